@@ -1,0 +1,28 @@
+# Helpers shared by every folder of the build.
+
+# vistrel_module(NAME sources...): a deliverable or stand-in shared library in
+# the program folder, named without the "lib" prefix (Vidrune.so, Glyphora.so).
+function(vistrel_module name)
+  add_library(${name} MODULE ${ARGN})
+  set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so")
+  target_link_options(${name} PRIVATE -Wl,--no-undefined)
+endfunction()
+
+# vistrel_test(NAME sources... [LIBS libs...] [LABELS labels...]): a GoogleTest
+# executable in the tests folder, its cases discovered by CTest.
+function(vistrel_test name)
+  cmake_parse_arguments(T "" "TIMEOUT" "LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VISTREL_TEST_DIR})
+  target_compile_definitions(${name} PRIVATE
+    VISTREL_PROGRAM_DIR="${VISTREL_PROGRAM_DIR}"
+    VISTREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${VISTREL_TEST_DIR}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
+endfunction()

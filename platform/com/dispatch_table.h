@@ -1,0 +1,260 @@
+// Table-driven IDispatch. An interface lists its members once:
+//
+//   static const vs::DispatchTable<ITimelineEditor> kTable{{
+//       vs::DispMethod<&ITimelineEditor::Run>("Run", 4),
+//       vs::DispGet<&ITimelineEditor::get_Duration>("Duration", 21),
+//       vs::DispPut<&ITimelineEditor::put_Duration>("Duration", 21),
+//   }};
+//
+// Names match without regard to case. Invoke converts each VARIANT argument to
+// the C++ parameter type with VariantChangeType (arguments arrive in reverse
+// order, as the platform passes them); a trailing pointer parameter is the
+// [out, retval] value and is returned in the result VARIANT. Wrong argument
+// counts give DISP_E_BADPARAMCOUNT, unconvertible ones DISP_E_TYPEMISMATCH
+// with the failing position in arg_error, unknown names DISP_E_UNKNOWNNAME.
+#pragma once
+#include <initializer_list>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "base/utf.h"
+#include "com/dispatch.h"
+
+namespace vs {
+
+// How a C++ parameter type travels in a VARIANT.
+template <class T, class = void>
+struct DispArg;
+
+template <class T>
+struct DispArgScalar {
+  using Stored = T;
+  static HRESULT From(const VARIANT& v, VARTYPE vt, Stored& out, T VARIANT::*field) {
+    VARIANT tmp;
+    VariantInit(&tmp);
+    HRESULT hr = VariantChangeType(&tmp, &v, 0, vt);
+    if (FAILED(hr)) return hr;
+    out = tmp.*field;
+    return S_OK;
+  }
+};
+
+template <> struct DispArg<LONG> {
+  using Stored = LONG;
+  static HRESULT From(const VARIANT& v, Stored& out) { return DispArgScalar<LONG>::From(v, VT_I4, out, &VARIANT::lVal); }
+  static void To(VARIANT& v, LONG x) { v.vt = VT_I4; v.lVal = x; }
+};
+template <> struct DispArg<ULONG> {
+  using Stored = ULONG;
+  static HRESULT From(const VARIANT& v, Stored& out) { return DispArgScalar<ULONG>::From(v, VT_UI4, out, &VARIANT::ulVal); }
+  static void To(VARIANT& v, ULONG x) { v.vt = VT_UI4; v.ulVal = x; }
+};
+template <> struct DispArg<SHORT> {
+  using Stored = SHORT;
+  static HRESULT From(const VARIANT& v, Stored& out) { return DispArgScalar<SHORT>::From(v, VT_I2, out, &VARIANT::iVal); }
+  static void To(VARIANT& v, SHORT x) { v.vt = VT_I2; v.iVal = x; }
+};
+template <> struct DispArg<BYTE> {
+  using Stored = BYTE;
+  static HRESULT From(const VARIANT& v, Stored& out) { return DispArgScalar<BYTE>::From(v, VT_UI1, out, &VARIANT::bVal); }
+  static void To(VARIANT& v, BYTE x) { v.vt = VT_UI1; v.bVal = x; }
+};
+template <> struct DispArg<FLOAT> {
+  using Stored = FLOAT;
+  static HRESULT From(const VARIANT& v, Stored& out) { return DispArgScalar<FLOAT>::From(v, VT_R4, out, &VARIANT::fltVal); }
+  static void To(VARIANT& v, FLOAT x) { v.vt = VT_R4; v.fltVal = x; }
+};
+template <> struct DispArg<DOUBLE> {
+  using Stored = DOUBLE;
+  static HRESULT From(const VARIANT& v, Stored& out) { return DispArgScalar<DOUBLE>::From(v, VT_R8, out, &VARIANT::dblVal); }
+  static void To(VARIANT& v, DOUBLE x) { v.vt = VT_R8; v.dblVal = x; }
+};
+template <> struct DispArg<LONGLONG> {
+  using Stored = LONGLONG;
+  static HRESULT From(const VARIANT& v, Stored& out) { return DispArgScalar<LONGLONG>::From(v, VT_I8, out, &VARIANT::llVal); }
+  static void To(VARIANT& v, LONGLONG x) { v.vt = VT_I8; v.llVal = x; }
+};
+// BSTR parameters: the callee borrows a converted copy owned by the thunk.
+template <> struct DispArg<BSTR> {
+  struct Stored {
+    BSTR value = nullptr;
+    ~Stored() { SysFreeString(value); }
+    operator BSTR() const { return value; }
+  };
+  static HRESULT From(const VARIANT& v, Stored& out) {
+    VARIANT tmp;
+    VariantInit(&tmp);
+    HRESULT hr = VariantChangeType(&tmp, &v, 0, VT_BSTR);
+    if (FAILED(hr)) return hr;
+    out.value = tmp.bstrVal;
+    return S_OK;
+  }
+  static void To(VARIANT& v, BSTR x) { v.vt = VT_BSTR; v.bstrVal = x; }  // ownership moves to the caller
+};
+// VARIANT parameters pass through unchanged (by-reference variants unwrapped).
+template <> struct DispArg<VARIANT> {
+  struct Stored {
+    VARIANT value;
+    Stored() { VariantInit(&value); }
+    ~Stored() { VariantClear(&value); }
+    operator VARIANT() const { return value; }
+  };
+  static HRESULT From(const VARIANT& v, Stored& out) {
+    const VARIANT* src = (v.vt == (VT_BYREF | VT_VARIANT) && v.pvarVal) ? v.pvarVal : &v;
+    return VariantCopy(&out.value, src);
+  }
+  static void To(VARIANT& v, const VARIANT& x) { v = x; }  // ownership moves to the caller
+};
+// Interface pointers travel as VT_UNKNOWN / VT_DISPATCH.
+template <class T>
+struct DispArg<T*, std::enable_if_t<std::is_base_of_v<IUnknown, T>>> {
+  using Stored = T*;
+  static HRESULT From(const VARIANT& v, Stored& out) {
+    if (v.vt == VT_EMPTY || v.vt == VT_NULL) { out = nullptr; return S_OK; }
+    if (v.vt != VT_UNKNOWN && v.vt != VT_DISPATCH) return DISP_E_TYPEMISMATCH;
+    out = static_cast<T*>(static_cast<IUnknown*>(v.punkVal));
+    return S_OK;
+  }
+};
+
+template <class T>
+struct IsRetval : std::false_type {};
+template <class T>
+struct IsRetval<T*> : std::bool_constant<!std::is_base_of_v<IUnknown, T>> {};
+
+template <class Iface>
+struct DispatchEntry {
+  const char* name;
+  DISPID id;
+  WORD kind;  // DISPATCH_METHOD, DISPATCH_PROPERTYGET or DISPATCH_PROPERTYPUT
+  UINT in_count;
+  HRESULT (*call)(Iface* self, DISPPARAMS* params, VARIANT* result, UINT* arg_error);
+};
+
+namespace detail {
+template <auto Method>
+struct Thunk;
+
+template <class C, class... A, HRESULT (C::*M)(A...)>
+struct Thunk<M> {
+  static constexpr std::size_t kCount = sizeof...(A);
+  using Last = std::tuple_element_t<kCount == 0 ? 0 : kCount - 1, std::tuple<A..., void>>;
+  static constexpr bool kHasRetval = kCount > 0 && IsRetval<Last>::value;
+  static constexpr std::size_t kIn = kHasRetval ? kCount - 1 : kCount;
+
+  template <class Iface, std::size_t... I>
+  static HRESULT CallIn(Iface* self, DISPPARAMS* p, VARIANT* result, UINT* arg_error, std::index_sequence<I...>) {
+    using In = std::tuple<std::tuple_element_t<I, std::tuple<A...>>...>;
+    std::tuple<typename DispArg<std::tuple_element_t<I, In>>::Stored...> args;
+    HRESULT hr = S_OK;
+    // rgvarg holds the last argument first.
+    ((SUCCEEDED(hr) && (hr = DispArg<std::tuple_element_t<I, In>>::From(p->rgvarg[kIn - 1 - I], std::get<I>(args)),
+                        FAILED(hr) && arg_error ? (*arg_error = static_cast<UINT>(kIn - 1 - I), 0) : 0)),
+     ...);
+    if (FAILED(hr)) return hr;
+    C* object = static_cast<C*>(self);
+    if constexpr (kHasRetval) {
+      using R = std::remove_pointer_t<Last>;
+      R value{};
+      hr = (object->*M)(static_cast<std::tuple_element_t<I, In>>(std::get<I>(args))..., &value);
+      if (SUCCEEDED(hr) && result) {
+        VariantClear(result);
+        DispArg<R>::To(*result, value);
+      } else if constexpr (std::is_same_v<R, BSTR>) {
+        SysFreeString(value);
+      } else if constexpr (std::is_same_v<R, VARIANT>) {
+        VariantClear(&value);
+      }
+      return hr;
+    } else {
+      return (object->*M)(static_cast<std::tuple_element_t<I, In>>(std::get<I>(args))...);
+    }
+  }
+
+  template <class Iface>
+  static HRESULT Call(Iface* self, DISPPARAMS* p, VARIANT* result, UINT* arg_error) {
+    if (!p || p->cArgs != kIn) return DISP_E_BADPARAMCOUNT;
+    return CallIn(self, p, result, arg_error, std::make_index_sequence<kIn>{});
+  }
+};
+}  // namespace detail
+
+template <class>
+struct MemberOwner;
+template <class C, class... A>
+struct MemberOwner<HRESULT (C::*)(A...)> {
+  using type = C;
+};
+
+// Iface: the interface the table belongs to, when the method is declared on a
+// base of it (as IDispatch members of an effect are declared on IDXEffect).
+template <auto Method, class Iface = void>
+constexpr auto DispMember(const char* name, DISPID id, WORD kind) {
+  using T = detail::Thunk<Method>;
+  using Owner = std::conditional_t<std::is_void_v<Iface>, typename MemberOwner<decltype(Method)>::type, Iface>;
+  return DispatchEntry<Owner>{name, id, kind, static_cast<UINT>(T::kIn), &T::template Call<Owner>};
+}
+
+template <auto Method, class Iface = void>
+constexpr auto DispMethod(const char* name, DISPID id) { return DispMember<Method, Iface>(name, id, DISPATCH_METHOD); }
+template <auto Method, class Iface = void>
+constexpr auto DispGet(const char* name, DISPID id) { return DispMember<Method, Iface>(name, id, DISPATCH_PROPERTYGET); }
+template <auto Method, class Iface = void>
+constexpr auto DispPut(const char* name, DISPID id) { return DispMember<Method, Iface>(name, id, DISPATCH_PROPERTYPUT); }
+
+template <class Iface>
+class DispatchTable {
+ public:
+  DispatchTable(std::initializer_list<DispatchEntry<Iface>> entries) : entries_(entries) {}
+
+  const std::vector<DispatchEntry<Iface>>& Entries() const { return entries_; }
+
+  // DISPID of a member name, or DISPID_UNKNOWN.
+  DISPID Find(std::u16string_view name) const {
+    std::string key = Utf16ToUtf8(name);
+    for (const auto& e : entries_)
+      if (EqualsIgnoreCase(key, e.name)) return e.id;
+    return DISPID_UNKNOWN;
+  }
+
+  // Resolves names[0]; further names (named arguments) are not supported.
+  HRESULT GetIDsOfNames(LPOLESTR* names, UINT count, DISPID* ids) const {
+    if (!names || !ids) return E_POINTER;
+    HRESULT hr = S_OK;
+    for (UINT i = 0; i < count; ++i) {
+      ids[i] = i == 0 ? Find(std::u16string_view(names[i] ? names[i] : u"", Utf16Length(names[i]))) : DISPID_UNKNOWN;
+      if (ids[i] == DISPID_UNKNOWN) hr = DISP_E_UNKNOWNNAME;
+    }
+    return hr;
+  }
+
+  bool Has(DISPID id) const {
+    for (const auto& e : entries_)
+      if (e.id == id) return true;
+    return false;
+  }
+
+  HRESULT Invoke(Iface* self, DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result, UINT* arg_error) const {
+    bool known = false;
+    for (const auto& e : entries_) {
+      if (e.id != id) continue;
+      known = true;
+      bool wanted = (flags & e.kind) != 0 || (e.kind == DISPATCH_PROPERTYPUT && (flags & DISPATCH_PROPERTYPUTREF));
+      if (!wanted) continue;
+      // A method call with the get flag also set (as scripting clients send)
+      // must not pick the getter of a property when arguments are present.
+      if (e.kind == DISPATCH_PROPERTYGET && params && params->cArgs != e.in_count && (flags & DISPATCH_METHOD)) continue;
+      return e.call(self, params, result, arg_error);
+    }
+    (void)known;
+    return DISP_E_MEMBERNOTFOUND;
+  }
+
+ private:
+  std::vector<DispatchEntry<Iface>> entries_;
+};
+
+}  // namespace vs

@@ -1,0 +1,65 @@
+// The transform interface: effects and transitions that the editing services
+// create by CLSID, configure by property name (IDispatch) and run once per
+// output frame.
+//
+// Frames are 32-bit premultiplied ARGB in native byte order (cairo's ARGB32),
+// top-down, with a stride in bytes. Every input and the output of one Execute
+// have the size announced by Setup.
+#pragma once
+#include <cstddef>
+
+#include "com/dispatch.h"
+
+struct DXFrame {
+  BYTE* data;
+  LONG width;
+  LONG height;
+  std::ptrdiff_t stride;  // bytes from one row to the next
+
+  std::uint32_t* Row(LONG y) const { return reinterpret_cast<std::uint32_t*>(data + y * stride); }
+};
+
+// Capabilities bits.
+constexpr LONG DXTET_PERIODIC = 1;
+constexpr LONG DXTET_MORPH = 2;
+
+// DISPIDs of the effect base members (the same for every effect).
+constexpr DISPID DISPID_DXE_CAPABILITIES = 10000;
+constexpr DISPID DISPID_DXE_PROGRESS = 10001;
+constexpr DISPID DISPID_DXE_STEPRESOLUTION = 10002;
+constexpr DISPID DISPID_DXE_DURATION = 10003;
+
+// Miscellaneous transform flags.
+constexpr DWORD DXTMF_QUALITY_SUPPORTED = 0x08000000;
+constexpr DWORD DXTMF_OPAQUE_RESULT = 0x10000000;
+
+constexpr IID IID_IDXEffect = MakeGuid("{6C1B7E94-4F2A-4B0E-9A57-3E1D0C2B8A11}");
+constexpr IID IID_IDXTransform = MakeGuid("{6C1B7E95-4F2A-4B0E-9A57-3E1D0C2B8A11}");
+
+// The animated part of every effect. Progress runs 0..1 over the effect's
+// span (E_INVALIDARG outside); Duration is the base's length in seconds
+// (default 2.0, must be > 0). An effect may shadow "Duration" with a property
+// of its own in its dispatch table, which then wins on name look-up.
+struct IDXEffect : IDispatch {
+  static constexpr IID iid = IID_IDXEffect;
+  virtual HRESULT get_Capabilities(LONG* value) = 0;
+  virtual HRESULT get_Progress(FLOAT* value) = 0;
+  virtual HRESULT put_Progress(FLOAT value) = 0;
+  virtual HRESULT get_StepResolution(FLOAT* value) = 0;
+  virtual HRESULT get_Duration(FLOAT* value) = 0;
+  virtual HRESULT put_Duration(FLOAT value) = 0;
+};
+
+struct IDXTransform : IUnknown {
+  static constexpr IID iid = IID_IDXTransform;
+  // Announces the number of inputs (1 for an effect, 2 for a transition) and
+  // the frame size. Called before the first Execute and whenever either
+  // changes. E_INVALIDARG when the count is outside the transform's range.
+  virtual HRESULT Setup(ULONG input_count, LONG width, LONG height) = 0;
+  // Renders one output frame from the inputs at the current Progress. The
+  // caller calls it exactly once per output frame, in increasing time order.
+  // On failure the output holds the pass-through frame (input A while
+  // Progress < 0.5, else input B when there are two inputs).
+  virtual HRESULT Execute(const DXFrame* inputs, ULONG input_count, DXFrame* output) = 0;
+  virtual HRESULT GetMiscFlags(DWORD* flags) = 0;
+};
