@@ -21,6 +21,16 @@ function(vistrel_test name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
+  # Tests labelled "asan" or "tsan" also run in the sanitizer builds of CI;
+  # the umbrella targets asan_tests and tsan_tests build just those.
+  foreach(label asan tsan)
+    if(label IN_LIST T_LABELS)
+      if(NOT TARGET ${label}_tests)
+        add_custom_target(${label}_tests)
+      endif()
+      add_dependencies(${label}_tests ${name})
+    endif()
+  endforeach()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${VISTREL_TEST_DIR}
     DISCOVERY_TIMEOUT 60
