@@ -1,0 +1,258 @@
+#include "gdiplus/graphics.h"
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <cmath>
+
+#include "gdiplus/text_layout.h"
+
+namespace Gdiplus {
+namespace {
+
+constexpr INT kMaxSide = 16384;
+
+void SetSource(cairo_t* cr, const Color& color) {
+  cairo_set_source_rgba(cr, color.GetR() / 255.0, color.GetG() / 255.0, color.GetB() / 255.0, color.GetA() / 255.0);
+}
+
+bool Finite(std::initializer_list<REAL> values) {
+  for (REAL v : values)
+    if (!std::isfinite(v)) return false;
+  return true;
+}
+
+}  // namespace
+
+Graphics::Graphics(Image* image) : image_(image) {
+  if (!image || !image->Surface()) return;
+  cairo_surface_t* surface = image->Surface();
+  cairo_surface_flush(surface);
+  cr_ = cairo_create(surface);
+  status_ = cairo_status(cr_) == CAIRO_STATUS_SUCCESS ? Ok : OutOfMemory;
+  if (status_ == Ok) text_context_ = detail::CreateTextContext(cr_);
+}
+
+Graphics::Graphics(BYTE* pixels, INT width, INT height, INT stride) { Init(pixels, width, height, stride); }
+
+void Graphics::Init(BYTE* pixels, INT width, INT height, INT stride) {
+  if (!pixels || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || stride < width * 4 || stride % 4)
+    return;
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, width, height, stride);
+  cr_ = cairo_create(surface);
+  cairo_surface_destroy(surface);  // the context keeps it alive
+  status_ = cairo_status(cr_) == CAIRO_STATUS_SUCCESS ? Ok : OutOfMemory;
+  if (status_ == Ok) text_context_ = detail::CreateTextContext(cr_);
+}
+
+Graphics::~Graphics() {
+  if (text_context_) g_object_unref(text_context_);
+  if (cr_) {
+    Flush();
+    cairo_destroy(cr_);
+  }
+}
+
+void Graphics::Flush() {
+  cairo_surface_t* target = cairo_get_target(cr_);
+  cairo_surface_flush(target);
+  if (image_) cairo_surface_mark_dirty(target);
+}
+
+Status Graphics::MeasureString(const WCHAR* text, INT length, const Font* font, const RectF& layout,
+                               const StringFormat* format, RectF* bounds) {
+  if (status_ != Ok) return status_;
+  if (!text || !font || !bounds) return InvalidParameter;
+  if (!font->IsAvailable()) return font->GetLastStatus();
+  const REAL pad = detail::SidePadding(*font);
+  const bool wrap = layout.Width > 0 && !(format && (format->GetFormatFlags() & StringFormatFlagsNoWrap));
+  detail::TextLayout text_layout(text_context_, *font, detail::TextToUtf8(text, length),
+                                 wrap ? layout.Width - 2 * pad + 1.0f : 0.0f,
+                                 format ? format->GetAlignment() : StringAlignmentNear);
+  *bounds = RectF(layout.X, layout.Y, 0, 0);
+  if (text_layout.Width() > 0 || text_layout.Height() > 0) {
+    bounds->Width = text_layout.Width() + 2 * pad;
+    bounds->Height = text_layout.Height();
+  }
+  return Ok;
+}
+
+Status Graphics::MeasureString(const WCHAR* text, INT length, const Font* font, const PointF& origin, RectF* bounds) {
+  return MeasureString(text, length, font, RectF(origin.X, origin.Y, 0, 0), nullptr, bounds);
+}
+
+Status Graphics::DrawString(const WCHAR* text, INT length, const Font* font, const RectF& layout,
+                            const StringFormat* format, const Brush* brush) {
+  return DrawText(text, length, font, layout, format, brush);
+}
+
+Status Graphics::DrawString(const WCHAR* text, INT length, const Font* font, const PointF& origin,
+                            const StringFormat* format, const Brush* brush) {
+  return DrawText(text, length, font, RectF(origin.X, origin.Y, 0, 0), format, brush);
+}
+
+Status Graphics::DrawText(const WCHAR* text, INT length, const Font* font, const RectF& layout,
+                          const StringFormat* format, const Brush* brush) {
+  if (status_ != Ok) return status_;
+  if (!text || !font || !brush) return InvalidParameter;
+  if (!font->IsAvailable()) return font->GetLastStatus();
+  if (!Finite({layout.X, layout.Y, layout.Width, layout.Height})) return InvalidParameter;
+  const REAL pad = detail::SidePadding(*font);
+  const StringAlignment align = format ? format->GetAlignment() : StringAlignmentNear;
+  const StringAlignment line_align = format ? format->GetLineAlignment() : StringAlignmentNear;
+  const INT flags = format ? format->GetFormatFlags() : 0;
+  const bool wrap = layout.Width > 0 && !(flags & StringFormatFlagsNoWrap);
+  const REAL wrap_width = wrap ? layout.Width - 2 * pad + 1.0f : 0.0f;
+  detail::TextLayout text_layout(text_context_, *font, detail::TextToUtf8(text, length), wrap_width, align);
+  if (text_layout.Width() <= 0 && text_layout.Height() <= 0) return Ok;
+
+  // Where the block of lines goes; with wrapping the layout itself aligns the
+  // lines inside the wrap width.
+  REAL x;
+  if (wrap) {
+    x = layout.X + pad;
+  } else if (align == StringAlignmentCenter) {
+    x = layout.X + layout.Width / 2 - text_layout.Width() / 2 - text_layout.OffsetX();
+  } else if (align == StringAlignmentFar) {
+    x = layout.X + layout.Width - pad - text_layout.Width() - text_layout.OffsetX();
+  } else {
+    x = layout.X + pad - text_layout.OffsetX();
+  }
+  REAL y = line_align == StringAlignmentCenter ? layout.Y + layout.Height / 2 - text_layout.Height() / 2
+           : line_align == StringAlignmentFar  ? layout.Y + layout.Height - text_layout.Height()
+                                               : layout.Y;
+  cairo_save(cr_);
+  if (!(flags & StringFormatFlagsNoClip) && !layout.IsEmptyArea()) {
+    cairo_rectangle(cr_, layout.X, layout.Y, layout.Width, layout.Height);
+    cairo_clip(cr_);
+  }
+  SetSource(cr_, brush->GetColorValue());
+  cairo_move_to(cr_, x, y);
+  pango_cairo_update_context(cr_, text_context_);
+  pango_layout_context_changed(text_layout.Get());
+  pango_cairo_show_layout(cr_, text_layout.Get());
+  cairo_restore(cr_);
+  return Ok;
+}
+
+Status Graphics::FillRectangle(const Brush* brush, const RectF& rect) {
+  return FillRectangle(brush, rect.X, rect.Y, rect.Width, rect.Height);
+}
+
+Status Graphics::FillRectangle(const Brush* brush, REAL x, REAL y, REAL width, REAL height) {
+  if (status_ != Ok) return status_;
+  if (!brush || !Finite({x, y, width, height})) return InvalidParameter;
+  if (width <= 0 || height <= 0) return Ok;
+  cairo_save(cr_);
+  cairo_set_antialias(cr_, smoothing_ == SmoothingModeAntiAlias || smoothing_ == SmoothingModeHighQuality
+                               ? CAIRO_ANTIALIAS_DEFAULT
+                               : CAIRO_ANTIALIAS_NONE);
+  SetSource(cr_, brush->GetColorValue());
+  cairo_rectangle(cr_, x, y, width, height);
+  cairo_fill(cr_);
+  cairo_restore(cr_);
+  return Ok;
+}
+
+Status Graphics::Clear(const Color& color) {
+  if (status_ != Ok) return status_;
+  cairo_save(cr_);
+  cairo_identity_matrix(cr_);
+  cairo_reset_clip(cr_);
+  cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+  SetSource(cr_, color);
+  cairo_paint(cr_);
+  cairo_restore(cr_);
+  return Ok;
+}
+
+Status Graphics::DrawImage(Image* image, REAL x, REAL y, REAL width, REAL height) {
+  if (!image) return InvalidParameter;
+  return DrawImage(image, RectF(x, y, width, height), 0, 0, static_cast<REAL>(image->GetWidth()),
+                   static_cast<REAL>(image->GetHeight()), UnitPixel, nullptr);
+}
+
+Status Graphics::DrawImage(Image* image, const RectF& dest, REAL src_x, REAL src_y, REAL src_width, REAL src_height,
+                           Unit src_unit, const ImageAttributes* attributes) {
+  const PointF points[3] = {{dest.X, dest.Y}, {dest.X + dest.Width, dest.Y}, {dest.X, dest.Y + dest.Height}};
+  return DrawImage(image, points, 3, src_x, src_y, src_width, src_height, src_unit, attributes);
+}
+
+Status Graphics::DrawImage(Image* image, const PointF* points, INT count, REAL src_x, REAL src_y, REAL src_width,
+                           REAL src_height, Unit src_unit, const ImageAttributes* attributes) {
+  if (status_ != Ok) return status_;
+  if (!image || !points || count != 3 || src_unit != UnitPixel) return InvalidParameter;
+  if (image->GetLastStatus() != Ok || !image->Surface()) return image->GetLastStatus() != Ok ? image->GetLastStatus() : InvalidParameter;
+  if (!Finite({src_x, src_y, src_width, src_height, points[0].X, points[0].Y, points[1].X, points[1].Y, points[2].X,
+               points[2].Y}))
+    return InvalidParameter;
+  if (src_width <= 0 || src_height <= 0) return Ok;
+  // Source pixel (u, v) lands on p0 + (u - sx) / sw * (p1 - p0) + (v - sy) / sh * (p2 - p0).
+  const double xx = (points[1].X - points[0].X) / src_width, yx = (points[1].Y - points[0].Y) / src_width;
+  const double xy = (points[2].X - points[0].X) / src_height, yy = (points[2].Y - points[0].Y) / src_height;
+  if (std::fabs(xx * yy - xy * yx) < 1e-12) return Ok;  // a line or a point: nothing to cover
+  cairo_matrix_t place;
+  cairo_matrix_init(&place, xx, yx, xy, yy, points[0].X - xx * src_x - xy * src_y, points[0].Y - yx * src_x - yy * src_y);
+
+  cairo_surface_t* source = image->Surface();
+  cairo_surface_t* adjusted = nullptr;
+  if (attributes && attributes->HasColorMatrix()) {
+    adjusted = attributes->Apply(source);
+    if (!adjusted) return OutOfMemory;
+    source = adjusted;
+  }
+  cairo_save(cr_);
+  cairo_transform(cr_, &place);
+  cairo_rectangle(cr_, src_x, src_y, src_width, src_height);
+  cairo_clip(cr_);
+  cairo_set_source_surface(cr_, source, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
+  cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
+  cairo_paint(cr_);
+  cairo_restore(cr_);
+  if (adjusted) cairo_surface_destroy(adjusted);
+  return Ok;
+}
+
+Status Graphics::RotateTransform(REAL angle, MatrixOrder order) {
+  if (status_ != Ok) return status_;
+  if (!std::isfinite(angle)) return InvalidParameter;
+  cairo_matrix_t rotation;
+  cairo_matrix_init_rotate(&rotation, angle * M_PI / 180.0);
+  cairo_matrix_t current, result;
+  cairo_get_matrix(cr_, &current);
+  if (order == MatrixOrderPrepend)
+    cairo_matrix_multiply(&result, &rotation, &current);
+  else
+    cairo_matrix_multiply(&result, &current, &rotation);
+  cairo_set_matrix(cr_, &result);
+  return Ok;
+}
+
+Status Graphics::TranslateTransform(REAL dx, REAL dy, MatrixOrder order) {
+  if (status_ != Ok) return status_;
+  if (!Finite({dx, dy})) return InvalidParameter;
+  cairo_matrix_t shift;
+  cairo_matrix_init_translate(&shift, dx, dy);
+  cairo_matrix_t current, result;
+  cairo_get_matrix(cr_, &current);
+  if (order == MatrixOrderPrepend)
+    cairo_matrix_multiply(&result, &shift, &current);
+  else
+    cairo_matrix_multiply(&result, &current, &shift);
+  cairo_set_matrix(cr_, &result);
+  return Ok;
+}
+
+Status Graphics::ResetTransform() {
+  if (status_ != Ok) return status_;
+  cairo_identity_matrix(cr_);
+  return Ok;
+}
+
+Status Graphics::SetSmoothingMode(SmoothingMode mode) {
+  smoothing_ = mode;
+  return Ok;
+}
+
+}  // namespace Gdiplus

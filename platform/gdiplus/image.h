@@ -1,0 +1,47 @@
+// Images: decoded pictures (PNG, JPEG, BMP, GIF and the other formats of the
+// image loader) and blank bitmaps, held as premultiplied 32-bit ARGB.
+// A picture that cannot be read gives an image whose status says why
+// (FileNotFound, UnknownImageFormat, OutOfMemory) and that draws nothing.
+#pragma once
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+#include "gdiplus/types.h"
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace Gdiplus {
+
+class Image {
+ public:
+  virtual ~Image();
+  Image(const Image&) = delete;
+  Image& operator=(const Image&) = delete;
+
+  static std::unique_ptr<Image> FromFile(const WCHAR* path);
+  static std::unique_ptr<Image> FromFile(std::string_view utf8_path);
+  // Decodes a picture held in memory (the bytes are not kept).
+  static std::unique_ptr<Image> FromMemory(const void* bytes, std::size_t size);
+
+  UINT GetWidth() const;
+  UINT GetHeight() const;
+  Status GetLastStatus() const { return status_; }
+  // Premultiplied ARGB32 pixels; null when the image failed to load.
+  cairo_surface_t* Surface() const { return surface_; }
+
+ protected:
+  Image() = default;
+  cairo_surface_t* surface_ = nullptr;
+  Status status_ = GenericError;
+};
+
+class Bitmap : public Image {
+ public:
+  // A transparent bitmap; InvalidParameter for sizes outside 1..16384.
+  Bitmap(INT width, INT height);
+  Status GetPixel(INT x, INT y, Color* color) const;  // colour not premultiplied
+  Status SetPixel(INT x, INT y, const Color& color);
+};
+
+}  // namespace Gdiplus

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "canvas.h"
+#include "gdiplus/gdiplus.h"
+
+using namespace Gdiplus;
+using gdiplus_test::Canvas;
+
+namespace {
+
+constexpr std::uint32_t kBlack = 0xFF000000;
+
+TEST(GdiplusShapes, RectanglesCoverPixelCentresWithAlpha) {
+  Canvas canvas(20, 20, kBlack);
+  Graphics g = canvas.Draw();
+  SolidBrush half_red(Color(128, 255, 0, 0));
+  ASSERT_EQ(g.FillRectangle(&half_red, 2.0f, 10.4f, 5.0f, 5.0f), Ok);
+  auto ink = canvas.Ink(kBlack);
+  EXPECT_EQ(ink.left, 2);
+  EXPECT_EQ(ink.right, 6);
+  EXPECT_EQ(ink.top, 10);
+  EXPECT_EQ(ink.bottom, 14);
+  std::uint32_t p = canvas.At(4, 12);
+  EXPECT_EQ(p >> 24, 255u);
+  EXPECT_NEAR(static_cast<int>((p >> 16) & 0xFF), 128, 1);
+  EXPECT_EQ(p & 0xFFFF, 0u);
+  // Fully transparent and empty rectangles leave the canvas alone.
+  SolidBrush clear(Color(0, 255, 255, 255));
+  g.FillRectangle(&clear, 0, 0, 20, 20);
+  g.FillRectangle(&half_red, 0, 0, -5, 20);
+  g.FillRectangle(&half_red, 0, 0, 5, 0);
+  EXPECT_EQ(canvas.Ink(kBlack).top, 10);
+  EXPECT_EQ(g.FillRectangle(&half_red, NAN, 0, 5, 5), InvalidParameter);
+}
+
+TEST(GdiplusShapes, RotationTurnsAboutThePoint) {
+  Canvas canvas(40, 40, kBlack);
+  Graphics g = canvas.Draw();
+  SolidBrush white(Color(255, 255, 255));
+  g.TranslateTransform(20, 20);
+  g.RotateTransform(90);
+  g.TranslateTransform(-20, -20);
+  g.FillRectangle(&white, 10, 19, 20, 2);  // horizontal bar through the centre
+  auto ink = canvas.Ink(kBlack);
+  EXPECT_EQ(ink.Width(), 2);
+  EXPECT_EQ(ink.Height(), 20);
+  EXPECT_EQ(ink.top, 10);
+  g.ResetTransform();
+  g.FillRectangle(&white, 0, 0, 1, 1);
+  EXPECT_EQ(canvas.At(0, 0), 0xFFFFFFFFu);
+}
+
+class GdiplusImages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/gdiplus_images_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    // A 4 x 2 picture: left half opaque red, right half half-transparent blue.
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 2);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_source_rgba(cr, 1, 0, 0, 1);
+    cairo_rectangle(cr, 0, 0, 2, 2);
+    cairo_fill(cr);
+    cairo_set_source_rgba(cr, 0, 0, 1, 0.5);
+    cairo_rectangle(cr, 2, 0, 2, 2);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    png_ = dir_ + "/picture.png";
+    ASSERT_EQ(cairo_surface_write_to_png(s, png_.c_str()), CAIRO_STATUS_SUCCESS);
+    cairo_surface_destroy(s);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string dir_, png_;
+};
+
+TEST_F(GdiplusImages, LoadFromFileAndMemory) {
+  auto image = Image::FromFile(png_);
+  ASSERT_EQ(image->GetLastStatus(), Ok);
+  EXPECT_EQ(image->GetWidth(), 4u);
+  EXPECT_EQ(image->GetHeight(), 2u);
+
+  std::ifstream in(png_, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  auto from_memory = Image::FromMemory(bytes.data(), bytes.size());
+  EXPECT_EQ(from_memory->GetLastStatus(), Ok);
+  EXPECT_EQ(from_memory->GetWidth(), 4u);
+
+  EXPECT_EQ(Image::FromFile(dir_ + "/missing.png")->GetLastStatus(), FileNotFound);
+  EXPECT_EQ(Image::FromFile(dir_)->GetLastStatus(), FileNotFound);
+  std::ofstream(dir_ + "/junk.png") << "not a picture at all";
+  EXPECT_EQ(Image::FromFile(dir_ + "/junk.png")->GetLastStatus(), UnknownImageFormat);
+  EXPECT_EQ(Image::FromMemory(bytes.data(), bytes.size() / 2)->GetLastStatus(), UnknownImageFormat);
+  EXPECT_EQ(Image::FromMemory(nullptr, 0)->GetLastStatus(), UnknownImageFormat);
+
+  // A failed image draws nothing.
+  Canvas canvas(8, 8, kBlack);
+  Graphics g = canvas.Draw();
+  auto junk = Image::FromFile(dir_ + "/junk.png");
+  EXPECT_NE(g.DrawImage(junk.get(), 0, 0, 8, 8), Ok);
+  EXPECT_TRUE(canvas.Ink(kBlack).Empty());
+}
+
+TEST_F(GdiplusImages, StretchWithColourMatrix) {
+  auto image = Image::FromFile(png_);
+  Canvas canvas(40, 20, kBlack);
+  Graphics g = canvas.Draw();
+  ColorMatrix half{};
+  for (int i = 0; i < 5; ++i) half.m[i][i] = 1;
+  half.m[3][3] = 0.5f;
+  ImageAttributes attributes;
+  ASSERT_EQ(attributes.SetColorMatrix(&half), Ok);
+  ASSERT_EQ(g.DrawImage(image.get(), RectF(0, 0, 40, 20), 0, 0, 4, 2, UnitPixel, &attributes), Ok);
+  std::uint32_t red = canvas.At(5, 10), blue = canvas.At(35, 10);
+  EXPECT_NEAR(static_cast<int>((red >> 16) & 0xFF), 128, 2);
+  EXPECT_EQ(red & 0xFF, 0u);
+  EXPECT_NEAR(static_cast<int>(blue & 0xFF), 64, 2);
+  EXPECT_EQ(canvas.Ink(kBlack).Width(), 40);
+
+  // A tint keeps only the red channel at full opacity: blue disappears.
+  ColorMatrix tint{};
+  tint.m[0][0] = 1;
+  tint.m[3][3] = 1;
+  tint.m[4][4] = 1;
+  attributes.SetColorMatrix(&tint);
+  Canvas tinted(4, 2, kBlack);
+  Graphics tg = tinted.Draw();
+  tg.DrawImage(image.get(), RectF(0, 0, 4, 2), 0, 0, 4, 2, UnitPixel, &attributes);
+  EXPECT_EQ(tinted.At(0, 0), 0xFFFF0000u);
+  EXPECT_EQ(tinted.At(3, 0), kBlack);
+  // A general matrix (colour from alpha) goes through the slow path.
+  ColorMatrix swap{};
+  swap.m[3][1] = 1;  // green = alpha
+  swap.m[3][3] = 1;
+  attributes.SetColorMatrix(&swap);
+  tg.DrawImage(image.get(), RectF(0, 0, 4, 2), 0, 0, 4, 2, UnitPixel, &attributes);
+  EXPECT_EQ(tinted.At(0, 0), 0xFF00FF00u);
+}
+
+TEST_F(GdiplusImages, MirroredAndDegenerateParallelograms) {
+  auto image = Image::FromFile(png_);
+  Canvas canvas(40, 20, kBlack);
+  Graphics g = canvas.Draw();
+  // Mirrored horizontally: red ends up on the right.
+  PointF mirrored[3] = {{40, 0}, {0, 0}, {40, 20}};
+  ASSERT_EQ(g.DrawImage(image.get(), mirrored, 3, 0, 0, 4, 2, UnitPixel), Ok);
+  EXPECT_EQ(canvas.At(35, 10), 0xFFFF0000u);
+  // A flat parallelogram draws nothing and leaves the canvas usable.
+  PointF flat[3] = {{10, 10}, {10, 10}, {10, 20}};
+  EXPECT_EQ(g.DrawImage(image.get(), flat, 3, 0, 0, 4, 2, UnitPixel), Ok);
+  SolidBrush white(Color(255, 255, 255));
+  g.FillRectangle(&white, 0, 0, 1, 1);
+  EXPECT_EQ(canvas.At(0, 0), 0xFFFFFFFFu);
+}
+
+TEST(GdiplusBitmap, PixelsRoundTripAndGraphicsDrawsIntoIt) {
+  Bitmap bitmap(3, 3);
+  ASSERT_EQ(bitmap.GetLastStatus(), Ok);
+  EXPECT_EQ(Bitmap(0, 3).GetLastStatus(), InvalidParameter);
+  bitmap.SetPixel(1, 1, Color(255, 10, 20, 30));
+  Color c;
+  bitmap.GetPixel(1, 1, &c);
+  EXPECT_EQ(c.GetValue(), Color(255, 10, 20, 30).GetValue());
+  {
+    Graphics g(&bitmap);
+    SolidBrush green(Color(0, 255, 0));
+    g.FillRectangle(&green, 0, 0, 1, 1);
+  }
+  bitmap.GetPixel(0, 0, &c);
+  EXPECT_EQ(c.GetValue(), Color(0, 255, 0).GetValue());
+  EXPECT_EQ(bitmap.GetPixel(3, 0, &c), InvalidParameter);
+}
+
+}  // namespace
