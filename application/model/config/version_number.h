@@ -1,0 +1,11 @@
+// Turns a dotted version text a.b.c.d into a*100000000 + b*1000000 + c*10000
+// + d. Each part is a decimal number read from the start of what remains
+// (leading blanks and a sign allowed, no digits = 0); a missing part counts 0
+// and parts after the fourth are ignored.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+namespace model {
+std::int32_t ParseVersionNumber(std::string_view text);
+}  // namespace model
