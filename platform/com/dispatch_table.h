@@ -11,9 +11,18 @@
 // order, as the platform passes them); a trailing pointer parameter is the
 // [out, retval] value and is returned in the result VARIANT. Wrong argument
 // counts give DISP_E_BADPARAMCOUNT, unconvertible ones DISP_E_TYPEMISMATCH
-// with the failing position in arg_error, unknown names DISP_E_UNKNOWNNAME.
+// with the failing position in arg_error, unknown names DISP_E_UNKNOWNNAME,
+// unknown DISPIDs DISP_E_MEMBERNOTFOUND, named arguments other than the value
+// of a property put DISP_E_NONAMEDARGS.
+//
+// A table may carry its interface's name (for the type information) and a
+// base table, searched after its own entries: an effect lists its own
+// properties and chains the effect base's table, so its own "Duration" wins.
+//
+//   static const vs::DispatchTable<ICaption> kCaption{"ICaption", {...}, kEffectBaseTable};
 #pragma once
 #include <initializer_list>
+#include <string>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
@@ -122,8 +131,11 @@ struct DispArg<T*, std::enable_if_t<std::is_base_of_v<IUnknown, T>>> {
 
 template <class T>
 struct IsRetval : std::false_type {};
+// A trailing pointer is the [out, retval] value, except interface pointers,
+// pointers to const and BSTR (an OLECHAR pointer), which are inputs.
 template <class T>
-struct IsRetval<T*> : std::bool_constant<!std::is_base_of_v<IUnknown, T>> {};
+struct IsRetval<T*>
+    : std::bool_constant<!std::is_base_of_v<IUnknown, T> && !std::is_const_v<T> && !std::is_same_v<T, OLECHAR>> {};
 
 template <class Iface>
 struct DispatchEntry {
@@ -176,7 +188,7 @@ struct Thunk<M> {
 
   template <class Iface>
   static HRESULT Call(Iface* self, DISPPARAMS* p, VARIANT* result, UINT* arg_error) {
-    if (!p || p->cArgs != kIn) return DISP_E_BADPARAMCOUNT;
+    if ((p ? p->cArgs : 0) != kIn) return DISP_E_BADPARAMCOUNT;
     return CallIn(self, p, result, arg_error, std::make_index_sequence<kIn>{});
   }
 };
@@ -205,19 +217,54 @@ constexpr auto DispGet(const char* name, DISPID id) { return DispMember<Method, 
 template <auto Method, class Iface = void>
 constexpr auto DispPut(const char* name, DISPID id) { return DispMember<Method, Iface>(name, id, DISPATCH_PROPERTYPUT); }
 
+// What the type information needs of a table, whatever its interface.
+class DispatchDescription {
+ public:
+  // The interface's name ("ITimelineEditor"), empty when the table has none.
+  virtual const char* InterfaceName() const = 0;
+  // DISPID of a member name (without regard to case), or DISPID_UNKNOWN.
+  virtual DISPID Find(std::u16string_view name) const = 0;
+  // The member's name and the union of its kinds (DISPATCH_METHOD, ...GET,
+  // ...PUT); false for an unknown DISPID.
+  virtual bool Describe(DISPID id, std::string* name, WORD* kinds) const = 0;
+
+ protected:
+  ~DispatchDescription() = default;
+};
+
 template <class Iface>
-class DispatchTable {
+class DispatchTable final : public DispatchDescription {
  public:
   DispatchTable(std::initializer_list<DispatchEntry<Iface>> entries) : entries_(entries) {}
+  DispatchTable(const char* interface_name, std::initializer_list<DispatchEntry<Iface>> entries)
+      : name_(interface_name), entries_(entries) {}
+  // Chains the table of a base interface, consulted after this one.
+  template <class Base>
+    requires(std::is_base_of_v<Base, Iface> && !std::is_same_v<Base, Iface>)
+  DispatchTable(const char* interface_name, std::initializer_list<DispatchEntry<Iface>> entries,
+                const DispatchTable<Base>& base)
+      : name_(interface_name), entries_(entries), base_(&base), base_invoke_(&InvokeBase<Base>) {}
 
   const std::vector<DispatchEntry<Iface>>& Entries() const { return entries_; }
+  const char* InterfaceName() const override { return name_; }
 
-  // DISPID of a member name, or DISPID_UNKNOWN.
-  DISPID Find(std::u16string_view name) const {
+  DISPID Find(std::u16string_view name) const override {
     std::string key = Utf16ToUtf8(name);
     for (const auto& e : entries_)
       if (EqualsIgnoreCase(key, e.name)) return e.id;
-    return DISPID_UNKNOWN;
+    return base_ ? base_->Find(name) : DISPID_UNKNOWN;
+  }
+
+  bool Describe(DISPID id, std::string* name, WORD* kinds) const override {
+    WORD found = 0;
+    for (const auto& e : entries_) {
+      if (e.id != id) continue;
+      if (name && !found) *name = e.name;
+      found |= e.kind;
+    }
+    if (kinds) *kinds = found;
+    if (found) return true;
+    return base_ && base_->Describe(id, name, kinds);
   }
 
   // Resolves names[0]; further names (named arguments) are not supported.
@@ -231,13 +278,15 @@ class DispatchTable {
     return hr;
   }
 
-  bool Has(DISPID id) const {
-    for (const auto& e : entries_)
-      if (e.id == id) return true;
-    return false;
-  }
+  bool Has(DISPID id) const { return Describe(id, nullptr, nullptr); }
 
   HRESULT Invoke(Iface* self, DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result, UINT* arg_error) const {
+    if (params && params->cNamedArgs > 0) {
+      // The only named argument understood is the value of a property put.
+      bool put_value = (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) && params->cNamedArgs == 1 &&
+                       params->rgdispidNamedArgs && params->rgdispidNamedArgs[0] == DISPID_PROPERTYPUT;
+      if (!put_value) return DISP_E_NONAMEDARGS;
+    }
     bool known = false;
     for (const auto& e : entries_) {
       if (e.id != id) continue;
@@ -249,12 +298,22 @@ class DispatchTable {
       if (e.kind == DISPATCH_PROPERTYGET && params && params->cArgs != e.in_count && (flags & DISPATCH_METHOD)) continue;
       return e.call(self, params, result, arg_error);
     }
-    (void)known;
+    if (!known && base_invoke_) return base_invoke_(base_, self, id, flags, params, result, arg_error);
     return DISP_E_MEMBERNOTFOUND;
   }
 
  private:
+  template <class Base>
+  static HRESULT InvokeBase(const DispatchDescription* base, Iface* self, DISPID id, WORD flags, DISPPARAMS* params,
+                            VARIANT* result, UINT* arg_error) {
+    return static_cast<const DispatchTable<Base>*>(base)->Invoke(static_cast<Base*>(self), id, flags, params, result,
+                                                                 arg_error);
+  }
+
+  const char* name_ = "";
   std::vector<DispatchEntry<Iface>> entries_;
+  const DispatchDescription* base_ = nullptr;
+  HRESULT (*base_invoke_)(const DispatchDescription*, Iface*, DISPID, WORD, DISPPARAMS*, VARIANT*, UINT*) = nullptr;
 };
 
 }  // namespace vs

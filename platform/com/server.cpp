@@ -1,0 +1,113 @@
+#include "com/server.h"
+
+#include <dlfcn.h>
+
+#include <atomic>
+#include <filesystem>
+
+#include "com/registry_script.h"
+
+namespace vs {
+
+namespace {
+std::atomic<long> g_module_locks{0};
+
+// The class object of one class. Factories do not lock the module: a client
+// that wants to keep the module loaded while it holds one calls LockServer.
+class ClassFactory final : public IClassFactory {
+ public:
+  explicit ClassFactory(CreateFunction create) : create_(create) {}
+
+  HRESULT QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    if (iid != IID_IUnknown && iid != IID_IClassFactory) return E_NOINTERFACE;
+    *object = static_cast<IClassFactory*>(this);
+    AddRef();
+    return S_OK;
+  }
+  ULONG AddRef() override { return ++refs_; }
+  ULONG Release() override {
+    ULONG left = --refs_;
+    if (left == 0) delete this;
+    return left;
+  }
+  HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    return create_(outer, iid, object);
+  }
+  HRESULT LockServer(BOOL lock) override {
+    if (lock)
+      ModuleLock();
+    else
+      ModuleUnlock();
+    return S_OK;
+  }
+
+ private:
+  CreateFunction create_;
+  std::atomic<ULONG> refs_{1};
+};
+}  // namespace
+
+void ModuleLock() { ++g_module_locks; }
+void ModuleUnlock() { --g_module_locks; }
+long ModuleLockCount() { return g_module_locks.load(); }
+
+ComServer::~ComServer() {
+  for (auto& [clsid, factory] : factories_) factory->Release();
+}
+
+HRESULT ComServer::GetClassObject(REFCLSID clsid, REFIID iid, void** object) {
+  if (!object) return E_POINTER;
+  *object = nullptr;
+  const ClassEntry* entry = nullptr;
+  for (const auto& c : classes_)
+    if (c.clsid == clsid) entry = &c;
+  if (!entry) return CLASS_E_CLASSNOTAVAILABLE;
+  std::lock_guard lock(mutex_);
+  IClassFactory*& factory = factories_[clsid];
+  if (!factory) factory = new (std::nothrow) ClassFactory(entry->create);
+  if (!factory) {
+    factories_.erase(clsid);
+    return E_OUTOFMEMORY;
+  }
+  return factory->QueryInterface(iid, object);
+}
+
+HRESULT ComServer::CanUnloadNow() const { return ModuleLockCount() == 0 ? S_OK : S_FALSE; }
+
+std::string ComServer::ModulePath() const {
+  Dl_info info{};
+  if (!::dladdr(static_cast<const void*>(classes_.data()), &info) || !info.dli_fname) return {};
+  std::error_code ec;
+  auto path = std::filesystem::canonical(info.dli_fname, ec);
+  return ec ? std::string(info.dli_fname) : path.string();
+}
+
+HRESULT ComServer::RegisterServer() {
+  const std::string module = ModulePath();
+  if (module.empty()) return E_UNEXPECTED;
+  const ScriptReplacement replacements[] = {{"MODULE", module}};
+  for (const auto& c : classes_)
+    if (HRESULT hr = RunRegistryScript(c.registry_script, true, replacements); FAILED(hr)) return hr;
+  return type_library_ ? RegisterTypeLibrary(*type_library_, module) : S_OK;
+}
+
+HRESULT ComServer::UnregisterServer() {
+  const std::string module = ModulePath();
+  const ScriptReplacement replacements[] = {{"MODULE", module}};
+  HRESULT first = S_OK;
+  for (const auto& c : classes_) {
+    HRESULT hr = RunRegistryScript(c.registry_script, false, replacements);
+    if (FAILED(hr) && SUCCEEDED(first)) first = hr;
+  }
+  if (type_library_) {
+    HRESULT hr = UnregisterTypeLibrary(*type_library_);
+    if (FAILED(hr) && SUCCEEDED(first)) first = hr;
+  }
+  return first;
+}
+
+}  // namespace vs
