@@ -1,0 +1,77 @@
+// The reference-counted object base of the filter kit, with aggregation: an
+// object answers IUnknown through its owner (the outer unknown when it is
+// part of an aggregate, else itself). Filters, pins and helper parts derive
+// from CUnknown and write DECLARE_IUNKNOWN in their class body; they answer
+// their own interfaces in NonDelegatingQueryInterface and pass the rest to
+// the base:
+//
+//   class CMyFilter : public CBaseFilter, public IFileSinkFilter {
+//    public:
+//     DECLARE_IUNKNOWN
+//     HRESULT NonDelegatingQueryInterface(REFIID iid, void** out) override {
+//       if (iid == IID_IFileSinkFilter) return GetInterface(static_cast<IFileSinkFilter*>(this), out);
+//       return CBaseFilter::NonDelegatingQueryInterface(iid, out);
+//     }
+//   };
+//
+// Objects are created with a reference count of 0; the first QueryInterface
+// (or ComPtr) takes the first reference, and the last Release deletes them.
+#pragma once
+#include <atomic>
+
+#include "com/unknown.h"
+
+using LPCWSTR = const WCHAR*;
+using LPWSTR = WCHAR*;
+
+struct INonDelegatingUnknown {
+  virtual HRESULT NonDelegatingQueryInterface(REFIID iid, void** object) = 0;
+  virtual ULONG NonDelegatingAddRef() = 0;
+  virtual ULONG NonDelegatingRelease() = 0;
+
+ protected:
+  ~INonDelegatingUnknown() = default;
+};
+
+class CUnknown : public INonDelegatingUnknown {
+ public:
+  // name: for diagnostics only (UTF-8, may be null). outer: the controlling
+  // unknown of an aggregate, or null.
+  CUnknown(const char* name, IUnknown* outer);
+  CUnknown(const CUnknown&) = delete;
+  CUnknown& operator=(const CUnknown&) = delete;
+  virtual ~CUnknown();
+
+  // Answers IUnknown with the non-delegating unknown.
+  HRESULT NonDelegatingQueryInterface(REFIID iid, void** object) override;
+  ULONG NonDelegatingAddRef() override;
+  ULONG NonDelegatingRelease() override;  // deletes the object at 0
+
+  // The unknown that IUnknown calls go to.
+  IUnknown* GetOwner() const { return owner_; }
+  // The non-delegating unknown as an IUnknown (what an aggregator keeps).
+  IUnknown* NonDelegatingUnknown() { return &inner_; }
+
+ protected:
+  std::atomic<LONG> m_cRef{0};
+
+ private:
+  // Adapts the non-delegating methods to IUnknown's slots.
+  struct Inner final : IUnknown {
+    explicit Inner(CUnknown* self) : self_(self) {}
+    HRESULT QueryInterface(REFIID iid, void** object) override { return self_->NonDelegatingQueryInterface(iid, object); }
+    ULONG AddRef() override { return self_->NonDelegatingAddRef(); }
+    ULONG Release() override { return self_->NonDelegatingRelease(); }
+    CUnknown* self_;
+  };
+  Inner inner_{this};
+  IUnknown* owner_;
+};
+
+// AddRefs the interface and stores it in *object (E_POINTER when object is null).
+HRESULT GetInterface(IUnknown* unknown, void** object);
+
+#define DECLARE_IUNKNOWN                                                                              \
+  HRESULT QueryInterface(REFIID iid_, void** object_) override { return GetOwner()->QueryInterface(iid_, object_); } \
+  ULONG AddRef() override { return GetOwner()->AddRef(); }                                           \
+  ULONG Release() override { return GetOwner()->Release(); }
