@@ -26,8 +26,9 @@
 //
 // What the base does for every effect:
 //  - IUnknown with an atomic count (delegating to the outer object when
-//    aggregated), answering IUnknown, IDispatch, IDXEffect, the own interface
-//    (Iface::iid) and IDXTransform;
+//    aggregated) and a lock on the module while the object lives, answering
+//    IUnknown, IDispatch, IDXEffect, the own interface (Iface::iid) and
+//    IDXTransform;
 //  - IDispatch: names are looked up in the own table first, then among the
 //    IDXEffect members (Capabilities 10000, Progress 10001, StepResolution
 //    10002, Duration 10003);
@@ -45,6 +46,7 @@
 #include <type_traits>
 
 #include "com/dispatch_table.h"
+#include "com/object.h"
 #include "dxt/base/frame_ops.h"
 #include "dxt/transform.h"
 
@@ -61,9 +63,10 @@ class DXBaseNTo1 : public Iface, public IDXTransform {
   static_assert(std::is_base_of_v<IDXEffect, Iface>, "the effect interface must derive from IDXEffect");
 
  public:
-  DXBaseNTo1() : inner_(this), outer_(&inner_) {}
+  DXBaseNTo1() : inner_(this), outer_(&inner_) { ModuleLock(); }
   virtual ~DXBaseNTo1() {
     if (module_lock_) module_lock_->fetch_sub(1);
+    ModuleUnlock();
   }
   DXBaseNTo1(const DXBaseNTo1&) = delete;
   DXBaseNTo1& operator=(const DXBaseNTo1&) = delete;
@@ -200,7 +203,8 @@ class DXBaseNTo1 : public Iface, public IDXTransform {
   void SetCapabilities(LONG capabilities) { capabilities_ = capabilities; }
   void SetStepResolution(FLOAT steps) { step_resolution_ = steps; }
   void SetMiscFlags(DWORD flags) { misc_flags_ = flags; }
-  // Counts this object in a module's live-object count until it is deleted.
+  // Counts this object in a further live-object count until it is deleted
+  // (every object already holds a lock on its module, com/object.h).
   void LockModule(std::atomic<LONG>& count) {
     if (module_lock_) return;
     module_lock_ = &count;
