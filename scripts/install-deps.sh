@@ -10,7 +10,7 @@ PACKAGES=(
   libx264-dev libmp3lame-dev libass-dev
   libsdl2-dev
   libcairo2-dev libpango1.0-dev libgdk-pixbuf-2.0-dev
-  libpugixml-dev libcurl4-openssl-dev
+  libpugixml-dev libcurl4-openssl-dev libssl-dev
   fonts-liberation2 fonts-dejavu-core fonts-nanum fonts-ipafont-gothic fontconfig
   xvfb xauth
 )

@@ -1,0 +1,22 @@
+#include "net/byte_stream.h"
+
+namespace vs::net {
+
+TcpStream::~TcpStream() { CloseSocket(socket_); }
+
+bool TcpStream::Send(const void* data, std::size_t size, int* error) { return SendAll(socket_, data, size, error); }
+
+long TcpStream::Receive(void* buffer, std::size_t size, int* error) {
+  return vs::net::Receive(socket_, buffer, size, error);
+}
+
+void TcpStream::Abort() { ShutdownSocket(socket_); }
+
+std::unique_ptr<ByteStream> OpenTcpStream(const std::string& host, int port, const SocketTimeouts& timeouts,
+                                          int* error) {
+  SOCKET s = ConnectTcp(host, port, timeouts, error);
+  if (s == INVALID_SOCKET) return nullptr;
+  return std::make_unique<TcpStream>(s);
+}
+
+}  // namespace vs::net

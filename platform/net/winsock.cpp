@@ -1,0 +1,163 @@
+#include "net/winsock.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+namespace vs::net {
+
+int WinsockErrorFromErrno(int error) {
+  switch (error) {
+    case EINTR: return WSAEINTR;
+    case EBADF: return WSAEBADF;
+    case EACCES: return WSAEACCES;
+    case EFAULT: return WSAEFAULT;
+    case EINVAL: return WSAEINVAL;
+    case EMFILE: case ENFILE: return WSAEMFILE;
+    case EAGAIN: return WSAETIMEDOUT;  // only seen when a socket time limit ran out
+    case EINPROGRESS: return WSAEWOULDBLOCK;
+    case EMSGSIZE: return WSAEMSGSIZE;
+    case EAFNOSUPPORT: return WSAEAFNOSUPPORT;
+    case EADDRNOTAVAIL: return WSAEADDRNOTAVAIL;
+    case ENETDOWN: return WSAENETDOWN;
+    case ENETUNREACH: return WSAENETUNREACH;
+    case ECONNABORTED: return WSAECONNABORTED;
+    case ECONNRESET: case EPIPE: return WSAECONNRESET;
+    case ENOBUFS: case ENOMEM: return WSAENOBUFS;
+    case ENOTCONN: return WSAENOTCONN;
+    case ESHUTDOWN: return WSAESHUTDOWN;
+    case ETIMEDOUT: return WSAETIMEDOUT;
+    case ECONNREFUSED: return WSAECONNREFUSED;
+    case EHOSTUNREACH: case EHOSTDOWN: return WSAEHOSTUNREACH;
+    default: return WSAEFAULT;
+  }
+}
+
+namespace {
+
+void SetIoTimeouts(SOCKET s, int io_ms) {
+  timeval tv{};
+  tv.tv_sec = io_ms / 1000;
+  tv.tv_usec = (io_ms % 1000) * 1000;
+  ::setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  ::setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+}
+
+// Non-blocking connect bounded by poll, then back to blocking mode.
+bool ConnectOne(SOCKET s, const addrinfo* address, int timeout_ms, int* error) {
+  int flags = ::fcntl(s, F_GETFL, 0);
+  ::fcntl(s, F_SETFL, flags | O_NONBLOCK);
+  if (::connect(s, address->ai_addr, address->ai_addrlen) != 0) {
+    if (errno != EINPROGRESS) {
+      *error = WinsockErrorFromErrno(errno);
+      return false;
+    }
+    pollfd p{s, POLLOUT, 0};
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      int ready = ::poll(&p, 1, static_cast<int>(std::max<long long>(0, left.count())));
+      if (ready > 0) break;
+      if (ready == 0) {
+        *error = WSAETIMEDOUT;
+        return false;
+      }
+      if (errno != EINTR) {
+        *error = WinsockErrorFromErrno(errno);
+        return false;
+      }
+    }
+    int so_error = 0;
+    socklen_t length = sizeof so_error;
+    ::getsockopt(s, SOL_SOCKET, SO_ERROR, &so_error, &length);
+    if (so_error != 0) {
+      *error = WinsockErrorFromErrno(so_error);
+      return false;
+    }
+  }
+  ::fcntl(s, F_SETFL, flags);
+  return true;
+}
+
+}  // namespace
+
+SOCKET ConnectTcp(const std::string& host, int port, const SocketTimeouts& timeouts, int* error) {
+  int ignored = 0;
+  if (!error) error = &ignored;
+  *error = 0;
+  if (host.empty() || port <= 0 || port > 65535) {
+    *error = WSAHOST_NOT_FOUND;
+    return INVALID_SOCKET;
+  }
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_protocol = IPPROTO_TCP;
+  addrinfo* found = nullptr;
+  if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0 || !found) {
+    *error = WSAHOST_NOT_FOUND;
+    return INVALID_SOCKET;
+  }
+  SOCKET connected = INVALID_SOCKET;
+  for (const addrinfo* a = found; a && connected == INVALID_SOCKET; a = a->ai_next) {
+    SOCKET s = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+    if (s < 0) {
+      *error = WinsockErrorFromErrno(errno);
+      continue;
+    }
+    if (ConnectOne(s, a, timeouts.connect_ms, error)) {
+      SetIoTimeouts(s, timeouts.io_ms);
+      connected = s;
+      *error = 0;
+    } else {
+      ::close(s);
+    }
+  }
+  ::freeaddrinfo(found);
+  return connected;
+}
+
+bool SendAll(SOCKET socket, const void* data, std::size_t size, int* error) {
+  const char* bytes = static_cast<const char*>(data);
+  while (size > 0) {
+    ssize_t sent = ::send(socket, bytes, size, MSG_NOSIGNAL);
+    if (sent < 0) {
+      if (errno == EINTR) continue;
+      if (error) *error = WinsockErrorFromErrno(errno);
+      return false;
+    }
+    bytes += sent;
+    size -= static_cast<std::size_t>(sent);
+  }
+  return true;
+}
+
+long Receive(SOCKET socket, void* buffer, std::size_t size, int* error) {
+  for (;;) {
+    ssize_t got = ::recv(socket, buffer, size, 0);
+    if (got >= 0) return static_cast<long>(got);
+    if (errno == EINTR) continue;
+    if (error) *error = WinsockErrorFromErrno(errno);
+    return -1;
+  }
+}
+
+void ShutdownSocket(SOCKET socket) {
+  if (socket != INVALID_SOCKET) ::shutdown(socket, SHUT_RDWR);
+}
+
+void CloseSocket(SOCKET socket) {
+  if (socket != INVALID_SOCKET) ::close(socket);
+}
+
+}  // namespace vs::net

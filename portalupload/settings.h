@@ -1,0 +1,40 @@
+// Where the library talks to and writes its log. Read from the settings file
+// named by VISTREL_SENDQUAY_SETTINGS, else "Sendquay.ini" beside the library:
+//
+//   [portal]   login=https://host[:port]   target=http://host[:port]
+//              movie=http://host[:port]
+//   [network]  connect_timeout_ms=10000    receive_timeout_ms=30000
+//              ca_file=<extra trusted certificates for the login, PEM>
+//   [log]      path=<log file>  (default: <XDG state>/Vistrel/Zelvlog.txt)
+//   [upload]   content_types=/etc/mime.types
+//
+// No portal host is built in: without settings every request fails cleanly.
+#pragma once
+#include <cstddef>
+#include <string>
+
+namespace sendquay {
+
+struct Settings {
+  std::string login_service;
+  std::string target_service;
+  std::string movie_service;
+  std::string log_path;
+  std::string ca_file;
+  std::string content_types = "/etc/mime.types";
+  int connect_timeout_ms = 10000;
+  int receive_timeout_ms = 30000;
+  // Largest reply header and body accepted; a bigger reply is a failure.
+  std::size_t max_header_bytes = 64 * 1024;
+  std::size_t max_body_bytes = 1024 * 1024;
+};
+
+Settings LoadSettings();
+
+// The folder holding Sendquay.so, with a trailing slash.
+std::string LibraryFolder();
+
+// A service base and a request path joined with exactly one slash.
+std::string ServiceAddress(const std::string& base, const std::string& path_and_query);
+
+}  // namespace sendquay

@@ -1,0 +1,155 @@
+// The library's inner pieces where a table says more than a round trip:
+// address splitting, form encoding, the marker-search reply parser, content
+// types, file names and buffer copies.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "base/utf.h"
+#include "content_type.h"
+#include "form_encoding.h"
+#include "http_client.h"
+#include "multipart_form.h"
+#include "reply_parser.h"
+#include "text_buffer.h"
+
+namespace sendquay {
+namespace {
+
+TEST(SplitUrlTest, SplitsAsTheRequestLineAndHostHeaderNeedIt) {
+  struct Case {
+    const char* address;
+    const char* scheme;
+    const char* host;
+    const char* path;
+    int port;
+  } cases[] = {
+      {"http://host/a/b?x=1", "HTTP", "HOST", "/a/b?x=1", 80},
+      {"http://Example.com:8080", "HTTP", "EXAMPLE.COM", "", 8080},
+      {"portal.example/Path", "HTTP", "PORTAL.EXAMPLE", "/Path", 80},
+      {"https://127.0.0.1:4443/ZlLogin?a=B", "HTTPS", "127.0.0.1", "/ZlLogin?a=B", 4443},
+      {"localhost:8080/x", "LOCALHOST", "8080", "/x", 80},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address);
+    UrlParts parts = SplitUrl(c.address);
+    EXPECT_EQ(parts.scheme, c.scheme);
+    EXPECT_EQ(parts.host, c.host);
+    EXPECT_EQ(parts.path, c.path);
+    EXPECT_EQ(parts.port, c.port);
+  }
+  EXPECT_EQ(SplitUrl("http://h/" + std::string(2000, 'p')).path.size(), 1023u);
+  EXPECT_EQ(SplitUrl("http://" + std::string(400, 'h')).host.size(), 255u);
+}
+
+TEST(FormEncodeTest, KeepsTheSafeSetAndEscapesEverythingElse) {
+  EXPECT_EQ(FormEncode(std::string_view("aZ09-_.*")), "aZ09-_.*");
+  EXPECT_EQ(FormEncode(std::string_view("a b&c=d+e/f%")), "a+b%26c%3Dd%2Be%2Ff%25");
+  EXPECT_EQ(FormEncode(std::u16string_view(u"é가")), "%C3%A9%EA%B0%80");
+}
+
+TEST(ReplyParserTest, LoginCodeAndValue) {
+  PortalFields f;
+  ParseReply(u"<x><retcode>0</retcode><errordesc>KEY</errordesc></x>", f);
+  EXPECT_EQ(f.login_code, u"0");
+  EXPECT_EQ(f.login_value, u"KEY");
+
+  PortalFields other;
+  ParseReply(u"<x><retcode>2</retcode><errordesc>why</errordesc></x>", other);
+  EXPECT_EQ(other.login_code, u"2");
+  EXPECT_EQ(other.login_value, u"") << "the value is taken only with code 0";
+
+  PortalFields at_start;
+  ParseReply(u"retcode>0</retcode><errordesc>KEY</errordesc>", at_start);
+  EXPECT_EQ(at_start.login_code, u"") << "a marker at the very first character does not count";
+}
+
+TEST(ReplyParserTest, UploadTargetDropsTheUnitBeforeTheClosingMark) {
+  PortalFields f;
+  ParseReply(u"<r><uploadInfo><url><![CDATA[http://h/up]]></url><uploadProgressId>P42</uploadProgressId>"
+             u"</uploadInfo></r>",
+             f);
+  EXPECT_EQ(f.upload_address, u"http://h/up");
+  EXPECT_EQ(f.progress_id, u"P42");
+}
+
+TEST(ReplyParserTest, CategoriesAndFolders) {
+  PortalFields f;
+  ParseReply(u"<r><g><LcatDisplayNm><![CDATA[Life]]></LcatDisplayNm><c><catDisplayNm><![CDATA[Family]]>"
+             u"</catDisplayNm><catDisplayVal>11</catDisplayVal></c><c><catDisplayNm><![CDATA[Pets]]>"
+             u"</catDisplayNm><catDisplayVal>12</catDisplayVal></c></g></r>",
+             f);
+  EXPECT_EQ(f.category_list, u"@RNQNS$Life$VARN*Family*OTH#11$VARN*Pets*OTH#12");
+
+  ParseReply(u"<r><f><fldDisplayNm><![CDATA[Mine|rnqns|]]></fldDisplayNm><fldDisplayVal><![CDATA[7|rnqns|]]>"
+             u"</fldDisplayVal></f></r>",
+             f);
+  EXPECT_EQ(f.folder_list, u"$VARN*Mine*OTH#7");
+  EXPECT_EQ(f.category_list, u"") << "every parse empties both lists first";
+
+  ParseReply(u"<r><fldDisplayNm><![CDATA[Mine|rnqns|]]></fldDisplayNm></r>", f);
+  EXPECT_EQ(f.folder_list, u"") << "a name without any value gives no list";
+}
+
+TEST(ReplyParserTest, HostileRepliesEndAndSelectNothingForMissingMarkers) {
+  // Replies of the largest accepted size, shaped to make the search repeat.
+  PortalFields f;
+  std::u16string looping;
+  while (looping.size() < 1024 * 1024) looping += u"xfldDisplayNmfldDisplayVal";
+  auto started = std::chrono::steady_clock::now();
+  ParseReply(looping, f);
+  std::u16string categories;
+  while (categories.size() < 1024 * 1024) categories += u"xLcatDisplayNm catDisplayNm catDisplayVal";
+  ParseReply(categories, f);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+  EXPECT_GT(f.category_list.size(), 1023u) << "enough for the caller's buffer";
+  ParseReply(u"x<uploadInfo>no markers here", f);
+  EXPECT_EQ(f.upload_address, u"");
+  EXPECT_EQ(f.progress_id, u"");
+}
+
+TEST(ReplyParserTest, ResultValue) {
+  std::u16string result;
+  EXPECT_TRUE(FindResult(u"<r><result>0</result></r>", result));
+  EXPECT_EQ(result, u"0");
+  EXPECT_FALSE(FindResult(u"<r>nothing</r>", result));
+}
+
+TEST(ContentTypeTest, LooksTheExtensionUpWithoutCase) {
+  auto folder = std::filesystem::temp_directory_path() / ("sq-types-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  std::string table = (folder / "mime.types").string();
+  std::ofstream(table) << "# comment mp4\nvideo/mp4 mp4 m4v\napplication/x-long-type-name wmv\n";
+  EXPECT_EQ(GetContentTypeForFile("a.MP4", table), "video/mp4");
+  EXPECT_EQ(GetContentTypeForFile("a.b.m4v", table), "video/mp4");
+  EXPECT_EQ(GetContentTypeForFile("a.wmv", table), "application/x-long-type-name");
+  EXPECT_EQ(GetContentTypeForFile("a.avi", table), "application/octet-stream");
+  EXPECT_EQ(GetContentTypeForFile("mp4", table), "application/octet-stream");
+  EXPECT_EQ(GetContentTypeForFile("a.", table), "application/octet-stream");
+  EXPECT_EQ(GetContentTypeForFile("a.mp4", (folder / "missing").string()), "application/octet-stream");
+  std::filesystem::remove_all(folder);
+}
+
+TEST(MultipartFormTest, BaseNameAndEscapes) {
+  EXPECT_EQ(FileBaseName(u"/home/me/Videos/a.mp4"), u"a.mp4");
+  EXPECT_EQ(FileBaseName(u"C:\\Users\\me\\a.mp4"), u"a.mp4");
+  EXPECT_EQ(FileBaseName(u"a.mp4"), u"a.mp4");
+  EXPECT_EQ(EscapeHeaderFileName("a\"b\r\nc%d\te"), "a%22b%0D%0Ac%25d%09e");
+}
+
+TEST(TextBufferTest, CopiesAtMostCapacityLessOneAndKeepsPairsWhole) {
+  char16_t buffer[8];
+  std::fill(std::begin(buffer), std::end(buffer), u'#');
+  CopyToBuffer(u"abcdefghij", buffer, 5);
+  EXPECT_EQ(std::u16string(buffer), u"abcd");
+  EXPECT_EQ(buffer[5], u'#');
+  std::u16string pair = u"abc\U0001F600";  // the pair would be cut at unit 4
+  CopyToBuffer(pair, buffer, 5);
+  EXPECT_EQ(std::u16string(buffer), u"abc");
+}
+
+}  // namespace
+}  // namespace sendquay

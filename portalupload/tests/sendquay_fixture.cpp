@@ -1,0 +1,157 @@
+#include "sendquay_fixture.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+#include "base/utf.h"
+
+namespace sendquay_test {
+
+bool SendquayLibrary::Load(std::string* error) {
+  if (!library.Open(std::string(VISTREL_PROGRAM_DIR) + "/Sendquay.so")) {
+    *error = library.Error();
+    return false;
+  }
+  struct Binding {
+    const char* name;
+    void** slot;
+  } bindings[] = {
+      {"HttpLogin", reinterpret_cast<void**>(&HttpLogin)},
+      {"HttpUpload", reinterpret_cast<void**>(&HttpUpload)},
+      {"HttpUploadRet", reinterpret_cast<void**>(&HttpUploadRet)},
+      {"HttpFolder", reinterpret_cast<void**>(&HttpFolder)},
+      {"HttpCat", reinterpret_cast<void**>(&HttpCat)},
+      {"HttpUploadInfo", reinterpret_cast<void**>(&HttpUploadInfo)},
+      {"HttpTotalSize", reinterpret_cast<void**>(&HttpTotalSize)},
+      {"HttpSendedSize", reinterpret_cast<void**>(&HttpSendedSize)},
+      {"HttpConnectStatus", reinterpret_cast<void**>(&HttpConnectStatus)},
+      {"HttpUploadCancel", reinterpret_cast<void**>(&HttpUploadCancel)},
+      {"HttpClose", reinterpret_cast<void**>(&HttpClose)},
+  };
+  for (auto& b : bindings) {
+    *b.slot = library.Symbol(b.name);
+    if (!*b.slot) {
+      *error = std::string("missing export ") + b.name;
+      return false;
+    }
+  }
+  return true;
+}
+
+GuardedBuffer::GuardedBuffer(std::size_t units, char16_t fill)
+    : units_(units), fill_(fill), storage_(units + 64, fill) {}
+
+std::u16string GuardedBuffer::Text() const {
+  auto end = storage_.find(u'\0');
+  return storage_.substr(0, end == std::u16string::npos ? units_ : std::min(end, units_));
+}
+
+bool GuardedBuffer::Untouched() const { return storage_ == std::u16string(units_ + 64, fill_); }
+
+bool GuardedBuffer::GuardIntact() const { return storage_.substr(units_) == std::u16string(64, fill_); }
+
+std::u16string U16(const std::string& utf8) { return vs::Utf8ToUtf16(utf8); }
+std::string U8(const std::u16string& utf16) { return vs::Utf16ToUtf8(utf16); }
+
+SendquayLibrary& SendquayTest::Lib() {
+  static SendquayLibrary* library = [] {
+    auto* lib = new SendquayLibrary;
+    std::string error;
+    if (!lib->Load(&error)) {
+      ADD_FAILURE() << "cannot load Sendquay.so: " << error;
+      std::abort();
+    }
+    return lib;
+  }();
+  return *library;
+}
+
+void SendquayTest::SetUp() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "sendquay-test-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  folder_ = pattern;
+  log_path_ = folder_ + "/log/Zelvlog.txt";
+  portal_ = std::make_unique<TestPortal>(folder_);
+  portal_->UseDefaultRoutes();
+  WriteSettings();
+  Lib();
+}
+
+void SendquayTest::TearDown() {
+  // Ends any sender before the portal goes away.
+  Lib().HttpClose();
+  portal_.reset();
+  std::error_code ignored;
+  std::filesystem::remove_all(folder_, ignored);
+}
+
+void SendquayTest::WriteSettings(const std::map<std::string, std::string>& overrides) {
+  std::map<std::string, std::string> values = {
+      {"portal.login", "https://127.0.0.1:" + std::to_string(portal_->tls_port())},
+      {"portal.target", "http://127.0.0.1:" + std::to_string(portal_->port())},
+      {"portal.movie", "http://127.0.0.1:" + std::to_string(portal_->port()) + "/"},
+      {"network.connect_timeout_ms", "2000"},
+      {"network.receive_timeout_ms", "1500"},
+      {"network.ca_file", portal_->ca_file()},
+      {"upload.content_types", folder_ + "/mime.types"},
+  };
+  if (write_log_path_) values["log.path"] = log_path_;
+  for (const auto& [key, value] : overrides) values[key] = value;
+  std::map<std::string, std::string> sections;
+  for (const auto& [key, value] : values) {
+    auto dot = key.find('.');
+    sections[key.substr(0, dot)] += key.substr(dot + 1) + "=" + value + "\n";
+  }
+  std::ostringstream ini;
+  for (const auto& [section, lines] : sections) ini << "[" << section << "]\n" << lines;
+  settings_path_ = folder_ + "/Sendquay.ini";
+  std::ofstream(settings_path_) << ini.str();
+  std::ofstream(folder_ + "/mime.types") << "# test table\nvideo/mp4\t\t\tmp4 m4v\nvideo/x-ms-wmv wmv\n";
+  ::setenv("VISTREL_SENDQUAY_SETTINGS", settings_path_.c_str(), 1);
+}
+
+std::string SendquayTest::LogText() const { return ReadFile(log_path_); }
+
+std::string SendquayTest::ReadFile(const std::string& path) const {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string SendquayTest::MakeFile(const std::string& name, std::size_t size) const {
+  std::string path = folder_ + "/" + name;
+  std::string bytes(size, '\0');
+  std::uint32_t x = 2463534242u;
+  for (auto& b : bytes) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    b = static_cast<char>(x);
+  }
+  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return path;
+}
+
+void SendquayTest::LoginOk() {
+  GuardedBuffer code(SENDQUAY_SHORT_TEXT), value(SENDQUAY_SHORT_TEXT);
+  Lib().HttpLogin(u"tester", u"pass word&1", code.data(), value.data());
+  ASSERT_EQ(code.Text(), u"0");
+  ASSERT_EQ(value.Text(), u"SESSIONKEY42");
+}
+
+bool SendquayTest::WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+  auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return condition();
+}
+
+}  // namespace sendquay_test

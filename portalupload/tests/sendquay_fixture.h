@@ -1,0 +1,84 @@
+// What every library test needs: Sendquay.so loaded from the program folder
+// the way the editor loads it (dlopen by path, exports bound by name), a
+// private temporary folder, a loopback portal and a settings file for it.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "base/dynlib.h"
+#include "sendquay.h"
+#include "test_portal.h"
+
+namespace sendquay_test {
+
+struct SendquayLibrary {
+  vs::DynamicLibrary library;
+  HttpLoginProc HttpLogin = nullptr;
+  HttpUploadProc HttpUpload = nullptr;
+  HttpUploadRetProc HttpUploadRet = nullptr;
+  HttpFolderProc HttpFolder = nullptr;
+  HttpCatProc HttpCat = nullptr;
+  HttpUploadInfoProc HttpUploadInfo = nullptr;
+  HttpCounterProc HttpTotalSize = nullptr;
+  HttpCounterProc HttpSendedSize = nullptr;
+  HttpCounterProc HttpConnectStatus = nullptr;
+  HttpActionProc HttpUploadCancel = nullptr;
+  HttpActionProc HttpClose = nullptr;
+
+  // Loads and binds all eleven; false (with the reason) when any is missing.
+  bool Load(std::string* error);
+};
+
+// A UTF-16 buffer of n units with a guard zone behind it, pre-filled so that
+// tests can tell written from unwritten and catch writes past the end.
+class GuardedBuffer {
+ public:
+  explicit GuardedBuffer(std::size_t units, char16_t fill = u'#');
+  char16_t* data() { return storage_.data(); }
+  std::u16string Text() const;  // up to the terminator
+  bool Untouched() const;       // still the fill, no terminator written
+  bool GuardIntact() const;
+
+ private:
+  std::size_t units_;
+  char16_t fill_;
+  std::u16string storage_;
+};
+
+std::u16string U16(const std::string& utf8);
+std::string U8(const std::u16string& utf16);
+
+class SendquayTest : public ::testing::Test {
+ public:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Writes the settings file pointing at the portal and exports its path;
+  // overrides are "section.key" -> value and replace the defaults.
+  void WriteSettings(const std::map<std::string, std::string>& overrides = {});
+  bool write_log_path_ = true;  // false: the library picks its default place
+  std::string LogText() const;
+  // A file of the given size with varied content, in the temporary folder.
+  std::string MakeFile(const std::string& name, std::size_t size) const;
+  std::string ReadFile(const std::string& path) const;
+
+  // Logs in with the default routes and checks the code.
+  void LoginOk();
+  // Waits until the upload's state leaves "running" as the editor sees it:
+  // the counters stop moving or the status turns non-zero.
+  bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit);
+
+  static SendquayLibrary& Lib();
+
+  std::string folder_;
+  std::string log_path_;
+  std::string settings_path_;
+  std::unique_ptr<TestPortal> portal_;
+};
+
+}  // namespace sendquay_test

@@ -1,0 +1,71 @@
+#include "upload_log.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+
+namespace sendquay {
+
+void UploadLog::AddSecret(const std::string& secret) {
+  // Very short texts are left alone: masking every "0" would garble the log
+  // and point at the secret instead of hiding it.
+  if (secret.size() < 4) return;
+  std::lock_guard lock(mutex_);
+  secrets_.push_back(secret);
+}
+
+std::string UploadLog::Mask(std::string text) const {
+  for (const auto& secret : secrets_) {
+    for (auto at = text.find(secret); at != std::string::npos; at = text.find(secret, at + 3))
+      text.replace(at, secret.size(), "***");
+  }
+  return text;
+}
+
+void UploadLog::WriteLog(const char* format, ...) {
+  if (path_.empty()) return;
+  va_list args;
+  va_start(args, format);
+  va_list copy;
+  va_copy(copy, args);
+  int length = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  std::string message(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
+  if (length > 0) std::vsnprintf(message.data(), message.size() + 1, format, args);
+  va_end(args);
+
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  char stamp[48];
+  std::snprintf(stamp, sizeof stamp, "[%d-%02d-%02d, %02d:%02d:%02d] ", local.tm_year + 1900, local.tm_mon + 1,
+                local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+
+  std::lock_guard lock(mutex_);
+  std::string entry = stamp + Mask(std::move(message)) + "\r\n";
+  std::error_code ignored;
+  auto folder = std::filesystem::path(path_).parent_path();
+  if (!folder.empty() && !std::filesystem::exists(folder, ignored)) {
+    std::filesystem::create_directories(folder, ignored);
+    ::chmod(folder.c_str(), 0700);
+  }
+  int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  // One write of the whole entry, so entries never interleave.
+  const char* bytes = entry.data();
+  std::size_t left = entry.size();
+  while (left > 0) {
+    ssize_t written = ::write(fd, bytes, left);
+    if (written <= 0) break;
+    bytes += written;
+    left -= static_cast<std::size_t>(written);
+  }
+  ::close(fd);
+}
+
+}  // namespace sendquay
