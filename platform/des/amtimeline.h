@@ -1,0 +1,37 @@
+// The timeline object: a factory of nodes and the ordered list of groups.
+#pragma once
+#include <atomic>
+#include <vector>
+
+#include "com/ptr.h"
+#include "des/timeline_interfaces.h"
+
+namespace vs::des {
+
+class CAMTimeline final : public IAMTimeline {
+ public:
+  static HRESULT Create(IAMTimeline** out);
+
+  HRESULT QueryInterface(REFIID iid, void** object) override;
+  ULONG AddRef() override;
+  ULONG Release() override;
+
+  HRESULT CreateEmptyNode(IAMTimelineObj** node, TIMELINE_MAJOR_TYPE type) override;
+  HRESULT AddGroup(IAMTimelineObj* group) override;
+  HRESULT GetGroupCount(LONG* count) override;
+  HRESULT GetGroup(IAMTimelineObj** group, LONG index) override;
+  HRESULT ClearAllGroups() override;
+  HRESULT GetDuration(REFERENCE_TIME* duration) override;
+  HRESULT SetDefaultFPS(double fps) override;
+  HRESULT GetDefaultFPS(double* fps) override;
+
+ private:
+  CAMTimeline() = default;
+  ~CAMTimeline() = default;
+  std::atomic<ULONG> refs_{1};
+  std::vector<ComPtr<IAMTimelineObj>> groups_;
+  double default_fps_ = kDefaultGroupFps;
+};
+
+
+}  // namespace vs::des

@@ -1,0 +1,22 @@
+// A picture as a decoder or generator hands it to the compositor: any pixel
+// format FFmpeg's scaler reads (AVPixelFormat numbers), planes with strides.
+#pragma once
+#include <cstdint>
+
+#include "dxt/transform.h"
+
+namespace vs::des {
+
+struct Picture {
+  int format = -1;  // AVPixelFormat
+  int width = 0, height = 0;
+  const std::uint8_t* data[4] = {};
+  int linesize[4] = {};
+  // Pixel aspect ratio (numerator/denominator); 0/0 means square.
+  int sar_num = 0, sar_den = 0;
+};
+
+// A frame (premultiplied ARGB32, native byte order) viewed as a picture.
+Picture PictureOf(const DXFrame& frame);
+
+}  // namespace vs::des

@@ -1,0 +1,47 @@
+#include "dxt/builtin/wave_effect.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "dxt/builtin/pixel_ops.h"
+
+namespace vs::dxt {
+
+CWaveEffect::CWaveEffect() {
+  SetInputCounts(1, 1);
+  using C = CWaveEffect;
+  static const DispatchTable<C> table{{
+      VS_DXT_PROPERTY_ENTRIES(C, Add, 1),
+      VS_DXT_PROPERTY_ENTRIES(C, Freq, 2),
+      VS_DXT_PROPERTY_ENTRIES(C, LightStrength, 3),
+      VS_DXT_PROPERTY_ENTRIES(C, Phase, 4),
+      VS_DXT_PROPERTY_ENTRIES(C, Strength, 5),
+  }};
+  UseDispatchTable(table, this);
+}
+
+double CWaveEffect::WaveAt(LONG y) const {
+  const double turns = double(freq_) * (y + 0.5) / std::max<LONG>(Height(), 1) + phase_ / 100.0 + Progress();
+  return std::sin(2 * std::numbers::pi * turns);
+}
+
+HRESULT CWaveEffect::WorkProc(const DXFrame* in, ULONG, DXFrame* out) {
+  const LONG w = out->width;
+  const double light = std::clamp<LONG>(light_, 0, 100) / 100.0;
+  for (LONG y = 0; y < out->height; ++y) {
+    const double wave = WaveAt(y);
+    const LONG shift = LONG(std::lround(wave * strength_));
+    const double gain = add_ ? 1.0 + 0.5 * light * wave : 1.0;
+    const std::uint32_t* s = in[0].Row(y);
+    std::uint32_t* o = out->Row(y);
+    for (LONG x = 0; x < w; ++x) {
+      const std::uint32_t p = s[std::clamp<LONG>(x - shift, 0, w - 1)], a = p >> 24;
+      auto ch = [&](int sh) { return std::min<std::uint32_t>(ClampByte(Channel(p, sh) * gain), a); };
+      o[x] = Pack(a, ch(16), ch(8), ch(0));
+    }
+  }
+  return S_OK;
+}
+
+}  // namespace vs::dxt
