@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "com/registry_script.h"
+#include "registry/registry.h"
 
 namespace vs {
 
@@ -86,18 +87,31 @@ std::string ComServer::ModulePath() const {
   return ec ? std::string(info.dli_fname) : path.string();
 }
 
+namespace {
+// The changes of one (un)registration reach the file in one write; what was
+// done before a failure is kept, as when each key is written on its own.
+HRESULT Finish(RegistryTransaction& transaction, HRESULT hr) {
+  LSTATUS status = transaction.Commit();
+  if (FAILED(hr)) return hr;
+  return status == ERROR_SUCCESS ? S_OK : HResultFromWin32(status);
+}
+}  // namespace
+
 HRESULT ComServer::RegisterServer() {
   const std::string module = ModulePath();
   if (module.empty()) return E_UNEXPECTED;
   const ScriptReplacement replacements[] = {{"MODULE", module}};
+  RegistryTransaction transaction;
   for (const auto& c : classes_)
-    if (HRESULT hr = RunRegistryScript(c.registry_script, true, replacements); FAILED(hr)) return hr;
-  return type_library_ ? RegisterTypeLibrary(*type_library_, module) : S_OK;
+    if (HRESULT hr = RunRegistryScript(c.registry_script, true, replacements); FAILED(hr))
+      return Finish(transaction, hr);
+  return Finish(transaction, type_library_ ? RegisterTypeLibrary(*type_library_, module) : S_OK);
 }
 
 HRESULT ComServer::UnregisterServer() {
   const std::string module = ModulePath();
   const ScriptReplacement replacements[] = {{"MODULE", module}};
+  RegistryTransaction transaction;
   HRESULT first = S_OK;
   for (const auto& c : classes_) {
     HRESULT hr = RunRegistryScript(c.registry_script, false, replacements);
@@ -107,7 +121,7 @@ HRESULT ComServer::UnregisterServer() {
     HRESULT hr = UnregisterTypeLibrary(*type_library_);
     if (FAILED(hr) && SUCCEEDED(first)) first = hr;
   }
-  return first;
+  return Finish(transaction, first);
 }
 
 }  // namespace vs

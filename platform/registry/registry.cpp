@@ -288,6 +288,21 @@ std::vector<std::string> RegSubkeyNames(HKEY root, std::string_view subkey) {
   return names;
 }
 
+RegistryTransaction::RegistryTransaction() : owner_(!reg::BatchOpen()) {
+  status_ = owner_ ? reg::BeginBatch() : ERROR_SUCCESS;
+}
+
+RegistryTransaction::~RegistryTransaction() {
+  if (owner_ && !committed_) reg::AbandonBatch();
+}
+
+LSTATUS RegistryTransaction::Commit() {
+  if (!owner_) return ERROR_SUCCESS;  // the enclosing transaction writes
+  if (committed_) return ERROR_INVALID_PARAMETER;
+  committed_ = true;
+  return reg::CommitBatch();
+}
+
 std::string RegistryFilePath() { return reg::FilePath(); }
 std::string RegistryLastError() { return reg::LastError(); }
 

@@ -99,6 +99,28 @@ LSTATUS RegGetString(HKEY root, std::string_view subkey, std::string_view name, 
 bool RegKeyExists(HKEY root, std::string_view subkey);
 std::vector<std::string> RegSubkeyNames(HKEY root, std::string_view subkey);
 
+// Groups the calling thread's registry calls into one change of the file:
+// the file is locked and read when the transaction starts, later calls of
+// this thread work on that copy, and Commit writes it once (other processes
+// wait for the lock meanwhile). Destroying it without Commit drops the
+// changes. A transaction opened inside another joins it (the outer one
+// writes).
+class RegistryTransaction {
+ public:
+  RegistryTransaction();
+  ~RegistryTransaction();
+  RegistryTransaction(const RegistryTransaction&) = delete;
+  RegistryTransaction& operator=(const RegistryTransaction&) = delete;
+  // The outcome of opening (a damaged file fails every call inside).
+  LSTATUS Status() const { return status_; }
+  LSTATUS Commit();
+
+ private:
+  bool owner_;
+  bool committed_ = false;
+  LSTATUS status_;
+};
+
 // The file the registry currently lives in (follows VISTREL_REGISTRY).
 std::string RegistryFilePath();
 // A readable account of the last failure of a registry call on this thread

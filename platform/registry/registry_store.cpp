@@ -82,6 +82,31 @@ class FileLock {
  private:
   int fd_ = -1;
 };
+struct Batch {
+  std::unique_ptr<FileLock> lock;
+  std::string path;
+  std::unique_ptr<Key> tree;
+  LSTATUS status = ERROR_SUCCESS;  // of opening the batch; repeated by every call
+  bool changed = false;
+};
+thread_local std::unique_ptr<Batch> t_batch;
+
+std::string PrepareFolder(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  return path;
+}
+
+LSTATUS WriteTree(const std::string& path, std::unique_ptr<Key> tree) {
+  std::string text = Serialize(*tree);
+  if (!WriteFileAtomically(path, text)) {
+    LastError() = "cannot write the registry file " + path + ": " + std::strerror(errno);
+    return ERROR_CANTWRITE;
+  }
+  g_cache = Cache{path, std::move(text), std::move(tree)};
+  return ERROR_SUCCESS;
+}
 }  // namespace
 
 std::string& LastError() {
@@ -100,6 +125,10 @@ std::string FilePath() {
 }
 
 LSTATUS ReadTree(const std::function<LSTATUS(const Key& tree)>& read) {
+  if (t_batch) {
+    if (t_batch->status != ERROR_SUCCESS) return t_batch->status;
+    return read(*t_batch->tree);
+  }
   std::lock_guard lock(g_mutex);
   LastError().clear();
   LSTATUS status = Load(FilePath());
@@ -108,12 +137,16 @@ LSTATUS ReadTree(const std::function<LSTATUS(const Key& tree)>& read) {
 }
 
 LSTATUS ChangeTree(const std::function<LSTATUS(Key& tree, bool* changed)>& change) {
+  if (t_batch) {
+    if (t_batch->status != ERROR_SUCCESS) return t_batch->status;
+    bool changed = false;
+    LSTATUS status = change(*t_batch->tree, &changed);
+    t_batch->changed = t_batch->changed || changed;
+    return status;
+  }
   std::lock_guard lock(g_mutex);
   LastError().clear();
-  const std::string path = FilePath();
-  std::error_code ec;
-  std::filesystem::path parent = std::filesystem::path(path).parent_path();
-  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  const std::string path = PrepareFolder(FilePath());
   FileLock file_lock(path);
   if (!file_lock.Held()) {
     LastError() = "cannot lock the registry file " + path + ": " + std::strerror(errno);
@@ -126,13 +159,38 @@ LSTATUS ChangeTree(const std::function<LSTATUS(Key& tree, bool* changed)>& chang
   bool changed = false;
   status = change(*tree, &changed);
   if (status != ERROR_SUCCESS || !changed) return status;
-  std::string text = Serialize(*tree);
-  if (!WriteFileAtomically(path, text)) {
-    LastError() = "cannot write the registry file " + path + ": " + std::strerror(errno);
-    return ERROR_CANTWRITE;
-  }
-  g_cache = Cache{path, std::move(text), std::move(tree)};
-  return ERROR_SUCCESS;
+  return WriteTree(path, std::move(tree));
 }
+
+bool BatchOpen() { return t_batch != nullptr; }
+
+LSTATUS BeginBatch() {
+  if (t_batch) return ERROR_INVALID_PARAMETER;
+  std::lock_guard lock(g_mutex);
+  LastError().clear();
+  auto batch = std::make_unique<Batch>();
+  batch->path = PrepareFolder(FilePath());
+  batch->lock = std::make_unique<FileLock>(batch->path);
+  if (!batch->lock->Held()) {
+    LastError() = "cannot lock the registry file " + batch->path + ": " + std::strerror(errno);
+    batch->status = ERROR_CANTWRITE;
+  } else {
+    batch->status = Load(batch->path);
+    if (batch->status == ERROR_SUCCESS) batch->tree = g_cache.tree->Clone();
+  }
+  LSTATUS status = batch->status;
+  t_batch = std::move(batch);
+  return status;
+}
+
+LSTATUS CommitBatch() {
+  if (!t_batch) return ERROR_INVALID_PARAMETER;
+  std::unique_ptr<Batch> batch = std::move(t_batch);
+  if (batch->status != ERROR_SUCCESS || !batch->changed) return batch->status;
+  std::lock_guard lock(g_mutex);
+  return WriteTree(batch->path, std::move(batch->tree));
+}
+
+void AbandonBatch() { t_batch.reset(); }
 
 }  // namespace vs::reg

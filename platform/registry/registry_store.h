@@ -24,4 +24,11 @@ LSTATUS ChangeTree(const std::function<LSTATUS(Key& tree, bool* changed)>& chang
 // The reason for the last failure on this thread, empty after a success.
 std::string& LastError();
 
+// While a batch is open on a thread, that thread's reads and changes work on
+// one copy of the tree read under the file lock, written once by Commit.
+bool BatchOpen();
+LSTATUS BeginBatch();
+LSTATUS CommitBatch();
+void AbandonBatch();
+
 }  // namespace vs::reg

@@ -279,3 +279,43 @@ TEST_F(RegistryTest, MissingOrEmptyFileIsAnEmptyRegistry) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RegistryTest, TransactionsWriteOnceOrNotAtAll) {
+  ASSERT_EQ(vs::RegSetString(HKEY_CLASSES_ROOT, "Before", "", "x"), ERROR_SUCCESS);
+  const std::string before = ReadFile(registry_.File());
+  {
+    vs::RegistryTransaction transaction;
+    ASSERT_EQ(transaction.Status(), ERROR_SUCCESS);
+    ASSERT_EQ(vs::RegSetString(HKEY_CLASSES_ROOT, "Inside\\A", "", "1"), ERROR_SUCCESS);
+    ASSERT_EQ(vs::RegDeleteTree(HKEY_CLASSES_ROOT, "Before"), ERROR_SUCCESS);
+    EXPECT_TRUE(vs::RegKeyExists(HKEY_CLASSES_ROOT, "Inside\\A"));  // seen by this thread
+    EXPECT_EQ(ReadFile(registry_.File()), before);                   // not yet written
+    {
+      vs::RegistryTransaction joined;  // joins the outer one
+      ASSERT_EQ(vs::RegSetString(HKEY_CLASSES_ROOT, "Inside\\B", "", "2"), ERROR_SUCCESS);
+      EXPECT_EQ(joined.Commit(), ERROR_SUCCESS);
+    }
+    EXPECT_EQ(ReadFile(registry_.File()), before);
+    ASSERT_EQ(transaction.Commit(), ERROR_SUCCESS);
+  }
+  EXPECT_TRUE(vs::RegKeyExists(HKEY_CLASSES_ROOT, "Inside\\B"));
+  EXPECT_FALSE(vs::RegKeyExists(HKEY_CLASSES_ROOT, "Before"));
+  const std::string committed = ReadFile(registry_.File());
+  {
+    vs::RegistryTransaction dropped;
+    ASSERT_EQ(vs::RegSetString(HKEY_CLASSES_ROOT, "Dropped", "", "x"), ERROR_SUCCESS);
+  }
+  EXPECT_FALSE(vs::RegKeyExists(HKEY_CLASSES_ROOT, "Dropped"));
+  EXPECT_EQ(ReadFile(registry_.File()), committed);
+
+  ASSERT_TRUE(vs::WriteFileAtomically(registry_.File(), "damaged"));
+  vs::RegistryTransaction damaged;
+  EXPECT_EQ(damaged.Status(), ERROR_BADDB);
+  EXPECT_EQ(vs::RegSetString(HKEY_CLASSES_ROOT, "X", "", "x"), ERROR_BADDB);
+  EXPECT_EQ(damaged.Commit(), ERROR_BADDB);
+  EXPECT_EQ(ReadFile(registry_.File()), "damaged");
+}
+
+}  // namespace
