@@ -14,7 +14,11 @@ using sendquay::HttpFormItem;
 
 namespace {
 
-constexpr std::size_t kChunkBytes = 4096;
+// The sent count moves after every chunk. Chunks of 64 KiB still move it many
+// times per 100 ms poll on any real link, with few enough system calls per
+// byte to send as fast as common tools do (4 KiB chunks took twice curl's
+// time on loopback).
+constexpr std::size_t kChunkBytes = 64 * 1024;
 constexpr const char* kLogRuleTwice = "////////////////////////////////////////////\n\n";
 
 // The socket errors after which the platform's sender gave up at once.
@@ -192,9 +196,9 @@ void CWexHttpFile::SendMultipartPost() {
     log_.WriteLog("user cancel");
     return;
   }
-  char chunk[kChunkBytes];
+  std::vector<char> chunk(kChunkBytes);
   for (;;) {
-    std::size_t count = std::fread(chunk, 1, sizeof chunk, file_);
+    std::size_t count = std::fread(chunk.data(), 1, chunk.size(), file_);
     if (count == 0) {
       if (std::ferror(file_) || sent_ != file_size_) {
         // The file changed or failed under us: what went out is not the file.
@@ -205,7 +209,7 @@ void CWexHttpFile::SendMultipartPost() {
       log_.WriteLog("finished \n");
       break;
     }
-    if (!SendOrFail(*stream, chunk, count)) return;
+    if (!SendOrFail(*stream, chunk.data(), count)) return;
     sent_ += static_cast<std::int64_t>(count);
     if (state_ == UPLOAD_STATE_STOPPED) {
       log_.WriteLog("user cancel");

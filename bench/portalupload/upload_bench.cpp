@@ -1,0 +1,127 @@
+// Uploads a 200 MB file (size in MB as the first argument) to the loopback
+// test portal through Sendquay.so, then posts the same file with `curl -F` to
+// the same server, and prints the best of three runs of each and their ratio.
+// The goal: the library is no slower than curl.
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/dynlib.h"
+#include "base/utf.h"
+#include "sendquay.h"
+#include "test_portal.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+void MakeFile(const std::string& path, std::size_t size) {
+  std::ofstream out(path, std::ios::binary);
+  std::vector<char> block(1 << 20);
+  std::uint32_t x = 2463534242u;
+  for (std::size_t done = 0; done < size; done += block.size()) {
+    for (auto& b : block) {
+      x ^= x << 13;
+      x ^= x >> 17;
+      x ^= x << 5;
+      b = static_cast<char>(x);
+    }
+    out.write(block.data(), static_cast<std::streamsize>(std::min(block.size(), size - done)));
+  }
+}
+
+int RunCurl(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid;
+  if (posix_spawnp(&pid, "curl", nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 200;
+  std::string pattern = (std::filesystem::temp_directory_path() / "sendquay-bench-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) return 1;
+  std::string folder = pattern;
+  std::string file = folder + "/upload.mp4";
+  MakeFile(file, megabytes << 20);
+
+  sendquay_test::TestPortal portal(folder);
+  portal.UseDefaultRoutes();
+  portal.SetKeepBodies(false);
+  std::ofstream(folder + "/Sendquay.ini") << "[portal]\nlogin=https://127.0.0.1:" << portal.tls_port()
+                                          << "\ntarget=http://127.0.0.1:" << portal.port()
+                                          << "\nmovie=http://127.0.0.1:" << portal.port() << "\n[network]\nca_file="
+                                          << portal.ca_file() << "\n[log]\npath=" << folder << "/Zelvlog.txt\n";
+  setenv("VISTREL_SENDQUAY_SETTINGS", (folder + "/Sendquay.ini").c_str(), 1);
+
+  vs::DynamicLibrary library;
+  if (!library.Open(std::string(VISTREL_PROGRAM_DIR) + "/Sendquay.so")) {
+    std::fprintf(stderr, "cannot load Sendquay.so: %s\n", library.Error().c_str());
+    return 1;
+  }
+  auto login = library.Function<HttpLoginProc>("HttpLogin");
+  auto upload = library.Function<HttpUploadProc>("HttpUpload");
+  auto upload_ret = library.Function<HttpUploadRetProc>("HttpUploadRet");
+  auto close = library.Function<HttpActionProc>("HttpClose");
+  char16_t code[SENDQUAY_SHORT_TEXT] = {}, key[SENDQUAY_SHORT_TEXT] = {};
+  login(u"tester", u"secret", code, key);
+  if (std::u16string(code) != u"0") {
+    std::fprintf(stderr, "login failed\n");
+    return 1;
+  }
+
+  std::u16string path16 = vs::Utf8ToUtf16(file);
+  double ours = 1e9, theirs = 1e9;
+  for (int run = 0; run < 3; ++run) {
+    char16_t result[SENDQUAY_SHORT_TEXT] = {}, name[SENDQUAY_SHORT_TEXT] = {};
+    auto started = Clock::now();
+    upload(u"tester", path16.c_str());
+    upload_ret(result, name);
+    double took = Seconds(Clock::now() - started);
+    if (std::u16string(result) != u"1") {
+      std::fprintf(stderr, "upload failed\n");
+      return 1;
+    }
+    ours = std::min(ours, took);
+
+    std::string address = "http://127.0.0.1:" + std::to_string(portal.port()) + "/recv?progressid=P42&type=x";
+    started = Clock::now();
+    int exit_code = RunCurl({"curl", "-s", "-o", "/dev/null", "-H", "Expect:", "-F", "id=tester", "-F",
+                             "InputFile=@" + file + ";type=video/mp4", address});
+    took = Seconds(Clock::now() - started);
+    if (exit_code != 0) {
+      std::fprintf(stderr, "curl failed (%d)\n", exit_code);
+      return 1;
+    }
+    theirs = std::min(theirs, took);
+  }
+  close();
+  portal.Stop();
+  std::filesystem::remove_all(folder);
+
+  double mb = static_cast<double>(megabytes);
+  std::printf("upload of %zu MB to the loopback portal (best of 3)\n", megabytes);
+  std::printf("  Sendquay.so : %.3f s (%.0f MB/s)\n", ours, mb / ours);
+  std::printf("  curl -F     : %.3f s (%.0f MB/s)\n", theirs, mb / theirs);
+  std::printf("  ratio Sendquay/curl: %.2f (goal: <= 1.00)\n", ours / theirs);
+  return 0;
+}
