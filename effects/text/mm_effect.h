@@ -1,0 +1,94 @@
+// MMEffect: the caption effect. One video frame in, the frame with a caption
+// drawn on it out. The editing services create it by CLSID, set its
+// properties by name and call Setup once and Execute per frame with Progress
+// set; the drawing is done by a renderer ("Standard").
+#pragma once
+#include <memory>
+#include <string_view>
+
+#include "dxt/base/effect_base.h"
+#include "text/caption_properties.h"
+#include "text/effect_renderer.h"
+#include "text/mm_effect_interface.h"
+
+class CMMEffect : public vs::DXBaseNTo1<IMMEffect> {
+ public:
+  CMMEffect();
+  ~CMMEffect() override;
+
+  HRESULT FinalConstruct() override;
+
+  // IMMEffect
+  using DXBaseNTo1::get_Duration;
+  using DXBaseNTo1::put_Duration;
+  HRESULT get_Type(LONG* value) override;
+  HRESULT put_Type(LONG value) override;
+  HRESULT get_Text(VARIANT* value) override;
+  HRESULT put_Text(VARIANT value) override;
+  HRESULT get_Font(BSTR* value) override;
+  HRESULT put_Font(BSTR value) override;
+  HRESULT get_FontSize(LONG* value) override;
+  HRESULT put_FontSize(LONG value) override;
+  HRESULT get_FontColor(DOUBLE* value) override;
+  HRESULT put_FontColor(DOUBLE value) override;
+  HRESULT get_Bold(LONG* value) override;
+  HRESULT put_Bold(LONG value) override;
+  HRESULT get_Underline(LONG* value) override;
+  HRESULT put_Underline(LONG value) override;
+  HRESULT get_BoxLineColor(DOUBLE* value) override;
+  HRESULT put_BoxLineColor(DOUBLE value) override;
+  HRESULT get_BoxFillColor(DOUBLE* value) override;
+  HRESULT put_BoxFillColor(DOUBLE value) override;
+  HRESULT get_left(LONG* value) override;
+  HRESULT put_left(LONG value) override;
+  HRESULT get_top(LONG* value) override;
+  HRESULT put_top(LONG value) override;
+  HRESULT get_right(LONG* value) override;
+  HRESULT put_right(LONG value) override;
+  HRESULT get_bottom(LONG* value) override;
+  HRESULT put_bottom(LONG value) override;
+  HRESULT get_HorzAlign(LONG* value) override;
+  HRESULT put_HorzAlign(LONG value) override;
+  HRESULT get_VertAlign(LONG* value) override;
+  HRESULT put_VertAlign(LONG value) override;
+  HRESULT get_Duration(LONG* value) override;
+  HRESULT put_Duration(LONG value) override;
+  HRESULT get_Framerate(LONG* value) override;
+  HRESULT put_Framerate(LONG value) override;
+
+  // Renderer host: the current frame's pixels (premultiplied ARGB32,
+  // top-down), sizes and row pitches in bytes. E_POINTER for a null
+  // out-argument or outside a frame.
+  HRESULT GetInputAPixels(BYTE** pixels) const;
+  HRESULT GetInputBPixels(BYTE** pixels) const;
+  HRESULT GetOutputPixels(BYTE** pixels) const;
+  HRESULT GetWidth(LONG* width) const;
+  HRESULT GetHeight(LONG* height) const;
+  HRESULT GetInputAPitch(std::ptrdiff_t* pitch) const;
+  HRESULT GetInputBPitch(std::ptrdiff_t* pitch) const;
+  HRESULT GetOutputPitch(std::ptrdiff_t* pitch) const;
+  HRESULT GetInputCount(ULONG* count) const;
+  const mmfx::CaptionProperties& Properties() const { return props_; }
+
+  // S_FALSE when a renderer exists already; every name gives the 2D
+  // renderer (this plug-in draws no 3D scene).
+  HRESULT CreateRenderer(std::u16string_view name);
+  HRESULT SetupRenderer();
+  void ReleaseRenderer();
+  CEffectRenderer* Renderer() const { return renderer_.get(); }
+
+ protected:
+  HRESULT OnSetup() override;
+  HRESULT WorkProc(const DXFrame* inputs, ULONG input_count, DXFrame* output) override;
+  void FinalRelease() override;
+
+ private:
+  void SetDefaults();
+  const DXFrame* Input(ULONG index) const;
+
+  mmfx::CaptionProperties props_;
+  std::unique_ptr<CEffectRenderer> renderer_;
+  const DXFrame* frame_inputs_ = nullptr;
+  ULONG frame_input_count_ = 0;
+  DXFrame* frame_output_ = nullptr;
+};

@@ -1,0 +1,91 @@
+#include "text/standard_renderer.h"
+
+#include <cstring>
+
+#include "gdiplus/startup.h"
+#include "text/caption_rules.h"
+#include "text/mm_effect.h"
+
+namespace {
+
+constexpr std::size_t kBufferUnits = 1023;  // each text buffer, without terminator
+
+// Splits text at its first separator: before stays in head, after goes to
+// tail. False when there is none (head and tail untouched).
+bool SplitAtSeparator(std::u16string& head, std::u16string& tail) {
+  const std::size_t at = head.find(TEXT_PARAM_SEPARATOR);
+  if (at == std::u16string::npos) return false;
+  tail = head.substr(at + TEXT_PARAM_SEPARATOR.size(), kBufferUnits);
+  head.resize(at);
+  return true;
+}
+
+}  // namespace
+
+CStandardRenderer::CStandardRenderer(CMMEffect* host, std::u16string_view name)
+    : host_(host), name_(name.substr(0, 64)) {
+  Gdiplus::GdiplusStartupInput input;
+  Gdiplus::GdiplusStartup(&gdiplus_token_, &input, nullptr);
+}
+
+CStandardRenderer::~CStandardRenderer() { Gdiplus::GdiplusShutdown(gdiplus_token_); }
+
+HRESULT CStandardRenderer::Setup() {
+  if (!host_) return E_POINTER;
+  const mmfx::CaptionProperties& props = host_->Properties();
+  style1_ |= mmfx::StyleFromNibbles(props.bold);
+  switch (props.type) {
+    case MMFX_PICTURE:
+    case MMFX_PICTURE_CAPTION:
+    case MMFX_PICTURE_CAPTION_ROW:
+    case MMFX_NONE:
+    case MMFX_PICTURE_CAPTION_AT:
+      buffers_[0] = props.text.substr(0, kBufferUnits);
+      return SplitAtSeparator(buffers_[0], buffers_[1]) ? S_OK : S_FALSE;
+    case MMFX_PICTURE_TWO_CAPTIONS:
+      buffers_[0] = props.text.substr(0, kBufferUnits);
+      if (!SplitAtSeparator(buffers_[0], buffers_[1])) return S_FALSE;
+      if (!SplitAtSeparator(buffers_[1], buffers_[2])) return S_FALSE;
+      style2_ |= mmfx::StyleFromNibbles(props.box_line_color);
+      return S_OK;
+    default:
+      return S_OK;
+  }
+}
+
+CStandardRenderer::Painter CStandardRenderer::PainterOf(LONG type) {
+  switch (type) {
+    case MMFX_CAPTION: return &CStandardRenderer::PaintCaption;
+    case MMFX_TYPEWRITER: return &CStandardRenderer::PaintTypewriter;
+    case MMFX_FADE_IN_OUT: return &CStandardRenderer::PaintFadeInOut;
+    case MMFX_FADE_IN: return &CStandardRenderer::PaintFadeIn;
+    case MMFX_TICKER: return &CStandardRenderer::PaintTicker;
+    default: return nullptr;  // draws nothing: the output is input A
+  }
+}
+
+HRESULT CStandardRenderer::Render(LONG t) {
+  if (!host_) return E_POINTER;
+  BYTE* input = nullptr;
+  BYTE* output = nullptr;
+  LONG width = 0, height = 0;
+  std::ptrdiff_t input_pitch = 0, output_pitch = 0;
+  HRESULT hr;
+  if (FAILED(hr = host_->GetInputAPixels(&input)) || FAILED(hr = host_->GetOutputPixels(&output)) ||
+      FAILED(hr = host_->GetWidth(&width)) || FAILED(hr = host_->GetHeight(&height)) ||
+      FAILED(hr = host_->GetInputAPitch(&input_pitch)) || FAILED(hr = host_->GetOutputPitch(&output_pitch)))
+    return hr;
+  if (!input || !output) return E_POINTER;
+
+  if (input != output) {
+    for (LONG y = 0; y < height; ++y)
+      std::memmove(output + y * output_pitch, input + y * input_pitch, static_cast<std::size_t>(width) * 4);
+  }
+  Painter painter = PainterOf(host_->Properties().type);
+  if (!painter) return S_OK;
+  if (output_pitch <= 0 || output_pitch > INT32_MAX) return E_INVALIDARG;
+  Gdiplus::Graphics graphics(output, width, height, static_cast<INT>(output_pitch));
+  if (graphics.GetLastStatus() != Gdiplus::Ok) return E_FAIL;
+  (this->*painter)(graphics, width, height, t);
+  return S_OK;
+}

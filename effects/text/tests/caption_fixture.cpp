@@ -1,0 +1,78 @@
+#include "caption_fixture.h"
+
+#include "base/utf.h"
+#include "gdiplus/graphics.h"
+#include "text/caption_rules.h"
+
+namespace caption_test {
+
+ComPtr<CMMEffect> MakeEffect() {
+  IMMEffect* effect = nullptr;
+  EXPECT_EQ(vs::CreateDXObject<CMMEffect>(nullptr, IID_IMMEffect, reinterpret_cast<void**>(&effect)), S_OK);
+  return ComPtr<CMMEffect>::Adopt(static_cast<CMMEffect*>(effect));
+}
+
+HRESULT Put(IDispatch* effect, const char16_t* name, const VARIANT& value) {
+  DISPID id = DISPID_UNKNOWN;
+  LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
+  HRESULT hr = effect->GetIDsOfNames(GUID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
+  if (FAILED(hr)) return hr;
+  VARIANT arg = value;
+  DISPID named = DISPID_PROPERTYPUT;
+  DISPPARAMS params{&arg, &named, 1, 1};
+  return effect->Invoke(id, GUID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr, nullptr);
+}
+
+HRESULT PutI4(IDispatch* effect, const char16_t* name, LONG value) { return Put(effect, name, vs::Variant::I4(value)); }
+HRESULT PutR8(IDispatch* effect, const char16_t* name, DOUBLE value) { return Put(effect, name, vs::Variant::R8(value)); }
+HRESULT PutR4(IDispatch* effect, const char16_t* name, FLOAT value) { return Put(effect, name, vs::Variant::R4(value)); }
+HRESULT PutText(IDispatch* effect, const char16_t* name, std::u16string_view text) {
+  return Put(effect, name, vs::Variant::String(text));
+}
+
+void Apply(IDispatch* effect, const Caption& c) {
+  ASSERT_EQ(PutI4(effect, u"Type", c.type), S_OK);
+  ASSERT_EQ(PutText(effect, u"Text", c.text), S_OK);
+  ASSERT_EQ(PutText(effect, u"Font", c.font), S_OK);
+  ASSERT_EQ(PutI4(effect, u"FontSize", c.font_size), S_OK);
+  ASSERT_EQ(PutR8(effect, u"FontColor", c.font_color), S_OK);
+  ASSERT_EQ(PutI4(effect, u"Bold", c.bold), S_OK);
+  ASSERT_EQ(PutI4(effect, u"Underline", c.underline), S_OK);
+  ASSERT_EQ(PutR8(effect, u"BoxLineColor", c.shadow), S_OK);
+  ASSERT_EQ(PutR8(effect, u"BoxFillColor", c.box), S_OK);
+  ASSERT_EQ(PutI4(effect, u"left", c.left), S_OK);
+  ASSERT_EQ(PutI4(effect, u"top", c.top), S_OK);
+  ASSERT_EQ(PutR4(effect, u"Duration", c.duration), S_OK);
+}
+
+Frame Run(CMMEffect* effect, LONG w, LONG h, FLOAT progress, HRESULT* result) {
+  Frame in(w, h), out(w, h, 0xDEADBEEF);
+  EXPECT_TRUE(SUCCEEDED(effect->Setup(1, w, h)));
+  EXPECT_EQ(effect->put_Progress(progress), S_OK);
+  HRESULT hr = effect->Execute(&in.frame, 1, &out.frame);
+  if (result)
+    *result = hr;
+  else
+    EXPECT_EQ(hr, S_OK);
+  return out;
+}
+
+Frame RunCaption(const Caption& caption, FLOAT progress, LONG w, LONG h) {
+  auto effect = MakeEffect();
+  Apply(static_cast<IMMEffect*>(effect.Get()), caption);
+  return Run(effect.Get(), w, h, progress);
+}
+
+void Measure(const Caption& caption, std::u16string_view text, float* w, float* h) {
+  Frame scratch(4, 4);
+  Gdiplus::Graphics g(scratch.frame.data, 4, 4, 16);
+  Gdiplus::FontFamily family(vs::Utf16ToUtf8(caption.font));
+  Gdiplus::Font font(&family, static_cast<Gdiplus::REAL>(caption.font_size), mmfx::StyleFromNibbles(caption.bold),
+                     Gdiplus::UnitPixel);
+  Gdiplus::RectF box;
+  g.MeasureString(text.data(), static_cast<INT>(text.size()), &font, Gdiplus::RectF(), nullptr, &box);
+  *w = box.Width;
+  *h = box.Height;
+}
+
+}  // namespace caption_test
