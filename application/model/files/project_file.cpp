@@ -347,6 +347,13 @@ int CProjectHandler::LoadProjectFromBytes(std::string_view bytes) {
   return 1;
 }
 
+int CProjectHandler::LoadProjectInto(const std::string& path, CClipGeneralManager& clips) {
+  if (!LoadProject(path)) return 0;
+  clips.AdoptProject(m_pLoader->m_arrClips);
+  clips.m_bModified = 0;
+  return 1;
+}
+
 ProjectClipArrays& CProjectHandler::LoadedClips() {
   static ProjectClipArrays empty;
   return m_pLoader ? m_pLoader->m_arrClips : (empty = ProjectClipArrays{});

@@ -131,6 +131,11 @@ class CProjectHandler {
   // Loads from bytes already in memory (the loader's own entry point).
   int LoadProjectFromBytes(std::string_view bytes);
 
+  // Loads a project and, only when that succeeds, makes it the open project
+  // of the clip manager (whose modified flag is cleared); a failed load
+  // leaves the open project as it was.
+  int LoadProjectInto(const std::string& path, CClipGeneralManager& clips);
+
   // Checks and repairs after reading: media checks, transition links,
   // effect indexes.
   int ApplyLoadedProject();
