@@ -1,0 +1,107 @@
+#include "ui/shell/comm_def_dlg.h"
+
+#include "ui/toolkit/lang_text.h"
+#include "ui/toolkit/skin_environment.h"
+
+namespace {
+constexpr int kWidth = 360, kHeight = 190;
+constexpr int kButtonRow = 140;
+}  // namespace
+
+void RegisterCommDefTemplate() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  vs::DialogTemplate t;
+  t.size = SIZE{kWidth, kHeight};
+  t.style = WS_POPUP | WS_CLIPCHILDREN;
+  t.title = "Vistrel";
+  t.font = vs::LogFont{"Tahoma", -13, 400, false, false};
+  DWORD button = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
+  t.items = {
+      {CCommDefDlg::kCloseId, "BUTTON", button, RECT{331, 10, 349, 28}, "x"},
+      {CCommDefDlg::kOkId, "BUTTON", button, RECT{100, 140, 178, 166}, "OK"},
+      {CCommDefDlg::kCancelId, "BUTTON", button, RECT{182, 140, 260, 166}, "Cancel"},
+  };
+  vs::RegisterDialogTemplate(CCommDefDlg::kTemplateId, std::move(t));
+}
+
+CCommDefDlg::CCommDefDlg(PopMessageIndex index, UINT buttons)
+    : CBaseDialog(kTemplateId, nullptr), m_index(index), m_buttons(buttons) {
+  RegisterCommDefTemplate();
+}
+
+CCommDefDlg::CCommDefDlg(const std::string& suffix, PopMessageIndex index, UINT buttons, CWnd* parent)
+    : CBaseDialog(kTemplateId, parent), m_index(index), m_buttons(buttons), m_suffix(suffix) {
+  RegisterCommDefTemplate();
+}
+
+CCommDefDlg::CCommDefDlg(const std::string& text, UINT buttons, CWnd* parent)
+    : CBaseDialog(kTemplateId, parent), m_buttons(buttons), m_text(text) {
+  RegisterCommDefTemplate();
+}
+
+BOOL CCommDefDlg::OnInitDialog() {
+  m_width = kWidth;
+  m_height = kHeight;
+  CBaseDialog::OnInitDialog();
+  m_close.SubclassDlgItem(kCloseId, this);
+  m_ok.SubclassDlgItem(kOkId, this);
+  m_cancel.SubclassDlgItem(kCancelId, this);
+
+  if (m_background.LoadFile(SkinFolder("bg") + "comm_def_bg.KUB") && m_background.GetImage(0)) {
+    CImgB* first = m_background.GetImage(0);
+    m_dragRect = RECT{0, 0, first->Width, std::abs(first->Height)};
+    m_dragEnabled = TRUE;
+  }
+  LoadRegionFile(RegionFolder() + "comm_def.rbg");
+
+  std::string buttons = SkinFolder("btn");
+  if (m_close.SetImage(buttons + "main_btn_close.KUB")) {
+    m_close.MoveTo(331, 10);
+    m_close.SetRegionColor(SkinImageKeyColor);
+  }
+  bool ok_loaded = m_ok.SetImage(buttons + "pop_btn_check.KUB");
+  bool cancel_loaded = m_cancel.SetImage(buttons + "pop_btn_cancel.KUB");
+  if (m_buttons == kOkAndCancel) {
+    int left = (kWidth - m_ok.ImageWidth() - m_cancel.ImageWidth() - 4) / 2;
+    m_ok.MoveTo(left, kButtonRow);
+    m_cancel.MoveTo(left + m_ok.ImageWidth() + 4, kButtonRow);
+    if (ok_loaded) m_ok.SetRegionColor(SkinImageKeyColor);
+    if (cancel_loaded) m_cancel.SetRegionColor(SkinImageKeyColor);
+  } else if (m_buttons == kOkOnly) {
+    m_ok.MoveTo((kWidth - m_ok.ImageWidth()) / 2, kButtonRow);
+    if (ok_loaded) m_ok.SetRegionColor(SkinImageKeyColor);
+    m_cancel.ShowWindow(SW_HIDE);
+  }
+
+  if (m_index != 0) m_text = GetPopMessageText(m_index);
+  m_text = ReplaceLineMarks(m_text, "\n\n");
+  if (!m_suffix.empty()) m_text += m_suffix;
+  return TRUE;
+}
+
+void CCommDefDlg::OnDrawExtra(CDC* dc) {
+  dc->FrameRect(MakeRect(25, 45, 311, 86), RGB(0xFF, 0xFF, 0xFF));
+  dc->FrameRect(MakeRect(24, 46, 311, 86), RGB(0xAA, 0xAA, 0xAA));
+  RECT text = kTextRect;
+  dc->SelectFont(GetFont());
+  dc->SetBkMode(TRANSPARENT);
+  dc->SetTextColor(RGB(0, 0, 0));
+  dc->DrawText(m_text, &text, DT_CENTER | DT_VCENTER | DT_WORDBREAK);
+}
+
+LRESULT CCommDefDlg::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_COMMAND && HIWORD(wparam) == BN_CLICKED) {
+    switch (LOWORD(wparam)) {
+      case kOkId:
+        EndDialog(IDOK);
+        return 0;
+      case kCloseId:
+      case kCancelId:
+        OnCancel();
+        return 0;
+    }
+  }
+  return CBaseDialog::WindowProc(message, wparam, lparam);
+}

@@ -1,0 +1,37 @@
+// The editor's own skinned message box: a numbered message from the language
+// file (or a ready text), OK alone or OK and Cancel, always modal.
+#pragma once
+#include <string>
+
+#include "ui/shell/pop_message.h"
+#include "ui/toolkit/base_dialog.h"
+#include "ui/toolkit/kub_skin_btn.h"
+
+class CCommDefDlg : public CBaseDialog {
+ public:
+  static constexpr UINT kTemplateId = 152;
+  static constexpr UINT kCloseId = 1154, kOkId = 1155, kCancelId = 1156;
+  static constexpr UINT kOkAndCancel = 4, kOkOnly = 0;
+  static constexpr RECT kTextRect{26, 46, 26 + 308, 46 + 84};
+
+  CCommDefDlg(PopMessageIndex index, UINT buttons);
+  CCommDefDlg(const std::string& suffix, PopMessageIndex index, UINT buttons, CWnd* parent);
+  CCommDefDlg(const std::string& text, UINT buttons, CWnd* parent);
+
+  BOOL OnInitDialog() override;
+  void OnDrawExtra(CDC* mem_dc) override;
+  void OnOK() override {}  // Enter does not close the box
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+
+  const std::string& Text() const { return m_text; }
+  CKubSkinBtn m_close, m_ok, m_cancel;
+
+ private:
+  PopMessageIndex m_index = 0;
+  UINT m_buttons = 0;
+  std::string m_text;
+  std::string m_suffix;
+};
+
+// Registers the box's dialog template (done by the constructors as well).
+void RegisterCommDefTemplate();

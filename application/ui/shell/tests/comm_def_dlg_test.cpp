@@ -1,0 +1,167 @@
+// The common message box on the headless back-end, built from the generated
+// skin: every numbered message, both button sets, mouse and keyboard answers.
+#include "ui/shell/comm_def_dlg.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "backend/backend.h"
+#include "ui/shell/tests/ui_fixture.h"
+#include "ui/toolkit/lang_text.h"
+#include "ui/toolkit/skin_environment.h"
+
+using vs::testing::ClickWindow;
+using vs::testing::PressKey;
+using vs::testing::PumpUntilIdle;
+
+namespace {
+
+class CommDefDlgTest : public HeadlessUiTest {};
+
+// Runs the box modally; script runs inside its loop once it is shown.
+INT_PTR RunBox(CCommDefDlg& box, std::function<void(CCommDefDlg&)> script) {
+  vs::PostThreadTask([&box, script] {
+    PumpUntilIdle();
+    script(box);
+  });
+  return box.DoModal();
+}
+
+TEST_F(CommDefDlgTest, EveryNumberedMessageShowsItsTextAndAnswers) {
+  for (PopMessageIndex index = 1; index <= 39; ++index) {
+    for (UINT buttons : {CCommDefDlg::kOkOnly, CCommDefDlg::kOkAndCancel}) {
+      CCommDefDlg box(index, buttons);
+      std::string expected = ReplaceLineMarks(GetPopMessageText(index), "\n\n");
+      INT_PTR result = RunBox(box, [&](CCommDefDlg& b) {
+        EXPECT_EQ(b.Text(), expected) << index;
+        EXPECT_FALSE(expected.empty()) << "message " << index << " has no text in the generated lang.xml";
+        EXPECT_EQ(b.m_cancel.IsWindowVisible(), buttons == CCommDefDlg::kOkAndCancel);
+        CKubSkinBtn& answer = buttons == CCommDefDlg::kOkAndCancel && index % 2 ? b.m_cancel : b.m_ok;
+        ClickWindow(&answer, answer.ImageWidth() / 2, answer.ImageHeight() / 2);
+      });
+      INT_PTR want = buttons == CCommDefDlg::kOkAndCancel && index % 2 ? IDCANCEL : IDOK;
+      EXPECT_EQ(result, want) << "message " << index << " buttons " << buttons;
+    }
+  }
+}
+
+TEST_F(CommDefDlgTest, ButtonsSitCentredOnTheButtonRow) {
+  CCommDefDlg pair(3, CCommDefDlg::kOkAndCancel);
+  RunBox(pair, [](CCommDefDlg& b) {
+    RECT ok, cancel, box;
+    b.m_ok.GetWindowRect(&ok);
+    b.m_cancel.GetWindowRect(&cancel);
+    b.GetWindowRect(&box);
+    int left = (360 - b.m_ok.ImageWidth() - b.m_cancel.ImageWidth() - 4) / 2;
+    EXPECT_EQ(ok.left - box.left, left);
+    EXPECT_EQ(ok.top - box.top, 140);
+    EXPECT_EQ(cancel.left - ok.right, 4);
+    EXPECT_EQ(RectWidth(box), 360);
+    EXPECT_EQ(RectHeight(box), 190);
+    b.EndDialog(IDOK);
+  });
+  CCommDefDlg single(3, CCommDefDlg::kOkOnly);
+  RunBox(single, [](CCommDefDlg& b) {
+    RECT ok, box;
+    b.m_ok.GetWindowRect(&ok);
+    b.GetWindowRect(&box);
+    EXPECT_EQ(ok.left - box.left, (360 - b.m_ok.ImageWidth()) / 2);
+    b.EndDialog(IDOK);
+  });
+}
+
+TEST_F(CommDefDlgTest, KeyboardEscapeCancelsEnterNeverCloses) {
+  for (UINT buttons : {CCommDefDlg::kOkOnly, CCommDefDlg::kOkAndCancel}) {
+    CCommDefDlg box(3, buttons);
+    bool still_open_after_enter = false;
+    INT_PTR result = RunBox(box, [&](CCommDefDlg& b) {
+      PressKey(VK_RETURN);
+      still_open_after_enter = b.IsWindowVisible();
+      PressKey(VK_ESCAPE);
+    });
+    EXPECT_TRUE(still_open_after_enter);
+    EXPECT_EQ(result, IDCANCEL);
+  }
+}
+
+TEST_F(CommDefDlgTest, CloseButtonCancels) {
+  CCommDefDlg box(5, CCommDefDlg::kOkAndCancel);
+  INT_PTR result = RunBox(box, [](CCommDefDlg& b) { ClickWindow(&b.m_close, 9, 9); });
+  EXPECT_EQ(result, IDCANCEL);
+}
+
+TEST_F(CommDefDlgTest, LineMarksBecomeAnEmptyLineAndSuffixFollows) {
+  CCommDefDlg text_box("First.@@@Second.", CCommDefDlg::kOkOnly, nullptr);
+  RunBox(text_box, [](CCommDefDlg& b) {
+    EXPECT_EQ(b.Text(), "First.\n\nSecond.");
+    b.EndDialog(IDOK);
+  });
+  char suffix[32];
+  std::snprintf(suffix, sizeof suffix, "   [ %d ]", -21);
+  CCommDefDlg error_box(suffix, 18, CCommDefDlg::kOkOnly, nullptr);
+  RunBox(error_box, [](CCommDefDlg& b) {
+    EXPECT_EQ(b.Text(), GetPopMessageText(18) + "   [ -21 ]");
+    b.EndDialog(IDOK);
+  });
+  CCommDefDlg empty(0u, CCommDefDlg::kOkOnly);
+  RunBox(empty, [](CCommDefDlg& b) {
+    EXPECT_EQ(b.Text(), "");
+    b.EndDialog(IDOK);
+  });
+}
+
+TEST_F(CommDefDlgTest, ShapedWindowLeavesNoKeyColourOnScreen) {
+  CCommDefDlg box(4, CCommDefDlg::kOkAndCancel);
+  RunBox(box, [](CCommDefDlg& b) {
+    vs::Bitmap screen = vs::testing::Screenshot();
+    ASSERT_FALSE(screen.IsNull());
+    EXPECT_EQ(CountColour(screen, 0xFF00FF), 0);
+    if (const char* dir = std::getenv("VISTREL_SCREENSHOT_DIR")) screen.SavePng(std::string(dir) + "/comm_def_headless.png");
+    // The window region is cut from the key colour: the corner is outside.
+    CRgn region;
+    ASSERT_NE(b.GetWindowRgn(&region), RGN_ERROR);
+    EXPECT_FALSE(region.Contains(0, 0));
+    EXPECT_TRUE(region.Contains(180, 95));
+    // The box itself painted its magenta corner pixels, but the screen
+    // shows the desktop there.
+    RECT r;
+    b.GetWindowRect(&r);
+    EXPECT_EQ(screen.GetPixel(r.left, r.top), RGB(0, 0, 0));
+    EXPECT_NE(screen.GetPixel(r.left + 180, r.top + 10), RGB(0, 0, 0));
+    b.EndDialog(IDOK);
+  });
+}
+
+TEST_F(CommDefDlgTest, DragsByItsCaptionArea) {
+  CCommDefDlg box(3, CCommDefDlg::kOkOnly);
+  RunBox(box, [](CCommDefDlg& b) {
+    RECT before, after;
+    b.GetWindowRect(&before);
+    vs::testing::MoveToWindow(&b, 200, 20);
+    vs::testing::MouseDown();
+    vs::testing::MoveMouse(before.left + 200 + 37, before.top + 20 + 25);
+    vs::testing::MouseUp();
+    b.GetWindowRect(&after);
+    EXPECT_EQ(after.left - before.left, 37);
+    EXPECT_EQ(after.top - before.top, 25);
+    b.EndDialog(IDOK);
+  });
+}
+
+TEST_F(CommDefDlgTest, MissingKeyGivesEmptyBoxWithWorkingButtons) {
+  char folder_template[] = "/tmp/vistrel-lang-XXXXXX";
+  std::string folder = mkdtemp(folder_template);
+  std::filesystem::copy(VISTREL_PROGRAM_DIR, folder, std::filesystem::copy_options::recursive);
+  std::ofstream(folder + "/lang.xml") << "[pop_msg]\nexit=Quit?\n";
+  vs::SetProgramFolder(folder + "/");
+  CCommDefDlg box(4, CCommDefDlg::kOkAndCancel);
+  INT_PTR result = RunBox(box, [](CCommDefDlg& b) {
+    EXPECT_EQ(b.Text(), "");
+    ClickWindow(&b.m_ok, 10, 10);
+  });
+  EXPECT_EQ(result, IDOK);
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+#include "ui/toolkit/base_dialog.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "base/paths.h"
+#include "ui/toolkit/mem_dc.h"
+#include "ui/toolkit/skin_environment.h"
+
+CBaseDialog::CBaseDialog(UINT template_id, CWnd* parent)
+    : CDialog(template_id, parent), saved_focus_word_(HotKeyFocusWord()) {
+  HotKeyFocusWord() = 0;
+}
+
+CBaseDialog::~CBaseDialog() {
+  HotKeyFocusWord() = saved_focus_word_;
+  if (m_hWnd) DestroyWindow();
+}
+
+BOOL CBaseDialog::OnInitDialog() {
+  CDialog::OnInitDialog();
+  SetWindowPos(HWND_TOP, 0, 0, m_width, m_height, SWP_NOMOVE);
+  return TRUE;
+}
+
+BOOL CBaseDialog::LoadRegionFile(const std::string& requested) {
+  std::string path = vs::ResolvePathIgnoreCase(vs::ToNativePath(requested));
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "region file %s cannot be read; the window keeps its outline\n", path.c_str());
+    return FALSE;
+  }
+  std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  RECT bound{};
+  auto region = vs::Region::FromRgnData(data, &bound);
+  if (!region || bound.right - 1 <= 0 || bound.bottom <= 0) {
+    std::fprintf(stderr, "region file %s is malformed; the window keeps its outline\n", path.c_str());
+    return FALSE;
+  }
+  SetWindowRgn(&*region, TRUE);
+  m_width = bound.right - 1;
+  m_height = bound.bottom;
+  RECT r;
+  GetWindowRect(&r);
+  MoveWindow(r.left, r.top, m_width, m_height, TRUE);
+  return TRUE;
+}
+
+void CBaseDialog::SetCaptionArea(int mode) {
+  if (mode == 1) {
+    CImgB* first = m_background.GetImage(0);
+    if (m_backgroundKind != 3 || !first) return;
+    m_dragRect = RECT{0, 0, first->Width, std::abs(first->Height)};
+    m_dragEnabled = TRUE;
+  } else if (mode == 2) {
+    GetClientRect(&m_dragRect);
+    m_dragEnabled = TRUE;
+  }
+}
+
+BOOL CBaseDialog::SetTitleImage(const std::string& path, int x, int y) {
+  if (path.empty() || !m_title.LoadFile(path)) return FALSE;
+  m_titleX = x;
+  m_titleY = y;
+  if (m_title.GetCount() > 0) m_titleShown = TRUE;
+  return TRUE;
+}
+
+void CBaseDialog::DrawSkin(CDC* dc) {
+  int count = m_background.GetCount();
+  if (count == 3) {
+    CImgB* top = m_background.GetImage(0);
+    CImgB* middle = m_background.GetImage(1);
+    CImgB* bottom = m_background.GetImage(2);
+    int top_h = std::abs(top->Height), middle_h = std::abs(middle->Height), bottom_h = std::abs(bottom->Height);
+    top->DrawTransparent(dc, 0, 0);
+    middle->StretchDrawAtY(dc, top_h, m_width, m_height - bottom_h - top_h, m_width, middle_h);
+    bottom->DrawTransparent(dc, 0, m_height - bottom_h);
+  } else if (count == 1) {
+    m_background.GetImage(0)->DrawTransparent(dc, 0, 0);
+  }
+  if (m_titleShown) m_title.DrawItemTransparent(0, dc, m_titleX, m_titleY);
+}
+
+void CBaseDialog::OnPaint() {
+  CPaintDC dc(this);
+  RECT client;
+  GetClientRect(&client);
+  CMemDC mem(&dc, client);
+  DrawSkin(&mem);
+  OnDrawExtra(&mem);
+  mem.Flush();
+}
+
+void CBaseDialog::OnLButtonDown(UINT, POINT point) {
+  if (m_dragEnabled && PtInRect(m_dragRect, point)) PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
+}
+
+LRESULT CBaseDialog::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_PAINT:
+      OnPaint();
+      return 0;
+    case WM_ERASEBKGND:
+      return TRUE;  // the skin covers the whole window
+    case WM_LBUTTONDOWN:
+      OnLButtonDown(static_cast<UINT>(wparam), POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
+      return 0;
+  }
+  return CDialog::WindowProc(message, wparam, lparam);
+}

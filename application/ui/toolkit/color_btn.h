@@ -1,0 +1,15 @@
+// A skinned push button that also shows a colour swatch (font, shadow and
+// fill colours of captions). With "none allowed", 0xFF00FF means no colour.
+#pragma once
+#include "ui/toolkit/kub_skin_btn.h"
+
+class CColorBtn : public CKubSkinBtn {
+ public:
+  void SetSwatchRect(const RECT& rect);
+  void SetColor(COLORREF colour, BOOL none_allowed);
+  void DrawItem(DRAWITEMSTRUCT* item) override;
+
+  RECT m_swatch{5, 14, 15, 17};
+  COLORREF m_color = 0xFFFFFF;
+  BOOL m_noneAllowed = FALSE;
+};

@@ -1,0 +1,122 @@
+#include "ui/toolkit/skin_image.h"
+
+#include <cstring>
+
+namespace {
+std::uint32_t ReadU32(const BYTE* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
+}  // namespace
+
+CImgB* CImgBList::GetAt(int index) const {
+  if (index < 0 || index >= GetCount()) return nullptr;
+  return images_[static_cast<std::size_t>(index)].get();
+}
+
+int CImgB::SetDIB(const BYTE* dib, UINT size) {
+  Free();
+  dib_.assign(dib, dib + size);
+  if (size >= 12) {
+    Width = static_cast<LONG>(ReadU32(dib + 4));
+    Height = static_cast<LONG>(ReadU32(dib + 8));
+  }
+  return 1;
+}
+
+const BYTE* CImgB::GetBits() const {
+  if (dib_.size() < 16) return nullptr;
+  std::uint32_t header = ReadU32(dib_.data());
+  int bpp = dib_[14] | (dib_[15] << 8);
+  std::size_t table = bpp == 1 ? 8 : bpp == 4 ? 64 : bpp == 8 ? 1024 : 0;
+  if (header + table > dib_.size()) return nullptr;
+  return dib_.data() + header + table;
+}
+
+int CImgB::CreateBitmap(CDC* dc) {
+  if (dib_.empty() || !dc) return 0;
+  vs::Bitmap made = vs::Bitmap::FromPackedDib(dib_);
+  dib_.clear();
+  dib_.shrink_to_fit();
+  if (made.IsNull()) return 0;
+  bitmap_ = std::move(made);
+  return 1;
+}
+
+vs::Bitmap CImgB::CreateHBitmap() const {
+  if (dib_.empty()) return {};
+  return vs::Bitmap::FromPackedDib(dib_);
+}
+
+void CImgB::Free() {
+  dib_.clear();
+  bitmap_ = vs::Bitmap();
+}
+
+bool CImgB::EnsureBitmap(CDC* dc) {
+  if (!bitmap_.IsNull()) return true;
+  return CreateBitmap(dc) == 1;
+}
+
+void CImgB::Draw(CDC* dc, int x, int y) {
+  if (!dc || !EnsureBitmap(dc)) return;
+  vs::DC mem(bitmap_);
+  dc->BitBlt(x, y, Width, std::abs(Height), mem, 0, 0, SRCCOPY);
+}
+
+void CImgB::StretchDraw(CDC* dc, int x, int y, int cx, int cy) {
+  if (!dc || !EnsureBitmap(dc)) return;
+  vs::DC mem(bitmap_);
+  dc->StretchBlt(x, y, cx, cy, mem, 0, 0, Width, std::abs(Height), SRCCOPY);
+}
+
+void CImgB::StretchDrawAtY(CDC* dc, int y, int cx, int cy, int src_cx, int src_cy) {
+  if (!dc || !EnsureBitmap(dc)) return;
+  vs::DC mem(bitmap_);
+  dc->StretchBlt(0, y, cx, cy, mem, 0, 0, src_cx, src_cy, SRCCOPY);
+}
+
+void CImgB::StretchDrawTransparentFull(CDC* dc, int x, int y, int cx, int cy) {
+  if (!dc || !EnsureBitmap(dc)) return;
+  vs::DC mem(bitmap_);
+  dc->TransparentBlt(x, y, cx, cy, mem, 0, 0, Width, std::abs(Height), SkinImageKeyColor);
+}
+
+void CImgB::StretchDrawTransparent(CDC* dc, int x, int y, int cx, int cy, int src_cx, int src_cy) {
+  if (!dc || !EnsureBitmap(dc)) return;
+  vs::DC mem(bitmap_);
+  dc->TransparentBlt(x, y, cx, cy, mem, 0, 0, src_cx, src_cy, SkinImageKeyColor);
+}
+
+void CImgB::DrawTransparent(CDC* dc, int x, int y) {
+  if (!dc || !EnsureBitmap(dc)) return;
+  vs::DC mem(bitmap_);
+  dc->TransparentBlt(x, y, Width, std::abs(Height), mem, 0, 0, Width, std::abs(Height), SkinImageKeyColor);
+}
+
+int CImgB::MakeRegion(CWnd* wnd, CRgn* region, COLORREF key) {
+  if (!wnd || !wnd->m_hWnd || !region) return 0;
+  RECT client;
+  wnd->GetClientRect(&client);
+  vs::DC window_dc;
+  if (!EnsureBitmap(&window_dc)) return 0;
+  int w = RectWidth(client), h = RectHeight(client);
+  // The client rectangle without every pixel of the key colour; built row by
+  // row, which gives the same pixels as taking them out one at a time.
+  CRgn cut;
+  int matched = 0;
+  int iw = std::min(w, bitmap_.Width()), ih = std::min(h, bitmap_.Height());
+  for (int y = 0; y < ih; ++y) {
+    int run = -1;
+    for (int x = 0; x <= iw; ++x) {
+      bool is_key = x < iw && bitmap_.GetPixel(x, y) == key;
+      if (is_key) {
+        ++matched;
+        if (run < 0) run = x;
+      } else if (run >= 0) {
+        cut.Union(vs::Region::FromRect(RECT{run, y, x, y + 1}));
+        run = -1;
+      }
+    }
+  }
+  *region = vs::Region::FromRect(RECT{0, 0, w, h});
+  region->Subtract(cut);
+  return matched > 0 ? 1 : 0;
+}

@@ -1,0 +1,266 @@
+// Draws the program's skin: image lists (.KUB, 24-bit DIBs with the key
+// colour 0xFF00FF outside each shape), window outlines (.rbg) cut from the
+// same shapes, the language file and the skin-control files of the three
+// editions. Each picture is one entry of a table, so a new dialog adds rows.
+//
+// Usage: vistrel_skingen <program folder>
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gfx/bitmap.h"
+#include "gfx/region.h"
+#include "skin_palette.h"
+#include "skin_texts.h"
+
+namespace fs = std::filesystem;
+using namespace skingen;
+
+namespace {
+
+constexpr std::uint32_t kKey = 0xFFFF00FF;  // magenta, opaque
+
+void SetColour(cairo_t* cr, Rgb c) { cairo_set_source_rgb(cr, c.r, c.g, c.b); }
+
+void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+  cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+  cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+  cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+  cairo_close_path(cr);
+}
+
+void VerticalGradient(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom) {
+  cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
+  cairo_pattern_add_color_stop_rgb(p, 0, top.r, top.g, top.b);
+  cairo_pattern_add_color_stop_rgb(p, 1, bottom.r, bottom.g, bottom.b);
+  cairo_set_source(cr, p);
+  cairo_pattern_destroy(p);
+}
+
+Rgb Lighter(Rgb c, double by) { return Rgb{c.r + (1 - c.r) * by, c.g + (1 - c.g) * by, c.b + (1 - c.b) * by}; }
+
+void Text(cairo_t* cr, const std::string& text, const char* font, double x, double y, double w, double h, Rgb colour,
+          bool centre) {
+  PangoLayout* layout = pango_cairo_create_layout(cr);
+  PangoFontDescription* d = pango_font_description_from_string(font);
+  pango_layout_set_font_description(layout, d);
+  pango_font_description_free(d);
+  pango_layout_set_text(layout, text.c_str(), -1);
+  int tw, th;
+  pango_layout_get_pixel_size(layout, &tw, &th);
+  SetColour(cr, colour);
+  cairo_move_to(cr, centre ? x + (w - tw) / 2 : x, y + (h - th) / 2);
+  pango_cairo_show_layout(cr, layout);
+  g_object_unref(layout);
+}
+
+// One picture: its size, its shape (pixels outside become the key colour)
+// and how its inside is painted.
+struct Picture {
+  int width, height;
+  std::function<void(cairo_t*)> shape;  // a path; null = the whole rectangle
+  std::function<void(cairo_t*)> paint;
+};
+
+vs::Bitmap Render(const Picture& p) {
+  vs::Bitmap out = vs::Bitmap::Create(p.width, p.height);
+  cairo_surface_t* s = out.Surface();
+  cairo_t* cr = cairo_create(s);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_paint(cr);
+  p.paint(cr);
+  cairo_destroy(cr);
+  if (p.shape) {
+    // The shape decides with hard edges: no pink fringe can appear.
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, p.width, p.height);
+    cairo_t* m = cairo_create(mask);
+    cairo_set_antialias(m, CAIRO_ANTIALIAS_NONE);
+    p.shape(m);
+    cairo_fill(m);
+    cairo_destroy(m);
+    cairo_surface_flush(mask);
+    cairo_surface_flush(s);
+    for (int y = 0; y < p.height; ++y) {
+      auto* row = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s));
+      const unsigned char* mrow = cairo_image_surface_get_data(mask) + y * cairo_image_surface_get_stride(mask);
+      for (int x = 0; x < p.width; ++x) {
+        if (mrow[x] < 128) row[x] = kKey;
+        else if ((row[x] & 0xFFFFFF) == (kKey & 0xFFFFFF)) row[x] ^= 0x000100;  // never key inside
+      }
+    }
+    cairo_surface_mark_dirty(s);
+    cairo_surface_destroy(mask);
+  }
+  return out;
+}
+
+bool WriteKub(const fs::path& path, const std::vector<vs::Bitmap>& images) {
+  std::vector<std::uint8_t> bytes;
+  auto put32 = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  };
+  put32(static_cast<std::uint32_t>(images.size()));
+  for (const auto& image : images) {
+    std::vector<std::uint8_t> dib = image.ToPackedDib();
+    put32(static_cast<std::uint32_t>(dib.size()));
+    bytes.insert(bytes.end(), dib.begin(), dib.end());
+  }
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+// The outline of a picture: every pixel that is not the key colour, with the
+// bound the region files carry (width + 1, height).
+bool WriteRbg(const fs::path& path, const vs::Bitmap& image) {
+  vs::Region region;
+  for (int y = 0; y < image.Height(); ++y) {
+    int run = -1;
+    for (int x = 0; x <= image.Width(); ++x) {
+      bool inside = x < image.Width() && image.GetPixel(x, y) != 0xFF00FF;
+      if (inside && run < 0) run = x;
+      if (!inside && run >= 0) {
+        region.Union(vs::Region::FromRect(RECT{run, y, x, y + 1}));
+        run = -1;
+      }
+    }
+  }
+  std::vector<std::uint8_t> data = region.ToRgnData(RECT{0, 0, image.Width() + 1, image.Height()});
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+  return static_cast<bool>(out);
+}
+
+// --- The pictures -------------------------------------------------------
+
+Picture DialogBackground(int w, int h, const std::string& title) {
+  Picture p{w, h, nullptr, nullptr};
+  p.shape = [w, h](cairo_t* cr) { RoundedRect(cr, 0, 0, w, h, 10); };
+  p.paint = [w, h, title](cairo_t* cr) {
+    VerticalGradient(cr, 0, h, palette::kBodyTop, palette::kBodyBottom);
+    cairo_paint(cr);
+    VerticalGradient(cr, 0, 36, palette::kCaptionTop, palette::kCaptionBottom);
+    cairo_rectangle(cr, 0, 0, w, 36);
+    cairo_fill(cr);
+    // A thin highlight under the caption and a dark outline round the window.
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.18);
+    cairo_rectangle(cr, 0, 36, w, 1);
+    cairo_fill(cr);
+    SetColour(cr, palette::kOutline);
+    cairo_set_line_width(cr, 2);
+    RoundedRect(cr, 1, 1, w - 2, h - 2, 9);
+    cairo_stroke(cr);
+    // The product mark: a small play triangle and the name.
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_move_to(cr, 14, 11);
+    cairo_line_to(cr, 26, 18);
+    cairo_line_to(cr, 14, 25);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    Text(cr, title, "Liberation Sans Bold 11px", 33, 0, 200, 36, palette::kCaptionText, false);
+    // The message panel the box writes its text into.
+    SetColour(cr, palette::kPanel);
+    RoundedRect(cr, 20, 42, w - 40, 92, 4);
+    cairo_fill(cr);
+  };
+  return p;
+}
+
+Picture PushButton(int w, int h, const std::string& label, const Rgb* faces, int state) {
+  Picture p{w, h, nullptr, nullptr};
+  p.shape = [w, h](cairo_t* cr) { RoundedRect(cr, 0, 0, w, h, 6); };
+  p.paint = [=](cairo_t* cr) {
+    Rgb face = faces[state];
+    VerticalGradient(cr, 0, h, Lighter(face, state == 2 ? 0.0 : 0.12), face);
+    cairo_paint(cr);
+    cairo_set_source_rgba(cr, 0, 0, 0, state == 2 ? 0.35 : 0.25);
+    cairo_set_line_width(cr, 1);
+    RoundedRect(cr, 0.5, 0.5, w - 1, h - 1, 6);
+    cairo_stroke(cr);
+    if (state != 2 && state != 3) {
+      cairo_set_source_rgba(cr, 1, 1, 1, 0.22);
+      cairo_rectangle(cr, 6, 1, w - 12, 1);
+      cairo_fill(cr);
+    }
+    int shift = state == 2 ? 1 : 0;
+    Text(cr, label, "Liberation Sans Bold 12px", 0, shift, w, h, palette::kButtonText[state], true);
+  };
+  return p;
+}
+
+Picture CloseButton(int state) {
+  const int s = 18;
+  Picture p{s, s, nullptr, nullptr};
+  p.shape = [](cairo_t* cr) { cairo_arc(cr, 9, 9, 9, 0, 2 * M_PI); };
+  p.paint = [state](cairo_t* cr) {
+    SetColour(cr, palette::kClose[state]);
+    cairo_paint(cr);
+    SetColour(cr, palette::kCloseGlyph[state]);
+    cairo_set_line_width(cr, 2);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    double o = state == 2 ? 0.5 : 0;
+    cairo_move_to(cr, 5.5 + o, 5.5 + o);
+    cairo_line_to(cr, 12.5 + o, 12.5 + o);
+    cairo_move_to(cr, 12.5 + o, 5.5 + o);
+    cairo_line_to(cr, 5.5 + o, 12.5 + o);
+    cairo_stroke(cr);
+  };
+  return p;
+}
+
+std::vector<vs::Bitmap> States(const std::function<Picture(int)>& make) {
+  std::vector<vs::Bitmap> out;
+  for (int state = 0; state < 4; ++state) out.push_back(Render(make(state)));
+  return out;
+}
+
+bool WriteText(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <program folder>\n", argv[0]);
+    return 2;
+  }
+  fs::path root = argv[1];
+  fs::path skin = root / "skin" / "skin00";
+  bool ok = true;
+
+  // Common message box.
+  vs::Bitmap comm_bg = Render(DialogBackground(360, 190, "Vistrel"));
+  ok &= WriteKub(skin / "bg" / "comm_def_bg.KUB", {comm_bg});
+  ok &= WriteRbg(root / "rbg" / "comm_def.rbg", comm_bg);
+  ok &= WriteKub(skin / "btn" / "pop_btn_check.KUB",
+                 States([](int s) { return PushButton(84, 28, "OK", palette::kPrimary, s); }));
+  ok &= WriteKub(skin / "btn" / "pop_btn_cancel.KUB",
+                 States([](int s) { return PushButton(84, 28, "Cancel", palette::kSecondary, s); }));
+  ok &= WriteKub(skin / "btn" / "main_btn_close.KUB", States([](int s) { return CloseButton(s); }));
+
+  // Language file and skin-control files.
+  ok &= WriteText(root / "lang.xml", LanguageFileText());
+  for (const char* edition : {"", "(EN)", "(JP)"})
+    ok &= WriteText(root / "skin_control" / (std::string("Vistrel_SkinControl") + edition + ".xml"),
+                    SkinControlText(edition));
+  if (!ok) {
+    std::fprintf(stderr, "skin generator: could not write every file below %s\n", root.c_str());
+    return 1;
+  }
+  return 0;
+}

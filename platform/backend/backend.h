@@ -1,0 +1,62 @@
+// The screen a top-level window lives on. Everything inside a top-level
+// (children, painting, input routing) is the window layer's own; a back-end
+// only shows top-level back-buffers, shapes them, and reports raw input.
+// The headless back-end keeps a virtual screen for tests; the SDL2 back-end
+// shows real windows.
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "gfx/bitmap.h"
+#include "gfx/region.h"
+
+namespace vs {
+
+struct TopLevelSpec {
+  RECT screen_rect{};
+  bool topmost = false;
+  bool tooltip = false;    // no activation, no taskbar entry
+  std::string title;
+};
+
+// Raw input in screen coordinates.
+struct RawInput {
+  enum class Kind { kMouseMove, kButtonDown, kButtonUp, kWheel, kKeyDown, kKeyUp, kText, kClose, kExpose };
+  Kind kind = Kind::kMouseMove;
+  int x = 0, y = 0;
+  int button = 0;  // 0 left, 1 right, 2 middle
+  int delta = 0;   // wheel, 120 per notch
+  UINT vk = 0;
+  std::string text;
+  int top_level = -1;  // back-end id for kClose / kExpose
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual std::string Name() const = 0;
+  virtual int CreateTopLevel(const TopLevelSpec& spec) = 0;
+  virtual void DestroyTopLevel(int id) = 0;
+  virtual void SetGeometry(int id, const RECT& screen_rect) = 0;
+  // Pixels outside shape (window coordinates) are not part of the window;
+  // null restores the full rectangle.
+  virtual void SetShape(int id, const Region* shape) = 0;
+  virtual void Show(int id, bool visible) = 0;
+  virtual void Present(int id, const Bitmap& back_buffer, const Region& dirty) = 0;
+  virtual bool PollInput(RawInput* input) = 0;
+  // Blocks until input arrives, Wake() is called, or timeout_ms passes
+  // (negative: no timeout).
+  virtual void Wait(int timeout_ms) = 0;
+  virtual void Wake() = 0;  // any thread
+  virtual void CaptureMouse(bool capture) {}
+  virtual SIZE ScreenSize() const = 0;
+};
+
+// VISTREL_BACKEND=headless|sdl2; without it SDL2 when a display is set,
+// else headless. Falls back to headless when SDL2 cannot start.
+std::unique_ptr<Backend> CreateBackendFromEnvironment();
+std::unique_ptr<Backend> CreateHeadlessBackend();
+std::unique_ptr<Backend> CreateSdl2Backend();  // null when SDL2 cannot start
+
+}  // namespace vs

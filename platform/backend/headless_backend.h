@@ -1,0 +1,48 @@
+// The back-end without a display: top-levels are rectangles on a virtual
+// screen whose pixels tests read back, shapes included.
+#pragma once
+#include <condition_variable>
+#include <map>
+#include <mutex>
+
+#include "backend/backend.h"
+
+namespace vs {
+
+class HeadlessBackend : public Backend {
+ public:
+  std::string Name() const override { return "headless"; }
+  int CreateTopLevel(const TopLevelSpec& spec) override;
+  void DestroyTopLevel(int id) override;
+  void SetGeometry(int id, const RECT& screen_rect) override;
+  void SetShape(int id, const Region* shape) override;
+  void Show(int id, bool visible) override;
+  void Present(int id, const Bitmap& back_buffer, const Region& dirty) override;
+  bool PollInput(RawInput*) override { return false; }
+  void Wait(int timeout_ms) override;
+  void Wake() override;
+  SIZE ScreenSize() const override { return SIZE{1280, 1024}; }
+
+  // The virtual screen: every shown top-level in creation and raise order,
+  // its shape applied, over a black desktop.
+  Bitmap Screenshot() const;
+  std::size_t PresentCount() const { return presents_; }
+
+ private:
+  struct TopLevel {
+    RECT rect{};
+    std::optional<Region> shape;
+    bool visible = false;
+    bool topmost = false;
+    Bitmap shown;  // copy of the presented pixels
+  };
+  std::map<int, TopLevel> windows_;
+  std::vector<int> order_;
+  int next_id_ = 1;
+  std::size_t presents_ = 0;
+  std::mutex wake_mutex_;
+  std::condition_variable wake_cv_;
+  bool woken_ = false;
+};
+
+}  // namespace vs

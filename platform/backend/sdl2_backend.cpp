@@ -1,0 +1,289 @@
+// Top-level windows on a real display through SDL2: borderless windows,
+// shaped from their regions (X shape extension), painted from the layer's
+// back-buffers through the window surface (software only, works under Xvfb).
+#include <SDL.h>
+#include <SDL_shape.h>
+
+#include <cstdio>
+#include <deque>
+#include <map>
+
+#include "backend/backend.h"
+#include "base/types.h"
+
+namespace vs {
+
+namespace {
+
+RawInput In(RawInput::Kind kind, int x = 0, int y = 0) {
+  RawInput in;
+  in.kind = kind;
+  in.x = x;
+  in.y = y;
+  return in;
+}
+
+UINT VkFromSdl(SDL_Keycode key) {
+  if (key >= SDLK_a && key <= SDLK_z) return static_cast<UINT>('A' + (key - SDLK_a));
+  if (key >= SDLK_0 && key <= SDLK_9) return static_cast<UINT>('0' + (key - SDLK_0));
+  if (key >= SDLK_F1 && key <= SDLK_F12) return 0x70 + (key - SDLK_F1);
+  if (key >= SDLK_F13 && key <= SDLK_F24) return 0x7C + (key - SDLK_F13);
+  switch (key) {
+    case SDLK_TAB: return 0x09;
+    case SDLK_RETURN: case SDLK_KP_ENTER: return 0x0D;
+    case SDLK_ESCAPE: return 0x1B;
+    case SDLK_SPACE: return 0x20;
+    case SDLK_BACKSPACE: return 0x08;
+    case SDLK_PAGEUP: return 0x21;
+    case SDLK_PAGEDOWN: return 0x22;
+    case SDLK_END: return 0x23;
+    case SDLK_HOME: return 0x24;
+    case SDLK_LEFT: return 0x25;
+    case SDLK_UP: return 0x26;
+    case SDLK_RIGHT: return 0x27;
+    case SDLK_DOWN: return 0x28;
+    case SDLK_INSERT: return 0x2D;
+    case SDLK_DELETE: return 0x2E;
+    case SDLK_LSHIFT: case SDLK_RSHIFT: return 0x10;
+    case SDLK_LCTRL: case SDLK_RCTRL: return 0x11;
+    case SDLK_LALT: case SDLK_RALT: return 0x12;
+    case SDLK_AUDIOPLAY: return 0xB3;
+    default: return 0;
+  }
+}
+
+class Sdl2Backend : public Backend {
+ public:
+  ~Sdl2Backend() override {
+    for (auto& [id, w] : windows_)
+      if (w.window) SDL_DestroyWindow(w.window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  }
+  bool Start() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      std::fprintf(stderr, "window layer: SDL2 video unavailable (%s); using the headless back-end\n", SDL_GetError());
+      return false;
+    }
+    wake_event_ = SDL_RegisterEvents(1);
+    SDL_EventState(SDL_TEXTINPUT, SDL_ENABLE);
+    return true;
+  }
+  std::string Name() const override { return "sdl2"; }
+
+  int CreateTopLevel(const TopLevelSpec& spec) override {
+    int id = next_id_++;
+    Window& w = windows_[id];
+    w.spec = spec;
+    return id;
+  }
+  void DestroyTopLevel(int id) override {
+    auto it = windows_.find(id);
+    if (it == windows_.end()) return;
+    if (it->second.window) {
+      by_sdl_id_.erase(SDL_GetWindowID(it->second.window));
+      SDL_DestroyWindow(it->second.window);
+    }
+    windows_.erase(it);
+  }
+  void SetGeometry(int id, const RECT& r) override {
+    auto it = windows_.find(id);
+    if (it == windows_.end()) return;
+    bool resized = RectWidth(r) != RectWidth(it->second.spec.screen_rect) ||
+                   RectHeight(r) != RectHeight(it->second.spec.screen_rect);
+    it->second.spec.screen_rect = r;
+    if (!it->second.window) return;
+    if (resized && it->second.shaped) {
+      // A shaped window's mask is fixed to its size: make it anew.
+      Recreate(it->second);
+      return;
+    }
+    SDL_SetWindowPosition(it->second.window, r.left, r.top);
+    if (resized) SDL_SetWindowSize(it->second.window, std::max<LONG>(1, RectWidth(r)), std::max<LONG>(1, RectHeight(r)));
+  }
+  void SetShape(int id, const Region* shape) override {
+    auto it = windows_.find(id);
+    if (it == windows_.end()) return;
+    Window& w = it->second;
+    if (shape)
+      w.shape = *shape;
+    else
+      w.shape.reset();
+    if (w.window && w.shape && !w.shaped) Recreate(w);
+    else if (w.window && w.shaped) ApplyShape(w);
+  }
+  void Show(int id, bool visible) override {
+    auto it = windows_.find(id);
+    if (it == windows_.end()) return;
+    Window& w = it->second;
+    if (visible && !w.window) Recreate(w);
+    if (!w.window) return;
+    if (visible) {
+      SDL_ShowWindow(w.window);
+      if (w.shaped) ApplyShape(w);
+      if (!w.spec.tooltip) SDL_RaiseWindow(w.window);
+    } else {
+      SDL_HideWindow(w.window);
+    }
+  }
+  void Present(int id, const Bitmap& back_buffer, const Region& dirty) override {
+    auto it = windows_.find(id);
+    if (it == windows_.end() || !it->second.window || back_buffer.IsNull()) return;
+    SDL_Surface* target = SDL_GetWindowSurface(it->second.window);
+    if (!target) return;
+    cairo_surface_t* s = back_buffer.Surface();
+    cairo_surface_flush(s);
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+        cairo_image_surface_get_data(s), back_buffer.Width(), back_buffer.Height(), 32,
+        cairo_image_surface_get_stride(s), SDL_PIXELFORMAT_ARGB8888);
+    if (!source) return;
+    SDL_BlitSurface(source, nullptr, target, nullptr);
+    SDL_FreeSurface(source);
+    SDL_UpdateWindowSurface(it->second.window);
+  }
+  bool PollInput(RawInput* out) override {
+    if (!pending_.empty()) {
+      *out = pending_.front();
+      pending_.pop_front();
+      return true;
+    }
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+      if (Translate(e, out)) return true;
+    return false;
+  }
+  void Wait(int timeout_ms) override {
+    SDL_Event e;
+    int got = timeout_ms < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout_ms);
+    RawInput in;
+    if (got && Translate(e, &in)) pending_.push_back(in);
+  }
+  void Wake() override {
+    SDL_Event e{};
+    e.type = wake_event_;
+    SDL_PushEvent(&e);
+  }
+  void CaptureMouse(bool capture) override { SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE); }
+  SIZE ScreenSize() const override {
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) return SIZE{mode.w, mode.h};
+    return SIZE{1280, 1024};
+  }
+
+ private:
+  struct Window {
+    TopLevelSpec spec;
+    std::optional<Region> shape;
+    SDL_Window* window = nullptr;
+    bool shaped = false;
+  };
+
+  void Recreate(Window& w) {
+    bool was_visible = w.window && (SDL_GetWindowFlags(w.window) & SDL_WINDOW_SHOWN);
+    if (w.window) {
+      by_sdl_id_.erase(SDL_GetWindowID(w.window));
+      SDL_DestroyWindow(w.window);
+    }
+    const RECT& r = w.spec.screen_rect;
+    int width = std::max<LONG>(1, RectWidth(r)), height = std::max<LONG>(1, RectHeight(r));
+    Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
+    if (w.spec.topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    if (w.spec.tooltip) flags |= SDL_WINDOW_TOOLTIP | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
+    w.shaped = false;
+    if (w.shape) {
+      w.window = SDL_CreateShapedWindow(w.spec.title.c_str(), r.left, r.top, width, height, flags);
+      w.shaped = w.window != nullptr;
+    }
+    if (!w.window) w.window = SDL_CreateWindow(w.spec.title.c_str(), r.left, r.top, width, height, flags);
+    if (!w.window) {
+      std::fprintf(stderr, "window layer: cannot create a window (%s)\n", SDL_GetError());
+      return;
+    }
+    SDL_SetWindowPosition(w.window, r.left, r.top);
+    by_sdl_id_[SDL_GetWindowID(w.window)] = &w;
+    if (was_visible) SDL_ShowWindow(w.window);
+    if (w.shaped) ApplyShape(w);
+  }
+
+  void ApplyShape(Window& w) {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(w.window, &width, &height);
+    SDL_Surface* mask = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!mask) return;
+    SDL_LockSurface(mask);
+    for (int y = 0; y < height; ++y) {
+      Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(mask->pixels) + y * mask->pitch);
+      for (int x = 0; x < width; ++x) row[x] = (!w.shape || w.shape->Contains(x, y)) ? 0xFFFFFFFFu : 0x00000000u;
+    }
+    SDL_UnlockSurface(mask);
+    SDL_WindowShapeMode mode;
+    mode.mode = ShapeModeBinarizeAlpha;
+    mode.parameters.binarizationCutoff = 128;
+    if (SDL_SetWindowShape(w.window, mask, &mode) != 0)
+      std::fprintf(stderr, "window layer: window shape refused (%s)\n", SDL_GetError());
+    SDL_FreeSurface(mask);
+  }
+
+  int IdOf(Uint32 sdl_id) const {
+    for (const auto& [id, w] : windows_)
+      if (w.window && SDL_GetWindowID(w.window) == sdl_id) return id;
+    return -1;
+  }
+
+  bool Translate(const SDL_Event& e, RawInput* out) {
+    int gx = 0, gy = 0;
+    switch (e.type) {
+      case SDL_MOUSEMOTION:
+        SDL_GetGlobalMouseState(&gx, &gy);
+        *out = In(RawInput::Kind::kMouseMove, gx, gy);
+        return true;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        SDL_GetGlobalMouseState(&gx, &gy);
+        *out = In(e.type == SDL_MOUSEBUTTONDOWN ? RawInput::Kind::kButtonDown : RawInput::Kind::kButtonUp, gx, gy);
+        out->button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
+        return true;
+      case SDL_MOUSEWHEEL:
+        SDL_GetGlobalMouseState(&gx, &gy);
+        *out = In(RawInput::Kind::kWheel, gx, gy);
+        out->delta = e.wheel.y * 120;
+        return true;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        UINT vk = VkFromSdl(e.key.keysym.sym);
+        if (!vk) return false;
+        *out = In(e.type == SDL_KEYDOWN ? RawInput::Kind::kKeyDown : RawInput::Kind::kKeyUp);
+        out->vk = vk;
+        return true;
+      }
+      case SDL_TEXTINPUT:
+        *out = In(RawInput::Kind::kText);
+        out->text = e.text.text;
+        return true;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE || e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+          *out = In(e.window.event == SDL_WINDOWEVENT_CLOSE ? RawInput::Kind::kClose : RawInput::Kind::kExpose);
+          out->top_level = IdOf(e.window.windowID);
+          return out->top_level >= 0;
+        }
+        return false;
+      default:
+        return false;
+    }
+  }
+
+  std::map<int, Window> windows_;
+  std::map<Uint32, Window*> by_sdl_id_;
+  std::deque<RawInput> pending_;
+  int next_id_ = 1;
+  Uint32 wake_event_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> CreateSdl2Backend() {
+  auto backend = std::make_unique<Sdl2Backend>();
+  if (!backend->Start()) return nullptr;
+  return backend;
+}
+
+}  // namespace vs

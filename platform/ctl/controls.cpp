@@ -1,0 +1,22 @@
+#include "ctl/controls.h"
+
+#include "ctl/button.h"
+#include "ctl/static_text.h"
+#include "ctl/tooltip.h"
+#include "win/video_window.h"
+
+namespace vs {
+
+void RegisterStandardControls() {
+  RegisterWindowClass("BUTTON", [] { return new CButton; });
+  RegisterWindowClass("STATIC", [] { return new CStatic; });
+  RegisterWindowClass("tooltips_class32", [] { return new CToolTipCtrl; });
+  RegisterWindowClass("VistrelVideo", [] { return new CVideoWindow; });
+}
+
+void InitUserInterface(std::unique_ptr<Backend> backend) {
+  InitWindowLayer(std::move(backend));
+  RegisterStandardControls();
+}
+
+}  // namespace vs

@@ -1,0 +1,121 @@
+#include "ctl/tooltip.h"
+
+namespace {
+constexpr COLORREF kTipFace = RGB(0x1E, 0x23, 0x2C);
+constexpr COLORREF kTipBorder = RGB(0x4C, 0xA3, 0xE8);
+constexpr COLORREF kTipText = RGB(0xF2, 0xF4, 0xF7);
+constexpr int kPadding = 6;
+}  // namespace
+
+BOOL CToolTipCtrl::Create(CWnd* parent, DWORD) {
+  return CreateEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "tooltips_class32", "", WS_POPUP, RECT{0, 0, 10, 10}, parent, 0);
+}
+
+CToolTipCtrl::Tool* CToolTipCtrl::FindTool(HWND hwnd) {
+  for (Tool& t : tools_)
+    if (t.hwnd == hwnd) return &t;
+  return nullptr;
+}
+
+BOOL CToolTipCtrl::AddTool(CWnd* wnd, const std::string& text) {
+  if (!m_hWnd || !wnd || !wnd->m_hWnd) return FALSE;
+  if (Tool* t = FindTool(wnd->m_hWnd))
+    t->text = text;
+  else
+    tools_.push_back(Tool{wnd->m_hWnd, text});
+  return TRUE;
+}
+
+void CToolTipCtrl::UpdateTipText(const std::string& text, CWnd* wnd) {
+  Tool* t = wnd ? FindTool(wnd->m_hWnd) : nullptr;
+  if (!t) return;
+  t->text = text;
+  if (IsShown()) Show(*t);
+}
+
+void CToolTipCtrl::SetDelayTime(UINT which, int ms) {
+  if (which == TTDT_INITIAL) initial_ms_ = static_cast<UINT>(ms);
+  if (which == TTDT_AUTOPOP) autopop_ms_ = static_cast<UINT>(ms);
+}
+
+void CToolTipCtrl::Pop() {
+  KillTimer(kShowTimer);
+  KillTimer(kPopTimer);
+  waiting_for_ = nullptr;
+  if (IsShown()) ShowWindow(SW_HIDE);
+}
+
+void CToolTipCtrl::RelayEvent(const MSG* msg) {
+  if (!m_hWnd || !msg) return;
+  switch (msg->message) {
+    case WM_MOUSEMOVE: {
+      Tool* t = FindTool(msg->hwnd);
+      if (!t || IsShown()) return;
+      // Resting starts (or restarts) the initial delay.
+      waiting_for_ = t->hwnd;
+      SetTimer(kShowTimer, initial_ms_);
+      return;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MOUSELEAVE:
+    case WM_MOUSEWHEEL:
+      if (FindTool(msg->hwnd)) Pop();
+      return;
+  }
+}
+
+void CToolTipCtrl::Show(Tool& tool) {
+  if (tool.text.empty()) return;
+  vs::DC measure;
+  measure.SelectFont(GetFont());
+  SIZE extent = measure.GetTextExtent(tool.text);
+  POINT at;
+  GetCursorPos(&at);
+  SetWindowText(tool.text);
+  SetWindowPos(HWND_TOPMOST, at.x, at.y + 20, extent.cx + 2 * kPadding, extent.cy + kPadding, SWP_NOACTIVATE);
+  ShowWindow(SW_SHOWNA);
+  Invalidate();
+  SetTimer(kPopTimer, autopop_ms_);
+}
+
+LRESULT CToolTipCtrl::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_TIMER:
+      if (wparam == kShowTimer) {
+        KillTimer(kShowTimer);
+        Tool* t = FindTool(waiting_for_);
+        waiting_for_ = nullptr;
+        if (!t || !IsWindow(t->hwnd) || !::IsWindowVisible(t->hwnd)) return 0;
+        // Only when the pointer still rests on the tool.
+        POINT p;
+        GetCursorPos(&p);
+        if (WindowFromPoint(p) != t->hwnd) return 0;
+        Show(*t);
+      } else if (wparam == kPopTimer) {
+        Pop();
+      }
+      return 0;
+    case WM_ERASEBKGND:
+      return TRUE;
+    case WM_PAINT: {
+      CPaintDC dc(this);
+      RECT r;
+      GetClientRect(&r);
+      dc.FillSolidRect(r, kTipFace);
+      dc.FrameRect(r, kTipBorder);
+      dc.SetBkMode(TRANSPARENT);
+      dc.SetTextColor(kTipText);
+      dc.SelectFont(GetFont());
+      dc.DrawText(GetWindowText(), &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+      return 0;
+    }
+    case TTM_RELAYEVENT:
+      RelayEvent(reinterpret_cast<const MSG*>(lparam));
+      return 0;
+    case TTM_POP:
+      Pop();
+      return 0;
+  }
+  return CWnd::WindowProc(message, wparam, lparam);
+}

@@ -1,0 +1,185 @@
+#include "win/dialog.h"
+
+#include <cstdio>
+#include <map>
+
+#include "win/layer_state.h"
+
+namespace vs {
+
+namespace {
+std::map<UINT, DialogTemplate>& Templates() {
+  static std::map<UINT, DialogTemplate> templates;
+  return templates;
+}
+}  // namespace
+
+void RegisterDialogTemplate(UINT id, DialogTemplate dialog_template) { Templates()[id] = std::move(dialog_template); }
+
+std::optional<DialogTemplate> FindDialogTemplate(UINT id) {
+  auto it = Templates().find(id);
+  if (it == Templates().end()) return std::nullopt;
+  return it->second;
+}
+
+}  // namespace vs
+
+CDialog::CDialog(UINT template_id, CWnd* parent) : template_id_(template_id), parent_(parent) {}
+
+CDialog::~CDialog() {
+  if (m_hWnd) DestroyWindow();
+}
+
+BOOL CDialog::CreateFromTemplate(CWnd* owner) {
+  auto t = vs::FindDialogTemplate(template_id_);
+  if (!t) {
+    std::fprintf(stderr, "window layer: no dialog template %u\n", template_id_);
+    return FALSE;
+  }
+  // The dialog appears centred on its owner, or on the screen.
+  RECT area{0, 0, 1280, 1024};
+  if (vs::Backend* b = vs::CurrentBackend()) {
+    SIZE screen = b->ScreenSize();
+    area = RECT{0, 0, screen.cx, screen.cy};
+  }
+  if (owner) owner->GetWindowRect(&area);
+  RECT rect = MakeRect(area.left + (RectWidth(area) - t->size.cx) / 2, area.top + (RectHeight(area) - t->size.cy) / 2,
+                       t->size.cx, t->size.cy);
+  DWORD style = (t->style & ~WS_VISIBLE & ~WS_CHILD) | WS_POPUP;
+  if (!CreateEx(t->ex_style, "#32770", t->title, style, rect, owner, 0)) return FALSE;
+  SetFont(t->font, FALSE);
+  for (const auto& item : t->items) {
+    HWND h = vs::CreateWindowFromClass(item.ex_style, item.class_name, item.text, item.style | WS_CHILD, item.rect, this,
+                                       item.id);
+    if (!h) std::fprintf(stderr, "window layer: control %u of dialog %u not created\n", item.id, template_id_);
+  }
+  HWND self = m_hWnd;
+  SendMessage(WM_INITDIALOG, 0, 0);
+  return IsWindow(self);
+}
+
+INT_PTR CDialog::DoModal() {
+  if (!vs::OnUiThread() || m_hWnd) return -1;
+  // The owner is the parent's top-level, else the active or main window.
+  CWnd* owner = parent_ ? parent_->GetTopLevel() : nullptr;
+  if (!owner) owner = CWnd::FromHandle(GetActiveWindow());
+  if (!owner) owner = AfxGetMainWnd();
+  HWND owner_handle = owner ? owner->m_hWnd : nullptr;
+  ended_ = false;
+  result_ = -1;
+  if (!CreateFromTemplate(owner)) return -1;
+  bool owner_was_enabled = owner_handle && ::IsWindowEnabled(owner_handle);
+  if (owner_was_enabled) ::EnableWindow(owner_handle, FALSE);
+  if (m_hWnd && !ended_) {
+    ShowWindow(SW_SHOW);
+    running_modal_ = true;
+    MSG msg;
+    while (!ended_ && m_hWnd) {
+      if (!GetMessage(&msg, nullptr, 0, 0)) {
+        PostQuitMessage(static_cast<int>(msg.wParam));
+        break;
+      }
+      if (!WalkPreTranslateTree(nullptr, &msg)) {
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+      }
+    }
+    running_modal_ = false;
+  }
+  if (owner_was_enabled && IsWindow(owner_handle)) ::EnableWindow(owner_handle, TRUE);
+  if (m_hWnd) {
+    ShowWindow(SW_HIDE);
+    DestroyWindow();
+  }
+  if (owner_handle && IsWindow(owner_handle) && !(CWnd::FromHandle(owner_handle)->GetStyle() & WS_CHILD))
+    vs::layer::S().active = owner_handle;
+  return result_;
+}
+
+BOOL CDialog::Create(UINT template_id, CWnd* parent) {
+  template_id_ = template_id;
+  parent_ = parent;
+  CWnd* owner = parent ? parent->GetTopLevel() : nullptr;
+  if (!CreateFromTemplate(owner)) return FALSE;
+  auto t = vs::FindDialogTemplate(template_id_);
+  if (t && (t->style & WS_VISIBLE)) ShowWindow(SW_SHOW);
+  return TRUE;
+}
+
+void CDialog::EndDialog(int result) {
+  result_ = result;
+  ended_ = true;
+  if (!running_modal_ && m_hWnd) {
+    // A modeless dialog simply goes away.
+    ShowWindow(SW_HIDE);
+  }
+  ::PostMessage(nullptr, WM_NULL, 0, 0);  // wakes the loop so it sees the end
+}
+
+LRESULT CDialog::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      return OnInitDialog();
+    case WM_COMMAND:
+      if (LOWORD(wparam) == IDOK) {
+        OnOK();
+        return 0;
+      }
+      if (LOWORD(wparam) == IDCANCEL) {
+        OnCancel();
+        return 0;
+      }
+      return 0;
+    case WM_CLOSE:
+      OnCancel();
+      return 0;
+    default:
+      return CWnd::WindowProc(message, wparam, lparam);
+  }
+}
+
+BOOL CDialog::PreTranslateMessage(MSG* msg) { return IsDialogMessage(m_hWnd, msg); }
+
+namespace {
+bool IsInside(HWND dialog, HWND hwnd) {
+  for (HWND h = hwnd; h; h = GetParent(h)) {
+    if (h == dialog) return true;
+    CWnd* w = CWnd::FromHandle(h);
+    if (!w || !(w->GetStyle() & WS_CHILD)) break;
+  }
+  return false;
+}
+
+void MoveFocus(CWnd* dialog, bool backwards) {
+  std::vector<CWnd*> stops;
+  for (HWND c : vs::layer::Resolve(dialog->m_hWnd)->children) {
+    CWnd* w = CWnd::FromHandle(c);
+    if (w && (w->GetStyle() & WS_TABSTOP) && w->IsWindowVisible() && w->IsWindowEnabled()) stops.push_back(w);
+  }
+  if (stops.empty()) return;
+  HWND focus = GetFocus();
+  std::size_t at = stops.size();
+  for (std::size_t i = 0; i < stops.size(); ++i)
+    if (stops[i]->m_hWnd == focus) at = i;
+  std::size_t next = at == stops.size() ? 0 : (backwards ? (at + stops.size() - 1) : (at + 1)) % stops.size();
+  stops[next]->SetFocus();
+}
+}  // namespace
+
+BOOL IsDialogMessage(HWND dialog, MSG* msg) {
+  CWnd* dlg = CWnd::FromHandle(dialog);
+  if (!dlg || !IsInside(dialog, msg->hwnd) || msg->message != WM_KEYDOWN) return FALSE;
+  switch (msg->wParam) {
+    case VK_ESCAPE:
+      dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+      return TRUE;
+    case VK_RETURN:
+      dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      return TRUE;
+    case VK_TAB:
+      MoveFocus(dlg, GetKeyState(VK_SHIFT) < 0);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}

@@ -1,0 +1,44 @@
+// Dialogs: windows built from a registered template, run modally (a nested
+// message loop with the owner disabled) or modelessly. Keyboard handling of
+// dialogs (Tab between controls, Enter for OK or the default button, Escape
+// for Cancel) runs in the dialog's PreTranslateMessage, so it works in every
+// loop that walks the pre-translation tree.
+#pragma once
+#include "win/dialog_template.h"
+#include "win/wnd.h"
+
+class CDialog : public CWnd {
+ public:
+  explicit CDialog(UINT template_id = 0, CWnd* parent = nullptr);
+  ~CDialog() override;
+
+  // Shows the dialog modally; returns the EndDialog result, or -1 when the
+  // dialog could not be created.
+  virtual INT_PTR DoModal();
+  // Creates the dialog modelessly (hidden unless the template says visible).
+  BOOL Create(UINT template_id, CWnd* parent = nullptr);
+  void EndDialog(int result);
+
+  virtual BOOL OnInitDialog() { return TRUE; }
+  virtual void OnOK() { EndDialog(IDOK); }
+  virtual void OnCancel() { EndDialog(IDCANCEL); }
+
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+  BOOL PreTranslateMessage(MSG* msg) override;
+
+  UINT TemplateId() const { return template_id_; }
+  bool IsModalRunning() const { return running_modal_; }
+
+ protected:
+  UINT template_id_;
+  CWnd* parent_;
+
+ private:
+  BOOL CreateFromTemplate(CWnd* owner);
+  bool IsDialogKey(MSG* msg);
+  bool running_modal_ = false;
+  bool ended_ = false;
+  int result_ = 0;
+};
+
+BOOL IsDialogMessage(HWND dialog, MSG* msg);

@@ -1,0 +1,323 @@
+// Input routing: raw pointer and key input becomes window messages for the
+// capture window, the window under the pointer (regions honoured, disabled
+// children pass clicks to their parent, windows behind a modal dialog get
+// nothing), or the focus window; hover and leave notices; focus and capture;
+// the caption drag of borderless windows.
+#include <algorithm>
+
+#include "base/utf.h"
+#include "win/layer_state.h"
+#include "win/ui_clock.h"
+
+using namespace vs::layer;
+using vs::Region;
+using vs::LogFont;
+using vs::TopLevelSpec;
+using vs::DC;
+using vs::Bitmap;
+
+namespace vs::layer {
+
+namespace {
+constexpr std::uint64_t kDoubleClickMs = 500;
+constexpr int kDoubleClickDistance = 4;
+
+UINT KeyFlags() {
+  State& s = S();
+  UINT f = 0;
+  if (s.buttons[0]) f |= MK_LBUTTON;
+  if (s.buttons[1]) f |= MK_RBUTTON;
+  if (s.keys[VK_SHIFT]) f |= MK_SHIFT;
+  if (s.keys[VK_CONTROL]) f |= MK_CONTROL;
+  return f;
+}
+
+// Where a pointer message really goes: disabled children hand it to their
+// parent; a disabled top-level (the owner of a modal dialog) takes nothing.
+HWND Receiver(HWND target) {
+  for (WindowData* w = Resolve(target); w;) {
+    if (!(w->style & WS_DISABLED)) {
+      WindowData* top = TopLevelOf(w);
+      return top && (top->style & WS_DISABLED) ? nullptr : w->handle;
+    }
+    if (!w->IsChild()) return nullptr;
+    w = Resolve(w->parent);
+  }
+  return nullptr;
+}
+
+void PostMouse(HWND hwnd, UINT message) {
+  State& s = S();
+  CWnd* obj = CWnd::FromHandle(hwnd);
+  if (!obj) return;
+  POINT p = s.cursor;
+  obj->ScreenToClient(&p);
+  PostInternal(MSG{hwnd, message, KeyFlags(), MAKELPARAM(p.x, p.y), static_cast<DWORD>(UiNowMs()), s.cursor});
+}
+
+void UpdateLeave(HWND target) {
+  State& s = S();
+  if (s.track.hwnd && s.track.hwnd != target) {
+    HWND left = s.track.hwnd;
+    bool leave = s.track.leave;
+    s.track = {};
+    if (leave) PostInternal(MSG{left, WM_MOUSELEAVE, 0, 0, static_cast<DWORD>(UiNowMs()), s.cursor});
+  }
+}
+
+HWND PointerTarget() {
+  State& s = S();
+  if (s.capture && Resolve(s.capture)) return s.capture;
+  return Receiver(WindowFromPoint(s.cursor));
+}
+
+void MouseMoved() {
+  State& s = S();
+  if (s.move.top_level) {
+    WindowData* top = Resolve(s.move.top_level);
+    if (!top) {
+      s.move = {};
+    } else if (CWnd* obj = top->obj) {
+      obj->SetWindowPos(nullptr, s.move.start.left + s.cursor.x - s.move.anchor.x,
+                        s.move.start.top + s.cursor.y - s.move.anchor.y, 0, 0,
+                        SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      return;
+    }
+  }
+  HWND target = PointerTarget();
+  UpdateLeave(target);
+  if (!target) return;
+  if (s.track.hwnd == target) s.track.hover_since = UiNowMs();
+  PostMouse(target, WM_MOUSEMOVE);
+}
+
+void Button(const RawInput& in, bool down) {
+  State& s = S();
+  int b = std::clamp(in.button, 0, 2);
+  s.buttons[b] = down;
+  if (!down && b == 0 && s.move.top_level) {
+    s.move = {};
+    return;
+  }
+  HWND target = PointerTarget();
+  UpdateLeave(target);
+  if (!target) return;
+  if (s.track.hwnd == target) s.track.hover_since = UiNowMs();
+  WindowData* w = Resolve(target);
+  if (down) {
+    WindowData* top = TopLevelOf(w);
+    if (top && !(top->ex_style & (WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE))) s.active = top->handle;
+  }
+  UINT message = b == 0 ? (down ? WM_LBUTTONDOWN : WM_LBUTTONUP) : (down ? WM_RBUTTONDOWN : WM_RBUTTONUP);
+  if (down && b == 0) {
+    std::uint64_t now = UiNowMs();
+    bool near = std::abs(s.cursor.x - s.last_click_pt.x) <= kDoubleClickDistance &&
+                std::abs(s.cursor.y - s.last_click_pt.y) <= kDoubleClickDistance;
+    if ((w->class_style & CS_DBLCLKS) && s.last_click_hwnd == target && near &&
+        now - s.last_click_time <= kDoubleClickMs) {
+      message = WM_LBUTTONDBLCLK;
+      s.last_click_hwnd = nullptr;
+    } else {
+      s.last_click_hwnd = target;
+      s.last_click_time = now;
+      s.last_click_pt = s.cursor;
+    }
+  }
+  PostMouse(target, message);
+}
+
+HWND KeyTarget() {
+  State& s = S();
+  if (s.focus && Resolve(s.focus)) return s.focus;
+  if (s.active && Resolve(s.active)) return s.active;
+  return nullptr;
+}
+}  // namespace
+
+void ProcessRawInput(const RawInput& in) {
+  State& s = S();
+  switch (in.kind) {
+    case RawInput::Kind::kMouseMove:
+      s.cursor = POINT{in.x, in.y};
+      MouseMoved();
+      break;
+    case RawInput::Kind::kButtonDown:
+    case RawInput::Kind::kButtonUp:
+      s.cursor = POINT{in.x, in.y};
+      Button(in, in.kind == RawInput::Kind::kButtonDown);
+      break;
+    case RawInput::Kind::kWheel: {
+      s.cursor = POINT{in.x, in.y};
+      HWND target = KeyTarget();
+      if (target)
+        PostInternal(MSG{target, WM_MOUSEWHEEL, MAKEWPARAM(KeyFlags(), in.delta), MAKELPARAM(in.x, in.y),
+                         static_cast<DWORD>(UiNowMs()), s.cursor});
+      break;
+    }
+    case RawInput::Kind::kKeyDown:
+    case RawInput::Kind::kKeyUp: {
+      bool down = in.kind == RawInput::Kind::kKeyDown;
+      bool was = s.keys[in.vk & 0xFF];
+      s.keys[in.vk & 0xFF] = down;
+      HWND target = KeyTarget();
+      if (!target) break;
+      std::uint32_t flags = 1;
+      if (was) flags |= 0x40000000u;
+      if (!down) flags |= 0xC0000000u;
+      PostInternal(MSG{target, down ? WM_KEYDOWN : WM_KEYUP, in.vk, static_cast<LPARAM>(flags),
+                       static_cast<DWORD>(UiNowMs()), s.cursor});
+      break;
+    }
+    case RawInput::Kind::kText: {
+      HWND target = KeyTarget();
+      if (!target) break;
+      for (char16_t cp : vs::Utf8ToUtf16(in.text))
+        PostInternal(MSG{target, WM_CHAR, cp, 1, static_cast<DWORD>(UiNowMs()), s.cursor});
+      break;
+    }
+    case RawInput::Kind::kClose:
+    case RawInput::Kind::kExpose:
+      for (HWND h : s.top_levels) {
+        WindowData* w = Resolve(h);
+        if (!w || w->backend_id != in.top_level) continue;
+        if (in.kind == RawInput::Kind::kClose)
+          PostInternal(MSG{h, WM_CLOSE, 0, 0, static_cast<DWORD>(UiNowMs()), s.cursor});
+        else
+          AddDirty(w, Region::FromRect(RECT{0, 0, RectWidth(w->rect), RectHeight(w->rect)}));
+      }
+      break;
+  }
+}
+
+void CheckHover() {
+  State& s = S();
+  if (!s.track.hwnd || !s.track.hover) return;
+  if (UiNowMs() - s.track.hover_since < s.track.hover_time) return;
+  if (PointerTarget() != s.track.hwnd) return;
+  s.track.hover = false;
+  PostMouse(s.track.hwnd, WM_MOUSEHOVER);
+}
+
+std::optional<std::uint64_t> NextHoverDue() {
+  State& s = S();
+  if (!s.track.hwnd || !s.track.hover) return std::nullopt;
+  return s.track.hover_since + s.track.hover_time;
+}
+
+void ForgetWindowInput(HWND hwnd) {
+  State& s = S();
+  if (s.track.hwnd == hwnd) s.track = {};
+  if (s.last_click_hwnd == hwnd) s.last_click_hwnd = nullptr;
+}
+
+}  // namespace vs::layer
+
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* tme) {
+  State& s = S();
+  if (!tme || !Resolve(tme->hwndTrack)) return FALSE;
+  if (tme->dwFlags & TME_CANCEL) {
+    if (s.track.hwnd == tme->hwndTrack) {
+      if (tme->dwFlags & TME_HOVER) s.track.hover = false;
+      if (tme->dwFlags & TME_LEAVE) s.track.leave = false;
+    }
+    return TRUE;
+  }
+  if (PointerTarget() != tme->hwndTrack) {
+    // The pointer is not over the window: the leave notice comes at once.
+    if (tme->dwFlags & TME_LEAVE)
+      PostInternal(MSG{tme->hwndTrack, WM_MOUSELEAVE, 0, 0, static_cast<DWORD>(vs::UiNowMs()), s.cursor});
+    return TRUE;
+  }
+  if (s.track.hwnd != tme->hwndTrack) s.track = {};
+  s.track.hwnd = tme->hwndTrack;
+  if (tme->dwFlags & TME_LEAVE) s.track.leave = true;
+  if (tme->dwFlags & TME_HOVER) {
+    s.track.hover = true;
+    s.track.hover_time = tme->dwHoverTime == HOVER_DEFAULT ? 400 : std::max<DWORD>(tme->dwHoverTime, 1);
+    s.track.hover_since = vs::UiNowMs();
+  }
+  return TRUE;
+}
+
+HWND GetFocus() { return Resolve(S().focus) ? S().focus : nullptr; }
+HWND GetCapture() { return Resolve(S().capture) ? S().capture : nullptr; }
+HWND GetActiveWindow() { return Resolve(S().active) ? S().active : nullptr; }
+
+HWND SetCapture(HWND hwnd) {
+  State& s = S();
+  if (!Resolve(hwnd)) return nullptr;
+  HWND old = s.capture;
+  s.capture = hwnd;
+  if (s.backend) s.backend->CaptureMouse(true);
+  if (old && old != hwnd) SendMessage(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
+  return old;
+}
+
+BOOL ReleaseCapture() {
+  State& s = S();
+  HWND old = s.capture;
+  s.capture = nullptr;
+  if (s.backend) s.backend->CaptureMouse(false);
+  if (old) SendMessage(old, WM_CAPTURECHANGED, 0, 0);
+  return TRUE;
+}
+
+CWnd* CWnd::SetCapture() { return FromHandle(::SetCapture(m_hWnd)); }
+
+CWnd* CWnd::SetFocus() {
+  State& s = S();
+  WindowData* w = Resolve(m_hWnd);
+  if (!w || (w->style & WS_DISABLED)) return nullptr;
+  HWND old = GetFocus();
+  if (old == m_hWnd) return FromHandle(old);
+  s.focus = m_hWnd;
+  if (WindowData* top = TopLevelOf(w); top && !(top->ex_style & WS_EX_TOOLWINDOW)) s.active = top->handle;
+  if (old) ::SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(m_hWnd), 0);
+  if (Resolve(m_hWnd) && s.focus == m_hWnd) SendMessage(WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+  return FromHandle(old);
+}
+
+BOOL GetCursorPos(POINT* p) {
+  if (!p) return FALSE;
+  *p = S().cursor;
+  return TRUE;
+}
+
+SHORT GetKeyState(int vk) {
+  State& s = S();
+  bool down = vk == VK_LBUTTON ? s.buttons[0] : vk == VK_RBUTTON ? s.buttons[1] : s.keys[vk & 0xFF];
+  return down ? static_cast<SHORT>(0x8000) : 0;
+}
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
+  return DefWindowProc(message, wparam, lparam);
+}
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
+  State& s = S();
+  switch (message) {
+    case WM_ERASEBKGND: {
+      // Windows without own erasing show the dialog face colour.
+      auto* dc = reinterpret_cast<vs::DC*>(wparam);
+      RECT r;
+      GetClientRect(&r);
+      if (dc) dc->FillSolidRect(r, RGB(0x2B, 0x30, 0x3B));
+      return TRUE;
+    }
+    case WM_NCLBUTTONDOWN:
+      if (wparam == HTCAPTION && s.buttons[0]) {
+        WindowData* top = TopLevelOf(Resolve(m_hWnd));
+        if (top) s.move = MoveDrag{top->handle, s.cursor, top->rect};
+      }
+      return 0;
+    case WM_CLOSE:
+      DestroyWindow();
+      return 0;
+    case WM_SETTEXT:
+      SetWindowText(lparam ? reinterpret_cast<const char*>(lparam) : "");
+      return TRUE;
+    case WM_CAPTURECHANGED:
+    default:
+      return 0;
+  }
+}

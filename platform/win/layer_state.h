@@ -1,0 +1,130 @@
+// Internal state of the window layer shared by its implementation files.
+#pragma once
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "backend/backend.h"
+#include "win/wnd.h"
+
+namespace vs::layer {
+
+struct WindowData {
+  std::uint32_t index = 0;
+  std::uint32_t generation = 0;
+  HWND handle = nullptr;
+  CWnd* obj = nullptr;
+  std::unique_ptr<CWnd> auto_obj;  // object made from the class factory
+  HWND parent = nullptr;           // child windows
+  HWND owner = nullptr;            // top-levels
+  std::vector<HWND> children;      // bottom to top
+  RECT rect{};                     // child: parent client; top-level: screen
+  DWORD style = 0, ex_style = 0;
+  UINT id = 0;
+  UINT class_style = 0;
+  std::string class_name, text;
+  std::optional<Region> region;  // window coordinates
+  std::optional<LogFont> font;
+  bool destroying = false;
+  // Top-levels only.
+  int backend_id = -1;
+  Bitmap back_buffer;
+  Region dirty;          // back-buffer pixels to repaint
+  Region present_dirty;  // painted outside WM_PAINT, still to present
+  bool IsChild() const { return (style & WS_CHILD) != 0; }
+};
+
+struct Timer {
+  HWND hwnd;
+  UINT_PTR id;
+  std::uint64_t period;
+  std::uint64_t due;
+};
+
+struct QueuedMessage {
+  MSG msg;
+  std::function<void()> task;  // thread tasks: hwnd null, message WM_NULL
+};
+
+struct Hook {
+  HOOKPROC proc;
+  HHOOK handle;
+};
+
+struct TrackState {
+  HWND hwnd = nullptr;
+  bool leave = false;
+  bool hover = false;
+  std::uint64_t hover_time = 400;
+  std::uint64_t hover_since = 0;
+};
+
+struct MoveDrag {
+  HWND top_level = nullptr;
+  POINT anchor{};
+  RECT start{};
+};
+
+struct State {
+  std::thread::id ui_thread;
+  std::unique_ptr<Backend> backend;
+  // Handle table (guarded by table_mutex for lookups from other threads).
+  std::mutex table_mutex;
+  std::vector<std::unique_ptr<WindowData>> table;  // index 0 unused
+  std::vector<std::uint32_t> free_slots;
+  std::vector<HWND> top_levels;  // bottom to top
+  // Queue (guarded by queue_mutex).
+  std::mutex queue_mutex;
+  std::deque<QueuedMessage> queue;
+  bool quit_posted = false;
+  int quit_code = 0;
+  std::map<UINT_PTR, std::function<void()>> pending_tasks;
+  UINT_PTR next_task = 1;
+  // UI-thread only below.
+  std::vector<Timer> timers;
+  std::vector<Hook> hooks;
+  std::uintptr_t next_hook = 1;
+  int hook_depth = -1;
+  std::deque<RawInput> injected;
+  std::vector<std::unique_ptr<CWnd>> graveyard;
+  std::map<std::string, std::pair<WindowFactory, UINT>> classes;
+  HWND focus = nullptr, capture = nullptr, active = nullptr;
+  CWnd* main_wnd = nullptr;
+  POINT cursor{};
+  bool buttons[3] = {false, false, false};
+  bool keys[256] = {};
+  TrackState track;
+  MoveDrag move;
+  HWND last_mouse_target = nullptr;
+  DWORD message_time = 0;
+  HWND last_click_hwnd = nullptr;
+  std::uint64_t last_click_time = 0;
+  POINT last_click_pt{};
+  int paint_depth = 0;
+};
+
+State& S();
+WindowData* Resolve(HWND hwnd);           // UI thread
+WindowData* ResolveLocked(HWND hwnd);     // caller holds table_mutex
+void RequireUiThread(const char* what);   // logs and returns false off-thread
+bool IsUi();
+WindowData* TopLevelOf(WindowData* w);
+POINT OffsetInTopLevel(WindowData* w);   // window origin in back-buffer pixels
+Region VisibleArea(WindowData* w);       // in back-buffer pixels
+void AddDirty(WindowData* w, const Region& area);
+void PaintPending();
+void PresentTopLevel(WindowData* top);
+void ResizeBackBuffer(WindowData* top);
+void ProcessRawInput(const RawInput& in);
+void CheckHover();
+std::optional<std::uint64_t> NextHoverDue();
+void ForgetWindowInput(HWND hwnd);
+void PostInternal(const MSG& msg);
+LRESULT Call(WindowData* w, UINT message, WPARAM wparam, LPARAM lparam);
+void FlushGraveyard();
+
+}  // namespace vs::layer

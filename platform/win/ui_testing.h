@@ -1,0 +1,42 @@
+// Driving the window layer without a person: input injection that takes the
+// same routing path as real input, a manual clock, pumping until idle, and
+// reading back pixels of windows and of the virtual screen.
+#pragma once
+#include <string>
+
+#include "gfx/bitmap.h"
+#include "win/ui_clock.h"
+#include "win/wnd.h"
+
+namespace vs::testing {
+
+// Starts the layer headless with a manual clock (installed until
+// StopHeadlessUi). Returns the clock.
+ManualClock& StartHeadlessUi();
+void StopHeadlessUi();
+
+void MoveMouse(int screen_x, int screen_y);
+void MouseDown(int button = 0);
+void MouseUp(int button = 0);
+// Moves to the point, pumps, presses and releases with pumping in between.
+void Click(int screen_x, int screen_y, int button = 0);
+void ClickWindow(CWnd* wnd, int client_x, int client_y);
+void MoveToWindow(CWnd* wnd, int client_x, int client_y);
+void KeyDown(UINT vk);
+void KeyUp(UINT vk);
+void PressKey(UINT vk);
+void TypeText(const std::string& utf8);
+
+// Dispatches queued messages, input and paints until nothing is left.
+void PumpUntilIdle();
+// Advances the manual clock in steps, pumping after each, so timers and
+// hover delays fire in order.
+void Advance(std::uint64_t ms, std::uint64_t step_ms = 10);
+
+// The window's pixels as last painted (its part of its top-level's
+// back-buffer), after pending painting.
+Bitmap WindowPixels(CWnd* wnd);
+// The headless virtual screen (shapes applied); empty on other back-ends.
+Bitmap Screenshot();
+
+}  // namespace vs::testing

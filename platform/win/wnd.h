@@ -1,0 +1,193 @@
+// Windows: a tree of windows behind 31-bit handles (table index plus
+// generation, so a handle of a destroyed window simply fails to resolve),
+// each with a C++ object whose WindowProc receives its messages. Top-level
+// windows paint into one back-buffer each and appear through the back-end.
+//
+// Threads: one user-interface thread (the one that called InitWindowLayer)
+// owns every window. Other threads may only PostMessage, PostThreadTask and
+// InvalidateRect; everything else refuses to act off that thread.
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "gfx/dc.h"
+#include "gfx/region.h"
+#include "win/messages.h"
+
+namespace vs {
+class Backend;
+}
+
+using CDC = vs::DC;
+using CRgn = vs::Region;
+
+class CWnd {
+ public:
+  CWnd() = default;
+  CWnd(const CWnd&) = delete;
+  CWnd& operator=(const CWnd&) = delete;
+  // Destroys the window when it still exists.
+  virtual ~CWnd();
+
+  HWND m_hWnd = nullptr;
+  HWND GetSafeHwnd() const { return this ? m_hWnd : nullptr; }
+  static CWnd* FromHandle(HWND hwnd);  // null for stale handles
+
+  // Creation: a child when style has WS_CHILD (rect in the parent's client
+  // coordinates), else a top-level (rect in screen coordinates; parent = owner).
+  BOOL CreateEx(DWORD ex_style, const std::string& class_name, const std::string& text, DWORD style,
+                const RECT& rect, CWnd* parent, UINT id);
+  // Takes over an existing window (a control of a dialog template): this
+  // object receives its messages from now on.
+  BOOL SubclassWindow(HWND hwnd);
+  BOOL SubclassDlgItem(UINT id, CWnd* parent);
+  virtual BOOL DestroyWindow();
+
+  // Message handling. The default procedure does what the platform does for
+  // a window without own handling (erase, caption drag, close, ...).
+  virtual LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT DefWindowProc(UINT message, WPARAM wparam, LPARAM lparam);
+  virtual BOOL PreTranslateMessage(MSG* msg) { return FALSE; }
+  // Called after the last message (WM_NCDESTROY).
+  virtual void PostNcDestroy() {}
+
+  LRESULT SendMessage(UINT message, WPARAM wparam = 0, LPARAM lparam = 0);
+  BOOL PostMessage(UINT message, WPARAM wparam = 0, LPARAM lparam = 0);
+
+  // Geometry (no non-client area: window and client rectangles coincide).
+  void GetClientRect(RECT* rect) const;
+  void GetWindowRect(RECT* rect) const;  // screen coordinates
+  void ClientToScreen(POINT* p) const;
+  void ScreenToClient(POINT* p) const;
+  void ClientToScreen(RECT* r) const;
+  void ScreenToClient(RECT* r) const;
+  void MoveWindow(int x, int y, int cx, int cy, BOOL repaint = TRUE);
+  void MoveWindow(const RECT& r, BOOL repaint = TRUE) { MoveWindow(r.left, r.top, RectWidth(r), RectHeight(r), repaint); }
+  BOOL SetWindowPos(HWND insert_after, int x, int y, int cx, int cy, UINT flags);
+  BOOL ShowWindow(int command);
+  BOOL IsWindowVisible() const;
+  BOOL EnableWindow(BOOL enable = TRUE);
+  BOOL IsWindowEnabled() const;
+
+  // Tree.
+  CWnd* GetParent() const;
+  CWnd* GetDlgItem(int id) const;
+  int GetDlgCtrlID() const;
+  CWnd* GetTopLevel() const;
+
+  // Styles and text.
+  DWORD GetStyle() const;
+  DWORD GetExStyle() const;
+  BOOL ModifyStyle(DWORD remove, DWORD add, UINT swp_flags = 0);
+  BOOL ModifyStyleEx(DWORD remove, DWORD add, UINT swp_flags = 0);
+  void SetWindowText(const std::string& text);
+  std::string GetWindowText() const;
+  void SetFont(const vs::LogFont& font, BOOL redraw = TRUE);
+  vs::LogFont GetFont() const;
+
+  // Regions: the window keeps its own copy; null removes the region.
+  int SetWindowRgn(const CRgn* region, BOOL redraw);
+  // ERROR (0) when the window has no region, else the region's kind.
+  int GetWindowRgn(CRgn* region) const;
+
+  // Painting.
+  void Invalidate(BOOL erase = TRUE);
+  void InvalidateRect(const RECT* rect, BOOL erase = TRUE);
+  void UpdateWindow();
+  void RedrawWindow() { Invalidate(); UpdateWindow(); }
+
+  // Input state.
+  CWnd* SetFocus();
+  CWnd* SetCapture();
+  UINT_PTR SetTimer(UINT_PTR id, UINT elapse_ms);
+  BOOL KillTimer(UINT_PTR id);
+
+ private:
+  friend struct WindowLayerAccess;
+  int in_proc_ = 0;
+};
+
+// Paint device contexts: BeginPaint/EndPaint around a WM_PAINT, and a
+// context on the window outside painting (drawing persists until the next
+// paint covers it).
+class CPaintDC : public vs::DC {
+ public:
+  explicit CPaintDC(CWnd* wnd);
+  ~CPaintDC() override;
+  RECT m_rcPaint{};
+
+ private:
+  HWND hwnd_;
+};
+
+class CClientDC : public vs::DC {
+ public:
+  explicit CClientDC(CWnd* wnd);
+  ~CClientDC() override;
+
+ private:
+  HWND hwnd_;
+};
+
+// Free functions over handles.
+using HOOKPROC = LRESULT (*)(int code, WPARAM wparam, LPARAM lparam);
+struct HHOOK__;
+using HHOOK = HHOOK__*;
+using WindowFactory = std::function<CWnd*()>;
+
+namespace vs {
+// Starts the layer on the calling thread, which becomes the user-interface
+// thread. Null backend: chosen from the environment.
+void InitWindowLayer(std::unique_ptr<Backend> backend = nullptr);
+// Destroys every window and the back-end.
+void ShutdownWindowLayer();
+bool WindowLayerStarted();
+bool OnUiThread();
+Backend* CurrentBackend();
+// Runs task on the user-interface thread inside its message loop; any thread.
+bool PostThreadTask(std::function<void()> task);
+// Registers a window class by name: CreateEx with that name makes the
+// factory's object (owned by the window) when no object was given.
+void RegisterWindowClass(const std::string& name, WindowFactory factory, UINT class_style = 0);
+// Creates a window of a registered class whose object the window owns.
+HWND CreateWindowFromClass(DWORD ex_style, const std::string& class_name, const std::string& text, DWORD style,
+                           const RECT& rect, CWnd* parent, UINT id);
+// How many windows are alive (tests).
+std::size_t LiveWindowCount();
+}  // namespace vs
+
+BOOL IsWindow(HWND hwnd);
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+BOOL PostMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+void PostQuitMessage(int exit_code);
+BOOL GetMessage(MSG* msg, HWND hwnd, UINT min, UINT max);
+constexpr UINT PM_NOREMOVE = 0, PM_REMOVE = 1;
+BOOL PeekMessage(MSG* msg, HWND hwnd, UINT min, UINT max, UINT remove);
+LRESULT DispatchMessage(const MSG* msg);
+BOOL TranslateMessage(const MSG* msg);
+// Runs PreTranslateMessage from the target up to its top-level window.
+BOOL WalkPreTranslateTree(HWND stop_at, MSG* msg);
+DWORD GetMessageTime();
+BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);  // any thread
+BOOL DestroyWindow(HWND hwnd);
+HWND GetParent(HWND hwnd);
+HWND GetFocus();
+HWND GetCapture();
+HWND SetCapture(HWND hwnd);
+BOOL ReleaseCapture();
+HWND GetActiveWindow();
+BOOL EnableWindow(HWND hwnd, BOOL enable);
+BOOL IsWindowEnabled(HWND hwnd);
+BOOL IsWindowVisible(HWND hwnd);
+HWND WindowFromPoint(POINT screen_point);
+BOOL GetCursorPos(POINT* p);
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* tme);
+SHORT GetKeyState(int vk);
+HHOOK SetWindowsHookEx(int id, HOOKPROC proc, void* module, DWORD thread_id);
+BOOL UnhookWindowsHookEx(HHOOK hook);
+LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wparam, LPARAM lparam);
+DWORD GetCurrentThreadId();
+CWnd* AfxGetMainWnd();
+void AfxSetMainWnd(CWnd* wnd);
