@@ -127,6 +127,50 @@ struct DispArg<T*, std::enable_if_t<std::is_base_of_v<IUnknown, T>>> {
     out = static_cast<T*>(static_cast<IUnknown*>(v.punkVal));
     return S_OK;
   }
+  // As a retval the reference moves to the caller.
+  static void To(VARIANT& v, T* x) { v.vt = VT_UNKNOWN; v.punkVal = x; }
+};
+// [out] integers that are not the retval travel by reference (VT_BYREF|VT_I4).
+template <> struct DispArg<LONG*> {
+  using Stored = LONG*;
+  static HRESULT From(const VARIANT& v, Stored& out) {
+    if ((v.vt != (VT_BYREF | VT_I4) && v.vt != (VT_BYREF | VT_INT)) || !v.plVal) return DISP_E_TYPEMISMATCH;
+    out = v.plVal;
+    return S_OK;
+  }
+};
+// A class identity passed by pointer: the "{...}" text, or 16 bytes in a byte
+// array; empty gives a null pointer.
+template <> struct DispArg<const GUID*> {
+  struct Stored {
+    GUID value;
+    bool present = false;
+    operator const GUID*() const { return present ? &value : nullptr; }
+  };
+  static HRESULT From(const VARIANT& v, Stored& out) {
+    if (v.vt == VT_EMPTY || v.vt == VT_NULL) return S_OK;
+    if (v.vt == VT_BSTR) {
+      auto parsed = ParseGuid(BstrToUtf8(v.bstrVal));
+      if (!parsed) return DISP_E_TYPEMISMATCH;
+      out.value = *parsed;
+    } else if (v.vt == (VT_ARRAY | VT_UI1) && v.parray && v.parray->rgsabound[0].cElements == 16) {
+      out.value = GuidFromBytes(static_cast<const std::uint8_t*>(v.parray->pvData));
+    } else {
+      return DISP_E_TYPEMISMATCH;
+    }
+    out.present = true;
+    return S_OK;
+  }
+};
+// Caller-owned bytes: a byte array (borrowed for the call) or nothing.
+template <> struct DispArg<const BYTE*> {
+  using Stored = const BYTE*;
+  static HRESULT From(const VARIANT& v, Stored& out) {
+    if (v.vt == VT_EMPTY || v.vt == VT_NULL) { out = nullptr; return S_OK; }
+    if (v.vt != (VT_ARRAY | VT_UI1) || !v.parray) return DISP_E_TYPEMISMATCH;
+    out = static_cast<const BYTE*>(v.parray->pvData);
+    return S_OK;
+  }
 };
 
 template <class T>
@@ -136,6 +180,13 @@ struct IsRetval : std::false_type {};
 template <class T>
 struct IsRetval<T*>
     : std::bool_constant<!std::is_base_of_v<IUnknown, T> && !std::is_const_v<T> && !std::is_same_v<T, OLECHAR>> {};
+
+// Shorthands for table rows named after the member: a method, a read-only
+// property, and a property with get and put.
+#define VS_DISP_METHOD(Iface, Name, id) ::vs::DispMethod<&Iface::Name>(#Name, id)
+#define VS_DISP_GET(Iface, Name, id) ::vs::DispGet<&Iface::get_##Name>(#Name, id)
+#define VS_DISP_PROPERTY(Iface, Name, id) \
+  ::vs::DispGet<&Iface::get_##Name>(#Name, id), ::vs::DispPut<&Iface::put_##Name>(#Name, id)
 
 template <class Iface>
 struct DispatchEntry {
@@ -179,6 +230,8 @@ struct Thunk<M> {
         SysFreeString(value);
       } else if constexpr (std::is_same_v<R, VARIANT>) {
         VariantClear(&value);
+      } else if constexpr (std::is_pointer_v<R> && std::is_base_of_v<IUnknown, std::remove_pointer_t<R>>) {
+        if (value) value->Release();
       }
       return hr;
     } else {
@@ -238,6 +291,9 @@ class DispatchTable final : public DispatchDescription {
   DispatchTable(std::initializer_list<DispatchEntry<Iface>> entries) : entries_(entries) {}
   DispatchTable(const char* interface_name, std::initializer_list<DispatchEntry<Iface>> entries)
       : name_(interface_name), entries_(entries) {}
+  // For tables assembled from shared parts (interfaces with common members).
+  DispatchTable(const char* interface_name, std::vector<DispatchEntry<Iface>> entries)
+      : name_(interface_name), entries_(std::move(entries)) {}
   // Chains the table of a base interface, consulted after this one.
   template <class Base>
     requires(std::is_base_of_v<Base, Iface> && !std::is_same_v<Base, Iface>)
