@@ -1,0 +1,78 @@
+// Test-only writers of effect clip files and packages, for the malformed
+// cases the generator never produces.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "files/scrambled.h"
+
+struct ClipFileSpec {
+  bool byteOrderMark = false;
+  std::string magic = "clip_file_zentaril";
+  std::uint32_t version = 2;
+  std::int32_t major = 0, minor = 0;
+  std::string texts[4] = {"Wave", "Wave.lca", "", ""};
+  std::int32_t values[12] = {0, 14, 1000};
+  std::int64_t id = 77;
+  std::string thumbnail;  // a packed picture; empty writes size 0
+};
+
+inline std::string PackedDib24(int width, int height, unsigned char b, unsigned char g, unsigned char r) {
+  ScrambledWriter w;
+  const int stride = (width * 3 + 3) & ~3;
+  for (std::uint32_t v : {40u, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)}) w.WritePlainUInt32(v);
+  w.WritePlain(std::string("\x01\x00\x18\x00", 4));
+  for (int i = 0; i < 6; ++i) w.WritePlainUInt32(0);
+  std::string row(static_cast<std::size_t>(stride), '\0');
+  for (int x = 0; x < width; ++x) row[3 * x] = static_cast<char>(b), row[3 * x + 1] = static_cast<char>(g), row[3 * x + 2] = static_cast<char>(r);
+  for (int y = 0; y < height; ++y) w.WritePlain(row);
+  return w.Bytes();
+}
+
+inline std::string BuildClipFile(const ClipFileSpec& s) {
+  ScrambledWriter w;
+  if (s.byteOrderMark) w.WritePlain("\xFF\xFE");
+  w.WriteScrambledBytes(s.magic);
+  w.WriteScrambledInt(static_cast<std::int32_t>(s.version));
+  w.WriteScrambledInt(s.major);
+  w.WriteScrambledInt(s.minor);
+  const bool v2 = s.version == 2;
+  for (const std::string& t : s.texts) v2 ? w.WriteStringV2(t) : w.WriteStringV1(t);
+  for (std::int32_t v : s.values) w.WriteScrambledInt(v);
+  w.WriteScrambledInt64(s.id);
+  w.WritePlainUInt32(static_cast<std::uint32_t>(s.thumbnail.size()));
+  w.WritePlain(s.thumbnail);
+  return w.Bytes();
+}
+
+struct PackageSpec {
+  std::string magic = "money_file_zentaril";
+  std::uint32_t version = 2;
+  std::string clipName = "Wave.lca";
+  std::string clip;                  // the embedded clip file
+  std::int64_t clipSizeDelta = 0;    // added to the stored clip size
+  int subFolder = 0;
+  std::vector<std::pair<std::string, std::string>> data;
+};
+
+inline std::string BuildPackage(const PackageSpec& s) {
+  ScrambledWriter w;
+  w.WriteScrambledBytes(s.magic);
+  w.WriteScrambledInt(static_cast<std::int32_t>(s.version));
+  w.WriteStringV1("Wave effect");
+  w.WriteStringV1("second");
+  w.WriteScrambledInt(5);
+  w.WriteScrambledInt(s.subFolder);
+  w.WriteStringV1("further");
+  w.WriteStringV1(s.clipName);
+  w.WriteScrambledInt(static_cast<std::int32_t>(s.clip.size() + s.clipSizeDelta));
+  w.WritePlain(s.clip);
+  w.WriteScrambledInt(static_cast<std::int32_t>(s.data.size()));
+  for (const auto& [name, bytes] : s.data) {
+    w.WriteStringV1(name);
+    w.WriteScrambledInt(static_cast<std::int32_t>(bytes.size()));
+    w.WritePlain(bytes);
+  }
+  return w.Bytes();
+}

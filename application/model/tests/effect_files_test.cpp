@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include "base/atomic_file.h"
+#include "effect_file_builder.h"
+#include "files/clip_file.h"
+#include "files/effect_package.h"
+#include "files/packed_dib.h"
+#include "model_test_support.h"
+
+namespace {
+int OpenBytes(CClipFileReader& reader, const std::string& bytes, const TempFolder& temp) {
+  const std::string path = temp.path() + "clip.lca";
+  EXPECT_TRUE(vs::WriteFileAtomically(path, bytes));
+  return OpenClipFile(reader, path);
+}
+}  // namespace
+
+TEST(EffectClipFile, VersionsMarksAndMagic) {
+  TempFolder temp;
+  struct Case {
+    const char* what;
+    ClipFileSpec spec;
+    int error;
+  } cases[] = {
+      {"version 2", ClipFileSpec{}, EFFECT_FILE_OK},
+      {"with FF FE", ClipFileSpec{.byteOrderMark = true}, EFFECT_FILE_OK},
+      {"version value 1", ClipFileSpec{.version = 1}, CLIP_FILE_BAD_VERSION},
+      {"version value 3", ClipFileSpec{.version = 3}, CLIP_FILE_BAD_VERSION},
+      {"1000000", ClipFileSpec{.version = 1000000}, EFFECT_FILE_OK},
+      {"all bits set", ClipFileSpec{.version = 0xFFFFFFFFu}, EFFECT_FILE_OK},
+      {"other magic", ClipFileSpec{.magic = "clip_file_zentarim"}, CLIP_FILE_BAD_MAGIC},
+  };
+  for (const Case& c : cases) {
+    ClipFileSpec spec = c.spec;
+    spec.thumbnail = PackedDib24(3, 2, 1, 2, 3);
+    CClipFileReader reader;
+    ASSERT_EQ(OpenBytes(reader, BuildClipFile(spec), temp), c.error) << c.what;
+    if (c.error) continue;
+    EXPECT_EQ(reader.m_pBody->m_strTexts[1], "Wave.lca") << c.what;
+    EXPECT_EQ(reader.m_pBody->m_nValues[2], 1000);
+    EXPECT_EQ(reader.m_pBody->m_llEffectId, 77);
+    ClipBitmapPtr thumb = ReadPackedDib(*reader.m_pBody);
+    ASSERT_NE(thumb, nullptr);
+    EXPECT_EQ(thumb->width, 3);
+    EXPECT_EQ(thumb->pixels[0], 1);
+    EXPECT_EQ(thumb->pixels[2], 3);
+  }
+  CClipFileReader missing;
+  EXPECT_EQ(OpenClipFile(missing, temp.path() + "none.lca"), EFFECT_FILE_OPEN_FAILED);
+  CloseClipFile(missing);
+}
+
+TEST(EffectClipFile, EveryPrefixFailsCleanly) {
+  TempFolder temp;
+  ClipFileSpec spec;
+  spec.thumbnail = PackedDib24(4, 4, 9, 9, 9);
+  const std::string full = BuildClipFile(spec);
+  for (std::size_t n = 0; n < full.size(); ++n) {
+    CClipFileReader reader;
+    int error = OpenBytes(reader, full.substr(0, n), temp);
+    // A body cut short is damaged; a cut inside the thumbnail gives none.
+    if (error == EFFECT_FILE_OK) {
+      EXPECT_EQ(ReadPackedDib(*reader.m_pBody), nullptr) << n;
+    }
+  }
+}
+
+TEST(PackedDib, HeadersAreCheckedAgainstTheBytes) {
+  // 8 bits per pixel: the bits start 1024 bytes after the 40-byte header.
+  ScrambledWriter w;
+  for (std::uint32_t v : {40u, 1u, 1u}) w.WritePlainUInt32(v);
+  w.WritePlain(std::string("\x01\x00\x08\x00", 4));
+  for (int i = 0; i < 6; ++i) w.WritePlainUInt32(0);
+  std::string table(1024, '\0');
+  table[4 * 5] = 10, table[4 * 5 + 1] = 20, table[4 * 5 + 2] = 30;
+  w.WritePlain(table);
+  w.WritePlain(std::string("\x05\x00\x00\x00", 4));
+  ClipBitmapPtr eight = DecodePackedDib(w.Bytes());
+  ASSERT_NE(eight, nullptr);
+  EXPECT_EQ(eight->pixels[0], 10);
+  EXPECT_EQ(eight->pixels[2], 30);
+  EXPECT_EQ(DecodePackedDib(w.Bytes().substr(0, w.Bytes().size() - 1)), nullptr);
+
+  std::string good = PackedDib24(2, 2, 1, 1, 1);
+  struct Case {
+    std::size_t offset;
+    std::uint32_t value;
+  } corruptions[] = {{0, 8}, {0, 100000}, {4, 0}, {4, 100000}, {8, 0x80000000u}, {14, 7}, {16, 1}};
+  for (const Case& c : corruptions) {
+    std::string bad = good;
+    for (int i = 0; i < (c.offset == 14 ? 2 : 4); ++i) bad[c.offset + i] = static_cast<char>((c.value >> (8 * i)) & 0xFF);
+    EXPECT_EQ(DecodePackedDib(bad), nullptr) << c.offset;
+  }
+}
+
+TEST(EffectPackage, ReadsPartsAndRefusesDamage) {
+  ClipFileSpec clipSpec;
+  clipSpec.thumbnail = PackedDib24(2, 2, 0, 0, 255);
+  const std::string clip = BuildClipFile(clipSpec);
+  struct Case {
+    const char* what;
+    PackageSpec spec;
+    int error;
+  } cases[] = {
+      {"well formed", PackageSpec{.clip = clip, .data = {{"a.epn", "abc"}, {"empty.epn", ""}, {"b.epn", "xy"}}},
+       EFFECT_FILE_OK},
+      {"no data files", PackageSpec{.clip = clip}, EFFECT_FILE_OK},
+      {"version 1", PackageSpec{.version = 1000000, .clip = clip}, EFFECT_FILE_OK},
+      {"other magic", PackageSpec{.magic = "money_file_zentariX", .clip = clip}, PACKAGE_BAD_MAGIC},
+      {"bad version", PackageSpec{.version = 3, .clip = clip}, PACKAGE_BAD_VERSION},
+      {"embedded magic", PackageSpec{.clip = "x" + clip.substr(1)}, CLIP_FILE_BAD_MAGIC},
+      {"clip size too small", PackageSpec{.clip = clip, .clipSizeDelta = -1}, EFFECT_FILE_DAMAGED},
+      {"clip size too large", PackageSpec{.clip = clip, .clipSizeDelta = 4}, EFFECT_FILE_DAMAGED},
+      {"clip name with a folder", PackageSpec{.clipName = "../Wave.lca", .clip = clip}, EFFECT_FILE_DAMAGED},
+      {"data name with a folder", PackageSpec{.clip = clip, .data = {{"../../x", "1"}}}, EFFECT_FILE_DAMAGED},
+      {"empty data name", PackageSpec{.clip = clip, .data = {{"", "1"}}}, EFFECT_FILE_DAMAGED},
+  };
+  for (const Case& c : cases) {
+    CEffectPackageReader reader;
+    ASSERT_EQ(ParseEffectPackage(reader, BuildPackage(c.spec)), c.error) << c.what;
+    if (c.error) continue;
+    const CMoneyFile& body = *reader.m_pBody;
+    EXPECT_EQ(body.m_strEffectName, "Wave effect");
+    EXPECT_EQ(body.m_nClipFileSize, clip.size());
+    std::uint64_t dataTotal = 0;
+    for (std::size_t i = 0; i < body.m_arrDataSizes.size(); ++i) {
+      dataTotal += body.m_arrDataSizes[i];
+      EXPECT_EQ(reader.m_bytes.substr(body.m_arrDataOffsets[i], body.m_arrDataSizes[i]), c.spec.data[i].second);
+    }
+    EXPECT_EQ(GetPackageTotalSize(reader), clip.size() + dataTotal) << c.what;
+    EXPECT_EQ(reader.m_bytes.substr(body.m_nClipFileOffset, body.m_nClipFileSize), clip);
+    EXPECT_NE(body.m_hThumbnail, nullptr);
+    EXPECT_EQ(body.m_pClipReader->m_pBody->m_llEffectId, 77);
+  }
+  // A package cannot start with FF FE.
+  CEffectPackageReader marked;
+  EXPECT_EQ(ParseEffectPackage(marked, "\xFF\xFE" + BuildPackage(PackageSpec{.clip = clip})), PACKAGE_BAD_MAGIC);
+  // Every prefix fails with a code, reading nothing past its end.
+  const std::string full = BuildPackage(PackageSpec{.clip = clip, .data = {{"a.epn", "abcdef"}}});
+  for (std::size_t n = 0; n < full.size(); ++n) {
+    CEffectPackageReader reader;
+    EXPECT_NE(ParseEffectPackage(reader, full.substr(0, n)), EFFECT_FILE_OK) << n;
+  }
+  // A data count that no file could hold.
+  std::string huge = BuildPackage(PackageSpec{.clip = clip});
+  ScrambledWriter count;
+  count.WriteScrambledInt(-2);
+  huge.replace(huge.size() - 4, 4, count.Bytes());
+  CEffectPackageReader reader;
+  EXPECT_EQ(ParseEffectPackage(reader, huge), EFFECT_FILE_DAMAGED);
+}
