@@ -1,0 +1,362 @@
+// Skin image lists, the skinned dialog base and the skinned buttons on the
+// headless back-end, with image lists written by the test.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "ui/shell/tests/ui_fixture.h"
+#include "ui/toolkit/base_dialog.h"
+#include "ui/toolkit/color_btn.h"
+#include "ui/toolkit/hover_button.h"
+#include "ui/toolkit/kub_skin_btn.h"
+#include "ui/toolkit/lang_text.h"
+#include "ui/toolkit/skin_environment.h"
+
+namespace fs = std::filesystem;
+using namespace vs::testing;
+
+namespace {
+
+constexpr COLORREF kKey = 0xFF00FF;
+
+std::vector<BYTE> Kub(const std::vector<vs::Bitmap>& images) {
+  std::vector<BYTE> out;
+  auto put = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<BYTE>(v >> (8 * i)));
+  };
+  put(static_cast<std::uint32_t>(images.size()));
+  for (const auto& b : images) {
+    auto dib = b.ToPackedDib();
+    put(static_cast<std::uint32_t>(dib.size()));
+    out.insert(out.end(), dib.begin(), dib.end());
+  }
+  return out;
+}
+
+vs::Bitmap Solid(int w, int h, COLORREF c) {
+  vs::Bitmap b = vs::Bitmap::Create(w, h);
+  vs::DC(b).FillSolidRect(0, 0, w, h, c);
+  return b;
+}
+
+class ToolkitTest : public HeadlessUiTest {
+ protected:
+  void SetUp() override {
+    HeadlessUiTest::SetUp();
+    char t[] = "/tmp/vistrel-toolkit-XXXXXX";
+    dir_ = mkdtemp(t);
+  }
+  void TearDown() override {
+    HeadlessUiTest::TearDown();
+    fs::remove_all(dir_);
+  }
+  std::string Write(const std::string& name, const std::vector<BYTE>& bytes) {
+    std::string path = dir_ + "/" + name;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return path;
+  }
+  // Four button states in four colours, each with a key-coloured corner.
+  std::string ButtonImages(const std::string& name, std::vector<COLORREF> colours) {
+    std::vector<vs::Bitmap> images;
+    for (COLORREF c : colours) {
+      vs::Bitmap b = Solid(40, 20, c);
+      b.SetPixel(0, 0, kKey);
+      images.push_back(b);
+    }
+    return Write(name, Kub(images));
+  }
+  std::string dir_;
+};
+
+struct LoadCase {
+  const char* name;
+  std::vector<BYTE> bytes;
+  int result;
+  int count;
+};
+
+TEST_F(ToolkitTest, DamagedImageListsGiveTheirResultAndAreNeverDeleted) {
+  std::vector<BYTE> two = Kub({Solid(4, 4, 1), Solid(4, 4, 2)});
+  std::vector<BYTE> announced_three = two;
+  announced_three[0] = 3;
+  std::vector<BYTE> oversize = Kub({Solid(4, 4, 1)});
+  oversize[4] = 0xFF, oversize[5] = 0xFF, oversize[6] = 0xFF;  // size far beyond the data
+  std::vector<BYTE> zero_size = {1, 0, 0, 0, 0, 0, 0, 0};
+  std::vector<LoadCase> cases = {
+      {"count_zero", {0, 0, 0, 0}, 1, 0},
+      {"count_negative", {0xFF, 0xFF, 0xFF, 0xFF}, 1, 0},
+      {"two_bytes", {1, 0}, 0, 0},
+      {"ends_before_size", announced_three, 0, 0},
+      {"size_beyond_data", oversize, 0, 0},
+      {"zero_size", zero_size, 0, 0},
+      {"two_images", two, 1, 2},
+  };
+  for (const auto& c : cases) {
+    std::string path = Write(std::string(c.name) + ".KUB", c.bytes);
+    CLoadSprite sprite;
+    EXPECT_EQ(sprite.LoadFile(path), c.result) << c.name;
+    EXPECT_EQ(sprite.GetCount(), c.count) << c.name;
+    EXPECT_TRUE(fs::exists(path)) << c.name << " was deleted";
+  }
+  CLoadSprite missing;
+  EXPECT_EQ(missing.LoadFile(dir_ + "/missing.KUB"), 0);
+}
+
+TEST_F(ToolkitTest, ImageHoldsDibUntilFirstDrawnAndDibHeaderRulesHold) {
+  CLoadSprite sprite;
+  ASSERT_EQ(sprite.LoadFile(Write("a.kub", Kub({Solid(6, 3, RGB(10, 20, 30))}))), 1);
+  CImgB* image = sprite.GetImage(0);
+  EXPECT_EQ(image->Width, 6);
+  EXPECT_EQ(image->Height, 3);
+  EXPECT_NE(image->GetBits(), nullptr);
+  EXPECT_FALSE(image->CreateHBitmap().IsNull());
+  vs::Bitmap target = vs::Bitmap::Create(10, 10);
+  CDC dc(target);
+  image->Draw(&dc, 2, 2);
+  EXPECT_EQ(target.GetPixel(2, 2), RGB(10, 20, 30));
+  EXPECT_TRUE(image->CreateHBitmap().IsNull());
+  EXPECT_EQ(image->GetBits(), nullptr);
+  // An 8-bit DIB keeps 1024 bytes of colour table whatever biClrUsed says.
+  std::vector<BYTE> dib(40 + 1024 + 4, 0);
+  dib[0] = 40, dib[4] = 1, dib[8] = 1, dib[12] = 1, dib[14] = 8, dib[32] = 2;  // biClrUsed 2
+  dib[40 + 4 * 7 + 2] = 200;  // palette entry 7 is red 200
+  dib[40 + 1024] = 7;
+  CImgB eight;
+  eight.SetDIB(dib.data(), static_cast<UINT>(dib.size()));
+  ASSERT_NE(eight.GetBits(), nullptr);
+  EXPECT_EQ(*eight.GetBits(), 7);
+  vs::Bitmap one = vs::Bitmap::Create(1, 1);
+  CDC one_dc(one);
+  eight.Draw(&one_dc, 0, 0);
+  EXPECT_EQ(one.GetPixel(0, 0), RGB(200, 0, 0));
+}
+
+TEST_F(ToolkitTest, TransparentDrawingLeavesKeyPixelsAndRegionCutsThem) {
+  vs::Bitmap picture = Solid(8, 8, RGB(0, 128, 0));
+  picture.SetPixel(3, 4, kKey);
+  CLoadSprite sprite;
+  ASSERT_EQ(sprite.LoadFile(Write("k.KUB", Kub({picture, Solid(8, 8, RGB(1, 2, 3))}))), 1);
+  vs::Bitmap target = Solid(8, 8, RGB(9, 9, 9));
+  CDC dc(target);
+  sprite.DrawItemTransparent(0, &dc, 0, 0);
+  EXPECT_EQ(target.GetPixel(3, 4), RGB(9, 9, 9));
+  EXPECT_EQ(target.GetPixel(4, 4), RGB(0, 128, 0));
+
+  CWnd wnd;
+  ASSERT_TRUE(wnd.CreateEx(0, "STATIC", "", WS_POPUP, RECT{0, 0, 8, 8}, nullptr, 0));
+  CRgn region;
+  EXPECT_EQ(sprite.MakeWindowRegion(&wnd, &region, kKey), 1);
+  CRgn expected = vs::Region::FromRect(RECT{0, 0, 8, 8});
+  expected.XorPixel(3, 4);
+  EXPECT_TRUE(region == expected);
+  CLoadSprite plain;
+  plain.LoadFile(Write("p.KUB", Kub({Solid(8, 8, RGB(0, 0, 1))})));
+  EXPECT_EQ(plain.MakeWindowRegion(&wnd, &region, kKey), 0);
+}
+
+class SkinnedDialog : public CBaseDialog {
+ public:
+  explicit SkinnedDialog(CWnd* parent = nullptr) : CBaseDialog(9001, parent) {}
+};
+
+void RegisterTestDialog() {
+  vs::DialogTemplate t;
+  t.size = SIZE{100, 100};
+  t.items = {{7, "BUTTON", WS_CHILD | WS_VISIBLE, RECT{10, 60, 50, 80}, ""}};
+  vs::RegisterDialogTemplate(9001, t);
+}
+
+TEST_F(ToolkitTest, ThreeImageBackgroundStretchesTheMiddleBand) {
+  RegisterTestDialog();
+  SkinnedDialog dlg;
+  dlg.m_width = 200;
+  dlg.m_height = 500;
+  ASSERT_TRUE(dlg.Create(9001));
+  dlg.m_background.LoadFile(Write("bg3.KUB", Kub({Solid(200, 60, RGB(200, 0, 0)), Solid(200, 10, RGB(0, 200, 0)),
+                                                  Solid(200, 40, RGB(0, 0, 200))})));
+  dlg.ShowWindow(SW_SHOW);
+  dlg.Invalidate();
+  vs::Bitmap pixels = WindowPixels(&dlg);
+  EXPECT_EQ(pixels.GetPixel(100, 59), RGB(200, 0, 0));
+  EXPECT_EQ(pixels.GetPixel(100, 60), RGB(0, 200, 0));
+  EXPECT_EQ(pixels.GetPixel(100, 459), RGB(0, 200, 0));
+  EXPECT_EQ(pixels.GetPixel(100, 460), RGB(0, 0, 200));
+  // Two images draw no background at all.
+  dlg.m_background.LoadFile(Write("bg2.KUB", Kub({Solid(200, 60, RGB(1, 1, 1)), Solid(200, 60, RGB(2, 2, 2))})));
+  dlg.Invalidate();
+  pixels = WindowPixels(&dlg);
+  EXPECT_NE(pixels.GetPixel(100, 30), RGB(1, 1, 1));
+  // Caption mode 1 needs a one-image background loaded by the skin file.
+  dlg.m_backgroundKind = 1;
+  dlg.SetCaptionArea(1);
+  EXPECT_FALSE(dlg.m_dragEnabled);
+}
+
+TEST_F(ToolkitTest, RegionFileSizesTheWindowAndBadFilesChangeNothing) {
+  RegisterTestDialog();
+  SkinnedDialog dlg;
+  ASSERT_TRUE(dlg.Create(9001));
+  vs::Region outline = vs::Region::FromRect(RECT{0, 0, 400, 296});
+  outline.XorPixel(0, 0);
+  std::string good = Write("good.rbg", outline.ToRgnData(RECT{0, 0, 401, 296}));
+  EXPECT_TRUE(dlg.LoadRegionFile(good));
+  RECT r;
+  dlg.GetClientRect(&r);
+  EXPECT_EQ(RectWidth(r), 400);
+  EXPECT_EQ(RectHeight(r), 296);
+  std::vector<BYTE> lying = outline.ToRgnData(RECT{0, 0, 401, 296});
+  lying[8] = 0xFF;  // claims more rectangles than the file holds
+  for (const auto& bytes : {lying, std::vector<BYTE>{1, 2, 3}, std::vector<BYTE>{}}) {
+    EXPECT_FALSE(dlg.LoadRegionFile(Write("bad.rbg", bytes)));
+    dlg.GetClientRect(&r);
+    EXPECT_EQ(RectWidth(r), 400);
+  }
+  EXPECT_FALSE(dlg.LoadRegionFile(dir_ + "/none.rbg"));
+}
+
+TEST_F(ToolkitTest, FocusWordIsSavedClearedAndRestoredInNestedOrder) {
+  HotKeyFocusWord() = 16;
+  {
+    SkinnedDialog property;
+    EXPECT_EQ(HotKeyFocusWord(), 0u);
+    {
+      SkinnedDialog popup;
+      EXPECT_EQ(HotKeyFocusWord(), 0u);
+    }
+    EXPECT_EQ(HotKeyFocusWord(), 0u);
+  }
+  EXPECT_EQ(HotKeyFocusWord(), 16u);
+}
+
+// A parent window that records the clicks its buttons report.
+class Host : public CWnd {
+ public:
+  LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
+    if (m == WM_COMMAND && HIWORD(w) == BN_CLICKED) clicks.push_back(LOWORD(w));
+    if (m == WM_LBUTTONDOWN) parent_clicks++;
+    return CWnd::WindowProc(m, w, l);
+  }
+  std::vector<int> clicks;
+  int parent_clicks = 0;
+};
+
+TEST_F(ToolkitTest, PushButtonShowsEveryStateTooltipAndClicks) {
+  const std::vector<COLORREF> colours = {RGB(10, 0, 0), RGB(20, 0, 0), RGB(30, 0, 0), RGB(40, 0, 0)};
+  Host host;
+  ASSERT_TRUE(host.CreateEx(0, "", "", WS_POPUP | WS_VISIBLE, RECT{100, 100, 300, 200}, nullptr, 0));
+  CKubSkinBtn button;
+  ASSERT_TRUE(button.CreateEx(0, "BUTTON", "", WS_CHILD | WS_VISIBLE, RECT{0, 0, 1, 1}, &host, 42));
+  ASSERT_TRUE(button.SetImage(ButtonImages("b.KUB", colours)));
+  button.MoveTo(20, 30);
+  ASSERT_TRUE(button.SetRegionColor(kKey));
+  ASSERT_TRUE(button.SetToolTipText("Save the project"));
+  EXPECT_FALSE(button.SetToolTipText("Another text"));
+  auto shown = [&] { return WindowPixels(&button).GetPixel(20, 10); };
+  MoveMouse(0, 0);
+  EXPECT_EQ(shown(), colours[0]);
+  MoveToWindow(&button, 20, 10);
+  Advance(5);
+  EXPECT_EQ(shown(), colours[1]);
+  EXPECT_FALSE(button.ToolTip()->IsShown());
+  Advance(CToolTipCtrl::kInitialDelayMs);
+  EXPECT_TRUE(button.ToolTip()->IsShown());
+  EXPECT_EQ(button.ToolTip()->ShownText(), "Save the project");
+  MouseDown();
+  EXPECT_FALSE(button.ToolTip()->IsShown());
+  EXPECT_EQ(shown(), colours[2]);
+  MouseUp();
+  EXPECT_EQ(host.clicks, std::vector<int>{42});
+  button.Down = TRUE;
+  button.Invalidate();
+  EXPECT_EQ(shown(), colours[2]) << "a tab shown as down stays pressed under the pointer";
+  button.Down = FALSE;
+  button.EnableWindow(FALSE);
+  MoveMouse(0, 0);
+  EXPECT_EQ(shown(), colours[3]);
+  // The key-coloured corner is cut away: a click there reaches the parent.
+  button.EnableWindow(TRUE);
+  ClickWindow(&button, 0, 0);
+  EXPECT_EQ(host.clicks.size(), 1u);
+  EXPECT_EQ(host.parent_clicks, 1);
+}
+
+TEST_F(ToolkitTest, ColourButtonPaintsItsSwatchUnlessNone) {
+  Host host;
+  ASSERT_TRUE(host.CreateEx(0, "", "", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100}, nullptr, 0));
+  CColorBtn button;
+  ASSERT_TRUE(button.CreateEx(0, "BUTTON", "", WS_CHILD | WS_VISIBLE, RECT{0, 0, 1, 1}, &host, 5));
+  button.SetImage(ButtonImages("c.KUB", {RGB(1, 1, 1), RGB(2, 2, 2), RGB(3, 3, 3), RGB(4, 4, 4)}));
+  button.MoveTo(0, 0);
+  button.SetSwatchRect(RECT{10, 10, 10, 20});
+  EXPECT_EQ(button.m_swatch, (RECT{5, 14, 15, 17}));
+  button.SetColor(kKey, TRUE);
+  EXPECT_EQ(WindowPixels(&button).GetPixel(6, 15), RGB(1, 1, 1));
+  button.SetColor(kKey, FALSE);
+  EXPECT_EQ(WindowPixels(&button).GetPixel(6, 15), kKey);
+  button.SetColor(RGB(0, 90, 200), TRUE);
+  EXPECT_EQ(WindowPixels(&button).GetPixel(6, 15), RGB(0, 90, 200));
+}
+
+TEST_F(ToolkitTest, HoverButtonsCheckOnClickAndGroupUnchecksOthers) {
+  Host host;
+  ASSERT_TRUE(host.CreateEx(0, "", "", WS_POPUP | WS_VISIBLE, RECT{0, 0, 300, 100}, nullptr, 0));
+  std::vector<COLORREF> colours = {RGB(1, 0, 0), RGB(2, 0, 0), RGB(3, 0, 0), RGB(4, 0, 0), RGB(5, 0, 0)};
+  std::string images = ButtonImages("h.KUB", colours);
+  CZRHoverButton a, b, c;
+  CZRGroupHoverButton group;
+  int x = 0;
+  for (CZRHoverButton* button : {&a, &b, &c}) {
+    ASSERT_TRUE(button->CreateEx(0, "BUTTON", "", WS_CHILD | WS_VISIBLE, RECT{0, 0, 1, 1}, &host, 0));
+    ASSERT_TRUE(button->SetImage(images));
+    button->MoveTo(x, 10);
+    x += 60;
+    group.Add(button);
+  }
+  EXPECT_EQ(group.GetCheckedIndex(), -1);
+  // Press, drag out (hover image), back in (pressed), release inside: checked.
+  MoveToWindow(&a, 20, 10);
+  MouseDown();
+  EXPECT_EQ(a.m_state, CZRHoverButton::kPressed);
+  MoveToWindow(&a, 55, 10);
+  MoveMouse(250, 90);
+  EXPECT_EQ(a.m_state, CZRHoverButton::kHover);
+  MoveToWindow(&a, 20, 10);
+  EXPECT_EQ(a.m_state, CZRHoverButton::kPressed);
+  MouseUp();
+  EXPECT_EQ(a.m_state, CZRHoverButton::kChecked);
+  EXPECT_EQ(WindowPixels(&a).GetPixel(20, 10), colours[3]);
+  // Releasing outside leaves hover until the pointer leaves.
+  MoveToWindow(&b, 20, 10);
+  MouseDown();
+  MoveMouse(250, 90);
+  MouseUp();
+  EXPECT_EQ(b.m_state, CZRHoverButton::kHover);
+  MoveMouse(290, 95);
+  EXPECT_EQ(b.m_state, CZRHoverButton::kNormal);
+  c.SetState(CZRHoverButton::kDisabled);
+  ClickWindow(&b, 20, 10);
+  EXPECT_EQ(b.m_state, CZRHoverButton::kChecked);
+  EXPECT_EQ(a.m_state, CZRHoverButton::kNormal);
+  EXPECT_EQ(c.m_state, CZRHoverButton::kDisabled);
+  EXPECT_EQ(group.GetCheckedIndex(), 1);
+  a.SetState(2);
+  EXPECT_EQ(a.m_state, CZRHoverButton::kNormal);
+}
+
+TEST_F(ToolkitTest, LanguageTextsAreCutAndLineMarksReplaced) {
+  std::string value(300, 'x');
+  std::string path = dir_ + "/lang.xml";
+  std::ofstream(path) << "[pop_msg]\nlong=" << value << "\nexit=A@@@B\n";
+  EXPECT_EQ(ReadLangTextFrom(path, "pop_msg", "long"), std::string(259, 'x'));
+  EXPECT_EQ(ReplaceLineMarks(ReadLangTextFrom(path, "POP_MSG", "exit"), "\n"), "A\nB");
+  EXPECT_EQ(ReadLangTextFrom(path, "pop_msg", "absent"), "");
+  EXPECT_EQ(ReadLangTextFrom(dir_ + "/none.xml", "pop_msg", "exit"), "");
+  // UTF-16LE with a byte-order mark reads the same.
+  std::string utf16 = "\xFF\xFE";
+  for (char ch : std::string("[pop_msg]\nexit=Quit\n")) utf16 += std::string{ch, '\0'};
+  std::ofstream(dir_ + "/lang16.xml", std::ios::binary) << utf16;
+  EXPECT_EQ(ReadLangTextFrom(dir_ + "/lang16.xml", "pop_msg", "exit"), "Quit");
+  EXPECT_EQ(GetButtonTooltip(0), "Save or export the video");
+}
+
+}  // namespace
