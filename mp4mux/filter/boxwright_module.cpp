@@ -1,0 +1,66 @@
+// Boxwright.so: the in-process server of the MP4 writer filter.
+#include "com/server.h"
+#include "mux_writer_filter.h"
+
+namespace {
+
+// The class key, and the filter's entry in the media graph's filter category
+// with its name, merit (never picked by intelligent connect) and two inputs.
+constexpr char kWriterScript[] = R"(
+HKCR
+{
+  NoRemove CLSID
+  {
+    ForceRemove {B7D8FE27-6808-42D9-992C-F79B4E6281BF} = s 'Varnoth MPEG4 MUX Writer'
+    {
+      InprocServer32 = s '%MODULE%'
+      {
+        val ThreadingModel = s 'Both'
+      }
+    }
+    NoRemove {083863F1-70DE-11D0-BD40-00A0C911CE86}
+    {
+      NoRemove Instance
+      {
+        ForceRemove {B7D8FE27-6808-42D9-992C-F79B4E6281BF}
+        {
+          val FriendlyName = s 'Varnoth MPEG4 MUX Writer'
+          val CLSID = s '{B7D8FE27-6808-42D9-992C-F79B4E6281BF}'
+          val Merit = d 2097152
+          Pins
+          {
+            Input0
+            {
+              val Direction = d 0
+              val Rendered = d 0
+              val Zero = d 0
+              val Many = d 0
+              val MajorType = s '{00000000-0000-0000-0000-000000000000}'
+              val SubType = s '{00000000-0000-0000-0000-000000000000}'
+            }
+            Input1
+            {
+              val Direction = d 0
+              val Rendered = d 0
+              val Zero = d 0
+              val Many = d 0
+              val MajorType = s '{00000000-0000-0000-0000-000000000000}'
+              val SubType = s '{00000000-0000-0000-0000-000000000000}'
+            }
+          }
+        }
+      }
+    }
+  }
+}
+)";
+
+const vs::ClassEntry kClasses[] = {
+    {CLSID_Mpeg4MuxWriter, &CMpeg4MuxWriter::Create, kWriterScript},
+};
+
+vs::ComServer g_server(kClasses);
+
+}  // namespace
+
+VS_COM_SERVER_ENTRY_POINTS(g_server)
