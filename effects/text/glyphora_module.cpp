@@ -1,0 +1,66 @@
+// The Glyphora plug-in module: its class table, registration scripts, type
+// library and the in-process server entry points.
+//
+// The caption effect registers under one consistent pair of ProgIDs (the
+// versioned one named by CurVer and by the CLSID key), in the DirectX
+// Transform component category. Unregistering removes the classes and their
+// category entries; the type library stays registered.
+#include "com/server.h"
+#include "text/glyphora_ids.h"
+#include "text/mm_effect.h"
+
+namespace {
+
+constexpr char kMMEffectScript[] = R"(
+HKCR
+{
+  DXImageTransform.Varnoth.MMEffect.1 = s 'Movie Maker Varnoth Effect'
+  {
+    CLSID = s '{881EFBD0-41A3-49E0-950F-F28A08D17195}'
+  }
+  DXImageTransform.Varnoth.MMEffect = s 'Movie Maker Varnoth Effect'
+  {
+    CLSID = s '{881EFBD0-41A3-49E0-950F-F28A08D17195}'
+    CurVer = s 'DXImageTransform.Varnoth.MMEffect.1'
+  }
+  NoRemove CLSID
+  {
+    ForceRemove {881EFBD0-41A3-49E0-950F-F28A08D17195} = s 'Movie Maker Varnoth Effect'
+    {
+      ProgID = s 'DXImageTransform.Varnoth.MMEffect.1'
+      VersionIndependentProgID = s 'DXImageTransform.Varnoth.MMEffect'
+      ForceRemove 'Programmable'
+      InprocServer32 = s '%MODULE%'
+      {
+        val ThreadingModel = s 'Both'
+      }
+      'Implemented Categories'
+      {
+        {C501EDBE-9E70-11D1-9053-00C04FD9189D}
+      }
+    }
+  }
+}
+)";
+
+const vs::ClassEntry kClasses[] = {
+    {CLSID_MMEffect, &vs::CreateDXObject<CMMEffect>, kMMEffectScript},
+};
+
+const vs::TypeLibInterface kInterfaces[] = {{IID_IMMEffect, "IMMEffect"}};
+
+const vs::TypeLibInfo kTypeLibrary{LIBID_VarnothLib, 1, 0, 0x409, "MovieMaker Multimedia Effects Type Library",
+                                   kInterfaces};
+
+vs::ComServer g_server(kClasses, &kTypeLibrary);
+// The same classes without the type library: what unregistering removes.
+vs::ComServer g_classes(kClasses);
+
+}  // namespace
+
+VS_COM_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** object) {
+  return g_server.GetClassObject(clsid, iid, object);
+}
+VS_COM_EXPORT HRESULT DllCanUnloadNow() { return g_server.CanUnloadNow(); }
+VS_COM_EXPORT HRESULT DllRegisterServer() { return g_server.RegisterServer(); }
+VS_COM_EXPORT HRESULT DllUnregisterServer() { return g_classes.UnregisterServer(); }

@@ -1,0 +1,165 @@
+// The plug-in as the engine meets it: registered into a private registry by
+// the registration tool, created by CLSID through the registry, configured by
+// property name and run frame by frame.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "base/dynlib.h"
+#include "caption_fixture.h"
+#include "com/classfactory.h"
+#include "com/creation.h"
+#include "com/typelib.h"
+#include "registry/registry.h"
+#include "registry/scoped_registry.h"
+
+using namespace caption_test;
+
+namespace {
+
+const std::string kModule = std::string(VISTREL_PROGRAM_DIR) + "/Glyphora.so";
+
+int RunRegistrationTool(const std::vector<std::string>& args) {
+  std::string command = std::string("'") + VISTREL_PROGRAM_DIR + "/vsregister'";
+  for (const auto& a : args) command += " '" + a + "'";
+  command += " >/dev/null 2>&1";
+  int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Get(const std::string& key, const std::string& name = "") {
+  std::string value;
+  return vs::RegGetString(HKEY_CLASSES_ROOT, key, name, &value) == ERROR_SUCCESS ? value : "<missing>";
+}
+
+class GlyphoraModule : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(RunRegistrationTool({kModule}), 0); }
+  const std::string class_key_ = "CLSID\\" + GuidToString(CLSID_MMEffect);
+  vs::ScopedRegistry registry_;
+};
+
+TEST_F(GlyphoraModule, RegistrationWritesTheClassKeys) {
+  EXPECT_EQ(Get(class_key_), "Movie Maker Varnoth Effect");
+  EXPECT_EQ(Get(class_key_ + "\\InprocServer32"), kModule);
+  EXPECT_EQ(Get(class_key_ + "\\InprocServer32", "ThreadingModel"), "Both");
+  EXPECT_EQ(Get(class_key_ + "\\ProgID"), "DXImageTransform.Varnoth.MMEffect.1");
+  EXPECT_EQ(Get(class_key_ + "\\VersionIndependentProgID"), "DXImageTransform.Varnoth.MMEffect");
+  EXPECT_TRUE(vs::RegKeyExists(HKEY_CLASSES_ROOT, class_key_ + "\\Programmable"));
+  EXPECT_TRUE(vs::RegKeyExists(HKEY_CLASSES_ROOT,
+                               class_key_ + "\\Implemented Categories\\{C501EDBE-9E70-11D1-9053-00C04FD9189D}"));
+  EXPECT_EQ(Get("DXImageTransform.Varnoth.MMEffect\\CurVer"), "DXImageTransform.Varnoth.MMEffect.1");
+  EXPECT_EQ(Get("DXImageTransform.Varnoth.MMEffect.1\\CLSID"), GuidToString(CLSID_MMEffect));
+  EXPECT_EQ(vs::CheckTypeLibraryRegistered(LIBID_VarnothLib, 1, 0), S_OK);
+  // The ProgIDs lead to the class.
+  CLSID clsid{};
+  ASSERT_EQ(CLSIDFromProgID(u"dximagetransform.varnoth.mmeffect", &clsid), S_OK);
+  EXPECT_EQ(clsid, CLSID_MMEffect);
+
+  // Registering again replaces the class key whole.
+  ASSERT_EQ(vs::RegSetString(HKEY_CLASSES_ROOT, class_key_ + "\\Stray", "", "left over"), ERROR_SUCCESS);
+  ASSERT_EQ(RunRegistrationTool({kModule}), 0);
+  EXPECT_FALSE(vs::RegKeyExists(HKEY_CLASSES_ROOT, class_key_ + "\\Stray"));
+  EXPECT_EQ(Get(class_key_ + "\\InprocServer32"), kModule);
+
+  // Unregistering removes the class and its category; the type library stays.
+  ASSERT_EQ(RunRegistrationTool({"-u", kModule}), 0);
+  EXPECT_FALSE(vs::RegKeyExists(HKEY_CLASSES_ROOT, class_key_));
+  EXPECT_FALSE(vs::RegKeyExists(HKEY_CLASSES_ROOT, "DXImageTransform.Varnoth.MMEffect"));
+  EXPECT_TRUE(vs::RegKeyExists(HKEY_CLASSES_ROOT, "CLSID"));
+  EXPECT_EQ(vs::CheckTypeLibraryRegistered(LIBID_VarnothLib, 1, 0), S_OK);
+  ComPtr<IUnknown> none;
+  EXPECT_TRUE(FAILED(CoCreateInstance(CLSID_MMEffect, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, none.PutVoid())));
+}
+
+TEST_F(GlyphoraModule, CreatedByClsidConfiguredByNameRunPerFrame) {
+  ComPtr<IDispatch> effect;
+  ASSERT_EQ(CoCreateInstance(CLSID_MMEffect, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, effect.PutVoid()), S_OK);
+  IDispatch* d = effect.Get();
+  // The editing services' order and types: integers, doubles, a BSTR, floats,
+  // and the text as a BSTR under the tag 12.
+  vs::Bstr text(u"News ticker");
+  VARIANT tagged{};
+  tagged.vt = VT_VARIANT;
+  tagged.bstrVal = text.Get();
+  ASSERT_EQ(PutI4(d, u"Type", 1004), S_OK);
+  ASSERT_EQ(Put(d, u"Text", tagged), S_OK);
+  ASSERT_EQ(PutText(d, u"Font", u"Arial"), S_OK);
+  ASSERT_EQ(PutI4(d, u"FontSize", 40), S_OK);
+  ASSERT_EQ(PutR8(d, u"FontColor", 0xFFFFFF), S_OK);
+  ASSERT_EQ(PutI4(d, u"Bold", 1), S_OK);
+  ASSERT_EQ(PutI4(d, u"Underline", 0), S_OK);
+  ASSERT_EQ(PutR8(d, u"BoxLineColor", 0xFF00FF), S_OK);
+  ASSERT_EQ(PutR8(d, u"BoxFillColor", 0xFF0000), S_OK);
+  ASSERT_EQ(PutI4(d, u"left", 360), S_OK);
+  ASSERT_EQ(PutI4(d, u"top", 240), S_OK);
+  ASSERT_EQ(PutI4(d, u"right", 0), S_OK);
+  ASSERT_EQ(PutI4(d, u"bottom", 0), S_OK);
+  ASSERT_EQ(PutI4(d, u"HorzAlign", 0), S_OK);
+  ASSERT_EQ(PutI4(d, u"VertAlign", 0), S_OK);
+  ASSERT_EQ(PutR4(d, u"Duration", 5000.0f), S_OK);
+  ASSERT_EQ(PutR4(d, u"Framerate", 25.0f), S_OK);
+
+  auto dx_effect = effect.As<IDXEffect>();
+  auto transform = effect.As<IDXTransform>();
+  ASSERT_TRUE(dx_effect && transform);
+  FLOAT seconds = 0;
+  dx_effect->get_Duration(&seconds);
+  EXPECT_FLOAT_EQ(seconds, 2.0f);  // "Duration" went to the effect's milliseconds
+  ASSERT_EQ(transform->Setup(1, 720, 480), S_OK);
+
+  Frame in(720, 480);
+  double previous = 1e9;
+  for (FLOAT progress : {0.40f, 0.45f, 0.50f, 0.55f, 0.60f}) {
+    Frame out(720, 480, 0);
+    ASSERT_EQ(dx_effect->put_Progress(progress), S_OK);
+    ASSERT_EQ(transform->Execute(&in.frame, 1, &out.frame), S_OK);
+    Box ink = InkBox(out, IsLight);
+    ASSERT_FALSE(ink.Empty()) << progress;
+    EXPECT_LT(ink.CentreX(), previous - 60) << progress;  // 72 px per 0.05 of 5 s
+    previous = ink.CentreX();
+    EXPECT_EQ(out.At(0, 240), 0xFF0000FFu);
+    EXPECT_EQ(out.At(0, 10), kGrey);
+  }
+
+  // A frame that cannot be drawn passes the input through unchanged.
+  const LONG stride = 720 * 4 + 2;
+  std::vector<BYTE> bytes(static_cast<std::size_t>(stride) * 480, 0);
+  DXFrame odd{bytes.data(), 720, 480, stride};
+  EXPECT_TRUE(FAILED(transform->Execute(&in.frame, 1, &odd)));
+  for (LONG y = 0; y < 480; y += 7)
+    for (LONG x = 0; x < 720; x += 5) ASSERT_EQ(odd.Row(y)[x], kGrey);
+}
+
+TEST_F(GlyphoraModule, ClassObjectsAndUnloading) {
+  vs::DynamicLibrary module;
+  ASSERT_TRUE(module.Open(kModule)) << module.Error();
+  auto get_class_object = module.Function<DllGetClassObjectFn>("DllGetClassObject");
+  auto can_unload = module.Function<DllCanUnloadNowFn>("DllCanUnloadNow");
+  ASSERT_TRUE(get_class_object && can_unload);
+
+  void* object = reinterpret_cast<void*>(1);
+  EXPECT_EQ(get_class_object(CLSID_MMTransition, IID_IClassFactory, &object), CLASS_E_CLASSNOTAVAILABLE);
+  EXPECT_EQ(object, nullptr);
+  EXPECT_EQ(get_class_object(CLSID_MMEffect, IID_IClassFactory, nullptr), E_POINTER);
+
+  ComPtr<IClassFactory> factory;
+  ASSERT_EQ(get_class_object(CLSID_MMEffect, IID_IClassFactory, factory.PutVoid()), S_OK);
+  EXPECT_EQ(can_unload(), S_OK);  // a class object alone holds no lock
+  ASSERT_EQ(factory->LockServer(TRUE), S_OK);
+  EXPECT_EQ(can_unload(), S_FALSE);
+  factory->LockServer(FALSE);
+  ComPtr<IDXEffect> effect;
+  ASSERT_EQ(factory->CreateInstance(nullptr, IID_IDXEffect, effect.PutVoid()), S_OK);
+  // Aggregation only hands out the inner unknown.
+  ComPtr<IUnknown> outer_probe;
+  EXPECT_EQ(factory->CreateInstance(effect.Get(), IID_IDXEffect, outer_probe.PutVoid()), CLASS_E_NOAGGREGATION);
+  factory.Reset();
+  EXPECT_EQ(can_unload(), S_FALSE);  // the effect is alive
+  effect.Reset();
+  EXPECT_EQ(can_unload(), S_OK);
+}
+
+}  // namespace
