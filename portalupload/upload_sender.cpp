@@ -229,7 +229,12 @@ void CWexHttpFile::SendMultipartPost() {
     return;
   }
   log_.WriteLog("server message success\n");
-  upload_reply_ = vs::Utf8ToUtf16(body);
+  {
+    // A cancel that raced with the read wins: its result call saw no reply.
+    std::lock_guard lock(state_mutex_);
+    if (cancel_requested_) return;
+    upload_reply_ = vs::Utf8ToUtf16(body);
+  }
   log_.WriteLog("Upload file ok");
   log_.WriteLog("%s", kLogRuleTwice);
 }

@@ -105,15 +105,17 @@ int CWexHttpFile::UploadRet(char16_t* result, char16_t* filename) {
   // The sender's every step has a time limit; this bound only keeps a caller
   // from waiting on a sender that is still sending when it asks.
   auto limit = std::chrono::milliseconds(settings_.connect_timeout_ms + 2 * settings_.receive_timeout_ms + 5000);
+  std::u16string reply;
   {
     std::unique_lock lock(state_mutex_);
     if (!state_changed_.wait_for(lock, limit, [this] { return state_ != UPLOAD_STATE_RUNNING; })) return 1;
+    reply = upload_reply_;
   }
   std::u16string upload_result;
-  if (!sendquay::FindResult(upload_reply_, upload_result)) return 1;
+  if (!sendquay::FindResult(reply, upload_result)) return 1;
   CopyToBuffer(upload_result, result, SENDQUAY_SHORT_TEXT);
   if (upload_result == u"1") {
-    std::u16string name = sendquay::ValueAfter(upload_reply_, u"filename", 9, u"</filename");
+    std::u16string name = sendquay::ValueAfter(reply, u"filename", 9, u"</filename");
     CopyToBuffer(name, filename, SENDQUAY_SHORT_TEXT);
     log_.WriteLog("upload filename : %s", vs::Utf16ToUtf8(name).c_str());
   }

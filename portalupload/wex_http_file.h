@@ -70,7 +70,7 @@ class CWexHttpFile : public CHttpConnect {
   sendquay::UploadLog log_;
   sendquay::PortalFields portal_;  // login texts, upload address, progress id, lists
 
-  // Written by the sender before it publishes state 101; read after it.
+  // Written by the sender before it publishes state 101, under state_mutex_.
   std::u16string upload_reply_;
 
   std::u16string file_path_;
