@@ -153,3 +153,55 @@ TEST(TextBufferTest, CopiesAtMostCapacityLessOneAndKeepsPairsWhole) {
 
 }  // namespace
 }  // namespace sendquay
+
+namespace sendquay {
+namespace {
+
+// Replays fixed bytes, one receive at a time of at most the asked size.
+class ScriptedStream : public vs::net::ByteStream {
+ public:
+  explicit ScriptedStream(std::string bytes) : bytes_(std::move(bytes)) {}
+  bool Send(const void*, std::size_t, int*) override { return true; }
+  long Receive(void* buffer, std::size_t size, int*) override {
+    std::size_t n = std::min(size, bytes_.size() - at_);
+    bytes_.copy(static_cast<char*>(buffer), n, at_);
+    at_ += n;
+    return static_cast<long>(n);
+  }
+  void Abort() override {}
+
+ private:
+  std::string bytes_;
+  std::size_t at_ = 0;
+};
+
+TEST(ReplyReadTest, WholeRepliesOnlyWithA2xxStatus) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool complete;
+    const char* body;
+  } cases[] = {
+      {"bare line feeds", "HTTP/1.0 200 OK\nContent-Length: 2\n\nhi", true, "hi"},
+      {"no length, until close", "HTTP/1.0 200 OK\r\n\r\nall of it", true, "all of it"},
+      {"declared length stops the read", "HTTP/1.1 201 Created\r\nCONTENT-LENGTH: 3\r\n\r\nabcdef", true, "abc"},
+      {"closed mid-header", "HTTP/1.0 200 OK\r\nContent-Le", false, ""},
+      {"closed before the declared length", "HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\nabc", false, ""},
+      {"status 404", "HTTP/1.0 404 Not Found\r\n\r\n<result>1</result>", false, ""},
+      {"not HTTP", "<result>1</result>\r\n\r\n", false, ""},
+      {"declared length over the cap", "HTTP/1.0 200 OK\r\nContent-Length: 99999999\r\n\r\n", false, ""},
+      {"header over the cap", "HTTP/1.0 200 OK\r\nX: " + std::string(70000, 'x') + "\r\n\r\n", false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedStream stream(c.bytes);
+    std::string header, body;
+    bool complete = ReadReplyHeader(stream, 64 * 1024, header) == ReplyRead::kComplete &&
+                    ReadReplyBody(stream, header, 1024 * 1024, body) == ReplyRead::kComplete;
+    EXPECT_EQ(complete, c.complete);
+    if (c.complete) EXPECT_EQ(body, c.body);
+  }
+}
+
+}  // namespace
+}  // namespace sendquay

@@ -178,3 +178,32 @@ TEST_F(SendquayFlowTest, SecondUploadStartsFromZeroAndFailedResultLeavesFileName
 
 }  // namespace
 }  // namespace sendquay_test
+
+namespace sendquay_test {
+namespace {
+
+// Every out-parameter gets at most its size less one unit and a terminator,
+// however long the portal's texts are.
+TEST_F(SendquayFlowTest, LongTextsAreCutToTheCallersBuffers) {
+  std::string folders = "<r>";
+  for (int i = 0; i < 200; ++i)
+    folders += "<f><fldDisplayNm><![CDATA[Folder number " + std::to_string(i) +
+               "|rnqns|]]></fldDisplayNm><fldDisplayVal><![CDATA[" + std::to_string(i) +
+               "|rnqns|]]></fldDisplayVal></f>";
+  portal_->SetRoute("/common/movie/getMyQBBSInfo.asp", {200, folders + "</r>"});
+  portal_->SetRoute("/ZlLoginRequest/ZlLoginRequest.asp", {200, replies::Login("0", std::string(600, 'k'))});
+
+  GuardedBuffer code(SENDQUAY_SHORT_TEXT), value(SENDQUAY_SHORT_TEXT);
+  Lib().HttpLogin(u"tester", u"pw", code.data(), value.data());
+  EXPECT_EQ(value.Text(), std::u16string(255, u'k'));
+  EXPECT_TRUE(value.GuardIntact());
+
+  GuardedBuffer list(SENDQUAY_LIST_TEXT);
+  Lib().HttpFolder(u"tester", list.data());
+  EXPECT_EQ(list.Text().size(), 1023u);
+  EXPECT_EQ(list.Text().substr(0, 30), u"$VARN*Folder number 0*OTH#0$VA");
+  EXPECT_TRUE(list.GuardIntact());
+}
+
+}  // namespace
+}  // namespace sendquay_test
