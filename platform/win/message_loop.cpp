@@ -105,14 +105,19 @@ bool FetchQueued(MSG* out, HWND filter, UINT min, UINT max, bool remove) {
 bool FetchTimer(MSG* out, HWND filter, bool remove) {
   State& s = S();
   std::uint64_t now = UiNowMs();
-  for (Timer& t : s.timers) {
-    if (t.due > now || (filter && t.hwnd != filter)) continue;
-    *out = MSG{t.hwnd, WM_TIMER, t.id, 0, static_cast<DWORD>(now), s.cursor};
-    if (remove) t.due = now + t.period;
-    s.message_time = out->time;
-    return true;
+  // The most overdue timer first; equal times in the order they were set.
+  Timer* next = nullptr;
+  for (Timer& t : s.timers)
+    if (t.due <= now && (!filter || t.hwnd == filter) && (!next || t.due < next->due)) next = &t;
+  if (!next) return false;
+  *out = MSG{next->hwnd, WM_TIMER, next->id, 0, static_cast<DWORD>(now), s.cursor};
+  if (remove) {
+    // Keep the timer's cadence; periods missed while busy are not repeated.
+    next->due += next->period;
+    if (next->due <= now) next->due = now + next->period;
   }
-  return false;
+  s.message_time = out->time;
+  return true;
 }
 
 int WaitTimeout() {

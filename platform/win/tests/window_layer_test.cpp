@@ -1,0 +1,270 @@
+// The window layer on its headless back-end: handles, queues, threads,
+// timers, the keyboard hook, pre-translation, painting and input routing.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "backend/headless_backend.h"
+#include "ctl/button.h"
+#include "ctl/controls.h"
+#include "win/dialog.h"
+#include "win/ui_testing.h"
+#include "win/video_window.h"
+
+using namespace vs::testing;
+
+namespace {
+
+class LayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    clock_ = &StartHeadlessUi();
+    vs::RegisterStandardControls();
+  }
+  void TearDown() override { StopHeadlessUi(); }
+  vs::ManualClock* clock_ = nullptr;
+};
+
+// Records what it receives.
+class Recorder : public CWnd {
+ public:
+  LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
+    if (m >= WM_USER || m == WM_TIMER || m == WM_MOUSEMOVE || m == WM_LBUTTONDOWN || m == WM_KEYDOWN ||
+        m == WM_MOUSELEAVE || m == WM_MOUSEHOVER)
+      seen.push_back({m, w});
+    if (m == WM_PAINT) {
+      CPaintDC dc(this);
+      RECT r;
+      GetClientRect(&r);
+      dc.FillSolidRect(r, colour);
+      ++paints;
+      return 0;
+    }
+    return CWnd::WindowProc(m, w, l);
+  }
+  BOOL PreTranslateMessage(MSG* msg) override {
+    if (swallow_keys && msg->message == WM_KEYDOWN) {
+      ++pretranslated;
+      return TRUE;
+    }
+    return FALSE;
+  }
+  std::vector<std::pair<UINT, WPARAM>> seen;
+  COLORREF colour = RGB(50, 60, 70);
+  int paints = 0;
+  bool swallow_keys = false;
+  int pretranslated = 0;
+};
+
+TEST_F(LayerTest, HandlesOfDestroyedWindowsFailSafely) {
+  Recorder* w = new Recorder;
+  ASSERT_TRUE(w->CreateEx(0, "", "", WS_POPUP, RECT{0, 0, 10, 10}, nullptr, 0));
+  HWND handle = w->m_hWnd;
+  EXPECT_LE(reinterpret_cast<std::uintptr_t>(handle), 0x7FFFFFFFu);
+  EXPECT_TRUE(PostMessage(handle, WM_USER + 1, 0, 0));
+  delete w;  // destroys the window with a message still queued
+  EXPECT_FALSE(IsWindow(handle));
+  EXPECT_FALSE(PostMessage(handle, WM_USER + 2, 0, 0));
+  EXPECT_EQ(SendMessage(handle, WM_USER + 3, 0, 0), 0);
+  EXPECT_FALSE(InvalidateRect(handle, nullptr, TRUE));
+  EXPECT_EQ(CWnd::FromHandle(handle), nullptr);
+  PumpUntilIdle();  // the queued message for the dead window is dropped
+  // A new window in the same slot gets a different handle.
+  Recorder again;
+  ASSERT_TRUE(again.CreateEx(0, "", "", WS_POPUP, RECT{0, 0, 10, 10}, nullptr, 0));
+  EXPECT_NE(again.m_hWnd, handle);
+  EXPECT_FALSE(PostMessage(handle, WM_USER + 2, 0, 0));
+}
+
+TEST_F(LayerTest, WorkerPostsWakeTheLoopAndNeverTouchWindows) {
+  Recorder w;
+  ASSERT_TRUE(w.CreateEx(0, "", "", WS_POPUP | WS_VISIBLE, RECT{0, 0, 20, 20}, nullptr, 0));
+  PumpUntilIdle();
+  int paints_before = w.paints;
+  std::atomic<bool> refused_send{false};
+  std::thread worker([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    refused_send = SendMessage(w.m_hWnd, WM_USER + 9, 0, 0) == 0;
+    InvalidateRect(w.m_hWnd, nullptr, TRUE);  // handed to the UI thread
+    PostMessage(w.m_hWnd, WM_USER + 5, 7, 0);
+    PostMessage(w.m_hWnd, WM_QUIT - WM_QUIT + WM_USER + 6, 0, 0);
+  });
+  // GetMessage blocks until the worker's post wakes it.
+  MSG msg;
+  std::vector<UINT> got;
+  while (got.size() < 2 && GetMessage(&msg, nullptr, 0, 0)) {
+    if (msg.message >= WM_USER) got.push_back(msg.message);
+    DispatchMessage(&msg);
+  }
+  worker.join();
+  PumpUntilIdle();
+  EXPECT_TRUE(refused_send);
+  EXPECT_EQ(got, (std::vector<UINT>{WM_USER + 5, WM_USER + 6}));
+  EXPECT_GT(w.paints, paints_before);
+  for (const auto& s : w.seen) EXPECT_NE(s.first, WM_USER + 9u);
+}
+
+TEST_F(LayerTest, TimersFireOnTheManualClockInOrderAndStop) {
+  Recorder w;
+  ASSERT_TRUE(w.CreateEx(0, "", "", WS_POPUP, RECT{0, 0, 10, 10}, nullptr, 0));
+  w.SetTimer(0, 100);  // timer id 0 is valid
+  w.SetTimer(2, 250);
+  Advance(99);
+  EXPECT_TRUE(w.seen.empty());
+  Advance(401);
+  std::vector<WPARAM> ids;
+  for (auto& s : w.seen)
+    if (s.first == WM_TIMER) ids.push_back(s.second);
+  EXPECT_EQ(ids, (std::vector<WPARAM>{0, 0, 2, 0, 0, 0, 2}));
+  w.KillTimer(0);
+  w.seen.clear();
+  Advance(300);
+  for (auto& s : w.seen) EXPECT_EQ(s.second, 2u);
+}
+
+int g_hook_calls = 0;
+bool g_hook_saw_release = false;
+HHOOK g_hook = nullptr;
+LRESULT CountingHook(int code, WPARAM vk, LPARAM flags) {
+  ++g_hook_calls;
+  if (static_cast<std::uint32_t>(flags) & 0x80000000u) g_hook_saw_release = true;
+  if (vk == VK_F10) return 1;  // swallowed
+  return CallNextHookEx(g_hook, code, vk, flags);
+}
+
+TEST_F(LayerTest, KeyboardHookRunsInsideNestedModalLoopsAndCanSwallow) {
+  vs::DialogTemplate t;
+  t.size = SIZE{100, 60};
+  t.items = {{IDOK, "BUTTON", WS_CHILD | WS_VISIBLE | WS_TABSTOP, RECT{10, 10, 60, 30}, "OK"}};
+  vs::RegisterDialogTemplate(9100, t);
+  g_hook_calls = 0;
+  g_hook_saw_release = false;
+  g_hook = SetWindowsHookEx(WH_KEYBOARD, &CountingHook, nullptr, GetCurrentThreadId());
+  CDialog dlg(9100);
+  Recorder inner;
+  vs::PostThreadTask([&] {
+    PumpUntilIdle();
+    ASSERT_TRUE(inner.CreateEx(0, "", "", WS_CHILD | WS_VISIBLE, RECT{0, 40, 10, 50}, &dlg, 77));
+    inner.SetFocus();
+    PressKey(VK_F10);
+    PressKey('A');
+    PressKey(VK_RETURN);  // the dialog's Enter ends it with IDOK
+  });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(g_hook_calls, 6);  // down and up of F10, A and Enter
+  EXPECT_TRUE(g_hook_saw_release);
+  std::vector<WPARAM> keys;
+  for (auto& s : inner.seen)
+    if (s.first == WM_KEYDOWN) keys.push_back(s.second);
+  EXPECT_EQ(keys, std::vector<WPARAM>{'A'}) << "F10 swallowed by the hook, Enter taken by the dialog";
+  UnhookWindowsHookEx(g_hook);
+}
+
+TEST_F(LayerTest, PreTranslationWalksFromTheTargetToItsTopLevel) {
+  Recorder top;
+  ASSERT_TRUE(top.CreateEx(0, "", "", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100}, nullptr, 0));
+  Recorder child;
+  ASSERT_TRUE(child.CreateEx(0, "", "", WS_CHILD | WS_VISIBLE, RECT{10, 10, 50, 50}, &top, 3));
+  top.swallow_keys = true;
+  child.SetFocus();
+  PressKey('A');
+  EXPECT_EQ(top.pretranslated, 1);
+  for (auto& s : child.seen) EXPECT_NE(s.first, WM_KEYDOWN);
+}
+
+TEST_F(LayerTest, ModalDialogDisablesItsOwnerUntilItEnds) {
+  vs::DialogTemplate t;
+  t.size = SIZE{80, 40};
+  vs::RegisterDialogTemplate(9101, t);
+  Recorder owner;
+  ASSERT_TRUE(owner.CreateEx(0, "", "", WS_POPUP | WS_VISIBLE, RECT{0, 0, 400, 300}, nullptr, 0));
+  AfxSetMainWnd(&owner);
+  CDialog dlg(9101, &owner);
+  bool owner_enabled_inside = true;
+  std::size_t clicks_before = 0;
+  vs::PostThreadTask([&] {
+    PumpUntilIdle();
+    owner_enabled_inside = owner.IsWindowEnabled();
+    clicks_before = owner.seen.size();
+    Click(5, 5);  // on the owner, away from the dialog: nothing arrives
+    EXPECT_EQ(owner.seen.size(), clicks_before);
+    dlg.EndDialog(IDCANCEL);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_FALSE(owner_enabled_inside);
+  EXPECT_TRUE(owner.IsWindowEnabled());
+}
+
+TEST_F(LayerTest, PaintingClipsChildrenToTheirRegionsAndParents) {
+  Recorder top;
+  top.colour = RGB(10, 10, 10);
+  ASSERT_TRUE(top.CreateEx(0, "", "", WS_POPUP | WS_VISIBLE, RECT{0, 0, 60, 60}, nullptr, 0));
+  Recorder child;
+  child.colour = RGB(200, 0, 0);
+  ASSERT_TRUE(child.CreateEx(0, "", "", WS_CHILD | WS_VISIBLE, RECT{40, 40, 80, 80}, &top, 1));
+  CRgn shape = vs::Region::FromRect(RECT{0, 0, 40, 40});
+  shape.XorPixel(5, 5);
+  child.SetWindowRgn(&shape, TRUE);
+  vs::Bitmap pixels = WindowPixels(&top);
+  EXPECT_EQ(pixels.GetPixel(41, 41), RGB(200, 0, 0));
+  EXPECT_EQ(pixels.GetPixel(45, 45), RGB(10, 10, 10)) << "the cut-out pixel shows the parent";
+  EXPECT_EQ(pixels.GetPixel(39, 39), RGB(10, 10, 10));
+  // Only what is invalid repaints.
+  int top_paints = top.paints;
+  child.Invalidate();
+  PumpUntilIdle();
+  EXPECT_EQ(top.paints, top_paints + 1);  // under the child's area only
+  top.seen.clear();
+  // A hit on the cut-out pixel goes to the parent.
+  POINT p{45, 45};
+  child.ClientToScreen(&p);
+  EXPECT_EQ(WindowFromPoint(POINT{40 + 5, 40 + 5}), top.m_hWnd);
+  EXPECT_EQ(WindowFromPoint(POINT{41, 41}), child.m_hWnd);
+}
+
+TEST_F(LayerTest, HoverAndLeaveNoticesFollowThePointer) {
+  Recorder top;
+  ASSERT_TRUE(top.CreateEx(0, "", "", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100}, nullptr, 0));
+  Recorder child;
+  ASSERT_TRUE(child.CreateEx(0, "", "", WS_CHILD | WS_VISIBLE, RECT{10, 10, 50, 50}, &top, 1));
+  MoveMouse(20, 20);
+  TRACKMOUSEEVENT tme;
+  tme.dwFlags = TME_HOVER | TME_LEAVE;
+  tme.hwndTrack = child.m_hWnd;
+  tme.dwHoverTime = 100;
+  TrackMouseEvent(&tme);
+  Advance(50);
+  auto count = [&](UINT m) {
+    return std::count_if(child.seen.begin(), child.seen.end(), [&](auto& s) { return s.first == m; });
+  };
+  EXPECT_EQ(count(WM_MOUSEHOVER), 0);
+  Advance(60);
+  EXPECT_EQ(count(WM_MOUSEHOVER), 1);
+  MoveMouse(80, 80);
+  EXPECT_EQ(count(WM_MOUSELEAVE), 1);
+}
+
+TEST_F(LayerTest, VideoWindowShowsFramesPresentedFromAnotherThread) {
+  Recorder top;
+  ASSERT_TRUE(top.CreateEx(0, "", "", WS_POPUP | WS_VISIBLE, RECT{0, 0, 64, 48}, nullptr, 0));
+  CVideoWindow video;
+  ASSERT_TRUE(video.Create(RECT{0, 0, 64, 48}, &top, 65535));
+  auto surface = vs::FindVideoSurface(video.m_hWnd);
+  ASSERT_EQ(surface, video.Surface());
+  std::thread renderer([surface] {
+    vs::VideoFrame frame;
+    frame.width = 4;
+    frame.height = 4;
+    frame.pixels.assign(16, 0xFF00C000u);  // green
+    surface->Present(frame);
+  });
+  renderer.join();
+  PumpUntilIdle();
+  EXPECT_EQ(WindowPixels(&video).GetPixel(30, 30), RGB(0, 0xC0, 0));
+  HWND handle = video.m_hWnd;
+  video.DestroyWindow();
+  EXPECT_EQ(vs::FindVideoSurface(handle), nullptr);
+}
+
+}  // namespace
