@@ -1,0 +1,94 @@
+#include "timeline/property_setter_base.h"
+
+#include <cstring>
+
+#include "base/utf.h"
+#include "com/creation.h"
+#include "com/ptr.h"
+
+namespace vidrune {
+
+int32_t CPropertySetterBase::ReadProperties(IAMTimelineObj* object) {
+  if (!object) return 1;
+  ComPtr<IPropertySetter> setter;
+  if (object->GetPropertySetter(setter.Put()) != S_OK || !setter) return 1;
+  LONG count = 0;
+  DEXTER_PARAM* params = nullptr;
+  DEXTER_VALUE* values = nullptr;
+  if (SUCCEEDED(setter->GetProps(&count, &params, &values))) setter->FreeProps(count, params, values);
+  return 1;
+}
+
+int32_t CPropertySetterBase::AttachProperty(IAMTimelineObj* object, const DEXTER_PARAM& param,
+                                            DEXTER_VALUE* values) {
+  if (!object) return 0;
+  ComPtr<IPropertySetter> setter;
+  if (FAILED(vs::CreateInstance(CLSID_PropertySetter, setter.Put()))) return 0;
+  if (FAILED(setter->AddProp(param, values))) return 0;
+  return SUCCEEDED(object->SetPropertySetter(setter.Get())) ? 1 : 0;
+}
+
+int32_t CPropertySetterBase::AttachAll(IAMTimelineObj* object, std::vector<Prop>& props) {
+  int32_t result = 1;
+  ComPtr<IPropertySetter> setter;
+  if (!object || FAILED(vs::CreateInstance(CLSID_PropertySetter, setter.Put()))) {
+    result = 0;
+  } else {
+    for (auto& p : props) {
+      vs::Bstr name(p.name);
+      setter->AddProp({name.Get(), 0, LONG(p.values.size())}, p.values.data());
+    }
+    object->SetPropertySetter(setter.Get());
+  }
+  // The setter copied the values: free what was allocated for them.
+  for (auto& p : props)
+    for (auto& v : p.values) VariantClear(&v.v);
+  return result;
+}
+
+CPropertySetterBase::Prop CPropertySetterBase::One(std::u16string_view name, const VARIANT& value) {
+  Prop p;
+  p.name = name;
+  p.values.push_back({value, 0, DEXTERF_JUMP});
+  return p;
+}
+
+VARIANT CPropertySetterBase::I4(LONG value) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_I4;
+  v.lVal = value;
+  return v;
+}
+
+VARIANT CPropertySetterBase::Int(INT value) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_INT;
+  v.intVal = value;
+  return v;
+}
+
+VARIANT CPropertySetterBase::R4(FLOAT value) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_R4;
+  v.fltVal = value;
+  return v;
+}
+
+VARIANT CPropertySetterBase::R8(DOUBLE value) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_R8;
+  v.dblVal = value;
+  return v;
+}
+
+BSTR AnsiToBstr(const char* text, int length) {
+  if (!text || length < 0) return nullptr;
+  std::u16string wide = vs::Utf8ToUtf16(std::string_view(text, std::size_t(length)));
+  return SysAllocStringLen(wide.data(), UINT(wide.size()));
+}
+
+}  // namespace vidrune
