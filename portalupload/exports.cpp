@@ -37,67 +37,102 @@ class CSendquayApp {
 
 CSendquayApp theApp;
 
+// No exception may cross into the caller, which is C: a failure (out of
+// memory, no thread to be had) shows as untouched buffers, like any other.
+template <class Fn>
+void Guarded(Fn fn) noexcept {
+  try {
+    fn();
+  } catch (...) {
+  }
+}
+
+template <class Fn>
+int GuardedCount(Fn fn) noexcept {
+  try {
+    return fn();
+  } catch (...) {
+    return 0;
+  }
+}
+
 }  // namespace
 
 extern "C" {
 
 void HttpLogin(const char16_t* userid, const char16_t* passwd, char16_t* retcode, char16_t* errordesc) {
-  theApp.Replace(nullptr);
-  auto working = std::make_shared<CWexHttpFile>(sendquay::LoadSettings());
-  theApp.Replace(working);
-  working->Login(userid, passwd, retcode, errordesc);
+  Guarded([&] {
+    theApp.Replace(nullptr);
+    auto working = std::make_shared<CWexHttpFile>(sendquay::LoadSettings());
+    theApp.Replace(working);
+    working->Login(userid, passwd, retcode, errordesc);
+  });
 }
 
 void HttpUpload(const char16_t* idValue, const char16_t* filePath) {
-  if (auto w = theApp.Current()) w->Upload(idValue, filePath);
+  Guarded([&] {
+    if (auto w = theApp.Current()) w->Upload(idValue, filePath);
+  });
 }
 
 void HttpUploadRet(char16_t* result, char16_t* filename) {
-  if (auto w = theApp.Current()) w->UploadRet(result, filename);
+  Guarded([&] {
+    if (auto w = theApp.Current()) w->UploadRet(result, filename);
+  });
 }
 
 void HttpFolder(const char16_t* userid, char16_t* list) {
-  if (auto w = theApp.Current()) {
-    w->Folder(userid, list);
-  } else if (list) {
-    list[0] = u'\0';
-  }
+  if (list) list[0] = u'\0';
+  Guarded([&] {
+    if (auto w = theApp.Current()) w->Folder(userid, list);
+  });
 }
 
 void HttpCat(char16_t* list) {
-  if (auto w = theApp.Current()) {
-    w->Cat(list);
-  } else if (list) {
-    list[0] = u'\0';
-  }
+  if (list) list[0] = u'\0';
+  Guarded([&] {
+    if (auto w = theApp.Current()) w->Cat(list);
+  });
 }
 
 void HttpUploadInfo(const UploadInfoFields* record, char16_t* result) {
-  if (auto w = theApp.Current()) w->UploadInfo(record, result);
+  Guarded([&] {
+    if (auto w = theApp.Current()) w->UploadInfo(record, result);
+  });
 }
 
 int HttpTotalSize(void) {
-  auto w = theApp.Current();
-  return w ? w->TotalSize() : 0;
+  return GuardedCount([] {
+    auto w = theApp.Current();
+    return w ? w->TotalSize() : 0;
+  });
 }
 
 int HttpSendedSize(void) {
-  auto w = theApp.Current();
-  return w ? w->SendedSize() : 0;
+  return GuardedCount([] {
+    auto w = theApp.Current();
+    return w ? w->SendedSize() : 0;
+  });
 }
 
 int HttpConnectStatus(void) {
-  auto w = theApp.Current();
-  return w ? w->ConnectStatus() : 0;
+  return GuardedCount([] {
+    auto w = theApp.Current();
+    return w ? w->ConnectStatus() : 0;
+  });
 }
 
 void HttpUploadCancel(void) {
-  if (auto w = theApp.Current()) w->UploadCancel();
+  Guarded([] {
+    if (auto w = theApp.Current()) w->UploadCancel();
+  });
 }
 
 void HttpClose(void) {
-  if (auto w = theApp.Current()) w->Close();
-  theApp.Replace(nullptr);
+  Guarded([] {
+    if (auto w = theApp.Current()) w->Close();
+    theApp.Replace(nullptr);
+  });
 }
 
 }  // extern "C"

@@ -5,6 +5,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <system_error>
+
 #include "base/utf.h"
 #include "content_type.h"
 #include "text_buffer.h"
@@ -92,7 +94,14 @@ std::int64_t CWexHttpFile::ComputeContentLength() {
 void CWexHttpFile::StartUploadThread() {
   if (state_ == UPLOAD_STATE_RUNNING) return;
   state_ = UPLOAD_STATE_RUNNING;
-  sender_ = std::thread(&CWexHttpFile::UploadThreadProc, this);
+  try {
+    sender_ = std::thread(&CWexHttpFile::UploadThreadProc, this);
+  } catch (const std::system_error&) {
+    log_.WriteLog("upload cannot start: no sender thread\n");
+    CloseFile();
+    status_ = UPLOAD_STATUS_LOCAL_FAILURE;
+    EndUpload();
+  }
 }
 
 void CWexHttpFile::JoinSender() {

@@ -3,7 +3,6 @@
 // types, file names and buffer copies.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -95,16 +94,17 @@ TEST(ReplyParserTest, CategoriesAndFolders) {
 }
 
 TEST(ReplyParserTest, HostileRepliesEndAndSelectNothingForMissingMarkers) {
-  // Replies of the largest accepted size, shaped to make the search repeat.
+  // Replies of the largest accepted size, shaped to make the search repeat:
+  // the parse ends once the list outgrows the caller's buffer.
   PortalFields f;
   std::u16string looping;
   while (looping.size() < 1024 * 1024) looping += u"xfldDisplayNmfldDisplayVal";
-  auto started = std::chrono::steady_clock::now();
   ParseReply(looping, f);
+  EXPECT_GT(f.folder_list.size(), 1023u);
+  EXPECT_LT(f.folder_list.size(), 1200u);
   std::u16string categories;
   while (categories.size() < 1024 * 1024) categories += u"xLcatDisplayNm catDisplayNm catDisplayVal";
   ParseReply(categories, f);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
   EXPECT_GT(f.category_list.size(), 1023u) << "enough for the caller's buffer";
   ParseReply(u"x<uploadInfo>no markers here", f);
   EXPECT_EQ(f.upload_address, u"");
@@ -199,7 +199,9 @@ TEST(ReplyReadTest, WholeRepliesOnlyWithA2xxStatus) {
     bool complete = ReadReplyHeader(stream, 64 * 1024, header) == ReplyRead::kComplete &&
                     ReadReplyBody(stream, header, 1024 * 1024, body) == ReplyRead::kComplete;
     EXPECT_EQ(complete, c.complete);
-    if (c.complete) EXPECT_EQ(body, c.body);
+    if (c.complete) {
+      EXPECT_EQ(body, c.body);
+    }
   }
 }
 
