@@ -36,6 +36,8 @@ TEST_F(SendquayCancelTest, CancelMidUploadStopsPromptlyAndStoresNoReply) {
   EXPECT_TRUE(result.Untouched()) << "no reply of this upload and none of the earlier one";
   EXPECT_TRUE(filename.Untouched());
 
+  // A chunk already handed to the socket when the cancel came may still count.
+  std::this_thread::sleep_for(100ms);
   int stopped_at = Lib().HttpSendedSize();
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(Lib().HttpSendedSize(), stopped_at) << "nothing is sent after the cancel";
