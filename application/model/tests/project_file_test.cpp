@@ -176,7 +176,9 @@ TEST_F(ProjectFile, VersionOneFilesLoad) {
     bytes.replace(21 + 4 + 11, 4, mark.Bytes());
     CProjectHandler h;
     EXPECT_EQ(h.LoadProjectFromBytes(bytes), c.result) << c.mark;
-    if (!c.result) EXPECT_EQ(h.m_nError, PROJECT_BAD_VERSION);
+    if (!c.result) {
+      EXPECT_EQ(h.m_nError, PROJECT_BAD_VERSION);
+    }
   }
 }
 
@@ -190,7 +192,7 @@ TEST_F(ProjectFile, EveryPrefixFailsAndLeavesTheOpenProjectAlone) {
   open.m_bModified = 1;
   for (std::size_t n = 0; n < full.size(); ++n) {
     const std::string path = Path("prefix.vpj");
-    ASSERT_TRUE(vs::WriteFileAtomically(path, full.substr(0, n)));
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << full.substr(0, n);
     CProjectHandler h;
     ASSERT_EQ(h.LoadProjectInto(path, open), 0) << n;
     EXPECT_EQ(h.m_nError, n < 21 ? PROJECT_BAD_MAGIC : PROJECT_TRUNCATED) << n;
