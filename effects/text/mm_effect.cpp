@@ -61,6 +61,11 @@ HRESULT Answer(T* out, T value) {
   return S_OK;
 }
 
+HRESULT Store(LONG* field, LONG value) {
+  *field = value;
+  return S_OK;
+}
+
 }  // namespace
 
 CMMEffect::CMMEffect() {
@@ -129,10 +134,7 @@ const DXFrame* CMMEffect::Input(ULONG index) const {
 // --- properties ---
 
 HRESULT CMMEffect::get_Type(LONG* value) { return Answer(value, props_.type); }
-HRESULT CMMEffect::put_Type(LONG value) {
-  props_.type = value;
-  return S_OK;
-}
+HRESULT CMMEffect::put_Type(LONG value) { return Store(&props_.type, value); }
 
 HRESULT CMMEffect::get_Text(VARIANT* value) {
   if (!value) return E_POINTER;
@@ -161,75 +163,33 @@ HRESULT CMMEffect::put_Font(BSTR value) {
 }
 
 HRESULT CMMEffect::get_FontSize(LONG* value) { return Answer(value, props_.font_size); }
-HRESULT CMMEffect::put_FontSize(LONG value) {
-  props_.font_size = value;
-  return S_OK;
-}
+HRESULT CMMEffect::put_FontSize(LONG value) { return Store(&props_.font_size, value); }
 HRESULT CMMEffect::get_FontColor(DOUBLE* value) { return Answer(value, DOUBLE(props_.font_color)); }
-HRESULT CMMEffect::put_FontColor(DOUBLE value) {
-  props_.font_color = TruncateToLong(value);
-  return S_OK;
-}
+HRESULT CMMEffect::put_FontColor(DOUBLE value) { return Store(&props_.font_color, TruncateToLong(value)); }
 HRESULT CMMEffect::get_Bold(LONG* value) { return Answer(value, props_.bold); }
-HRESULT CMMEffect::put_Bold(LONG value) {
-  props_.bold = value;
-  return S_OK;
-}
+HRESULT CMMEffect::put_Bold(LONG value) { return Store(&props_.bold, value); }
 HRESULT CMMEffect::get_Underline(LONG* value) { return Answer(value, props_.underline); }
-HRESULT CMMEffect::put_Underline(LONG value) {
-  props_.underline = value;
-  return S_OK;
-}
+HRESULT CMMEffect::put_Underline(LONG value) { return Store(&props_.underline, value); }
 HRESULT CMMEffect::get_BoxLineColor(DOUBLE* value) { return Answer(value, DOUBLE(props_.box_line_color)); }
-HRESULT CMMEffect::put_BoxLineColor(DOUBLE value) {
-  props_.box_line_color = TruncateToLong(value);
-  return S_OK;
-}
+HRESULT CMMEffect::put_BoxLineColor(DOUBLE value) { return Store(&props_.box_line_color, TruncateToLong(value)); }
 HRESULT CMMEffect::get_BoxFillColor(DOUBLE* value) { return Answer(value, DOUBLE(props_.box_fill_color)); }
-HRESULT CMMEffect::put_BoxFillColor(DOUBLE value) {
-  props_.box_fill_color = TruncateToLong(value);
-  return S_OK;
-}
+HRESULT CMMEffect::put_BoxFillColor(DOUBLE value) { return Store(&props_.box_fill_color, TruncateToLong(value)); }
 HRESULT CMMEffect::get_left(LONG* value) { return Answer(value, props_.left); }
-HRESULT CMMEffect::put_left(LONG value) {
-  props_.left = value;
-  return S_OK;
-}
+HRESULT CMMEffect::put_left(LONG value) { return Store(&props_.left, value); }
 HRESULT CMMEffect::get_top(LONG* value) { return Answer(value, props_.top); }
-HRESULT CMMEffect::put_top(LONG value) {
-  props_.top = value;
-  return S_OK;
-}
+HRESULT CMMEffect::put_top(LONG value) { return Store(&props_.top, value); }
 HRESULT CMMEffect::get_right(LONG* value) { return Answer(value, props_.right); }
-HRESULT CMMEffect::put_right(LONG value) {
-  props_.right = value;
-  return S_OK;
-}
+HRESULT CMMEffect::put_right(LONG value) { return Store(&props_.right, value); }
 HRESULT CMMEffect::get_bottom(LONG* value) { return Answer(value, props_.bottom); }
-HRESULT CMMEffect::put_bottom(LONG value) {
-  props_.bottom = value;
-  return S_OK;
-}
+HRESULT CMMEffect::put_bottom(LONG value) { return Store(&props_.bottom, value); }
 HRESULT CMMEffect::get_HorzAlign(LONG* value) { return Answer(value, props_.horz_align); }
-HRESULT CMMEffect::put_HorzAlign(LONG value) {
-  props_.horz_align = value;
-  return S_OK;
-}
+HRESULT CMMEffect::put_HorzAlign(LONG value) { return Store(&props_.horz_align, value); }
 HRESULT CMMEffect::get_VertAlign(LONG* value) { return Answer(value, props_.vert_align); }
-HRESULT CMMEffect::put_VertAlign(LONG value) {
-  props_.vert_align = value;
-  return S_OK;
-}
+HRESULT CMMEffect::put_VertAlign(LONG value) { return Store(&props_.vert_align, value); }
 HRESULT CMMEffect::get_Duration(LONG* value) { return Answer(value, props_.duration); }
-HRESULT CMMEffect::put_Duration(LONG value) {
-  props_.duration = value;
-  return S_OK;
-}
+HRESULT CMMEffect::put_Duration(LONG value) { return Store(&props_.duration, value); }
 HRESULT CMMEffect::get_Framerate(LONG* value) { return Answer(value, props_.framerate); }
-HRESULT CMMEffect::put_Framerate(LONG value) {
-  props_.framerate = value;
-  return S_OK;
-}
+HRESULT CMMEffect::put_Framerate(LONG value) { return Store(&props_.framerate, value); }
 
 // --- renderer host ---
 

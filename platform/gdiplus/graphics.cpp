@@ -215,31 +215,29 @@ Status Graphics::DrawImage(Image* image, const PointF* points, INT count, REAL s
 }
 
 Status Graphics::RotateTransform(REAL angle, MatrixOrder order) {
-  if (status_ != Ok) return status_;
   if (!std::isfinite(angle)) return InvalidParameter;
   cairo_matrix_t rotation;
   cairo_matrix_init_rotate(&rotation, angle * M_PI / 180.0);
-  cairo_matrix_t current, result;
-  cairo_get_matrix(cr_, &current);
-  if (order == MatrixOrderPrepend)
-    cairo_matrix_multiply(&result, &rotation, &current);
-  else
-    cairo_matrix_multiply(&result, &current, &rotation);
-  cairo_set_matrix(cr_, &result);
-  return Ok;
+  return MultiplyTransform(rotation, order);
 }
 
 Status Graphics::TranslateTransform(REAL dx, REAL dy, MatrixOrder order) {
-  if (status_ != Ok) return status_;
   if (!Finite({dx, dy})) return InvalidParameter;
   cairo_matrix_t shift;
   cairo_matrix_init_translate(&shift, dx, dy);
+  return MultiplyTransform(shift, order);
+}
+
+// Prepend applies the new transform before the current one (to the drawing's
+// own coordinates), append after it.
+Status Graphics::MultiplyTransform(const cairo_matrix_t& matrix, MatrixOrder order) {
+  if (status_ != Ok) return status_;
   cairo_matrix_t current, result;
   cairo_get_matrix(cr_, &current);
   if (order == MatrixOrderPrepend)
-    cairo_matrix_multiply(&result, &shift, &current);
+    cairo_matrix_multiply(&result, &matrix, &current);
   else
-    cairo_matrix_multiply(&result, &current, &shift);
+    cairo_matrix_multiply(&result, &current, &matrix);
   cairo_set_matrix(cr_, &result);
   return Ok;
 }

@@ -22,6 +22,7 @@
 #include "gdiplus/types.h"
 
 typedef struct _cairo cairo_t;
+typedef struct _cairo_matrix cairo_matrix_t;
 typedef struct _PangoContext PangoContext;
 
 namespace Gdiplus {
@@ -72,6 +73,7 @@ class Graphics {
   Status DrawText(const WCHAR* text, INT length, const Font* font, const RectF& layout, const StringFormat* format,
                   const Brush* brush);
   void Flush();
+  Status MultiplyTransform(const cairo_matrix_t& matrix, MatrixOrder order);
 
   cairo_t* cr_ = nullptr;
   PangoContext* text_context_ = nullptr;
