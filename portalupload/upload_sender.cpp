@@ -1,5 +1,5 @@
 // The upload: preparation on the caller's thread, then one attempt on the
-// sender thread that posts the multipart form in 4096-byte chunks, raising the
+// sender thread that posts the multipart form in chunks, raising the
 // sent count after each, and stores the server's reply for UploadRet.
 #include <sys/resource.h>
 #include <sys/syscall.h>
