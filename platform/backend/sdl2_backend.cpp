@@ -1,8 +1,13 @@
 // Top-level windows on a real display through SDL2: borderless windows,
-// shaped from their regions (X shape extension), painted from the layer's
-// back-buffers through the window surface (software only, works under Xvfb).
+// shaped from their regions with the X shape extension (the region's own
+// rectangles, so the outline is exact), painted from the layer's back-buffers
+// through the window surface (software only, works under Xvfb). Where the
+// display cannot shape windows they stay rectangular and the pixels outside
+// the region are painted black instead of showing the key colour.
 #include <SDL.h>
-#include <SDL_shape.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
 
 #include <cstdio>
 #include <deque>
@@ -60,6 +65,9 @@ class Sdl2Backend : public Backend {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   }
   bool Start() {
+    // Software framebuffers only: an accelerated window surface would make
+    // SDL recreate the native window and drop its shape.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       std::fprintf(stderr, "window layer: SDL2 video unavailable (%s); using the headless back-end\n", SDL_GetError());
       return false;
@@ -92,11 +100,6 @@ class Sdl2Backend : public Backend {
                    RectHeight(r) != RectHeight(it->second.spec.screen_rect);
     it->second.spec.screen_rect = r;
     if (!it->second.window) return;
-    if (resized && it->second.shaped) {
-      // A shaped window's mask is fixed to its size: make it anew.
-      Recreate(it->second);
-      return;
-    }
     SDL_SetWindowPosition(it->second.window, r.left, r.top);
     if (resized) SDL_SetWindowSize(it->second.window, std::max<LONG>(1, RectWidth(r)), std::max<LONG>(1, RectHeight(r)));
   }
@@ -108,8 +111,7 @@ class Sdl2Backend : public Backend {
       w.shape = *shape;
     else
       w.shape.reset();
-    if (w.window && w.shape && !w.shaped) Recreate(w);
-    else if (w.window && w.shaped) ApplyShape(w);
+    if (w.window) ApplyShape(w);
   }
   void Show(int id, bool visible) override {
     auto it = windows_.find(id);
@@ -119,8 +121,9 @@ class Sdl2Backend : public Backend {
     if (!w.window) return;
     if (visible) {
       SDL_ShowWindow(w.window);
-      if (w.shaped) ApplyShape(w);
       if (!w.spec.tooltip) SDL_RaiseWindow(w.window);
+      // Mapping the window resets its shape on some servers: shape it after.
+      ApplyShape(w);
     } else {
       SDL_HideWindow(w.window);
     }
@@ -138,6 +141,7 @@ class Sdl2Backend : public Backend {
     if (!source) return;
     SDL_BlitSurface(source, nullptr, target, nullptr);
     SDL_FreeSurface(source);
+    if (it->second.shape && !it->second.shaped) BlackenOutside(target, *it->second.shape);
     SDL_UpdateWindowSurface(it->second.window);
   }
   bool PollInput(RawInput* out) override {
@@ -174,8 +178,18 @@ class Sdl2Backend : public Backend {
     TopLevelSpec spec;
     std::optional<Region> shape;
     SDL_Window* window = nullptr;
-    bool shaped = false;
+    bool shaped = false;  // the display applied the shape
   };
+
+  static void BlackenOutside(SDL_Surface* target, const Region& shape) {
+    SDL_LockSurface(target);
+    for (int y = 0; y < target->h; ++y) {
+      auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) + y * target->pitch);
+      for (int x = 0; x < target->w; ++x)
+        if (!shape.Contains(x, y)) row[x] = SDL_MapRGB(target->format, 0, 0, 0);
+    }
+    SDL_UnlockSurface(target);
+  }
 
   void Recreate(Window& w) {
     bool was_visible = w.window && (SDL_GetWindowFlags(w.window) & SDL_WINDOW_SHOWN);
@@ -188,39 +202,38 @@ class Sdl2Backend : public Backend {
     Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
     if (w.spec.topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     if (w.spec.tooltip) flags |= SDL_WINDOW_TOOLTIP | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
-    w.shaped = false;
-    if (w.shape) {
-      w.window = SDL_CreateShapedWindow(w.spec.title.c_str(), r.left, r.top, width, height, flags);
-      w.shaped = w.window != nullptr;
-    }
-    if (!w.window) w.window = SDL_CreateWindow(w.spec.title.c_str(), r.left, r.top, width, height, flags);
+    w.window = SDL_CreateWindow(w.spec.title.c_str(), r.left, r.top, width, height, flags);
     if (!w.window) {
       std::fprintf(stderr, "window layer: cannot create a window (%s)\n", SDL_GetError());
       return;
     }
     SDL_SetWindowPosition(w.window, r.left, r.top);
     by_sdl_id_[SDL_GetWindowID(w.window)] = &w;
+    ApplyShape(w);
     if (was_visible) SDL_ShowWindow(w.window);
-    if (w.shaped) ApplyShape(w);
   }
 
   void ApplyShape(Window& w) {
-    int width = 0, height = 0;
-    SDL_GetWindowSize(w.window, &width, &height);
-    SDL_Surface* mask = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!mask) return;
-    SDL_LockSurface(mask);
-    for (int y = 0; y < height; ++y) {
-      Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(mask->pixels) + y * mask->pitch);
-      for (int x = 0; x < width; ++x) row[x] = (!w.shape || w.shape->Contains(x, y)) ? 0xFFFFFFFFu : 0x00000000u;
+    w.shaped = false;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(w.window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    Display* display = info.info.x11.display;
+    int event_base = 0, error_base = 0;
+    if (!XShapeQueryExtension(display, &event_base, &error_base)) return;
+    ::Window xwindow = info.info.x11.window;
+    if (!w.shape) {
+      XShapeCombineMask(display, xwindow, ShapeBounding, 0, 0, None, ShapeSet);
+    } else {
+      std::vector<XRectangle> rects;
+      for (const RECT& r : w.shape->Rects())
+        rects.push_back(XRectangle{static_cast<short>(r.left), static_cast<short>(r.top),
+                                   static_cast<unsigned short>(RectWidth(r)), static_cast<unsigned short>(RectHeight(r))});
+      XShapeCombineRectangles(display, xwindow, ShapeBounding, 0, 0, rects.data(), static_cast<int>(rects.size()),
+                              ShapeSet, Unsorted);
     }
-    SDL_UnlockSurface(mask);
-    SDL_WindowShapeMode mode;
-    mode.mode = ShapeModeBinarizeAlpha;
-    mode.parameters.binarizationCutoff = 128;
-    if (SDL_SetWindowShape(w.window, mask, &mode) != 0)
-      std::fprintf(stderr, "window layer: window shape refused (%s)\n", SDL_GetError());
-    SDL_FreeSurface(mask);
+    XFlush(display);
+    w.shaped = true;
   }
 
   int IdOf(Uint32 sdl_id) const {
