@@ -57,7 +57,10 @@ TEST(EffectClipFile, EveryPrefixFailsCleanly) {
   const std::string full = BuildClipFile(spec);
   for (std::size_t n = 0; n < full.size(); ++n) {
     CClipFileReader reader;
-    int error = OpenBytes(reader, full.substr(0, n), temp);
+    const std::string prefix = full.substr(0, n);
+    ScrambledReader file(prefix);
+    reader.m_pFile = &file;
+    int error = ParseClipFile(reader);
     // A body cut short is damaged; a cut inside the thumbnail gives none.
     if (error == EFFECT_FILE_OK) {
       EXPECT_EQ(ReadPackedDib(*reader.m_pBody), nullptr) << n;
