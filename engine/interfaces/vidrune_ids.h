@@ -45,3 +45,9 @@ inline constexpr VidruneClass kVidruneClasses[] = {
 
 // The message the engine posts to a window for graph events (WM_USER + 1000).
 constexpr UINT WM_ENGINE_GRAPH_EVENT = 0x400 + 1000;
+
+// The engine's status word (GraphState).
+constexpr LONG kEngineStatusIdle = 256;
+constexpr LONG kEngineStatusComplete = 512;
+constexpr LONG kEngineStatusUserAbort = 768;
+constexpr LONG kEngineStatusErrorAbort = 1024;

@@ -1,11 +1,10 @@
 // The registration tool, run as a separate program against a private registry.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <fstream>
 
 #include "base/atomic_file.h"
+#include "base/run_program.h"
 #include "com/guid.h"
 #include "registry/registry.h"
 #include "registry/scoped_registry.h"
@@ -13,25 +12,11 @@
 
 namespace {
 
-struct Outcome {
-  int exit_code;
-  std::string output;
-};
+using Outcome = vs::ProgramResult;
 
-// Runs vsregister with the arguments (each quoted for the shell), stdout and
-// stderr together.
-Outcome RunTool(const std::vector<std::string>& args) {
-  std::string command = std::string("'") + VISTREL_PROGRAM_DIR + "/vsregister'";
-  for (const auto& a : args) command += " '" + a + "'";
-  command += " 2>&1";
-  Outcome out{-1, {}};
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buffer[512];
-  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.output.append(buffer, n);
-  int status = ::pclose(pipe);
-  out.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return out;
+Outcome RunTool(std::vector<std::string> args) {
+  args.insert(args.begin(), VISTREL_PROGRAM_DIR "/vsregister");
+  return vs::RunProgram(args);
 }
 
 class VsRegisterTest : public ::testing::Test {

@@ -1,0 +1,43 @@
+// The MP4Transcoding class: IMP4Transcoding. Its settings live in the model.
+#pragma once
+#include "interfaces/transcoding.h"
+#include "server/transcoder_base.h"
+
+namespace vidrune {
+
+class CMP4Transcoding : public CTranscoderBase<IMP4Transcoding> {
+ public:
+  using Interfaces = vs::InterfaceList<IMP4Transcoding, IDispatch>;
+  CMP4Transcoding();
+
+  HRESULT SetMP4Encoding(LONG* retVal) override;
+  HRESULT get_AudioKBitrate(LONG* pVal) override;
+  HRESULT put_AudioKBitrate(LONG value) override;
+  HRESULT get_VideoKBitrate(LONG* pVal) override;
+  HRESULT put_VideoKBitrate(LONG value) override;
+  HRESULT get_SecondsPerKeyframe(LONG* pVal) override;
+  HRESULT put_SecondsPerKeyframe(LONG value) override;
+  HRESULT get_GrabMP4SingleFrameInfo(LONG* w, LONG* h, LONG* buf, VARIANT* pVal) override;
+  HRESULT put_GrabMP4SingleFrameInfo(LONG* w, LONG* h, LONG* buf, LONG value) override;
+  HRESULT get_GrabMP4SingleFrame(VARIANT* pVal) override;
+  HRESULT get_VideoRcMode(LONG* pVal) override;
+  HRESULT put_VideoRcMode(LONG value) override;
+  HRESULT get_AudioRcMode(LONG* pVal) override;
+  HRESULT put_AudioRcMode(LONG value) override;
+  HRESULT get_VideoQuality(LONG* pVal) override;
+  HRESULT put_VideoQuality(LONG value) override;
+  HRESULT get_AudioQuality(LONG* pVal) override;
+  HRESULT put_AudioQuality(LONG value) override;
+  HRESULT get_VideoLevelIdc(LONG* pVal) override;
+  HRESULT put_VideoLevelIdc(LONG value) override;
+  HRESULT SetSubtitle(LONG lEnable, BSTR pwzPath) override;
+  HRESULT SetLOGO(LONG lEnable, LONG x, LONG y, LONG w, LONG h, const BYTE* pLogo, LONG szLogo,
+                  BSTR pwzPath) override;
+  HRESULT SetLOGOAlpha(LONG lAlpha) override;
+
+ private:
+  HRESULT Get(int32_t CTimelineModel::*field, LONG* pVal);
+  HRESULT Put(int32_t CTimelineModel::*field, LONG value);
+};
+
+}  // namespace vidrune

@@ -1,0 +1,17 @@
+// Runs a program with an argument vector (never through a shell) and waits
+// for it, collecting what it writes to stdout and stderr.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace vs {
+
+struct ProgramResult {
+  int exit_code = -1;  // -1 when it could not be started or did not exit normally
+  std::string output;  // stdout and stderr, interleaved as written
+};
+
+// argv[0] is the program's path (or a name looked up on PATH).
+ProgramResult RunProgram(const std::vector<std::string>& argv);
+
+}  // namespace vs
