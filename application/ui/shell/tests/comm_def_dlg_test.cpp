@@ -164,4 +164,33 @@ TEST_F(CommDefDlgTest, MissingKeyGivesEmptyBoxWithWorkingButtons) {
   std::filesystem::remove_all(folder);
 }
 
+TEST_F(CommDefDlgTest, MissingOrDamagedSkinFilesLeaveAWorkingBoxAndDeleteNothing) {
+  char folder_template[] = "/tmp/vistrel-skin-XXXXXX";
+  std::string folder = mkdtemp(folder_template);
+  std::filesystem::copy(VISTREL_PROGRAM_DIR, folder, std::filesystem::copy_options::recursive);
+  std::string bg = folder + "/skin/skin00/bg/comm_def_bg.KUB";
+  std::string rbg = folder + "/rbg/comm_def.rbg";
+  std::ofstream(bg, std::ios::trunc | std::ios::binary) << "\x01";  // truncated count
+  std::ofstream(rbg, std::ios::trunc | std::ios::binary) << "short";
+  std::filesystem::remove(folder + "/skin/skin00/btn/pop_btn_check.KUB");
+  vs::SetProgramFolder(folder + "/");
+  CCommDefDlg box(3, CCommDefDlg::kOkAndCancel);
+  INT_PTR result = RunBox(box, [](CCommDefDlg& b) {
+    RECT r;
+    b.GetClientRect(&r);
+    EXPECT_EQ(RectWidth(r), 360);
+    EXPECT_EQ(RectHeight(r), 190);
+    CRgn region;
+    EXPECT_EQ(b.GetWindowRgn(&region), RGN_ERROR);  // no outline from a broken file
+    EXPECT_FALSE(b.m_dragEnabled);
+    // The OK button without its images is the plain button of the template.
+    EXPECT_NE(b.m_ok.GetButtonStyle(), static_cast<UINT>(BS_OWNERDRAW));
+    ClickWindow(&b.m_ok, 5, 5);
+  });
+  EXPECT_EQ(result, IDOK);
+  EXPECT_TRUE(std::filesystem::exists(bg));
+  EXPECT_TRUE(std::filesystem::exists(rbg));
+  std::filesystem::remove_all(folder);
+}
+
 }  // namespace
