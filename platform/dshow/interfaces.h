@@ -147,9 +147,9 @@ using DWORD_PTR = std::uintptr_t;
 using HEVENT = std::uintptr_t;
 using HSEMAPHORE = std::uintptr_t;
 
-// Times are 100-ns units, monotonic. AdviseTime signals the event (a
-// CAMEvent* of dshow/critsec.h, passed as HEVENT) at base + stream_time;
-// AdvisePeriodic is not offered (E_NOTIMPL): nothing in the system uses it.
+// Times are 100-ns units, monotonic, running whatever the graph's state.
+// The graph's renderers wait by polling GetTime, so AdviseTime and
+// AdvisePeriodic are not offered (E_NOTIMPL).
 struct IReferenceClock : IUnknown {
   static constexpr IID iid = IID_IReferenceClock;
   virtual HRESULT GetTime(REFERENCE_TIME* time) = 0;

@@ -30,3 +30,16 @@ HRESULT GetInterface(IUnknown* unknown, void** object) {
   unknown->AddRef();
   return S_OK;
 }
+
+HRESULT HandOutNew(CUnknown* created, HRESULT constructed, REFIID iid, void** object) {
+  if (!object) {
+    delete created;
+    return E_POINTER;
+  }
+  *object = nullptr;
+  if (!created) return E_OUTOFMEMORY;
+  created->NonDelegatingAddRef();
+  HRESULT hr = SUCCEEDED(constructed) ? created->NonDelegatingQueryInterface(iid, object) : constructed;
+  created->NonDelegatingRelease();
+  return hr;
+}

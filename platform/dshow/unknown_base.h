@@ -75,3 +75,8 @@ HRESULT GetInterface(IUnknown* unknown, void** object);
   HRESULT QueryInterface(REFIID iid_, void** object_) override { return GetOwner()->QueryInterface(iid_, object_); } \
   ULONG AddRef() override { return GetOwner()->AddRef(); }                                           \
   ULONG Release() override { return GetOwner()->Release(); }
+
+// Hands out iid of a freshly made object (constructed: its construction
+// result) or destroys it: the usual end of a CreateInstance. E_OUTOFMEMORY
+// when created is null.
+HRESULT HandOutNew(CUnknown* created, HRESULT constructed, REFIID iid, void** object);

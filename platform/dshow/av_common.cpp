@@ -1,0 +1,36 @@
+#include "dshow/av_common.h"
+
+#include <sys/stat.h>
+
+#include "base/paths.h"
+#include "base/utf.h"
+
+namespace vs::dshow {
+
+REFERENCE_TIME ToRefTime(int64_t value, AVRational time_base) {
+  return av_rescale_q(value, time_base, AVRational{1, static_cast<int>(kUnitsPerSecond)});
+}
+
+int64_t FromRefTime(REFERENCE_TIME value, AVRational time_base) {
+  return av_rescale_q(value, AVRational{1, static_cast<int>(kUnitsPerSecond)}, time_base);
+}
+
+std::string NativePath(const char16_t* path) { return ToNativePath(Utf16ToUtf8(path)); }
+
+HRESULT OpenMediaFile(const std::string& path, FormatPtr* format) {
+  struct stat info {};
+  if (path.empty() || stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return VFW_E_NOT_FOUND;
+  if (info.st_size == 0) return VFW_E_INVALID_FILE_FORMAT;
+  AVFormatContext* raw = nullptr;
+  int rc = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
+  if (rc < 0) {
+    if (rc == AVERROR(ENOENT) || rc == AVERROR(EACCES)) return VFW_E_NOT_FOUND;
+    return rc == AVERROR_INVALIDDATA ? VFW_E_UNKNOWN_FILE_TYPE : VFW_E_INVALID_FILE_FORMAT;
+  }
+  FormatPtr owned(raw);
+  if (avformat_find_stream_info(raw, nullptr) < 0) return VFW_E_INVALID_FILE_FORMAT;
+  *format = std::move(owned);
+  return S_OK;
+}
+
+}  // namespace vs::dshow

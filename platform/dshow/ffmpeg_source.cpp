@@ -1,0 +1,264 @@
+#include "dshow/ffmpeg_source.h"
+
+#include <cmath>
+
+#include "dshow/ffmpeg_stream.h"
+
+namespace vs::dshow {
+
+namespace {
+bool IsCoverArt(const AVStream* stream) { return (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) != 0; }
+}  // namespace
+
+CFfmpegSource::CFfmpegSource(IUnknown* outer, HRESULT* result)
+    : CSource("file source", outer, CLSID_FfmpegSource, result) {}
+
+CFfmpegSource::~CFfmpegSource() = default;
+
+HRESULT CFfmpegSource::CreateInstance(IUnknown* outer, REFIID iid, void** object) {
+  if (outer) return CLASS_E_NOAGGREGATION;
+  HRESULT hr = S_OK;
+  return HandOutNew(new (std::nothrow) CFfmpegSource(nullptr, &hr), hr, iid, object);
+}
+
+HRESULT CFfmpegSource::NonDelegatingQueryInterface(REFIID iid, void** object) {
+  if (iid == IID_IMediaSeeking) return GetInterface(static_cast<IMediaSeeking*>(this), object);
+  if (iid == IID_IAMFilterMiscFlags) return GetInterface(static_cast<IAMFilterMiscFlags*>(this), object);
+  return CSource::NonDelegatingQueryInterface(iid, object);
+}
+
+HRESULT CFfmpegSource::Load(const char16_t* path) {
+  if (!path) return E_POINTER;
+  CAutoLock lock(&m_cStateLock);
+  if (video_ || audio_) return E_UNEXPECTED;
+  std::string native = NativePath(path);
+  FormatPtr probe;
+  HRESULT hr = OpenMediaFile(native, &probe);
+  if (FAILED(hr)) return hr;
+  int video_index = -1, audio_index = -1;
+  {
+    int v = av_find_best_stream(probe.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (v >= 0 && !IsCoverArt(probe->streams[v])) video_index = v;
+    audio_index = av_find_best_stream(probe.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    seekable_ = probe->pb && (probe->pb->seekable & AVIO_SEEKABLE_NORMAL);
+  }
+  probe.reset();
+  HRESULT first_failure = VFW_E_INVALID_FILE_FORMAT;
+  if (video_index >= 0) {
+    auto decoder = std::make_unique<StreamDecoder>();
+    hr = decoder->Open(native, AVMEDIA_TYPE_VIDEO, video_index);
+    if (SUCCEEDED(hr)) {
+      duration_ = std::max(duration_, decoder->Duration());
+      HRESULT pin_hr = S_OK;
+      video_ = new CFfmpegVideoStream(&pin_hr, this, std::move(decoder));
+    } else {
+      first_failure = hr;
+    }
+  }
+  if (audio_index >= 0) {
+    auto decoder = std::make_unique<StreamDecoder>();
+    hr = decoder->Open(native, AVMEDIA_TYPE_AUDIO, audio_index);
+    if (SUCCEEDED(hr)) {
+      duration_ = std::max(duration_, decoder->Duration());
+      HRESULT pin_hr = S_OK;
+      audio_ = new CFfmpegAudioStream(&pin_hr, this, std::move(decoder));
+    } else if (first_failure == VFW_E_INVALID_FILE_FORMAT) {
+      first_failure = hr;
+    }
+  }
+  if (!video_ && !audio_) return first_failure;
+  path_ = path;
+  segment_ = Segment{0, duration_, 1.0};
+  if (IsStill()) seekable_ = true;
+  return S_OK;
+}
+
+bool CFfmpegSource::IsStill() const { return video_ && video_->Decoder().IsStill(); }
+
+CFfmpegSource::Segment CFfmpegSource::CurrentSegment() {
+  std::lock_guard lock(seek_mutex_);
+  return segment_;
+}
+
+REFERENCE_TIME CFfmpegSource::FrameTime() const {
+  return video_ ? video_->Decoder().FrameDuration() : 0;
+}
+
+HRESULT CFfmpegSource::ToMediaTime(LONGLONG value, const GUID& format, REFERENCE_TIME* out) const {
+  if (format == TIME_FORMAT_MEDIA_TIME) {
+    *out = value;
+    return S_OK;
+  }
+  if (format == TIME_FORMAT_FRAME && FrameTime() > 0) {
+    *out = value * FrameTime();
+    return S_OK;
+  }
+  return E_INVALIDARG;
+}
+
+HRESULT CFfmpegSource::FromMediaTime(REFERENCE_TIME value, const GUID& format, LONGLONG* out) const {
+  if (format == TIME_FORMAT_MEDIA_TIME) {
+    *out = value;
+    return S_OK;
+  }
+  if (format == TIME_FORMAT_FRAME && FrameTime() > 0) {
+    *out = value / FrameTime();
+    return S_OK;
+  }
+  return E_INVALIDARG;
+}
+
+HRESULT CFfmpegSource::GetCapabilities(DWORD* capabilities) {
+  if (!capabilities) return E_POINTER;
+  DWORD caps = AM_SEEKING_CanGetCurrentPos | AM_SEEKING_CanGetStopPos | AM_SEEKING_CanGetDuration;
+  if (seekable_) caps |= AM_SEEKING_CanSeekAbsolute | AM_SEEKING_CanSeekForwards | AM_SEEKING_CanSeekBackwards;
+  *capabilities = caps;
+  return S_OK;
+}
+
+HRESULT CFfmpegSource::CheckCapabilities(DWORD* capabilities) {
+  if (!capabilities) return E_POINTER;
+  DWORD have = 0;
+  GetCapabilities(&have);
+  DWORD asked = *capabilities;
+  *capabilities = asked & have;
+  if (asked == 0) return S_OK;
+  if (*capabilities == 0) return E_FAIL;
+  return *capabilities == asked ? S_OK : S_FALSE;
+}
+
+HRESULT CFfmpegSource::IsFormatSupported(const GUID* format) {
+  if (!format) return E_POINTER;
+  if (*format == TIME_FORMAT_MEDIA_TIME) return S_OK;
+  return *format == TIME_FORMAT_FRAME && FrameTime() > 0 ? S_OK : S_FALSE;
+}
+
+HRESULT CFfmpegSource::QueryPreferredFormat(GUID* format) {
+  if (!format) return E_POINTER;
+  *format = TIME_FORMAT_MEDIA_TIME;
+  return S_OK;
+}
+
+HRESULT CFfmpegSource::GetTimeFormat(GUID* format) {
+  if (!format) return E_POINTER;
+  std::lock_guard lock(seek_mutex_);
+  *format = time_format_;
+  return S_OK;
+}
+
+HRESULT CFfmpegSource::IsUsingTimeFormat(const GUID* format) {
+  if (!format) return E_POINTER;
+  std::lock_guard lock(seek_mutex_);
+  return *format == time_format_ ? S_OK : S_FALSE;
+}
+
+HRESULT CFfmpegSource::SetTimeFormat(const GUID* format) {
+  if (!format) return E_POINTER;
+  if (IsFormatSupported(format) != S_OK) return E_INVALIDARG;
+  std::lock_guard lock(seek_mutex_);
+  time_format_ = *format;
+  return S_OK;
+}
+
+HRESULT CFfmpegSource::GetDuration(LONGLONG* duration) {
+  if (!duration) return E_POINTER;
+  std::lock_guard lock(seek_mutex_);
+  return FromMediaTime(duration_, time_format_, duration);
+}
+
+HRESULT CFfmpegSource::GetStopPosition(LONGLONG* stop) {
+  if (!stop) return E_POINTER;
+  std::lock_guard lock(seek_mutex_);
+  return FromMediaTime(segment_.stop, time_format_, stop);
+}
+
+HRESULT CFfmpegSource::GetCurrentPosition(LONGLONG* current) {
+  if (!current) return E_POINTER;
+  std::lock_guard lock(seek_mutex_);
+  return FromMediaTime(segment_.start, time_format_, current);
+}
+
+HRESULT CFfmpegSource::ConvertTimeFormat(LONGLONG* target, const GUID* target_format, LONGLONG source,
+                                         const GUID* source_format) {
+  if (!target) return E_POINTER;
+  GUID from, to;
+  {
+    std::lock_guard lock(seek_mutex_);
+    from = source_format ? *source_format : time_format_;
+    to = target_format ? *target_format : time_format_;
+  }
+  REFERENCE_TIME media = 0;
+  HRESULT hr = ToMediaTime(source, from, &media);
+  if (FAILED(hr)) return hr;
+  return FromMediaTime(media, to, target);
+}
+
+HRESULT CFfmpegSource::SetPositions(LONGLONG* current, DWORD current_flags, LONGLONG* stop, DWORD stop_flags) {
+  DWORD cur_mode = current_flags & AM_SEEKING_PositioningBitsMask;
+  DWORD stop_mode = stop_flags & AM_SEEKING_PositioningBitsMask;
+  if ((cur_mode && !current) || (stop_mode && !stop)) return E_POINTER;
+  if (cur_mode && !seekable_) return E_FAIL;
+  Segment next;
+  {
+    std::lock_guard lock(seek_mutex_);
+    next = segment_;
+    REFERENCE_TIME value = 0;
+    if (cur_mode) {
+      HRESULT hr = ToMediaTime(*current, time_format_, &value);
+      if (FAILED(hr)) return hr;
+      if (cur_mode == AM_SEEKING_RelativePositioning) value += segment_.start;
+      next.start = std::clamp<REFERENCE_TIME>(value, 0, std::max<REFERENCE_TIME>(duration_, 0));
+    }
+    if (stop_mode) {
+      HRESULT hr = ToMediaTime(*stop, time_format_, &value);
+      if (FAILED(hr)) return hr;
+      if (stop_mode == AM_SEEKING_RelativePositioning) value += segment_.stop;
+      else if (stop_mode == AM_SEEKING_IncrementalPositioning) value += next.start;
+      next.stop = std::clamp<REFERENCE_TIME>(value, 0, std::max<REFERENCE_TIME>(duration_, 0));
+    }
+    segment_ = next;
+    if ((current_flags & AM_SEEKING_ReturnTime) && current) FromMediaTime(next.start, time_format_, current);
+    if ((stop_flags & AM_SEEKING_ReturnTime) && stop) FromMediaTime(next.stop, time_format_, stop);
+  }
+  if (!cur_mode) return S_OK;
+  for (CFfmpegStream* pin : {video_, audio_}) {
+    if (!pin) continue;
+    pin->Reposition([pin] { pin->RequestSeek(); }, 0, next.stop - next.start, next.rate);
+    if (!pin->ThreadExists()) pin->RequestSeek();
+  }
+  return S_OK;
+}
+
+HRESULT CFfmpegSource::GetPositions(LONGLONG* current, LONGLONG* stop) {
+  if (current) GetCurrentPosition(current);
+  if (stop) GetStopPosition(stop);
+  return S_OK;
+}
+
+HRESULT CFfmpegSource::GetAvailable(LONGLONG* earliest, LONGLONG* latest) {
+  if (earliest) *earliest = 0;
+  if (latest) GetDuration(latest);
+  return S_OK;
+}
+
+HRESULT CFfmpegSource::SetRate(double rate) {
+  if (!(rate > 0) || !std::isfinite(rate)) return E_INVALIDARG;
+  std::lock_guard lock(seek_mutex_);
+  segment_.rate = rate;
+  return S_OK;
+}
+
+HRESULT CFfmpegSource::GetRate(double* rate) {
+  if (!rate) return E_POINTER;
+  std::lock_guard lock(seek_mutex_);
+  *rate = segment_.rate;
+  return S_OK;
+}
+
+HRESULT CFfmpegSource::GetPreroll(LONGLONG* preroll) {
+  if (!preroll) return E_POINTER;
+  *preroll = 0;
+  return S_OK;
+}
+
+}  // namespace vs::dshow

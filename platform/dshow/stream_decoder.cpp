@@ -1,0 +1,172 @@
+#include "dshow/stream_decoder.h"
+
+namespace vs::dshow {
+
+namespace {
+bool IsStillFormat(const AVFormatContext* format, const AVStream* stream) {
+  const char* name = format->iformat ? format->iformat->name : "";
+  std::string n(name);
+  if (n.find("_pipe") != std::string::npos || n == "image2") return true;
+  return stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && stream->nb_frames == 1 &&
+         (stream->disposition & AV_DISPOSITION_ATTACHED_PIC);
+}
+}  // namespace
+
+HRESULT StreamDecoder::Open(const std::string& path, AVMediaType type, int stream_index, bool single_frames) {
+  FormatPtr format;
+  HRESULT hr = OpenMediaFile(path, &format);
+  if (FAILED(hr)) return hr;
+  return Open(std::move(format), type, stream_index, single_frames);
+}
+
+HRESULT StreamDecoder::Open(FormatPtr format, AVMediaType type, int stream_index, bool single_frames) {
+  format_ = std::move(format);
+  int index = stream_index;
+  if (index < 0) index = av_find_best_stream(format_.get(), type, -1, -1, nullptr, 0);
+  if (index < 0 || index >= static_cast<int>(format_->nb_streams)) return VFW_E_INVALID_FILE_FORMAT;
+  stream_ = format_->streams[index];
+  if (stream_->codecpar->codec_type != type) return VFW_E_INVALID_FILE_FORMAT;
+  const AVCodec* decoder = avcodec_find_decoder(stream_->codecpar->codec_id);
+  if (!decoder) return VFW_E_NO_DECOMPRESSOR;
+  codec_.reset(avcodec_alloc_context3(decoder));
+  if (!codec_) return E_OUTOFMEMORY;
+  if (avcodec_parameters_to_context(codec_.get(), stream_->codecpar) < 0) return VFW_E_INVALID_FILE_FORMAT;
+  codec_->thread_count = 0;  // FFmpeg picks a sensible number
+  if (single_frames) codec_->thread_type = FF_THREAD_SLICE;
+  codec_->pkt_timebase = stream_->time_base;
+  if (avcodec_open2(codec_.get(), decoder, nullptr) < 0) return VFW_E_NO_DECOMPRESSOR;
+  if (type == AVMEDIA_TYPE_VIDEO && (codec_->width <= 0 || codec_->height <= 0)) return VFW_E_INVALID_FILE_FORMAT;
+  if (type == AVMEDIA_TYPE_AUDIO && (codec_->sample_rate <= 0 || codec_->ch_layout.nb_channels <= 0))
+    return VFW_E_INVALID_FILE_FORMAT;
+  for (unsigned i = 0; i < format_->nb_streams; ++i)
+    format_->streams[i]->discard = static_cast<int>(i) == index ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+  still_ = type == AVMEDIA_TYPE_VIDEO && IsStillFormat(format_.get(), stream_);
+  packet_.reset(av_packet_alloc());
+  if (!packet_) return E_OUTOFMEMORY;
+  return S_OK;
+}
+
+REFERENCE_TIME StreamDecoder::Duration() const {
+  if (!stream_ || still_) return 0;
+  if (stream_->duration != AV_NOPTS_VALUE && stream_->duration > 0)
+    return ToRefTime(stream_->duration, stream_->time_base);
+  if (format_->duration != AV_NOPTS_VALUE && format_->duration > 0)
+    return av_rescale(format_->duration, kUnitsPerSecond, AV_TIME_BASE);
+  return 0;
+}
+
+REFERENCE_TIME StreamDecoder::FrameDuration() const {
+  if (!stream_) return 0;
+  AVRational rate = stream_->avg_frame_rate;
+  if (rate.num <= 0 || rate.den <= 0) rate = stream_->r_frame_rate;
+  if (rate.num <= 0 || rate.den <= 0) return 0;
+  return av_rescale(kUnitsPerSecond, rate.den, rate.num);
+}
+
+REFERENCE_TIME StreamDecoder::FrameStart(const AVFrame* frame) {
+  int64_t pts = frame->best_effort_timestamp;
+  if (pts == AV_NOPTS_VALUE) pts = frame->pts;
+  REFERENCE_TIME start;
+  if (pts == AV_NOPTS_VALUE) {
+    start = next_guess_;
+  } else {
+    int64_t origin = stream_->start_time != AV_NOPTS_VALUE ? stream_->start_time : 0;
+    start = ToRefTime(pts - origin, stream_->time_base);
+  }
+  REFERENCE_TIME length = 0;
+  if (codec_->codec_type == AVMEDIA_TYPE_AUDIO && frame->sample_rate > 0)
+    length = av_rescale(frame->nb_samples, kUnitsPerSecond, frame->sample_rate);
+  else
+    length = FrameDuration();
+  next_guess_ = start + length;
+  return start;
+}
+
+HRESULT StreamDecoder::Seek(REFERENCE_TIME time) {
+  if (!format_) return E_UNEXPECTED;
+  if (time < 0) time = 0;
+  int64_t origin = stream_->start_time != AV_NOPTS_VALUE ? stream_->start_time : 0;
+  int64_t target = FromRefTime(time, stream_->time_base) + origin;
+  int rc = av_seek_frame(format_.get(), stream_->index, target, AVSEEK_FLAG_BACKWARD);
+  if (rc < 0) rc = av_seek_frame(format_.get(), stream_->index, target, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
+  if (rc < 0) {
+    // Some inputs (raw streams) cannot seek by time: start over and skip.
+    rc = avformat_seek_file(format_.get(), -1, INT64_MIN, 0, 0, AVSEEK_FLAG_BYTE);
+    if (rc < 0) return E_FAIL;
+  }
+  avcodec_flush_buffers(codec_.get());
+  draining_ = false;
+  ended_ = false;
+  skip_before_ = time;
+  next_guess_ = 0;
+  return S_OK;
+}
+
+HRESULT StreamDecoder::ReceiveDecoded(AVFrame* frame, REFERENCE_TIME* start, bool* got) {
+  *got = false;
+  for (;;) {
+    int rc = avcodec_receive_frame(codec_.get(), frame);
+    if (rc == AVERROR(EAGAIN)) return S_OK;
+    if (rc == AVERROR_EOF) {
+      ended_ = true;
+      return S_OK;
+    }
+    if (rc < 0) return E_FAIL;
+    REFERENCE_TIME t = FrameStart(frame);
+    if (skip_before_ >= 0) {
+      REFERENCE_TIME end = next_guess_;
+      // Keep the frame that covers the target (its end lies past it).
+      if (end <= skip_before_ && !(still_ && frames_out_ == 0)) {
+        av_frame_unref(frame);
+        continue;
+      }
+      skip_before_ = -1;
+    }
+    *start = t;
+    *got = true;
+    ++frames_out_;
+    return S_OK;
+  }
+}
+
+HRESULT StreamDecoder::NextFrame(AVFrame* frame, REFERENCE_TIME* start) {
+  if (!codec_) return E_UNEXPECTED;
+  av_frame_unref(frame);
+  for (;;) {
+    if (ended_) return S_FALSE;
+    bool got = false;
+    HRESULT hr = ReceiveDecoded(frame, start, &got);
+    if (FAILED(hr)) {
+      // A damaged frame: skip it, but give up on a stream that never decodes.
+      if (++consecutive_errors_ > 64) return VFW_E_INVALID_FILE_FORMAT;
+      continue;
+    }
+    if (got) {
+      consecutive_errors_ = 0;
+      return S_OK;
+    }
+    if (ended_) return S_FALSE;
+    if (draining_) {
+      // The decoder gave nothing more after the flush packet.
+      ended_ = true;
+      return S_FALSE;
+    }
+    int rc = av_read_frame(format_.get(), packet_.get());
+    if (rc < 0) {
+      draining_ = true;
+      avcodec_send_packet(codec_.get(), nullptr);
+      continue;
+    }
+    if (packet_->stream_index != stream_->index) {
+      av_packet_unref(packet_.get());
+      continue;
+    }
+    rc = avcodec_send_packet(codec_.get(), packet_.get());
+    av_packet_unref(packet_.get());
+    if (rc < 0 && rc != AVERROR(EAGAIN)) {
+      if (++consecutive_errors_ > 64) return VFW_E_INVALID_FILE_FORMAT;
+    }
+  }
+}
+
+}  // namespace vs::dshow

@@ -1,0 +1,54 @@
+// One decoded stream of a media file: its own demuxer and decoder, frames in
+// order with their presentation times in 100-ns units from the file's start,
+// and seeking with frame accuracy (frames before the target are dropped).
+#pragma once
+#include "dshow/av_common.h"
+
+namespace vs::dshow {
+
+class StreamDecoder {
+ public:
+  // Opens path and decodes its best stream of type (or stream index when
+  // given). Failures as OpenMediaFile; VFW_E_INVALID_FILE_FORMAT when there
+  // is no such stream or no decoder for it.
+  // single_frames: the caller wants few frames at random places (stills,
+  // thumbnails), so the decoder avoids frame threading's start-up delay.
+  HRESULT Open(const std::string& path, AVMediaType type, int stream_index = -1, bool single_frames = false);
+  // Takes over an opened file (used when one probe already opened it).
+  HRESULT Open(FormatPtr format, AVMediaType type, int stream_index = -1, bool single_frames = false);
+
+  AVStream* Stream() const { return stream_; }
+  AVCodecContext* Codec() const { return codec_.get(); }
+  AVFormatContext* Format() const { return format_.get(); }
+  // True for a single picture (JPEG, PNG, BMP, GIF and the like).
+  bool IsStill() const { return still_; }
+  // The stream's length, else the file's; 0 when unknown. A still lasts 0.
+  REFERENCE_TIME Duration() const;
+  // 100-ns per frame from the stream's average rate (0 when unknown).
+  REFERENCE_TIME FrameDuration() const;
+
+  // Seeks to the key frame at or before time; frames that end before time
+  // are then skipped by NextFrame.
+  HRESULT Seek(REFERENCE_TIME time);
+  // The next frame: S_OK with frame and its start time; S_FALSE at the end;
+  // a failure when the data cannot be read or decoded at all.
+  HRESULT NextFrame(AVFrame* frame, REFERENCE_TIME* start);
+
+ private:
+  HRESULT ReceiveDecoded(AVFrame* frame, REFERENCE_TIME* start, bool* got);
+  REFERENCE_TIME FrameStart(const AVFrame* frame);
+
+  FormatPtr format_;
+  CodecPtr codec_;
+  PacketPtr packet_;
+  AVStream* stream_ = nullptr;
+  bool still_ = false;
+  bool draining_ = false;
+  bool ended_ = false;
+  REFERENCE_TIME skip_before_ = -1;
+  REFERENCE_TIME next_guess_ = 0;
+  int consecutive_errors_ = 0;
+  int frames_out_ = 0;
+};
+
+}  // namespace vs::dshow

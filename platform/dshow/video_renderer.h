@@ -1,0 +1,85 @@
+// "Video Renderer": shows uncompressed RGB video (RGB32, RGB24, RGB565,
+// RGB555) in the window given by IVideoWindow::put_Owner, through the
+// VideoSurface the window layer attached to that handle. Without an owner,
+// or for a handle without a surface (headless runs), the renderer keeps its
+// frames in a surface of its own (Surface()). IBasicVideo crops the source
+// rectangle and places the picture; IVideoFrameStep steps while paused.
+#pragma once
+#include <memory>
+
+#include "dshow/control.h"
+#include "dshow/picture.h"
+#include "dshow/renderer_base.h"
+#include "win/video_surface.h"
+
+namespace vs::dshow {
+
+class CVideoRenderer : public CRendererBase, public IVideoWindow, public IBasicVideo, public IVideoFrameStep {
+ public:
+  CVideoRenderer(IUnknown* outer, HRESULT* result);
+  DECLARE_IUNKNOWN
+  HRESULT NonDelegatingQueryInterface(REFIID iid, void** object) override;
+  static HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** object);
+
+  HRESULT CheckMediaType(const CMediaType* mt) override;
+  HRESULT OnSetMediaType(const CMediaType* mt) override;
+  HRESULT DoRenderSample(IMediaSample* sample) override;
+  // The surface frames go to now (the owner's, else the renderer's own).
+  std::shared_ptr<VideoSurface> Surface();
+
+  // IVideoWindow
+  HRESULT put_Owner(OAHWND owner) override;
+  HRESULT get_Owner(OAHWND* owner) override;
+  HRESULT put_MessageDrain(OAHWND drain) override;
+  HRESULT get_MessageDrain(OAHWND* drain) override;
+  HRESULT put_WindowStyle(LONG style) override;
+  HRESULT get_WindowStyle(LONG* style) override;
+  HRESULT put_WindowStyleEx(LONG style) override;
+  HRESULT get_WindowStyleEx(LONG* style) override;
+  HRESULT put_AutoShow(LONG auto_show) override;
+  HRESULT get_AutoShow(LONG* auto_show) override;
+  HRESULT put_Visible(LONG visible) override;
+  HRESULT get_Visible(LONG* visible) override;
+  HRESULT put_BorderColor(LONG colour) override;
+  HRESULT get_BorderColor(LONG* colour) override;
+  HRESULT SetWindowForeground(LONG focus) override;
+  HRESULT SetWindowPosition(LONG left, LONG top, LONG width, LONG height) override;
+  HRESULT GetWindowPosition(LONG* left, LONG* top, LONG* width, LONG* height) override;
+  HRESULT put_FullScreenMode(LONG full_screen) override;
+  HRESULT get_FullScreenMode(LONG* full_screen) override;
+
+  // IBasicVideo
+  HRESULT get_AvgTimePerFrame(REFTIME* time) override;
+  HRESULT get_SourceWidth(LONG* width) override;
+  HRESULT get_SourceHeight(LONG* height) override;
+  HRESULT SetSourcePosition(LONG left, LONG top, LONG width, LONG height) override;
+  HRESULT GetSourcePosition(LONG* left, LONG* top, LONG* width, LONG* height) override;
+  HRESULT SetDefaultSourcePosition() override;
+  HRESULT SetDestinationPosition(LONG left, LONG top, LONG width, LONG height) override;
+  HRESULT GetDestinationPosition(LONG* left, LONG* top, LONG* width, LONG* height) override;
+  HRESULT SetDefaultDestinationPosition() override;
+  HRESULT GetVideoSize(LONG* width, LONG* height) override;
+  HRESULT GetCurrentImage(LONG* size, LONG* image) override;
+
+  // IVideoFrameStep
+  HRESULT Step(DWORD frames, IUnknown* step_object) override;
+  HRESULT CanStep(LONG multiple, IUnknown* step_object) override;
+  HRESULT CancelStep() override { return CRendererBase::CancelStep(); }
+
+ private:
+  void ApplyPlacement();  // pushes destination and visibility to the surface (under mutex_)
+
+  std::mutex mutex_;
+  PictureScaler scaler_;
+  std::shared_ptr<VideoSurface> own_surface_;
+  std::shared_ptr<VideoSurface> surface_;  // where frames go
+  OAHWND owner_ = 0, drain_ = 0;
+  LONG style_ = 0, style_ex_ = 0, auto_show_ = OATRUE, visible_ = OATRUE, border_ = 0;
+  SurfaceRect window_{};       // window position inside the owner; empty: whole window
+  SurfaceRect destination_{};  // picture inside the window; empty: all of it
+  SurfaceRect source_{};       // part of the frame shown; empty: all of it
+  LONG width_ = 0, height_ = 0;
+  REFERENCE_TIME frame_time_ = 0;
+};
+
+}  // namespace vs::dshow
