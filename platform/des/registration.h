@@ -1,0 +1,10 @@
+// Makes the editing-services classes creatable by CLSID.
+#pragma once
+
+namespace vs::des {
+
+// Registers the timeline, the property setter, the render engine and the
+// built-in effects and transitions (once per process; later calls do nothing).
+void RegisterEditingServicesClasses();
+
+}  // namespace vs::des

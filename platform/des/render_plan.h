@@ -1,0 +1,83 @@
+// What the render engine renders: a snapshot of one group of a timeline
+// (layers, sources, effects and transitions with their times and property
+// setters), read through the timeline interfaces when the front end is
+// connected, plus the per-object state the renderers keep while running.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "com/ptr.h"
+#include "des/compositor.h"
+#include "des/timeline_interfaces.h"
+#include "dxt/transform.h"
+
+namespace vs::des {
+
+class VideoSourceReader;
+class AudioSourceReader;
+
+// An effect or transition of a layer.
+struct TransformPlan {
+  REFERENCE_TIME start = 0, stop = 0;
+  CLSID clsid{};
+  ComPtr<IPropertySetter> setter;
+  // Run-time state: the transform made from clsid, or failed when it could
+  // not be made (the layer then shows as if it were not there).
+  ComPtr<IDXTransform> transform;
+  ComPtr<IDXEffect> effect;
+  bool failed = false;
+  bool properties_set = false;
+  bool animated = false;  // some property has values at more than one time
+
+  bool ActiveAt(REFERENCE_TIME t) const { return t >= start && t < stop; }
+  float ProgressAt(REFERENCE_TIME t) const;
+};
+
+struct SourcePlan {
+  REFERENCE_TIME start = 0, stop = 0;              // on the timeline
+  REFERENCE_TIME media_start = 0, media_stop = 0;  // in the media
+  std::string path;                                // UTF-8; empty for generated sources
+  int stretch_mode = RESIZEF_STRETCH;
+  bool is_color = false;
+  std::uint32_t color = kOpaqueBlack;  // ARGB of a colour source
+  // Run-time state.
+  std::unique_ptr<VideoSourceReader> video;
+  std::unique_ptr<AudioSourceReader> audio;
+  bool unreadable = false;
+
+  SourcePlan();
+  ~SourcePlan();
+  SourcePlan(SourcePlan&&) noexcept;
+  SourcePlan& operator=(SourcePlan&&) noexcept;
+  bool ActiveAt(REFERENCE_TIME t) const { return t >= start && t < stop; }
+  // The media time shown at timeline time t: [start, stop) maps linearly
+  // onto [media_start, media_stop); equal media times hold media_start.
+  REFERENCE_TIME MediaTimeAt(REFERENCE_TIME t) const;
+};
+
+struct LayerPlan {
+  bool is_track = false;
+  std::vector<SourcePlan> sources;  // tracks, by start time
+  std::vector<LayerPlan> children;  // compositions, bottom first
+  std::vector<TransformPlan> effects;      // in priority order
+  std::vector<TransformPlan> transitions;  // by start time
+  // Run-time scratch frames of the group size.
+  FrameBuffer content, scratch;
+};
+
+struct GroupPlan {
+  GroupFormat format;
+  double fps = kDefaultGroupFps;  // always > 0
+  bool preview = false;
+  int buffering = 30;
+  LayerPlan root;
+  REFERENCE_TIME duration = 0;  // of the whole timeline: every group is padded to it
+  std::vector<std::string> unreadable_sources;  // filled while rendering
+};
+
+// One plan per group of the timeline, in group order. E_INVALIDARG when a
+// group has no usable format.
+HRESULT MakeGroupPlans(IAMTimeline* timeline, std::vector<GroupPlan>* plans);
+
+}  // namespace vs::des

@@ -1,0 +1,175 @@
+// Renders real timelines through the group output pins and checks the exact
+// output: frame counts at the group rate, layering with crossfades, effects
+// in priority order, trimming, stretch modes, padding and the audio mix.
+#include <cmath>
+
+#include "des/frame_timing.h"
+#include "des/timeline_output_filter.h"
+#include "des/tests/render_fixture.h"
+#include "des/testing/raw_writer.h"
+#include "dxt/builtin/builtin_clsids.h"
+
+namespace vs::des::test {
+namespace {
+
+constexpr std::uint32_t kRed = 0xFF0000, kBlue = 0x0000FF, kLime = 0x00FF00, kBlack = 0x000000, kWhite = 0xFFFFFF;
+
+// Scaling and colour conversion may move a channel by one or two.
+#define EXPECT_COLOUR(actual, expected) \
+  EXPECT_LE(ColourDistance((actual), (expected)), 2) << std::hex << (actual) << " vs " << (expected)
+
+std::uint32_t Blend(std::uint32_t a, std::uint32_t b, double p) {
+  std::uint32_t out = 0;
+  for (int shift : {0, 8, 16}) {
+    double v = ((a >> shift) & 0xFF) * (1 - p) + ((b >> shift) & 0xFF) * p;
+    out |= std::uint32_t(std::lround(v)) << shift;
+  }
+  return out;
+}
+
+// Three sources on tracks 0 to 2 with two crossfades, and two sound tracks
+// under a volume envelope and a fade-in.
+TEST_F(RenderFixture, ThreeTracksWithTwoCrossfadesAndMixedSound) {
+  const std::string blue = SolidClip("blue.mkv", "blue", 64, 48, 2.0, 0.25);
+  const std::string lime = SolidClip("lime.mkv", "lime", 64, 48, 2.0, 0.125);
+  auto video = AddVideoGroup(64, 48, 10.0);
+  auto t0 = AddTrack(video.Get()), t1 = AddTrack(video.Get()), t2 = AddTrack(video.Get());
+  AddColorSource(t0.Get(), 0.0, 2.0, kRed);
+  AddFileSource(t1.Get(), blue, 1.5, 3.5, 0.0, 2.0, RESIZEF_PRESERVEASPECTRATIO);
+  AddFileSource(t2.Get(), lime, 3.0, 5.0, 0.0, 2.0, RESIZEF_PRESERVEASPECTRATIO);
+  AddTransition(t1.Get(), dxt::CLSID_DxtFade, 1.5, 2.0);
+  AddTransition(t2.Get(), dxt::CLSID_DxtFade, 3.0, 3.5);
+
+  auto audio = AddAudioGroup(44100, 2);
+  auto a0 = AddTrack(audio.Get()), a1 = AddTrack(audio.Get());
+  AddFileSource(a0.Get(), blue, 0.0, 2.0, 0.0, 2.0, RESIZEF_STRETCH);
+  AddFileSource(a1.Get(), lime, 1.0, 3.0, 0.0, 2.0, RESIZEF_STRETCH);
+  auto vol = AddEffect(a0.Get(), CLSID_AudMixer, 0.0, 2.0);
+  SetProperty(vol.Get(), "Vol", {Variant::R8(0.5), Variant::R8(0.5)}, {0.0, 2.0}, {0, 1});
+  auto fade = AddEffect(a1.Get(), CLSID_AudMixer, 1.0, 3.0);
+  SetProperty(fade.Get(), "Vol", {Variant::R8(0.0), Variant::R8(1.0)}, {0.0, 2.0}, {0, 1});
+
+  Render();
+  // 5 s at 10 fps: exactly 50 frames, stamped n / 10 s.
+  ASSERT_EQ(units_[0], 50);
+  EXPECT_EQ(starts_[0][17], 17'000'000);
+  struct Frame {
+    LONGLONG n;
+    std::uint32_t expected;
+  } frames[] = {
+      {0, kRed}, {14, kRed},
+      {17, Blend(kRed, kBlue, 0.4)},  // 1.7 s: 0.4 into the first crossfade
+      {19, Blend(kRed, kBlue, 0.8)},
+      {25, kBlue},
+      {32, Blend(kBlue, kLime, 0.4)},  // 3.2 s
+      {36, kLime}, {49, kLime},
+  };
+  for (const auto& f : frames)
+    EXPECT_LE(ColourDistance(PixelAt(0, f.n, 32, 24), f.expected), 2)
+        << "frame " << f.n << " " << std::hex << PixelAt(0, f.n, 32, 24);
+
+  // Sound: padded to the 5 s of the timeline; 0.25 * 0.5, plus 0.125 fading in over 1..3 s.
+  int rate = 0, channels = 0;
+  std::vector<std::int16_t> pcm;
+  ASSERT_TRUE(testing::ReadWav16(WavPath(1), &rate, &channels, &pcm));
+  ASSERT_EQ(rate, 44100);
+  ASSERT_EQ(channels, 2);
+  ASSERT_EQ(pcm.size(), 5u * 44100 * 2);
+  auto sample = [&](double seconds) { return pcm[std::size_t(seconds * 44100) * 2]; };
+  EXPECT_NEAR(sample(0.5), 4096, 3);
+  EXPECT_NEAR(sample(1.5), 4096 + 1024, 3);  // fade at a quarter
+  EXPECT_NEAR(sample(2.5), 3072, 3);         // first track over; fade at three quarters
+  EXPECT_EQ(sample(3.5), 0);                 // silence to the end
+  EXPECT_EQ(sample(4.99), 0);
+}
+
+TEST_F(RenderFixture, SourceTrimmingAndStretchModes) {
+  // A 2:1 clip: white for its first second, lime after it.
+  const std::string clip = MakeMedia("two.mkv",
+                                     "-f lavfi -i color=c=white:s=64x32:r=25:d=1 -f lavfi -i color=c=lime:s=64x32:r=25:d=2 "
+                                     "-filter_complex [0][1]concat=n=2:v=1:a=0 -c:v ffv1 -pix_fmt bgr0");
+  auto video = AddVideoGroup(64, 64, 10.0);
+  auto track = AddTrack(video.Get());
+  // 0..1 s: the clip from its second 1 (lime), letterboxed: 64x32 in the middle.
+  AddFileSource(track.Get(), clip, 0.0, 1.0, 1.0, 2.0, RESIZEF_PRESERVEASPECTRATIO);
+  // 1..2 s: the clip from its start (white), stretched over the whole frame.
+  AddFileSource(track.Get(), clip, 1.0, 2.0, 0.0, 1.0, RESIZEF_STRETCH);
+  // 2..3 s: the white part, filling the frame and cut at the sides.
+  AddFileSource(track.Get(), clip, 2.0, 3.0, 0.0, 1.0, RESIZEF_PRESERVEASPECTRATIO_NOLETTERBOX);
+  Render();
+  ASSERT_EQ(units_[0], 30);
+  EXPECT_COLOUR(PixelAt(0, 5, 32, 32), kLime);
+  EXPECT_COLOUR(PixelAt(0, 5, 32, 5), kBlack);  // bar above
+  EXPECT_COLOUR(PixelAt(0, 5, 32, 60), kBlack);  // bar below
+  EXPECT_COLOUR(PixelAt(0, 15, 32, 2), kWhite);
+  EXPECT_COLOUR(PixelAt(0, 15, 32, 62), kWhite);
+  EXPECT_COLOUR(PixelAt(0, 25, 0, 0), kWhite);
+  EXPECT_COLOUR(PixelAt(0, 25, 63, 63), kWhite);
+}
+
+TEST_F(RenderFixture, PaddingToTheTimelineLengthWithBlackAndSilence) {
+  const std::string clip = SolidClip("short.mkv", "blue", 32, 24, 1.0, 0.25);
+  auto video = AddVideoGroup(32, 24, 5.0);
+  auto track = AddTrack(video.Get());
+  AddFileSource(track.Get(), clip, 0.5, 1.0, 0.0, 0.5, RESIZEF_STRETCH);
+  auto audio = AddAudioGroup(22050, 1);
+  auto at = AddTrack(audio.Get());
+  AddFileSource(at.Get(), clip, 0.0, 0.4, 0.0, 0.4, RESIZEF_STRETCH);
+  // An effect reaching 2 s makes the timeline 2 s long.
+  AddEffect(track.Get(), dxt::CLSID_BrightnessEffect, 0.0, 2.0);
+  Render();
+  ASSERT_EQ(units_[0], 10);
+  EXPECT_COLOUR(PixelAt(0, 0, 16, 12), kBlack);  // before the source
+  EXPECT_COLOUR(PixelAt(0, 3, 16, 12), kBlue);
+  EXPECT_COLOUR(PixelAt(0, 9, 16, 12), kBlack);  // after it
+  EXPECT_EQ(units_[1], 2 * 22050);
+  int rate = 0, channels = 0;
+  std::vector<std::int16_t> pcm;
+  ASSERT_TRUE(testing::ReadWav16(WavPath(1), &rate, &channels, &pcm));
+  EXPECT_NEAR(pcm[100], 8192, 2);
+  EXPECT_EQ(pcm[22050], 0);
+  EXPECT_EQ(pcm.back(), 0);
+}
+
+TEST_F(RenderFixture, EffectsRunInPriorityOrderAndUnknownOnesAreSkipped) {
+  auto video = AddVideoGroup(16, 16, 10.0);
+  auto track = AddTrack(video.Get());
+  AddColorSource(track.Get(), 0.0, 1.0, kWhite);
+  // An effect class nobody serves: the track shows as if it were not there.
+  AddEffect(track.Get(), MakeGuid("{01234567-89AB-CDEF-0123-456789ABCDEF}"), 0.0, 1.0);
+  // First fade in from red, then darken fully: black. The other order would give red at the start.
+  auto fade = AddEffect(track.Get(), dxt::CLSID_FadeEffect, 0.0, 1.0);
+  SetProperty(fade.Get(), "FadeColor", {Variant::I4(0x0000FF)});
+  auto dark = AddEffect(track.Get(), dxt::CLSID_BrightnessEffect, 0.0, 0.5);
+  SetProperty(dark.Get(), "Brightness", {Variant::I4(-100)});
+  Render();
+  ASSERT_EQ(units_[0], 10);
+  EXPECT_COLOUR(PixelAt(0, 0, 8, 8), kBlack);
+  EXPECT_LE(ColourDistance(PixelAt(0, 5, 8, 8), Blend(kRed, kWhite, 0.5)), 1);  // darkening over
+}
+
+TEST_F(RenderFixture, RenderRangeAndZeroFrameRate) {
+  auto video = AddVideoGroup(8, 8, 0.0);  // a rate of 0 falls back to 15 fps
+  auto track = AddTrack(video.Get());
+  AddColorSource(track.Get(), 0.0, 4.0, kBlue);
+  Render(1.0, 3.0);
+  EXPECT_EQ(units_[0], 30);
+  EXPECT_EQ(starts_[0].front(), 0);  // output times start at the range start
+  EXPECT_COLOUR(PixelAt(0, 29, 0, 0), kBlue);
+}
+
+TEST_F(RenderFixture, MissingMediaIsLeftOutAndReported) {
+  auto video = AddVideoGroup(8, 8, 10.0);
+  auto track = AddTrack(video.Get());
+  AddColorSource(track.Get(), 0.0, 1.0, kBlue);
+  auto top = AddTrack(video.Get());
+  AddFileSource(top.Get(), (dir_ / "missing.mp4").string(), 0.0, 1.0, 0.0, 1.0, RESIZEF_STRETCH);
+  Render();
+  ASSERT_EQ(units_[0], 10);
+  EXPECT_COLOUR(PixelAt(0, 5, 0, 0), kBlue);
+  auto* output = static_cast<CRenderEngine*>(engine_.Get())->OutputFilter();
+  ASSERT_EQ(output->UnreadableSources().size(), 1u);
+}
+
+}  // namespace
+}  // namespace vs::des::test

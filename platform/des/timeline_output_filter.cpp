@@ -1,0 +1,172 @@
+#include "des/timeline_output_filter.h"
+
+#include <algorithm>
+#include <string>
+
+#include "des/audio_group_renderer.h"
+#include "des/frame_timing.h"
+#include "des/video_group_renderer.h"
+#include "base/utf.h"
+#include "dshow/errors.h"
+
+namespace vs::des {
+namespace {
+// Audio leaves in blocks of this fraction of a second.
+constexpr LONG kAudioBlocksPerSecond = 10;
+// Frames the video pin keeps in flight downstream.
+constexpr long kVideoBuffers = 4;
+
+CMediaType MediaTypeOf(const GroupPlan& plan) {
+  CMediaType mt;
+  const GroupFormat& f = plan.format;
+  if (f.kind == GroupFormat::Kind::kVideo) {
+    static const GUID* kSubtypes[] = {&MEDIASUBTYPE_RGB24, &MEDIASUBTYPE_RGB555, &MEDIASUBTYPE_RGB32,
+                                      &MEDIASUBTYPE_YV12};
+    mt = MakeVideoType(*kSubtypes[int(f.pixel)], f.width, f.height, REFERENCE_TIME(1e7 / plan.fps));
+  } else {
+    mt = MakePcmType(DWORD(f.samples_per_sec), WORD(f.channels), WORD(f.bits_per_sample));
+  }
+  return mt;
+}
+}  // namespace
+
+CGroupOutputPin::CGroupOutputPin(CSource* filter, GroupPlan& plan, LPCWSTR name, REFERENCE_TIME start,
+                                 REFERENCE_TIME stop, HRESULT* hr)
+    : CSourceStream("group output", hr, filter, name), plan_(plan), type_(MediaTypeOf(plan)), range_start_(start) {
+  if (plan.format.kind == GroupFormat::Kind::kVideo) {
+    video_ = std::make_unique<VideoGroupRenderer>(plan);
+    canvas_.Resize(plan.format.width, plan.format.height);
+    first_ = FirstFrameAt(start, plan.fps);
+    count_ = FrameCountIn(start, stop, plan.fps);
+  } else {
+    audio_ = std::make_unique<AudioGroupRenderer>(plan);
+    first_ = SampleAt(start, plan.format.samples_per_sec);
+    count_ = std::max<LONGLONG>(0, SampleAt(stop, plan.format.samples_per_sec) - first_);
+  }
+}
+
+CGroupOutputPin::~CGroupOutputPin() { StopThread(); }
+
+HRESULT CGroupOutputPin::GetMediaType(int position, CMediaType* mt) {
+  if (!mt) return E_POINTER;
+  if (position < 0) return E_INVALIDARG;
+  if (position > 0) return VFW_S_NO_MORE_ITEMS;
+  *mt = type_;
+  return S_OK;
+}
+
+HRESULT CGroupOutputPin::CheckMediaType(const CMediaType* mt) {
+  if (!mt) return E_POINTER;
+  return (mt->majortype == type_.majortype && mt->subtype == type_.subtype &&
+          (mt->formattype == GUID_NULL || mt->formattype == type_.formattype))
+             ? S_OK
+             : S_FALSE;
+}
+
+HRESULT CGroupOutputPin::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) {
+  if (!allocator || !request) return E_POINTER;
+  if (video_) {
+    request->cBuffers = std::max<long>(request->cBuffers, kVideoBuffers);
+    request->cbBuffer = std::max<long>(request->cbBuffer, long(GroupFrameBytes(plan_.format)));
+  } else {
+    const long block = long(audio_->BytesPerFrame()) * (plan_.format.samples_per_sec / kAudioBlocksPerSecond + 1);
+    request->cBuffers = std::max<long>(request->cBuffers, 4);
+    request->cbBuffer = std::max<long>(request->cbBuffer, block);
+  }
+  ALLOCATOR_PROPERTIES actual{};
+  HRESULT hr = allocator->SetProperties(request, &actual);
+  if (FAILED(hr)) return hr;
+  return actual.cbBuffer < request->cbBuffer ? E_FAIL : S_OK;
+}
+
+HRESULT CGroupOutputPin::OnThreadStartPlay() {
+  return DeliverNewSegment(0, REFERENCE_TIME(0x7FFFFFFFFFFFFFFFLL), 1.0);
+}
+
+HRESULT CGroupOutputPin::FillBuffer(IMediaSample* sample) {
+  if (next_ >= count_) return S_FALSE;  // the end of the range: end of stream
+  return video_ ? FillVideo(sample) : FillAudio(sample);
+}
+
+LONGLONG CGroupOutputPin::LateFrames(REFERENCE_TIME frame_start) {
+  if (!plan_.preview) return 0;  // encoding: every frame counts
+  REFERENCE_TIME now = 0;
+  if (FAILED(m_pFilter->StreamTime(&now))) return 0;  // no clock: nobody waits
+  const REFERENCE_TIME frame = REFERENCE_TIME(1e7 / plan_.fps);
+  // More than a frame behind the clock: skip the frames that are already due.
+  if (now <= frame_start + frame) return 0;
+  return (now - frame_start) / frame;
+}
+
+HRESULT CGroupOutputPin::FillVideo(IMediaSample* sample) {
+  const REFERENCE_TIME t0 = FrameStartTime(first_, plan_.fps);
+  LONGLONG skip = LateFrames(FrameStartTime(first_ + next_, plan_.fps) - t0);
+  skip = std::min(skip, count_ - 1 - next_);
+  if (skip > 0) {
+    next_ += skip;
+    dropped_ += skip;
+  }
+  const LONGLONG n = first_ + next_;
+  BYTE* data = nullptr;
+  HRESULT hr = sample->GetPointer(&data);
+  if (FAILED(hr)) return hr;
+  const std::size_t bytes = GroupFrameBytes(plan_.format);
+  if (sample->GetSize() < LONG(bytes)) return E_FAIL;
+  video_->Render(FrameStartTime(n, plan_.fps), canvas_.Frame());
+  ConvertToGroupFormat(canvas_.Frame(), plan_.format, data);
+  sample->SetActualDataLength(LONG(bytes));
+  REFERENCE_TIME start = FrameStartTime(n, plan_.fps) - t0, stop = FrameStartTime(n + 1, plan_.fps) - t0;
+  sample->SetTime(&start, &stop);
+  sample->SetSyncPoint(TRUE);
+  sample->SetDiscontinuity(next_ == 0 || skip > 0 ? TRUE : FALSE);
+  ++next_;
+  return S_OK;
+}
+
+HRESULT CGroupOutputPin::FillAudio(IMediaSample* sample) {
+  const LONG rate = plan_.format.samples_per_sec;
+  const LONGLONG frames = std::min<LONGLONG>(rate / kAudioBlocksPerSecond, count_ - next_);
+  BYTE* data = nullptr;
+  HRESULT hr = sample->GetPointer(&data);
+  if (FAILED(hr)) return hr;
+  const std::size_t bytes = std::size_t(frames) * audio_->BytesPerFrame();
+  if (sample->GetSize() < LONG(bytes)) return E_FAIL;
+  audio_->Render(first_ + next_, std::size_t(frames), data);
+  sample->SetActualDataLength(LONG(bytes));
+  const REFERENCE_TIME t0 = SampleTime(first_, rate);
+  REFERENCE_TIME start = SampleTime(first_ + next_, rate) - t0, stop = SampleTime(first_ + next_ + frames, rate) - t0;
+  sample->SetTime(&start, &stop);
+  sample->SetSyncPoint(TRUE);
+  next_ += frames;
+  return S_OK;
+}
+
+CTimelineOutputFilter::CTimelineOutputFilter(std::vector<GroupPlan> plans, REFERENCE_TIME start,
+                                             REFERENCE_TIME stop, HRESULT* hr)
+    : CSource("Timeline Output", nullptr, CLSID_TimelineOutput, hr), plans_(std::move(plans)) {
+  for (std::size_t i = 0; i < plans_.size(); ++i) {
+    std::u16string name = u"Output " + Utf8ToUtf16(std::to_string(i));
+    new CGroupOutputPin(this, plans_[i], name.c_str(), start, stop, hr);  // adds itself to the filter
+  }
+}
+
+CTimelineOutputFilter::~CTimelineOutputFilter() {
+  // The pins render from the plans: they go first.
+  for (CSourceStream* pin : m_paStreams) {
+    pin->Inactive();  // wakes and joins its thread
+    delete pin;
+  }
+  m_paStreams.clear();
+}
+
+std::vector<std::string> CTimelineOutputFilter::UnreadableSources() const {
+  std::vector<std::string> all;
+  for (const auto& plan : plans_) all.insert(all.end(), plan.unreadable_sources.begin(), plan.unreadable_sources.end());
+  return all;
+}
+
+CGroupOutputPin* CTimelineOutputFilter::GroupPin(std::size_t group) const {
+  return group < m_paStreams.size() ? static_cast<CGroupOutputPin*>(m_paStreams[group]) : nullptr;
+}
+
+}  // namespace vs::des

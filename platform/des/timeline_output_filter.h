@@ -1,0 +1,69 @@
+// The render engine's front-end filter "Timeline Output": one push output pin
+// per group. A video pin renders frame after frame at the group rate over the
+// render range, converts it into the group format and delivers it; an audio
+// pin delivers the mix in blocks of a tenth of a second. In preview mode a
+// video pin that runs late skips frames to catch up with the graph clock;
+// otherwise (encoding) every frame is delivered.
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "des/render_plan.h"
+#include "dshow/source.h"
+
+namespace vs::des {
+
+class VideoGroupRenderer;
+class AudioGroupRenderer;
+
+constexpr CLSID CLSID_TimelineOutput = MakeGuid("{D35A0E30-6B1C-4F3A-8E20-7A41C0DE5101}");
+
+class CGroupOutputPin : public CSourceStream {
+ public:
+  CGroupOutputPin(CSource* filter, GroupPlan& plan, LPCWSTR name, REFERENCE_TIME start, REFERENCE_TIME stop,
+                  HRESULT* hr);
+  ~CGroupOutputPin() override;
+
+  HRESULT GetMediaType(int position, CMediaType* mt) override;
+  HRESULT CheckMediaType(const CMediaType* mt) override;
+  HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) override;
+  HRESULT FillBuffer(IMediaSample* sample) override;
+  HRESULT OnThreadStartPlay() override;
+
+  // Frames (video) or sample frames (audio) this pin delivers in all.
+  LONGLONG UnitCount() const { return count_; }
+  // Frames left out to keep up in preview mode.
+  LONGLONG DroppedFrames() const { return dropped_; }
+
+ private:
+  HRESULT FillVideo(IMediaSample* sample);
+  HRESULT FillAudio(IMediaSample* sample);
+  LONGLONG LateFrames(REFERENCE_TIME frame_start);
+
+  GroupPlan& plan_;
+  CMediaType type_;
+  std::unique_ptr<VideoGroupRenderer> video_;
+  std::unique_ptr<AudioGroupRenderer> audio_;
+  FrameBuffer canvas_;
+  REFERENCE_TIME range_start_ = 0;
+  LONGLONG first_ = 0;  // first frame or sample of the range on the timeline
+  LONGLONG count_ = 0;
+  LONGLONG next_ = 0;   // next unit to deliver, counted from first_
+  LONGLONG dropped_ = 0;
+};
+
+class CTimelineOutputFilter : public CSource {
+ public:
+  // One pin per plan; the filter keeps the plans.
+  CTimelineOutputFilter(std::vector<GroupPlan> plans, REFERENCE_TIME start, REFERENCE_TIME stop, HRESULT* hr);
+  ~CTimelineOutputFilter() override;
+  CGroupOutputPin* GroupPin(std::size_t group) const;
+  std::size_t GroupCount() const { return m_paStreams.size(); }
+  // Paths of file sources that could not be read so far.
+  std::vector<std::string> UnreadableSources() const;
+
+ private:
+  std::vector<GroupPlan> plans_;
+};
+
+}  // namespace vs::des

@@ -1,0 +1,75 @@
+#include "des/video_source_reader.h"
+
+#include <utility>
+
+namespace vs::des {
+namespace {
+// Further ahead than this, a seek is cheaper than decoding every frame between.
+constexpr REFERENCE_TIME kSeekAhead = 30'000'000;
+}  // namespace
+
+VideoSourceReader::VideoSourceReader() : current_(av_frame_alloc()), next_(av_frame_alloc()) {}
+
+VideoSourceReader::~VideoSourceReader() {
+  av_frame_free(&current_);
+  av_frame_free(&next_);
+}
+
+bool VideoSourceReader::Open(const std::string& path) {
+  return current_ && next_ && stream_.Open(path, AVMEDIA_TYPE_VIDEO);
+}
+
+bool VideoSourceReader::Advance() {
+  if (ended_) return false;
+  av_frame_unref(next_);
+  if (!stream_.Next(next_)) {
+    ended_ = true;
+    have_next_ = false;
+    return false;
+  }
+  next_time_ = stream_.TimeOf(next_);
+  have_next_ = true;
+  return true;
+}
+
+bool VideoSourceReader::PictureAt(REFERENCE_TIME time, Picture* picture) {
+  if (stream_.IsStill()) {
+    if (!have_current_) {
+      if (!Advance()) return false;
+      std::swap(current_, next_);
+      have_current_ = true;
+      have_next_ = false;
+    }
+  } else {
+    const bool backwards = have_current_ && time < current_time_;
+    const bool far_ahead = have_next_ && time > next_time_ + kSeekAhead;
+    if (backwards || far_ahead) {
+      stream_.Seek(time);
+      have_current_ = have_next_ = ended_ = false;
+      av_frame_unref(current_);
+    }
+    for (;;) {
+      if (!have_next_ && !Advance()) break;
+      if (have_current_ && next_time_ > time) break;
+      // The next frame starts at or before the time (or nothing is shown yet).
+      std::swap(current_, next_);
+      current_time_ = next_time_;
+      have_current_ = true;
+      have_next_ = false;
+      if (current_time_ >= time) break;
+    }
+  }
+  if (!have_current_) return false;
+  picture->format = current_->format;
+  picture->width = current_->width;
+  picture->height = current_->height;
+  for (int i = 0; i < 4; ++i) {
+    picture->data[i] = current_->data[i];
+    picture->linesize[i] = current_->linesize[i];
+  }
+  picture->sar_num = current_->sample_aspect_ratio.num;
+  picture->sar_den = current_->sample_aspect_ratio.den;
+  return true;
+}
+
+}  // namespace vs::des

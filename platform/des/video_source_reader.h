@@ -1,0 +1,33 @@
+// The pictures of one file source of a video group: for a media time, the
+// frame whose start is the latest at or before it (the first frame before
+// the media starts, the last one after it ends). Reads forward in order and
+// seeks only when asked to go back or far ahead.
+#pragma once
+#include <string>
+
+#include "des/decoded_stream.h"
+#include "des/picture.h"
+
+namespace vs::des {
+
+class VideoSourceReader {
+ public:
+  VideoSourceReader();
+  ~VideoSourceReader();
+  VideoSourceReader(const VideoSourceReader&) = delete;
+  VideoSourceReader& operator=(const VideoSourceReader&) = delete;
+
+  bool Open(const std::string& path);
+  // The picture at media time `time`; false when the file gives none.
+  bool PictureAt(REFERENCE_TIME time, Picture* picture);
+
+ private:
+  bool Advance();  // decodes the next frame into next_
+  DecodedStream stream_;
+  AVFrame* current_ = nullptr;
+  AVFrame* next_ = nullptr;
+  bool have_current_ = false, have_next_ = false, ended_ = false;
+  REFERENCE_TIME current_time_ = 0, next_time_ = 0;
+};
+
+}  // namespace vs::des
