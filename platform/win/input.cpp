@@ -9,12 +9,6 @@
 #include "win/layer_state.h"
 #include "win/ui_clock.h"
 
-using namespace vs::layer;
-using vs::Region;
-using vs::LogFont;
-using vs::TopLevelSpec;
-using vs::DC;
-using vs::Bitmap;
 
 namespace vs::layer {
 

@@ -128,3 +128,14 @@ LRESULT Call(WindowData* w, UINT message, WPARAM wparam, LPARAM lparam);
 void FlushGraveyard();
 
 }  // namespace vs::layer
+
+// The layer's own files use these names unqualified.
+namespace vs::layer::names {
+using vs::Bitmap;
+using vs::DC;
+using vs::LogFont;
+using vs::Region;
+using vs::TopLevelSpec;
+}  // namespace vs::layer::names
+using namespace vs::layer;
+using namespace vs::layer::names;

@@ -8,12 +8,6 @@
 #include "win/layer_state.h"
 #include "win/ui_clock.h"
 
-using namespace vs::layer;
-using vs::Region;
-using vs::LogFont;
-using vs::TopLevelSpec;
-using vs::DC;
-using vs::Bitmap;
 
 namespace vs::layer {
 
@@ -149,21 +143,6 @@ bool Retrieve(MSG* msg, HWND filter, UINT min, UINT max, bool remove, bool wait)
   }
 }
 
-void PumpAll() {
-  if (!IsUi()) return;
-  MSG msg;
-  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_QUIT) {
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      return;
-    }
-    if (!WalkPreTranslateTree(nullptr, &msg)) {
-      TranslateMessage(&msg);
-      DispatchMessage(&msg);
-    }
-  }
-}
-
 }  // namespace
 }  // namespace vs::layer
 
@@ -173,7 +152,7 @@ void InitWindowLayer(std::unique_ptr<Backend> backend) {
   State& s = S();
   s.ui_thread = std::this_thread::get_id();
   s.backend = backend ? std::move(backend) : CreateBackendFromEnvironment();
-  SetThreadMessagePump(&PumpAll);
+  SetThreadMessagePump(&PumpPendingMessages);
 }
 
 void ShutdownWindowLayer() {
@@ -202,6 +181,21 @@ void ShutdownWindowLayer() {
   s.ui_thread = std::thread::id();
 }
 
+void PumpPendingMessages() {
+  if (!IsUi()) return;
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));  // left for the outer loop
+      return;
+    }
+    if (!WalkPreTranslateTree(nullptr, &msg)) {
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+  }
+}
+
 bool WindowLayerStarted() { return S().ui_thread != std::thread::id(); }
 bool OnUiThread() { return IsUi(); }
 Backend* CurrentBackend() { return S().backend.get(); }
@@ -225,7 +219,9 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     std::lock_guard lock(s.table_mutex);
     if (!ResolveLocked(hwnd)) return FALSE;
   }
-  PostInternal(MSG{hwnd, message, wparam, lparam, static_cast<DWORD>(vs::UiNowMs()), s.cursor});
+  // The pointer position belongs to the user-interface thread.
+  POINT pt = IsUi() ? s.cursor : POINT{};
+  PostInternal(MSG{hwnd, message, wparam, lparam, static_cast<DWORD>(vs::UiNowMs()), pt});
   if (s.backend) s.backend->Wake();
   return TRUE;
 }

@@ -5,12 +5,6 @@
 
 #include "win/layer_state.h"
 
-using namespace vs::layer;
-using vs::Region;
-using vs::LogFont;
-using vs::TopLevelSpec;
-using vs::DC;
-using vs::Bitmap;
 
 namespace vs::layer {
 

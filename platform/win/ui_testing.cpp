@@ -40,19 +40,15 @@ void MoveMouse(int x, int y) {
   PumpUntilIdle();
 }
 
-void MouseDown(int button) {
-  RawInput in = Input(RawInput::Kind::kButtonDown);
+static void Button(int button, bool down) {
+  RawInput in = Input(down ? RawInput::Kind::kButtonDown : RawInput::Kind::kButtonUp);
   in.button = button;
   Inject(in);
   PumpUntilIdle();
 }
 
-void MouseUp(int button) {
-  RawInput in = Input(RawInput::Kind::kButtonUp);
-  in.button = button;
-  Inject(in);
-  PumpUntilIdle();
-}
+void MouseDown(int button) { Button(button, true); }
+void MouseUp(int button) { Button(button, false); }
 
 void Click(int x, int y, int button) {
   MoveMouse(x, y);
@@ -72,19 +68,15 @@ void ClickWindow(CWnd* wnd, int cx, int cy) {
   Click(p.x, p.y);
 }
 
-void KeyDown(UINT vk) {
-  RawInput in = Input(RawInput::Kind::kKeyDown);
+static void Key(UINT vk, bool down) {
+  RawInput in = Input(down ? RawInput::Kind::kKeyDown : RawInput::Kind::kKeyUp);
   in.vk = vk;
   Inject(in);
   PumpUntilIdle();
 }
 
-void KeyUp(UINT vk) {
-  RawInput in = Input(RawInput::Kind::kKeyUp);
-  in.vk = vk;
-  Inject(in);
-  PumpUntilIdle();
-}
+void KeyDown(UINT vk) { Key(vk, true); }
+void KeyUp(UINT vk) { Key(vk, false); }
 
 void PressKey(UINT vk) {
   KeyDown(vk);
@@ -98,20 +90,7 @@ void TypeText(const std::string& utf8) {
   PumpUntilIdle();
 }
 
-void PumpUntilIdle() {
-  MSG msg;
-  for (int guard = 0; guard < 100000; ++guard) {
-    if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) return;
-    if (msg.message == WM_QUIT) {
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      return;
-    }
-    if (!WalkPreTranslateTree(nullptr, &msg)) {
-      TranslateMessage(&msg);
-      DispatchMessage(&msg);
-    }
-  }
-}
+void PumpUntilIdle() { PumpPendingMessages(); }
 
 void Advance(std::uint64_t ms, std::uint64_t step_ms) {
   PumpUntilIdle();

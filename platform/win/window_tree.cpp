@@ -80,12 +80,6 @@ Region VisibleArea(WindowData* w) {
 
 }  // namespace vs::layer
 
-using namespace vs::layer;
-using vs::Region;
-using vs::LogFont;
-using vs::TopLevelSpec;
-using vs::DC;
-using vs::Bitmap;
 
 // Lets the layer's files reach CWnd's private call counter.
 struct WindowLayerAccess {

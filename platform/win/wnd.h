@@ -146,6 +146,9 @@ void ShutdownWindowLayer();
 bool WindowLayerStarted();
 bool OnUiThread();
 Backend* CurrentBackend();
+// Dispatches everything queued (pre-translation included) and paints;
+// a WM_QUIT stays queued for the outer loop. User-interface thread only.
+void PumpPendingMessages();
 // Runs task on the user-interface thread inside its message loop; any thread.
 bool PostThreadTask(std::function<void()> task);
 // Registers a window class by name: CreateEx with that name makes the

@@ -23,7 +23,7 @@ void CZRHoverButton::MoveTo(int x, int y) {
 BOOL CZRHoverButton::SetRegionColor(COLORREF key) { return SetSkinRegion(this, images_, key); }
 
 BOOL CZRHoverButton::SetToolTipText(const std::string& text) {
-  return CreateSkinToolTip(this, &tooltip_, &tooltip_text_, &tooltip_created_, text);
+  return tooltip_.SetText(this, text);
 }
 
 int CZRHoverButton::SetState(int state) {
@@ -65,14 +65,14 @@ void CZRHoverButton::DrawItem(DRAWITEMSTRUCT* item) {
 
 BOOL CZRHoverButton::PreTranslateMessage(MSG* msg) {
   if (msg->message == WM_MOUSELEAVE && msg->hwnd == m_hWnd) {
-    if (tooltip_) tooltip_->UpdateTipText(tooltip_text_, this);
+    tooltip_.Refresh(this);
     if (m_state != kChecked && m_state != kDisabled) {
       m_state = kNormal;
       Invalidate();
       entered_ = false;
     }
   }
-  if (tooltip_) tooltip_->RelayEvent(msg);
+  tooltip_.Relay(msg);
   return CButton::PreTranslateMessage(msg);
 }
 
@@ -114,7 +114,7 @@ LRESULT CZRHoverButton::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
       pressing_ = false;
       return CButton::WindowProc(message, wparam, lparam);
     case WM_DESTROY:
-      if (tooltip_) tooltip_->DestroyWindow();
+      tooltip_.Destroy();
       break;
   }
   return CButton::WindowProc(message, wparam, lparam);

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "ctl/button.h"
-#include "ctl/tooltip.h"
 #include "ui/toolkit/load_sprite.h"
+#include "ui/toolkit/skin_tool_tip.h"
 
 class CZRGroupHoverButton;
 
@@ -28,7 +28,7 @@ class CZRHoverButton : public CButton {
 
   int m_state = kNormal;
   CZRGroupHoverButton* m_group = nullptr;
-  CToolTipCtrl* ToolTip() const { return tooltip_.get(); }
+  CToolTipCtrl* ToolTip() const { return tooltip_.Control(); }
 
  private:
   bool Inside(LPARAM lparam) const;
@@ -37,9 +37,7 @@ class CZRHoverButton : public CButton {
   BOOL loaded_ = FALSE;
   bool entered_ = false;
   bool pressing_ = false;
-  std::unique_ptr<CToolTipCtrl> tooltip_;
-  std::string tooltip_text_;
-  BOOL tooltip_created_ = FALSE;
+  CSkinToolTip tooltip_;
 };
 
 // The members are the owner's buttons; neither side owns the other.

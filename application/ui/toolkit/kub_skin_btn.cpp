@@ -7,17 +7,6 @@ BOOL SetSkinRegion(CWnd* wnd, CLoadSprite& images, COLORREF key) {
   return TRUE;
 }
 
-BOOL CreateSkinToolTip(CWnd* wnd, std::unique_ptr<CToolTipCtrl>* tip, std::string* stored, BOOL* created,
-                       const std::string& text) {
-  if (*created || !wnd->m_hWnd) return FALSE;
-  *stored = text;
-  auto made = std::make_unique<CToolTipCtrl>();
-  BOOL ok = made->Create(wnd) && made->AddTool(wnd, text);
-  if (ok) *tip = std::move(made);
-  *created = ok;
-  return ok;
-}
-
 void ClipToWindowRegion(CWnd* wnd, CDC* dc) {
   CRgn region;
   if (wnd->GetWindowRgn(&region) == COMPLEXREGION) dc->SelectClipRgn(&region);
@@ -46,7 +35,7 @@ void CKubSkinBtn::MoveTo(int x, int y) {
 BOOL CKubSkinBtn::SetRegionColor(COLORREF key) { return SetSkinRegion(this, images_, key); }
 
 BOOL CKubSkinBtn::SetToolTipText(const std::string& text) {
-  return CreateSkinToolTip(this, &tooltip_, &tooltip_text_, &tooltip_created_, text);
+  return tooltip_.SetText(this, text);
 }
 
 int CKubSkinBtn::StateImageIndex(UINT state) const {
@@ -67,11 +56,11 @@ void CKubSkinBtn::DrawStateImage(DRAWITEMSTRUCT* item) {
 void CKubSkinBtn::DrawItem(DRAWITEMSTRUCT* item) { DrawStateImage(item); }
 
 void CKubSkinBtn::RefreshToolTip() {
-  if (tooltip_ && IsWindowEnabled()) tooltip_->UpdateTipText(tooltip_text_, this);
+  if (IsWindowEnabled()) tooltip_.Refresh(this);
 }
 
 BOOL CKubSkinBtn::PreTranslateMessage(MSG* msg) {
-  if (tooltip_) tooltip_->RelayEvent(msg);
+  tooltip_.Relay(msg);
   return CButton::PreTranslateMessage(msg);
 }
 
@@ -98,7 +87,7 @@ LRESULT CKubSkinBtn::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
       RefreshToolTip();
       return 0;
     case WM_DESTROY:
-      if (tooltip_) tooltip_->DestroyWindow();
+      tooltip_.Destroy();
       break;
   }
   return CButton::WindowProc(message, wparam, lparam);

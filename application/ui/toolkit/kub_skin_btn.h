@@ -6,8 +6,8 @@
 #include <string>
 
 #include "ctl/button.h"
-#include "ctl/tooltip.h"
 #include "ui/toolkit/load_sprite.h"
+#include "ui/toolkit/skin_tool_tip.h"
 
 class CKubSkinBtn : public CButton {
  public:
@@ -30,7 +30,7 @@ class CKubSkinBtn : public CButton {
   int ImageWidth() const { return width_; }
   int ImageHeight() const { return height_; }
   bool IsHover() const { return hover_; }
-  CToolTipCtrl* ToolTip() const { return tooltip_.get(); }
+  CToolTipCtrl* ToolTip() const { return tooltip_.Control(); }
   CLoadSprite& Images() { return images_; }
 
  protected:
@@ -45,16 +45,11 @@ class CKubSkinBtn : public CButton {
   BOOL loaded_ = FALSE;
   bool hover_ = false;
   bool tracking_ = false;
-  std::unique_ptr<CToolTipCtrl> tooltip_;
-  std::string tooltip_text_;
-  BOOL tooltip_created_ = FALSE;
+  CSkinToolTip tooltip_;
 };
 
 // Shared by the skinned buttons: the region of image 0 without the key
 // colour set on the window (0 when no region could be built).
 BOOL SetSkinRegion(CWnd* wnd, CLoadSprite& images, COLORREF key);
-// Shared by the skinned buttons: creates the tip once; later calls give 0.
-BOOL CreateSkinToolTip(CWnd* wnd, std::unique_ptr<CToolTipCtrl>* tip, std::string* stored, BOOL* created,
-                       const std::string& text);
 // Clips dc to the window's region when it has more than one rectangle.
 void ClipToWindowRegion(CWnd* wnd, CDC* dc);
