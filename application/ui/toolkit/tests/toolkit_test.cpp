@@ -186,6 +186,17 @@ TEST_F(ToolkitTest, ThreeImageBackgroundStretchesTheMiddleBand) {
   dlg.Invalidate();
   pixels = WindowPixels(&dlg);
   EXPECT_NE(pixels.GetPixel(100, 30), RGB(1, 1, 1));
+  // The title image is drawn over the background with its key colour left out.
+  vs::Bitmap title = Solid(30, 10, RGB(250, 250, 0));
+  title.SetPixel(0, 0, kKey);
+  dlg.m_background.LoadFile(Write("bg1.KUB", Kub({Solid(200, 500, RGB(0, 0, 90))})));
+  EXPECT_FALSE(dlg.SetTitleImage(dir_ + "/missing.KUB", 1, 1));
+  ASSERT_TRUE(dlg.SetTitleImage(Write("title.KUB", Kub({title})), 20, 30));
+  dlg.Invalidate();
+  pixels = WindowPixels(&dlg);
+  EXPECT_EQ(pixels.GetPixel(21, 31), RGB(250, 250, 0));
+  EXPECT_EQ(pixels.GetPixel(20, 30), RGB(0, 0, 90)) << "key pixel of the title shows the background";
+  EXPECT_EQ(pixels.GetPixel(60, 30), RGB(0, 0, 90));
   // Caption mode 1 needs a one-image background loaded by the skin file.
   dlg.m_backgroundKind = 1;
   dlg.SetCaptionArea(1);
@@ -334,13 +345,25 @@ TEST_F(ToolkitTest, HoverButtonsCheckOnClickAndGroupUnchecksOthers) {
   MoveMouse(290, 95);
   EXPECT_EQ(b.m_state, CZRHoverButton::kNormal);
   c.SetState(CZRHoverButton::kDisabled);
+  EXPECT_EQ(WindowPixels(&c).GetPixel(20, 10), colours[4]);
+  host.clicks.clear();
   ClickWindow(&b, 20, 10);
+  EXPECT_EQ(host.clicks.size(), 1u) << "a hover button's click reaches its parent";
   EXPECT_EQ(b.m_state, CZRHoverButton::kChecked);
   EXPECT_EQ(a.m_state, CZRHoverButton::kNormal);
   EXPECT_EQ(c.m_state, CZRHoverButton::kDisabled);
   EXPECT_EQ(group.GetCheckedIndex(), 1);
   a.SetState(2);
   EXPECT_EQ(a.m_state, CZRHoverButton::kNormal);
+  // Its tool tip appears once the pointer rested for the delay.
+  ASSERT_TRUE(a.SetToolTipText("Captions"));
+  MoveToWindow(&a, 30, 12);
+  Advance(CToolTipCtrl::kInitialDelayMs - 20);
+  EXPECT_FALSE(a.ToolTip()->IsShown());
+  Advance(40);
+  EXPECT_EQ(a.ToolTip()->ShownText(), "Captions");
+  MoveMouse(290, 95);
+  EXPECT_FALSE(a.ToolTip()->IsShown());
 }
 
 TEST_F(ToolkitTest, LanguageTextsAreCutAndLineMarksReplaced) {
