@@ -243,14 +243,34 @@ int main(int argc, char** argv) {
   fs::path skin = root / "skin" / "skin00";
   bool ok = true;
 
-  // Common message box.
-  vs::Bitmap comm_bg = Render(DialogBackground(360, 190, "Vistrel"));
-  ok &= WriteKub(skin / "bg" / "comm_def_bg.KUB", {comm_bg});
-  ok &= WriteRbg(root / "rbg" / "comm_def.rbg", comm_bg);
-  ok &= WriteKub(skin / "btn" / "pop_btn_check.KUB",
-                 States([](int s) { return PushButton(84, 28, "OK", palette::kPrimary, s); }));
-  ok &= WriteKub(skin / "btn" / "pop_btn_cancel.KUB",
-                 States([](int s) { return PushButton(84, 28, "Cancel", palette::kSecondary, s); }));
+  // Dialog backgrounds whose outline is also the dialog's region file.
+  struct DialogSkin {
+    const char* background;  // below skin/skin00/
+    const char* region;      // below rbg/
+    int width, height;
+  };
+  const DialogSkin dialogs[] = {
+      {"bg/comm_def_bg.KUB", "comm_def.rbg", 360, 190},
+  };
+  for (const auto& d : dialogs) {
+    vs::Bitmap bg = Render(DialogBackground(d.width, d.height, "Vistrel"));
+    ok &= WriteKub(skin / d.background, {bg});
+    ok &= WriteRbg(root / "rbg" / d.region, bg);
+  }
+
+  // Push buttons: four states (normal, hover, pressed, disabled) each.
+  struct ButtonSkin {
+    const char* path;  // below skin/skin00/
+    int width, height;
+    const char* label;
+    const Rgb* faces;
+  };
+  const ButtonSkin buttons[] = {
+      {"btn/pop_btn_check.KUB", 84, 28, "OK", palette::kPrimary},
+      {"btn/pop_btn_cancel.KUB", 84, 28, "Cancel", palette::kSecondary},
+  };
+  for (const auto& b : buttons)
+    ok &= WriteKub(skin / b.path, States([&](int s) { return PushButton(b.width, b.height, b.label, b.faces, s); }));
   ok &= WriteKub(skin / "btn" / "main_btn_close.KUB", States([](int s) { return CloseButton(s); }));
 
   // Language file and skin-control files.

@@ -382,4 +382,29 @@ TEST_F(ToolkitTest, LanguageTextsAreCutAndLineMarksReplaced) {
   EXPECT_EQ(GetButtonTooltip(0), "Save or export the video");
 }
 
+TEST_F(ToolkitTest, GeneratedSkinHoldsWhatTheWindowsNeed) {
+  struct Need {
+    const char* kind;
+    const char* file;
+    int count;
+  };
+  for (const Need& n : {Need{"bg", "comm_def_bg.KUB", 1}, Need{"btn", "pop_btn_check.KUB", 4},
+                        Need{"btn", "pop_btn_cancel.KUB", 4}, Need{"btn", "main_btn_close.KUB", 4}}) {
+    CLoadSprite sprite;
+    ASSERT_EQ(sprite.LoadFile(SkinFolder(n.kind) + n.file), 1) << n.file;
+    ASSERT_EQ(sprite.GetCount(), n.count) << n.file;
+    for (int i = 0; i < n.count; ++i) {
+      EXPECT_EQ(sprite.GetImage(i)->Width, sprite.GetImage(0)->Width) << n.file;
+      vs::Bitmap target = vs::Bitmap::Create(sprite.GetImage(i)->Width, std::abs(sprite.GetImage(i)->Height));
+      CDC dc(target);
+      sprite.GetImage(i)->Draw(&dc, 0, 0);
+      EXPECT_EQ(target.GetPixel(0, 0), kKey) << n.file << " corner is cut away";
+    }
+  }
+  for (int tip = 0; tip < 27; ++tip) EXPECT_FALSE(GetButtonTooltip(tip).empty()) << tip;
+  EXPECT_FALSE(ReadLangText("pop_msg", "clip_minimum_cut_time").empty());
+  for (const char* edition : {"", "(EN)", "(JP)"})
+    EXPECT_TRUE(fs::exists(SkinProgramFolder() + "skin_control/Vistrel_SkinControl" + edition + ".xml")) << edition;
+}
+
 }  // namespace
