@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <mutex>
+
 #include "base/paths.h"
 #include "base/utf.h"
 
@@ -18,6 +20,10 @@ int64_t FromRefTime(REFERENCE_TIME value, AVRational time_base) {
 std::string NativePath(const char16_t* path) { return ToNativePath(Utf16ToUtf8(path)); }
 
 HRESULT OpenMediaFile(const std::string& path, FormatPtr* format) {
+  // Damaged input is reported through results; FFmpeg's own chatter would
+  // only clutter the program's error output.
+  static std::once_flag quiet;
+  std::call_once(quiet, [] { av_log_set_level(AV_LOG_FATAL); });
   struct stat info {};
   if (path.empty() || stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return VFW_E_NOT_FOUND;
   if (info.st_size == 0) return VFW_E_INVALID_FILE_FORMAT;
