@@ -109,6 +109,11 @@ void CMMEffect::ReleaseRenderer() {
   renderer_.reset();
 }
 
+void CMMEffect::ReplaceRenderer(std::unique_ptr<CEffectRenderer> renderer) {
+  ReleaseRenderer();
+  renderer_ = std::move(renderer);
+}
+
 HRESULT CMMEffect::OnSetup() {
   HRESULT hr = SetupRenderer();
   return FAILED(hr) ? hr : S_OK;  // a renderer's warning does not fail the set-up

@@ -75,6 +75,9 @@ class CMMEffect : public vs::DXBaseNTo1<IMMEffect> {
   HRESULT CreateRenderer(std::u16string_view name);
   HRESULT SetupRenderer();
   void ReleaseRenderer();
+  // Puts another renderer in place of the current one, which is torn down
+  // (for hosts that draw differently, and for tests).
+  void ReplaceRenderer(std::unique_ptr<CEffectRenderer> renderer);
   CEffectRenderer* Renderer() const { return renderer_.get(); }
 
  protected:

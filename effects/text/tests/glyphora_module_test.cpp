@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -124,13 +125,12 @@ TEST_F(GlyphoraModule, CreatedByClsidConfiguredByNameRunPerFrame) {
     EXPECT_EQ(out.At(0, 10), kGrey);
   }
 
-  // A frame that cannot be drawn passes the input through unchanged.
+  // Frames the effect cannot take (misaligned rows) are refused untouched.
   const LONG stride = 720 * 4 + 2;
   std::vector<BYTE> bytes(static_cast<std::size_t>(stride) * 480, 0);
   DXFrame odd{bytes.data(), 720, 480, stride};
-  EXPECT_TRUE(FAILED(transform->Execute(&in.frame, 1, &odd)));
-  for (LONG y = 0; y < 480; y += 7)
-    for (LONG x = 0; x < 720; x += 5) ASSERT_EQ(odd.Row(y)[x], kGrey);
+  EXPECT_EQ(transform->Execute(&in.frame, 1, &odd), E_INVALIDARG);
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), BYTE{0}), static_cast<std::ptrdiff_t>(bytes.size()));
 }
 
 TEST_F(GlyphoraModule, ClassObjectsAndUnloading) {

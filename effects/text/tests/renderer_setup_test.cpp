@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 #include "caption_fixture.h"
 #include "text/standard_renderer.h"
 
@@ -87,21 +90,36 @@ TEST(CaptionRenderer, TypesWithoutAPainterPassTheFrameThrough) {
   }
 }
 
+// Scribbles over the output, then reports that drawing failed.
+class CFailingRenderer : public CEffectRenderer {
+ public:
+  explicit CFailingRenderer(CMMEffect* host) : host_(host) {}
+  HRESULT Setup() override { return S_OK; }
+  HRESULT Teardown() override { return S_OK; }
+  HRESULT Render(LONG) override {
+    BYTE* out = nullptr;
+    host_->GetOutputPixels(&out);
+    std::fill_n(out, 64 * 4 * 10, BYTE{0x5A});
+    return E_FAIL;
+  }
+
+ private:
+  CMMEffect* host_;
+};
+
 TEST(CaptionRenderer, FrameThatFailsToDrawPassesTheInputThrough) {
   auto effect = MakeEffect();
   Caption caption;
   caption.box = 0xFF0000;
   Apply(static_cast<IMMEffect*>(effect.Get()), caption);
+  effect->ReplaceRenderer(std::make_unique<CFailingRenderer>(effect.Get()));
   ASSERT_EQ(effect->Setup(1, 64, 48), S_OK);
-  // An output whose rows the drawing layer cannot address (a stride that is
-  // not a whole number of pixels) fails the drawing, not the frame.
-  const LONG stride = 64 * 4 + 2;
-  std::vector<BYTE> out_bytes(static_cast<std::size_t>(stride) * 48, 0xAB);
-  DXFrame out{out_bytes.data(), 64, 48, stride};
-  Frame in(64, 48, 0xFF123456);
-  EXPECT_TRUE(FAILED(effect->Execute(&in.frame, 1, &out)));
-  for (LONG y = 0; y < 48; ++y)
-    for (LONG x = 0; x < 64; ++x) ASSERT_EQ(out.Row(y)[x], 0xFF123456u) << x << "," << y;
+  for (FLOAT progress : {0.0f, 0.7f}) {
+    Frame in(64, 48, 0xFF123456), out(64, 48, 0xABABABAB);
+    effect->put_Progress(progress);
+    EXPECT_EQ(effect->Execute(&in.frame, 1, &out.frame), E_FAIL);
+    EXPECT_EQ(out.pixels, in.pixels) << progress;
+  }
 }
 
 TEST(CaptionRenderer, FrameTimeIsProgressTimesThousandTruncated) {

@@ -1,5 +1,6 @@
 #include "dxt/base/frame_ops.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -7,6 +8,8 @@ namespace vs {
 
 bool FrameMatches(const DXFrame& frame, LONG width, LONG height) {
   if (!frame.data || frame.width != width || frame.height != height) return false;
+  // 32-bit pixels must be aligned, and so must every row.
+  if (reinterpret_cast<std::uintptr_t>(frame.data) % 4 != 0 || frame.stride % 4 != 0) return false;
   const std::ptrdiff_t row_bytes = static_cast<std::ptrdiff_t>(width) * 4;
   return std::llabs(static_cast<long long>(frame.stride)) >= row_bytes;
 }

@@ -136,6 +136,10 @@ TEST(DXBaseNTo1, SetupChecksInputCountAndSize) {
   EXPECT_EQ(effect->Execute(&a.frame, 2, &out.frame), E_INVALIDARG);
   DXFrame null_frame{nullptr, 4, 3, 16};
   EXPECT_EQ(effect->Execute(&null_frame, 1, &out.frame), E_INVALIDARG);
+  DXFrame odd_stride{a.frame.data, 4, 3, 18};
+  EXPECT_EQ(effect->Execute(&odd_stride, 1, &out.frame), E_INVALIDARG);
+  DXFrame odd_start{a.frame.data + 1, 4, 2, 16};
+  EXPECT_EQ(effect->Execute(&a.frame, 1, &odd_start), E_INVALIDARG);
   EXPECT_EQ(effect->Execute(&a.frame, 1, &out.frame), S_OK);
   EXPECT_EQ(out.pixels[0], 1u);
   DWORD flags = 0;
