@@ -125,6 +125,27 @@ TEST(CaptionPainters, NoColourMeansNoBoxAndNoShadow) {
   }
 }
 
+TEST(CaptionPainters, EveryTypeDrawsBoxShadowAndCaptionInOrder) {
+  // At half time every style shows the whole caption, opaque and centred.
+  for (LONG type : {1000, 1001, 1002, 1003, 1004}) {
+    Caption c;
+    c.type = type;
+    c.box = kBlueBox;
+    c.shadow = kBlackShadow;
+    c.duration = type == 1003 ? 1 : 6000;  // 1003 is opaque only at its end
+    float w, h;
+    Measure(c, c.text, &w, &h);
+    Frame out = RunCaption(c, type == 1003 ? 1.0f : 0.5f);
+    EXPECT_EQ(out.At(2, c.top), 0xFF0000FFu) << type;
+    Box text = InkBox(out, IsLight), shadow = InkBox(out, IsDark);
+    ASSERT_FALSE(text.Empty()) << type;
+    ASSERT_FALSE(shadow.Empty()) << type;
+    EXPECT_NEAR(text.CentreX(), c.left, 3.0) << type;
+    EXPECT_GT(shadow.right, text.right) << type;  // shadow below and right,
+    EXPECT_NEAR(MaxRed(out), 255, 1) << type;     // caption on top, opaque
+  }
+}
+
 TEST(CaptionPainters, StyleBits) {
   auto draw = [](LONG bold) {
     Caption c;
