@@ -96,6 +96,22 @@ void CClipBase::CopyBaseFieldsTo(CClipBase* target) const {
   target->m_nOpacity = m_nOpacity;
   target->m_nEffectParam = m_nEffectParam;
   target->m_llEffectId = m_llEffectId;
+  target->m_pSubstituted = m_pSubstituted ? std::make_unique<SubstitutedMedia>(*m_pSubstituted) : nullptr;
+}
+
+void CClipBase::RestoreSubstitutedMedia() {
+  if (!m_pSubstituted) return;
+  std::unique_ptr<SubstitutedMedia> saved = std::move(m_pSubstituted);
+  m_nClipType = saved->clipType;
+  m_strPath = saved->path;
+  m_strName = saved->name;
+  m_strName2 = saved->name2;
+  SetFileTitle(saved->fileTitle);
+}
+
+void CClipBase::RememberSubstitutedMedia() {
+  if (!m_pSubstituted)
+    m_pSubstituted.reset(new SubstitutedMedia{m_nClipType, m_strPath, m_strName, m_strName2, GetFileTitle()});
 }
 
 CClipBase* CClipBase::CloneViaCopy(bool copyBitmap, bool copyLink) const {

@@ -4,6 +4,7 @@
 // virtual accessors, whose base forms ignore writes and answer defaults.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "clips/clip_bitmap.h"
@@ -91,6 +92,19 @@ class CClipBase {
   std::int32_t m_nOpacity = 0;
   std::int32_t m_nEffectParam = 0;
   std::int64_t m_llEffectId = 0;
+
+  // What a clip showed before the project loader put a substitute picture in
+  // place of media that was missing or unusable during this run. Saves write
+  // these values, so the substitute never outlives the run.
+  struct SubstitutedMedia {
+    std::int32_t clipType;
+    std::string path, name, name2, fileTitle;
+  };
+  std::unique_ptr<SubstitutedMedia> m_pSubstituted;
+  // Records the current values once, before a substitute replaces them.
+  void RememberSubstitutedMedia();
+  // Puts the remembered values back and forgets them.
+  void RestoreSubstitutedMedia();
 
  protected:
   // Sets name, second name and the three codes of a new clip.

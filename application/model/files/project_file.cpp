@@ -69,7 +69,15 @@ int CProjectSaver::WriteText(const std::string& text, bool sixteenBit) {
 
 int CProjectSaver::SaveClip(const CClipBase& clip) { return SaveRecord(clip, false); }
 
-int CProjectSaver::SaveRecord(const CClipBase& clip, bool v2) {
+int CProjectSaver::SaveRecord(const CClipBase& original, bool v2) {
+  // A clip showing a substitute for unreachable media is saved as it was
+  // loaded, so the substitute never replaces the user's media in the file.
+  std::unique_ptr<CClipBase> restored;
+  if (original.m_pSubstituted) {
+    restored.reset(original.Clone(false, false));
+    if (restored) restored->RestoreSubstitutedMedia();
+  }
+  const CClipBase& clip = restored ? *restored : original;
   ScrambledWriter& f = m_file;
   f.WriteScrambledInt(clip.m_nClipType);
   f.WriteScrambledInt(clip.m_nClipTrack);

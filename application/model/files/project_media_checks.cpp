@@ -1,0 +1,137 @@
+#include "files/project_media_checks.h"
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+// Only regular files count as media: a device or pipe named by a project
+// could block the loader for ever.
+bool IsMediaFile(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && fs::is_regular_file(path, ec);
+}
+// The largest frame of the export sizes.
+constexpr int kMaxWidth = 640, kMaxHeight = 480;
+}  // namespace
+
+CProjectMediaChecks::CProjectMediaChecks(ProjectMediaProbe& probe, std::string programFolder,
+                                         std::function<std::string()> makeTempName)
+    : m_probe(probe), m_strProgramFolder(std::move(programFolder)), m_makeTempName(std::move(makeTempName)) {
+  if (!m_strProgramFolder.empty() && m_strProgramFolder.back() != '/') m_strProgramFolder += '/';
+}
+
+void CProjectMediaChecks::List(const std::string& path) {
+  if (m_pList) m_pList->push_back(path);
+}
+
+bool CProjectMediaChecks::FileSizeMatches(const std::string& path, std::int64_t saved) const {
+  std::error_code ec;
+  auto size = fs::file_size(path, ec);
+  return !ec && static_cast<std::int64_t>(size) == saved;
+}
+
+int CProjectMediaChecks::CheckLoadedMedia(CProjectHandler& handler, ProjectClipArrays& clips) {
+  m_pList = &handler.m_listReplacedMedia;
+  for (CClipBase* clip : clips[0]) {
+    if (!clip) continue;
+    int ok = 1;
+    switch (clip->m_nClipType) {
+      case CLIP_TYPE_MOVIE: ok = CheckMovieClip(*clip); break;
+      case CLIP_TYPE_PHOTO: ok = CheckPhotoClip(*clip); break;
+      case CLIP_TYPE_TITLE: ok = CheckTitleClip(*clip); break;
+      default: break;
+    }
+    if (!ok) return 0;
+  }
+  for (CClipBase* clip : clips[4])
+    if (clip) CheckBgmClip(*clip);
+  return 1;
+}
+
+int CProjectMediaChecks::CheckMovieClip(CClipBase& clip) {
+  const std::string source = clip.GetOriginalPath();
+  if (!IsMediaFile(source)) {
+    ReplaceMissingMedia(clip, true);
+    return 1;
+  }
+  ClipBitmapPtr thumbnail = m_probe.GetThumbnail(source, clip.m_tmIn.m_nTime);
+  if (!thumbnail) return 0;
+  clip.SetThumbnail(std::move(thumbnail));
+  if (FileSizeMatches(source, clip.m_llEffectId)) return 1;
+  const int rendering = m_probe.IsEnableRendering(source);
+  if (rendering == 0 || rendering == 3 || !m_probe.IsEnableSeeking(source))
+    ReplaceMissingMedia(clip, true);
+  else if (m_probe.GetPlayTime100(source) < clip.m_tmLength.m_nTime)
+    List(source);
+  return 1;
+}
+
+int CProjectMediaChecks::CheckPhotoClip(CClipBase& clip) {
+  const std::string source = clip.GetOriginalPath();
+  if (!IsMediaFile(source)) {
+    ReplaceMissingMedia(clip, false);
+    return 1;
+  }
+  ClipBitmapPtr thumbnail = m_probe.GetThumbnail(source, 0);
+  if (!thumbnail) return 0;
+  clip.SetThumbnail(std::move(thumbnail));
+  if (source != clip.m_strPath) {
+    // The media path named a scaled copy in the last run's work folder,
+    // which is gone: scale again, or use the source itself when it is small
+    // enough or the copy cannot be made.
+    int w = 0, h = 0;
+    if (!m_probe.GetPictureSize(source, w, h)) w = h = 0;
+    std::string media = source;
+    if (w > kMaxWidth || h > kMaxHeight) {
+      int sw, sh;
+      if (w > h) {
+        sw = kMaxWidth;
+        sh = static_cast<int>(std::int64_t{h} * kMaxWidth / w);
+      } else {
+        sh = kMaxHeight;
+        sw = static_cast<int>(std::int64_t{w} * kMaxHeight / h);
+      }
+      sw -= sw % 4, sh -= sh % 4;
+      const std::string base = m_makeTempName ? m_makeTempName() : std::string();
+      if (sw >= 4 && sh >= 4 && !base.empty() && m_probe.SaveThumbnail(source, 0, sw, sh, base + ".bmp") != 0)
+        media = base + ".bmp";
+    }
+    clip.m_strPath = media;
+  }
+  if (FileSizeMatches(source, clip.m_llEffectId)) return 1;
+  if (!(m_probe.IsEnableRendering(source) == 2 && m_probe.IsEnableSeeking(source))) ReplaceMissingMedia(clip, false);
+  return 1;
+}
+
+int CProjectMediaChecks::CheckBgmClip(CClipBase& clip) {
+  const std::string source = clip.GetOriginalPath();
+  auto silence = [&] {
+    clip.RememberSubstitutedMedia();
+    List(source);
+    clip.m_strPath.clear();
+  };
+  if (!IsMediaFile(source)) {
+    silence();
+    return 1;
+  }
+  if (FileSizeMatches(source, clip.m_llEffectId)) return 1;
+  const int rendering = m_probe.IsEnableRendering(source);
+  if (rendering == 0 || rendering == 2 || !m_probe.IsEnableSeeking(source))
+    silence();
+  else if (m_probe.GetPlayTime100(source) < clip.m_tmLength.m_nTime)
+    List(source);
+  return 1;
+}
+
+void CProjectMediaChecks::ReplaceMissingMedia(CClipBase& clip, bool asMovie) {
+  clip.RememberSubstitutedMedia();
+  const std::string fileName = asMovie ? "subst.gif" : "subst.jpg";
+  if (asMovie) clip.m_nClipType = CLIP_TYPE_PHOTO;
+  clip.m_strPath = m_strProgramFolder + "sample/" + fileName;
+  clip.SetFileTitle(fileName);
+  clip.m_strName = "ERROR";
+  clip.m_strName2 = "ERROR";
+  clip.SetThumbnail(m_probe.GetThumbnail(clip.m_strPath, clip.m_tmIn.m_nTime));
+  List(clip.GetOriginalPath());
+}

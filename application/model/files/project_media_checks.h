@@ -1,0 +1,54 @@
+// The media checks after a project is read: a movie or photo whose file is
+// missing or unusable shows a substitute picture, music whose file is missing
+// or unusable is silenced, a file that became shorter is reported, and photos
+// that had been scaled into the last run's work folder are scaled again. The
+// substitutes live only for this run (CClipBase::m_pSubstituted): the next
+// save still names the user's files, so media that was merely unreachable
+// (an unplugged drive) comes back on the next load.
+#pragma once
+#include <functional>
+#include <string>
+
+#include "clips/clip_bitmap.h"
+#include "files/project_file.h"
+
+// What the checks ask of the engine's media analysis for one file; the
+// engine client supplies it.
+class ProjectMediaProbe {
+ public:
+  virtual ~ProjectMediaProbe() = default;
+  // 0 not renderable, 1 picture and sound, 2 picture only, 3 sound only.
+  virtual int IsEnableRendering(const std::string& path) = 0;
+  virtual int IsEnableSeeking(const std::string& path) = 0;
+  // Milliseconds, truncated to a multiple of 100.
+  virtual std::int32_t GetPlayTime100(const std::string& path) = 0;
+  virtual ClipBitmapPtr GetThumbnail(const std::string& path, std::int32_t milliseconds) = 0;
+  // Width and height of a picture file; false when it cannot be decoded.
+  virtual bool GetPictureSize(const std::string& path, int& width, int& height) = 0;
+  // Writes a frame at the given size as a picture file: 1 or 2 written, 0 failed.
+  virtual int SaveThumbnail(const std::string& path, std::int32_t milliseconds, int width, int height,
+                            const std::string& target) = 0;
+};
+
+class CProjectMediaChecks : public ProjectMediaChecks {
+ public:
+  // programFolder holds sample/subst.jpg and sample/subst.gif; makeTempName
+  // gives a new work-folder path without extension (empty when none).
+  CProjectMediaChecks(ProjectMediaProbe& probe, std::string programFolder,
+                      std::function<std::string()> makeTempName);
+
+  int CheckLoadedMedia(CProjectHandler& handler, ProjectClipArrays& clips) override;
+  int CheckMovieClip(CClipBase& clip);
+  int CheckPhotoClip(CClipBase& clip);
+  int CheckTitleClip(CClipBase&) { return 1; }
+  int CheckBgmClip(CClipBase& clip);
+  void ReplaceMissingMedia(CClipBase& clip, bool asMovie);
+
+ private:
+  bool FileSizeMatches(const std::string& path, std::int64_t saved) const;
+  void List(const std::string& path);
+  ProjectMediaProbe& m_probe;
+  std::string m_strProgramFolder;
+  std::function<std::string()> m_makeTempName;
+  std::vector<std::string>* m_pList = nullptr;
+};

@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <map>
+
+#include "base/atomic_file.h"
+#include "files/project_media_checks.h"
+#include "model_test_support.h"
+
+namespace {
+
+struct FakeMedia {
+  int rendering = 1, seekable = 1, playTime = 10000, width = 0, height = 0, saveResult = 1;
+  bool thumbnail = true;
+};
+
+class FakeProbe : public ProjectMediaProbe {
+ public:
+  std::map<std::string, FakeMedia> media;
+  std::vector<std::string> saved;
+  const FakeMedia& Of(const std::string& path) {
+    static const FakeMedia kDefault;
+    auto it = media.find(path);
+    return it == media.end() ? kDefault : it->second;
+  }
+  int IsEnableRendering(const std::string& p) override { return Of(p).rendering; }
+  int IsEnableSeeking(const std::string& p) override { return Of(p).seekable; }
+  std::int32_t GetPlayTime100(const std::string& p) override { return Of(p).playTime; }
+  ClipBitmapPtr GetThumbnail(const std::string& p, std::int32_t) override {
+    return Of(p).thumbnail ? std::make_unique<ClipBitmap>() : nullptr;
+  }
+  bool GetPictureSize(const std::string& p, int& w, int& h) override {
+    w = Of(p).width, h = Of(p).height;
+    return w > 0;
+  }
+  int SaveThumbnail(const std::string& p, std::int32_t, int w, int h, const std::string& target) override {
+    saved.push_back(std::to_string(w) + "x" + std::to_string(h));
+    return Of(p).saveResult;
+  }
+};
+
+class MediaChecks : public ::testing::Test {
+ protected:
+  std::string File(const char* name, const std::string& bytes = "0123456789") {
+    std::string path = temp.path() + name;
+    EXPECT_TRUE(vs::WriteFileAtomically(path, bytes));
+    return path;
+  }
+  std::string SaveAndLoad(CClipGeneralManager& g, CProjectHandler& loader) {
+    std::string bytes;
+    CProjectSaver::Sections sections;
+    for (int i = 0; i < PROJECT_SECTION_COUNT; ++i) sections[i] = &g.SectionArray(i);
+    EXPECT_TRUE(BuildProjectFile("Vistrel(EN)", sections, bytes));
+    loader.SetMediaChecks(&checks);
+    EXPECT_EQ(loader.LoadProjectFromBytes(bytes), 1) << loader.m_nError;
+    return bytes;
+  }
+  TempFolder temp;
+  FakeProbe probe;
+  int tempCounter = 0;
+  CProjectMediaChecks checks{probe, "/opt/vistrel/", [this] { return temp.path() + "tmp" + std::to_string(tempCounter++); }};
+};
+
+CClipMovie* MovieOf(const std::string& path, std::int64_t size) {
+  CClipMovie* movie = MakeMovie(10000, "holiday");
+  movie->m_strPath = path;
+  movie->SetOriginalPath(path);
+  movie->SetFileTitle("holiday");
+  movie->m_llEffectId = size;
+  return movie;
+}
+
+}  // namespace
+
+TEST_F(MediaChecks, AMissingMovieIsSubstitutedOnlyForThisRun) {
+  const std::string path = temp.path() + "holiday.avi";
+  CClipGeneralManager g;
+  g.AddClip(MovieOf(path, 10));
+  CProjectHandler first;
+  const std::string original = SaveAndLoad(g, first);
+  CClipBase* clip = first.LoadedClips()[0][0];
+  EXPECT_EQ(clip->m_nClipType, CLIP_TYPE_PHOTO);
+  EXPECT_EQ(clip->m_strName, "ERROR");
+  EXPECT_EQ(clip->GetFileTitle(), "subst.gif");
+  EXPECT_EQ(clip->m_strPath, "/opt/vistrel/sample/subst.gif");
+  EXPECT_EQ(first.m_listReplacedMedia, std::vector<std::string>{path});
+
+  // Saved again, the project still names the user's movie.
+  CClipGeneralManager loaded;
+  loaded.AdoptProject(first.LoadedClips());
+  CProjectHandler second;
+  EXPECT_EQ(SaveAndLoad(loaded, second), original);
+  // With the file back, the next load has the movie again.
+  File("holiday.avi");
+  CProjectHandler third;
+  SaveAndLoad(loaded, third);
+  EXPECT_EQ(third.LoadedClips()[0][0]->m_nClipType, CLIP_TYPE_MOVIE);
+  EXPECT_EQ(third.LoadedClips()[0][0]->m_strName, "holiday");
+  EXPECT_TRUE(third.m_listReplacedMedia.empty());
+}
+
+TEST_F(MediaChecks, ChangedMoviesAreCheckedAgain) {
+  const std::string path = File("m.avi");
+  struct Case {
+    FakeMedia media;
+    std::int64_t savedSize;
+    int type;
+    bool listed;
+  } cases[] = {
+      {FakeMedia{}, 10, CLIP_TYPE_MOVIE, false},
+      {FakeMedia{.playTime = 9900}, 11, CLIP_TYPE_MOVIE, true},
+      {FakeMedia{.playTime = 10000}, 11, CLIP_TYPE_MOVIE, false},
+      {FakeMedia{.rendering = 3}, 11, CLIP_TYPE_PHOTO, true},
+      {FakeMedia{.seekable = 0}, 11, CLIP_TYPE_PHOTO, true},
+  };
+  for (const Case& c : cases) {
+    probe.media[path] = c.media;
+    CClipGeneralManager g;
+    g.AddClip(MovieOf(path, c.savedSize));
+    CProjectHandler h;
+    SaveAndLoad(g, h);
+    EXPECT_EQ(h.LoadedClips()[0][0]->m_nClipType, c.type);
+    EXPECT_EQ(h.m_listReplacedMedia.size(), c.listed ? 1u : 0u);
+  }
+  // An existing movie that gives no picture fails the whole load.
+  probe.media[path] = FakeMedia{.thumbnail = false};
+  CClipGeneralManager g;
+  g.AddClip(MovieOf(path, 10));
+  std::string bytes;
+  CProjectSaver::Sections sections;
+  for (int i = 0; i < PROJECT_SECTION_COUNT; ++i) sections[i] = &g.SectionArray(i);
+  ASSERT_TRUE(BuildProjectFile("Vistrel(EN)", sections, bytes));
+  CProjectHandler h;
+  h.SetMediaChecks(&checks);
+  EXPECT_EQ(h.LoadProjectFromBytes(bytes), 0);
+  EXPECT_EQ(h.m_nError, PROJECT_CHECK_FAILED);
+}
+
+TEST_F(MediaChecks, ScaledPhotosAreScaledAgain) {
+  const std::string path = File("p.jpg");
+  struct Case {
+    int w, h;
+    int saveResult;
+    const char* size;  // "" when the source is used directly
+  } cases[] = {{1600, 1200, 1, "640x480"}, {700, 600, 1, "640x548"}, {600, 900, 1, "320x480"},
+               {800, 800, 1, "480x480"},   {640, 480, 1, ""},       {3000, 4, 1, ""},
+               {1600, 1200, 0, "640x480"}};
+  for (const Case& c : cases) {
+    probe.media[path] = FakeMedia{.rendering = 2, .width = c.w, .height = c.h, .saveResult = c.saveResult};
+    probe.saved.clear();
+    CClipGeneralManager g;
+    CClipPhoto* photo = MakePhoto(5000);
+    photo->m_strPath = "/tmp/old-run/0905070000.bmp";
+    photo->SetOriginalPath(path);
+    photo->m_llEffectId = 10;
+    g.AddClip(photo);
+    CProjectHandler h;
+    SaveAndLoad(g, h);
+    const std::string media = h.LoadedClips()[0][0]->m_strPath;
+    EXPECT_EQ(probe.saved.empty() ? "" : probe.saved[0], std::string(c.size)) << c.w << "x" << c.h;
+    const bool scaled = *c.size && c.saveResult;
+    EXPECT_EQ(media != path, scaled) << media;
+    if (scaled) EXPECT_EQ(media.substr(media.size() - 4), ".bmp");
+  }
+}
+
+TEST_F(MediaChecks, PhotosAndMusic) {
+  const std::string picture = File("still.jpg");
+  for (auto [rendering, type] : {std::pair{2, CLIP_TYPE_PHOTO}, std::pair{1, CLIP_TYPE_PHOTO}}) {
+    probe.media[picture] = FakeMedia{.rendering = rendering};
+    CClipGeneralManager g;
+    CClipPhoto* photo = MakePhoto(5000, "still");
+    photo->m_strPath = picture;
+    photo->SetOriginalPath(picture);
+    photo->m_llEffectId = 99;  // the size changed
+    g.AddClip(photo);
+    CProjectHandler h;
+    SaveAndLoad(g, h);
+    EXPECT_EQ(h.LoadedClips()[0][0]->m_strName, rendering == 2 ? "still" : "ERROR");
+    EXPECT_EQ(h.LoadedClips()[0][0]->GetFileTitle(), rendering == 2 ? "" : "subst.jpg");
+  }
+
+  const std::string song = temp.path() + "song.mp3";
+  mkfifo(song.c_str(), 0600);  // not a regular file: never opened
+  CClipGeneralManager g;
+  CClipBgm* music = MakeTimed<CClipBgm>(0, 60000);
+  music->m_strPath = song;
+  g.AddClip(music);
+  CProjectHandler h;
+  const std::string bytes = SaveAndLoad(g, h);
+  EXPECT_EQ(h.LoadedClips()[4][0]->m_strPath, "");
+  EXPECT_EQ(h.m_listReplacedMedia, std::vector<std::string>{song});
+  CClipGeneralManager loaded;
+  loaded.AdoptProject(h.LoadedClips());
+  CProjectHandler again;
+  EXPECT_EQ(SaveAndLoad(loaded, again), bytes);  // the music path is kept in the file
+}
