@@ -46,6 +46,11 @@ HRESULT CRawWriterPin::Receive(IMediaSample* sample) {
   std::lock_guard hold(lock_);
   starts_.push_back(start);
   const CMediaType& mt = CurrentMediaType();
+  if (path_.empty()) {  // counting only
+    const WAVEFORMATEX* wfx = mt.WaveFormat();
+    units_ += wfx ? length / std::max<WORD>(wfx->nBlockAlign, 1) : 1;
+    return S_OK;
+  }
   if (mt.majortype == MEDIATYPE_Video) {
     const BITMAPINFOHEADER& bih = mt.VideoInfo()->bmiHeader;
     const int w = bih.biWidth, h = std::abs(bih.biHeight);

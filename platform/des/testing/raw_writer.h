@@ -1,7 +1,8 @@
 // Test-only sink: a renderer filter with one input per group output that
 // writes what it receives for exact checks: video frames (RGB24 or RGB32) as
 // binary PPM images frame_00000.ppm... in the video folder, audio (PCM) as
-// one WAV file. Each input keeps its count of frames or sample frames.
+// one WAV file. An input with an empty path only counts (a null sink for
+// benchmarks). Each input keeps its count of frames or sample frames.
 #pragma once
 #include <atomic>
 #include <condition_variable>

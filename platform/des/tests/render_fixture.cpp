@@ -7,7 +7,7 @@
 #include "des/amtimeline.h"
 #include "des/property_setter.h"
 #include "des/registration.h"
-#include "des/timeline_output_filter.h"
+#include "des/testing/raw_render.h"
 #include "dshow/media_type.h"
 
 namespace vs::des::test {
@@ -62,7 +62,6 @@ ComPtr<IAMTimelineObj> RenderFixture::AddVideoGroup(LONG w, LONG h, double fps, 
   group->SetOutputFPS(fps);
   group->SetPreviewMode(preview);
   EXPECT_EQ(timeline_->AddGroup(node.Get()), S_OK);
-  kinds_.push_back(GroupFormat::Kind::kVideo);
   return node;
 }
 
@@ -72,7 +71,6 @@ ComPtr<IAMTimelineObj> RenderFixture::AddAudioGroup(LONG rate, LONG channels) {
   CMediaType mt = MakePcmType(DWORD(rate), WORD(channels), 16);
   EXPECT_EQ(node.As<IAMTimelineGroup>()->SetMediaType(&mt), S_OK);
   EXPECT_EQ(timeline_->AddGroup(node.Get()), S_OK);
-  kinds_.push_back(GroupFormat::Kind::kAudio);
   return node;
 }
 
@@ -152,66 +150,19 @@ void RenderFixture::Render(double range_start, double range_stop) {
     ASSERT_EQ(engine_->SetRenderRange2(range_start, range_stop), S_OK);
   }
   engine_->ConnectFrontEnd();  // no filter graph is needed for pins driven directly
-  auto* output = static_cast<CRenderEngine*>(engine_.Get())->OutputFilter();
-  ASSERT_NE(output, nullptr);
-  std::vector<std::string> paths;
-  for (std::size_t g = 0; g < kinds_.size(); ++g) {
-    if (kinds_[g] == GroupFormat::Kind::kVideo) {
-      std::filesystem::create_directories(dir_ / ("group" + std::to_string(g)));
-      paths.push_back((dir_ / ("group" + std::to_string(g))).string());
-    } else {
-      paths.push_back(WavPath(g));
-    }
-  }
-  HRESULT hr = S_OK;
-  auto* writer = new testing::CRawWriter(paths, &hr);
-  ComPtr<IBaseFilter> writer_ref(writer);
-  ASSERT_EQ(hr, S_OK);
-  for (std::size_t g = 0; g < kinds_.size(); ++g) {
-    ComPtr<IPin> out;
-    ASSERT_EQ(engine_->GetGroupOutputPin(LONG(g), out.Put()), S_OK);
-    ASSERT_EQ(out->Connect(writer->Input(g), nullptr), S_OK) << "group " << g;
-  }
-  ASSERT_EQ(writer->Pause(), S_OK);
-  ASSERT_EQ(output->Pause(), S_OK);
-  ASSERT_EQ(writer->Run(0), S_OK);
-  ASSERT_EQ(output->Run(0), S_OK);
-  EXPECT_TRUE(writer->WaitForEnd(60000));
-  output->Stop();
-  writer->Stop();
-  units_.clear();
-  starts_.clear();
-  for (std::size_t g = 0; g < kinds_.size(); ++g) {
-    units_.push_back(writer->Input(g)->Units());
-    starts_.push_back(writer->Input(g)->StartTimes());
-  }
-  for (std::size_t g = 0; g < kinds_.size(); ++g) {
-    ComPtr<IPin> out;
-    engine_->GetGroupOutputPin(LONG(g), out.Put());
-    out->Disconnect();
-    writer->Input(g)->Disconnect();
-  }
-}
-
-std::string RenderFixture::FramePath(std::size_t group, LONGLONG frame) const {
-  char name[32];
-  std::snprintf(name, sizeof name, "frame_%05lld.ppm", static_cast<long long>(frame));
-  return (dir_ / ("group" + std::to_string(group)) / name).string();
+  testing::RawRenderResult result;
+  ASSERT_EQ(testing::RenderToRawFiles(engine_.Get(), dir_.string(), &result), S_OK);
+  EXPECT_TRUE(result.completed);
+  units_ = result.units;
+  starts_ = result.starts;
 }
 
 std::uint32_t RenderFixture::PixelAt(std::size_t group, LONGLONG frame, int x, int y) const {
-  int w = 0, h = 0;
-  std::vector<std::uint8_t> rgb;
-  if (!testing::ReadPpm(FramePath(group, frame), &w, &h, &rgb) || x >= w || y >= h) {
-    ADD_FAILURE() << "no frame " << frame;
-    return 0xDEADBEEF;
-  }
-  const std::uint8_t* p = &rgb[(std::size_t(y) * w + x) * 3];
-  return (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
+  std::uint32_t p = testing::RawPixel(dir_.string(), group, frame, x, y);
+  if (p == 0xDEADBEEF) ADD_FAILURE() << "no frame " << frame;
+  return p;
 }
 
-std::string RenderFixture::WavPath(std::size_t group) const {
-  return (dir_ / ("group" + std::to_string(group) + ".wav")).string();
-}
+std::string RenderFixture::WavPath(std::size_t group) const { return testing::RawWavPath(dir_.string(), group); }
 
 }  // namespace vs::des::test

@@ -42,7 +42,6 @@ class RenderFixture : public ::testing::Test {
 
   // Connects every group pin to the raw writer and runs until every stream ended.
   void Render(double range_start = 0, double range_stop = 0);
-  std::string FramePath(std::size_t group, LONGLONG frame) const;
   // Colour of a pixel of a rendered frame as 0xRRGGBB.
   std::uint32_t PixelAt(std::size_t group, LONGLONG frame, int x, int y) const;
   std::string WavPath(std::size_t group) const;
@@ -50,7 +49,6 @@ class RenderFixture : public ::testing::Test {
   std::filesystem::path dir_;
   ComPtr<IAMTimeline> timeline_;
   ComPtr<IRenderEngine> engine_;
-  std::vector<GroupFormat::Kind> kinds_;
   std::vector<LONGLONG> units_;  // per group after Render
   std::vector<std::vector<REFERENCE_TIME>> starts_;
 };

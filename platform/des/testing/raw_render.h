@@ -1,0 +1,29 @@
+// Test-only: runs a connected render engine's group outputs into a raw
+// writer, without a filter graph, until every stream has ended.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "des/render_engine_interfaces.h"
+
+namespace vs::des::testing {
+
+struct RawRenderResult {
+  std::vector<bool> video;                           // per group: video (frames) or audio (WAV)
+  std::vector<LONGLONG> units;                       // frames or sample frames per group
+  std::vector<std::vector<REFERENCE_TIME>> starts;   // sample start times per group
+  bool completed = false;                            // every stream reached its end
+};
+
+// Writes group N's frames as folder/groupN/frame_00000.ppm... or its sound
+// as folder/groupN.wav. The engine must be one of this layer's, after
+// ConnectFrontEnd.
+// An empty folder writes nothing and only counts (a null sink).
+HRESULT RenderToRawFiles(IRenderEngine* engine, const std::string& folder, RawRenderResult* result);
+
+std::string RawFramePath(const std::string& folder, std::size_t group, LONGLONG frame);
+std::string RawWavPath(const std::string& folder, std::size_t group);
+// A pixel of a written frame as 0xRRGGBB (0xDEADBEEF when unreadable).
+std::uint32_t RawPixel(const std::string& folder, std::size_t group, LONGLONG frame, int x, int y);
+
+}  // namespace vs::des::testing
