@@ -1,9 +1,9 @@
 // The MMUtil class: IMMUtil, the probes and thumbnails of a media file.
 //
 // It embeds the engine's graph helper (CGraphHelper, engine/analysis) by
-// value; the members below forward to it. Until the helper is here they
-// answer 0, and DisplayThumbnail leaves its VARIANT empty.
+// value; the members below forward to it.
 #pragma once
+#include "analysis/graph_helper.h"
 #include "com/dispatch_impl.h"
 #include "com/object.h"
 #include "interfaces/mm_util.h"
@@ -24,7 +24,7 @@ class CMMUtil : public vs::DispatchImpl<IMMUtil> {
   HRESULT IsEnableSeeking(BSTR strFilePath, LONG* pVal) override;
 
  private:
-  // The graph helper (CGraphHelper) is held here by value.
+  CGraphHelper graph_helper_;
   CWinUtil win_util_;
 };
 
