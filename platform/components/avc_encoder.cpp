@@ -1,0 +1,432 @@
+#include "components/avc_encoder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+#include <cmath>
+#include <cstring>
+
+#include "base/atomic_file.h"
+#include "base/paths.h"
+#include "base/utf.h"
+#include "com/object.h"
+#include "components/annexb.h"
+
+namespace vs::components {
+
+namespace {
+struct InputFormat {
+  AVPixelFormat format;
+  bool bottom_up;
+  bool swap_chroma;  // YV12 stores V before U
+};
+
+bool DescribeInput(const CMediaType& mt, InputFormat* out) {
+  const BITMAPINFOHEADER* bih = mt.BitmapHeader();
+  if (!bih || bih->biWidth < 2 || bih->biHeight == 0) return false;
+  bool bottom_up = bih->biHeight > 0;
+  if (mt.subtype == MEDIASUBTYPE_RGB24) *out = {AV_PIX_FMT_BGR24, bottom_up, false};
+  else if (mt.subtype == MEDIASUBTYPE_RGB32 || mt.subtype == MEDIASUBTYPE_ARGB32) *out = {AV_PIX_FMT_BGR0, bottom_up, false};
+  else if (mt.subtype == MEDIASUBTYPE_YV12) *out = {AV_PIX_FMT_YUV420P, false, true};
+  else if (mt.subtype == MEDIASUBTYPE_I420 || mt.subtype == MEDIASUBTYPE_IYUV) *out = {AV_PIX_FMT_YUV420P, false, false};
+  else return false;
+  return true;
+}
+
+int EvenAtLeastTwo(long value) { return static_cast<int>(std::max(2L, value - (value % 2))); }
+}  // namespace
+
+HRESULT CVarnothAvcEncoder::Create(IUnknown* outer, REFIID iid, void** object) {
+  if (!object) return E_POINTER;
+  *object = nullptr;
+  if (outer && iid != IID_IUnknown) return CLASS_E_NOAGGREGATION;
+  HRESULT hr = S_OK;
+  auto* filter = new (std::nothrow) CVarnothAvcEncoder(outer, &hr);
+  return HandOutNew(filter, hr, iid, object);
+}
+
+CVarnothAvcEncoder::CVarnothAvcEncoder(IUnknown* outer, HRESULT* hr)
+    : CTransformFilter("Varnoth AVC Encoder", outer, CLSID_VarnothAvcEncoder, hr) {
+  vs::ModuleLock();
+}
+
+CVarnothAvcEncoder::~CVarnothAvcEncoder() {
+  CloseEncoder();
+  vs::ModuleUnlock();
+}
+
+HRESULT CVarnothAvcEncoder::NonDelegatingQueryInterface(REFIID iid, void** object) {
+  if (iid == IVarnothAvcEncoder::iid) return GetInterface(static_cast<IVarnothAvcEncoder*>(this), object);
+  return CTransformFilter::NonDelegatingQueryInterface(iid, object);
+}
+
+HRESULT CVarnothAvcEncoder::CheckInputType(const CMediaType* in) {
+  if (!in || in->majortype != MEDIATYPE_Video) return VFW_E_TYPE_NOT_ACCEPTED;
+  if (in->formattype != FORMAT_VideoInfo && in->formattype != FORMAT_VideoInfo2) return VFW_E_TYPE_NOT_ACCEPTED;
+  InputFormat format;
+  return DescribeInput(*in, &format) ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+}
+
+HRESULT CVarnothAvcEncoder::CheckTransform(const CMediaType* in, const CMediaType* out) {
+  if (FAILED(CheckInputType(in))) return VFW_E_TYPE_NOT_ACCEPTED;
+  if (!out || out->majortype != MEDIATYPE_Video || out->subtype != MEDIASUBTYPE_X264) return VFW_E_TYPE_NOT_ACCEPTED;
+  return S_OK;
+}
+
+void CVarnothAvcEncoder::OutputSize(int* width, int* height) const {
+  const BITMAPINFOHEADER* bih = m_pInput ? m_pInput->CurrentMediaType().BitmapHeader() : nullptr;
+  long w = resize_width_ > 0 && resize_height_ > 0 ? resize_width_ : (bih ? bih->biWidth : 0);
+  long h = resize_width_ > 0 && resize_height_ > 0 ? resize_height_ : (bih ? std::labs(bih->biHeight) : 0);
+  *width = EvenAtLeastTwo(w);
+  *height = EvenAtLeastTwo(h);
+}
+
+double CVarnothAvcEncoder::FramesPerSecond() const {
+  if (fps_ > 0) return fps_;
+  const CMediaType& mt = m_pInput->CurrentMediaType();
+  REFERENCE_TIME per_frame = 0;
+  if (const VIDEOINFOHEADER* vih = mt.VideoInfo()) per_frame = vih->AvgTimePerFrame;
+  if (const VIDEOINFOHEADER2* vih2 = mt.VideoInfo2()) per_frame = vih2->AvgTimePerFrame;
+  return per_frame > 0 ? 1e7 / double(per_frame) : 15.0;
+}
+
+HRESULT CVarnothAvcEncoder::GetMediaType(int position, CMediaType* mt) {
+  if (!m_pInput || !m_pInput->IsConnected()) return E_UNEXPECTED;
+  if (position < 0) return E_INVALIDARG;
+  if (position > 0) return VFW_S_NO_MORE_ITEMS;
+  int width, height;
+  OutputSize(&width, &height);
+  *mt = MakeVideoType(MEDIASUBTYPE_X264, width, height, static_cast<REFERENCE_TIME>(std::llround(1e7 / FramesPerSecond())));
+  auto* vih = reinterpret_cast<VIDEOINFOHEADER*>(mt->pbFormat);
+  vih->dwBitRate = static_cast<DWORD>(kbps_) * 1000;
+  vih->bmiHeader.biCompression = MEDIASUBTYPE_X264.Data1;  // the FOURCC itself
+  vih->bmiHeader.biBitCount = 24;
+  vih->bmiHeader.biSizeImage = 0;
+  mt->bFixedSizeSamples = FALSE;
+  mt->bTemporalCompression = TRUE;
+  mt->lSampleSize = 0;
+  return S_OK;
+}
+
+HRESULT CVarnothAvcEncoder::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) {
+  int width, height;
+  OutputSize(&width, &height);
+  request->cBuffers = std::max<LONG>(request->cBuffers, 4);
+  request->cbBuffer = std::max<LONG>(request->cbBuffer, width * height * 2 + 65536);
+  request->cbAlign = std::max<LONG>(request->cbAlign, 1);
+  ALLOCATOR_PROPERTIES actual{};
+  HRESULT hr = allocator->SetProperties(request, &actual);
+  if (FAILED(hr)) return hr;
+  return actual.cbBuffer < request->cbBuffer ? E_FAIL : S_OK;
+}
+
+HRESULT CVarnothAvcEncoder::OpenEncoder() {
+  CloseEncoder();
+  const CMediaType& mt = m_pInput->CurrentMediaType();
+  InputFormat input;
+  if (!DescribeInput(mt, &input)) return VFW_E_TYPE_NOT_ACCEPTED;
+  const BITMAPINFOHEADER* bih = mt.BitmapHeader();
+  int in_width = bih->biWidth, in_height = std::abs(bih->biHeight);
+  int width, height;
+  OutputSize(&width, &height);
+  double fps = FramesPerSecond();
+  AVRational rate = av_d2q(fps, 100000);
+
+  const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
+  if (!codec) return E_FAIL;
+  codec_ = avcodec_alloc_context3(codec);
+  if (!codec_) return E_OUTOFMEMORY;
+  codec_->width = width;
+  codec_->height = height;
+  codec_->pix_fmt = AV_PIX_FMT_YUV420P;
+  codec_->time_base = av_inv_q(rate);
+  codec_->framerate = rate;
+  codec_->gop_size = key_interval_ > 0 ? key_interval_ : 250;
+  codec_->max_b_frames = 0;
+  codec_->level = level_ > 0 ? level_ : 51;
+  codec_->sample_aspect_ratio = AVRational{1, 1};
+  if (interlaced_) codec_->flags |= AV_CODEC_FLAG_INTERLACED_DCT;
+  av_opt_set(codec_->priv_data, "preset", "veryfast", 0);
+  av_opt_set(codec_->priv_data, "tune", "zerolatency", 0);
+  av_opt_set(codec_->priv_data, "profile", "main", 0);
+  const std::int64_t bits = std::int64_t(std::max<LONG>(kbps_, 1)) * 1000;
+  switch (rate_control_) {
+    case kRateControlQuality:
+      av_opt_set_double(codec_->priv_data, "crf", quality_ > 0 ? 51.0 - std::min<LONG>(quality_, 100) * 0.51 : 23.0, 0);
+      break;
+    case kRateControlConstant:
+      codec_->bit_rate = bits;
+      codec_->rc_max_rate = bits;
+      codec_->rc_buffer_size = static_cast<int>(std::min<std::int64_t>(bits, INT32_MAX));
+      break;
+    default:
+      codec_->bit_rate = bits;
+      break;
+  }
+  if (avcodec_open2(codec_, codec, nullptr) < 0) {
+    CloseEncoder();
+    return E_FAIL;
+  }
+  scaler_ = sws_getContext(in_width, in_height, input.format, width, height, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr,
+                           nullptr, nullptr);
+  frame_ = av_frame_alloc();
+  packet_ = av_packet_alloc();
+  if (!scaler_ || !frame_ || !packet_) {
+    CloseEncoder();
+    return E_OUTOFMEMORY;
+  }
+  frame_->format = AV_PIX_FMT_YUV420P;
+  frame_->width = width;
+  frame_->height = height;
+  if (av_frame_get_buffer(frame_, 32) < 0) {
+    CloseEncoder();
+    return E_OUTOFMEMORY;
+  }
+  next_pts_ = 0;
+  times_.clear();
+  first_sample_ = true;
+  time_base_ = static_cast<std::uint32_t>(std::lround(fps * 10000));
+  return S_OK;
+}
+
+void CVarnothAvcEncoder::CloseEncoder() {
+  avcodec_free_context(&codec_);
+  sws_freeContext(scaler_);
+  scaler_ = nullptr;
+  av_frame_free(&frame_);
+  av_packet_free(&packet_);
+}
+
+HRESULT CVarnothAvcEncoder::StartStreaming() {
+  CAutoLock lock(&m_csReceive);
+  return OpenEncoder();
+}
+
+HRESULT CVarnothAvcEncoder::StopStreaming() {
+  CAutoLock lock(&m_csReceive);
+  CloseEncoder();
+  return S_OK;
+}
+
+HRESULT CVarnothAvcEncoder::Receive(IMediaSample* sample) {
+  CAutoLock lock(&m_csReceive);
+  if (!codec_) return VFW_E_WRONG_STATE;
+  BYTE* data = nullptr;
+  if (FAILED(sample->GetPointer(&data)) || !data) return E_POINTER;
+  const CMediaType& mt = m_pInput->CurrentMediaType();
+  InputFormat input;
+  DescribeInput(mt, &input);
+  const BITMAPINFOHEADER* bih = mt.BitmapHeader();
+  int w = bih->biWidth, h = std::abs(bih->biHeight);
+  ULONG needed = FrameSizeBytes(mt.subtype, w, h);
+  if (sample->GetActualDataLength() < static_cast<LONG>(needed)) {
+    NotifyStreamError(VFW_E_BUFFER_OVERFLOW);
+    return VFW_E_BUFFER_OVERFLOW;
+  }
+
+  const std::uint8_t* planes[4] = {};
+  int strides[4] = {};
+  if (input.format == AV_PIX_FMT_YUV420P) {
+    const std::uint8_t* second = data + std::size_t(w) * h;
+    const std::uint8_t* third = second + std::size_t(w / 2) * (h / 2);
+    planes[0] = data;
+    planes[1] = input.swap_chroma ? third : second;
+    planes[2] = input.swap_chroma ? second : third;
+    strides[0] = w;
+    strides[1] = strides[2] = w / 2;
+  } else {
+    int bytes = input.format == AV_PIX_FMT_BGR24 ? 3 : 4;
+    int stride = (w * bytes + 3) & ~3;
+    if (input.bottom_up) {
+      planes[0] = data + std::size_t(h - 1) * stride;
+      strides[0] = -stride;
+    } else {
+      planes[0] = data;
+      strides[0] = stride;
+    }
+  }
+  if (av_frame_make_writable(frame_) < 0) return E_OUTOFMEMORY;
+  sws_scale(scaler_, planes, strides, 0, h, frame_->data, frame_->linesize);
+  logo_.Apply(frame_);
+  KeepFrameForGrab(frame_);
+
+  REFERENCE_TIME start = 0, stop = 0;
+  double fps = FramesPerSecond();
+  if (FAILED(sample->GetTime(&start, &stop))) {
+    start = static_cast<REFERENCE_TIME>(std::llround(next_pts_ * 1e7 / fps));
+    stop = static_cast<REFERENCE_TIME>(std::llround((next_pts_ + 1) * 1e7 / fps));
+  }
+  frame_->pts = next_pts_++;
+  times_[frame_->pts] = {start, stop};
+  return EncodeAndDeliver(frame_);
+}
+
+HRESULT CVarnothAvcEncoder::EncodeAndDeliver(AVFrame* frame) {
+  if (avcodec_send_frame(codec_, frame) < 0) {
+    NotifyStreamError(E_FAIL);
+    return E_FAIL;
+  }
+  for (;;) {
+    int result = avcodec_receive_packet(codec_, packet_);
+    if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return S_OK;
+    if (result < 0) {
+      NotifyStreamError(E_FAIL);
+      return E_FAIL;
+    }
+    HRESULT hr = DeliverPacket(packet_);
+    av_packet_unref(packet_);
+    if (hr != S_OK) return hr;
+  }
+}
+
+HRESULT CVarnothAvcEncoder::DeliverPacket(const AVPacket* packet) {
+  out_.clear();
+  AppendWithLongStartCodes(packet->data, static_cast<std::size_t>(packet->size), &out_);
+  if (first_sample_) {
+    for (int i = 0; i < 4; ++i) out_.push_back(static_cast<std::uint8_t>(time_base_ >> (8 * i)));
+    first_sample_ = false;
+  }
+  Times times{0, 0};
+  if (auto it = times_.find(packet->pts); it != times_.end()) {
+    times = it->second;
+    times_.erase(it);
+  }
+  IMediaSample* sample = nullptr;
+  HRESULT hr = m_pOutput->GetDeliveryBuffer(&sample, nullptr, nullptr, 0);
+  if (FAILED(hr)) return hr;
+  BYTE* buffer = nullptr;
+  sample->GetPointer(&buffer);
+  if (static_cast<std::size_t>(sample->GetSize()) < out_.size()) {
+    sample->Release();
+    NotifyStreamError(VFW_E_BUFFER_OVERFLOW);
+    return VFW_E_BUFFER_OVERFLOW;
+  }
+  std::memcpy(buffer, out_.data(), out_.size());
+  sample->SetActualDataLength(static_cast<LONG>(out_.size()));
+  sample->SetTime(&times.start, &times.stop);
+  sample->SetSyncPoint((packet->flags & AV_PKT_FLAG_KEY) ? TRUE : FALSE);
+  hr = m_pOutput->Deliver(sample);
+  sample->Release();
+  return hr;
+}
+
+HRESULT CVarnothAvcEncoder::EndOfStream() {
+  {
+    CAutoLock lock(&m_csReceive);
+    if (codec_) EncodeAndDeliver(nullptr);  // frames still inside the encoder go first
+  }
+  return CTransformFilter::EndOfStream();
+}
+
+void CVarnothAvcEncoder::KeepFrameForGrab(const AVFrame* frame) {
+  int w = frame->width, h = frame->height;
+  int ys = (w + 3) & ~3, cs = ((w / 2) + 1) & ~1;
+  std::lock_guard lock(grab_mutex_);
+  grab_.assign(std::size_t(ys) * h + 2 * std::size_t(cs) * (h / 2), 0);
+  std::uint8_t* out = grab_.data();
+  for (int r = 0; r < h; ++r) std::memcpy(out + std::size_t(r) * ys, frame->data[0] + std::size_t(r) * frame->linesize[0], w);
+  out += std::size_t(ys) * h;
+  for (int plane = 1; plane <= 2; ++plane) {
+    for (int r = 0; r < h / 2; ++r)
+      std::memcpy(out + std::size_t(r) * cs, frame->data[plane] + std::size_t(r) * frame->linesize[plane], w / 2);
+    out += std::size_t(cs) * (h / 2);
+  }
+  grab_width_ = w;
+  grab_height_ = h;
+}
+
+HRESULT CVarnothAvcEncoder::GetCurrentFrame(BYTE* buffer, LONG* width, LONG* height, LONG* size) {
+  if (!width || !height || !size) return E_POINTER;
+  std::lock_guard lock(grab_mutex_);
+  if (grab_.empty()) return E_FAIL;
+  if (buffer) {
+    if (*size < static_cast<LONG>(grab_.size())) return E_INVALIDARG;
+    std::memcpy(buffer, grab_.data(), grab_.size());
+  }
+  *width = grab_width_;
+  *height = grab_height_;
+  *size = static_cast<LONG>(grab_.size());
+  return S_OK;
+}
+
+HRESULT CVarnothAvcEncoder::get_FrameRate(FLOAT* fps) { return fps ? (*fps = fps_, S_OK) : E_POINTER; }
+HRESULT CVarnothAvcEncoder::put_FrameRate(FLOAT fps) {
+  if (!(fps >= 0) || fps > 1000) return E_INVALIDARG;
+  fps_ = fps;
+  return S_OK;
+}
+HRESULT CVarnothAvcEncoder::get_Bitrate(LONG* kbps) { return kbps ? (*kbps = kbps_, S_OK) : E_POINTER; }
+HRESULT CVarnothAvcEncoder::put_Bitrate(LONG kbps) {
+  if (kbps <= 0) return E_INVALIDARG;
+  kbps_ = kbps;
+  return S_OK;
+}
+HRESULT CVarnothAvcEncoder::get_KeyFrameInterval(LONG* frames) { return frames ? (*frames = key_interval_, S_OK) : E_POINTER; }
+HRESULT CVarnothAvcEncoder::put_KeyFrameInterval(LONG frames) {
+  if (frames < 0) return E_INVALIDARG;
+  key_interval_ = frames;
+  return S_OK;
+}
+HRESULT CVarnothAvcEncoder::get_ByteStream(LONG* v) { return v ? (*v = byte_stream_, S_OK) : E_POINTER; }
+HRESULT CVarnothAvcEncoder::put_ByteStream(LONG v) { return v == 1 ? S_OK : E_INVALIDARG; }
+HRESULT CVarnothAvcEncoder::get_Quality(LONG* q) { return q ? (*q = quality_, S_OK) : E_POINTER; }
+HRESULT CVarnothAvcEncoder::put_Quality(LONG q) {
+  if (q < 0 || q > 100) return E_INVALIDARG;
+  quality_ = q;
+  return S_OK;
+}
+HRESULT CVarnothAvcEncoder::get_LevelIdc(LONG* level) { return level ? (*level = level_, S_OK) : E_POINTER; }
+HRESULT CVarnothAvcEncoder::put_LevelIdc(LONG level) {
+  if (level < 10 || level > 52) return E_INVALIDARG;
+  level_ = level;
+  return S_OK;
+}
+HRESULT CVarnothAvcEncoder::get_RateControl(LONG* mode) { return mode ? (*mode = rate_control_, S_OK) : E_POINTER; }
+HRESULT CVarnothAvcEncoder::put_RateControl(LONG mode) {
+  if (mode < kRateControlQuality || mode > kRateControlConstant) return E_INVALIDARG;
+  rate_control_ = mode;
+  return S_OK;
+}
+HRESULT CVarnothAvcEncoder::get_OutputSize(LONG* width, LONG* height, LONG* interlaced, LONG* square_pixels) {
+  if (!width || !height || !interlaced || !square_pixels) return E_POINTER;
+  *width = resize_width_;
+  *height = resize_height_;
+  *interlaced = interlaced_;
+  *square_pixels = square_pixels_;
+  return S_OK;
+}
+HRESULT CVarnothAvcEncoder::put_OutputSize(LONG width, LONG height, LONG interlaced, LONG square_pixels) {
+  if (width < 0 || height < 0 || width > 8192 || height > 8192) return E_INVALIDARG;
+  resize_width_ = width;
+  resize_height_ = height;
+  interlaced_ = interlaced;
+  square_pixels_ = square_pixels;
+  return S_OK;
+}
+
+HRESULT CVarnothAvcEncoder::put_LogoFile(LONG enabled, LONG x, LONG y, LONG width, LONG height, const OLECHAR* path) {
+  if (!path) return E_POINTER;
+  std::string bytes;
+  if (!vs::ReadWholeFile(vs::ResolvePathIgnoreCase(vs::ToNativePath(vs::Utf16ToUtf8(path))), bytes)) return E_FAIL;
+  return put_LogoImage(enabled, x, y, width, height, reinterpret_cast<const BYTE*>(bytes.data()),
+                       static_cast<LONG>(bytes.size()));
+}
+
+HRESULT CVarnothAvcEncoder::put_LogoImage(LONG enabled, LONG x, LONG y, LONG width, LONG height, const BYTE* image,
+                                          LONG size) {
+  CAutoLock lock(&m_csReceive);
+  if (size < 0 || !logo_.Load(image, static_cast<std::size_t>(size), x, y, width, height)) return E_FAIL;
+  logo_.SetEnabled(enabled != 0);
+  return S_OK;
+}
+
+HRESULT CVarnothAvcEncoder::put_LogoAlpha(LONG alpha) {
+  CAutoLock lock(&m_csReceive);
+  logo_.SetOpacity(alpha);
+  return S_OK;
+}
+
+}  // namespace vs::components

@@ -1,0 +1,100 @@
+// "Varnoth AVC Encoder": uncompressed video (RGB24, RGB32, YV12, I420) in,
+// H.264 in the MP4 writer's sample layout out, through libx264. No
+// B-frames and no look-ahead, so every frame leaves as soon as it is
+// encoded; the frames still held at the end of the stream are flushed
+// before the end of stream goes on.
+#pragma once
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "components/varnoth_encoders.h"
+#include "components/yuv_logo.h"
+#include "dshow/transform_filter.h"
+
+extern "C" {
+struct AVCodecContext;
+struct AVFrame;
+struct AVPacket;
+struct SwsContext;
+}
+
+namespace vs::components {
+
+class CVarnothAvcEncoder : public CTransformFilter, public IVarnothAvcEncoder {
+ public:
+  static HRESULT Create(IUnknown* outer, REFIID iid, void** object);
+  CVarnothAvcEncoder(IUnknown* outer, HRESULT* hr);
+  ~CVarnothAvcEncoder() override;
+
+  DECLARE_IUNKNOWN
+  HRESULT NonDelegatingQueryInterface(REFIID iid, void** object) override;
+
+  HRESULT CheckInputType(const CMediaType* in) override;
+  HRESULT CheckTransform(const CMediaType* in, const CMediaType* out) override;
+  HRESULT GetMediaType(int position, CMediaType* mt) override;
+  HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) override;
+  HRESULT StartStreaming() override;
+  HRESULT StopStreaming() override;
+  HRESULT Receive(IMediaSample* sample) override;
+  HRESULT EndOfStream() override;
+
+  HRESULT get_FrameRate(FLOAT* fps) override;
+  HRESULT put_FrameRate(FLOAT fps) override;
+  HRESULT get_Bitrate(LONG* kbps) override;
+  HRESULT put_Bitrate(LONG kbps) override;
+  HRESULT get_KeyFrameInterval(LONG* frames) override;
+  HRESULT put_KeyFrameInterval(LONG frames) override;
+  HRESULT get_ByteStream(LONG* start_codes) override;
+  HRESULT put_ByteStream(LONG start_codes) override;
+  HRESULT get_Quality(LONG* quality) override;
+  HRESULT put_Quality(LONG quality) override;
+  HRESULT get_LevelIdc(LONG* level) override;
+  HRESULT put_LevelIdc(LONG level) override;
+  HRESULT get_RateControl(LONG* mode) override;
+  HRESULT put_RateControl(LONG mode) override;
+  HRESULT get_OutputSize(LONG* width, LONG* height, LONG* interlaced, LONG* square_pixels) override;
+  HRESULT Reserved16() override { return E_NOTIMPL; }
+  HRESULT put_OutputSize(LONG width, LONG height, LONG interlaced, LONG square_pixels) override;
+  HRESULT GetCurrentFrame(BYTE* buffer, LONG* width, LONG* height, LONG* size) override;
+  HRESULT put_LogoFile(LONG enabled, LONG x, LONG y, LONG width, LONG height, const OLECHAR* path) override;
+  HRESULT put_LogoImage(LONG enabled, LONG x, LONG y, LONG width, LONG height, const BYTE* image, LONG size) override;
+  HRESULT put_LogoAlpha(LONG alpha) override;
+
+ private:
+  struct Times {
+    REFERENCE_TIME start, stop;
+  };
+  void OutputSize(int* width, int* height) const;
+  double FramesPerSecond() const;
+  HRESULT OpenEncoder();
+  void CloseEncoder();
+  HRESULT EncodeAndDeliver(AVFrame* frame);  // null flushes
+  HRESULT DeliverPacket(const AVPacket* packet);
+  void KeepFrameForGrab(const AVFrame* frame);
+
+  // Settings (changed while stopped).
+  float fps_ = 0;
+  LONG kbps_ = 1000, key_interval_ = 0, byte_stream_ = 1, quality_ = 0, level_ = 51, rate_control_ = kRateControlAverage;
+  LONG resize_width_ = 0, resize_height_ = 0, interlaced_ = 0, square_pixels_ = 1;
+  YuvLogo logo_;
+
+  // Streaming state.
+  AVCodecContext* codec_ = nullptr;
+  SwsContext* scaler_ = nullptr;
+  AVFrame* frame_ = nullptr;
+  AVPacket* packet_ = nullptr;
+  std::int64_t next_pts_ = 0;
+  std::map<std::int64_t, Times> times_;
+  bool first_sample_ = true;
+  std::uint32_t time_base_ = 0;
+  std::vector<std::uint8_t> out_;
+
+  std::mutex grab_mutex_;
+  std::vector<std::uint8_t> grab_;
+  LONG grab_width_ = 0, grab_height_ = 0;
+};
+
+}  // namespace vs::components

@@ -1,0 +1,576 @@
+#include <gtest/gtest.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "base/utf.h"
+#include "com/creation.h"
+#include "com/ptr.h"
+#include "components/aac_encoder.h"
+#include "components/annexb.h"
+#include "components/avc_encoder.h"
+#include "dshow/builtin.h"
+#include "dshow/control.h"
+#include "dshow/renderer_base.h"
+#include "dshow/source.h"
+
+using namespace vs::components;
+namespace fs = std::filesystem;
+
+namespace {
+const CLSID kRawSourceClsid = MakeGuid("{3C1F7A52-9E0B-4D7A-8E55-1B2C3D4E5F60}");
+const CLSID kCollectorClsid = MakeGuid("{3C1F7A53-9E0B-4D7A-8E55-1B2C3D4E5F60}");
+constexpr int kWidth = 320, kHeight = 240;
+constexpr REFERENCE_TIME kFrame = 333333;
+
+// Bottom-up RGB24 frames of a gradient that moves one pixel a frame.
+class VideoStream : public CSourceStream {
+ public:
+  VideoStream(CSource* filter, HRESULT* hr, int frames) : CSourceStream("video", hr, filter, u"Video"), frames_(frames) {}
+  HRESULT GetMediaType(int position, CMediaType* mt) override {
+    if (position != 0) return VFW_S_NO_MORE_ITEMS;
+    *mt = MakeVideoType(MEDIASUBTYPE_RGB24, kWidth, kHeight, kFrame);
+    return S_OK;
+  }
+  HRESULT CheckMediaType(const CMediaType* mt) override { return mt->subtype == MEDIASUBTYPE_RGB24 ? S_OK : E_FAIL; }
+  HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* want) override {
+    want->cBuffers = 2;
+    want->cbBuffer = kWidth * kHeight * 3;
+    ALLOCATOR_PROPERTIES got{};
+    return allocator->SetProperties(want, &got);
+  }
+  HRESULT OnThreadStartPlay() override {
+    next_ = 0;
+    return S_OK;
+  }
+  HRESULT FillBuffer(IMediaSample* sample) override {
+    if (next_ >= frames_) return S_FALSE;
+    BYTE* data = nullptr;
+    sample->GetPointer(&data);
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        BYTE* px = data + (std::size_t(y) * kWidth + x) * 3;
+        px[0] = static_cast<BYTE>(x + next_);
+        px[1] = static_cast<BYTE>(y);
+        px[2] = static_cast<BYTE>(128);
+      }
+    sample->SetActualDataLength(kWidth * kHeight * 3);
+    REFERENCE_TIME start = next_ * kFrame, stop = (next_ + 1) * kFrame;
+    sample->SetTime(&start, &stop);
+    sample->SetSyncPoint(TRUE);
+    ++next_;
+    return S_OK;
+  }
+
+ private:
+  int frames_;
+  int next_ = 0;
+};
+
+// 16-bit stereo PCM at 44100 Hz: a 440 Hz tone, in blocks of 4410 samples.
+class AudioStream : public CSourceStream {
+ public:
+  AudioStream(CSource* filter, HRESULT* hr, int blocks) : CSourceStream("audio", hr, filter, u"Audio"), blocks_(blocks) {}
+  HRESULT GetMediaType(int position, CMediaType* mt) override {
+    if (position != 0) return VFW_S_NO_MORE_ITEMS;
+    *mt = MakePcmType(44100, 2, 16);
+    return S_OK;
+  }
+  HRESULT CheckMediaType(const CMediaType* mt) override { return mt->majortype == MEDIATYPE_Audio ? S_OK : E_FAIL; }
+  HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* want) override {
+    want->cBuffers = 2;
+    want->cbBuffer = 4410 * 4;
+    ALLOCATOR_PROPERTIES got{};
+    return allocator->SetProperties(want, &got);
+  }
+  HRESULT OnThreadStartPlay() override {
+    next_ = 0;
+    return S_OK;
+  }
+  HRESULT FillBuffer(IMediaSample* sample) override {
+    if (next_ >= blocks_) return S_FALSE;
+    BYTE* data = nullptr;
+    sample->GetPointer(&data);
+    auto* pcm = reinterpret_cast<std::int16_t*>(data);
+    for (int i = 0; i < 4410; ++i) {
+      double t = (next_ * 4410 + i) / 44100.0;
+      auto v = static_cast<std::int16_t>(8000 * std::sin(2 * M_PI * 440 * t));
+      pcm[2 * i] = pcm[2 * i + 1] = v;
+    }
+    sample->SetActualDataLength(4410 * 4);
+    REFERENCE_TIME start = next_ * 1000000LL, stop = (next_ + 1) * 1000000LL;
+    sample->SetTime(&start, &stop);
+    ++next_;
+    return S_OK;
+  }
+
+ private:
+  int blocks_;
+  int next_ = 0;
+};
+
+class RawSource : public CSource {
+ public:
+  RawSource(int frames, int audio_blocks, HRESULT* hr) : CSource("raw source", nullptr, kRawSourceClsid, hr) {
+    if (frames > 0) new VideoStream(this, hr, frames);
+    if (audio_blocks > 0) new AudioStream(this, hr, audio_blocks);
+  }
+};
+
+struct Delivered {
+  std::vector<std::uint8_t> data;
+  REFERENCE_TIME start = 0, stop = 0;
+  bool sync = false;
+};
+
+class Collector : public vs::dshow::CRendererBase {
+ public:
+  explicit Collector(HRESULT* hr) : CRendererBase("collector", nullptr, kCollectorClsid, hr, u"In") {}
+  HRESULT CheckMediaType(const CMediaType*) override { return S_OK; }
+  HRESULT DoRenderSample(IMediaSample* sample) override {
+    Delivered d;
+    BYTE* data = nullptr;
+    sample->GetPointer(&data);
+    d.data.assign(data, data + sample->GetActualDataLength());
+    sample->GetTime(&d.start, &d.stop);
+    d.sync = sample->IsSyncPoint() == S_OK;
+    std::lock_guard lock(mutex_);
+    samples_.push_back(std::move(d));
+    return S_OK;
+  }
+  std::vector<Delivered> Samples() {
+    std::lock_guard lock(mutex_);
+    return samples_;
+  }
+  CMediaType Type() { return InputPin()->CurrentMediaType(); }
+
+ private:
+  std::mutex mutex_;
+  std::vector<Delivered> samples_;
+};
+
+IPin* FirstPin(IBaseFilter* filter, PIN_DIRECTION wanted, int skip = 0) {
+  ComPtr<IEnumPins> pins;
+  filter->EnumPins(pins.Put());
+  IPin* pin = nullptr;
+  while (pins->Next(1, &pin, nullptr) == S_OK) {
+    PIN_DIRECTION dir;
+    pin->QueryDirection(&dir);
+    if (dir == wanted && skip-- == 0) return pin;  // the caller releases
+    pin->Release();
+  }
+  return nullptr;
+}
+
+// A graph without a clock, so encoding runs as fast as it can.
+struct Graph {
+  ComPtr<IGraphBuilder> graph;
+  Graph() {
+    vs::dshow::RegisterBuiltinClasses();
+    EXPECT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IGraphBuilder::iid, graph.PutVoid()), S_OK);
+    graph.As<IMediaFilter>()->SetSyncSource(nullptr);
+  }
+  void Add(IBaseFilter* filter, const char16_t* name) { ASSERT_EQ(graph->AddFilter(filter, name), S_OK); }
+  HRESULT Connect(IBaseFilter* from, IBaseFilter* to, int from_skip = 0, int to_skip = 0) {
+    ComPtr<IPin> out = ComPtr<IPin>::Adopt(FirstPin(from, PINDIR_OUTPUT, from_skip));
+    ComPtr<IPin> in = ComPtr<IPin>::Adopt(FirstPin(to, PINDIR_INPUT, to_skip));
+    return graph->ConnectDirect(out.Get(), in.Get(), nullptr);
+  }
+  LONG RunToEnd() {
+    auto control = graph.As<IMediaControl>();
+    EXPECT_EQ(SUCCEEDED(control->Run()), true);
+    LONG code = 0;
+    graph.As<IMediaEvent>()->WaitForCompletion(60000, &code);
+    control->Stop();
+    return code;
+  }
+};
+
+template <class T, class... Args>
+ComPtr<IBaseFilter> Make(T** typed, Args... args) {
+  HRESULT hr = S_OK;
+  auto* filter = new T(args..., &hr);
+  EXPECT_EQ(hr, S_OK);
+  ComPtr<IBaseFilter> out;
+  filter->NonDelegatingQueryInterface(IID_IBaseFilter, out.PutVoid());
+  if (typed) *typed = filter;
+  return out;
+}
+
+ComPtr<IBaseFilter> MakeAvc(CVarnothAvcEncoder** typed) {
+  HRESULT hr = S_OK;
+  ComPtr<IBaseFilter> out;
+  EXPECT_EQ(CVarnothAvcEncoder::Create(nullptr, IID_IBaseFilter, out.PutVoid()), S_OK);
+  if (typed) *typed = static_cast<CVarnothAvcEncoder*>(out.Get());
+  (void)hr;
+  return out;
+}
+
+ComPtr<IBaseFilter> MakeAac() {
+  ComPtr<IBaseFilter> out;
+  EXPECT_EQ(CVarnothAacEncoder::Create(nullptr, IID_IBaseFilter, out.PutVoid()), S_OK);
+  return out;
+}
+
+// NAL unit types of a sample, which must use 4-byte start codes only.
+std::vector<int> NalTypes(const std::vector<std::uint8_t>& data, bool* only_long_codes) {
+  std::vector<int> types;
+  *only_long_codes = data.size() >= 4 && data[0] == 0 && data[1] == 0 && data[2] == 0 && data[3] == 1;
+  for (std::size_t i = 0; i + 3 < data.size(); ++i) {
+    if (data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1) {
+      if (i == 0 || data[i - 1] != 0) *only_long_codes = false;
+      if (i + 3 < data.size()) types.push_back(data[i + 3] & 0x1F);
+      i += 2;
+    }
+  }
+  return types;
+}
+
+struct DecodedVideo {
+  int frames = 0, width = 0, height = 0, b_frames = 0;
+};
+
+DecodedVideo DecodeH264(std::vector<Delivered> samples) {
+  DecodedVideo result;
+  const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
+  AVCodecContext* ctx = avcodec_alloc_context3(codec);
+  avcodec_open2(ctx, codec, nullptr);
+  AVPacket* packet = av_packet_alloc();
+  AVFrame* frame = av_frame_alloc();
+  auto drain = [&] {
+    while (avcodec_receive_frame(ctx, frame) == 0) {
+      ++result.frames;
+      result.width = frame->width;
+      result.height = frame->height;
+      if (frame->pict_type == AV_PICTURE_TYPE_B) ++result.b_frames;
+    }
+  };
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    auto& data = samples[i].data;
+    if (i == 0) data.resize(data.size() - 4);  // the time base trailer
+    av_new_packet(packet, static_cast<int>(data.size()));
+    std::memcpy(packet->data, data.data(), data.size());
+    avcodec_send_packet(ctx, packet);
+    av_packet_unref(packet);
+    drain();
+  }
+  avcodec_send_packet(ctx, nullptr);
+  drain();
+  av_frame_free(&frame);
+  av_packet_free(&packet);
+  avcodec_free_context(&ctx);
+  return result;
+}
+
+std::uint32_t Trailer(const std::vector<std::uint8_t>& data) {
+  std::size_t n = data.size();
+  return std::uint32_t(data[n - 4]) | (std::uint32_t(data[n - 3]) << 8) | (std::uint32_t(data[n - 2]) << 16) |
+         (std::uint32_t(data[n - 1]) << 24);
+}
+}  // namespace
+
+TEST(AnnexB, EveryNalUnitGetsAFourByteStartCode) {
+  struct Case { std::vector<std::uint8_t> in, out; };
+  const Case cases[] = {
+      {{0, 0, 0, 1, 0x67, 1, 2}, {0, 0, 0, 1, 0x67, 1, 2}},
+      {{0, 0, 1, 0x68, 5, 0, 0, 1, 0x65, 7}, {0, 0, 0, 1, 0x68, 5, 0, 0, 0, 1, 0x65, 7}},
+      {{0, 0, 0, 1, 0x41, 9, 0, 0, 0, 0, 1, 0x41, 8}, {0, 0, 0, 1, 0x41, 9, 0, 0, 0, 1, 0x41, 8}},
+      {{1, 2, 3}, {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::uint8_t> out;
+    AppendWithLongStartCodes(c.in.data(), c.in.size(), &out);
+    EXPECT_EQ(out, c.out);
+  }
+}
+
+TEST(VarnothAvcEncoder, DeliversTheWritersSampleLayout) {
+  Graph g;
+  auto source = Make<RawSource>(static_cast<RawSource**>(nullptr), 45, 0);
+  CVarnothAvcEncoder* avc = nullptr;
+  auto encoder = MakeAvc(&avc);
+  Collector* collector = nullptr;
+  auto sink = Make<Collector>(&collector);
+  g.Add(source.Get(), u"Source");
+  g.Add(encoder.Get(), kVarnothAvcEncoderName);
+  g.Add(sink.Get(), u"Collector");
+  ASSERT_EQ(g.Connect(source.Get(), encoder.Get()), S_OK);
+  ASSERT_EQ(g.Connect(encoder.Get(), sink.Get()), S_OK);
+  EXPECT_EQ(collector->Type().subtype, MEDIASUBTYPE_X264);
+  ASSERT_EQ(g.RunToEnd(), EC_COMPLETE);
+
+  auto samples = collector->Samples();
+  ASSERT_EQ(samples.size(), 45u) << "one sample per frame, the last ones flushed at the end";
+  EXPECT_EQ(Trailer(samples[0].data), 300000u) << "time base of 30 frames per second";
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    bool long_codes = false;
+    auto types = NalTypes(samples[i].data, &long_codes);
+    EXPECT_TRUE(long_codes) << "sample " << i;
+    EXPECT_EQ(samples[i].start, REFERENCE_TIME(i) * kFrame);
+    EXPECT_EQ(samples[i].stop, REFERENCE_TIME(i + 1) * kFrame);
+    if (i == 0) {
+      EXPECT_NE(std::find(types.begin(), types.end(), 7), types.end()) << "parameter sets in band";
+      EXPECT_NE(std::find(types.begin(), types.end(), 8), types.end());
+      EXPECT_NE(std::find(types.begin(), types.end(), 5), types.end()) << "starts with an IDR frame";
+      EXPECT_TRUE(samples[i].sync);
+    }
+  }
+  auto decoded = DecodeH264(samples);
+  EXPECT_EQ(decoded.frames, 45);
+  EXPECT_EQ(decoded.width, kWidth);
+  EXPECT_EQ(decoded.height, kHeight);
+  EXPECT_EQ(decoded.b_frames, 0);
+}
+
+TEST(VarnothAvcEncoder, SettingsThroughThePrivateInterface) {
+  Graph g;
+  auto source = Make<RawSource>(static_cast<RawSource**>(nullptr), 30, 0);
+  auto encoder = MakeAvc(nullptr);
+  Collector* collector = nullptr;
+  auto sink = Make<Collector>(&collector);
+  g.Add(source.Get(), u"Source");
+  g.Add(encoder.Get(), kVarnothAvcEncoderName);
+  g.Add(sink.Get(), u"Collector");
+  ASSERT_EQ(g.Connect(source.Get(), encoder.Get()), S_OK);
+  ASSERT_EQ(g.Connect(encoder.Get(), sink.Get()), S_OK);
+  auto settings = encoder.As<IVarnothAvcEncoder>();
+  ASSERT_TRUE(settings);
+  // What the MP4 chain sends, in its order.
+  EXPECT_EQ(settings->put_KeyFrameInterval(10), S_OK);
+  EXPECT_EQ(settings->put_ByteStream(1), S_OK);
+  EXPECT_EQ(settings->put_FrameRate(25.0f), S_OK);
+  EXPECT_EQ(settings->put_OutputSize(160, 120, 0, 1), S_OK);
+  EXPECT_EQ(settings->put_LevelIdc(51), S_OK);
+  EXPECT_EQ(settings->put_RateControl(1), S_OK);
+  EXPECT_EQ(settings->put_Quality(0), S_OK);
+  EXPECT_EQ(settings->put_Bitrate(300), S_OK);
+  EXPECT_EQ(settings->put_RateControl(7), E_INVALIDARG);
+  LONG w, h, size;
+  EXPECT_EQ(settings->GetCurrentFrame(nullptr, &w, &h, &size), E_FAIL) << "no frame yet";
+
+  ASSERT_EQ(g.RunToEnd(), EC_COMPLETE);
+  auto samples = collector->Samples();
+  ASSERT_EQ(samples.size(), 30u);
+  EXPECT_EQ(Trailer(samples[0].data), 250000u);
+  for (std::size_t i = 0; i < samples.size(); ++i) EXPECT_EQ(samples[i].sync, i % 10 == 0) << "key frame every 10";
+  auto decoded = DecodeH264(samples);
+  EXPECT_EQ(decoded.width, 160);
+  EXPECT_EQ(decoded.height, 120);
+
+  // The frame grab: Y rows of 160, then U and V rows of 80.
+  ASSERT_EQ(settings->GetCurrentFrame(nullptr, &w, &h, &size), S_OK);
+  EXPECT_EQ(w, 160);
+  EXPECT_EQ(h, 120);
+  EXPECT_EQ(size, 160 * 120 + 2 * 80 * 60);
+  std::vector<BYTE> small(100);
+  LONG small_size = 100;
+  EXPECT_EQ(settings->GetCurrentFrame(small.data(), &w, &h, &small_size), E_INVALIDARG);
+  std::vector<BYTE> frame(size);
+  EXPECT_EQ(settings->GetCurrentFrame(frame.data(), &w, &h, &size), S_OK);
+}
+
+namespace {
+std::vector<std::uint8_t> SolidBmp(int w, int h, std::uint8_t b, std::uint8_t g, std::uint8_t r, std::uint8_t a) {
+  std::vector<std::uint8_t> image(54 + std::size_t(w) * h * 4, 0);
+  auto put32 = [&](std::size_t at, std::uint32_t v) { std::memcpy(&image[at], &v, 4); };
+  image[0] = 'B';
+  image[1] = 'M';
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, static_cast<std::uint32_t>(w));
+  put32(22, static_cast<std::uint32_t>(h));
+  image[26] = 1;
+  image[28] = 32;
+  for (std::size_t i = 0; i < std::size_t(w) * h; ++i) {
+    image[54 + i * 4] = b;
+    image[55 + i * 4] = g;
+    image[56 + i * 4] = r;
+    image[57 + i * 4] = a;
+  }
+  return image;
+}
+
+// Runs 3 frames through an encoder prepared by setup and returns the grab.
+std::vector<BYTE> GrabAfter(const std::function<void(IVarnothAvcEncoder*)>& setup) {
+  Graph g;
+  auto source = Make<RawSource>(static_cast<RawSource**>(nullptr), 3, 0);
+  auto encoder = MakeAvc(nullptr);
+  auto sink = Make<Collector>(static_cast<Collector**>(nullptr));
+  g.Add(source.Get(), u"Source");
+  g.Add(encoder.Get(), kVarnothAvcEncoderName);
+  g.Add(sink.Get(), u"Collector");
+  EXPECT_EQ(g.Connect(source.Get(), encoder.Get()), S_OK);
+  EXPECT_EQ(g.Connect(encoder.Get(), sink.Get()), S_OK);
+  auto settings = encoder.As<IVarnothAvcEncoder>();
+  setup(settings.Get());
+  EXPECT_EQ(g.RunToEnd(), EC_COMPLETE);
+  LONG w, h, size = 0;
+  settings->GetCurrentFrame(nullptr, &w, &h, &size);
+  std::vector<BYTE> frame(size);
+  settings->GetCurrentFrame(frame.data(), &w, &h, &size);
+  return frame;
+}
+}  // namespace
+
+TEST(VarnothAvcEncoder, LogoIsStampedBeforeEncoding) {
+  auto plain = GrabAfter([](IVarnothAvcEncoder*) {});
+  auto white = SolidBmp(16, 16, 255, 255, 255, 255);
+  auto stamped = GrabAfter([&](IVarnothAvcEncoder* e) {
+    EXPECT_EQ(e->put_LogoImage(1, 8, 8, 32, 32, white.data(), static_cast<LONG>(white.size())), S_OK);
+    EXPECT_EQ(e->put_LogoAlpha(255), S_OK);
+  });
+  auto clear = SolidBmp(16, 16, 255, 255, 255, 0);
+  auto transparent = GrabAfter([&](IVarnothAvcEncoder* e) {
+    EXPECT_EQ(e->put_LogoImage(1, 8, 8, 32, 32, clear.data(), static_cast<LONG>(clear.size())), S_OK);
+  });
+  ASSERT_EQ(plain.size(), stamped.size());
+  const std::size_t inside = 20 * kWidth + 20, outside = 100 * kWidth + 100;
+  EXPECT_EQ(stamped[inside], 235) << "white in studio range";
+  EXPECT_EQ(stamped[outside], plain[outside]);
+  EXPECT_EQ(transparent, plain) << "a fully transparent logo changes nothing";
+  auto broken = SolidBmp(16, 16, 0, 0, 0, 0);
+  broken[28] = 24;
+  GrabAfter([&](IVarnothAvcEncoder* e) {
+    EXPECT_EQ(e->put_LogoImage(1, 0, 0, 16, 16, broken.data(), static_cast<LONG>(broken.size())), E_FAIL);
+    EXPECT_EQ(e->put_LogoImage(1, 0, 0, 16, 16, white.data(), 60), E_FAIL) << "shorter than its header says";
+  });
+}
+
+TEST(VarnothAacEncoder, PacksRawFramesBehindTheHeader) {
+  Graph g;
+  auto source = Make<RawSource>(static_cast<RawSource**>(nullptr), 0, 20);  // 2 seconds
+  auto encoder = MakeAac();
+  Collector* collector = nullptr;
+  auto sink = Make<Collector>(&collector);
+  g.Add(source.Get(), u"Source");
+  g.Add(encoder.Get(), kVarnothAacEncoderName);
+  g.Add(sink.Get(), u"Collector");
+  ASSERT_EQ(g.Connect(source.Get(), encoder.Get()), S_OK);
+  ASSERT_EQ(g.Connect(encoder.Get(), sink.Get()), S_OK);
+  auto settings = encoder.As<IVarnothAacEncoder>();
+  ASSERT_TRUE(settings);
+  EXPECT_EQ(settings->put_RateControl(1), S_OK);
+  EXPECT_EQ(settings->put_Quality(0), S_OK);
+  EXPECT_EQ(settings->put_Bitrate(64), S_OK);
+  EXPECT_EQ(settings->put_Bitrate(96), S_OK);
+  EXPECT_EQ(settings->put_ObjectType(2), S_OK);
+  EXPECT_EQ(settings->put_OutputFormat(0), S_OK);
+  LONG kept = 0;
+  settings->get_Bitrate(&kept);
+  EXPECT_EQ(kept, 64) << "the first rate given is kept";
+  CMediaType type = collector->Type();
+  const WAVEFORMATEX* wfx = type.WaveFormat();
+  ASSERT_NE(wfx, nullptr);
+  EXPECT_EQ(wfx->wFormatTag, 0xFF);
+  EXPECT_EQ(wfx->wBitsPerSample, 16);
+  ASSERT_EQ(g.RunToEnd(), EC_COMPLETE);
+
+  auto samples = collector->Samples();
+  ASSERT_FALSE(samples.empty());
+  // Rebuild the raw frames and decode them.
+  const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_AAC);
+  AVCodecContext* ctx = avcodec_alloc_context3(codec);
+  static const std::uint8_t kConfig[2] = {0x12, 0x10};  // LC, 44100 Hz, stereo
+  ctx->extradata = static_cast<std::uint8_t*>(av_mallocz(2 + AV_INPUT_BUFFER_PADDING_SIZE));
+  std::memcpy(ctx->extradata, kConfig, 2);
+  ctx->extradata_size = 2;
+  ASSERT_EQ(avcodec_open2(ctx, codec, nullptr), 0);
+  AVPacket* packet = av_packet_alloc();
+  AVFrame* frame = av_frame_alloc();
+  long decoded = 0, frames = 0, bytes = 0;
+  REFERENCE_TIME expected_start = 0;
+  for (const auto& s : samples) {
+    ASSERT_GT(s.data.size(), 256u);
+    EXPECT_EQ(s.start, expected_start) << "contiguous times";
+    expected_start = s.stop;
+    std::size_t offset = 256;
+    int entries = 0;
+    for (int i = 0; i < 63; ++i) {
+      const std::uint8_t* entry = &s.data[4 + 4 * i];
+      if ((entry[0] | entry[1]) == 0) break;
+      std::size_t length = entry[2] | (entry[3] << 8);
+      ASSERT_LE(offset + length, s.data.size());
+      av_new_packet(packet, static_cast<int>(length));
+      std::memcpy(packet->data, &s.data[offset], length);
+      ASSERT_EQ(avcodec_send_packet(ctx, packet), 0);
+      while (avcodec_receive_frame(ctx, frame) == 0) decoded += frame->nb_samples;
+      av_packet_unref(packet);
+      offset += length;
+      bytes += static_cast<long>(length);
+      ++entries;
+    }
+    EXPECT_EQ(offset, s.data.size()) << "the header lists every frame";
+    EXPECT_NEAR(double(s.stop - s.start), entries * 1024 * 1e7 / 44100, 1.0);
+    frames += entries;
+  }
+  EXPECT_GE(decoded, 88200) << "every input sample is encoded";
+  EXPECT_GE(samples.back().stop, 20000000) << "the end reaches the input's end";
+  double kbps = bytes * 8.0 / (frames * 1024 / 44100.0) / 1000;
+  EXPECT_NEAR(kbps, 64, 20);
+  av_frame_free(&frame);
+  av_packet_free(&packet);
+  avcodec_free_context(&ctx);
+}
+
+// The whole MP4 chain with the writer: raw frames and PCM through both
+// encoders into the MP4 writer, created through the registry as the engine
+// does, and the file checked by FFmpeg.
+TEST(VarnothEncoders, Mp4ChainWritesAFileFFmpegReads) {
+  std::string program = VISTREL_PROGRAM_DIR;
+  if (!fs::exists(program + "/Boxwright.so")) GTEST_SKIP() << "the MP4 writer module is not built";
+  fs::path folder = fs::temp_directory_path() / ("varnoth-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  std::string registry = (folder / "registry").string();
+  ::setenv("VISTREL_REGISTRY", registry.c_str(), 1);
+  for (const char* module : {"/VarnothEncoders.so", "/Boxwright.so"})
+    ASSERT_EQ(std::system((program + "/vsregister " + program + module + " >/dev/null").c_str()), 0) << module;
+
+  Graph g;
+  auto source = Make<RawSource>(static_cast<RawSource**>(nullptr), 45, 15);
+  ComPtr<IBaseFilter> avc, aac, mux;
+  ASSERT_EQ(CoCreateInstance(CLSID_VarnothAvcEncoder, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, avc.PutVoid()), S_OK);
+  ASSERT_EQ(CoCreateInstance(CLSID_VarnothAacEncoder, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, aac.PutVoid()), S_OK);
+  const CLSID kMux = MakeGuid("{B7D8FE27-6808-42D9-992C-F79B4E6281BF}");
+  ASSERT_EQ(CoCreateInstance(kMux, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, mux.PutVoid()), S_OK);
+  std::string out = (folder / "chain.mp4").string();
+  ASSERT_EQ(mux.As<IFileSinkFilter>()->SetFileName(vs::Utf8ToUtf16(out).c_str(), nullptr), S_OK);
+  g.Add(source.Get(), u"Source");
+  g.Add(avc.Get(), kVarnothAvcEncoderName);
+  g.Add(aac.Get(), kVarnothAacEncoderName);
+  g.Add(mux.Get(), u"Writer");
+  ASSERT_EQ(g.Connect(source.Get(), avc.Get(), 0, 0), S_OK);
+  ASSERT_EQ(g.Connect(avc.Get(), mux.Get(), 0, 0), S_OK);
+  ASSERT_EQ(g.Connect(source.Get(), aac.Get(), 1, 0), S_OK);
+  ASSERT_EQ(g.Connect(aac.Get(), mux.Get(), 0, 1), S_OK);
+  ASSERT_EQ(g.RunToEnd(), EC_COMPLETE);
+  source = nullptr;
+  avc = aac = mux = nullptr;
+  g.graph = nullptr;
+
+  std::string probe = "ffprobe -v error -show_entries stream=codec_name,width,height,nb_frames -of csv=p=0 '" + out + "'";
+  FILE* pipe = ::popen(probe.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char line[256];
+  std::string text;
+  while (std::fgets(line, sizeof line, pipe)) text += line;
+  EXPECT_EQ(::pclose(pipe), 0);
+  EXPECT_NE(text.find("h264,320,240,45"), std::string::npos) << text;
+  EXPECT_NE(text.find("aac"), std::string::npos) << text;
+  std::string decode = "ffmpeg -v error -xerror -i '" + out + "' -f null - 2>&1";
+  EXPECT_EQ(std::system(decode.c_str()), 0);
+  fs::remove_all(folder);
+}
