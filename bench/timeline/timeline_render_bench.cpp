@@ -36,7 +36,7 @@ int main() {
   if (!mkdtemp(pattern)) return 1;
   const std::filesystem::path dir = pattern;
   setenv("VISTREL_REGISTRY", (dir / "registry").c_str(), 1);
-  const char* patterns[] = {"testsrc2", "smptehdbars", "mandelbrot"};
+  const char* patterns[] = {"testsrc2", "smptehdbars", "rgbtestsrc"};
   std::string clips[3];
   for (int i = 0; i < 3; ++i) {
     clips[i] = (dir / ("clip" + std::to_string(i) + ".mp4")).string();
