@@ -9,6 +9,7 @@
 #include "ctl/button.h"
 #include "ctl/controls.h"
 #include "win/dialog.h"
+#include "win/dialog_template_file.h"
 #include "win/ui_testing.h"
 #include "win/video_window.h"
 
@@ -265,6 +266,39 @@ TEST_F(LayerTest, VideoWindowShowsFramesPresentedFromAnotherThread) {
   HWND handle = video.m_hWnd;
   video.DestroyWindow();
   EXPECT_EQ(vs::FindVideoSurface(handle), nullptr);
+}
+
+TEST_F(LayerTest, DialogTemplatesLoadFromTheirFileFormat) {
+  std::string error;
+  int n = vs::LoadDialogTemplates(R"(<DIALOGS>
+      <DIALOG Id="9200" Size="200,100" Title="Options" Font="Tahoma" FontSize="13">
+        <CONTROL Id="1" Class="BUTTON" Rect="10,60,80,24" Text="OK" Style="WS_VISIBLE|WS_TABSTOP"/>
+        <CONTROL Id="5" Class="STATIC" Rect="10,10,180,20" Text="Zoom" Style="WS_VISIBLE|SS_CENTER"/>
+      </DIALOG></DIALOGS>)", &error);
+  ASSERT_EQ(n, 1) << error;
+  CDialog dlg(9200);
+  vs::PostThreadTask([&] {
+    PumpUntilIdle();
+    CWnd* ok = dlg.GetDlgItem(IDOK);
+    CWnd* label = dlg.GetDlgItem(5);
+    ASSERT_TRUE(ok && label);
+    EXPECT_EQ(label->GetWindowText(), "Zoom");
+    EXPECT_EQ(label->GetStyle() & SS_TYPEMASK, static_cast<DWORD>(SS_CENTER));
+    RECT r;
+    dlg.GetClientRect(&r);
+    EXPECT_EQ(RectWidth(r), 200);
+    ClickWindow(ok, 5, 5);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  for (const char* bad : {"<DIALOGS><DIALOG Id='9201' Size='10'/></DIALOGS>",
+                          "<DIALOGS><DIALOG Id='9201' Size='10,10'><CONTROL Id='1' Class='BUTTON' Rect='1,2'/></DIALOG></DIALOGS>",
+                          "<DIALOGS><DIALOG Id='9201' Size='10,10' Style='WS_NOPE'/></DIALOGS>", "<DIALOGS"}) {
+    EXPECT_EQ(vs::LoadDialogTemplates(bad, &error), -1) << bad;
+    EXPECT_FALSE(error.empty());
+  }
+  EXPECT_FALSE(vs::FindDialogTemplate(9201).has_value());
+  CDialog missing(9999);
+  EXPECT_EQ(missing.DoModal(), -1);
 }
 
 }  // namespace
