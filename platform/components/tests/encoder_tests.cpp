@@ -25,190 +25,26 @@ extern "C" {
 #include "components/avc_encoder.h"
 #include "dshow/builtin.h"
 #include "dshow/control.h"
-#include "dshow/renderer_base.h"
-#include "dshow/source.h"
+#include "testing/graph_testing.h"
 
 using namespace vs::components;
 namespace fs = std::filesystem;
 
 namespace {
-const CLSID kRawSourceClsid = MakeGuid("{3C1F7A52-9E0B-4D7A-8E55-1B2C3D4E5F60}");
-const CLSID kCollectorClsid = MakeGuid("{3C1F7A53-9E0B-4D7A-8E55-1B2C3D4E5F60}");
+using vs::testing::Collector;
+using vs::testing::Delivered;
+using vs::testing::MakeFilter;
+using vs::testing::RawSource;
+using vs::testing::RawSourceSpec;
+using vs::testing::TestGraph;
 constexpr int kWidth = 320, kHeight = 240;
 constexpr REFERENCE_TIME kFrame = 333333;
 
-// Bottom-up RGB24 frames of a gradient that moves one pixel a frame.
-class VideoStream : public CSourceStream {
- public:
-  VideoStream(CSource* filter, HRESULT* hr, int frames) : CSourceStream("video", hr, filter, u"Video"), frames_(frames) {}
-  HRESULT GetMediaType(int position, CMediaType* mt) override {
-    if (position != 0) return VFW_S_NO_MORE_ITEMS;
-    *mt = MakeVideoType(MEDIASUBTYPE_RGB24, kWidth, kHeight, kFrame);
-    return S_OK;
-  }
-  HRESULT CheckMediaType(const CMediaType* mt) override { return mt->subtype == MEDIASUBTYPE_RGB24 ? S_OK : E_FAIL; }
-  HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* want) override {
-    want->cBuffers = 2;
-    want->cbBuffer = kWidth * kHeight * 3;
-    ALLOCATOR_PROPERTIES got{};
-    return allocator->SetProperties(want, &got);
-  }
-  HRESULT OnThreadStartPlay() override {
-    next_ = 0;
-    return S_OK;
-  }
-  HRESULT FillBuffer(IMediaSample* sample) override {
-    if (next_ >= frames_) return S_FALSE;
-    BYTE* data = nullptr;
-    sample->GetPointer(&data);
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x) {
-        BYTE* px = data + (std::size_t(y) * kWidth + x) * 3;
-        px[0] = static_cast<BYTE>(x + next_);
-        px[1] = static_cast<BYTE>(y);
-        px[2] = static_cast<BYTE>(128);
-      }
-    sample->SetActualDataLength(kWidth * kHeight * 3);
-    REFERENCE_TIME start = next_ * kFrame, stop = (next_ + 1) * kFrame;
-    sample->SetTime(&start, &stop);
-    sample->SetSyncPoint(TRUE);
-    ++next_;
-    return S_OK;
-  }
-
- private:
-  int frames_;
-  int next_ = 0;
-};
-
-// 16-bit stereo PCM at 44100 Hz: a 440 Hz tone, in blocks of 4410 samples.
-class AudioStream : public CSourceStream {
- public:
-  AudioStream(CSource* filter, HRESULT* hr, int blocks) : CSourceStream("audio", hr, filter, u"Audio"), blocks_(blocks) {}
-  HRESULT GetMediaType(int position, CMediaType* mt) override {
-    if (position != 0) return VFW_S_NO_MORE_ITEMS;
-    *mt = MakePcmType(44100, 2, 16);
-    return S_OK;
-  }
-  HRESULT CheckMediaType(const CMediaType* mt) override { return mt->majortype == MEDIATYPE_Audio ? S_OK : E_FAIL; }
-  HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* want) override {
-    want->cBuffers = 2;
-    want->cbBuffer = 4410 * 4;
-    ALLOCATOR_PROPERTIES got{};
-    return allocator->SetProperties(want, &got);
-  }
-  HRESULT OnThreadStartPlay() override {
-    next_ = 0;
-    return S_OK;
-  }
-  HRESULT FillBuffer(IMediaSample* sample) override {
-    if (next_ >= blocks_) return S_FALSE;
-    BYTE* data = nullptr;
-    sample->GetPointer(&data);
-    auto* pcm = reinterpret_cast<std::int16_t*>(data);
-    for (int i = 0; i < 4410; ++i) {
-      double t = (next_ * 4410 + i) / 44100.0;
-      auto v = static_cast<std::int16_t>(8000 * std::sin(2 * M_PI * 440 * t));
-      pcm[2 * i] = pcm[2 * i + 1] = v;
-    }
-    sample->SetActualDataLength(4410 * 4);
-    REFERENCE_TIME start = next_ * 1000000LL, stop = (next_ + 1) * 1000000LL;
-    sample->SetTime(&start, &stop);
-    ++next_;
-    return S_OK;
-  }
-
- private:
-  int blocks_;
-  int next_ = 0;
-};
-
-class RawSource : public CSource {
- public:
-  RawSource(int frames, int audio_blocks, HRESULT* hr) : CSource("raw source", nullptr, kRawSourceClsid, hr) {
-    if (frames > 0) new VideoStream(this, hr, frames);
-    if (audio_blocks > 0) new AudioStream(this, hr, audio_blocks);
-  }
-};
-
-struct Delivered {
-  std::vector<std::uint8_t> data;
-  REFERENCE_TIME start = 0, stop = 0;
-  bool sync = false;
-};
-
-class Collector : public vs::dshow::CRendererBase {
- public:
-  explicit Collector(HRESULT* hr) : CRendererBase("collector", nullptr, kCollectorClsid, hr, u"In") {}
-  HRESULT CheckMediaType(const CMediaType*) override { return S_OK; }
-  HRESULT DoRenderSample(IMediaSample* sample) override {
-    Delivered d;
-    BYTE* data = nullptr;
-    sample->GetPointer(&data);
-    d.data.assign(data, data + sample->GetActualDataLength());
-    sample->GetTime(&d.start, &d.stop);
-    d.sync = sample->IsSyncPoint() == S_OK;
-    std::lock_guard lock(mutex_);
-    samples_.push_back(std::move(d));
-    return S_OK;
-  }
-  std::vector<Delivered> Samples() {
-    std::lock_guard lock(mutex_);
-    return samples_;
-  }
-  CMediaType Type() { return InputPin()->CurrentMediaType(); }
-
- private:
-  std::mutex mutex_;
-  std::vector<Delivered> samples_;
-};
-
-IPin* FirstPin(IBaseFilter* filter, PIN_DIRECTION wanted, int skip = 0) {
-  ComPtr<IEnumPins> pins;
-  filter->EnumPins(pins.Put());
-  IPin* pin = nullptr;
-  while (pins->Next(1, &pin, nullptr) == S_OK) {
-    PIN_DIRECTION dir;
-    pin->QueryDirection(&dir);
-    if (dir == wanted && skip-- == 0) return pin;  // the caller releases
-    pin->Release();
-  }
-  return nullptr;
-}
-
-// A graph without a clock, so encoding runs as fast as it can.
-struct Graph {
-  ComPtr<IGraphBuilder> graph;
-  Graph() {
-    vs::dshow::RegisterBuiltinClasses();
-    EXPECT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IGraphBuilder::iid, graph.PutVoid()), S_OK);
-    graph.As<IMediaFilter>()->SetSyncSource(nullptr);
-  }
-  void Add(IBaseFilter* filter, const char16_t* name) { ASSERT_EQ(graph->AddFilter(filter, name), S_OK); }
-  HRESULT Connect(IBaseFilter* from, IBaseFilter* to, int from_skip = 0, int to_skip = 0) {
-    ComPtr<IPin> out = ComPtr<IPin>::Adopt(FirstPin(from, PINDIR_OUTPUT, from_skip));
-    ComPtr<IPin> in = ComPtr<IPin>::Adopt(FirstPin(to, PINDIR_INPUT, to_skip));
-    return graph->ConnectDirect(out.Get(), in.Get(), nullptr);
-  }
-  LONG RunToEnd() {
-    auto control = graph.As<IMediaControl>();
-    EXPECT_EQ(SUCCEEDED(control->Run()), true);
-    LONG code = 0;
-    graph.As<IMediaEvent>()->WaitForCompletion(60000, &code);
-    control->Stop();
-    return code;
-  }
-};
-
-template <class T, class... Args>
-ComPtr<IBaseFilter> Make(T** typed, Args... args) {
-  HRESULT hr = S_OK;
-  auto* filter = new T(args..., &hr);
-  EXPECT_EQ(hr, S_OK);
-  ComPtr<IBaseFilter> out;
-  filter->NonDelegatingQueryInterface(IID_IBaseFilter, out.PutVoid());
-  if (typed) *typed = filter;
-  return out;
+ComPtr<IBaseFilter> Source(int frames, int audio_blocks) {
+  RawSourceSpec spec;
+  spec.frames = frames;
+  spec.audio_blocks = audio_blocks;
+  return MakeFilter<RawSource>(static_cast<RawSource**>(nullptr), spec);
 }
 
 ComPtr<IBaseFilter> MakeAvc(CVarnothAvcEncoder** typed) {
@@ -299,15 +135,15 @@ TEST(AnnexB, EveryNalUnitGetsAFourByteStartCode) {
 }
 
 TEST(VarnothAvcEncoder, DeliversTheWritersSampleLayout) {
-  Graph g;
-  auto source = Make<RawSource>(static_cast<RawSource**>(nullptr), 45, 0);
+  TestGraph g;
+  auto source = Source(45, 0);
   CVarnothAvcEncoder* avc = nullptr;
   auto encoder = MakeAvc(&avc);
   Collector* collector = nullptr;
-  auto sink = Make<Collector>(&collector);
-  g.Add(source.Get(), u"Source");
-  g.Add(encoder.Get(), kVarnothAvcEncoderName);
-  g.Add(sink.Get(), u"Collector");
+  auto sink = MakeFilter<Collector>(&collector);
+  EXPECT_EQ(g.Add(source.Get(), u"Source"), S_OK);
+  EXPECT_EQ(g.Add(encoder.Get(), kVarnothAvcEncoderName), S_OK);
+  EXPECT_EQ(g.Add(sink.Get(), u"Collector"), S_OK);
   ASSERT_EQ(g.Connect(source.Get(), encoder.Get()), S_OK);
   ASSERT_EQ(g.Connect(encoder.Get(), sink.Get()), S_OK);
   EXPECT_EQ(collector->Type().subtype, MEDIASUBTYPE_X264);
@@ -337,14 +173,14 @@ TEST(VarnothAvcEncoder, DeliversTheWritersSampleLayout) {
 }
 
 TEST(VarnothAvcEncoder, SettingsThroughThePrivateInterface) {
-  Graph g;
-  auto source = Make<RawSource>(static_cast<RawSource**>(nullptr), 30, 0);
+  TestGraph g;
+  auto source = Source(30, 0);
   auto encoder = MakeAvc(nullptr);
   Collector* collector = nullptr;
-  auto sink = Make<Collector>(&collector);
-  g.Add(source.Get(), u"Source");
-  g.Add(encoder.Get(), kVarnothAvcEncoderName);
-  g.Add(sink.Get(), u"Collector");
+  auto sink = MakeFilter<Collector>(&collector);
+  EXPECT_EQ(g.Add(source.Get(), u"Source"), S_OK);
+  EXPECT_EQ(g.Add(encoder.Get(), kVarnothAvcEncoderName), S_OK);
+  EXPECT_EQ(g.Add(sink.Get(), u"Collector"), S_OK);
   ASSERT_EQ(g.Connect(source.Get(), encoder.Get()), S_OK);
   ASSERT_EQ(g.Connect(encoder.Get(), sink.Get()), S_OK);
   auto settings = encoder.As<IVarnothAvcEncoder>();
@@ -406,13 +242,13 @@ std::vector<std::uint8_t> SolidBmp(int w, int h, std::uint8_t b, std::uint8_t g,
 
 // Runs 3 frames through an encoder prepared by setup and returns the grab.
 std::vector<BYTE> GrabAfter(const std::function<void(IVarnothAvcEncoder*)>& setup) {
-  Graph g;
-  auto source = Make<RawSource>(static_cast<RawSource**>(nullptr), 3, 0);
+  TestGraph g;
+  auto source = Source(3, 0);
   auto encoder = MakeAvc(nullptr);
-  auto sink = Make<Collector>(static_cast<Collector**>(nullptr));
-  g.Add(source.Get(), u"Source");
-  g.Add(encoder.Get(), kVarnothAvcEncoderName);
-  g.Add(sink.Get(), u"Collector");
+  auto sink = MakeFilter<Collector>(static_cast<Collector**>(nullptr));
+  EXPECT_EQ(g.Add(source.Get(), u"Source"), S_OK);
+  EXPECT_EQ(g.Add(encoder.Get(), kVarnothAvcEncoderName), S_OK);
+  EXPECT_EQ(g.Add(sink.Get(), u"Collector"), S_OK);
   EXPECT_EQ(g.Connect(source.Get(), encoder.Get()), S_OK);
   EXPECT_EQ(g.Connect(encoder.Get(), sink.Get()), S_OK);
   auto settings = encoder.As<IVarnothAvcEncoder>();
@@ -451,14 +287,14 @@ TEST(VarnothAvcEncoder, LogoIsStampedBeforeEncoding) {
 }
 
 TEST(VarnothAacEncoder, PacksRawFramesBehindTheHeader) {
-  Graph g;
-  auto source = Make<RawSource>(static_cast<RawSource**>(nullptr), 0, 20);  // 2 seconds
+  TestGraph g;
+  auto source = Source(0, 20);  // 2 seconds
   auto encoder = MakeAac();
   Collector* collector = nullptr;
-  auto sink = Make<Collector>(&collector);
-  g.Add(source.Get(), u"Source");
-  g.Add(encoder.Get(), kVarnothAacEncoderName);
-  g.Add(sink.Get(), u"Collector");
+  auto sink = MakeFilter<Collector>(&collector);
+  EXPECT_EQ(g.Add(source.Get(), u"Source"), S_OK);
+  EXPECT_EQ(g.Add(encoder.Get(), kVarnothAacEncoderName), S_OK);
+  EXPECT_EQ(g.Add(sink.Get(), u"Collector"), S_OK);
   ASSERT_EQ(g.Connect(source.Get(), encoder.Get()), S_OK);
   ASSERT_EQ(g.Connect(encoder.Get(), sink.Get()), S_OK);
   auto settings = encoder.As<IVarnothAacEncoder>();
@@ -539,8 +375,8 @@ TEST(VarnothEncoders, Mp4ChainWritesAFileFFmpegReads) {
   for (const char* module : {"/VarnothEncoders.so", "/Boxwright.so"})
     ASSERT_EQ(std::system((program + "/vsregister " + program + module + " >/dev/null").c_str()), 0) << module;
 
-  Graph g;
-  auto source = Make<RawSource>(static_cast<RawSource**>(nullptr), 45, 15);
+  TestGraph g;
+  auto source = Source(45, 15);
   ComPtr<IBaseFilter> avc, aac, mux;
   ASSERT_EQ(CoCreateInstance(CLSID_VarnothAvcEncoder, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, avc.PutVoid()), S_OK);
   ASSERT_EQ(CoCreateInstance(CLSID_VarnothAacEncoder, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, aac.PutVoid()), S_OK);
@@ -548,10 +384,10 @@ TEST(VarnothEncoders, Mp4ChainWritesAFileFFmpegReads) {
   ASSERT_EQ(CoCreateInstance(kMux, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, mux.PutVoid()), S_OK);
   std::string out = (folder / "chain.mp4").string();
   ASSERT_EQ(mux.As<IFileSinkFilter>()->SetFileName(vs::Utf8ToUtf16(out).c_str(), nullptr), S_OK);
-  g.Add(source.Get(), u"Source");
-  g.Add(avc.Get(), kVarnothAvcEncoderName);
-  g.Add(aac.Get(), kVarnothAacEncoderName);
-  g.Add(mux.Get(), u"Writer");
+  EXPECT_EQ(g.Add(source.Get(), u"Source"), S_OK);
+  EXPECT_EQ(g.Add(avc.Get(), kVarnothAvcEncoderName), S_OK);
+  EXPECT_EQ(g.Add(aac.Get(), kVarnothAacEncoderName), S_OK);
+  EXPECT_EQ(g.Add(mux.Get(), u"Writer"), S_OK);
   ASSERT_EQ(g.Connect(source.Get(), avc.Get(), 0, 0), S_OK);
   ASSERT_EQ(g.Connect(avc.Get(), mux.Get(), 0, 0), S_OK);
   ASSERT_EQ(g.Connect(source.Get(), aac.Get(), 1, 0), S_OK);

@@ -1,0 +1,178 @@
+#include "testing/graph_testing.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "com/creation.h"
+#include "dshow/builtin.h"
+
+namespace vs::testing {
+
+namespace {
+const CLSID kRawSourceClsid = MakeGuid("{3C1F7A52-9E0B-4D7A-8E55-1B2C3D4E5F60}");
+const CLSID kCollectorClsid = MakeGuid("{3C1F7A53-9E0B-4D7A-8E55-1B2C3D4E5F60}");
+constexpr int kAudioBlock = 4410;
+
+class VideoStream : public CSourceStream {
+ public:
+  VideoStream(CSource* filter, HRESULT* hr, const RawSourceSpec& spec)
+      : CSourceStream("video", hr, filter, u"Video"), spec_(spec) {}
+  HRESULT GetMediaType(int position, CMediaType* mt) override {
+    if (position != 0) return VFW_S_NO_MORE_ITEMS;
+    *mt = MakeVideoType(MEDIASUBTYPE_RGB24, spec_.width, spec_.height, spec_.frame_duration);
+    return S_OK;
+  }
+  HRESULT CheckMediaType(const CMediaType* mt) override { return mt->subtype == MEDIASUBTYPE_RGB24 ? S_OK : E_FAIL; }
+  HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* want) override {
+    want->cBuffers = 2;
+    want->cbBuffer = static_cast<LONG>(FrameSizeBytes(MEDIASUBTYPE_RGB24, spec_.width, spec_.height));
+    ALLOCATOR_PROPERTIES got{};
+    return allocator->SetProperties(want, &got);
+  }
+  HRESULT OnThreadStartPlay() override {
+    next_ = 0;
+    return S_OK;
+  }
+  HRESULT FillBuffer(IMediaSample* sample) override {
+    if (next_ >= spec_.frames) return S_FALSE;
+    BYTE* data = nullptr;
+    sample->GetPointer(&data);
+    const int stride = (spec_.width * 3 + 3) & ~3;
+    for (int y = 0; y < spec_.height; ++y)
+      for (int x = 0; x < spec_.width; ++x) {
+        BYTE* px = data + std::size_t(y) * stride + std::size_t(x) * 3;
+        px[0] = static_cast<BYTE>(x + next_);
+        px[1] = static_cast<BYTE>(y);
+        px[2] = 128;
+      }
+    sample->SetActualDataLength(stride * spec_.height);
+    REFERENCE_TIME start = next_ * spec_.frame_duration, stop = (next_ + 1) * spec_.frame_duration;
+    sample->SetTime(&start, &stop);
+    sample->SetSyncPoint(TRUE);
+    ++next_;
+    return S_OK;
+  }
+
+ private:
+  RawSourceSpec spec_;
+  int next_ = 0;
+};
+
+class AudioStream : public CSourceStream {
+ public:
+  AudioStream(CSource* filter, HRESULT* hr, int blocks) : CSourceStream("audio", hr, filter, u"Audio"), blocks_(blocks) {}
+  HRESULT GetMediaType(int position, CMediaType* mt) override {
+    if (position != 0) return VFW_S_NO_MORE_ITEMS;
+    *mt = MakePcmType(44100, 2, 16);
+    return S_OK;
+  }
+  HRESULT CheckMediaType(const CMediaType* mt) override { return mt->majortype == MEDIATYPE_Audio ? S_OK : E_FAIL; }
+  HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* want) override {
+    want->cBuffers = 2;
+    want->cbBuffer = kAudioBlock * 4;
+    ALLOCATOR_PROPERTIES got{};
+    return allocator->SetProperties(want, &got);
+  }
+  HRESULT OnThreadStartPlay() override {
+    next_ = 0;
+    return S_OK;
+  }
+  HRESULT FillBuffer(IMediaSample* sample) override {
+    if (next_ >= blocks_) return S_FALSE;
+    BYTE* data = nullptr;
+    sample->GetPointer(&data);
+    auto* pcm = reinterpret_cast<std::int16_t*>(data);
+    for (int i = 0; i < kAudioBlock; ++i) {
+      double t = (next_ * kAudioBlock + i) / 44100.0;
+      auto v = static_cast<std::int16_t>(8000 * std::sin(2 * M_PI * 440 * t));
+      pcm[2 * i] = pcm[2 * i + 1] = v;
+    }
+    sample->SetActualDataLength(kAudioBlock * 4);
+    REFERENCE_TIME start = next_ * 1000000LL, stop = (next_ + 1) * 1000000LL;
+    sample->SetTime(&start, &stop);
+    ++next_;
+    return S_OK;
+  }
+
+ private:
+  int blocks_;
+  int next_ = 0;
+};
+}  // namespace
+
+RawSource::RawSource(const RawSourceSpec& spec, HRESULT* hr) : CSource("raw source", nullptr, kRawSourceClsid, hr) {
+  if (spec.frames > 0) new VideoStream(this, hr, spec);
+  if (spec.audio_blocks > 0) new AudioStream(this, hr, spec.audio_blocks);
+}
+
+Collector::Collector(HRESULT* hr) : CRendererBase("collector", nullptr, kCollectorClsid, hr, u"In") {}
+
+HRESULT Collector::DoRenderSample(IMediaSample* sample) {
+  Delivered d;
+  BYTE* data = nullptr;
+  sample->GetPointer(&data);
+  d.data.assign(data, data + sample->GetActualDataLength());
+  sample->GetTime(&d.start, &d.stop);
+  d.sync = sample->IsSyncPoint() == S_OK;
+  std::lock_guard lock(mutex_);
+  samples_.push_back(std::move(d));
+  return S_OK;
+}
+
+std::vector<Delivered> Collector::Samples() {
+  std::lock_guard lock(mutex_);
+  return samples_;
+}
+
+IPin* NthPin(IBaseFilter* filter, PIN_DIRECTION wanted, int skip) {
+  ComPtr<IEnumPins> pins;
+  if (FAILED(filter->EnumPins(pins.Put()))) return nullptr;
+  IPin* pin = nullptr;
+  while (pins->Next(1, &pin, nullptr) == S_OK) {
+    PIN_DIRECTION direction;
+    pin->QueryDirection(&direction);
+    if (direction == wanted && skip-- == 0) return pin;
+    pin->Release();
+  }
+  return nullptr;
+}
+
+TestGraph::TestGraph() {
+  vs::dshow::RegisterBuiltinClasses();
+  if (SUCCEEDED(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IGraphBuilder::iid, graph.PutVoid())))
+    graph.As<IMediaFilter>()->SetSyncSource(nullptr);
+}
+
+HRESULT TestGraph::Add(IBaseFilter* filter, const char16_t* name) { return graph->AddFilter(filter, name); }
+
+HRESULT TestGraph::Connect(IBaseFilter* from, IBaseFilter* to, int from_skip, int to_skip) {
+  ComPtr<IPin> out = ComPtr<IPin>::Adopt(NthPin(from, PINDIR_OUTPUT, from_skip));
+  ComPtr<IPin> in = ComPtr<IPin>::Adopt(NthPin(to, PINDIR_INPUT, to_skip));
+  if (!out || !in) return VFW_E_NOT_FOUND;
+  return graph->ConnectDirect(out.Get(), in.Get(), nullptr);
+}
+
+LONG TestGraph::RunToEnd() {
+  auto control = graph.As<IMediaControl>();
+  if (FAILED(control->Run())) {
+    control->Stop();
+    return -1;
+  }
+  LONG code = 0;
+  graph.As<IMediaEvent>()->WaitForCompletion(60000, &code);
+  control->Stop();
+  return code;
+}
+
+bool RunCommand(const std::string& command, std::string* output) {
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return false;
+  char buffer[512];
+  std::string text;
+  while (std::fgets(buffer, sizeof buffer, pipe)) text += buffer;
+  if (output) *output = text;
+  return ::pclose(pipe) == 0;
+}
+
+}  // namespace vs::testing

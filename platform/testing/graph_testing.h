@@ -1,0 +1,74 @@
+// Graph pieces for tests of filters: a source of raw video frames and PCM
+// audio, a renderer that keeps what it receives, and a clock-less graph that
+// runs as fast as the filters can.
+#pragma once
+#include <mutex>
+#include <vector>
+
+#include "com/ptr.h"
+#include "dshow/control.h"
+#include "dshow/renderer_base.h"
+#include "dshow/source.h"
+
+namespace vs::testing {
+
+// Video: bottom-up RGB24 frames of a gradient that moves one pixel a frame.
+// Audio: 16-bit stereo PCM at 44100 Hz, a 440 Hz tone in 100 ms blocks.
+struct RawSourceSpec {
+  int width = 320, height = 240;
+  REFERENCE_TIME frame_duration = 333333;
+  int frames = 0;
+  int audio_blocks = 0;
+};
+
+class RawSource : public CSource {
+ public:
+  RawSource(const RawSourceSpec& spec, HRESULT* hr);
+};
+
+struct Delivered {
+  std::vector<std::uint8_t> data;
+  REFERENCE_TIME start = 0, stop = 0;
+  bool sync = false;
+};
+
+class Collector : public vs::dshow::CRendererBase {
+ public:
+  explicit Collector(HRESULT* hr);
+  HRESULT CheckMediaType(const CMediaType*) override { return S_OK; }
+  HRESULT DoRenderSample(IMediaSample* sample) override;
+  std::vector<Delivered> Samples();
+  CMediaType Type() { return InputPin()->CurrentMediaType(); }
+
+ private:
+  std::mutex mutex_;
+  std::vector<Delivered> samples_;
+};
+
+// The skip-th pin of that direction (a reference the caller releases).
+IPin* NthPin(IBaseFilter* filter, PIN_DIRECTION direction, int skip = 0);
+
+struct TestGraph {
+  ComPtr<IGraphBuilder> graph;
+  TestGraph();
+  HRESULT Add(IBaseFilter* filter, const char16_t* name);
+  HRESULT Connect(IBaseFilter* from, IBaseFilter* to, int from_skip = 0, int to_skip = 0);
+  // Runs until completion (or a minute) and stops; the event code that ended it.
+  LONG RunToEnd();
+};
+
+// A filter of the test's own classes, as an IBaseFilter reference.
+template <class T, class... Args>
+ComPtr<IBaseFilter> MakeFilter(T** typed, Args... args) {
+  HRESULT hr = S_OK;
+  auto* filter = new T(args..., &hr);
+  ComPtr<IBaseFilter> out;
+  filter->NonDelegatingQueryInterface(IID_IBaseFilter, out.PutVoid());
+  if (typed) *typed = filter;
+  return out;
+}
+
+// Output of a command (stdout), and whether it exited with 0.
+bool RunCommand(const std::string& command, std::string* output);
+
+}  // namespace vs::testing
