@@ -88,10 +88,33 @@ HRESULT CGroupOutputPin::FillBuffer(IMediaSample* sample) {
   return video_ ? FillVideo(sample) : FillAudio(sample);
 }
 
+HRESULT CGroupOutputPin::Run(REFERENCE_TIME start) {
+  ComPtr<IReferenceClock> clock;
+  m_pFilter->GetSyncSource(clock.Put());
+  {
+    std::lock_guard hold(clock_lock_);
+    clock_ = clock;
+    run_start_ = start;
+  }
+  return CSourceStream::Run(start);
+}
+
+HRESULT CGroupOutputPin::Inactive() {
+  {
+    std::lock_guard hold(clock_lock_);
+    clock_ = nullptr;
+  }
+  return CSourceStream::Inactive();
+}
+
 LONGLONG CGroupOutputPin::LateFrames(REFERENCE_TIME frame_start) {
   if (!plan_.preview) return 0;  // encoding: every frame counts
   REFERENCE_TIME now = 0;
-  if (FAILED(m_pFilter->StreamTime(&now))) return 0;  // no clock: nobody waits
+  {
+    std::lock_guard hold(clock_lock_);
+    if (!clock_ || FAILED(clock_->GetTime(&now))) return 0;  // no clock: nobody waits
+    now -= run_start_;
+  }
   const REFERENCE_TIME frame = REFERENCE_TIME(1e7 / plan_.fps);
   // More than a frame behind the clock: skip the frames that are already due.
   if (now <= frame_start + frame) return 0;

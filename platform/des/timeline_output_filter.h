@@ -6,8 +6,10 @@
 // otherwise (encoding) every frame is delivered.
 #pragma once
 #include <memory>
+#include <mutex>
 #include <vector>
 
+#include "com/ptr.h"
 #include "des/render_plan.h"
 #include "dshow/source.h"
 
@@ -29,6 +31,10 @@ class CGroupOutputPin : public CSourceStream {
   HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) override;
   HRESULT FillBuffer(IMediaSample* sample) override;
   HRESULT OnThreadStartPlay() override;
+  // Keeps the clock and the run's start for the streaming thread, which must
+  // not take the filter's lock (Stop holds it while joining the thread).
+  HRESULT Run(REFERENCE_TIME start) override;
+  HRESULT Inactive() override;
 
   // Frames (video) or sample frames (audio) this pin delivers in all.
   LONGLONG UnitCount() const { return count_; }
@@ -50,6 +56,9 @@ class CGroupOutputPin : public CSourceStream {
   LONGLONG count_ = 0;
   LONGLONG next_ = 0;   // next unit to deliver, counted from first_
   LONGLONG dropped_ = 0;
+  std::mutex clock_lock_;
+  ComPtr<IReferenceClock> clock_;
+  REFERENCE_TIME run_start_ = 0;
 };
 
 class CTimelineOutputFilter : public CSource {

@@ -1,5 +1,7 @@
 #include "des/testing/raw_render.h"
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 
 #include "com/ptr.h"
@@ -28,7 +30,41 @@ std::uint32_t RawPixel(const std::string& folder, std::size_t group, LONGLONG fr
   return (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
 }
 
-HRESULT RenderToRawFiles(IRenderEngine* engine, const std::string& folder, RawRenderResult* result) {
+namespace {
+// Wall time in 100-ns units; enough of a reference clock for streaming.
+class WallClock final : public IReferenceClock {
+ public:
+  HRESULT QueryInterface(REFIID iid, void** object) override {
+    if (iid == IID_IUnknown || iid == IID_IReferenceClock) {
+      *object = this;
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return ++refs_; }
+  ULONG Release() override {
+    ULONG left = --refs_;
+    if (!left) delete this;
+    return left;
+  }
+  HRESULT GetTime(REFERENCE_TIME* time) override {
+    *time = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                .count() / 100;
+    return S_OK;
+  }
+  HRESULT AdviseTime(REFERENCE_TIME, REFERENCE_TIME, HEVENT, DWORD_PTR*) override { return E_NOTIMPL; }
+  HRESULT AdvisePeriodic(REFERENCE_TIME, REFERENCE_TIME, HSEMAPHORE, DWORD_PTR*) override { return E_NOTIMPL; }
+  HRESULT Unadvise(DWORD_PTR) override { return E_NOTIMPL; }
+
+ private:
+  std::atomic<ULONG> refs_{1};
+};
+}  // namespace
+
+HRESULT RenderToRawFiles(IRenderEngine* engine, const std::string& folder, RawRenderResult* result,
+                         const RawRenderOptions& options) {
   if (!engine || !result) return E_POINTER;
   auto* output = static_cast<CRenderEngine*>(engine)->OutputFilter();
   if (!output) return E_UNEXPECTED;
@@ -56,10 +92,18 @@ HRESULT RenderToRawFiles(IRenderEngine* engine, const std::string& folder, RawRe
     hr = output->GroupPin(g)->Connect(writer->Input(g), nullptr);
     if (FAILED(hr)) return hr;
   }
+  REFERENCE_TIME start = 0;
+  if (options.clock) {
+    auto clock = ComPtr<IReferenceClock>::Adopt(new WallClock());
+    output->SetSyncSource(clock.Get());
+    writer->SetSyncSource(clock.Get());
+    clock->GetTime(&start);
+  }
+  for (std::size_t g = 0; g < output->GroupCount(); ++g) writer->Input(g)->SetDelay(options.delay_ms);
   writer->Pause();
   output->Pause();
-  writer->Run(0);
-  output->Run(0);
+  writer->Run(start);
+  output->Run(start);
   result->completed = writer->WaitForEnd(120000);
   output->Stop();
   writer->Stop();

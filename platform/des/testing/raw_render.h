@@ -18,8 +18,14 @@ struct RawRenderResult {
 // Writes group N's frames as folder/groupN/frame_00000.ppm... or its sound
 // as folder/groupN.wav. The engine must be one of this layer's, after
 // ConnectFrontEnd.
+struct RawRenderOptions {
+  bool clock = false;  // run against a wall clock (without one nothing is ever late)
+  int delay_ms = 0;    // time the writer takes per sample
+};
+
 // An empty folder writes nothing and only counts (a null sink).
-HRESULT RenderToRawFiles(IRenderEngine* engine, const std::string& folder, RawRenderResult* result);
+HRESULT RenderToRawFiles(IRenderEngine* engine, const std::string& folder, RawRenderResult* result,
+                         const RawRenderOptions& options = {});
 
 std::string RawFramePath(const std::string& folder, std::size_t group, LONGLONG frame);
 std::string RawWavPath(const std::string& folder, std::size_t group);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "base/utf.h"
 #include "dshow/errors.h"
@@ -38,6 +39,7 @@ std::vector<REFERENCE_TIME> CRawWriterPin::StartTimes() const {
 HRESULT CRawWriterPin::Receive(IMediaSample* sample) {
   HRESULT hr = CRenderedInputPin::Receive(sample);
   if (hr != S_OK) return hr;
+  if (delay_ms_ > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms_.load()));
   BYTE* data = nullptr;
   sample->GetPointer(&data);
   const LONG length = sample->GetActualDataLength();

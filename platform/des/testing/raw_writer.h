@@ -31,6 +31,8 @@ class CRawWriterPin : public CRenderedInputPin {
   HRESULT Inactive() override;
 
   LONGLONG Units() const { return units_; }
+  // Makes every Receive take this long (a slow downstream).
+  void SetDelay(int milliseconds) { delay_ms_ = milliseconds; }
   bool Ended() const { return ended_; }
   std::vector<REFERENCE_TIME> StartTimes() const;
 
@@ -42,6 +44,7 @@ class CRawWriterPin : public CRenderedInputPin {
   std::uint32_t wav_bytes_ = 0;
   std::atomic<LONGLONG> units_{0};
   std::atomic<bool> ended_{false};
+  std::atomic<int> delay_ms_{0};
   mutable std::mutex lock_;
   std::vector<REFERENCE_TIME> starts_;
 };

@@ -3,6 +3,8 @@
 // in priority order, trimming, stretch modes, padding and the audio mix.
 #include <cmath>
 
+#include "des/amtimeline.h"
+#include "des/testing/raw_render.h"
 #include "des/frame_timing.h"
 #include "des/timeline_output_filter.h"
 #include "des/tests/render_fixture.h"
@@ -169,6 +171,44 @@ TEST_F(RenderFixture, MissingMediaIsLeftOutAndReported) {
   EXPECT_COLOUR(PixelAt(0, 5, 0, 0), kBlue);
   auto* output = static_cast<CRenderEngine*>(engine_.Get())->OutputFilter();
   ASSERT_EQ(output->UnreadableSources().size(), 1u);
+}
+
+}  // namespace
+}  // namespace vs::des::test
+
+namespace vs::des::test {
+namespace {
+
+// 2 s at 50 fps into a writer that takes 40 ms a frame: a preview keeps up
+// with the clock by leaving frames out; an encode delivers every one.
+TEST_F(RenderFixture, PreviewDropsLateFramesEncodingNever) {
+  for (BOOL preview : {TRUE, FALSE}) {
+    ComPtr<IAMTimeline> timeline;
+    ASSERT_EQ(CAMTimeline::Create(timeline.Put()), S_OK);
+    timeline_ = timeline;
+    auto video = AddVideoGroup(16, 16, 50.0, preview);
+    auto track = AddTrack(video.Get());
+    AddColorSource(track.Get(), 0.0, 2.0, 0x00FF00);
+    ComPtr<IRenderEngine> engine;
+    ASSERT_EQ(CRenderEngine::Create(engine.Put()), S_OK);
+    ASSERT_EQ(engine->SetTimelineObject(timeline.Get()), S_OK);
+    engine->ConnectFrontEnd();
+    testing::RawRenderResult result;
+    testing::RawRenderOptions options;
+    options.clock = true;
+    options.delay_ms = 40;
+    ASSERT_EQ(testing::RenderToRawFiles(engine.Get(), "", &result, options), S_OK);
+    EXPECT_TRUE(result.completed);
+    if (preview) {
+      EXPECT_LT(result.units[0], 100);
+      EXPECT_GT(result.units[0], 20);
+      // The frames that were shown keep their own times, in order.
+      for (std::size_t i = 1; i < result.starts[0].size(); ++i) EXPECT_GT(result.starts[0][i], result.starts[0][i - 1]);
+    } else {
+      EXPECT_EQ(result.units[0], 100);
+    }
+    engine->ScrapIt();
+  }
 }
 
 }  // namespace
