@@ -32,16 +32,25 @@ CMediaType MediaTypeOf(const GroupPlan& plan) {
 
 CGroupOutputPin::CGroupOutputPin(CSource* filter, GroupPlan& plan, LPCWSTR name, REFERENCE_TIME start,
                                  REFERENCE_TIME stop, HRESULT* hr)
-    : CSourceStream("group output", hr, filter, name), plan_(plan), type_(MediaTypeOf(plan)), range_start_(start) {
+    : CSourceStream("group output", hr, filter, name), plan_(plan), type_(MediaTypeOf(plan)) {
   if (plan.format.kind == GroupFormat::Kind::kVideo) {
     video_ = std::make_unique<VideoGroupRenderer>(plan);
     canvas_.Resize(plan.format.width, plan.format.height);
-    first_ = FirstFrameAt(start, plan.fps);
-    count_ = FrameCountIn(start, stop, plan.fps);
   } else {
     audio_ = std::make_unique<AudioGroupRenderer>(plan);
-    first_ = SampleAt(start, plan.format.samples_per_sec);
-    count_ = std::max<LONGLONG>(0, SampleAt(stop, plan.format.samples_per_sec) - first_);
+  }
+  Position(start, stop);
+}
+
+void CGroupOutputPin::Position(REFERENCE_TIME start, REFERENCE_TIME stop) {
+  segment_start_ = start;
+  next_ = 0;
+  if (video_) {
+    first_ = FirstFrameAt(start, plan_.fps);
+    count_ = FrameCountIn(start, stop, plan_.fps);
+  } else {
+    first_ = SampleAt(start, plan_.format.samples_per_sec);
+    count_ = std::max<LONGLONG>(0, SampleAt(stop, plan_.format.samples_per_sec) - first_);
   }
 }
 
@@ -122,7 +131,7 @@ LONGLONG CGroupOutputPin::LateFrames(REFERENCE_TIME frame_start) {
 }
 
 HRESULT CGroupOutputPin::FillVideo(IMediaSample* sample) {
-  const REFERENCE_TIME t0 = FrameStartTime(first_, plan_.fps);
+  const REFERENCE_TIME t0 = segment_start_;
   LONGLONG skip = LateFrames(FrameStartTime(first_ + next_, plan_.fps) - t0);
   skip = std::min(skip, count_ - 1 - next_);
   if (skip > 0) {
@@ -156,7 +165,7 @@ HRESULT CGroupOutputPin::FillAudio(IMediaSample* sample) {
   if (sample->GetSize() < LONG(bytes)) return E_FAIL;
   audio_->Render(first_ + next_, std::size_t(frames), data);
   sample->SetActualDataLength(LONG(bytes));
-  const REFERENCE_TIME t0 = SampleTime(first_, rate);
+  const REFERENCE_TIME t0 = segment_start_;
   REFERENCE_TIME start = SampleTime(first_ + next_, rate) - t0, stop = SampleTime(first_ + next_ + frames, rate) - t0;
   sample->SetTime(&start, &stop);
   sample->SetSyncPoint(TRUE);
@@ -166,7 +175,11 @@ HRESULT CGroupOutputPin::FillAudio(IMediaSample* sample) {
 
 CTimelineOutputFilter::CTimelineOutputFilter(std::vector<GroupPlan> plans, REFERENCE_TIME start,
                                              REFERENCE_TIME stop, HRESULT* hr)
-    : CSource("Timeline Output", nullptr, CLSID_TimelineOutput, hr), plans_(std::move(plans)) {
+    : CSource("Timeline Output", nullptr, CLSID_TimelineOutput, hr),
+      plans_(std::move(plans)),
+      range_start_(start),
+      range_stop_(std::max(start, stop)),
+      stop_(range_stop_ - range_start_) {
   for (std::size_t i = 0; i < plans_.size(); ++i) {
     std::u16string name = u"Output " + Utf8ToUtf16(std::to_string(i));
     new CGroupOutputPin(this, plans_[i], name.c_str(), start, stop, hr);  // adds itself to the filter

@@ -36,8 +36,12 @@ class CGroupOutputPin : public CSourceStream {
   HRESULT Run(REFERENCE_TIME start) override;
   HRESULT Inactive() override;
 
-  // Frames (video) or sample frames (audio) this pin delivers in all.
+  // Frames (video) or sample frames (audio) this pin delivers from the
+  // current position to the stop.
   LONGLONG UnitCount() const { return count_; }
+  // Delivers the timeline's [start, stop) next, with sample times counted
+  // from start. Call it while the thread is stopped (see Reposition).
+  void Position(REFERENCE_TIME start, REFERENCE_TIME stop);
   // Frames left out to keep up in preview mode.
   LONGLONG DroppedFrames() const { return dropped_; }
 
@@ -51,8 +55,8 @@ class CGroupOutputPin : public CSourceStream {
   std::unique_ptr<VideoGroupRenderer> video_;
   std::unique_ptr<AudioGroupRenderer> audio_;
   FrameBuffer canvas_;
-  REFERENCE_TIME range_start_ = 0;
-  LONGLONG first_ = 0;  // first frame or sample of the range on the timeline
+  REFERENCE_TIME segment_start_ = 0;  // timeline time of sample time 0
+  LONGLONG first_ = 0;  // first frame or sample of the segment on the timeline
   LONGLONG count_ = 0;
   LONGLONG next_ = 0;   // next unit to deliver, counted from first_
   LONGLONG dropped_ = 0;
@@ -61,8 +65,14 @@ class CGroupOutputPin : public CSourceStream {
   REFERENCE_TIME run_start_ = 0;
 };
 
-class CTimelineOutputFilter : public CSource {
+// The filter answers IMediaSeeking for the whole timeline (its pins move
+// together): positions in 100-ns units within the render range, sample
+// times counting from the position set.
+class CTimelineOutputFilter : public CSource, public IMediaSeeking {
  public:
+  DECLARE_IUNKNOWN
+  HRESULT NonDelegatingQueryInterface(REFIID iid, void** object) override;
+
   // One pin per plan; the filter keeps the plans.
   CTimelineOutputFilter(std::vector<GroupPlan> plans, REFERENCE_TIME start, REFERENCE_TIME stop, HRESULT* hr);
   ~CTimelineOutputFilter() override;
@@ -71,8 +81,31 @@ class CTimelineOutputFilter : public CSource {
   // Paths of file sources that could not be read so far.
   std::vector<std::string> UnreadableSources() const;
 
+  // IMediaSeeking
+  HRESULT GetCapabilities(DWORD* capabilities) override;
+  HRESULT CheckCapabilities(DWORD* capabilities) override;
+  HRESULT IsFormatSupported(const GUID* format) override;
+  HRESULT QueryPreferredFormat(GUID* format) override;
+  HRESULT GetTimeFormat(GUID* format) override;
+  HRESULT IsUsingTimeFormat(const GUID* format) override;
+  HRESULT SetTimeFormat(const GUID* format) override;
+  HRESULT GetDuration(LONGLONG* duration) override;
+  HRESULT GetStopPosition(LONGLONG* stop) override;
+  HRESULT GetCurrentPosition(LONGLONG* current) override;  // the start of the current segment
+  HRESULT ConvertTimeFormat(LONGLONG* target, const GUID* target_format, LONGLONG source,
+                            const GUID* source_format) override;
+  HRESULT SetPositions(LONGLONG* current, DWORD current_flags, LONGLONG* stop, DWORD stop_flags) override;
+  HRESULT GetPositions(LONGLONG* current, LONGLONG* stop) override;
+  HRESULT GetAvailable(LONGLONG* earliest, LONGLONG* latest) override;
+  HRESULT SetRate(double rate) override;
+  HRESULT GetRate(double* rate) override;
+  HRESULT GetPreroll(LONGLONG* preroll) override;
+
  private:
   std::vector<GroupPlan> plans_;
+  std::mutex seek_lock_;
+  REFERENCE_TIME range_start_ = 0, range_stop_ = 0;  // on the timeline
+  REFERENCE_TIME position_ = 0, stop_ = 0;           // within the range
 };
 
 }  // namespace vs::des

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "des/amtimeline.h"
+#include "dshow/control.h"
 #include "des/testing/raw_render.h"
 #include "des/frame_timing.h"
 #include "des/timeline_output_filter.h"
@@ -209,6 +210,35 @@ TEST_F(RenderFixture, PreviewDropsLateFramesEncodingNever) {
     }
     engine->ScrapIt();
   }
+}
+
+}  // namespace
+}  // namespace vs::des::test
+
+namespace vs::des::test {
+namespace {
+
+TEST_F(RenderFixture, SeekingMovesEveryGroupAndRestartsSampleTimes) {
+  auto video = AddVideoGroup(8, 8, 10.0);
+  auto track = AddTrack(video.Get());
+  AddColorSource(track.Get(), 0.0, 1.0, 0x0000FF);
+  AddColorSource(track.Get(), 1.0, 2.0, 0xFF0000);
+  auto audio = AddAudioGroup(8000, 1);
+  AddTrack(audio.Get());
+  ASSERT_EQ(engine_->SetTimelineObject(timeline_.Get()), S_OK);
+  engine_->ConnectFrontEnd();
+  auto* output = static_cast<CRenderEngine*>(engine_.Get())->OutputFilter();
+  LONGLONG duration = 0;
+  ASSERT_EQ(output->GetDuration(&duration), S_OK);
+  EXPECT_EQ(duration, 20'000'000);
+  LONGLONG position = 10'000'000;
+  ASSERT_EQ(output->SetPositions(&position, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning), S_OK);
+  testing::RawRenderResult result;
+  ASSERT_EQ(testing::RenderToRawFiles(engine_.Get(), dir_.string(), &result), S_OK);
+  ASSERT_EQ(result.units[0], 10);
+  EXPECT_EQ(result.starts[0].front(), 0);
+  EXPECT_EQ(PixelAt(0, 0, 4, 4), 0xFF0000u);
+  EXPECT_EQ(result.units[1], 8000);  // the second second of silence
 }
 
 }  // namespace
