@@ -123,18 +123,19 @@ bool WriteKub(const fs::path& path, const std::vector<vs::Bitmap>& images) {
 // The outline of a picture: every pixel that is not the key colour, with the
 // bound the region files carry (width + 1, height).
 bool WriteRbg(const fs::path& path, const vs::Bitmap& image) {
-  vs::Region region;
+  vs::Region::Builder outline;
   for (int y = 0; y < image.Height(); ++y) {
     int run = -1;
     for (int x = 0; x <= image.Width(); ++x) {
       bool inside = x < image.Width() && image.GetPixel(x, y) != 0xFF00FF;
       if (inside && run < 0) run = x;
       if (!inside && run >= 0) {
-        region.Union(vs::Region::FromRect(RECT{run, y, x, y + 1}));
+        outline.AddSpan(y, run, x);
         run = -1;
       }
     }
   }
+  vs::Region region = outline.Build();
   std::vector<std::uint8_t> data = region.ToRgnData(RECT{0, 0, image.Width() + 1, image.Height()});
   fs::create_directories(path.parent_path());
   std::ofstream out(path, std::ios::binary);

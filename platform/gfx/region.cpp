@@ -1,7 +1,7 @@
 #include "gfx/region.h"
 
-#include <cstring>
-#include <set>
+#include <algorithm>
+#include <cstdlib>
 
 namespace vs {
 
@@ -23,8 +23,7 @@ void WriteI32(std::vector<std::uint8_t>& out, std::int32_t v) {
 
 Region Region::FromRect(const RECT& r) {
   Region region;
-  if (IsRectEmpty(r)) return region;
-  for (int y = r.top; y < r.bottom; ++y) region.rows_[y] = {{r.left, r.right}};
+  if (!IsRectEmpty(r)) region.bands_.push_back(Band{r.top, r.bottom, {{r.left, r.right}}});
   return region;
 }
 
@@ -71,9 +70,9 @@ std::vector<std::uint8_t> Region::ToRgnData(const RECT& bound) const {
 }
 
 bool Region::Contains(int x, int y) const {
-  auto it = rows_.find(y);
-  if (it == rows_.end()) return false;
-  for (const auto& [b, e] : it->second) {
+  auto it = std::upper_bound(bands_.begin(), bands_.end(), y, [](int v, const Band& b) { return v < b.bottom; });
+  if (it == bands_.end() || y < it->top) return false;
+  for (const auto& [b, e] : it->spans) {
     if (x < b) return false;
     if (x < e) return true;
   }
@@ -81,105 +80,142 @@ bool Region::Contains(int x, int y) const {
 }
 
 RECT Region::Bounds() const {
-  if (rows_.empty()) return RECT{};
-  RECT r{INT32_MAX, rows_.begin()->first, INT32_MIN, rows_.rbegin()->first + 1};
-  for (const auto& [y, spans] : rows_) {
-    r.left = std::min<LONG>(r.left, spans.front().first);
-    r.right = std::max<LONG>(r.right, spans.back().second);
+  if (bands_.empty()) return RECT{};
+  RECT r{INT32_MAX, bands_.front().top, INT32_MIN, bands_.back().bottom};
+  for (const Band& b : bands_) {
+    r.left = std::min<LONG>(r.left, b.spans.front().first);
+    r.right = std::max<LONG>(r.right, b.spans.back().second);
   }
   return r;
 }
 
 std::vector<RECT> Region::Rects() const {
   std::vector<RECT> out;
-  const Spans* band = nullptr;
-  int band_top = 0, prev_y = 0;
-  auto flush = [&](int bottom) {
-    if (!band) return;
-    for (const auto& [b, e] : *band) out.push_back(RECT{b, band_top, e, bottom});
-  };
-  for (const auto& [y, spans] : rows_) {
-    if (band && y == prev_y + 1 && spans == *band) {
-      prev_y = y;
-      continue;
-    }
-    flush(prev_y + 1);
-    band = &spans;
-    band_top = y;
-    prev_y = y;
-  }
-  flush(prev_y + 1);
+  for (const Band& b : bands_)
+    for (const auto& [x0, x1] : b.spans) out.push_back(RECT{x0, b.top, x1, b.bottom});
   return out;
+}
+
+int Region::RectCount() const {
+  std::size_t n = 0;
+  for (const Band& b : bands_) n += b.spans.size();
+  return static_cast<int>(n);
 }
 
 void Region::Offset(int dx, int dy) {
-  std::map<int, Spans> moved;
-  for (auto& [y, spans] : rows_) {
-    for (auto& s : spans) {
+  for (Band& b : bands_) {
+    b.top += dy;
+    b.bottom += dy;
+    for (auto& s : b.spans) {
       s.first += dx;
       s.second += dx;
     }
-    moved.emplace(y + dy, std::move(spans));
   }
-  rows_ = std::move(moved);
 }
 
 Region::Spans Region::CombineSpans(const Spans& a, const Spans& b, Op op) {
-  std::set<int> edges;
-  for (const auto& s : a) edges.insert({s.first, s.second});
-  for (const auto& s : b) edges.insert({s.first, s.second});
-  auto in = [](const Spans& spans, int x) {
-    for (const auto& [s, e] : spans)
-      if (x >= s && x < e) return true;
+  // Sweep over the edges of both lists in x order.
+  Spans out;
+  std::size_t i = 0, j = 0;
+  bool in_a = false, in_b = false;
+  int x = INT32_MIN;
+  auto keep = [&] {
+    switch (op) {
+      case Op::kUnion: return in_a || in_b;
+      case Op::kIntersect: return in_a && in_b;
+      case Op::kSubtract: return in_a && !in_b;
+      case Op::kXor: return in_a != in_b;
+    }
     return false;
   };
-  Spans out;
-  int prev = 0;
-  bool first = true;
-  for (int edge : edges) {
-    if (!first) {
-      bool ia = in(a, prev), ib = in(b, prev);
-      bool keep = op == Op::kUnion ? (ia || ib) : op == Op::kIntersect ? (ia && ib) : op == Op::kSubtract ? (ia && !ib) : (ia != ib);
-      if (keep) {
-        if (!out.empty() && out.back().second == prev)
-          out.back().second = edge;
-        else
-          out.push_back({prev, edge});
-      }
+  while (i < 2 * a.size() || j < 2 * b.size()) {
+    int ea = i < 2 * a.size() ? (i % 2 ? a[i / 2].second : a[i / 2].first) : INT32_MAX;
+    int eb = j < 2 * b.size() ? (j % 2 ? b[j / 2].second : b[j / 2].first) : INT32_MAX;
+    int next = std::min(ea, eb);
+    bool was = keep();
+    if (ea == next) {
+      in_a = !(i % 2);
+      ++i;
     }
-    prev = edge;
-    first = false;
+    if (eb == next) {
+      in_b = !(j % 2);
+      ++j;
+    }
+    bool now = keep();
+    if (!was && now) {
+      x = next;
+    } else if (was && !now && next > x) {
+      if (!out.empty() && out.back().second == x)
+        out.back().second = next;
+      else
+        out.push_back({x, next});
+    }
   }
   return out;
+}
+
+void Region::Append(int top, int bottom, Spans spans) {
+  if (spans.empty() || top >= bottom) return;
+  if (!bands_.empty() && bands_.back().bottom == top && bands_.back().spans == spans) {
+    bands_.back().bottom = bottom;
+    return;
+  }
+  bands_.push_back(Band{top, bottom, std::move(spans)});
 }
 
 void Region::Combine(const Region& other, Op op) {
   static const Spans kNone;
-  std::set<int> ys;
-  for (const auto& kv : rows_) ys.insert(kv.first);
-  for (const auto& kv : other.rows_) ys.insert(kv.first);
-  std::map<int, Spans> result;
-  for (int y : ys) {
-    auto a = rows_.find(y);
-    auto b = other.rows_.find(y);
-    Spans s = CombineSpans(a == rows_.end() ? kNone : a->second, b == other.rows_.end() ? kNone : b->second, op);
-    if (!s.empty()) result.emplace(y, std::move(s));
+  std::vector<int> ys;
+  ys.reserve(2 * (bands_.size() + other.bands_.size()));
+  for (const Band& b : bands_) ys.insert(ys.end(), {b.top, b.bottom});
+  for (const Band& b : other.bands_) ys.insert(ys.end(), {b.top, b.bottom});
+  std::sort(ys.begin(), ys.end());
+  ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+  Region result;
+  std::size_t i = 0, j = 0;
+  for (std::size_t k = 0; k + 1 < ys.size(); ++k) {
+    int y0 = ys[k], y1 = ys[k + 1];
+    while (i < bands_.size() && bands_[i].bottom <= y0) ++i;
+    while (j < other.bands_.size() && other.bands_[j].bottom <= y0) ++j;
+    const Spans& a = i < bands_.size() && bands_[i].top <= y0 ? bands_[i].spans : kNone;
+    const Spans& b = j < other.bands_.size() && other.bands_[j].top <= y0 ? other.bands_[j].spans : kNone;
+    if (a.empty() && b.empty()) continue;
+    result.Append(y0, y1, CombineSpans(a, b, op));
   }
-  rows_ = std::move(result);
+  bands_ = std::move(result.bands_);
 }
 
 void Region::Union(const Region& other) { Combine(other, Op::kUnion); }
 void Region::Intersect(const Region& other) { Combine(other, Op::kIntersect); }
 void Region::Subtract(const Region& other) { Combine(other, Op::kSubtract); }
 void Region::Xor(const Region& other) { Combine(other, Op::kXor); }
+void Region::XorPixel(int x, int y) { Xor(FromRect(RECT{x, y, x + 1, y + 1})); }
 
-void Region::XorPixel(int x, int y) {
-  Spans& row = rows_[y];
-  Spans s = CombineSpans(row, Spans{{x, x + 1}}, Op::kXor);
-  if (s.empty())
-    rows_.erase(y);
+void Region::Builder::AddSpan(int y, int begin, int end) {
+  if (begin >= end) return;
+  if (!have_row_ || y != row_) {
+    FlushRow();
+    row_ = y;
+    have_row_ = true;
+  }
+  if (!spans_.empty() && spans_.back().second == begin)
+    spans_.back().second = end;
   else
-    row = std::move(s);
+    spans_.push_back({begin, end});
+}
+
+void Region::Builder::FlushRow() {
+  if (have_row_ && !spans_.empty()) rows_.emplace_back(row_, std::move(spans_));
+  spans_.clear();
+  have_row_ = false;
+}
+
+Region Region::Builder::Build() {
+  FlushRow();
+  Region region;
+  for (auto& [y, spans] : rows_) region.Append(y, y + 1, std::move(spans));
+  rows_.clear();
+  return region;
 }
 
 }  // namespace vs

@@ -1,9 +1,9 @@
-// A window region: a set of pixels kept as sorted, non-overlapping spans per
-// row. Clipping, hit-testing and shaped top-levels all read it; region files
-// (.rbg, the platform's RGNDATA dump) load into it with full validation.
+// A window region: a set of pixels kept as horizontal bands (a run of rows
+// that share the same sorted, non-overlapping spans). Clipping, hit-testing
+// and shaped top-levels all read it; region files (.rbg, the platform's
+// RGNDATA dump) load into it with full validation.
 #pragma once
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <span>
 #include <utility>
@@ -24,12 +24,12 @@ class Region {
   // (region files store width + 1 in rcBound.right).
   std::vector<std::uint8_t> ToRgnData(const RECT& bound) const;
 
-  bool IsEmpty() const { return rows_.empty(); }
+  bool IsEmpty() const { return bands_.empty(); }
   bool Contains(int x, int y) const;
   RECT Bounds() const;
-  // Rectangles after merging equal neighbouring rows into bands.
+  // The rectangles of every band, top to bottom, left to right.
   std::vector<RECT> Rects() const;
-  int RectCount() const { return static_cast<int>(Rects().size()); }
+  int RectCount() const;
 
   void Offset(int dx, int dy);
   void Union(const Region& other);
@@ -37,14 +37,36 @@ class Region {
   void Subtract(const Region& other);
   void Xor(const Region& other);
   void XorPixel(int x, int y);
-  bool operator==(const Region& other) const { return rows_ == other.rows_; }
+  bool operator==(const Region& other) const { return bands_ == other.bands_; }
+
+  using Spans = std::vector<std::pair<int, int>>;  // [begin, end) in x, sorted
+
+  // Builds a region row by row: rows in increasing y, spans of a row in
+  // increasing x and not overlapping.
+  class Builder {
+   public:
+    void AddSpan(int y, int begin, int end);
+    Region Build();
+
+   private:
+    void FlushRow();
+    int row_ = 0;
+    bool have_row_ = false;
+    Spans spans_;
+    std::vector<std::pair<int, Spans>> rows_;
+  };
 
  private:
-  using Spans = std::vector<std::pair<int, int>>;  // [begin, end) in x
+  struct Band {
+    int top, bottom;
+    Spans spans;
+    bool operator==(const Band&) const = default;
+  };
   enum class Op { kUnion, kIntersect, kSubtract, kXor };
   void Combine(const Region& other, Op op);
+  void Append(int top, int bottom, Spans spans);
   static Spans CombineSpans(const Spans& a, const Spans& b, Op op);
-  std::map<int, Spans> rows_;
+  std::vector<Band> bands_;
 };
 
 }  // namespace vs

@@ -100,23 +100,19 @@ int CImgB::MakeRegion(CWnd* wnd, CRgn* region, COLORREF key) {
   int w = RectWidth(client), h = RectHeight(client);
   // The client rectangle without every pixel of the key colour; built row by
   // row, which gives the same pixels as taking them out one at a time.
-  CRgn cut;
+  vs::Region::Builder keep;
   int matched = 0;
   int iw = std::min(w, bitmap_.Width()), ih = std::min(h, bitmap_.Height());
-  for (int y = 0; y < ih; ++y) {
-    int run = -1;
-    for (int x = 0; x <= iw; ++x) {
-      bool is_key = x < iw && bitmap_.GetPixel(x, y) == key;
-      if (is_key) {
-        ++matched;
-        if (run < 0) run = x;
-      } else if (run >= 0) {
-        cut.Union(vs::Region::FromRect(RECT{run, y, x, y + 1}));
-        run = -1;
-      }
+  for (int y = 0; y < h; ++y) {
+    int run = 0;
+    for (int x = 0; x < iw && y < ih; ++x) {
+      if (bitmap_.GetPixel(x, y) != key) continue;
+      ++matched;
+      keep.AddSpan(y, run, x);
+      run = x + 1;
     }
+    keep.AddSpan(y, run, w);
   }
-  *region = vs::Region::FromRect(RECT{0, 0, w, h});
-  region->Subtract(cut);
+  *region = keep.Build();
   return matched > 0 ? 1 : 0;
 }
