@@ -11,6 +11,10 @@ CRendererInputPin::CRendererInputPin(CRendererBase* renderer, HRESULT* result, L
 
 HRESULT CRendererInputPin::CheckMediaType(const CMediaType* mt) { return renderer_->CheckMediaType(mt); }
 
+HRESULT CRendererInputPin::GetMediaType(int position, CMediaType* mt) {
+  return renderer_->GetPreferredType(position, mt);
+}
+
 HRESULT CRendererInputPin::Receive(IMediaSample* sample) {
   HRESULT hr = CBaseInputPin::Receive(sample);
   if (hr != S_OK) return hr;

@@ -21,6 +21,7 @@ class CRendererInputPin : public CBaseInputPin {
  public:
   CRendererInputPin(CRendererBase* renderer, HRESULT* result, LPCWSTR pin_name);
   HRESULT CheckMediaType(const CMediaType* mt) override;
+  HRESULT GetMediaType(int position, CMediaType* mt) override;
   HRESULT Receive(IMediaSample* sample) override;
   HRESULT EndOfStream() override;
   HRESULT BeginFlush() override;
@@ -51,6 +52,8 @@ class CRendererBase : public CBaseFilter, public IAMFilterMiscFlags {
   virtual HRESULT CheckMediaType(const CMediaType* mt) = 0;
   virtual HRESULT DoRenderSample(IMediaSample* sample) = 0;
   virtual HRESULT OnSetMediaType(const CMediaType* mt) { return S_OK; }
+  // Types the input proposes when connecting (none by default).
+  virtual HRESULT GetPreferredType(int position, CMediaType* mt) { return VFW_S_NO_MORE_ITEMS; }
   // False when the renderer paces itself (an audio device): then samples are
   // handed over as they come and DoRenderSample may block.
   virtual bool SchedulesByClock() { return true; }
