@@ -39,12 +39,24 @@ class VideoStream : public CSourceStream {
     BYTE* data = nullptr;
     sample->GetPointer(&data);
     const int stride = (spec_.width * 3 + 3) & ~3;
+    std::uint32_t seed = 2463534242u + static_cast<std::uint32_t>(next_);
     for (int y = 0; y < spec_.height; ++y)
       for (int x = 0; x < spec_.width; ++x) {
         BYTE* px = data + std::size_t(y) * stride + std::size_t(x) * 3;
-        px[0] = static_cast<BYTE>(x + next_);
-        px[1] = static_cast<BYTE>(y);
-        px[2] = 128;
+        if (spec_.noise) {
+          seed ^= seed << 13;
+          seed ^= seed >> 17;
+          seed ^= seed << 5;
+          // A moving gradient with grain: detailed, yet within what an
+          // encoder can bring down to a moderate rate.
+          px[0] = static_cast<BYTE>(x + next_ + (seed & 15));
+          px[1] = static_cast<BYTE>(y + ((seed >> 8) & 15));
+          px[2] = static_cast<BYTE>(96 + ((seed >> 16) & 15));
+        } else {
+          px[0] = static_cast<BYTE>(x + next_);
+          px[1] = static_cast<BYTE>(y);
+          px[2] = 128;
+        }
       }
     sample->SetActualDataLength(stride * spec_.height);
     REFERENCE_TIME start = next_ * spec_.frame_duration, stop = (next_ + 1) * spec_.frame_duration;

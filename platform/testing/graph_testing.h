@@ -12,13 +12,16 @@
 
 namespace vs::testing {
 
-// Video: bottom-up RGB24 frames of a gradient that moves one pixel a frame.
+// Video: bottom-up RGB24 frames of a gradient that moves one pixel a frame,
+// with fine grain in every frame when noise is set (content that takes the
+// bits an encoder is given).
 // Audio: 16-bit stereo PCM at 44100 Hz, a 440 Hz tone in 100 ms blocks.
 struct RawSourceSpec {
   int width = 320, height = 240;
   REFERENCE_TIME frame_duration = 333333;
   int frames = 0;
   int audio_blocks = 0;
+  bool noise = false;
 };
 
 class RawSource : public CSource {

@@ -12,10 +12,12 @@
 #include "wmf/profile.h"
 #include "wmf/stream_config.h"
 #include "wmf/wm_catalogue.h"
+#include "wmf/wm_classes.h"
 
 namespace vs::wmf {
 
 void RegisterMultiLanguage();
+void RegisterAsfWriter();
 
 namespace {
 HRESULT CopyText(const std::u16string& text, char16_t* buffer, DWORD* length) {
@@ -209,9 +211,18 @@ class CWMProfileManager : public IWMProfileManager, public IWMCodecInfo3 {
 
 }  // namespace vs::wmf
 
+namespace vs::wmf {
+void RegisterWindowsMediaClasses() {
+  static std::once_flag registered;
+  std::call_once(registered, [] {
+    RegisterMultiLanguage();
+    RegisterAsfWriter();
+  });
+}
+}  // namespace vs::wmf
+
 HRESULT WMCreateProfileManager(IWMProfileManager** manager) {
   if (!manager) return E_POINTER;
-  static std::once_flag registered;
-  std::call_once(registered, vs::wmf::RegisterMultiLanguage);
+  vs::wmf::RegisterWindowsMediaClasses();
   return vs::MakeObject<vs::wmf::CWMProfileManager>(manager);
 }

@@ -1,0 +1,272 @@
+#include "wmf/asf_writer.h"
+
+#include "base/paths.h"
+#include "base/utf.h"
+#include "com/creation.h"
+#include "com/object.h"
+#include "com/server.h"
+#include "dshow/capture_graph_builder.h"
+#include "dshow/control.h"
+#include "wmf/profile.h"
+
+namespace vs::wmf {
+
+namespace {
+bool AcceptedVideo(const CMediaType& mt) {
+  if (mt.majortype != MEDIATYPE_Video || !mt.BitmapHeader()) return false;
+  return mt.subtype == MEDIASUBTYPE_RGB24 || mt.subtype == MEDIASUBTYPE_RGB32 || mt.subtype == MEDIASUBTYPE_ARGB32 ||
+         mt.subtype == MEDIASUBTYPE_YV12 || mt.subtype == MEDIASUBTYPE_I420 || mt.subtype == MEDIASUBTYPE_IYUV;
+}
+
+bool AcceptedAudio(const CMediaType& mt) {
+  const WAVEFORMATEX* wfx = mt.WaveFormat();
+  return mt.majortype == MEDIATYPE_Audio && wfx && wfx->wFormatTag == WAVE_FORMAT_PCM && wfx->wBitsPerSample == 16 &&
+         wfx->nChannels >= 1 && wfx->nChannels <= 2;
+}
+
+// The profile a writer has before it is configured: Windows Media Video 8 at
+// the input's size and rate, and 64 kbit/s, 44 kHz stereo audio.
+HRESULT DefaultProfile(IWMProfile** profile) {
+  ComPtr<IWMProfileManager> manager;
+  HRESULT hr = WMCreateProfileManager(manager.Put());
+  if (FAILED(hr)) return hr;
+  auto info = manager.As<IWMCodecInfo3>();
+  ComPtr<IWMProfile> created;
+  if (FAILED(hr = manager->CreateEmptyProfile(WMT_VER_9_0, created.Put()))) return hr;
+  for (auto [type, codec, format] : {std::tuple{MEDIATYPE_Video, 1u, 0u}, std::tuple{MEDIATYPE_Audio, 0u, 22u}}) {
+    ComPtr<IWMStreamConfig> stream;
+    if (FAILED(hr = info->GetCodecFormat(type, codec, format, stream.Put()))) return hr;
+    if (type == MEDIATYPE_Video) {
+      stream->SetBitrate(500000);
+      // Size and rate 0: taken from the connected input.
+      StreamSettings s;
+      ReadStreamSettings(stream.Get(), &s);
+      auto* vih = reinterpret_cast<VIDEOINFOHEADER*>(s.media_type.pbFormat);
+      vih->bmiHeader.biWidth = vih->bmiHeader.biHeight = 0;
+      vih->AvgTimePerFrame = 0;
+      stream.As<IWMMediaProps>()->SetMediaType(&s.media_type);
+    }
+    if (FAILED(hr = created->AddStream(stream.Get()))) return hr;
+  }
+  *profile = created.Detach();
+  return S_OK;
+}
+}  // namespace
+
+CAsfInputPin::CAsfInputPin(CWMAsfWriter* writer, CCritSec* lock, HRESULT* hr, int index, LPCWSTR name)
+    : CBaseInputPin("asf input", writer, lock, hr, name), writer_(writer), index_(index) {}
+
+HRESULT CAsfInputPin::CheckMediaType(const CMediaType* mt) {
+  if (!mt) return E_POINTER;
+  return AcceptedVideo(*mt) || AcceptedAudio(*mt) ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+}
+
+HRESULT CAsfInputPin::CompleteConnect(IPin* receive_pin) {
+  HRESULT hr = CBaseInputPin::CompleteConnect(receive_pin);
+  if (SUCCEEDED(hr)) writer_->InputConnected(index_, true, receive_pin);
+  return hr;
+}
+
+HRESULT CAsfInputPin::BreakConnect() {
+  writer_->InputConnected(index_, false, nullptr);
+  return CBaseInputPin::BreakConnect();
+}
+
+HRESULT CAsfInputPin::Receive(IMediaSample* sample) {
+  HRESULT hr = CBaseInputPin::Receive(sample);
+  if (hr != S_OK) return hr;
+  return writer_->WriteSample(index_, sample);
+}
+
+HRESULT CAsfInputPin::EndOfStream() {
+  HRESULT hr = CheckStreaming();
+  if (hr != S_OK) return hr;
+  return writer_->StreamEnded(index_);
+}
+
+HRESULT CWMAsfWriter::Create(IUnknown* outer, REFIID iid, void** object) {
+  if (!object) return E_POINTER;
+  *object = nullptr;
+  if (outer && iid != IID_IUnknown) return CLASS_E_NOAGGREGATION;
+  HRESULT hr = S_OK;
+  auto* writer = new (std::nothrow) CWMAsfWriter(outer, &hr);
+  return HandOutNew(writer, hr, iid, object);
+}
+
+CWMAsfWriter::CWMAsfWriter(IUnknown* outer, HRESULT* hr)
+    : CBaseFilter("WM ASF Writer", outer, &filter_lock_, vs::dshow::CLSID_WMAsfWriter, hr), sink_(GetOwner(), 2) {
+  pins_[0] = std::make_unique<CAsfInputPin>(this, &filter_lock_, hr, 0, u"Video Input 01");
+  pins_[1] = std::make_unique<CAsfInputPin>(this, &filter_lock_, hr, 1, u"Audio Input 01");
+  HRESULT made = DefaultProfile(profile_.Put());
+  if (FAILED(made) && hr) *hr = made;
+}
+
+CWMAsfWriter::~CWMAsfWriter() { output_.Abandon(); }
+
+HRESULT CWMAsfWriter::NonDelegatingQueryInterface(REFIID iid, void** object) {
+  if (iid == IID_IConfigAsfWriter) return GetInterface(static_cast<IConfigAsfWriter*>(this), object);
+  if (iid == IID_IFileSinkFilter || iid == IID_IMediaSeeking) return sink_.NonDelegatingQueryInterface(iid, object);
+  return CBaseFilter::NonDelegatingQueryInterface(iid, object);
+}
+
+CBasePin* CWMAsfWriter::GetPin(int n) { return n >= 0 && n < 2 ? pins_[n].get() : nullptr; }
+
+void CWMAsfWriter::InputConnected(int index, bool connected, IPin* peer) {
+  sink_.SetInputConnected(index, connected, connected ? CFileSinkHelper::UpstreamDuration(peer) : 0);
+}
+
+HRESULT CWMAsfWriter::ConfigureFilterUsingProfile(IWMProfile* profile) {
+  if (!profile) return E_POINTER;
+  CAutoLock lock(&filter_lock_);
+  if (m_State != State_Stopped) return VFW_E_NOT_STOPPED;
+  DWORD count = 0;
+  if (FAILED(profile->GetStreamCount(&count)) || count == 0) return E_INVALIDARG;
+  ComPtr<IWMProfile> copy;
+  HRESULT hr = CreateProfile(WMT_VER_9_0, copy.Put());
+  if (FAILED(hr)) return hr;
+  for (DWORD i = 0; i < count; ++i) {
+    ComPtr<IWMStreamConfig> stream;
+    if (FAILED(hr = profile->GetStream(i, stream.Put()))) return hr;
+    StreamSettings s;
+    if (!ReadStreamSettings(stream.Get(), &s)) return E_INVALIDARG;
+    if (s.type == MEDIATYPE_Video ? !s.media_type.VideoInfo() : !s.media_type.WaveFormat()) return E_INVALIDARG;
+    if (FAILED(hr = copy->AddStream(stream.Get()))) return hr;
+  }
+  profile_ = copy;
+  return S_OK;
+}
+
+HRESULT CWMAsfWriter::GetCurrentProfile(IWMProfile** profile) {
+  if (!profile) return E_POINTER;
+  CAutoLock lock(&filter_lock_);
+  *profile = profile_.Get();
+  if (*profile) (*profile)->AddRef();
+  return *profile ? S_OK : E_FAIL;
+}
+
+HRESULT CWMAsfWriter::SetIndexMode(BOOL index) {
+  index_mode_ = index;
+  return S_OK;
+}
+
+HRESULT CWMAsfWriter::GetIndexMode(BOOL* index) {
+  if (!index) return E_POINTER;
+  *index = index_mode_;
+  return S_OK;
+}
+
+bool CWMAsfWriter::StreamFor(const GUID& major, StreamSettings* settings) {
+  DWORD count = 0;
+  if (!profile_ || FAILED(profile_->GetStreamCount(&count))) return false;
+  for (DWORD i = 0; i < count; ++i) {
+    ComPtr<IWMStreamConfig> stream;
+    if (SUCCEEDED(profile_->GetStream(i, stream.Put())) && ReadStreamSettings(stream.Get(), settings) &&
+        settings->type == major)
+      return true;
+  }
+  return false;
+}
+
+HRESULT CWMAsfWriter::StartFile() {
+  std::u16string name = sink_.FileName();
+  if (name.empty()) return VFW_E_NO_SINK;
+  HRESULT hr = output_.Prepare(ResolvePathIgnoreCase(ToNativePath(Utf16ToUtf8(name))));
+  if (FAILED(hr)) return hr;
+  encoders_[0] = encoders_[1] = nullptr;
+  for (int i = 0; i < 2; ++i) {
+    if (!pins_[i]->IsConnected()) continue;
+    const CMediaType& input = pins_[i]->CurrentMediaType();
+    StreamSettings settings;
+    if (!StreamFor(input.majortype, &settings)) return VFW_E_TYPE_NOT_ACCEPTED;
+    encoders_[i] = input.majortype == MEDIATYPE_Video ? output_.AddVideo(input, settings, &hr)
+                                                       : output_.AddAudio(input, settings, &hr);
+    if (!encoders_[i]) return FAILED(hr) ? hr : E_FAIL;
+  }
+  return output_.Open();
+}
+
+HRESULT CWMAsfWriter::Pause() {
+  CAutoLock lock(&filter_lock_);
+  if (m_State == State_Stopped) {
+    CAutoLock write(&write_lock_);
+    failed_ = false;
+    sink_.StartRun();
+    HRESULT hr = StartFile();
+    if (FAILED(hr)) {
+      // An output that cannot be made is an error of the graph, never a success.
+      output_.Abandon();
+      encoders_[0] = encoders_[1] = nullptr;
+      return hr;
+    }
+  }
+  return CBaseFilter::Pause();
+}
+
+HRESULT CWMAsfWriter::Stop() {
+  CAutoLock lock(&filter_lock_);
+  HRESULT hr = CBaseFilter::Stop();
+  CAutoLock write(&write_lock_);
+  if (output_.IsOpen()) {
+    if (failed_) {
+      output_.Abandon();
+    } else {
+      HRESULT finished = output_.Finish();
+      if (FAILED(finished)) NotifyEvent(EC_ERRORABORT, finished, 0);
+    }
+  }
+  encoders_[0] = encoders_[1] = nullptr;
+  return hr;
+}
+
+void CWMAsfWriter::Fail(HRESULT hr) {
+  if (failed_) return;
+  failed_ = true;
+  NotifyEvent(EC_ERRORABORT, hr, 0);
+}
+
+HRESULT CWMAsfWriter::WriteSample(int index, IMediaSample* sample) {
+  CAutoLock write(&write_lock_);
+  if (failed_) return S_FALSE;
+  AsfStreamEncoder* encoder = encoders_[index];
+  if (!encoder) return VFW_E_WRONG_STATE;
+  BYTE* data = nullptr;
+  if (FAILED(sample->GetPointer(&data)) || !data) return E_POINTER;
+  REFERENCE_TIME start = 0, stop = 0;
+  HRESULT timed = sample->GetTime(&start, &stop);
+  HRESULT hr = encoder->Encode(data, static_cast<std::size_t>(sample->GetActualDataLength()), start);
+  if (FAILED(hr)) {
+    Fail(hr);
+    return hr;
+  }
+  if (SUCCEEDED(timed)) sink_.SampleWritten(index, stop);
+  return S_OK;
+}
+
+HRESULT CWMAsfWriter::StreamEnded(int index) {
+  {
+    CAutoLock write(&write_lock_);
+    if (encoders_[index] && !failed_) {
+      HRESULT hr = encoders_[index]->Flush();
+      if (FAILED(hr)) Fail(hr);
+    }
+  }
+  sink_.EndOfStream(index);
+  if (sink_.AllAtEndOfStream()) NotifyEvent(EC_COMPLETE, S_OK, reinterpret_cast<LONG_PTR>(static_cast<IBaseFilter*>(this)));
+  return S_OK;
+}
+
+namespace {
+const ClassEntry kWriterClasses[] = {{vs::dshow::CLSID_WMAsfWriter, &CWMAsfWriter::Create, {}}};
+ComServer& WriterClasses() {
+  static ComServer server(kWriterClasses);
+  return server;
+}
+}  // namespace
+
+void RegisterAsfWriter() {
+  RegisterBuiltinClass(vs::dshow::CLSID_WMAsfWriter, [](REFCLSID clsid, REFIID iid, void** object) {
+    return WriterClasses().GetClassObject(clsid, iid, object);
+  });
+}
+
+}  // namespace vs::wmf

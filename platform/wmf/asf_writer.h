@@ -1,0 +1,99 @@
+// The Windows Media writer filter: two input pins taking uncompressed video
+// (RGB24, RGB32, YV12, I420) or 16-bit PCM, a profile that decides codecs,
+// sizes, rates and bit rates (IConfigAsfWriter), and an ASF file written on
+// the streaming threads. The file name comes through IFileSinkFilter; the
+// writer's IMediaSeeking reports how far the encode has come. The file is
+// complete, and appears under its name, when the graph stops.
+#pragma once
+#include <memory>
+
+#include "com/ptr.h"
+#include "dshow/base_filter.h"
+#include "dshow/file_sink.h"
+#include "dshow/input_pin.h"
+#include "wmf/asf_encoders.h"
+#include "wmf/wm_interfaces.h"
+
+constexpr IID IID_IConfigAsfWriter = MakeGuid("{45086030-F7E4-486A-B504-826BB5792A3B}");
+
+struct IConfigAsfWriter : IUnknown {
+  static constexpr IID iid = IID_IConfigAsfWriter;
+  virtual HRESULT ConfigureFilterUsingProfileId(DWORD profile_id) = 0;
+  virtual HRESULT GetCurrentProfileId(DWORD* profile_id) = 0;
+  virtual HRESULT ConfigureFilterUsingProfileGuid(REFGUID profile) = 0;
+  virtual HRESULT GetCurrentProfileGuid(GUID* profile) = 0;
+  // Takes a copy of the profile's streams; only while stopped.
+  virtual HRESULT ConfigureFilterUsingProfile(IWMProfile* profile) = 0;
+  virtual HRESULT GetCurrentProfile(IWMProfile** profile) = 0;
+  virtual HRESULT SetIndexMode(BOOL index) = 0;
+  virtual HRESULT GetIndexMode(BOOL* index) = 0;
+};
+
+namespace vs::wmf {
+
+class CWMAsfWriter;
+
+class CAsfInputPin : public CBaseInputPin {
+ public:
+  CAsfInputPin(CWMAsfWriter* writer, CCritSec* lock, HRESULT* hr, int index, LPCWSTR name);
+  HRESULT CheckMediaType(const CMediaType* mt) override;
+  HRESULT CompleteConnect(IPin* receive_pin) override;
+  HRESULT BreakConnect() override;
+  HRESULT Receive(IMediaSample* sample) override;
+  HRESULT EndOfStream() override;
+  bool IsVideo() const { return CurrentMediaType().majortype == MEDIATYPE_Video; }
+
+ private:
+  CWMAsfWriter* writer_;
+  int index_;
+};
+
+class CWMAsfWriter : public CBaseFilter, public IConfigAsfWriter {
+ public:
+  static HRESULT Create(IUnknown* outer, REFIID iid, void** object);
+  CWMAsfWriter(IUnknown* outer, HRESULT* hr);
+  ~CWMAsfWriter() override;
+
+  DECLARE_IUNKNOWN
+  HRESULT NonDelegatingQueryInterface(REFIID iid, void** object) override;
+
+  int GetPinCount() override { return 2; }
+  CBasePin* GetPin(int n) override;
+  HRESULT Pause() override;
+  HRESULT Stop() override;
+
+  HRESULT ConfigureFilterUsingProfileId(DWORD) override { return E_NOTIMPL; }
+  HRESULT GetCurrentProfileId(DWORD*) override { return E_NOTIMPL; }
+  HRESULT ConfigureFilterUsingProfileGuid(REFGUID) override { return E_NOTIMPL; }
+  HRESULT GetCurrentProfileGuid(GUID*) override { return E_NOTIMPL; }
+  HRESULT ConfigureFilterUsingProfile(IWMProfile* profile) override;
+  HRESULT GetCurrentProfile(IWMProfile** profile) override;
+  HRESULT SetIndexMode(BOOL index) override;
+  HRESULT GetIndexMode(BOOL* index) override;
+
+  // Called by the pins.
+  HRESULT WriteSample(int index, IMediaSample* sample);
+  HRESULT StreamEnded(int index);
+  void InputConnected(int index, bool connected, IPin* peer);
+
+ private:
+  HRESULT StartFile();
+  // The profile stream for an input of this major type (the default profile
+  // when none was configured).
+  bool StreamFor(const GUID& major, StreamSettings* settings);
+  void Fail(HRESULT hr);
+
+  CCritSec filter_lock_;
+  CCritSec write_lock_;
+  std::unique_ptr<CAsfInputPin> pins_[2];
+  CFileSinkHelper sink_;
+  ComPtr<IWMProfile> profile_;
+  BOOL index_mode_ = TRUE;
+  AsfOutput output_;
+  AsfStreamEncoder* encoders_[2] = {nullptr, nullptr};
+  bool failed_ = false;
+};
+
+void RegisterAsfWriter();
+
+}  // namespace vs::wmf
