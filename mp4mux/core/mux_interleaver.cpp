@@ -35,12 +35,13 @@ MuxInterleaver::PushResult MuxInterleaver::Push(int stream, std::int64_t start, 
       continue;
     }
     if (!space_.wait_for(lock, wait_limit_, [&] {
-          return count_[stream] < kQueueSlots || !accepting_ || flushing_ || StreamDone(other);
+          return count_[stream] < kQueueSlots || !accepting_ || flushing_ || failed_ || StreamDone(other);
         })) {
       // The other stream has stalled: let the oldest sample go out of turn.
       WriteHead(stream);
     }
     if (!accepting_ || flushing_) return PushResult::kDiscarded;
+    if (failed_) return PushResult::kFailed;
   }
   if (failed_) return PushResult::kFailed;
 

@@ -98,7 +98,9 @@ HRESULT CMpeg4MuxInputPin::Receive(IMediaSample* sample) {
   if (FAILED(time)) return time;
   if (length <= 0) return S_OK;
   hr = owner_->Deliver(this, start, end, data, static_cast<std::size_t>(length));
-  if (FAILED(hr)) SetRunTimeError();
+  // A failure of this run refuses its later samples; once stopped, the next
+  // run starts clean.
+  if (FAILED(hr) && !IsStopped()) SetRunTimeError();
   return hr;
 }
 

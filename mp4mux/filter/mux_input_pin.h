@@ -40,6 +40,11 @@ class CMpeg4MuxInputPin : public CRenderedInputPin {
   static bool ParseMediaType(const CMediaType& mt, MuxPinFormat* format);
   // Hands the base's end-of-stream handling (completion to the graph).
   HRESULT SignalEndOfStream() { return CRenderedInputPin::EndOfStream(); }
+  // Reports completion now when the end of stream came while the filter was
+  // changing from paused to running (and so was not yet reported).
+  void CompleteIfEnded() {
+    if (IsAtEndOfStream()) DoCompleteHandling();
+  }
 
  private:
   CMpeg4MuxWriter* owner_;

@@ -171,6 +171,11 @@ HRESULT CMpeg4MuxWriter::Pause() {
     }
     sink_.StartRun();
     {
+      std::lock_guard eos(eos_lock_);
+      pin_ended_[0] = pin_ended_[1] = false;
+      completion_sent_ = false;
+    }
+    {
       std::lock_guard pass(passthru_lock_);
       if (passthru_) passthru_->ResetMediaTime();
     }
@@ -185,17 +190,24 @@ HRESULT CMpeg4MuxWriter::Run(REFERENCE_TIME start) {
     HRESULT hr = Pause();
     if (FAILED(hr)) return hr;
   }
-  return CBaseFilter::Run(start);
+  HRESULT hr = CBaseFilter::Run(start);
+  // An end of stream that arrived while the pins were being started saw the
+  // filter still paused; completion is reported once the filter runs.
+  if (SUCCEEDED(hr))
+    for (auto& pin : pins_)
+      if (pin && pin->IsConnected()) pin->CompleteIfEnded();
+  return hr;
 }
 
 HRESULT CMpeg4MuxWriter::Stop() {
   CAutoLock lock(&filter_lock_);
   bool was_active = !IsStopped();
+  // No sample is taken any more (this also releases a streaming thread that
+  // waits at a full queue); what is queued goes to the file in time order,
+  // and the file is completed and put under its name.
+  if (was_active) interleaver_.Stop();
   HRESULT hr = CBaseFilter::Stop();
   if (!was_active) return hr;
-  // No sample is taken any more; what is queued goes to the file in time
-  // order, and the file is completed and put under its name.
-  interleaver_.Stop();
   {
     std::lock_guard write(write_lock_);
     writer_state_ = WRITER_STOPPING;
@@ -309,10 +321,14 @@ HRESULT CMpeg4MuxWriter::InputEnded(CMpeg4MuxInputPin* pin) {
   MuxMediaKind kind = pin->Kind();
   if (kind != MuxMediaKind::kNone) interleaver_.EndOfStream(static_cast<int>(kind));
   sink_.EndOfStream(pin->index());
-  bool all_ended = true;
-  for (auto& p : pins_)
-    if (p && p->IsConnected() && !interleaver_.IsEndOfStream(static_cast<int>(p->Kind()))) all_ended = false;
-  if (!all_ended) return S_OK;
+  {
+    std::lock_guard eos(eos_lock_);
+    pin_ended_[pin->index()] = true;
+    for (auto& p : pins_)
+      if (p && p->IsConnected() && !pin_ended_[p->index()]) return S_OK;
+    if (completion_sent_) return S_OK;
+    completion_sent_ = true;
+  }
   // Every stream has ended: write what is still queued, so the file holds
   // all samples and the position reaches the duration before completion.
   if (!interleaver_.Flush()) {

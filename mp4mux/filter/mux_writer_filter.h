@@ -88,4 +88,9 @@ class CMpeg4MuxWriter : public CBaseFilter,
   HRESULT error_ = S_OK;
   std::atomic<bool> error_reported_{false};
   std::atomic<int> flushing_pins_{0};
+  // Ends of stream of this run; the last input to end reports completion,
+  // exactly once even when both end at the same moment.
+  std::mutex eos_lock_;
+  bool pin_ended_[2] = {false, false};
+  bool completion_sent_ = false;
 };

@@ -117,6 +117,11 @@ HRESULT EventGraph::Notify(LONG code, LONG_PTR param1, LONG_PTR) {
   return S_OK;
 }
 
+void EventGraph::Clear() {
+  std::lock_guard lock(mutex_);
+  events_.clear();
+}
+
 bool EventGraph::WaitFor(LONG code, int timeout_ms) {
   std::unique_lock lock(mutex_);
   return cv_.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] {

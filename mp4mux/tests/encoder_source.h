@@ -44,6 +44,7 @@ class EventGraph final : public IFilterGraph, public IMediaEventSink {
   HRESULT SetDefaultSyncSource() override { return E_NOTIMPL; }
   HRESULT Notify(LONG code, LONG_PTR param1, LONG_PTR param2) override;
 
+  void Clear();
   // Waits until an event of this code arrived; false on timeout.
   bool WaitFor(LONG code, int timeout_ms);
   int Count(LONG code);

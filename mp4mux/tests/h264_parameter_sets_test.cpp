@@ -319,3 +319,49 @@ TEST(AnnexBConversion, ParameterSetsFailingToParseAreStillStored) {
 
 }  // namespace
 }  // namespace boxwright::test
+
+namespace boxwright::test {
+namespace {
+
+TEST(TimeBase, FromTheFirstSampleElseFromTheFrameDuration) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> trailer;
+    std::int64_t frame_duration;
+    std::uint32_t expect;
+  };
+  const Case cases[] = {
+      {"trailer 29.97 fps", {0xB4, 0x92, 0x04, 0x00}, 400000, 299700},
+      {"trailer too small: 25 fps from the media type", {50, 0, 0, 0}, 400000, 250000},
+      {"no usable trailer, no frame duration: 30 fps", {0, 0, 0, 0}, 0, 300000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto state = std::make_shared<MemoryFileState>();
+    CMp4FileWriter writer;
+    Mp4TrackSetup setup;
+    setup.video_width = 64;
+    setup.video_height = 48;
+    setup.video_frame_duration = c.frame_duration;
+    ASSERT_EQ(writer.Open(std::make_unique<MemoryOutputFile>(state), setup), 0);
+    std::vector<std::uint8_t> sample = {0, 0, 0, 1, 0x65, 1, 2};
+    sample.insert(sample.end(), c.trailer.begin(), c.trailer.end());
+    EXPECT_EQ(writer.AddSample(sample.data(), 0, sample.size()), 7);
+    EXPECT_EQ(writer.video_time_base(), c.expect);
+  }
+}
+
+TEST(TimeBase, FirstSampleNoLongerThanTheTrailerIsNotWritten) {
+  auto state = std::make_shared<MemoryFileState>();
+  CMp4FileWriter writer;
+  Mp4TrackSetup setup;
+  setup.video_width = 64;
+  setup.video_height = 48;
+  ASSERT_EQ(writer.Open(std::make_unique<MemoryOutputFile>(state), setup), 0);
+  std::vector<std::uint8_t> tiny = {1, 2, 3, 4};
+  EXPECT_EQ(writer.AddSample(tiny.data(), 0, tiny.size()), 0);
+  EXPECT_EQ(writer.sample_count(0), 0u);
+}
+
+}  // namespace
+}  // namespace boxwright::test

@@ -81,6 +81,13 @@ class SyntheticOutputFile final : public Mp4OutputFile {
   std::shared_ptr<SyntheticOutput> out_;
 };
 
+void LoadSynthetic(Mp4Dump& dump, const std::shared_ptr<SyntheticOutput>& out) {
+  std::string err;
+  ASSERT_TRUE(dump.Load([&](std::uint64_t offset, std::uint8_t* buf, std::size_t n) { return out->Read(offset, buf, n); },
+                        out->size(), &err))
+      << err;
+}
+
 TEST(Mp4LargeFile, BeyondFourGibUsesSixtyFourBitOffsets) {
   EncodeOptions o;
   o.seconds = 0.5;
@@ -120,10 +127,8 @@ TEST(Mp4LargeFile, BeyondFourGibUsesSixtyFourBitOffsets) {
   ASSERT_EQ(writer.Finish(s.video_end(), static_cast<std::int64_t>(filler_frames) * 1024 * 10000000 / 48000), 0);
 
   Mp4Dump dump;
-  std::string err;
-  ASSERT_TRUE(dump.Load([&](std::uint64_t offset, std::uint8_t* buf, std::size_t n) { return out->Read(offset, buf, n); },
-                        out->size(), &err))
-      << err;
+  LoadSynthetic(dump, out);
+  if (HasFatalFailure()) return;
   EXPECT_EQ(dump.TopLevelTypes(), (std::vector<std::string>{"ftyp", "moov", "wide", "mdat"}));
   const Box* mdat = dump.mdat();
   ASSERT_NE(mdat, nullptr);
@@ -167,10 +172,8 @@ TEST(Mp4LargeFile, BelowFourGibKeepsThirtyTwoBitOffsets) {
   }
   ASSERT_EQ(writer.Finish(s.video_end(), 0), 0);
   Mp4Dump dump;
-  std::string err;
-  ASSERT_TRUE(dump.Load([&](std::uint64_t offset, std::uint8_t* buf, std::size_t n) { return out->Read(offset, buf, n); },
-                        out->size(), &err))
-      << err;
+  LoadSynthetic(dump, out);
+  if (HasFatalFailure()) return;
   EXPECT_NE(dump.Find("moov/trak/mdia/minf/stbl/stco"), nullptr);
   EXPECT_EQ(dump.mdat()->header_size, 8u);
   EXPECT_EQ(dump.CheckChunkOffsets(), "");

@@ -68,6 +68,7 @@ struct Filters {
     return seeking;
   }
   void Start() {
+    graph.Clear();
     ASSERT_EQ(mux->Pause(), S_OK);
     ASSERT_EQ(source->Pause(), S_OK);
     ASSERT_EQ(mux->Run(0), S_OK);
@@ -78,6 +79,12 @@ struct Filters {
     HRESULT hr = mux->Stop();
     source->Stop();
     return hr;
+  }
+  // One whole run: start, wait for completion, stop.
+  void RunToCompletion() {
+    Start();
+    ASSERT_TRUE(graph.WaitFor(EC_COMPLETE, 60000));
+    ASSERT_EQ(StopAll(), S_OK);
   }
 };
 
@@ -147,9 +154,7 @@ TEST(MuxFilter, OneConnectedPinWritesAVideoOnlyFile) {
   Filters f({BothStreams(s)[0]});
   ASSERT_EQ(f.ConnectAll(), S_OK);
   ASSERT_EQ(f.SetName(path), S_OK);
-  f.Start();
-  ASSERT_TRUE(f.graph.WaitFor(EC_COMPLETE, 60000));
-  ASSERT_EQ(f.StopAll(), S_OK);
+  f.RunToCompletion();
   ExpectGoodFile(path, s, false);
 }
 
@@ -168,17 +173,10 @@ TEST(MuxFilter, FailedOutputIsAnErrorAndTheNextRunWritesItsFile) {
   // The same filter, a good name: a whole file.
   std::string path = dir.File("second.mp4");
   ASSERT_EQ(f.SetName(path), S_OK);
-  f.Start();
-  ASSERT_TRUE(f.graph.WaitFor(EC_COMPLETE, 60000));
-  ASSERT_EQ(f.StopAll(), S_OK);
+  f.RunToCompletion();
   ExpectGoodFile(path, s, true);
   // A third run under the same name replaces the file.
-  struct stat first;
-  ASSERT_EQ(stat(path.c_str(), &first), 0);
-  f.Start();
-  ASSERT_TRUE(f.graph.WaitFor(EC_COMPLETE, 60000));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  ASSERT_EQ(f.StopAll(), S_OK);
+  f.RunToCompletion();
   ExpectGoodFile(path, s, true);
   EXPECT_EQ(ListFolder(dir.path()), std::vector<std::string>{"second.mp4"});
 }
