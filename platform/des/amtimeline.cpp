@@ -9,27 +9,11 @@ namespace vs::des {
 
 HRESULT CAMTimeline::Create(IAMTimeline** out) {
   if (!out) return E_POINTER;
-  *out = new (std::nothrow) CAMTimeline();
-  return *out ? S_OK : E_OUTOFMEMORY;
-}
-
-HRESULT CAMTimeline::QueryInterface(REFIID iid, void** object) {
-  if (!object) return E_POINTER;
-  if (iid == IID_IUnknown || iid == IID_IAMTimeline) {
-    *object = static_cast<IAMTimeline*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *object = nullptr;
-  return E_NOINTERFACE;
-}
-
-ULONG CAMTimeline::AddRef() { return ++refs_; }
-
-ULONG CAMTimeline::Release() {
-  ULONG left = --refs_;
-  if (left == 0) delete this;
-  return left;
+  auto* object = new (std::nothrow) vs::ComObject<CAMTimeline>();
+  if (!object) return E_OUTOFMEMORY;
+  object->AddRef();
+  *out = object;
+  return S_OK;
 }
 
 HRESULT CAMTimeline::CreateEmptyNode(IAMTimelineObj** node, TIMELINE_MAJOR_TYPE type) {

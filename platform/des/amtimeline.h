@@ -3,18 +3,16 @@
 #include <atomic>
 #include <vector>
 
+#include "com/object.h"
 #include "com/ptr.h"
 #include "des/timeline_interfaces.h"
 
 namespace vs::des {
 
-class CAMTimeline final : public IAMTimeline {
+class CAMTimeline : public IAMTimeline {
  public:
+  using Interfaces = vs::InterfaceList<IAMTimeline>;
   static HRESULT Create(IAMTimeline** out);
-
-  HRESULT QueryInterface(REFIID iid, void** object) override;
-  ULONG AddRef() override;
-  ULONG Release() override;
 
   HRESULT CreateEmptyNode(IAMTimelineObj** node, TIMELINE_MAJOR_TYPE type) override;
   HRESULT AddGroup(IAMTimelineObj* group) override;
@@ -26,9 +24,6 @@ class CAMTimeline final : public IAMTimeline {
   HRESULT GetDefaultFPS(double* fps) override;
 
  private:
-  CAMTimeline() = default;
-  ~CAMTimeline() = default;
-  std::atomic<ULONG> refs_{1};
   std::vector<ComPtr<IAMTimelineObj>> groups_;
   double default_fps_ = kDefaultGroupFps;
 };

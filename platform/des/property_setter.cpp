@@ -61,27 +61,11 @@ Variant ValueAt(const std::vector<TimedValue>& values, REFERENCE_TIME now) {
 
 HRESULT CPropertySetter::Create(IPropertySetter** out) {
   if (!out) return E_POINTER;
-  *out = new (std::nothrow) CPropertySetter();
-  return *out ? S_OK : E_OUTOFMEMORY;
-}
-
-HRESULT CPropertySetter::QueryInterface(REFIID iid, void** object) {
-  if (!object) return E_POINTER;
-  if (iid == IID_IUnknown || iid == IID_IPropertySetter) {
-    *object = static_cast<IPropertySetter*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *object = nullptr;
-  return E_NOINTERFACE;
-}
-
-ULONG CPropertySetter::AddRef() { return ++refs_; }
-
-ULONG CPropertySetter::Release() {
-  ULONG left = --refs_;
-  if (left == 0) delete this;
-  return left;
+  auto* object = new (std::nothrow) vs::ComObject<CPropertySetter>();
+  if (!object) return E_OUTOFMEMORY;
+  object->AddRef();
+  *out = object;
+  return S_OK;
 }
 
 const NamedProperty* CPropertySetter::Find(std::u16string_view name) const {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "com/object.h"
 #include "des/timeline_interfaces.h"
 
 namespace vs::des {
@@ -26,13 +27,10 @@ struct NamedProperty {
 // the last value. Interpolated values keep the later value's type.
 Variant ValueAt(const std::vector<TimedValue>& values, REFERENCE_TIME now);
 
-class CPropertySetter final : public IPropertySetter {
+class CPropertySetter : public IPropertySetter {
  public:
+  using Interfaces = vs::InterfaceList<IPropertySetter>;
   static HRESULT Create(IPropertySetter** out);
-
-  HRESULT QueryInterface(REFIID iid, void** object) override;
-  ULONG AddRef() override;
-  ULONG Release() override;
 
   HRESULT AddProp(DEXTER_PARAM param, DEXTER_VALUE* values) override;
   HRESULT GetProps(LONG* count, DEXTER_PARAM** params, DEXTER_VALUE** values) override;
@@ -45,9 +43,6 @@ class CPropertySetter final : public IPropertySetter {
   const NamedProperty* Find(std::u16string_view name) const;
 
  private:
-  CPropertySetter() = default;
-  ~CPropertySetter() = default;
-  std::atomic<ULONG> refs_{1};
   std::vector<NamedProperty> props_;
 };
 

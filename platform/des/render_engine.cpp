@@ -12,33 +12,14 @@ namespace vs::des {
 
 HRESULT CRenderEngine::Create(IRenderEngine** out) {
   if (!out) return E_POINTER;
-  *out = new (std::nothrow) CRenderEngine();
-  return *out ? S_OK : E_OUTOFMEMORY;
-}
-
-CRenderEngine::~CRenderEngine() { ScrapIt(); }
-
-HRESULT CRenderEngine::QueryInterface(REFIID iid, void** object) {
-  if (!object) return E_POINTER;
-  if (iid == IID_IUnknown || iid == IID_IRenderEngine)
-    *object = static_cast<IRenderEngine*>(this);
-  else if (iid == IID_IRenderEngine2)
-    *object = static_cast<IRenderEngine2*>(this);
-  else {
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  AddRef();
+  auto* object = new (std::nothrow) vs::ComObject<CRenderEngine>();
+  if (!object) return E_OUTOFMEMORY;
+  object->AddRef();
+  *out = object;
   return S_OK;
 }
 
-ULONG CRenderEngine::AddRef() { return ++refs_; }
-
-ULONG CRenderEngine::Release() {
-  ULONG left = --refs_;
-  if (left == 0) delete this;
-  return left;
-}
+CRenderEngine::~CRenderEngine() { ScrapIt(); }
 
 HRESULT CRenderEngine::SetTimelineObject(IAMTimeline* timeline) {
   if (!timeline) return E_POINTER;

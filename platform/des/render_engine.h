@@ -2,6 +2,7 @@
 #pragma once
 #include <atomic>
 
+#include "com/object.h"
 #include "com/ptr.h"
 #include "des/render_engine_interfaces.h"
 #include "dshow/interfaces.h"
@@ -10,13 +11,12 @@ namespace vs::des {
 
 class CTimelineOutputFilter;
 
-class CRenderEngine final : public IRenderEngine, public IRenderEngine2 {
+class CRenderEngine : public IRenderEngine, public IRenderEngine2 {
  public:
+  using Interfaces = vs::InterfaceList<IRenderEngine, IRenderEngine2>;
   static HRESULT Create(IRenderEngine** out);
-
-  HRESULT QueryInterface(REFIID iid, void** object) override;
-  ULONG AddRef() override;
-  ULONG Release() override;
+  CRenderEngine() = default;
+  ~CRenderEngine();
 
   HRESULT SetTimelineObject(IAMTimeline* timeline) override;
   HRESULT GetTimelineObject(IAMTimeline** timeline) override;
@@ -34,9 +34,6 @@ class CRenderEngine final : public IRenderEngine, public IRenderEngine2 {
   CTimelineOutputFilter* OutputFilter() const { return filter_; }
 
  private:
-  CRenderEngine() = default;
-  ~CRenderEngine();
-  std::atomic<ULONG> refs_{1};
   ComPtr<IAMTimeline> timeline_;
   ComPtr<IGraphBuilder> graph_;
   CTimelineOutputFilter* filter_ = nullptr;  // one reference

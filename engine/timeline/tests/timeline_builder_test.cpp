@@ -143,6 +143,23 @@ TEST_F(TimelineBuilderTest, ZeroFrameRateFallsBackWithoutDividingByZero) {
   EXPECT_EQ(mt.VideoInfo()->AvgTimePerFrame, 666666);
 }
 
+// A group that cannot be made (an unknown group format) fails the build
+// instead of giving a timeline without pictures.
+TEST_F(TimelineBuilderTest, FailedGroupFailsTheBuild) {
+  Source(kVideo, 0, 0, 0, 0, 0, 1000, "", kColorSourceFormat);
+  model_.VideoGroupFormat = 9;
+  CTimelineBuilder builder;
+  builder.SetModel(&model_);
+  EXPECT_EQ(builder.Build(), 0);
+  LONG groups = -1;
+  builder.Timeline()->GetGroupCount(&groups);
+  EXPECT_EQ(groups, 0);
+  EXPECT_FALSE(builder.Skipped().empty());
+  CTimelineBuilder empty;
+  EXPECT_EQ(empty.Build(), 0);  // no model
+  EXPECT_EQ(empty.ConnectPreview(), 0);  // no render engine
+}
+
 TEST_F(TimelineBuilderTest, ColourSourceSendsRgb) {
   Source(kVideo, 0, 0, 0, 0, 0, 1000, "", kColorSourceFormat, 0x000000FF);
   CTimelineBuilder builder;
