@@ -18,11 +18,12 @@ std::map<CLSID, vs::BuiltinGetClassObject>& Builtins() {
   return table;
 }
 
-// Servers stay loaded for the life of the process: objects and factories
-// they handed out may live anywhere, and unloading under them would crash.
+// Servers stay loaded for the life of the process, even through its exit:
+// objects and factories they handed out may live anywhere (also in other
+// static objects being destroyed), and unloading under them would crash.
 std::map<std::string, std::unique_ptr<vs::DynamicLibrary>>& Modules() {
-  static std::map<std::string, std::unique_ptr<vs::DynamicLibrary>> modules;
-  return modules;
+  static auto* modules = new std::map<std::string, std::unique_ptr<vs::DynamicLibrary>>;
+  return *modules;
 }
 
 thread_local int t_init_count = 0;
