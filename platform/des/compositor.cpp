@@ -176,8 +176,14 @@ void ToYv12(const DXFrame& frame, std::uint8_t* out) {
   std::uint8_t* y_plane = out;
   std::uint8_t* v_plane = out + std::size_t(w) * h;
   std::uint8_t* u_plane = v_plane + std::size_t(cw) * ch;
-  SwsContext* ctx = sws_getContext(w, h, AV_PIX_FMT_BGRA, w, h, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr,
-                                   nullptr);
+  // One converter per thread (each group pin has its own), kept between frames.
+  struct Freer {
+    void operator()(SwsContext* c) const { sws_freeContext(c); }
+  };
+  thread_local std::unique_ptr<SwsContext, Freer> cached;
+  SwsContext* ctx = sws_getCachedContext(cached.release(), w, h, AV_PIX_FMT_BGRA, w, h, AV_PIX_FMT_YUV420P,
+                                         SWS_BILINEAR, nullptr, nullptr, nullptr);
+  cached.reset(ctx);
   if (!ctx) {
     std::memset(out, 0, std::size_t(w) * h + 2 * std::size_t(cw) * ch);
     return;
@@ -187,7 +193,6 @@ void ToYv12(const DXFrame& frame, std::uint8_t* out) {
   std::uint8_t* dst[4] = {y_plane, u_plane, v_plane, nullptr};
   int dst_stride[4] = {w, cw, cw, 0};
   sws_scale(ctx, src, src_stride, 0, h, dst, dst_stride);
-  sws_freeContext(ctx);
 }
 }  // namespace
 

@@ -43,6 +43,7 @@ struct SourcePlan {
   std::uint32_t color = kOpaqueBlack;  // ARGB of a colour source
   // Run-time state.
   std::unique_ptr<VideoSourceReader> video;
+  std::unique_ptr<PictureScaler> scaler;  // one per source: sizes differ between sources
   std::unique_ptr<AudioSourceReader> audio;
   bool unreadable = false;
 

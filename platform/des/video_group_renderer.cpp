@@ -37,7 +37,8 @@ bool VideoGroupRenderer::DrawSource(SourcePlan& source, REFERENCE_TIME t, DXFram
   }
   Picture picture;
   if (!source.video->PictureAt(source.MediaTimeAt(t), &picture)) return false;
-  return scaler_.Draw(picture, source.stretch_mode, out);
+  if (!source.scaler) source.scaler = std::make_unique<PictureScaler>();
+  return source.scaler->Draw(picture, source.stretch_mode, out);
 }
 
 bool VideoGroupRenderer::RunTransform(TransformPlan& tp, REFERENCE_TIME t, const DXFrame* inputs, ULONG count,

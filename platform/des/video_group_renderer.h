@@ -30,7 +30,6 @@ class VideoGroupRenderer {
   FrameBuffer& Ready(FrameBuffer& buffer);
 
   GroupPlan& plan_;
-  PictureScaler scaler_;
   FrameBuffer transition_out_;
 };
 
