@@ -6,17 +6,18 @@
 template <class T>
 class CSingleton {
  public:
-  static T* Instance() { return s_instance; }
+  // Valid once the instance is fully constructed.
+  static T* Instance() { return static_cast<T*>(s_instance); }
   static void ResetInstance() { s_instance = nullptr; }
 
  protected:
-  CSingleton() { s_instance = static_cast<T*>(this); }
+  CSingleton() { s_instance = this; }
   ~CSingleton() {
-    if (s_instance == static_cast<T*>(this)) s_instance = nullptr;
+    if (s_instance == this) s_instance = nullptr;
   }
   CSingleton(const CSingleton&) = delete;
   CSingleton& operator=(const CSingleton&) = delete;
 
  private:
-  static inline T* s_instance = nullptr;
+  static inline CSingleton* s_instance = nullptr;
 };

@@ -68,7 +68,8 @@ TEST(ClipModel, EndTimeAndHitTest) {
   CClipTrans trans;
   trans.m_tmOut = 1000;
   EXPECT_EQ(trans.HitTest(500), -1);
-  TimelineRect r = GetTimelineRect(*MakeTimed<CClipPhoto>(2000, 5000), 10, 0);
+  std::unique_ptr<CClipPhoto> bar(MakeTimed<CClipPhoto>(2000, 5000));
+  TimelineRect r = GetTimelineRect(*bar, 10, 0);
   EXPECT_EQ(r.left, 20);
   EXPECT_EQ(r.right, 70);
   EXPECT_EQ(r.top, 25);
