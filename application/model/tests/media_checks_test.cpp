@@ -160,7 +160,9 @@ TEST_F(MediaChecks, ScaledPhotosAreScaledAgain) {
     EXPECT_EQ(probe.saved.empty() ? "" : probe.saved[0], std::string(c.size)) << c.w << "x" << c.h;
     const bool scaled = *c.size && c.saveResult;
     EXPECT_EQ(media != path, scaled) << media;
-    if (scaled) EXPECT_EQ(media.substr(media.size() - 4), ".bmp");
+    if (scaled) {
+      EXPECT_EQ(media.substr(media.size() - 4), ".bmp");
+    }
   }
 }
 
