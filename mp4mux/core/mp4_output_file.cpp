@@ -23,7 +23,10 @@ std::unique_ptr<Mp4StdioOutputFile> Mp4StdioOutputFile::Create(const std::string
     errno = ENOENT;
     return nullptr;
   }
-  std::string temp = path + ".partial-XXXXXX";
+  // A hidden name in the same folder (so the final rename stays within one
+  // file system) that does not grow with the output's own name.
+  std::size_t slash = path.rfind('/');
+  std::string temp = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".boxwright-XXXXXX";
   int fd = mkstemp(temp.data());
   if (fd < 0) return nullptr;
   fchmod(fd, 0644);  // an ordinary user file, not mkstemp's private 0600

@@ -299,6 +299,18 @@ TEST_F(RealStreams, FailedFileLeavesNothingAndTheNextFileIsWhole) {
   EXPECT_EQ(after.st_size, before.st_size);
 }
 
+TEST_F(RealStreams, NameAsLongAsTheFileSystemAllowsIsWritten) {
+  auto o = Options();
+  o.audio = false;
+  o.seconds = 1.0;
+  const auto& s = Encode(o);
+  std::string name = std::string(251, 'n') + ".mp4";  // 255 bytes, the longest name
+  Mp4MuxSession session;
+  ASSERT_EQ(session.Open(dir_.File(name), SetupFor(s, true, false)), 0);
+  ASSERT_EQ(WriteInTimeOrder(session, s, true, false), 0);
+  EXPECT_EQ(ListFolder(dir_.path()), std::vector<std::string>{name});
+}
+
 TEST(Mp4Session, AudioFrameTableIsReadSafely) {
   auto state = std::make_shared<MemoryFileState>();
   Mp4MuxSession session;
