@@ -51,6 +51,10 @@ class CDefineEffect : public CSingleton<CDefineEffect>, public EffectIdLookup {
   int IsEffectInstalled(int code, std::int64_t id) const;
 
   int Count(int code) const;
+  // Whether an index names an entry of the category: callers that hold an
+  // index from a file or a clip check it here instead of risking the
+  // accessors' invalid-argument error.
+  bool HasEntry(int code, int index) const { return index >= 0 && index < Count(code); }
   // Accessors by index throw std::invalid_argument outside 0 .. count - 1.
   std::string GetName(int code, int index) const;
   std::string GetDataName(int code, int index) const;

@@ -140,3 +140,9 @@ TEST(ClipModel, PropertyDialogsRunThroughTheirLaunchers) {
   EXPECT_EQ(photo.ShowProperty(1), 0);  // no launcher registered
   UnregisterAllPropertyDialogs();
 }
+
+TEST(ClipModel, FontSizeIndexesOutsideTheScaleTableAreRefused) {
+  for (int size : {0, 5, 9}) EXPECT_TRUE(IsFontSizeIndex(size)) << size;
+  for (int size : {-1, 10, 20, 0x7FFFFFFF}) EXPECT_FALSE(IsFontSizeIndex(size)) << size;
+  EXPECT_FALSE(IsFontSizeIndex(CClipText().GetFontSize()));  // a fresh caption has not been styled yet
+}

@@ -75,6 +75,9 @@ TEST_F(EffectLibrary, ReadsEveryCategoryOfTheGeneratedData) {
       EXPECT_NE(library.GetThumbnail(c.code, i), nullptr);
     }
     EXPECT_EQ(library.GetId(c.code, c.count), 0);
+    EXPECT_TRUE(library.HasEntry(c.code, c.count - 1));
+    EXPECT_FALSE(library.HasEntry(c.code, c.count));
+    EXPECT_FALSE(library.HasEntry(c.code, -1));
     EXPECT_THROW(library.GetName(c.code, c.count), std::invalid_argument);
     EXPECT_THROW(library.GetName(c.code, -1), std::invalid_argument);
   }
