@@ -122,6 +122,17 @@ LayerPlan LayerOf(IAMTimelineObj* node) {
 
 }  // namespace
 
+void CloseIdleReaders(LayerPlan& layer, REFERENCE_TIME t) {
+  constexpr REFERENCE_TIME kAfter = 10'000'000, kBefore = 100'000'000;
+  for (auto& source : layer.sources) {
+    if (t < source.stop + kAfter && t + kBefore >= source.start) continue;
+    source.video.reset();
+    source.scaler.reset();
+    source.audio.reset();
+  }
+  for (auto& child : layer.children) CloseIdleReaders(child, t);
+}
+
 HRESULT MakeGroupPlans(IAMTimeline* timeline, std::vector<GroupPlan>* plans) {
   if (!timeline || !plans) return E_POINTER;
   plans->clear();

@@ -77,6 +77,11 @@ struct GroupPlan {
   std::vector<std::string> unreadable_sources;  // filled while rendering
 };
 
+// Closes the readers of sources that are not near time t (more than a second
+// past their end or ten seconds before their start), so a long timeline does
+// not keep every file open; they open again when needed.
+void CloseIdleReaders(LayerPlan& layer, REFERENCE_TIME t);
+
 // One plan per group of the timeline, in group order. E_INVALIDARG when a
 // group has no usable format.
 HRESULT MakeGroupPlans(IAMTimeline* timeline, std::vector<GroupPlan>* plans);

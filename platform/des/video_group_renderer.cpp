@@ -18,6 +18,7 @@ FrameBuffer& VideoGroupRenderer::Ready(FrameBuffer& buffer) {
 
 void VideoGroupRenderer::Render(REFERENCE_TIME t, DXFrame& canvas) {
   if (!RenderLayer(plan_.root, t, canvas)) FillSolid(canvas, kOpaqueBlack);
+  CloseIdleReaders(plan_.root, t);
 }
 
 bool VideoGroupRenderer::DrawSource(SourcePlan& source, REFERENCE_TIME t, DXFrame& out) {
