@@ -4,11 +4,12 @@
 
 namespace vidrune {
 
-CFLVTranscoding::CFLVTranscoding() : CTranscoderBase(FLVTranscodingDispatch(), kGroupRgb24) {}
+CFLVTranscoding::CFLVTranscoding()
+    : CTranscoderBase(FLVTranscodingDispatch(), kGroupRgb24, &CTimelineModel::SecondsPerKeyframe) {}
 
 HRESULT CFLVTranscoding::SetFLVEncoding(LONG* retVal) { return AnswerFailure(retVal); }
 
-HRESULT CFLVTranscoding::get_AudioKBitrate(LONG* pVal) { return Answer(pVal, model_ ? model_->FlvAudioKBitrate : 0); }
+HRESULT CFLVTranscoding::get_AudioKBitrate(LONG* pVal) { return Get(&CTimelineModel::FlvAudioKBitrate, pVal); }
 
 HRESULT CFLVTranscoding::put_AudioKBitrate(LONG value) {
   audio_kbitrate_ = value;
@@ -16,20 +17,11 @@ HRESULT CFLVTranscoding::put_AudioKBitrate(LONG value) {
   return S_OK;
 }
 
-HRESULT CFLVTranscoding::get_VideoKBitrate(LONG* pVal) { return Answer(pVal, model_ ? model_->FlvVideoKBitrate : 0); }
+HRESULT CFLVTranscoding::get_VideoKBitrate(LONG* pVal) { return Get(&CTimelineModel::FlvVideoKBitrate, pVal); }
 
 HRESULT CFLVTranscoding::put_VideoKBitrate(LONG value) {
   video_kbitrate_ = value;
   if (model_) model_->FlvVideoKBitrate = value;
-  return S_OK;
-}
-
-HRESULT CFLVTranscoding::get_SecondsPerKeyframe(LONG* pVal) {
-  return Answer(pVal, model_ ? model_->SecondsPerKeyframe : 0);
-}
-
-HRESULT CFLVTranscoding::put_SecondsPerKeyframe(LONG value) {
-  if (model_) model_->SecondsPerKeyframe = value;
   return S_OK;
 }
 

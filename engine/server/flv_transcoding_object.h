@@ -15,8 +15,6 @@ class CFLVTranscoding : public CTranscoderBase<IFLVTranscoding> {
   HRESULT put_AudioKBitrate(LONG value) override;
   HRESULT get_VideoKBitrate(LONG* pVal) override;
   HRESULT put_VideoKBitrate(LONG value) override;
-  HRESULT get_SecondsPerKeyframe(LONG* pVal) override;
-  HRESULT put_SecondsPerKeyframe(LONG value) override;
 
  private:
   LONG video_kbitrate_ = 600;

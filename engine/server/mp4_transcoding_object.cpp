@@ -4,28 +4,14 @@
 
 namespace vidrune {
 
-CMP4Transcoding::CMP4Transcoding() : CTranscoderBase(MP4TranscodingDispatch(), kGroupYv12) {}
-
-HRESULT CMP4Transcoding::Get(int32_t CTimelineModel::*field, LONG* pVal) {
-  return Answer(pVal, model_ ? (*model_).*field : 0);
-}
-
-HRESULT CMP4Transcoding::Put(int32_t CTimelineModel::*field, LONG value) {
-  if (model_) (*model_).*field = value;
-  return S_OK;
-}
+CMP4Transcoding::CMP4Transcoding()
+    : CTranscoderBase(MP4TranscodingDispatch(), kGroupYv12, &CTimelineModel::Mp4SecondsPerKeyframe) {}
 
 HRESULT CMP4Transcoding::SetMP4Encoding(LONG* retVal) { return AnswerFailure(retVal); }
 HRESULT CMP4Transcoding::get_AudioKBitrate(LONG* pVal) { return Get(&CTimelineModel::Mp4AudioKBitrate, pVal); }
 HRESULT CMP4Transcoding::put_AudioKBitrate(LONG value) { return Put(&CTimelineModel::Mp4AudioKBitrate, value); }
 HRESULT CMP4Transcoding::get_VideoKBitrate(LONG* pVal) { return Get(&CTimelineModel::Mp4VideoKBitrate, pVal); }
 HRESULT CMP4Transcoding::put_VideoKBitrate(LONG value) { return Put(&CTimelineModel::Mp4VideoKBitrate, value); }
-HRESULT CMP4Transcoding::get_SecondsPerKeyframe(LONG* pVal) {
-  return Get(&CTimelineModel::Mp4SecondsPerKeyframe, pVal);
-}
-HRESULT CMP4Transcoding::put_SecondsPerKeyframe(LONG value) {
-  return Put(&CTimelineModel::Mp4SecondsPerKeyframe, value);
-}
 
 // No encoder frame is available yet.
 HRESULT CMP4Transcoding::get_GrabMP4SingleFrameInfo(LONG*, LONG*, LONG*, VARIANT*) { return E_FAIL; }

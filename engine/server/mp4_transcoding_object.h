@@ -15,8 +15,6 @@ class CMP4Transcoding : public CTranscoderBase<IMP4Transcoding> {
   HRESULT put_AudioKBitrate(LONG value) override;
   HRESULT get_VideoKBitrate(LONG* pVal) override;
   HRESULT put_VideoKBitrate(LONG value) override;
-  HRESULT get_SecondsPerKeyframe(LONG* pVal) override;
-  HRESULT put_SecondsPerKeyframe(LONG value) override;
   HRESULT get_GrabMP4SingleFrameInfo(LONG* w, LONG* h, LONG* buf, VARIANT* pVal) override;
   HRESULT put_GrabMP4SingleFrameInfo(LONG* w, LONG* h, LONG* buf, LONG value) override;
   HRESULT get_GrabMP4SingleFrame(VARIANT* pVal) override;
@@ -35,9 +33,6 @@ class CMP4Transcoding : public CTranscoderBase<IMP4Transcoding> {
                   BSTR pwzPath) override;
   HRESULT SetLOGOAlpha(LONG lAlpha) override;
 
- private:
-  HRESULT Get(int32_t CTimelineModel::*field, LONG* pVal);
-  HRESULT Put(int32_t CTimelineModel::*field, LONG value);
 };
 
 }  // namespace vidrune

@@ -7,7 +7,7 @@
 namespace vidrune {
 
 CTimelineEditor::CTimelineEditor()
-    : SourceProperties(TimelineEditorDispatch()), model_(new (std::nothrow) CTimelineModel) {}
+    : EngineMembers(TimelineEditorDispatch()), model_(new (std::nothrow) CTimelineModel) {}
 
 // The preview graph goes first, then the model (and the engine after it).
 CTimelineEditor::~CTimelineEditor() {
@@ -21,35 +21,11 @@ HRESULT CTimelineEditor::InitSetting(INT* retVal) {
   return Answer(retVal, model_ ? 1 : 0);
 }
 
-HRESULT CTimelineEditor::SetMediaEvent(LONG, INT* retVal) { return AnswerFailure(retVal); }
-HRESULT CTimelineEditor::HandleMediaEvent(LONG, INT* retVal) { return AnswerFailure(retVal); }
-HRESULT CTimelineEditor::Run(INT* retVal) { return AnswerFailure(retVal); }
-HRESULT CTimelineEditor::Pause(INT* retVal) { return AnswerFailure(retVal); }
-HRESULT CTimelineEditor::Stop(INT* retVal) { return AnswerFailure(retVal); }
 HRESULT CTimelineEditor::SetWMVEncoding(INT* retVal) { return AnswerFailure(retVal); }
 HRESULT CTimelineEditor::SetPreview(INT* retVal) { return AnswerFailure(retVal); }
 HRESULT CTimelineEditor::SetTimeline(INT* retVal) { return AnswerFailure(retVal); }
 HRESULT CTimelineEditor::ReleaseTimeline(INT* retVal) { return AnswerFailure(retVal); }
-HRESULT CTimelineEditor::SetAbsolutePosition(LONG, LONG, INT* retVal) { return AnswerFailure(retVal); }
-HRESULT CTimelineEditor::SetVideoSrcPos(LONG, LONG, LONG, LONG, INT* retVal) { return AnswerFailure(retVal); }
-HRESULT CTimelineEditor::SetVideoDestPos(LONG, LONG, LONG, LONG, INT* retVal) { return AnswerFailure(retVal); }
-HRESULT CTimelineEditor::SetVideoWnd(LONG, INT* retVal) { return AnswerFailure(retVal); }
-HRESULT CTimelineEditor::SetVidWndPosition(LONG, LONG, LONG, LONG, INT* retVal) { return AnswerFailure(retVal); }
-HRESULT CTimelineEditor::SetWindowPosition(LONG, LONG, LONG, LONG, INT* retVal) { return AnswerFailure(retVal); }
-HRESULT CTimelineEditor::GetFrameStepInterface(INT* retVal) { return AnswerFailure(retVal); }
-HRESULT CTimelineEditor::StepOneFrame(INT* retVal) { return AnswerFailure(retVal); }
-HRESULT CTimelineEditor::StepFrames(INT, INT* retVal) { return AnswerFailure(retVal); }
-HRESULT CTimelineEditor::get_Duration(LONG* pVal) { return AnswerFailure(pVal); }
-HRESULT CTimelineEditor::get_CurrentPosition(LONG* pVal) { return AnswerFailure(pVal); }
-HRESULT CTimelineEditor::get_GraphState(LONG* pVal) { return Answer(pVal, kEngineStatusIdle); }
-HRESULT CTimelineEditor::get_Volume(LONG* pVal) { return AnswerFailure(pVal); }
-HRESULT CTimelineEditor::put_Volume(LONG) { return S_OK; }
-HRESULT CTimelineEditor::get_Balance(LONG* pVal) { return AnswerFailure(pVal); }
-HRESULT CTimelineEditor::put_Balance(LONG) { return S_OK; }
 HRESULT CTimelineEditor::SoundOn(LONG* pVal) { return AnswerFailure(pVal); }
-HRESULT CTimelineEditor::get_SpeedRate(DOUBLE* pVal) { return Answer(pVal, -1.0); }
-HRESULT CTimelineEditor::put_SpeedRate(DOUBLE) { return S_OK; }
-HRESULT CTimelineEditor::SetVideoAutoShow(INT, LONG* pVal) { return AnswerFailure(pVal); }
 
 HRESULT CTimelineEditor::get_AudioKBitrate(LONG* pVal) { return Answer(pVal, audio_kbitrate_); }
 

@@ -8,48 +8,24 @@
 #include <memory>
 
 #include "interfaces/timeline_editor.h"
-#include "server/source_properties.h"
+#include "server/engine_members.h"
 #include "server/win_util.h"
 #include "timeline/timeline_model.h"
 
 namespace vidrune {
 
-class CTimelineEditor : public SourceProperties<ITimelineEditor> {
+class CTimelineEditor : public EngineMembers<ITimelineEditor> {
  public:
   using Interfaces = vs::InterfaceList<ITimelineEditor, IDispatch>;
   CTimelineEditor();
   ~CTimelineEditor();
 
   HRESULT InitSetting(INT* retVal) override;
-  HRESULT SetMediaEvent(LONG hWnd, INT* retVal) override;
-  HRESULT HandleMediaEvent(LONG lParam, INT* retVal) override;
-  HRESULT Run(INT* retVal) override;
-  HRESULT Pause(INT* retVal) override;
-  HRESULT Stop(INT* retVal) override;
   HRESULT SetWMVEncoding(INT* retVal) override;
   HRESULT SetPreview(INT* retVal) override;
   HRESULT SetTimeline(INT* retVal) override;
   HRESULT ReleaseTimeline(INT* retVal) override;
-  HRESULT SetAbsolutePosition(LONG lCurrent, LONG lStop, INT* retVal) override;
-  HRESULT SetVideoSrcPos(LONG left, LONG top, LONG width, LONG height, INT* retVal) override;
-  HRESULT SetVideoDestPos(LONG left, LONG top, LONG width, LONG height, INT* retVal) override;
-  HRESULT SetVideoWnd(LONG hWnd, INT* retVal) override;
-  HRESULT SetVidWndPosition(LONG left, LONG top, LONG width, LONG height, INT* retVal) override;
-  HRESULT SetWindowPosition(LONG left, LONG top, LONG width, LONG height, INT* retVal) override;
-  HRESULT GetFrameStepInterface(INT* retVal) override;
-  HRESULT StepOneFrame(INT* retVal) override;
-  HRESULT StepFrames(INT nFramesToStep, INT* retVal) override;
-  HRESULT get_Duration(LONG* pVal) override;
-  HRESULT get_CurrentPosition(LONG* pVal) override;
-  HRESULT get_GraphState(LONG* pVal) override;
-  HRESULT get_Volume(LONG* pVal) override;
-  HRESULT put_Volume(LONG value) override;
-  HRESULT get_Balance(LONG* pVal) override;
-  HRESULT put_Balance(LONG value) override;
   HRESULT SoundOn(LONG* pVal) override;
-  HRESULT get_SpeedRate(DOUBLE* pVal) override;
-  HRESULT put_SpeedRate(DOUBLE value) override;
-  HRESULT SetVideoAutoShow(INT bAutoShow, LONG* pVal) override;
   HRESULT get_AudioKBitrate(LONG* pVal) override;
   HRESULT put_AudioKBitrate(LONG value) override;
   HRESULT get_VideoKBitrate(LONG* pVal) override;

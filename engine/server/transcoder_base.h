@@ -14,9 +14,13 @@ namespace vidrune {
 template <class Iface>
 class CTranscoderBase : public SourceProperties<Iface> {
  public:
-  // group_format: the video group format InitSetting gives a new model.
-  CTranscoderBase(const vs::DispatchTable<Iface>& table, int32_t group_format)
-      : SourceProperties<Iface>(table), group_format_(group_format), model_(new (std::nothrow) CTimelineModel) {}
+  // group_format: the video group format InitSetting gives a new model;
+  // keyframes: the model's field behind SecondsPerKeyframe.
+  CTranscoderBase(const vs::DispatchTable<Iface>& table, int32_t group_format, int32_t CTimelineModel::*keyframes)
+      : SourceProperties<Iface>(table),
+        group_format_(group_format),
+        keyframes_(keyframes),
+        model_(new (std::nothrow) CTimelineModel) {}
 
   HRESULT Run(INT* retVal) override { return AnswerFailure(retVal); }
   HRESULT Stop(INT* retVal) override { return AnswerFailure(retVal); }
@@ -52,6 +56,9 @@ class CTranscoderBase : public SourceProperties<Iface> {
     return S_OK;
   }
 
+  HRESULT get_SecondsPerKeyframe(LONG* pVal) override { return Get(keyframes_, pVal); }
+  HRESULT put_SecondsPerKeyframe(LONG value) override { return Put(keyframes_, value); }
+
   static int32_t SourceKindOf(LONG media_format) {
     switch (media_format) {
       case 5: case 17: return 1;
@@ -61,7 +68,15 @@ class CTranscoderBase : public SourceProperties<Iface> {
   }
 
  protected:
+  // A model setting read or written as a property (0 without a model).
+  HRESULT Get(int32_t CTimelineModel::*field, LONG* pVal) { return Answer(pVal, model_ ? (*model_).*field : 0); }
+  HRESULT Put(int32_t CTimelineModel::*field, LONG value) {
+    if (model_) (*model_).*field = value;
+    return S_OK;
+  }
+
   const int32_t group_format_;
+  int32_t CTimelineModel::*const keyframes_;
   // Owned by pointer: InitSetting replaces it. The media engine joins it.
   std::unique_ptr<CTimelineModel> model_;
   CWinUtil win_util_;

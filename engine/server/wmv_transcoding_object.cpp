@@ -4,7 +4,8 @@
 
 namespace vidrune {
 
-CWMVTranscoding::CWMVTranscoding() : CTranscoderBase(WMVTranscodingDispatch(), kGroupYv12) {}
+CWMVTranscoding::CWMVTranscoding()
+    : CTranscoderBase(WMVTranscodingDispatch(), kGroupYv12, &CTimelineModel::SecondsPerKeyframe) {}
 
 HRESULT CWMVTranscoding::SetWMVEncoding(LONG* retVal) { return AnswerFailure(retVal); }
 
@@ -24,21 +25,9 @@ HRESULT CWMVTranscoding::put_VideoKBitrate(LONG value) {
   return S_OK;
 }
 
-HRESULT CWMVTranscoding::get_SecondsPerKeyframe(LONG* pVal) {
-  return Answer(pVal, model_ ? model_->SecondsPerKeyframe : 0);
-}
-
-HRESULT CWMVTranscoding::put_SecondsPerKeyframe(LONG value) {
-  if (model_) model_->SecondsPerKeyframe = value;
-  return S_OK;
-}
-
 HRESULT CWMVTranscoding::SetSubtitle(LONG, BSTR) { return S_OK; }
 HRESULT CWMVTranscoding::SetLOGO(LONG, LONG, LONG, LONG, LONG, const BYTE*, LONG, BSTR) { return S_OK; }
 
-HRESULT CWMVTranscoding::SetLOGOAlpha(LONG lAlpha) {
-  if (model_) model_->LogoAlpha = lAlpha;
-  return S_OK;
-}
+HRESULT CWMVTranscoding::SetLOGOAlpha(LONG lAlpha) { return Put(&CTimelineModel::LogoAlpha, lAlpha); }
 
 }  // namespace vidrune

@@ -15,8 +15,6 @@ class CWMVTranscoding : public CTranscoderBase<IWMVTranscoding> {
   HRESULT put_AudioKBitrate(LONG value) override;
   HRESULT get_VideoKBitrate(LONG* pVal) override;
   HRESULT put_VideoKBitrate(LONG value) override;
-  HRESULT get_SecondsPerKeyframe(LONG* pVal) override;
-  HRESULT put_SecondsPerKeyframe(LONG value) override;
   HRESULT SetSubtitle(LONG lEnable, BSTR pwzPath) override;
   HRESULT SetLOGO(LONG lEnable, LONG x, LONG y, LONG w, LONG h, const BYTE* pLogo, LONG szLogo,
                   BSTR pwzPath) override;
