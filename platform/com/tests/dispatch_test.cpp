@@ -1,6 +1,8 @@
 // Late-bound calls through table-driven IDispatch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "com/dispatch_impl.h"
@@ -249,6 +251,122 @@ TEST_F(DispatchTest, TypeInformationDescribesTheTable) {
   LPOLESTR names[] = {const_cast<LPOLESTR>(u"AREA")};
   EXPECT_EQ(info->GetIDsOfNames(names, 1, &id), S_OK);
   EXPECT_EQ(id, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// Arguments beyond plain values: by-reference outputs, class identities,
+// byte arrays and interface results.
+struct IShapes : IDispatch {
+  static constexpr IID iid = MakeGuid("{2B7C4E10-5A3D-4C6F-8E21-9D0B1A2C3E40}");
+  virtual HRESULT Bounds(LONG* width, LONG* height, LONG* area) = 0;
+  virtual HRESULT Identify(const GUID* id, LONG* known) = 0;
+  virtual HRESULT Sum(const BYTE* data, LONG size, LONG* sum) = 0;
+  virtual HRESULT Self(IUnknown** self) = 0;
+};
+
+const vs::DispatchTable<IShapes> kShapesTable{"IShapes",
+                                              {
+                                                  VS_DISP_METHOD(IShapes, Bounds, 1),
+                                                  VS_DISP_METHOD(IShapes, Identify, 2),
+                                                  VS_DISP_METHOD(IShapes, Sum, 3),
+                                                  VS_DISP_METHOD(IShapes, Self, 4),
+                                              }};
+
+class CShapes : public vs::DispatchImpl<IShapes> {
+ public:
+  using Interfaces = vs::InterfaceList<IShapes, IDispatch>;
+  CShapes() : DispatchImpl(kShapesTable) {}
+  HRESULT Bounds(LONG* width, LONG* height, LONG* area) override {
+    *width = 4;
+    *height = 3;
+    *area = 12;
+    return S_OK;
+  }
+  HRESULT Identify(const GUID* id, LONG* known) override {
+    *known = !id ? -1 : *id == IShapes::iid ? 1 : 0;
+    return S_OK;
+  }
+  HRESULT Sum(const BYTE* data, LONG size, LONG* sum) override {
+    *sum = 0;
+    for (LONG i = 0; data && i < size; ++i) *sum += data[i];
+    return S_OK;
+  }
+  HRESULT Self(IUnknown** self) override {
+    *self = static_cast<IShapes*>(this);
+    AddRef();
+    return S_OK;
+  }
+};
+
+HRESULT Invoke(IDispatch* object, DISPID id, std::vector<VARIANT> args, VARIANT* result) {
+  std::reverse(args.begin(), args.end());
+  DISPPARAMS params{args.data(), nullptr, static_cast<UINT>(args.size()), 0};
+  return object->Invoke(id, GUID_NULL, 0, DISPATCH_METHOD, &params, result, nullptr, nullptr);
+}
+
+TEST(DispatchArguments, ReferencesIdentitiesBytesAndInterfaces) {
+  ComPtr<IShapes> shapes;
+  ASSERT_EQ((vs::MakeObject<CShapes>(shapes.Put())), S_OK);
+  vs::Variant result;
+
+  LONG width = 0, height = 0;
+  VARIANT w, h;
+  VariantInit(&w);
+  VariantInit(&h);
+  w.vt = h.vt = VT_BYREF | VT_I4;
+  w.plVal = &width;
+  h.plVal = &height;
+  ASSERT_EQ(Invoke(shapes.Get(), 1, {w, h}, &result), S_OK);
+  EXPECT_EQ(width, 4);
+  EXPECT_EQ(height, 3);
+  EXPECT_EQ(result.lVal, 12);
+  EXPECT_EQ(Invoke(shapes.Get(), 1, {vs::Variant::I4(0), h}, &result), DISP_E_TYPEMISMATCH);
+
+  struct Case {
+    const char* what;
+    VARIANT id;
+    HRESULT hr;
+    LONG known;
+  };
+  vs::Variant text = vs::Variant::Utf8(GuidToString(IShapes::iid));
+  vs::Variant bytes;
+  bytes.vt = VT_ARRAY | VT_UI1;
+  bytes.parray = SafeArrayCreateVector(VT_UI1, 0, 16);
+  GuidToBytes(IShapes::iid, static_cast<std::uint8_t*>(bytes.parray->pvData));
+  vs::Variant other = vs::Variant::Utf8("{00000000-0000-0000-0000-000000000001}");
+  vs::Variant garbage = vs::Variant::Utf8("{zz}");
+  Case cases[] = {
+      {"as text", text, S_OK, 1},
+      {"as 16 bytes", bytes, S_OK, 1},
+      {"another class", other, S_OK, 0},
+      {"nothing", vs::Variant(), S_OK, -1},
+      {"malformed", garbage, DISP_E_TYPEMISMATCH, 0},
+      {"a number", vs::Variant::I4(5), DISP_E_TYPEMISMATCH, 0},
+  };
+  for (const auto& c : cases) {
+    result = vs::Variant();
+    ASSERT_EQ(Invoke(shapes.Get(), 2, {c.id}, &result), c.hr) << c.what;
+    if (SUCCEEDED(c.hr)) EXPECT_EQ(result.lVal, c.known) << c.what;
+  }
+
+  vs::Variant data;
+  data.vt = VT_ARRAY | VT_UI1;
+  data.parray = SafeArrayCreateVector(VT_UI1, 0, 3);
+  std::memcpy(data.parray->pvData, "\x01\x02\x03", 3);
+  ASSERT_EQ(Invoke(shapes.Get(), 3, {data, vs::Variant::I4(3)}, &result), S_OK);
+  EXPECT_EQ(result.lVal, 6);
+  ASSERT_EQ(Invoke(shapes.Get(), 3, {vs::Variant(), vs::Variant::I4(3)}, &result), S_OK);
+  EXPECT_EQ(result.lVal, 0);
+
+  // An interface result hands its reference to the caller's VARIANT.
+  ASSERT_EQ(Invoke(shapes.Get(), 4, {}, &result), S_OK);
+  EXPECT_EQ(result.vt, VT_UNKNOWN);
+  EXPECT_EQ(result.punkVal, static_cast<IUnknown*>(shapes.Get()));
+  VariantClear(&result);
+  ASSERT_EQ(Invoke(shapes.Get(), 4, {}, nullptr), S_OK);  // dropped when nobody takes it
 }
 
 }  // namespace
