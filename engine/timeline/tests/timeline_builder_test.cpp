@@ -222,6 +222,18 @@ TEST_F(TimelineBuilderTest, TransitionsAttachByApplyStep) {
   EXPECT_EQ(Count(comp.Get(), false), 2);
 }
 
+// The play time limits the render to exactly its milliseconds (not whole seconds).
+TEST_F(TimelineBuilderTest, TotalPlayTimeSetsTheRenderRange) {
+  Source(kVideo, 0, 0, 0, 0, 0, 5000, "", kColorSourceFormat);
+  model_.TotalPlayTime = 2500;
+  CTimelineBuilder builder;
+  builder.SetModel(&model_);
+  builder.Build();
+  vs::des::testing::RawRenderResult result;
+  ASSERT_EQ(vs::des::testing::RenderToRawFiles(builder.RenderEngine(), "", &result), S_OK);
+  EXPECT_EQ(result.units[0], 25);
+}
+
 TEST_F(TimelineBuilderTest, SecondModelReplacesTheFirst) {
   Source(kVideo, 0, 0, 0, 0, 0, 1000, "", kColorSourceFormat);
   CTimelineBuilder builder;
