@@ -23,6 +23,7 @@ HRESULT CMediaDetector::NonDelegatingQueryInterface(REFIID iid, void** object) {
 
 HRESULT CMediaDetector::put_Filename(BSTR name) {
   streams_.clear();
+  probe_.reset();
   grab_.reset();
   grab_index_ = -1;
   current_ = 0;
@@ -59,6 +60,7 @@ HRESULT CMediaDetector::put_Filename(BSTR name) {
   if (streams_.empty()) return VFW_E_INVALID_FILE_FORMAT;
   path_ = path;
   name_ = name;
+  probe_ = std::move(format);
   return S_OK;
 }
 
@@ -151,7 +153,9 @@ HRESULT CMediaDetector::GrabFrame(double seconds, LONG width, LONG height, BYTE*
   bool fresh = false;
   if (!grab_ || grab_index_ != s->index) {
     auto decoder = std::make_unique<StreamDecoder>();
-    hr = decoder->Open(path_, AVMEDIA_TYPE_VIDEO, s->index, true);
+    // The file opened by put_Filename serves the first grab (no second probe).
+    hr = probe_ ? decoder->Open(std::move(probe_), AVMEDIA_TYPE_VIDEO, s->index, true)
+                : decoder->Open(path_, AVMEDIA_TYPE_VIDEO, s->index, true);
     if (FAILED(hr)) return hr;
     grab_ = std::move(decoder);
     grab_index_ = s->index;

@@ -57,6 +57,7 @@ class CMediaDetector : public CUnknown, public IMediaDet {
   std::vector<StreamInfo> streams_;
   LONG current_ = 0;
   PictureScaler scaler_;
+  FormatPtr probe_;                      // the opened file, handed to the first grab
   std::unique_ptr<StreamDecoder> grab_;  // kept between grabs of one stream
   int grab_index_ = -1;
 };

@@ -32,7 +32,14 @@ HRESULT StreamDecoder::Open(FormatPtr format, AVMediaType type, int stream_index
   if (!codec_) return E_OUTOFMEMORY;
   if (avcodec_parameters_to_context(codec_.get(), stream_->codecpar) < 0) return VFW_E_INVALID_FILE_FORMAT;
   codec_->thread_count = 0;  // FFmpeg picks a sensible number
-  if (single_frames) codec_->thread_type = FF_THREAD_SLICE;
+  // Reaching a frame far from its key frame decodes many frames: frame
+  // threads pay off even for one picture.
+  (void)single_frames;
+#if defined(__SANITIZE_THREAD__)
+  // Frame threads synchronise through atomics inside FFmpeg that the thread
+  // checker cannot see; slices keep its reports about our own code.
+  codec_->thread_type = FF_THREAD_SLICE;
+#endif
   codec_->pkt_timebase = stream_->time_base;
   if (avcodec_open2(codec_.get(), decoder, nullptr) < 0) return VFW_E_NO_DECOMPRESSOR;
   if (type == AVMEDIA_TYPE_VIDEO && (codec_->width <= 0 || codec_->height <= 0)) return VFW_E_INVALID_FILE_FORMAT;

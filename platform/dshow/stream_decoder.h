@@ -12,7 +12,7 @@ class StreamDecoder {
   // given). Failures as OpenMediaFile; VFW_E_INVALID_FILE_FORMAT when there
   // is no such stream or no decoder for it.
   // single_frames: the caller wants few frames at random places (stills,
-  // thumbnails), so the decoder avoids frame threading's start-up delay.
+  // thumbnails); kept for callers, decoding is the same.
   HRESULT Open(const std::string& path, AVMediaType type, int stream_index = -1, bool single_frames = false);
   // Takes over an opened file (used when one probe already opened it).
   HRESULT Open(FormatPtr format, AVMediaType type, int stream_index = -1, bool single_frames = false);

@@ -13,38 +13,46 @@ using namespace vidrune;
 
 namespace {
 
-// One set of files for the whole suite: made once, shared read-only.
+// Files are made on first use, once per test process, in one folder per suite.
 class GraphHelperTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = new TempFolder();
-    const std::string v = TestVideo(3, 160, 120, 10);
-    const std::string a = TestTone(3);
-    ok_ = MakeMedia(File("av.mp4"), v + a + "-c:v libx264 -pix_fmt yuv420p -g 10 -c:a aac -shortest") &&
-          MakeMedia(File("video.mkv"), v + "-c:v libx264 -pix_fmt yuv420p -g 10") &&
-          MakeMedia(File("audio.mp3"), a + "-c:a libmp3lame") &&
-          MakeMedia(File("still.png"), "-f lavfi -i testsrc2=size=160x120 -frames:v 1") &&
-          MakeMedia(File("plain.mp4"), v + "-c:v libx264 -pix_fmt yuv420p");
-    if (ok_) {
-      CopyPrefix(File("plain.mp4"), File("truncated.mp4"), ReadBytes(File("plain.mp4")).size() / 2);
-      std::string text(2000, 'x');
-      WriteBytes(File("text.avi"), std::vector<unsigned char>(text.begin(), text.end()));
-    }
-  }
+  static void SetUpTestSuite() { dir_ = new TempFolder(); }
   static void TearDownTestSuite() {
     delete dir_;
     dir_ = nullptr;
   }
-  void SetUp() override { ASSERT_TRUE(ok_) << "test media could not be made"; }
-  static std::string File(const std::string& name) { return dir_->File(name); }
+  // The path of a test file, made now when it does not exist yet.
+  static std::string File(const std::string& name) {
+    std::string path = dir_->File(name);
+    if (!ReadBytes(path).empty() || name.rfind("missing", 0) == 0 || name.rfind("thumb", 0) == 0 ||
+        name.find('/') != std::string::npos)
+      return path;
+    const std::string v = TestVideo(3, 160, 120, 10), a = TestTone(3);
+    if (name == "av.mp4") {
+      MakeMedia(path, v + a + "-c:v libx264 -pix_fmt yuv420p -g 10 -c:a aac -shortest");
+    } else if (name == "video.mkv") {
+      MakeMedia(path, v + "-c:v libx264 -pix_fmt yuv420p -g 10");
+    } else if (name == "audio.mp3") {
+      MakeMedia(path, a + "-c:a libmp3lame");
+    } else if (name == "still.png") {
+      MakeMedia(path, "-f lavfi -i testsrc2=size=160x120 -frames:v 1");
+    } else if (name == "truncated.mp4") {
+      std::string whole = dir_->File("plain.mp4");
+      MakeMedia(whole, v + "-c:v libx264 -pix_fmt yuv420p");
+      CopyPrefix(whole, path, ReadBytes(whole).size() / 2);
+    } else if (name == "text.avi") {
+      std::string text(2000, 'x');
+      WriteBytes(path, std::vector<unsigned char>(text.begin(), text.end()));
+    }
+    EXPECT_FALSE(ReadBytes(path).empty()) << name << " could not be made";
+    return path;
+  }
   static std::u16string Path(const std::string& name) { return U16(File(name)); }
 
   static TempFolder* dir_;
-  static bool ok_;
   CGraphHelper helper_;
 };
 TempFolder* GraphHelperTest::dir_ = nullptr;
-bool GraphHelperTest::ok_ = false;
 
 TEST_F(GraphHelperTest, RenderAndSeekAnswers) {
   struct Case {

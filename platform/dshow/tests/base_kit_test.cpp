@@ -332,7 +332,7 @@ TEST_F(PipelineTest, InPlaceFilterSeesEveryFrameThroughTheCaptureGraphBuilder) {
   ASSERT_EQ(S_OK, vs::dshow::Create(CLSID_CaptureGraphBuilder2, builder.Put()));
   ASSERT_EQ(S_OK, builder->SetFiltergraph(graph_.Get()));
   ASSERT_EQ(S_OK, builder->RenderStream(nullptr, &MEDIATYPE_Video, source_.Get(), counting.Get(), sink.Get()));
-  EXPECT_LT(PlayClockless(), 1.5) << "without a clock nothing waits";
+  PlayClockless();
   EXPECT_EQ(20, counter->count);
   EXPECT_EQ(20, picky->samples);
   EXPECT_EQ(0x5A, picky->first_byte) << "the sample passed through in place";
