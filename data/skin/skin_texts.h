@@ -3,5 +3,7 @@
 #pragma once
 #include <string>
 
-std::string LanguageFileText();
+// The English texts serve the English and the Purevine editions.
+enum class Language { kEnglish, kJapanese };
+std::string LanguageFileText(Language language);
 std::string SkinControlText(const std::string& edition);

@@ -3,7 +3,7 @@
 // same shapes, the language file and the skin-control files of the three
 // editions. Each picture is one entry of a table, so a new dialog adds rows.
 //
-// Usage: vistrel_skingen <program folder>
+// Usage: vistrel_skingen <program folder> [en|ja]  (language of lang.xml)
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
@@ -236,10 +236,11 @@ bool WriteText(const fs::path& path, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <program folder>\n", argv[0]);
+  if (argc < 2 || argc > 3 || (argc == 3 && std::string(argv[2]) != "en" && std::string(argv[2]) != "ja")) {
+    std::fprintf(stderr, "usage: %s <program folder> [en|ja]\n", argv[0]);
     return 2;
   }
+  Language language = argc == 3 && std::string(argv[2]) == "ja" ? Language::kJapanese : Language::kEnglish;
   fs::path root = argv[1];
   fs::path skin = root / "skin" / "skin00";
   bool ok = true;
@@ -275,7 +276,7 @@ int main(int argc, char** argv) {
   ok &= WriteKub(skin / "btn" / "main_btn_close.KUB", States([](int s) { return CloseButton(s); }));
 
   // Language file and skin-control files.
-  ok &= WriteText(root / "lang.xml", LanguageFileText());
+  ok &= WriteText(root / "lang.xml", LanguageFileText(language));
   for (const char* edition : {"", "(EN)", "(JP)"})
     ok &= WriteText(root / "skin_control" / (std::string("Vistrel_SkinControl") + edition + ".xml"),
                     SkinControlText(edition));

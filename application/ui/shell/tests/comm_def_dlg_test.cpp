@@ -46,6 +46,18 @@ TEST_F(CommDefDlgTest, EveryNumberedMessageShowsItsTextAndAnswers) {
   }
 }
 
+TEST_F(CommDefDlgTest, EveryShippedMessageFitsTheTextArea) {
+  vs::DC measure;
+  measure.SelectFont(vs::LogFont{"Tahoma", -13, 400, false, false});
+  for (PopMessageIndex index = 1; index <= 39; ++index) {
+    RECT r = CCommDefDlg::kTextRect;
+    int height = measure.DrawText(ReplaceLineMarks(GetPopMessageText(index), "\n\n"), &r,
+                                  DT_CENTER | DT_WORDBREAK | DT_CALCRECT);
+    EXPECT_LE(height, RectHeight(CCommDefDlg::kTextRect)) << "message " << index;
+    EXPECT_LE(RectWidth(r), RectWidth(CCommDefDlg::kTextRect)) << "message " << index;
+  }
+}
+
 TEST_F(CommDefDlgTest, ButtonsSitCentredOnTheButtonRow) {
   CCommDefDlg pair(3, CCommDefDlg::kOkAndCancel);
   RunBox(pair, [](CCommDefDlg& b) {
