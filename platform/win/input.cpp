@@ -248,6 +248,7 @@ HWND SetCapture(HWND hwnd) {
 }
 
 BOOL ReleaseCapture() {
+  if (!IsUi()) return FALSE;
   State& s = S();
   HWND old = s.capture;
   s.capture = nullptr;
@@ -272,12 +273,13 @@ CWnd* CWnd::SetFocus() {
 }
 
 BOOL GetCursorPos(POINT* p) {
-  if (!p) return FALSE;
+  if (!p || !IsUi()) return FALSE;
   *p = S().cursor;
   return TRUE;
 }
 
 SHORT GetKeyState(int vk) {
+  if (!IsUi()) return 0;
   State& s = S();
   bool down = vk == VK_LBUTTON ? s.buttons[0] : vk == VK_RBUTTON ? s.buttons[1] : s.keys[vk & 0xFF];
   return down ? static_cast<SHORT>(0x8000) : 0;

@@ -308,6 +308,7 @@ UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapse_ms) {
 }
 
 BOOL CWnd::KillTimer(UINT_PTR id) {
+  if (!IsUi()) return FALSE;
   State& s = S();
   auto before = s.timers.size();
   std::erase_if(s.timers, [&](const Timer& t) { return t.hwnd == m_hWnd && t.id == id; });
@@ -329,6 +330,7 @@ HHOOK SetWindowsHookEx(int id, HOOKPROC proc, void*, DWORD) {
 }
 
 BOOL UnhookWindowsHookEx(HHOOK hook) {
+  if (!IsUi()) return FALSE;
   State& s = S();
   auto before = s.hooks.size();
   std::erase_if(s.hooks, [&](const Hook& h) { return h.handle == hook; });
@@ -336,6 +338,7 @@ BOOL UnhookWindowsHookEx(HHOOK hook) {
 }
 
 LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wparam, LPARAM lparam) {
+  if (!IsUi()) return 0;
   State& s = S();
   for (std::size_t i = 0; i < s.hooks.size(); ++i) {
     if (s.hooks[i].handle != hook) continue;

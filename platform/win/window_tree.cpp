@@ -506,6 +506,7 @@ int CWnd::GetWindowRgn(CRgn* region) const {
 }
 
 HWND WindowFromPoint(POINT p) {
+  if (!IsUi()) return nullptr;
   State& s = S();
   auto visit = [&](auto&& self, WindowData* w, POINT local) -> WindowData* {
     for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
@@ -534,8 +535,10 @@ HWND WindowFromPoint(POINT p) {
   return nullptr;
 }
 
-CWnd* AfxGetMainWnd() { return S().main_wnd; }
-void AfxSetMainWnd(CWnd* wnd) { S().main_wnd = wnd; }
+CWnd* AfxGetMainWnd() { return IsUi() ? S().main_wnd : nullptr; }
+void AfxSetMainWnd(CWnd* wnd) {
+  if (IsUi()) S().main_wnd = wnd;
+}
 
 namespace vs {
 HWND CreateWindowFromClass(DWORD ex_style, const std::string& class_name, const std::string& text, DWORD style,

@@ -84,9 +84,17 @@ TEST_F(LayerTest, WorkerPostsWakeTheLoopAndNeverTouchWindows) {
   PumpUntilIdle();
   int paints_before = w.paints;
   std::atomic<bool> refused_send{false};
+  std::atomic<bool> refused_rest{false};
+  w.SetTimer(5, 1000);
   std::thread worker([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     refused_send = SendMessage(w.m_hWnd, WM_USER + 9, 0, 0) == 0;
+    // Nothing else reaches the window's state from here.
+    POINT p;
+    w.MoveWindow(5, 5, 1, 1);
+    refused_rest = CWnd::FromHandle(w.m_hWnd) == nullptr && !w.KillTimer(5) && w.SetTimer(6, 10) == 0 &&
+                   !GetCursorPos(&p) && WindowFromPoint(POINT{1, 1}) == nullptr && !w.IsWindowVisible() &&
+                   !::DestroyWindow(w.m_hWnd);
     InvalidateRect(w.m_hWnd, nullptr, TRUE);  // handed to the UI thread
     PostMessage(w.m_hWnd, WM_USER + 5, 7, 0);
     PostMessage(w.m_hWnd, WM_QUIT - WM_QUIT + WM_USER + 6, 0, 0);
@@ -101,6 +109,11 @@ TEST_F(LayerTest, WorkerPostsWakeTheLoopAndNeverTouchWindows) {
   worker.join();
   PumpUntilIdle();
   EXPECT_TRUE(refused_send);
+  EXPECT_TRUE(refused_rest);
+  RECT r;
+  w.GetWindowRect(&r);
+  EXPECT_EQ(r, (RECT{0, 0, 20, 20}));
+  EXPECT_TRUE(IsWindow(w.m_hWnd));
   EXPECT_EQ(got, (std::vector<UINT>{WM_USER + 5, WM_USER + 6}));
   EXPECT_GT(w.paints, paints_before);
   for (const auto& s : w.seen) EXPECT_NE(s.first, WM_USER + 9u);
