@@ -1,8 +1,10 @@
-// VarnothEncoders.so: the in-process server of the H.264 and AAC encoder
-// filters that the MP4 chain creates by class identifier.
+// VarnothEncoders.so: the in-process server of the encoder filters the
+// output chains create by class identifier: H.264 and AAC for MP4, MP3 for
+// FLV.
 #include "com/server.h"
 #include "components/aac_encoder.h"
 #include "components/avc_encoder.h"
+#include "components/lame_encoder.h"
 
 namespace {
 
@@ -38,9 +40,26 @@ HKCR
 }
 )";
 
+constexpr char kLameScript[] = R"(
+HKCR
+{
+  NoRemove CLSID
+  {
+    ForceRemove {B8D27088-FF5F-4B7C-98DC-0E91A1696286} = s 'LAME Audio Encoder'
+    {
+      InprocServer32 = s '%MODULE%'
+      {
+        val ThreadingModel = s 'Both'
+      }
+    }
+  }
+}
+)";
+
 const vs::ClassEntry kClasses[] = {
     {CLSID_VarnothAvcEncoder, &vs::components::CVarnothAvcEncoder::Create, kAvcScript},
     {CLSID_VarnothAacEncoder, &vs::components::CVarnothAacEncoder::Create, kAacScript},
+    {CLSID_LameAudioEncoder, &vs::components::CLameAudioEncoder::Create, kLameScript},
 };
 
 vs::ComServer g_server(kClasses);

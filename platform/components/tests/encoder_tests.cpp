@@ -23,6 +23,7 @@ extern "C" {
 #include "components/aac_encoder.h"
 #include "components/annexb.h"
 #include "components/avc_encoder.h"
+#include "components/lame_encoder.h"
 #include "dshow/builtin.h"
 #include "dshow/control.h"
 #include "testing/graph_testing.h"
@@ -409,4 +410,55 @@ TEST(VarnothEncoders, Mp4ChainWritesAFileFFmpegReads) {
   std::string decode = "ffmpeg -v error -xerror -i '" + out + "' -f null - 2>&1";
   EXPECT_EQ(std::system(decode.c_str()), 0);
   fs::remove_all(folder);
+}
+
+TEST(LameAudioEncoder, WritesMp3FramesAtTheAskedRate) {
+  TestGraph g;
+  auto source = Source(0, 20);  // 2 seconds of 44.1 kHz stereo
+  ComPtr<IBaseFilter> encoder;
+  ASSERT_EQ(CLameAudioEncoder::Create(nullptr, IID_IBaseFilter, encoder.PutVoid()), S_OK);
+  Collector* collector = nullptr;
+  auto sink = MakeFilter<Collector>(&collector);
+  EXPECT_EQ(g.Add(source.Get(), u"Source"), S_OK);
+  EXPECT_EQ(g.Add(encoder.Get(), kLameAudioEncoderName), S_OK);
+  EXPECT_EQ(g.Add(sink.Get(), u"Collector"), S_OK);
+  ASSERT_EQ(g.Connect(source.Get(), encoder.Get()), S_OK);
+  auto settings = encoder.As<IAudioEncoderProperties>();
+  ASSERT_TRUE(settings);
+  // What the FLV chain sends.
+  EXPECT_EQ(settings->set_Bitrate(64), S_OK);
+  EXPECT_EQ(settings->set_SampleRate(44100), S_OK);
+  EXPECT_EQ(settings->set_Variable(0), S_OK);
+  EXPECT_EQ(settings->set_ChannelMode(0), S_OK);
+  EXPECT_EQ(settings->set_SampleRate(12345), E_INVALIDARG);
+  ASSERT_EQ(g.Connect(encoder.Get(), sink.Get()), S_OK);
+  CMediaType type = collector->Type();
+  ASSERT_NE(type.WaveFormat(), nullptr);
+  EXPECT_EQ(type.WaveFormat()->wFormatTag, 0x55);
+  ASSERT_EQ(g.RunToEnd(), EC_COMPLETE);
+
+  auto samples = collector->Samples();
+  ASSERT_FALSE(samples.empty());
+  const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_MP3);
+  AVCodecContext* ctx = avcodec_alloc_context3(codec);
+  ASSERT_EQ(avcodec_open2(ctx, codec, nullptr), 0);
+  AVPacket* packet = av_packet_alloc();
+  AVFrame* frame = av_frame_alloc();
+  long decoded = 0, bytes = 0;
+  for (const auto& s : samples) {
+    ASSERT_GE(s.data.size(), 4u);
+    EXPECT_EQ(s.data[0], 0xFF) << "each sample starts on a frame header";
+    av_new_packet(packet, static_cast<int>(s.data.size()));
+    std::memcpy(packet->data, s.data.data(), s.data.size());
+    ASSERT_EQ(avcodec_send_packet(ctx, packet), 0);
+    while (avcodec_receive_frame(ctx, frame) == 0) decoded += frame->nb_samples;
+    av_packet_unref(packet);
+    bytes += static_cast<long>(s.data.size());
+  }
+  EXPECT_GE(decoded, 88200);
+  double seconds = double(samples.back().stop - samples.front().start) / 1e7;
+  EXPECT_NEAR(bytes * 8 / seconds / 1000, 64, 4);
+  av_frame_free(&frame);
+  av_packet_free(&packet);
+  avcodec_free_context(&ctx);
 }

@@ -1,0 +1,82 @@
+// "LAME Audio Encoder": 16-bit PCM in, MP3 out (one or more whole frames
+// per sample), through libmp3lame. The FLV chain sets it up through
+// IAudioEncoderProperties before the graph runs.
+#pragma once
+#include <vector>
+
+#include "dshow/transform_filter.h"
+
+extern "C" {
+struct AVCodecContext;
+struct AVFrame;
+struct AVPacket;
+struct SwrContext;
+}
+
+constexpr CLSID CLSID_LameAudioEncoder = MakeGuid("{B8D27088-FF5F-4B7C-98DC-0E91A1696286}");
+constexpr char16_t kLameAudioEncoderName[] = u"LAME Audio Encoder";
+
+struct IAudioEncoderProperties : IUnknown {
+  static constexpr IID iid = MakeGuid("{CA7E9EF0-1CBE-11D3-8D29-00A0C94BBFEE}");
+  virtual HRESULT get_Bitrate(DWORD* kbps) = 0;
+  virtual HRESULT set_Bitrate(DWORD kbps) = 0;          // constant rate, 8..320 kbit/s
+  virtual HRESULT get_SampleRate(DWORD* rate) = 0;
+  virtual HRESULT set_SampleRate(DWORD rate) = 0;       // output rate; 0 = the input's
+  virtual HRESULT get_Variable(DWORD* variable) = 0;
+  virtual HRESULT set_Variable(DWORD variable) = 0;     // 0 = constant bit rate
+  virtual HRESULT get_ChannelMode(DWORD* mode) = 0;
+  virtual HRESULT set_ChannelMode(DWORD mode) = 0;      // 0 = stereo, 1 = joint stereo, 3 = mono
+};
+
+namespace vs::components {
+
+class CLameAudioEncoder : public CTransformFilter, public IAudioEncoderProperties {
+ public:
+  static HRESULT Create(IUnknown* outer, REFIID iid, void** object);
+  CLameAudioEncoder(IUnknown* outer, HRESULT* hr);
+  ~CLameAudioEncoder() override;
+
+  DECLARE_IUNKNOWN
+  HRESULT NonDelegatingQueryInterface(REFIID iid, void** object) override;
+
+  HRESULT CheckInputType(const CMediaType* in) override;
+  HRESULT CheckTransform(const CMediaType* in, const CMediaType* out) override;
+  HRESULT GetMediaType(int position, CMediaType* mt) override;
+  HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) override;
+  HRESULT StartStreaming() override;
+  HRESULT StopStreaming() override;
+  HRESULT Receive(IMediaSample* sample) override;
+  HRESULT EndOfStream() override;
+
+  HRESULT get_Bitrate(DWORD* kbps) override;
+  HRESULT set_Bitrate(DWORD kbps) override;
+  HRESULT get_SampleRate(DWORD* rate) override;
+  HRESULT set_SampleRate(DWORD rate) override;
+  HRESULT get_Variable(DWORD* variable) override;
+  HRESULT set_Variable(DWORD variable) override;
+  HRESULT get_ChannelMode(DWORD* mode) override;
+  HRESULT set_ChannelMode(DWORD mode) override;
+
+ private:
+  int OutputRate() const;
+  int OutputChannels() const;
+  HRESULT OpenEncoder();
+  void CloseEncoder();
+  HRESULT EncodePending(bool final);
+  HRESULT Drain();
+  HRESULT DeliverPackets();
+
+  DWORD kbps_ = 128, rate_ = 0, variable_ = 0, mode_ = 1;
+  AVCodecContext* codec_ = nullptr;
+  AVFrame* frame_ = nullptr;
+  AVPacket* packet_ = nullptr;
+  int in_channels_ = 2, in_rate_ = 44100;
+  SwrContext* resampler_ = nullptr;
+  std::vector<std::vector<std::int16_t>> pending_;  // per output channel, at the output rate
+  std::vector<std::pair<std::vector<std::uint8_t>, int>> packets_;  // data and samples covered
+  bool have_origin_ = false;
+  REFERENCE_TIME origin_ = 0;
+  std::int64_t samples_out_ = 0;
+};
+
+}  // namespace vs::components
