@@ -88,23 +88,33 @@ void LoadSynthetic(Mp4Dump& dump, const std::shared_ptr<SyntheticOutput>& out) {
       << err;
 }
 
-TEST(Mp4LargeFile, BeyondFourGibUsesSixtyFourBitOffsets) {
+const EncodedStreams& SmallVideo() {
   EncodeOptions o;
   o.seconds = 0.5;
   o.audio = false;
-  const auto& s = Encode(o);
+  return Encode(o);
+}
 
+// A writer for 320x240 video (and 48 kHz stereo audio) into a synthetic output.
+std::shared_ptr<SyntheticOutput> OpenSynthetic(CMp4FileWriter& writer, bool audio) {
   auto out = std::make_shared<SyntheticOutput>();
-  auto output = std::make_unique<SyntheticOutputFile>(out);
-  CMp4FileWriter writer;
   Mp4TrackSetup setup;
   setup.video_width = 320;
   setup.video_height = 240;
-  setup.audio_object_type = 2;
-  setup.audio_sample_rate = 48000;
-  setup.audio_channels = 2;
-  setup.audio_bytes_per_sample = 2;
-  ASSERT_EQ(writer.Open(std::move(output), setup), 0);
+  if (audio) {
+    setup.audio_object_type = 2;
+    setup.audio_sample_rate = 48000;
+    setup.audio_channels = 2;
+    setup.audio_bytes_per_sample = 2;
+  }
+  EXPECT_EQ(writer.Open(std::make_unique<SyntheticOutputFile>(out), setup), 0);
+  return out;
+}
+
+TEST(Mp4LargeFile, BeyondFourGibUsesSixtyFourBitOffsets) {
+  const auto& s = SmallVideo();
+  CMp4FileWriter writer;
+  auto out = OpenSynthetic(writer, true);
 
   // Half the video, 4.3 GB of audio filler, then the rest of the video: the
   // later video samples lie beyond 4 GiB.
@@ -155,17 +165,9 @@ TEST(Mp4LargeFile, BeyondFourGibUsesSixtyFourBitOffsets) {
 }
 
 TEST(Mp4LargeFile, BelowFourGibKeepsThirtyTwoBitOffsets) {
-  EncodeOptions o;
-  o.seconds = 0.5;
-  o.audio = false;
-  const auto& s = Encode(o);
-  auto out = std::make_shared<SyntheticOutput>();
-  auto output = std::make_unique<SyntheticOutputFile>(out);
+  const auto& s = SmallVideo();
   CMp4FileWriter writer;
-  Mp4TrackSetup setup;
-  setup.video_width = 320;
-  setup.video_height = 240;
-  ASSERT_EQ(writer.Open(std::move(output), setup), 0);
+  auto out = OpenSynthetic(writer, false);
   for (const auto& sample : s.video) {
     auto data = sample.data;
     writer.AddSample(data.data(), 0, data.size());
