@@ -158,7 +158,10 @@ HRESULT CGraphHelper::RemoveAllFilters() {
   return hr;
 }
 
-HRESULT CGraphHelper::GetFirstPin(IBaseFilter* filter, PIN_DIRECTION direction, IPin** pin) {
+namespace {
+// The first pin of the direction whose information can be read and, when a
+// name is given, whose name is that name.
+HRESULT FindPin(IBaseFilter* filter, PIN_DIRECTION direction, IPin** pin, const char16_t* name) {
   if (!filter || !pin) return E_POINTER;
   *pin = nullptr;
   ComPtr<IEnumPins> pins;
@@ -169,31 +172,22 @@ HRESULT CGraphHelper::GetFirstPin(IBaseFilter* filter, PIN_DIRECTION direction, 
     PIN_INFO info{};
     if (FAILED(held->QueryPinInfo(&info))) continue;
     if (info.pFilter) info.pFilter->Release();
-    if (info.dir == direction) {
+    if (info.dir == direction && (!name || std::u16string_view(info.achName) == name)) {
       *pin = held.Detach();
       return S_OK;
     }
   }
   return E_FAIL;
 }
+}  // namespace
+
+HRESULT CGraphHelper::GetFirstPin(IBaseFilter* filter, PIN_DIRECTION direction, IPin** pin) {
+  return FindPin(filter, direction, pin, nullptr);
+}
 
 HRESULT CGraphHelper::FindPinByName(IBaseFilter* filter, PIN_DIRECTION direction, IPin** pin, const char16_t* name) {
-  if (!filter || !pin || !name) return E_POINTER;
-  *pin = nullptr;
-  ComPtr<IEnumPins> pins;
-  if (FAILED(filter->EnumPins(pins.Put())) || !pins) return E_FAIL;
-  IPin* raw = nullptr;
-  while (pins->Next(1, &raw, nullptr) == S_OK) {
-    ComPtr<IPin> held = ComPtr<IPin>::Adopt(raw);
-    PIN_INFO info{};
-    if (FAILED(held->QueryPinInfo(&info))) continue;
-    if (info.pFilter) info.pFilter->Release();
-    if (info.dir == direction && std::u16string_view(info.achName) == name) {
-      *pin = held.Detach();
-      return S_OK;
-    }
-  }
-  return E_FAIL;
+  if (!name) return E_POINTER;
+  return FindPin(filter, direction, pin, name);
 }
 
 }  // namespace vidrune

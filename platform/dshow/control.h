@@ -102,6 +102,18 @@ enum AM_SEEKING_SEEKING_FLAGS : DWORD {
   AM_SEEKING_NoFlush = 0x20,
 };
 
+// CheckCapabilities over the capabilities an object has: keeps in *asked
+// the bits it offers; S_OK for all (or none asked), S_FALSE for some, E_FAIL
+// for none.
+inline HRESULT CheckSeekingCapabilities(DWORD have, DWORD* asked) {
+  if (!asked) return E_POINTER;
+  DWORD wanted = *asked;
+  *asked = wanted & have;
+  if (wanted == 0) return S_OK;
+  if (*asked == 0) return E_FAIL;
+  return *asked == wanted ? S_OK : S_FALSE;
+}
+
 // Positions in the current time format (TIME_FORMAT_MEDIA_TIME: 100-ns
 // units; TIME_FORMAT_FRAME: frame numbers of the video stream).
 struct IMediaSeeking : IUnknown {

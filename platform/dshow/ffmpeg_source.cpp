@@ -117,14 +117,9 @@ HRESULT CFfmpegSource::GetCapabilities(DWORD* capabilities) {
 }
 
 HRESULT CFfmpegSource::CheckCapabilities(DWORD* capabilities) {
-  if (!capabilities) return E_POINTER;
   DWORD have = 0;
   GetCapabilities(&have);
-  DWORD asked = *capabilities;
-  *capabilities = asked & have;
-  if (asked == 0) return S_OK;
-  if (*capabilities == 0) return E_FAIL;
-  return *capabilities == asked ? S_OK : S_FALSE;
+  return CheckSeekingCapabilities(have, capabilities);
 }
 
 HRESULT CFfmpegSource::IsFormatSupported(const GUID* format) {

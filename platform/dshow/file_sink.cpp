@@ -49,13 +49,7 @@ HRESULT CFileSinkHelper::GetCapabilities(DWORD* capabilities) {
 }
 
 HRESULT CFileSinkHelper::CheckCapabilities(DWORD* capabilities) {
-  if (!capabilities) return E_POINTER;
-  DWORD asked = *capabilities;
-  if (asked == 0) return S_OK;
-  DWORD have = asked & kCaps;
-  *capabilities = have;
-  if (have == 0) return E_FAIL;
-  return have == asked ? S_OK : S_FALSE;
+  return CheckSeekingCapabilities(kCaps, capabilities);
 }
 
 HRESULT CFileSinkHelper::IsFormatSupported(const GUID* format) {

@@ -64,14 +64,9 @@ HRESULT CFilterGraph::GetCapabilities(DWORD* capabilities) {
 }
 
 HRESULT CFilterGraph::CheckCapabilities(DWORD* capabilities) {
-  if (!capabilities) return E_POINTER;
   DWORD have = 0;
   GetCapabilities(&have);
-  DWORD asked = *capabilities;
-  *capabilities = asked & have;
-  if (asked == 0) return S_OK;
-  if (*capabilities == 0) return E_FAIL;
-  return *capabilities == asked ? S_OK : S_FALSE;
+  return CheckSeekingCapabilities(have, capabilities);
 }
 
 HRESULT CFilterGraph::IsFormatSupported(const GUID* format) {

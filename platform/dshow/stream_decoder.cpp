@@ -36,9 +36,10 @@ HRESULT StreamDecoder::Open(FormatPtr format, AVMediaType type, int stream_index
   // threads pay off even for one picture.
   (void)single_frames;
 #if defined(__SANITIZE_THREAD__)
-  // Frame threads synchronise through atomics inside FFmpeg that the thread
-  // checker cannot see; slices keep its reports about our own code.
-  codec_->thread_type = FF_THREAD_SLICE;
+  // FFmpeg's worker threads synchronise through atomics inside the library
+  // that the thread checker cannot see; one decoding thread keeps its
+  // reports about our own code.
+  codec_->thread_count = 1;
 #endif
   codec_->pkt_timebase = stream_->time_base;
   if (avcodec_open2(codec_.get(), decoder, nullptr) < 0) return VFW_E_NO_DECOMPRESSOR;

@@ -243,18 +243,22 @@ HRESULT CTransformFilter::Receive(IMediaSample* sample) {
   IMediaSample* out = nullptr;
   HRESULT hr = InitializeOutputSample(sample, &out);
   if (FAILED(hr)) return hr;  // stopping: the allocator was decommitted
-  hr = Transform(sample, out);
-  if (hr == S_OK) {
-    hr = m_pOutput->Deliver(out);
-    m_bSampleSkipped = false;
-  } else if (hr == S_FALSE) {
-    m_bSampleSkipped = true;
-    hr = S_OK;
-  } else {
-    NotifyStreamError(hr);
-  }
+  hr = DeliverTransformed(Transform(sample, out), out);
   out->Release();
   return hr;
+}
+
+HRESULT CTransformFilter::DeliverTransformed(HRESULT transformed, IMediaSample* out) {
+  if (transformed == S_OK) {
+    m_bSampleSkipped = false;
+    return m_pOutput->Deliver(out);
+  }
+  if (transformed == S_FALSE) {
+    m_bSampleSkipped = true;
+    return S_OK;
+  }
+  NotifyStreamError(transformed);
+  return transformed;
 }
 
 HRESULT CTransformFilter::EndOfStream() {

@@ -123,16 +123,7 @@ HRESULT CTransInPlaceFilter::Receive(IMediaSample* sample) {
     if (!work) return IsStopped() ? VFW_E_WRONG_STATE : E_OUTOFMEMORY;
     copied = true;
   }
-  HRESULT hr = Transform(work);
-  if (hr == S_OK) {
-    hr = m_pOutput->Deliver(work);
-    m_bSampleSkipped = false;
-  } else if (hr == S_FALSE) {
-    m_bSampleSkipped = true;
-    hr = S_OK;
-  } else {
-    NotifyStreamError(hr);
-  }
+  HRESULT hr = DeliverTransformed(Transform(work), work);
   if (copied) work->Release();
   return hr;
 }
