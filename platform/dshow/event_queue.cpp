@@ -63,11 +63,20 @@ HRESULT EventQueue::GetEvent(LONG* code, LONG_PTR* param1, LONG_PTR* param2, LON
 HRESULT EventQueue::WaitForCompletion(LONG timeout_ms, LONG* code) {
   if (!code) return E_POINTER;
   std::unique_lock lock(mutex_);
-  auto ready = [&] { return completion_code_ != 0 || shutdown_; };
+  auto ready = [&] { return completion_code_ != 0 || shutdown_ || !running_; };
   if (timeout_ms < 0) changed_.wait(lock, ready);
   else changed_.wait_for(lock, std::chrono::milliseconds(timeout_ms), ready);
   *code = completion_code_;
-  return completion_code_ != 0 ? S_OK : E_ABORT;
+  if (completion_code_ != 0) return S_OK;
+  return running_ && !shutdown_ ? E_ABORT : VFW_E_WRONG_STATE;
+}
+
+void EventQueue::SetRunning(bool running) {
+  {
+    std::lock_guard lock(mutex_);
+    running_ = running;
+  }
+  changed_.notify_all();
 }
 
 void EventQueue::StartRun(const std::set<const void*>& renderers) {

@@ -28,8 +28,12 @@ class EventQueue {
   // (INFINITE_WAIT: until an event comes or the graph goes away).
   HRESULT GetEvent(LONG* code, LONG_PTR* param1, LONG_PTR* param2, LONG timeout_ms);
   // Waits for EC_COMPLETE, EC_ERRORABORT or EC_USERABORT since the last
-  // Reset; E_ABORT on timeout.
+  // Reset; E_ABORT on timeout; VFW_E_WRONG_STATE when the graph is not
+  // running (or stops while waiting) and nothing completed: a stopped graph
+  // never completes, so nobody waits for it.
   HRESULT WaitForCompletion(LONG timeout_ms, LONG* code);
+  // Whether the graph runs (WaitForCompletion's waiters watch it).
+  void SetRunning(bool running);
 
   // A new run: renderers expected, nothing completed yet.
   void StartRun(const std::set<const void*>& renderers);
@@ -58,6 +62,7 @@ class EventQueue {
   LONG completion_code_ = 0;
   bool default_complete_ = true;
   bool shutdown_ = false;
+  bool running_ = false;
   OAHWND window_ = 0;
   LONG message_ = 0;
   LONG_PTR instance_ = 0;

@@ -153,6 +153,7 @@ HRESULT CFilterGraph::Run(REFERENCE_TIME start) {
     return hr;
   }
   state_ = State_Running;
+  events_.SetRunning(true);
   return S_OK;
 }
 
@@ -162,6 +163,7 @@ HRESULT CFilterGraph::Stop() {
   // Where we stopped is where the next run starts.
   LONGLONG position = 0;
   bool have_position = state_ != State_Stopped && SUCCEEDED(GetCurrentPosition(&position));
+  events_.SetRunning(false);
   HRESULT hr = StopFilters();
   state_ = State_Stopped;
   paused_at_ = 0;

@@ -108,4 +108,28 @@ TEST_F(BrokenInputTest, FileDeletedWhilePlaying) {
   EXPECT_TRUE(FAILED(Render(file)));
 }
 
+TEST_F(BrokenInputTest, EveryWaitEndsWithTheGraphsState) {
+  std::string file = dir_.File("long.mkv");
+  ASSERT_TRUE(MakeMedia(file, TestVideo(20) + "-c:v libx264 -pix_fmt yuv420p -preset ultrafast"));
+  ASSERT_TRUE(SUCCEEDED(Render(file)));
+  auto control = graph_.As<IMediaControl>();
+  auto events = graph_.As<IMediaEvent>();
+  LONG code = 0;
+  auto start = Clock::now();
+  EXPECT_EQ(VFW_E_WRONG_STATE, events->WaitForCompletion(INFINITE_WAIT, &code)) << "a stopped graph never completes";
+  LONG_PTR p1, p2;
+  EXPECT_EQ(E_ABORT, events->GetEvent(&code, &p1, &p2, 100));
+  ASSERT_TRUE(SUCCEEDED(control->Run()));
+  HRESULT waited = S_OK;
+  std::thread waiter([&] { waited = events->WaitForCompletion(INFINITE_WAIT, &code); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(S_OK, control->Stop());
+  waiter.join();
+  EXPECT_EQ(VFW_E_WRONG_STATE, waited) << "stopping releases whoever waits for the end";
+  OAFilterState state;
+  EXPECT_EQ(S_OK, control->GetState(INFINITE_WAIT, &state));
+  EXPECT_EQ(State_Stopped, state);
+  EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 5.0);
+}
+
 }  // namespace
