@@ -46,19 +46,17 @@ int DC::SelectClipRgn(const Region* region) {
   return ClipRects().empty() ? NULLREGION : ClipRects().size() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
-int DC::ExcludeClipRect(const RECT& r) {
-  Region current;
-  for (const RECT& c : ClipRects()) current.Union(Region::FromRect(c));
-  current.Subtract(Region::FromRect(OffsetRectBy(r, origin_.x, origin_.y)));
-  user_clip_ = std::move(current);
-  InvalidateClipCache();
-  return ClipRects().empty() ? NULLREGION : COMPLEXREGION;
-}
+int DC::ExcludeClipRect(const RECT& r) { return NarrowClip(r, true); }
+int DC::IntersectClipRect(const RECT& r) { return NarrowClip(r, false); }
 
-int DC::IntersectClipRect(const RECT& r) {
+int DC::NarrowClip(const RECT& r, bool exclude) {
   Region current;
   for (const RECT& c : ClipRects()) current.Union(Region::FromRect(c));
-  current.Intersect(Region::FromRect(OffsetRectBy(r, origin_.x, origin_.y)));
+  Region rect = Region::FromRect(OffsetRectBy(r, origin_.x, origin_.y));
+  if (exclude)
+    current.Subtract(rect);
+  else
+    current.Intersect(rect);
   user_clip_ = std::move(current);
   InvalidateClipCache();
   return ClipRects().empty() ? NULLREGION : COMPLEXREGION;

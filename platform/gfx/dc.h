@@ -82,6 +82,7 @@ class DC {
 
  private:
   const std::vector<RECT>& ClipRects() const;  // target pixels
+  int NarrowClip(const RECT& r, bool exclude);
   void InvalidateClipCache() { clip_cache_valid_ = false; }
   void ApplyCairoClip(cairo_t* cr) const;
   void Blit(int x, int y, int cx, int cy, const DC& src, int sx, int sy, int scx, int scy, std::optional<COLORREF> key);
