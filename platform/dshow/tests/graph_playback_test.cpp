@@ -150,6 +150,22 @@ TEST_F(GraphPlaybackTest, AudioRendererPacesTheGraphWithoutASoundCard) {
   vs::DetachVideoSurface(window);
 }
 
+TEST_F(GraphPlaybackTest, WithoutAnyAudioDeviceTheWallClockPaces) {
+  // No driver of that name: the audio renderer falls back to its null output
+  // (when this test runs in a process of its own, as under CTest).
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  std::u16string path = U16(file_);
+  ASSERT_EQ(S_OK, graph_->RenderFile(path.c_str(), nullptr));
+  LONGLONG from = 35000000;
+  ASSERT_EQ(S_OK, seeking_->SetPositions(&from, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning));
+  auto start = Clock::now();
+  ASSERT_TRUE(SUCCEEDED(control_->Run()));
+  int completions = 0;
+  EXPECT_EQ(EC_COMPLETE, WaitForEnd(8000, &completions));
+  EXPECT_NEAR(1.5, Seconds(start), 0.5);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
 TEST_F(GraphPlaybackTest, StopDuringPlayIsPromptAndNoThreadOutlivesTheGraph) {
   // A first graph warms up the libraries' own lasting threads.
   {
