@@ -8,6 +8,7 @@
 #include "dshow/capture_graph_builder.h"
 #include "dshow/control.h"
 #include "wmf/profile.h"
+#include "wmf/wm_catalogue.h"
 
 namespace vs::wmf {
 
@@ -22,6 +23,44 @@ bool AcceptedAudio(const CMediaType& mt) {
   const WAVEFORMATEX* wfx = mt.WaveFormat();
   return mt.majortype == MEDIATYPE_Audio && wfx && wfx->wFormatTag == WAVE_FORMAT_PCM && wfx->wBitsPerSample == 16 &&
          wfx->nChannels >= 1 && wfx->nChannels <= 2;
+}
+
+const char* VideoEncoderFor(const GUID& subtype) {
+  for (const auto& codec : VideoCodecs())
+    if (FourccSubtype(codec.fourcc) == subtype) return codec.encoder;
+  return "";
+}
+
+const char* AudioEncoderFor(const GUID& subtype) {
+  for (const auto& codec : AudioCodecs())
+    if (FourccSubtype(codec.format_tag) == subtype) return codec.encoder;
+  return "";
+}
+
+// A profile stream as the shared output's encoder settings; the codec is the
+// one the catalogue names for the stream's subtype.
+vs::mux::VideoEncoding VideoEncodingOf(const StreamSettings& settings) {
+  vs::mux::VideoEncoding encoding;
+  encoding.encoder = VideoEncoderFor(settings.media_type.subtype);
+  if (const VIDEOINFOHEADER* profile = settings.media_type.VideoInfo()) {
+    encoding.width = profile->bmiHeader.biWidth > 0 ? profile->bmiHeader.biWidth : 0;
+    encoding.height = std::labs(profile->bmiHeader.biHeight);
+    encoding.frame_duration = profile->AvgTimePerFrame > 0 ? profile->AvgTimePerFrame : 0;
+  }
+  encoding.bitrate = settings.bitrate;
+  encoding.buffer_window = settings.buffer_window;
+  encoding.key_spacing = settings.key_spacing;
+  return encoding;
+}
+
+bool AudioEncodingOf(const StreamSettings& settings, vs::mux::AudioEncoding* encoding) {
+  const WAVEFORMATEX* out = settings.media_type.WaveFormat();
+  if (!out) return false;
+  encoding->encoder = AudioEncoderFor(settings.media_type.subtype);
+  encoding->sample_rate = static_cast<int>(out->nSamplesPerSec);
+  encoding->channels = out->nChannels;
+  encoding->bitrate = settings.bitrate;
+  return true;
 }
 
 // The profile a writer has before it is configured: Windows Media Video 8 at
@@ -170,7 +209,7 @@ bool CWMAsfWriter::StreamFor(const GUID& major, StreamSettings* settings) {
 HRESULT CWMAsfWriter::StartFile() {
   std::u16string name = sink_.FileName();
   if (name.empty()) return VFW_E_NO_SINK;
-  HRESULT hr = output_.Prepare(ResolvePathIgnoreCase(ToNativePath(Utf16ToUtf8(name))));
+  HRESULT hr = output_.Prepare("asf", ResolvePathIgnoreCase(ToNativePath(Utf16ToUtf8(name))));
   if (FAILED(hr)) return hr;
   encoders_[0] = encoders_[1] = nullptr;
   for (int i = 0; i < 2; ++i) {
@@ -178,8 +217,10 @@ HRESULT CWMAsfWriter::StartFile() {
     const CMediaType& input = pins_[i]->CurrentMediaType();
     StreamSettings settings;
     if (!StreamFor(input.majortype, &settings)) return VFW_E_TYPE_NOT_ACCEPTED;
-    encoders_[i] = input.majortype == MEDIATYPE_Video ? output_.AddVideo(input, settings, &hr)
-                                                       : output_.AddAudio(input, settings, &hr);
+    vs::mux::AudioEncoding audio;
+    if (input.majortype == MEDIATYPE_Video) encoders_[i] = output_.AddVideo(input, VideoEncodingOf(settings), &hr);
+    else if (AudioEncodingOf(settings, &audio)) encoders_[i] = output_.AddAudio(input, audio, &hr);
+    else hr = VFW_E_TYPE_NOT_ACCEPTED;
     if (!encoders_[i]) return FAILED(hr) ? hr : E_FAIL;
   }
   return output_.Open();
@@ -227,13 +268,13 @@ void CWMAsfWriter::Fail(HRESULT hr) {
 HRESULT CWMAsfWriter::WriteSample(int index, IMediaSample* sample) {
   CAutoLock write(&write_lock_);
   if (failed_) return S_FALSE;
-  AsfStreamEncoder* encoder = encoders_[index];
+  vs::mux::StreamEncoder* encoder = encoders_[index];
   if (!encoder) return VFW_E_WRONG_STATE;
   BYTE* data = nullptr;
   if (FAILED(sample->GetPointer(&data)) || !data) return E_POINTER;
   REFERENCE_TIME start = 0, stop = 0;
   HRESULT timed = sample->GetTime(&start, &stop);
-  HRESULT hr = encoder->Encode(data, static_cast<std::size_t>(sample->GetActualDataLength()), start);
+  HRESULT hr = encoder->Encode(data, static_cast<std::size_t>(sample->GetActualDataLength()), start, stop);
   if (FAILED(hr)) {
     Fail(hr);
     return hr;

@@ -11,7 +11,8 @@
 #include "dshow/base_filter.h"
 #include "dshow/file_sink.h"
 #include "dshow/input_pin.h"
-#include "wmf/asf_encoders.h"
+#include "wmf/media_output.h"
+#include "wmf/stream_config.h"
 #include "wmf/wm_interfaces.h"
 
 constexpr IID IID_IConfigAsfWriter = MakeGuid("{45086030-F7E4-486A-B504-826BB5792A3B}");
@@ -89,8 +90,8 @@ class CWMAsfWriter : public CBaseFilter, public IConfigAsfWriter {
   CFileSinkHelper sink_;
   ComPtr<IWMProfile> profile_;
   BOOL index_mode_ = TRUE;
-  AsfOutput output_;
-  AsfStreamEncoder* encoders_[2] = {nullptr, nullptr};
+  vs::mux::MediaOutput output_;
+  vs::mux::StreamEncoder* encoders_[2] = {nullptr, nullptr};
   bool failed_ = false;
 };
 

@@ -1,4 +1,4 @@
-#include "wmf/asf_encoders.h"
+#include "wmf/stream_encoders.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -9,34 +9,40 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include <unistd.h>
-
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "dshow/errors.h"
-#include "wmf/wm_catalogue.h"
 
-namespace vs::wmf {
+namespace vs::mux {
 
 namespace {
-const char* VideoEncoderFor(const GUID& subtype) {
-  for (const auto& codec : VideoCodecs())
-    if (FourccSubtype(codec.fourcc) == subtype) return codec.encoder;
-  return nullptr;
-}
-
-const char* AudioEncoderFor(const GUID& subtype) {
-  for (const auto& codec : AudioCodecs())
-    if (FourccSubtype(codec.format_tag) == subtype) return codec.encoder;
-  return nullptr;
-}
-
 int Even(long value) { return static_cast<int>(std::max(2L, value - (value % 2))); }
 
-class VideoEncoder final : public AsfStreamEncoder {
+// Adds the output stream of an opened encoder.
+AVStream* StreamFor(MediaOutput* output, AVCodecContext* codec) {
+  AVStream* stream = output->NewStream();
+  if (!stream || avcodec_parameters_from_context(stream->codecpar, codec) < 0) return nullptr;
+  stream->time_base = codec->time_base;
+  if (codec->codec_type == AVMEDIA_TYPE_VIDEO) stream->avg_frame_rate = codec->framerate;
+  return stream;
+}
+
+// Sends a frame (null: the end) and writes every packet the encoder gives.
+HRESULT SendAndWrite(MediaOutput* output, int index, AVCodecContext* codec, AVPacket* packet, AVFrame* frame) {
+  if (avcodec_send_frame(codec, frame) < 0) return E_FAIL;
+  for (;;) {
+    int result = avcodec_receive_packet(codec, packet);
+    if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return S_OK;
+    if (result < 0) return E_FAIL;
+    HRESULT hr = output->Write(packet, index, codec->time_base.num, codec->time_base.den);
+    if (FAILED(hr)) return hr;
+  }
+}
+
+class VideoEncoder final : public StreamEncoder {
  public:
-  VideoEncoder(AsfOutput* output, int index) : output_(output), index_(index) {}
+  explicit VideoEncoder(MediaOutput* output) : output_(output) {}
   ~VideoEncoder() override {
     avcodec_free_context(&codec_);
     sws_freeContext(scaler_);
@@ -44,7 +50,7 @@ class VideoEncoder final : public AsfStreamEncoder {
     av_packet_free(&packet_);
   }
 
-  HRESULT Open(const CMediaType& input, const StreamSettings& settings, AVCodecContext** codec_out) {
+  HRESULT Open(const CMediaType& input, const VideoEncoding& encoding) {
     const BITMAPINFOHEADER* in = input.BitmapHeader();
     if (!in || in->biWidth < 2 || in->biHeight == 0) return VFW_E_TYPE_NOT_ACCEPTED;
     in_width_ = in->biWidth;
@@ -57,13 +63,11 @@ class VideoEncoder final : public AsfStreamEncoder {
       in_format_ = AV_PIX_FMT_YUV420P;
     else return VFW_E_TYPE_NOT_ACCEPTED;
 
-    const VIDEOINFOHEADER* profile = settings.media_type.VideoInfo();
-    const char* name = VideoEncoderFor(settings.media_type.subtype);
-    const AVCodec* codec = name ? avcodec_find_encoder_by_name(name) : nullptr;
+    const AVCodec* codec = encoding.encoder.empty() ? nullptr : avcodec_find_encoder_by_name(encoding.encoder.c_str());
     if (!codec) return VFW_E_TYPE_NOT_ACCEPTED;
-    long width = profile && profile->bmiHeader.biWidth > 0 ? profile->bmiHeader.biWidth : in_width_;
-    long height = profile && profile->bmiHeader.biHeight != 0 ? std::labs(profile->bmiHeader.biHeight) : in_height_;
-    REFERENCE_TIME per_frame = profile && profile->AvgTimePerFrame > 0 ? profile->AvgTimePerFrame : 0;
+    long width = encoding.width > 0 ? encoding.width : in_width_;
+    long height = encoding.height > 0 ? encoding.height : in_height_;
+    REFERENCE_TIME per_frame = encoding.frame_duration;
     if (per_frame <= 0) {
       const VIDEOINFOHEADER* vih = input.VideoInfo();
       per_frame = vih && vih->AvgTimePerFrame > 0 ? vih->AvgTimePerFrame : 666667;
@@ -78,15 +82,15 @@ class VideoEncoder final : public AsfStreamEncoder {
     codec_->pix_fmt = AV_PIX_FMT_YUV420P;
     codec_->time_base = av_inv_q(rate);
     codec_->framerate = rate;
-    codec_->bit_rate = settings.bitrate > 0 ? settings.bitrate : 300000;
+    codec_->bit_rate = encoding.bitrate > 0 ? encoding.bitrate : 300000;
     codec_->rc_buffer_size = static_cast<int>(std::min<std::int64_t>(
-        INT32_MAX, std::int64_t(codec_->bit_rate) * std::max<DWORD>(settings.buffer_window, 1000) / 1000));
+        INT32_MAX, std::int64_t(codec_->bit_rate) * std::max<DWORD>(encoding.buffer_window, 1000) / 1000));
     codec_->rc_max_rate = codec_->bit_rate;
     codec_->rc_min_rate = 0;
-    long gop = settings.key_spacing > 0 ? static_cast<long>(settings.key_spacing / per_frame) : 0;
+    long gop = encoding.key_spacing > 0 ? static_cast<long>(encoding.key_spacing / per_frame) : 0;
     codec_->gop_size = static_cast<int>(std::clamp<long>(gop > 0 ? gop : 240, 1, 600));
     codec_->max_b_frames = 0;
-    codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (output_->GlobalHeaders()) codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (avcodec_open2(codec_, codec, nullptr) < 0) return E_FAIL;
     scaler_ = sws_getContext(in_width_, in_height_, in_format_, codec_->width, codec_->height, AV_PIX_FMT_YUV420P,
                              SWS_BICUBIC, nullptr, nullptr, nullptr);
@@ -97,11 +101,13 @@ class VideoEncoder final : public AsfStreamEncoder {
     frame_->width = codec_->width;
     frame_->height = codec_->height;
     if (av_frame_get_buffer(frame_, 32) < 0) return E_OUTOFMEMORY;
-    *codec_out = codec_;
+    AVStream* stream = StreamFor(output_, codec_);
+    if (!stream) return E_OUTOFMEMORY;
+    index_ = stream->index;
     return S_OK;
   }
 
-  HRESULT Encode(const std::uint8_t* data, std::size_t size, REFERENCE_TIME start) override {
+  HRESULT Encode(const std::uint8_t* data, std::size_t size, REFERENCE_TIME start, REFERENCE_TIME) override {
     if (flushed_) return VFW_E_WRONG_STATE;
     if (size < FrameSizeBytes(subtype_, in_width_, in_height_)) return VFW_E_BUFFER_OVERFLOW;
     const std::uint8_t* planes[4] = {};
@@ -128,29 +134,18 @@ class VideoEncoder final : public AsfStreamEncoder {
     if (pts <= last_pts_) pts = last_pts_ + 1;
     last_pts_ = pts;
     frame_->pts = pts;
-    return Send(frame_);
+    return SendAndWrite(output_, index_, codec_, packet_, frame_);
   }
 
   HRESULT Flush() override {
     if (flushed_) return S_OK;
     flushed_ = true;
-    return Send(nullptr);
+    return SendAndWrite(output_, index_, codec_, packet_, nullptr);
   }
 
  private:
-  HRESULT Send(AVFrame* frame) {
-    if (avcodec_send_frame(codec_, frame) < 0) return E_FAIL;
-    for (;;) {
-      int result = avcodec_receive_packet(codec_, packet_);
-      if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return S_OK;
-      if (result < 0) return E_FAIL;
-      HRESULT hr = output_->Write(packet_, index_, codec_);
-      if (FAILED(hr)) return hr;
-    }
-  }
-
-  AsfOutput* output_;
-  int index_;
+  MediaOutput* output_;
+  int index_ = 0;
   AVCodecContext* codec_ = nullptr;
   SwsContext* scaler_ = nullptr;
   AVFrame* frame_ = nullptr;
@@ -164,9 +159,9 @@ class VideoEncoder final : public AsfStreamEncoder {
   bool flushed_ = false;
 };
 
-class AudioEncoder final : public AsfStreamEncoder {
+class AudioEncoder final : public StreamEncoder {
  public:
-  AudioEncoder(AsfOutput* output, int index) : output_(output), index_(index) {}
+  explicit AudioEncoder(MediaOutput* output) : output_(output) {}
   ~AudioEncoder() override {
     avcodec_free_context(&codec_);
     swr_free(&resampler_);
@@ -175,24 +170,23 @@ class AudioEncoder final : public AsfStreamEncoder {
     av_packet_free(&packet_);
   }
 
-  HRESULT Open(const CMediaType& input, const StreamSettings& settings, AVCodecContext** codec_out) {
+  HRESULT Open(const CMediaType& input, const AudioEncoding& encoding) {
     const WAVEFORMATEX* in = input.WaveFormat();
     if (!in || in->wFormatTag != WAVE_FORMAT_PCM || in->wBitsPerSample != 16 || in->nChannels < 1 ||
         in->nChannels > 2 || in->nSamplesPerSec == 0)
       return VFW_E_TYPE_NOT_ACCEPTED;
     in_channels_ = in->nChannels;
-    const WAVEFORMATEX* out = settings.media_type.WaveFormat();
-    const char* name = AudioEncoderFor(settings.media_type.subtype);
-    const AVCodec* codec = name ? avcodec_find_encoder_by_name(name) : nullptr;
-    if (!codec || !out) return VFW_E_TYPE_NOT_ACCEPTED;
+    const AVCodec* codec = encoding.encoder.empty() ? nullptr : avcodec_find_encoder_by_name(encoding.encoder.c_str());
+    if (!codec) return VFW_E_TYPE_NOT_ACCEPTED;
+    int channels = encoding.channels > 0 ? encoding.channels : in_channels_;
     codec_ = avcodec_alloc_context3(codec);
     if (!codec_) return E_OUTOFMEMORY;
-    codec_->sample_rate = static_cast<int>(out->nSamplesPerSec);
-    av_channel_layout_default(&codec_->ch_layout, out->nChannels);
+    codec_->sample_rate = encoding.sample_rate > 0 ? encoding.sample_rate : static_cast<int>(in->nSamplesPerSec);
+    av_channel_layout_default(&codec_->ch_layout, channels);
     codec_->sample_fmt = AV_SAMPLE_FMT_FLTP;
-    codec_->bit_rate = settings.bitrate > 0 ? settings.bitrate : 64000;
+    codec_->bit_rate = encoding.bitrate > 0 ? encoding.bitrate : 64000;
     codec_->time_base = AVRational{1, codec_->sample_rate};
-    codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (output_->GlobalHeaders()) codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (avcodec_open2(codec_, codec, nullptr) < 0) return E_FAIL;
     AVChannelLayout in_layout;
     av_channel_layout_default(&in_layout, in_channels_);
@@ -200,16 +194,17 @@ class AudioEncoder final : public AsfStreamEncoder {
                             AV_SAMPLE_FMT_S16, static_cast<int>(in->nSamplesPerSec), 0, nullptr) < 0 ||
         swr_init(resampler_) < 0)
       return E_FAIL;
-    in_rate_ = static_cast<int>(in->nSamplesPerSec);
-    fifo_ = av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, out->nChannels, codec_->frame_size > 0 ? codec_->frame_size : 2048);
+    fifo_ = av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, channels, codec_->frame_size > 0 ? codec_->frame_size : 2048);
     frame_ = av_frame_alloc();
     packet_ = av_packet_alloc();
     if (!fifo_ || !frame_ || !packet_) return E_OUTOFMEMORY;
-    *codec_out = codec_;
+    AVStream* stream = StreamFor(output_, codec_);
+    if (!stream) return E_OUTOFMEMORY;
+    index_ = stream->index;
     return S_OK;
   }
 
-  HRESULT Encode(const std::uint8_t* data, std::size_t size, REFERENCE_TIME) override {
+  HRESULT Encode(const std::uint8_t* data, std::size_t size, REFERENCE_TIME, REFERENCE_TIME) override {
     if (flushed_) return VFW_E_WRONG_STATE;
     int in_samples = static_cast<int>(size / (2 * in_channels_));
     if (in_samples <= 0) return S_OK;
@@ -222,7 +217,7 @@ class AudioEncoder final : public AsfStreamEncoder {
     flushed_ = true;
     HRESULT hr = Convert(nullptr, 0);  // what the resampler still holds
     if (SUCCEEDED(hr)) hr = Drain(true);
-    if (SUCCEEDED(hr)) hr = Send(nullptr);
+    if (SUCCEEDED(hr)) hr = SendAndWrite(output_, index_, codec_, packet_, nullptr);
     return hr;
   }
 
@@ -256,139 +251,101 @@ class AudioEncoder final : public AsfStreamEncoder {
       av_audio_fifo_read(fifo_, reinterpret_cast<void**>(frame_->data), n);
       frame_->pts = next_pts_;
       next_pts_ += frame_size;
-      HRESULT hr = Send(frame_);
+      HRESULT hr = SendAndWrite(output_, index_, codec_, packet_, frame_);
       if (FAILED(hr)) return hr;
     }
     return S_OK;
   }
 
-  HRESULT Send(AVFrame* frame) {
-    if (avcodec_send_frame(codec_, frame) < 0) return E_FAIL;
-    for (;;) {
-      int result = avcodec_receive_packet(codec_, packet_);
-      if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return S_OK;
-      if (result < 0) return E_FAIL;
-      HRESULT hr = output_->Write(packet_, index_, codec_);
-      if (FAILED(hr)) return hr;
-    }
-  }
-
-  AsfOutput* output_;
-  int index_;
+  MediaOutput* output_;
+  int index_ = 0;
   AVCodecContext* codec_ = nullptr;
   SwrContext* resampler_ = nullptr;
   AVAudioFifo* fifo_ = nullptr;
   AVFrame* frame_ = nullptr;
   AVPacket* packet_ = nullptr;
-  int in_channels_ = 2, in_rate_ = 44100;
+  int in_channels_ = 2;
   std::int64_t next_pts_ = 0;
+  bool flushed_ = false;
+};
+
+// Compressed audio written sample by sample, at the samples' own times.
+class PassThrough final : public StreamEncoder {
+ public:
+  explicit PassThrough(MediaOutput* output) : output_(output) {}
+  ~PassThrough() override { av_packet_free(&packet_); }
+
+  HRESULT Open(const CMediaType& input) {
+    const WAVEFORMATEX* in = input.WaveFormat();
+    if (input.majortype != MEDIATYPE_Audio || !in || in->nChannels < 1 || in->nSamplesPerSec == 0)
+      return VFW_E_TYPE_NOT_ACCEPTED;
+    // MPEG audio layer 3 is the compressed form the output chains produce.
+    if (in->wFormatTag != 0x0055 && input.subtype != MEDIASUBTYPE_MP3) return VFW_E_TYPE_NOT_ACCEPTED;
+    packet_ = av_packet_alloc();
+    AVStream* stream = output_->NewStream();
+    if (!packet_ || !stream) return E_OUTOFMEMORY;
+    AVCodecParameters* par = stream->codecpar;
+    par->codec_type = AVMEDIA_TYPE_AUDIO;
+    par->codec_id = AV_CODEC_ID_MP3;
+    par->sample_rate = static_cast<int>(in->nSamplesPerSec);
+    av_channel_layout_default(&par->ch_layout, in->nChannels);
+    par->bit_rate = std::int64_t(in->nAvgBytesPerSec) * 8;
+    stream->time_base = AVRational{1, 10000000};
+    index_ = stream->index;
+    return S_OK;
+  }
+
+  HRESULT Encode(const std::uint8_t* data, std::size_t size, REFERENCE_TIME start, REFERENCE_TIME stop) override {
+    if (flushed_) return VFW_E_WRONG_STATE;
+    if (size == 0) return S_OK;
+    if (av_new_packet(packet_, static_cast<int>(size)) < 0) return E_OUTOFMEMORY;
+    std::copy_n(data, size, packet_->data);
+    // Times only move forward, as the containers require.
+    REFERENCE_TIME at = std::max(start, last_ + 1);
+    last_ = at;
+    packet_->pts = packet_->dts = at;
+    packet_->duration = stop > start ? stop - start : 0;
+    packet_->flags |= AV_PKT_FLAG_KEY;
+    HRESULT hr = output_->Write(packet_, index_, 1, 10000000);
+    av_packet_unref(packet_);
+    return hr;
+  }
+
+  HRESULT Flush() override {
+    flushed_ = true;
+    return S_OK;
+  }
+
+ private:
+  MediaOutput* output_;
+  int index_ = 0;
+  AVPacket* packet_ = nullptr;
+  REFERENCE_TIME last_ = -1;
   bool flushed_ = false;
 };
 }  // namespace
 
-AsfOutput::~AsfOutput() { Abandon(); }
-
-HRESULT AsfOutput::Prepare(const std::string& final_path) {
-  Abandon();
-  if (final_path.empty()) return E_INVALIDARG;
-  final_path_ = final_path;
-  temp_path_ = final_path + ".tmp-" + std::to_string(::getpid());
-  if (avformat_alloc_output_context2(&format_, nullptr, "asf", temp_path_.c_str()) < 0 || !format_) return E_FAIL;
-  failure_ = S_OK;
-  return S_OK;
-}
-
-AVStream* AsfOutput::NewStream(AVCodecContext* codec) {
-  AVStream* stream = avformat_new_stream(format_, nullptr);
-  if (!stream) return nullptr;
-  if (avcodec_parameters_from_context(stream->codecpar, codec) < 0) return nullptr;
-  stream->time_base = codec->time_base;
-  return stream;
-}
-
-AsfStreamEncoder* AsfOutput::AddVideo(const CMediaType& input, const StreamSettings& settings, HRESULT* hr) {
-  if (!format_) {
-    *hr = E_UNEXPECTED;
-    return nullptr;
-  }
-  auto encoder = std::make_unique<VideoEncoder>(this, static_cast<int>(format_->nb_streams));
-  AVCodecContext* codec = nullptr;
-  *hr = encoder->Open(input, settings, &codec);
-  if (FAILED(*hr)) return nullptr;
-  if (!NewStream(codec)) {
-    *hr = E_OUTOFMEMORY;
-    return nullptr;
-  }
-  encoders_.push_back(std::move(encoder));
-  return encoders_.back().get();
-}
-
-AsfStreamEncoder* AsfOutput::AddAudio(const CMediaType& input, const StreamSettings& settings, HRESULT* hr) {
-  if (!format_) {
-    *hr = E_UNEXPECTED;
-    return nullptr;
-  }
-  auto encoder = std::make_unique<AudioEncoder>(this, static_cast<int>(format_->nb_streams));
-  AVCodecContext* codec = nullptr;
-  *hr = encoder->Open(input, settings, &codec);
-  if (FAILED(*hr)) return nullptr;
-  if (!NewStream(codec)) {
-    *hr = E_OUTOFMEMORY;
-    return nullptr;
-  }
-  encoders_.push_back(std::move(encoder));
-  return encoders_.back().get();
-}
-
-HRESULT AsfOutput::Open() {
-  if (!format_ || format_->nb_streams == 0) return E_UNEXPECTED;
-  if (avio_open(&format_->pb, temp_path_.c_str(), AVIO_FLAG_WRITE) < 0) return E_ACCESSDENIED;
-  if (avformat_write_header(format_, nullptr) < 0) return E_FAIL;
-  header_written_ = true;
-  return S_OK;
-}
-
-HRESULT AsfOutput::Write(AVPacket* packet, int index, AVCodecContext* codec) {
-  std::lock_guard lock(mutex_);
-  if (!IsOpen()) return VFW_E_WRONG_STATE;
-  if (FAILED(failure_)) return failure_;
-  packet->stream_index = index;
-  av_packet_rescale_ts(packet, codec->time_base, format_->streams[index]->time_base);
-  if (av_interleaved_write_frame(format_, packet) < 0) failure_ = E_FAIL;
-  return failure_;
-}
-
-HRESULT AsfOutput::Finish() {
-  if (!IsOpen()) return VFW_E_WRONG_STATE;
-  HRESULT hr = S_OK;
-  for (auto& encoder : encoders_) {
-    HRESULT flushed = encoder->Flush();
-    if (FAILED(flushed)) hr = flushed;
-  }
-  {
-    std::lock_guard lock(mutex_);
-    if (FAILED(failure_)) hr = failure_;
-    if (SUCCEEDED(hr) && av_write_trailer(format_) < 0) hr = E_FAIL;
-    if (avio_closep(&format_->pb) < 0 && SUCCEEDED(hr)) hr = E_FAIL;
-  }
-  if (SUCCEEDED(hr) && std::rename(temp_path_.c_str(), final_path_.c_str()) != 0) hr = E_ACCESSDENIED;
-  if (FAILED(hr)) std::remove(temp_path_.c_str());
-  encoders_.clear();
-  avformat_free_context(format_);
-  format_ = nullptr;
-  header_written_ = false;
+HRESULT OpenVideoEncoder(MediaOutput* output, const CMediaType& input, const VideoEncoding& encoding,
+                         std::unique_ptr<StreamEncoder>* encoder) {
+  auto made = std::make_unique<VideoEncoder>(output);
+  HRESULT hr = made->Open(input, encoding);
+  if (SUCCEEDED(hr)) *encoder = std::move(made);
   return hr;
 }
 
-void AsfOutput::Abandon() {
-  encoders_.clear();
-  if (format_) {
-    if (format_->pb) avio_closep(&format_->pb);
-    if (header_written_) std::remove(temp_path_.c_str());
-    avformat_free_context(format_);
-    format_ = nullptr;
-  }
-  header_written_ = false;
+HRESULT OpenAudioEncoder(MediaOutput* output, const CMediaType& input, const AudioEncoding& encoding,
+                         std::unique_ptr<StreamEncoder>* encoder) {
+  auto made = std::make_unique<AudioEncoder>(output);
+  HRESULT hr = made->Open(input, encoding);
+  if (SUCCEEDED(hr)) *encoder = std::move(made);
+  return hr;
 }
 
-}  // namespace vs::wmf
+HRESULT OpenPassThrough(MediaOutput* output, const CMediaType& input, std::unique_ptr<StreamEncoder>* encoder) {
+  auto made = std::make_unique<PassThrough>(output);
+  HRESULT hr = made->Open(input);
+  if (SUCCEEDED(hr)) *encoder = std::move(made);
+  return hr;
+}
+
+}  // namespace vs::mux
