@@ -242,16 +242,30 @@ class Sdl2Backend : public Backend {
     return -1;
   }
 
+  // Screen position of a point of an event's window; the global pointer
+  // state can lag behind (it follows raw device motion only).
+  static void ToScreen(Uint32 window_id, int x, int y, int* gx, int* gy) {
+    SDL_Window* window = SDL_GetWindowFromID(window_id);
+    if (!window) {
+      SDL_GetGlobalMouseState(gx, gy);
+      return;
+    }
+    int wx = 0, wy = 0;
+    SDL_GetWindowPosition(window, &wx, &wy);
+    *gx = wx + x;
+    *gy = wy + y;
+  }
+
   bool Translate(const SDL_Event& e, RawInput* out) {
     int gx = 0, gy = 0;
     switch (e.type) {
       case SDL_MOUSEMOTION:
-        SDL_GetGlobalMouseState(&gx, &gy);
+        ToScreen(e.motion.windowID, e.motion.x, e.motion.y, &gx, &gy);
         *out = In(RawInput::Kind::kMouseMove, gx, gy);
         return true;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
-        SDL_GetGlobalMouseState(&gx, &gy);
+        ToScreen(e.button.windowID, e.button.x, e.button.y, &gx, &gy);
         *out = In(e.type == SDL_MOUSEBUTTONDOWN ? RawInput::Kind::kButtonDown : RawInput::Kind::kButtonUp, gx, gy);
         out->button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
         return true;

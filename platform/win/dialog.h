@@ -28,6 +28,8 @@ class CDialog : public CWnd {
 
   UINT TemplateId() const { return template_id_; }
   bool IsModalRunning() const { return running_modal_; }
+  // True once EndDialog was called (the loop ends when control returns to it).
+  bool EndRequested() const { return ended_; }
 
  protected:
   UINT template_id_;

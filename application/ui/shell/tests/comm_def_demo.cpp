@@ -1,6 +1,7 @@
 // Demo of the common message box on a real display: opens the box as a
 // shaped top-level window through the SDL2 back-end, photographs the whole X
-// screen, and checks that no key-coloured pixel is left and the box shows.
+// screen, checks that no key-coloured pixel is left and the box shows, then
+// clicks Cancel through the X server and expects the box to answer IDCANCEL.
 //
 // Usage (under Xvfb): comm_def_demo <screenshot.png>
 #include <X11/Xlib.h>
@@ -51,6 +52,48 @@ void PaintDesktop() {
   XCloseDisplay(display);
 }
 
+// Presses and releases the left button at a screen point as the X server
+// would report it to the window there.
+void ClickOnScreen(int x, int y) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return;
+  Window root = DefaultRootWindow(display);
+  XWarpPointer(display, None, root, 0, 0, 0, 0, x, y);
+  XSync(display, False);
+  Window child = None;
+  int wx = 0, wy = 0;
+  XTranslateCoordinates(display, root, root, x, y, &wx, &wy, &child);
+  Window target = child;
+  // Descend to the innermost window under the point.
+  while (target != None) {
+    Window inner = None;
+    XTranslateCoordinates(display, root, target, x, y, &wx, &wy, &inner);
+    if (inner == None) break;
+    target = inner;
+  }
+  if (target != None) {
+    for (int type : {ButtonPress, ButtonRelease}) {
+      XEvent e{};
+      e.xbutton.type = type;
+      e.xbutton.display = display;
+      e.xbutton.window = target;
+      e.xbutton.root = root;
+      e.xbutton.subwindow = None;
+      e.xbutton.x = wx;
+      e.xbutton.y = wy;
+      e.xbutton.x_root = x;
+      e.xbutton.y_root = y;
+      e.xbutton.button = Button1;
+      e.xbutton.same_screen = True;
+      e.xbutton.time = CurrentTime;
+      if (type == ButtonRelease) e.xbutton.state = Button1Mask;
+      XSendEvent(display, target, True, ButtonPressMask | ButtonReleaseMask, &e);
+      XSync(display, False);
+    }
+  }
+  XCloseDisplay(display);
+}
+
 // Lets the window manager-less X server map, shape and draw the window.
 void PumpFor(int ms) {
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -96,11 +139,16 @@ int main(int argc, char** argv) {
       // The shape, not a painted fallback, removes the rounded corner.
       corner_cut = shot.GetPixel(r.left, r.top) == kDesktop;
     }
-    box.EndDialog(IDOK);
+    // Real input: the X server's click on Cancel must end the box with IDCANCEL.
+    RECT cancel;
+    box.m_cancel.GetWindowRect(&cancel);
+    ClickOnScreen((cancel.left + cancel.right) / 2, (cancel.top + cancel.bottom) / 2);
+    for (int i = 0; i < 150 && !box.EndRequested(); ++i) PumpFor(10);
+    if (!box.EndRequested()) box.EndDialog(-5);  // the click never arrived
   });
   INT_PTR result = box.DoModal();
   vs::ShutdownWindowLayer();
   std::printf("comm_def_demo: result %ld, key-coloured pixels on screen %d, box visible %d, corner cut %d, screenshot %s\n",
               static_cast<long>(result), magenta, box_visible ? 1 : 0, corner_cut ? 1 : 0, out);
-  return result == IDOK && magenta == 0 && box_visible && corner_cut ? 0 : 1;
+  return result == IDCANCEL && magenta == 0 && box_visible && corner_cut ? 0 : 1;
 }
