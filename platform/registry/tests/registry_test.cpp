@@ -4,9 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "base/atomic_file.h"
 #include "base/utf.h"
@@ -316,6 +318,34 @@ TEST_F(RegistryTest, TransactionsWriteOnceOrNotAtAll) {
   EXPECT_EQ(vs::RegSetString(HKEY_CLASSES_ROOT, "X", "", "x"), ERROR_BADDB);
   EXPECT_EQ(damaged.Commit(), ERROR_BADDB);
   EXPECT_EQ(ReadFile(registry_.File()), "damaged");
+}
+
+}  // namespace
+
+namespace {
+
+// Threads of one process share the registry and its open-key table.
+TEST_F(RegistryTest, ThreadsOfOneProcessLoseNoWrites) {
+  constexpr int kThreads = 4;
+  constexpr int kKeysEach = 15;
+  std::vector<std::thread> threads;
+  std::atomic<int> failures{0};
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t, &failures] {
+      for (int k = 0; k < kKeysEach; ++k) {
+        HKEY key = nullptr;
+        std::string path = "Thread" + std::to_string(t) + "\\Key" + std::to_string(k);
+        if (vs::RegCreateKey(HKEY_CURRENT_USER, path, &key) != ERROR_SUCCESS ||
+            vs::RegSetValue(key, "n", REG_SZ, vs::RegStringBytes(std::to_string(k))) != ERROR_SUCCESS)
+          ++failures;
+        RegCloseKey(key);
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(failures.load(), 0);
+  for (int t = 0; t < kThreads; ++t)
+    EXPECT_EQ(vs::RegSubkeyNames(HKEY_CURRENT_USER, "Thread" + std::to_string(t)).size(), std::size_t(kKeysEach));
 }
 
 }  // namespace
