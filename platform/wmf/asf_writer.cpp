@@ -1,7 +1,5 @@
 #include "wmf/asf_writer.h"
 
-#include "base/paths.h"
-#include "base/utf.h"
 #include "com/creation.h"
 #include "com/object.h"
 #include "com/server.h"
@@ -92,37 +90,6 @@ HRESULT DefaultProfile(IWMProfile** profile) {
 }
 }  // namespace
 
-CAsfInputPin::CAsfInputPin(CWMAsfWriter* writer, CCritSec* lock, HRESULT* hr, int index, LPCWSTR name)
-    : CBaseInputPin("asf input", writer, lock, hr, name), writer_(writer), index_(index) {}
-
-HRESULT CAsfInputPin::CheckMediaType(const CMediaType* mt) {
-  if (!mt) return E_POINTER;
-  return AcceptedVideo(*mt) || AcceptedAudio(*mt) ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
-}
-
-HRESULT CAsfInputPin::CompleteConnect(IPin* receive_pin) {
-  HRESULT hr = CBaseInputPin::CompleteConnect(receive_pin);
-  if (SUCCEEDED(hr)) writer_->InputConnected(index_, true, receive_pin);
-  return hr;
-}
-
-HRESULT CAsfInputPin::BreakConnect() {
-  writer_->InputConnected(index_, false, nullptr);
-  return CBaseInputPin::BreakConnect();
-}
-
-HRESULT CAsfInputPin::Receive(IMediaSample* sample) {
-  HRESULT hr = CBaseInputPin::Receive(sample);
-  if (hr != S_OK) return hr;
-  return writer_->WriteSample(index_, sample);
-}
-
-HRESULT CAsfInputPin::EndOfStream() {
-  HRESULT hr = CheckStreaming();
-  if (hr != S_OK) return hr;
-  return writer_->StreamEnded(index_);
-}
-
 HRESULT CWMAsfWriter::Create(IUnknown* outer, REFIID iid, void** object) {
   if (!object) return E_POINTER;
   *object = nullptr;
@@ -133,26 +100,17 @@ HRESULT CWMAsfWriter::Create(IUnknown* outer, REFIID iid, void** object) {
 }
 
 CWMAsfWriter::CWMAsfWriter(IUnknown* outer, HRESULT* hr)
-    : CBaseFilter("WM ASF Writer", outer, &filter_lock_, vs::dshow::CLSID_WMAsfWriter, hr), sink_(GetOwner(), 2) {
-  pins_[0] = std::make_unique<CAsfInputPin>(this, &filter_lock_, hr, 0, u"Video Input 01");
-  pins_[1] = std::make_unique<CAsfInputPin>(this, &filter_lock_, hr, 1, u"Audio Input 01");
+    : CWriterFilter("WM ASF Writer", outer, vs::dshow::CLSID_WMAsfWriter, hr, u"Video Input 01", u"Audio Input 01") {
   HRESULT made = DefaultProfile(profile_.Put());
   if (FAILED(made) && hr) *hr = made;
 }
 
-CWMAsfWriter::~CWMAsfWriter() { output_.Abandon(); }
-
 HRESULT CWMAsfWriter::NonDelegatingQueryInterface(REFIID iid, void** object) {
   if (iid == IID_IConfigAsfWriter) return GetInterface(static_cast<IConfigAsfWriter*>(this), object);
-  if (iid == IID_IFileSinkFilter || iid == IID_IMediaSeeking) return sink_.NonDelegatingQueryInterface(iid, object);
-  return CBaseFilter::NonDelegatingQueryInterface(iid, object);
+  return CWriterFilter::NonDelegatingQueryInterface(iid, object);
 }
 
-CBasePin* CWMAsfWriter::GetPin(int n) { return n >= 0 && n < 2 ? pins_[n].get() : nullptr; }
-
-void CWMAsfWriter::InputConnected(int index, bool connected, IPin* peer) {
-  sink_.SetInputConnected(index, connected, connected ? CFileSinkHelper::UpstreamDuration(peer) : 0);
-}
+bool CWMAsfWriter::AcceptsInput(const CMediaType& mt) { return AcceptedVideo(mt) || AcceptedAudio(mt); }
 
 HRESULT CWMAsfWriter::ConfigureFilterUsingProfile(IWMProfile* profile) {
   if (!profile) return E_POINTER;
@@ -206,94 +164,17 @@ bool CWMAsfWriter::StreamFor(const GUID& major, StreamSettings* settings) {
   return false;
 }
 
-HRESULT CWMAsfWriter::StartFile() {
-  std::u16string name = sink_.FileName();
-  if (name.empty()) return VFW_E_NO_SINK;
-  HRESULT hr = output_.Prepare("asf", ResolvePathIgnoreCase(ToNativePath(Utf16ToUtf8(name))));
-  if (FAILED(hr)) return hr;
-  encoders_[0] = encoders_[1] = nullptr;
-  for (int i = 0; i < 2; ++i) {
-    if (!pins_[i]->IsConnected()) continue;
-    const CMediaType& input = pins_[i]->CurrentMediaType();
-    StreamSettings settings;
-    if (!StreamFor(input.majortype, &settings)) return VFW_E_TYPE_NOT_ACCEPTED;
-    vs::mux::AudioEncoding audio;
-    if (input.majortype == MEDIATYPE_Video) encoders_[i] = output_.AddVideo(input, VideoEncodingOf(settings), &hr);
-    else if (AudioEncodingOf(settings, &audio)) encoders_[i] = output_.AddAudio(input, audio, &hr);
-    else hr = VFW_E_TYPE_NOT_ACCEPTED;
-    if (!encoders_[i]) return FAILED(hr) ? hr : E_FAIL;
+vs::mux::StreamEncoder* CWMAsfWriter::AddStream(vs::mux::MediaOutput* output, const CMediaType& input, HRESULT* hr) {
+  StreamSettings settings;
+  if (!StreamFor(input.majortype, &settings)) {
+    *hr = VFW_E_TYPE_NOT_ACCEPTED;
+    return nullptr;
   }
-  return output_.Open();
-}
-
-HRESULT CWMAsfWriter::Pause() {
-  CAutoLock lock(&filter_lock_);
-  if (m_State == State_Stopped) {
-    CAutoLock write(&write_lock_);
-    failed_ = false;
-    sink_.StartRun();
-    HRESULT hr = StartFile();
-    if (FAILED(hr)) {
-      // An output that cannot be made is an error of the graph, never a success.
-      output_.Abandon();
-      encoders_[0] = encoders_[1] = nullptr;
-      return hr;
-    }
-  }
-  return CBaseFilter::Pause();
-}
-
-HRESULT CWMAsfWriter::Stop() {
-  CAutoLock lock(&filter_lock_);
-  HRESULT hr = CBaseFilter::Stop();
-  CAutoLock write(&write_lock_);
-  if (output_.IsOpen()) {
-    if (failed_) {
-      output_.Abandon();
-    } else {
-      HRESULT finished = output_.Finish();
-      if (FAILED(finished)) NotifyEvent(EC_ERRORABORT, finished, 0);
-    }
-  }
-  encoders_[0] = encoders_[1] = nullptr;
-  return hr;
-}
-
-void CWMAsfWriter::Fail(HRESULT hr) {
-  if (failed_) return;
-  failed_ = true;
-  NotifyEvent(EC_ERRORABORT, hr, 0);
-}
-
-HRESULT CWMAsfWriter::WriteSample(int index, IMediaSample* sample) {
-  CAutoLock write(&write_lock_);
-  if (failed_) return S_FALSE;
-  vs::mux::StreamEncoder* encoder = encoders_[index];
-  if (!encoder) return VFW_E_WRONG_STATE;
-  BYTE* data = nullptr;
-  if (FAILED(sample->GetPointer(&data)) || !data) return E_POINTER;
-  REFERENCE_TIME start = 0, stop = 0;
-  HRESULT timed = sample->GetTime(&start, &stop);
-  HRESULT hr = encoder->Encode(data, static_cast<std::size_t>(sample->GetActualDataLength()), start, stop);
-  if (FAILED(hr)) {
-    Fail(hr);
-    return hr;
-  }
-  if (SUCCEEDED(timed)) sink_.SampleWritten(index, stop);
-  return S_OK;
-}
-
-HRESULT CWMAsfWriter::StreamEnded(int index) {
-  {
-    CAutoLock write(&write_lock_);
-    if (encoders_[index] && !failed_) {
-      HRESULT hr = encoders_[index]->Flush();
-      if (FAILED(hr)) Fail(hr);
-    }
-  }
-  sink_.EndOfStream(index);
-  if (sink_.AllAtEndOfStream()) NotifyEvent(EC_COMPLETE, S_OK, reinterpret_cast<LONG_PTR>(static_cast<IBaseFilter*>(this)));
-  return S_OK;
+  if (input.majortype == MEDIATYPE_Video) return output->AddVideo(input, VideoEncodingOf(settings), hr);
+  vs::mux::AudioEncoding audio;
+  if (AudioEncodingOf(settings, &audio)) return output->AddAudio(input, audio, hr);
+  *hr = VFW_E_TYPE_NOT_ACCEPTED;
+  return nullptr;
 }
 
 namespace {

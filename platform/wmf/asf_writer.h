@@ -8,11 +8,8 @@
 #include <memory>
 
 #include "com/ptr.h"
-#include "dshow/base_filter.h"
-#include "dshow/file_sink.h"
-#include "dshow/input_pin.h"
-#include "wmf/media_output.h"
 #include "wmf/stream_config.h"
+#include "wmf/writer_filter.h"
 #include "wmf/wm_interfaces.h"
 
 constexpr IID IID_IConfigAsfWriter = MakeGuid("{45086030-F7E4-486A-B504-826BB5792A3B}");
@@ -32,36 +29,13 @@ struct IConfigAsfWriter : IUnknown {
 
 namespace vs::wmf {
 
-class CWMAsfWriter;
-
-class CAsfInputPin : public CBaseInputPin {
- public:
-  CAsfInputPin(CWMAsfWriter* writer, CCritSec* lock, HRESULT* hr, int index, LPCWSTR name);
-  HRESULT CheckMediaType(const CMediaType* mt) override;
-  HRESULT CompleteConnect(IPin* receive_pin) override;
-  HRESULT BreakConnect() override;
-  HRESULT Receive(IMediaSample* sample) override;
-  HRESULT EndOfStream() override;
-  bool IsVideo() const { return CurrentMediaType().majortype == MEDIATYPE_Video; }
-
- private:
-  CWMAsfWriter* writer_;
-  int index_;
-};
-
-class CWMAsfWriter : public CBaseFilter, public IConfigAsfWriter {
+class CWMAsfWriter : public vs::mux::CWriterFilter, public IConfigAsfWriter {
  public:
   static HRESULT Create(IUnknown* outer, REFIID iid, void** object);
   CWMAsfWriter(IUnknown* outer, HRESULT* hr);
-  ~CWMAsfWriter() override;
 
   DECLARE_IUNKNOWN
   HRESULT NonDelegatingQueryInterface(REFIID iid, void** object) override;
-
-  int GetPinCount() override { return 2; }
-  CBasePin* GetPin(int n) override;
-  HRESULT Pause() override;
-  HRESULT Stop() override;
 
   HRESULT ConfigureFilterUsingProfileId(DWORD) override { return E_NOTIMPL; }
   HRESULT GetCurrentProfileId(DWORD*) override { return E_NOTIMPL; }
@@ -72,27 +46,20 @@ class CWMAsfWriter : public CBaseFilter, public IConfigAsfWriter {
   HRESULT SetIndexMode(BOOL index) override;
   HRESULT GetIndexMode(BOOL* index) override;
 
-  // Called by the pins.
-  HRESULT WriteSample(int index, IMediaSample* sample);
-  HRESULT StreamEnded(int index);
-  void InputConnected(int index, bool connected, IPin* peer);
+  bool AcceptsInput(const CMediaType& mt) override;
+
+ protected:
+  const char* ContainerFormat() override { return "asf"; }
+  // The profile stream of the input's major type decides the encoding.
+  vs::mux::StreamEncoder* AddStream(vs::mux::MediaOutput* output, const CMediaType& input, HRESULT* hr) override;
 
  private:
-  HRESULT StartFile();
   // The profile stream for an input of this major type (the default profile
   // when none was configured).
   bool StreamFor(const GUID& major, StreamSettings* settings);
-  void Fail(HRESULT hr);
 
-  CCritSec filter_lock_;
-  CCritSec write_lock_;
-  std::unique_ptr<CAsfInputPin> pins_[2];
-  CFileSinkHelper sink_;
   ComPtr<IWMProfile> profile_;
   BOOL index_mode_ = TRUE;
-  vs::mux::MediaOutput output_;
-  vs::mux::StreamEncoder* encoders_[2] = {nullptr, nullptr};
-  bool failed_ = false;
 };
 
 void RegisterAsfWriter();
