@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "backend/backend.h"
-#include "ui/shell/tests/ui_fixture.h"
+#include "ui/toolkit/tests/ui_fixture.h"
 #include "ui/toolkit/lang_text.h"
 #include "ui/toolkit/skin_environment.h"
 

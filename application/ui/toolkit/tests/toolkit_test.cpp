@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "ui/shell/tests/ui_fixture.h"
+#include "ui/toolkit/tests/ui_fixture.h"
 #include "ui/toolkit/base_dialog.h"
 #include "ui/toolkit/color_btn.h"
 #include "ui/toolkit/hover_button.h"
