@@ -107,6 +107,9 @@ CFilterGraph::~CFilterGraph() {
       }
     }
   }
+  // A renderer that is the clock holds itself through it: let go first.
+  for (Member& m : members) m.filter->SetSyncSource(nullptr);
+  clock_ = nullptr;
   for (Member& m : members) m.filter->JoinFilterGraph(nullptr, nullptr);
 }
 
