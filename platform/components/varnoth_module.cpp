@@ -1,9 +1,11 @@
-// VarnothEncoders.so: the in-process server of the encoder filters the
-// output chains create by class identifier: H.264 and AAC for MP4, MP3 for
-// FLV.
+// VarnothEncoders.so: the in-process server of the filters the output
+// chains create by class identifier: H.264 and AAC for MP4, MP3 and the FLV
+// writer for FLV, and the subtitle renderer.
 #include "com/server.h"
 #include "components/aac_encoder.h"
 #include "components/avc_encoder.h"
+#include "components/direct_vob_sub.h"
+#include "components/flv_writer.h"
 #include "components/lame_encoder.h"
 
 namespace {
@@ -56,10 +58,44 @@ HKCR
 }
 )";
 
+constexpr char kFlvWriterScript[] = R"(
+HKCR
+{
+  NoRemove CLSID
+  {
+    ForceRemove {60739E80-7B91-40C6-BC96-9DB41501E087} = s 'FLV Writer'
+    {
+      InprocServer32 = s '%MODULE%'
+      {
+        val ThreadingModel = s 'Both'
+      }
+    }
+  }
+}
+)";
+
+constexpr char kDirectVobSubScript[] = R"(
+HKCR
+{
+  NoRemove CLSID
+  {
+    ForceRemove {93A22E7A-5091-45EF-BA61-6DA26156A5D0} = s 'DirectVobSub'
+    {
+      InprocServer32 = s '%MODULE%'
+      {
+        val ThreadingModel = s 'Both'
+      }
+    }
+  }
+}
+)";
+
 const vs::ClassEntry kClasses[] = {
     {CLSID_VarnothAvcEncoder, &vs::components::CVarnothAvcEncoder::Create, kAvcScript},
     {CLSID_VarnothAacEncoder, &vs::components::CVarnothAacEncoder::Create, kAacScript},
     {CLSID_LameAudioEncoder, &vs::components::CLameAudioEncoder::Create, kLameScript},
+    {CLSID_FlvWriter, &vs::components::CFlvWriter::Create, kFlvWriterScript},
+    {CLSID_DirectVobSub, &vs::components::CDirectVobSub::Create, kDirectVobSubScript},
 };
 
 vs::ComServer g_server(kClasses);

@@ -1,0 +1,104 @@
+#include "components/flv_writer.h"
+
+#include <cmath>
+
+#include "com/object.h"
+
+namespace vs::components {
+
+namespace {
+constexpr LONG kLargestSide = 4096;
+constexpr REFERENCE_TIME kKeyFrameSpacing = 50000000;  // a key frame every 5 s keeps the file seekable
+
+bool AcceptedVideo(const CMediaType& mt) {
+  if (mt.majortype != MEDIATYPE_Video || !mt.BitmapHeader()) return false;
+  return mt.subtype == MEDIASUBTYPE_RGB24 || mt.subtype == MEDIASUBTYPE_RGB32 || mt.subtype == MEDIASUBTYPE_ARGB32 ||
+         mt.subtype == MEDIASUBTYPE_YV12 || mt.subtype == MEDIASUBTYPE_I420 || mt.subtype == MEDIASUBTYPE_IYUV;
+}
+
+bool PcmAudio(const CMediaType& mt) {
+  const WAVEFORMATEX* wfx = mt.WaveFormat();
+  return mt.majortype == MEDIATYPE_Audio && wfx && wfx->wFormatTag == WAVE_FORMAT_PCM && wfx->wBitsPerSample == 16 &&
+         wfx->nChannels >= 1 && wfx->nChannels <= 2;
+}
+
+bool Mp3Audio(const CMediaType& mt) {
+  const WAVEFORMATEX* wfx = mt.WaveFormat();
+  return mt.majortype == MEDIATYPE_Audio && wfx && (wfx->wFormatTag == 0x0055 || mt.subtype == MEDIASUBTYPE_MP3) &&
+         wfx->nChannels >= 1 && wfx->nChannels <= 2;
+}
+}  // namespace
+
+HRESULT CFlvWriter::Create(IUnknown* outer, REFIID iid, void** object) {
+  if (!object) return E_POINTER;
+  *object = nullptr;
+  if (outer && iid != IID_IUnknown) return CLASS_E_NOAGGREGATION;
+  HRESULT hr = S_OK;
+  auto* writer = new (std::nothrow) CFlvWriter(outer, &hr);
+  return HandOutNew(writer, hr, iid, object);
+}
+
+CFlvWriter::CFlvWriter(IUnknown* outer, HRESULT* hr)
+    : CWriterFilter("FLV Writer", outer, CLSID_FlvWriter, hr, u"Video", u"Audio") {
+  vs::ModuleLock();
+  video_.encoder = "flv";
+  video_.bitrate = 500000;
+  video_.key_spacing = kKeyFrameSpacing;
+  audio_.encoder = "libmp3lame";
+  audio_.bitrate = 64000;
+}
+
+CFlvWriter::~CFlvWriter() { vs::ModuleUnlock(); }
+
+HRESULT CFlvWriter::NonDelegatingQueryInterface(REFIID iid, void** object) {
+  if (iid == IFlvWriterConfig::iid) return GetInterface(static_cast<IFlvWriterConfig*>(this), object);
+  return CWriterFilter::NonDelegatingQueryInterface(iid, object);
+}
+
+bool CFlvWriter::AcceptsInput(const CMediaType& mt) { return AcceptedVideo(mt) || PcmAudio(mt) || Mp3Audio(mt); }
+
+HRESULT CFlvWriter::SetVideoFormat(LONG width, LONG height, double frames_per_second, LONG bits_per_second) {
+  if (width < 0 || height < 0 || width > kLargestSide || height > kLargestSide || (width == 0) != (height == 0) ||
+      !std::isfinite(frames_per_second) || frames_per_second < 0 || frames_per_second > 1000 || bits_per_second < 0)
+    return E_INVALIDARG;
+  CAutoLock lock(&filter_lock_);
+  if (m_State != State_Stopped) return VFW_E_NOT_STOPPED;
+  video_.width = width;
+  video_.height = height;
+  video_.frame_duration = frames_per_second > 0 ? std::llround(1e7 / frames_per_second) : 0;
+  video_.bitrate = bits_per_second > 0 ? bits_per_second : 500000;
+  return S_OK;
+}
+
+HRESULT CFlvWriter::SetAudioFormat(LONG samples_per_second, LONG channels, LONG bits_per_sample,
+                                   LONG bits_per_second) {
+  bool storable = samples_per_second == 0 || samples_per_second == 44100 || samples_per_second == 22050 ||
+                  samples_per_second == 11025;
+  if (!storable || channels < 0 || channels > 2 || (bits_per_sample != 16 && bits_per_sample != 0) ||
+      bits_per_second < 0 || bits_per_second > 320000)
+    return E_INVALIDARG;
+  CAutoLock lock(&filter_lock_);
+  if (m_State != State_Stopped) return VFW_E_NOT_STOPPED;
+  audio_.sample_rate = samples_per_second;
+  audio_.channels = channels;
+  audio_.bitrate = bits_per_second > 0 ? bits_per_second : 64000;
+  return S_OK;
+}
+
+HRESULT CFlvWriter::SetOutputPath(const OLECHAR* path) {
+  CAutoLock lock(&filter_lock_);
+  if (m_State != State_Stopped) return VFW_E_NOT_STOPPED;
+  return SetFileName(path);
+}
+
+vs::mux::StreamEncoder* CFlvWriter::AddStream(vs::mux::MediaOutput* output, const CMediaType& input, HRESULT* hr) {
+  if (AcceptedVideo(input)) return output->AddVideo(input, video_, hr);
+  if (Mp3Audio(input)) return output->AddPassThrough(input, hr);
+  vs::mux::AudioEncoding audio = audio_;
+  int rate = static_cast<int>(input.WaveFormat()->nSamplesPerSec);
+  // The container stores only these rates; others are resampled to 44.1 kHz.
+  if (audio.sample_rate == 0 && rate != 44100 && rate != 22050 && rate != 11025) audio.sample_rate = 44100;
+  return output->AddAudio(input, audio, hr);
+}
+
+}  // namespace vs::components
