@@ -24,7 +24,7 @@ AudioSourceReader::~AudioSourceReader() {
 
 bool AudioSourceReader::Open(const std::string& path, int samples_per_sec, int channels) {
   if (!frame_ || samples_per_sec <= 0 || channels <= 0) return false;
-  if (!stream_.Open(path, AVMEDIA_TYPE_AUDIO)) return false;
+  if (FAILED(stream_.Open(path, AVMEDIA_TYPE_AUDIO))) return false;
   rate_ = samples_per_sec;
   channels_ = channels;
   AVChannelLayout out_layout;
@@ -51,12 +51,13 @@ void AudioSourceReader::Restart(std::int64_t position) {
 
 bool AudioSourceReader::DecodeMore() {
   if (ended_) return false;
-  if (!stream_.Next(frame_)) {
+  REFERENCE_TIME start = 0;
+  if (stream_.NextFrame(frame_, &start) != S_OK) {
     ended_ = true;
     return false;
   }
   if (!positioned_) {
-    buffer_start_ = std::int64_t(stream_.TimeOf(frame_)) * rate_ / 10'000'000;
+    buffer_start_ = std::int64_t(start) * rate_ / 10'000'000;
     positioned_ = true;
   }
   const int in_rate = frame_->sample_rate > 0 ? frame_->sample_rate : stream_.Codec()->sample_rate;

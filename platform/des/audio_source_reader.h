@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "des/decoded_stream.h"
+#include "dshow/stream_decoder.h"
 
 struct SwrContext;
 
@@ -29,7 +29,7 @@ class AudioSourceReader {
   void Restart(std::int64_t position);
   // Samples before the read position are no longer needed.
   void DropBefore(std::int64_t position);
-  DecodedStream stream_;
+  dshow::StreamDecoder stream_;
   SwrContext* resampler_ = nullptr;
   AVFrame* frame_ = nullptr;
   int rate_ = 0, channels_ = 0;

@@ -7,6 +7,7 @@
 #include "des/render_engine.h"
 #include "dxt/builtin/builtin_clsids.h"
 #include "dxt/builtin/builtin_factory.h"
+#include "dshow/builtin.h"
 
 namespace vs::des {
 
@@ -32,6 +33,8 @@ void RegisterEditingServicesClasses() {
       return hr;
     });
     dxt::RegisterBuiltinTransforms();
+    // The render engine builds its front end in a filter graph of the media layer.
+    dshow::RegisterBuiltinClasses();
   });
 }
 

@@ -3,8 +3,9 @@
 
 namespace vs::des {
 
-// Registers the timeline, the property setter, the render engine and the
-// built-in effects and transitions (once per process; later calls do nothing).
+// Registers the timeline, the property setter, the render engine, the
+// built-in effects and transitions and the media graph's classes (once per
+// process; later calls do nothing).
 void RegisterEditingServicesClasses();
 
 }  // namespace vs::des

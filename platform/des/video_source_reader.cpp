@@ -16,18 +16,17 @@ VideoSourceReader::~VideoSourceReader() {
 }
 
 bool VideoSourceReader::Open(const std::string& path) {
-  return current_ && next_ && stream_.Open(path, AVMEDIA_TYPE_VIDEO);
+  return current_ && next_ && SUCCEEDED(stream_.Open(path, AVMEDIA_TYPE_VIDEO));
 }
 
 bool VideoSourceReader::Advance() {
   if (ended_) return false;
   av_frame_unref(next_);
-  if (!stream_.Next(next_)) {
+  if (stream_.NextFrame(next_, &next_time_) != S_OK) {
     ended_ = true;
     have_next_ = false;
     return false;
   }
-  next_time_ = stream_.TimeOf(next_);
   have_next_ = true;
   return true;
 }

@@ -5,8 +5,8 @@
 #pragma once
 #include <string>
 
-#include "des/decoded_stream.h"
 #include "des/picture.h"
+#include "dshow/stream_decoder.h"
 
 namespace vs::des {
 
@@ -23,7 +23,7 @@ class VideoSourceReader {
 
  private:
   bool Advance();  // decodes the next frame into next_
-  DecodedStream stream_;
+  dshow::StreamDecoder stream_;
   AVFrame* current_ = nullptr;
   AVFrame* next_ = nullptr;
   bool have_current_ = false, have_next_ = false, ended_ = false;

@@ -234,6 +234,22 @@ TEST_F(TimelineBuilderTest, TotalPlayTimeSetsTheRenderRange) {
   EXPECT_EQ(result.units[0], 25);
 }
 
+// With the media graph there, a build gives a graph, and the preview renders
+// every group output to the default renderers.
+TEST_F(TimelineBuilderTest, BuildGivesAGraphAndPreviewConnects) {
+  Source(kVideo, 0, 0, 0, 0, 0, 1000, "", kColorSourceFormat);
+  Source(kAudio, 0, 0, 0, 0, 0, 1000, "");
+  CTimelineBuilder builder;
+  builder.SetModel(&model_);
+  ASSERT_EQ(builder.Build(), 1);
+  IGraphBuilder* graph = nullptr;
+  EXPECT_EQ(builder.GetGraph(&graph), 1);
+  EXPECT_NE(graph, nullptr);
+  EXPECT_EQ(builder.ConnectPreview(), 1);
+  builder.ReleaseAll();
+  EXPECT_EQ(builder.RenderEngine(), nullptr);
+}
+
 TEST_F(TimelineBuilderTest, SecondModelReplacesTheFirst) {
   Source(kVideo, 0, 0, 0, 0, 0, 1000, "", kColorSourceFormat);
   CTimelineBuilder builder;
