@@ -39,5 +39,5 @@ class CBaseDialog : public CDialog {
   void OnLButtonDown(UINT flags, POINT point);
 
  private:
-  DWORD saved_focus_word_;
+  std::int32_t saved_focus_word_;
 };

@@ -3,11 +3,11 @@
 #include <cstdio>
 
 #include "base/paths.h"
+#include "config/app_config.h"
 #include "ui/toolkit/lang_text.h"
 
 namespace {
-DWORD g_own_focus_word = 16;
-DWORD* g_focus_word = &g_own_focus_word;
+std::int32_t g_own_focus_word = 16;
 
 constexpr const char* kTooltipKeys[27] = {
     "main_btn_save",        "main_btn_option",       "main_btn_load",          "main_btn_eft_link",
@@ -20,20 +20,33 @@ constexpr const char* kTooltipKeys[27] = {
     "media_view_btn_volume"};
 }  // namespace
 
-DWORD& HotKeyFocusWord() { return *g_focus_word; }
-void SetHotKeyFocusWordStorage(DWORD* storage) { g_focus_word = storage ? storage : &g_own_focus_word; }
+std::int32_t& HotKeyFocusWord() {
+  CAppConfig* config = CAppConfig::Instance();
+  return config ? config->m_nHotKeyFocusWord : g_own_focus_word;
+}
 
-std::string SkinProgramFolder() { return vs::ProgramFolder(); }
+std::string SkinProgramFolder() {
+  CAppConfig* config = CAppConfig::Instance();
+  return config && !config->m_strProgramFolder.empty() ? config->m_strProgramFolder : vs::ProgramFolder();
+}
+
+int SkinNumber() {
+  CAppConfig* config = CAppConfig::Instance();
+  return config ? config->m_nSkinNumber : 0;
+}
 
 std::string SkinFolder(const char* kind) {
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "skin/skin%02d/%s/", kSkinNumber, kind);
+  std::snprintf(buffer, sizeof buffer, "skin/skin%02d/%s/", SkinNumber(), kind);
   return SkinProgramFolder() + buffer;
 }
 
 std::string RegionFolder() { return SkinProgramFolder() + "rbg/"; }
 
-std::string GetLangFilePath() { return SkinProgramFolder() + "lang.xml"; }
+std::string GetLangFilePath() {
+  CAppConfig* config = CAppConfig::Instance();
+  return config ? config->GetLangFilePath() : SkinProgramFolder() + "lang.xml";
+}
 
 std::string GetButtonTooltip(int number) {
   if (number < 0 || number >= 27) return {};

@@ -1,19 +1,18 @@
-// What the skinned windows take from the program's configuration: the
-// program folder, the skin number, the language file and the hot-key focus
-// word. The configuration object points the focus word at its own field when
-// it is built; until then the toolkit keeps one of its own.
+// What the skinned windows take from the program's configuration (the
+// process-wide CAppConfig): the program folder, the skin number, the language
+// file and the hot-key focus word. Without a configuration (tools, tests of
+// single windows) the program folder of the running program, skin 0 and a
+// focus word of the toolkit's own stand in.
 #pragma once
+#include <cstdint>
 #include <string>
 
-#include "base/types.h"
-
 // The word the keyboard hook reads (16 after the configuration's defaults).
-DWORD& HotKeyFocusWord();
-void SetHotKeyFocusWordStorage(DWORD* storage);  // null: the toolkit's own
+std::int32_t& HotKeyFocusWord();
 
 // The program folder with a trailing separator.
 std::string SkinProgramFolder();
-constexpr int kSkinNumber = 0;
+int SkinNumber();
 // "%sskin/skin%02d/<kind>/" for kind bg, btn, tab, txt, ctrl, slider, img, def.
 std::string SkinFolder(const char* kind);
 // "%srbg/".

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "ui/toolkit/tests/ui_fixture.h"
+#include "config/app_config.h"
 #include "ui/toolkit/base_dialog.h"
 #include "ui/toolkit/color_btn.h"
 #include "ui/toolkit/hover_button.h"
@@ -226,17 +227,23 @@ TEST_F(ToolkitTest, RegionFileSizesTheWindowAndBadFilesChangeNothing) {
 }
 
 TEST_F(ToolkitTest, FocusWordIsSavedClearedAndRestoredInNestedOrder) {
-  HotKeyFocusWord() = 16;
+  // The word is the configuration's own field. The configuration writes its
+  // option.ini when it goes, so it lives in the test's own folder.
+  vs::SetProgramFolder(dir_ + "/");
+  CAppConfig config(std::string("Vistrel"));
+  config.m_strProgramFolder = dir_ + "/";
+  config.m_nHotKeyFocusWord = 16;
   {
     SkinnedDialog property;
-    EXPECT_EQ(HotKeyFocusWord(), 0u);
+    EXPECT_EQ(config.m_nHotKeyFocusWord, 0);
     {
       SkinnedDialog popup;
-      EXPECT_EQ(HotKeyFocusWord(), 0u);
+      EXPECT_EQ(config.m_nHotKeyFocusWord, 0);
     }
-    EXPECT_EQ(HotKeyFocusWord(), 0u);
+    EXPECT_EQ(config.m_nHotKeyFocusWord, 0);
   }
-  EXPECT_EQ(HotKeyFocusWord(), 16u);
+  EXPECT_EQ(config.m_nHotKeyFocusWord, 16);
+  EXPECT_EQ(GetLangFilePath(), config.m_strProgramFolder + "lang.xml");
 }
 
 // A parent window that records the clicks its buttons report.
