@@ -78,8 +78,10 @@ std::size_t BaseDepth(HKEY key) {
   return HandlePath(key, base) == ERROR_SUCCESS ? base.size() : 0;
 }
 
-void Fail(LSTATUS status) {
+// A failure found before the file is read (a bad handle), with its account.
+LSTATUS Fail(LSTATUS status) {
   if (status == ERROR_INVALID_HANDLE) reg::LastError() = "invalid registry key handle";
+  return status;
 }
 }  // namespace
 
@@ -88,7 +90,7 @@ LSTATUS RegCreateKey(HKEY key, std::string_view subkey, HKEY* result, DWORD* dis
   *result = nullptr;
   Path path;
   LSTATUS status = FullPath(key, subkey, path);
-  if (status != ERROR_SUCCESS) return Fail(status), status;
+  if (status != ERROR_SUCCESS) return Fail(status);
   const std::size_t base_depth = BaseDepth(key);
   bool created_any = false;
   status = reg::ChangeTree([&](reg::Key& tree, bool* changed) {
@@ -113,7 +115,7 @@ LSTATUS RegOpenKey(HKEY key, std::string_view subkey, HKEY* result) {
   *result = nullptr;
   Path path;
   LSTATUS status = FullPath(key, subkey, path);
-  if (status != ERROR_SUCCESS) return Fail(status), status;
+  if (status != ERROR_SUCCESS) return Fail(status);
   const std::size_t base_depth = BaseDepth(key);
   status = reg::ReadTree([&](const reg::Key& tree) {
     return Find(tree, path) ? ERROR_SUCCESS : Missing(tree, path, base_depth);
@@ -125,7 +127,7 @@ LSTATUS RegOpenKey(HKEY key, std::string_view subkey, HKEY* result) {
 LSTATUS RegSetValue(HKEY key, std::string_view name, DWORD type, std::string_view bytes) {
   Path path;
   LSTATUS status = HandlePath(key, path);
-  if (status != ERROR_SUCCESS) return Fail(status), status;
+  if (status != ERROR_SUCCESS) return Fail(status);
   return reg::ChangeTree([&](reg::Key& tree, bool* changed) {
     reg::Key* at = Find(tree, path);
     if (!at) return ERROR_KEY_DELETED;
@@ -145,7 +147,7 @@ LSTATUS RegSetValue(HKEY key, std::string_view name, DWORD type, std::string_vie
 LSTATUS RegQueryValue(HKEY key, std::string_view name, DWORD* type, std::string* bytes) {
   Path path;
   LSTATUS status = HandlePath(key, path);
-  if (status != ERROR_SUCCESS) return Fail(status), status;
+  if (status != ERROR_SUCCESS) return Fail(status);
   return reg::ReadTree([&](const reg::Key& tree) {
     reg::Key* at = Find(tree, path);
     if (!at) return ERROR_KEY_DELETED;
@@ -160,7 +162,7 @@ LSTATUS RegQueryValue(HKEY key, std::string_view name, DWORD* type, std::string*
 LSTATUS RegDeleteValue(HKEY key, std::string_view name) {
   Path path;
   LSTATUS status = HandlePath(key, path);
-  if (status != ERROR_SUCCESS) return Fail(status), status;
+  if (status != ERROR_SUCCESS) return Fail(status);
   return reg::ChangeTree([&](reg::Key& tree, bool* changed) {
     reg::Key* at = Find(tree, path);
     if (!at) return ERROR_KEY_DELETED;
@@ -177,7 +179,7 @@ namespace {
 LSTATUS DeletePath(HKEY key, std::string_view subkey, bool whole_tree) {
   Path path;
   LSTATUS status = FullPath(key, subkey, path);
-  if (status != ERROR_SUCCESS) return Fail(status), status;
+  if (status != ERROR_SUCCESS) return Fail(status);
   const std::size_t base_depth = BaseDepth(key);
   return reg::ChangeTree([&](reg::Key& tree, bool* changed) {
     reg::Key* at = Find(tree, path);
@@ -204,7 +206,7 @@ LSTATUS RegDeleteTree(HKEY key, std::string_view subkey) { return DeletePath(key
 LSTATUS RegEnumKey(HKEY key, DWORD index, std::string* name) {
   Path path;
   LSTATUS status = HandlePath(key, path);
-  if (status != ERROR_SUCCESS) return Fail(status), status;
+  if (status != ERROR_SUCCESS) return Fail(status);
   return reg::ReadTree([&](const reg::Key& tree) {
     reg::Key* at = Find(tree, path);
     if (!at) return ERROR_KEY_DELETED;
@@ -219,7 +221,7 @@ LSTATUS RegEnumKey(HKEY key, DWORD index, std::string* name) {
 LSTATUS RegEnumValue(HKEY key, DWORD index, std::string* name, DWORD* type, std::string* bytes) {
   Path path;
   LSTATUS status = HandlePath(key, path);
-  if (status != ERROR_SUCCESS) return Fail(status), status;
+  if (status != ERROR_SUCCESS) return Fail(status);
   return reg::ReadTree([&](const reg::Key& tree) {
     reg::Key* at = Find(tree, path);
     if (!at) return ERROR_KEY_DELETED;
@@ -257,7 +259,7 @@ LSTATUS RegSetString(HKEY root, std::string_view subkey, std::string_view name, 
 LSTATUS RegGetString(HKEY root, std::string_view subkey, std::string_view name, std::string* value) {
   Path path;
   LSTATUS status = FullPath(root, subkey, path);
-  if (status != ERROR_SUCCESS) return Fail(status), status;
+  if (status != ERROR_SUCCESS) return Fail(status);
   return reg::ReadTree([&](const reg::Key& tree) {
     reg::Key* at = Find(tree, path);
     if (!at) return ERROR_FILE_NOT_FOUND;
