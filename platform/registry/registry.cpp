@@ -124,16 +124,36 @@ LSTATUS RegOpenKey(HKEY key, std::string_view subkey, HKEY* result) {
   return status;
 }
 
-LSTATUS RegSetValue(HKEY key, std::string_view name, DWORD type, std::string_view bytes) {
+namespace {
+// Runs fn on the key an open handle names; ERROR_KEY_DELETED when it is gone.
+template <class Fn>
+LSTATUS ReadKey(HKEY key, Fn fn) {
+  Path path;
+  LSTATUS status = HandlePath(key, path);
+  if (status != ERROR_SUCCESS) return Fail(status);
+  return reg::ReadTree([&](const reg::Key& tree) {
+    reg::Key* at = Find(tree, path);
+    return at ? fn(*at) : ERROR_KEY_DELETED;
+  });
+}
+
+template <class Fn>
+LSTATUS ChangeKey(HKEY key, Fn fn) {
   Path path;
   LSTATUS status = HandlePath(key, path);
   if (status != ERROR_SUCCESS) return Fail(status);
   return reg::ChangeTree([&](reg::Key& tree, bool* changed) {
     reg::Key* at = Find(tree, path);
-    if (!at) return ERROR_KEY_DELETED;
-    reg::Value* value = at->FindValue(name);
+    return at ? fn(*at, changed) : ERROR_KEY_DELETED;
+  });
+}
+}  // namespace
+
+LSTATUS RegSetValue(HKEY key, std::string_view name, DWORD type, std::string_view bytes) {
+  return ChangeKey(key, [&](reg::Key& at, bool* changed) {
+    reg::Value* value = at.FindValue(name);
     if (!value) {
-      at->values.push_back(reg::Value{std::string(name), type, std::string(bytes)});
+      at.values.push_back(reg::Value{std::string(name), type, std::string(bytes)});
       *changed = true;
     } else if (value->type != type || value->data != bytes) {
       value->type = type;
@@ -145,13 +165,8 @@ LSTATUS RegSetValue(HKEY key, std::string_view name, DWORD type, std::string_vie
 }
 
 LSTATUS RegQueryValue(HKEY key, std::string_view name, DWORD* type, std::string* bytes) {
-  Path path;
-  LSTATUS status = HandlePath(key, path);
-  if (status != ERROR_SUCCESS) return Fail(status);
-  return reg::ReadTree([&](const reg::Key& tree) {
-    reg::Key* at = Find(tree, path);
-    if (!at) return ERROR_KEY_DELETED;
-    reg::Value* value = at->FindValue(name);
+  return ReadKey(key, [&](reg::Key& at) {
+    reg::Value* value = at.FindValue(name);
     if (!value) return ERROR_FILE_NOT_FOUND;
     if (type) *type = value->type;
     if (bytes) *bytes = value->data;
@@ -160,15 +175,10 @@ LSTATUS RegQueryValue(HKEY key, std::string_view name, DWORD* type, std::string*
 }
 
 LSTATUS RegDeleteValue(HKEY key, std::string_view name) {
-  Path path;
-  LSTATUS status = HandlePath(key, path);
-  if (status != ERROR_SUCCESS) return Fail(status);
-  return reg::ChangeTree([&](reg::Key& tree, bool* changed) {
-    reg::Key* at = Find(tree, path);
-    if (!at) return ERROR_KEY_DELETED;
-    std::size_t before = at->values.size();
-    std::erase_if(at->values, [&](const reg::Value& v) { return EqualsIgnoreCase(v.name, name); });
-    *changed = at->values.size() != before;
+  return ChangeKey(key, [&](reg::Key& at, bool* changed) {
+    std::size_t before = at.values.size();
+    std::erase_if(at.values, [&](const reg::Value& v) { return EqualsIgnoreCase(v.name, name); });
+    *changed = at.values.size() != before;
     return *changed ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
   });
 }
@@ -204,14 +214,9 @@ LSTATUS RegDeleteKey(HKEY key, std::string_view subkey) { return DeletePath(key,
 LSTATUS RegDeleteTree(HKEY key, std::string_view subkey) { return DeletePath(key, subkey, true); }
 
 LSTATUS RegEnumKey(HKEY key, DWORD index, std::string* name) {
-  Path path;
-  LSTATUS status = HandlePath(key, path);
-  if (status != ERROR_SUCCESS) return Fail(status);
-  return reg::ReadTree([&](const reg::Key& tree) {
-    reg::Key* at = Find(tree, path);
-    if (!at) return ERROR_KEY_DELETED;
-    if (index >= at->children.size()) return ERROR_NO_MORE_ITEMS;
-    auto it = at->children.begin();
+  return ReadKey(key, [&](reg::Key& at) {
+    if (index >= at.children.size()) return ERROR_NO_MORE_ITEMS;
+    auto it = at.children.begin();
     std::advance(it, index);
     if (name) *name = it->second->name;
     return ERROR_SUCCESS;
@@ -219,14 +224,9 @@ LSTATUS RegEnumKey(HKEY key, DWORD index, std::string* name) {
 }
 
 LSTATUS RegEnumValue(HKEY key, DWORD index, std::string* name, DWORD* type, std::string* bytes) {
-  Path path;
-  LSTATUS status = HandlePath(key, path);
-  if (status != ERROR_SUCCESS) return Fail(status);
-  return reg::ReadTree([&](const reg::Key& tree) {
-    reg::Key* at = Find(tree, path);
-    if (!at) return ERROR_KEY_DELETED;
-    if (index >= at->values.size()) return ERROR_NO_MORE_ITEMS;
-    const reg::Value& v = at->values[index];
+  return ReadKey(key, [&](reg::Key& at) {
+    if (index >= at.values.size()) return ERROR_NO_MORE_ITEMS;
+    const reg::Value& v = at.values[index];
     if (name) *name = v.name;
     if (type) *type = v.type;
     if (bytes) *bytes = v.data;
