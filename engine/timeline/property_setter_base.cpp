@@ -53,37 +53,21 @@ CPropertySetterBase::Prop CPropertySetterBase::One(std::u16string_view name, con
   return p;
 }
 
-VARIANT CPropertySetterBase::I4(LONG value) {
+namespace {
+template <class T>
+VARIANT Make(VARTYPE type, T VARIANT::*field, T value) {
   VARIANT v;
   VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = value;
+  v.vt = type;
+  v.*field = value;
   return v;
 }
+}  // namespace
 
-VARIANT CPropertySetterBase::Int(INT value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_INT;
-  v.intVal = value;
-  return v;
-}
-
-VARIANT CPropertySetterBase::R4(FLOAT value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_R4;
-  v.fltVal = value;
-  return v;
-}
-
-VARIANT CPropertySetterBase::R8(DOUBLE value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_R8;
-  v.dblVal = value;
-  return v;
-}
+VARIANT CPropertySetterBase::I4(LONG value) { return Make(VT_I4, &VARIANT::lVal, value); }
+VARIANT CPropertySetterBase::Int(INT value) { return Make(VT_INT, &VARIANT::intVal, value); }
+VARIANT CPropertySetterBase::R4(FLOAT value) { return Make(VT_R4, &VARIANT::fltVal, value); }
+VARIANT CPropertySetterBase::R8(DOUBLE value) { return Make(VT_R8, &VARIANT::dblVal, value); }
 
 BSTR AnsiToBstr(const char* text, int length) {
   if (!text || length < 0) return nullptr;

@@ -24,6 +24,21 @@ HRESULT CountOf(const std::vector<ComPtr<IAMTimelineObj>>& list, LONG* count) {
   return S_OK;
 }
 
+HRESULT GetSpan(REFERENCE_TIME start, REFERENCE_TIME stop, REFERENCE_TIME* out_start, REFERENCE_TIME* out_stop) {
+  if (!out_start || !out_stop) return E_POINTER;
+  *out_start = start;
+  *out_stop = stop;
+  return S_OK;
+}
+
+// A span starts at 0 or later and does not end before it starts.
+HRESULT SetSpan(REFERENCE_TIME start, REFERENCE_TIME stop, REFERENCE_TIME& field_start, REFERENCE_TIME& field_stop) {
+  if (start < 0 || stop < start) return E_INVALIDARG;
+  field_start = start;
+  field_stop = stop;
+  return S_OK;
+}
+
 void InsertAt(std::vector<ComPtr<IAMTimelineObj>>& list, IAMTimelineObj* node, LONG priority) {
   if (priority < 0 || std::size_t(priority) >= list.size())
     list.emplace_back(node);
@@ -104,17 +119,11 @@ ULONG CTimelineNode::Release() {
 // IAMTimelineObj
 
 HRESULT CTimelineNode::GetStartStop(REFERENCE_TIME* start, REFERENCE_TIME* stop) {
-  if (!start || !stop) return E_POINTER;
-  *start = start_;
-  *stop = stop_;
-  return S_OK;
+  return GetSpan(start_, stop_, start, stop);
 }
 
 HRESULT CTimelineNode::SetStartStop(REFERENCE_TIME start, REFERENCE_TIME stop) {
-  if (start < 0 || stop < start) return E_INVALIDARG;
-  start_ = start;
-  stop_ = stop;
-  return S_OK;
+  return SetSpan(start, stop, start_, stop_);
 }
 
 HRESULT CTimelineNode::GetTimelineType(TIMELINE_MAJOR_TYPE* type) {
@@ -250,17 +259,11 @@ HRESULT CTimelineNode::GetSource(IAMTimelineObj** source, LONG index) { return O
 // IAMTimelineSrc
 
 HRESULT CTimelineNode::GetMediaTimes(REFERENCE_TIME* start, REFERENCE_TIME* stop) {
-  if (!start || !stop) return E_POINTER;
-  *start = media_start_;
-  *stop = media_stop_;
-  return S_OK;
+  return GetSpan(media_start_, media_stop_, start, stop);
 }
 
 HRESULT CTimelineNode::SetMediaTimes(REFERENCE_TIME start, REFERENCE_TIME stop) {
-  if (start < 0 || stop < start) return E_INVALIDARG;
-  media_start_ = start;
-  media_stop_ = stop;
-  return S_OK;
+  return SetSpan(start, stop, media_start_, media_stop_);
 }
 
 HRESULT CTimelineNode::GetMediaName(BSTR* name) {

@@ -109,22 +109,25 @@ ComPtr<IAMTimelineObj> RenderFixture::AddColorSource(IAMTimelineObj* track, doub
   return node;
 }
 
-ComPtr<IAMTimelineObj> RenderFixture::AddEffect(IAMTimelineObj* layer, const CLSID& clsid, double start,
+ComPtr<IAMTimelineObj> RenderFixture::TimedNode(TIMELINE_MAJOR_TYPE type, const CLSID& clsid, double start,
                                                 double stop) {
   ComPtr<IAMTimelineObj> node;
-  EXPECT_EQ(timeline_->CreateEmptyNode(node.Put(), TIMELINE_MAJOR_TYPE_EFFECT), S_OK);
+  EXPECT_EQ(timeline_->CreateEmptyNode(node.Put(), type), S_OK);
   EXPECT_EQ(node->SetSubObjectGUID(clsid), S_OK);
   EXPECT_EQ(node->SetStartStop(Units(start), Units(stop)), S_OK);
+  return node;
+}
+
+ComPtr<IAMTimelineObj> RenderFixture::AddEffect(IAMTimelineObj* layer, const CLSID& clsid, double start,
+                                                double stop) {
+  auto node = TimedNode(TIMELINE_MAJOR_TYPE_EFFECT, clsid, start, stop);
   EXPECT_EQ(ComPtr<IAMTimelineObj>(layer).As<IAMTimelineEffectable>()->EffectInsBefore(node.Get(), -1), S_OK);
   return node;
 }
 
 ComPtr<IAMTimelineObj> RenderFixture::AddTransition(IAMTimelineObj* layer, const CLSID& clsid, double start,
                                                     double stop) {
-  ComPtr<IAMTimelineObj> node;
-  EXPECT_EQ(timeline_->CreateEmptyNode(node.Put(), TIMELINE_MAJOR_TYPE_TRANSITION), S_OK);
-  EXPECT_EQ(node->SetSubObjectGUID(clsid), S_OK);
-  EXPECT_EQ(node->SetStartStop(Units(start), Units(stop)), S_OK);
+  auto node = TimedNode(TIMELINE_MAJOR_TYPE_TRANSITION, clsid, start, stop);
   EXPECT_EQ(ComPtr<IAMTimelineObj>(layer).As<IAMTimelineTransable>()->TransAdd(node.Get()), S_OK);
   return node;
 }

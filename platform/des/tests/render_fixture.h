@@ -34,6 +34,8 @@ class RenderFixture : public ::testing::Test {
   ComPtr<IAMTimelineObj> AddFileSource(IAMTimelineObj* track, const std::string& path, double start, double stop,
                                        double media_start, double media_stop, int stretch);
   ComPtr<IAMTimelineObj> AddColorSource(IAMTimelineObj* track, double start, double stop, std::uint32_t rgb);
+  // An effect or transition node of a class with its times.
+  ComPtr<IAMTimelineObj> TimedNode(TIMELINE_MAJOR_TYPE type, const CLSID& clsid, double start, double stop);
   ComPtr<IAMTimelineObj> AddEffect(IAMTimelineObj* layer, const CLSID& clsid, double start, double stop);
   ComPtr<IAMTimelineObj> AddTransition(IAMTimelineObj* layer, const CLSID& clsid, double start, double stop);
   // One property of a node: values at times (seconds) with interpolation flags.
