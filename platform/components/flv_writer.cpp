@@ -45,7 +45,6 @@ CFlvWriter::CFlvWriter(IUnknown* outer, HRESULT* hr)
   video_.bitrate = 500000;
   video_.key_spacing = kKeyFrameSpacing;
   audio_.encoder = "libmp3lame";
-  audio_.bitrate = 64000;
 }
 
 CFlvWriter::~CFlvWriter() { vs::ModuleUnlock(); }
@@ -81,7 +80,7 @@ HRESULT CFlvWriter::SetAudioFormat(LONG samples_per_second, LONG channels, LONG 
   if (m_State != State_Stopped) return VFW_E_NOT_STOPPED;
   audio_.sample_rate = samples_per_second;
   audio_.channels = channels;
-  audio_.bitrate = bits_per_second > 0 ? bits_per_second : 64000;
+  audio_.bitrate = bits_per_second;
   return S_OK;
 }
 
@@ -93,7 +92,9 @@ HRESULT CFlvWriter::SetOutputPath(const OLECHAR* path) {
 
 vs::mux::StreamEncoder* CFlvWriter::AddStream(vs::mux::MediaOutput* output, const CMediaType& input, HRESULT* hr) {
   if (AcceptedVideo(input)) return output->AddVideo(input, video_, hr);
-  if (Mp3Audio(input)) return output->AddPassThrough(input, hr);
+  // The MP3 encoder is set up after it connected, as the engine does it: the
+  // format it was told to make, given here too, describes its output.
+  if (Mp3Audio(input)) return output->AddPassThrough(input, audio_, hr);
   vs::mux::AudioEncoding audio = audio_;
   int rate = static_cast<int>(input.WaveFormat()->nSamplesPerSec);
   // The container stores only these rates; others are resampled to 44.1 kHz.

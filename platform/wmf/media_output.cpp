@@ -50,9 +50,9 @@ StreamEncoder* MediaOutput::AddAudio(const CMediaType& input, const AudioEncodin
   return Keep(std::move(encoder), opened, hr);
 }
 
-StreamEncoder* MediaOutput::AddPassThrough(const CMediaType& input, HRESULT* hr) {
+StreamEncoder* MediaOutput::AddPassThrough(const CMediaType& input, const AudioEncoding& declared, HRESULT* hr) {
   std::unique_ptr<StreamEncoder> encoder;
-  HRESULT opened = format_ ? OpenPassThrough(this, input, &encoder) : E_UNEXPECTED;
+  HRESULT opened = format_ ? OpenPassThrough(this, input, declared, &encoder) : E_UNEXPECTED;
   return Keep(std::move(encoder), opened, hr);
 }
 

@@ -62,8 +62,10 @@ class MediaOutput {
   // pair cannot be encoded.
   StreamEncoder* AddVideo(const CMediaType& input, const VideoEncoding& encoding, HRESULT* hr);
   StreamEncoder* AddAudio(const CMediaType& input, const AudioEncoding& encoding, HRESULT* hr);
-  // A stream of already-compressed audio (MP3), written as it arrives.
-  StreamEncoder* AddPassThrough(const CMediaType& input, HRESULT* hr);
+  // A stream of already-compressed audio (MP3), written as it arrives. The
+  // non-zero rate, channels and bit rate of `declared` stand for the input
+  // type's (whose encoder may have been set up after it connected).
+  StreamEncoder* AddPassThrough(const CMediaType& input, const AudioEncoding& declared, HRESULT* hr);
   // Opens the temporary file and writes the header.
   HRESULT Open();
   // Writes a packet of stream `index` whose times are in time_base units.

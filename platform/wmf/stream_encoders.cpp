@@ -275,7 +275,7 @@ class PassThrough final : public StreamEncoder {
   explicit PassThrough(MediaOutput* output) : output_(output) {}
   ~PassThrough() override { av_packet_free(&packet_); }
 
-  HRESULT Open(const CMediaType& input) {
+  HRESULT Open(const CMediaType& input, const AudioEncoding& declared) {
     const WAVEFORMATEX* in = input.WaveFormat();
     if (input.majortype != MEDIATYPE_Audio || !in || in->nChannels < 1 || in->nSamplesPerSec == 0)
       return VFW_E_TYPE_NOT_ACCEPTED;
@@ -287,9 +287,9 @@ class PassThrough final : public StreamEncoder {
     AVCodecParameters* par = stream->codecpar;
     par->codec_type = AVMEDIA_TYPE_AUDIO;
     par->codec_id = AV_CODEC_ID_MP3;
-    par->sample_rate = static_cast<int>(in->nSamplesPerSec);
-    av_channel_layout_default(&par->ch_layout, in->nChannels);
-    par->bit_rate = std::int64_t(in->nAvgBytesPerSec) * 8;
+    par->sample_rate = declared.sample_rate > 0 ? declared.sample_rate : static_cast<int>(in->nSamplesPerSec);
+    av_channel_layout_default(&par->ch_layout, declared.channels > 0 ? declared.channels : in->nChannels);
+    par->bit_rate = declared.bitrate > 0 ? declared.bitrate : std::int64_t(in->nAvgBytesPerSec) * 8;
     stream->time_base = AVRational{1, 10000000};
     index_ = stream->index;
     return S_OK;
@@ -341,9 +341,10 @@ HRESULT OpenAudioEncoder(MediaOutput* output, const CMediaType& input, const Aud
   return hr;
 }
 
-HRESULT OpenPassThrough(MediaOutput* output, const CMediaType& input, std::unique_ptr<StreamEncoder>* encoder) {
+HRESULT OpenPassThrough(MediaOutput* output, const CMediaType& input, const AudioEncoding& declared,
+                        std::unique_ptr<StreamEncoder>* encoder) {
   auto made = std::make_unique<PassThrough>(output);
-  HRESULT hr = made->Open(input);
+  HRESULT hr = made->Open(input, declared);
   if (SUCCEEDED(hr)) *encoder = std::move(made);
   return hr;
 }

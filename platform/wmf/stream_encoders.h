@@ -12,6 +12,7 @@ HRESULT OpenVideoEncoder(MediaOutput* output, const CMediaType& input, const Vid
                          std::unique_ptr<StreamEncoder>* encoder);
 HRESULT OpenAudioEncoder(MediaOutput* output, const CMediaType& input, const AudioEncoding& encoding,
                          std::unique_ptr<StreamEncoder>* encoder);
-HRESULT OpenPassThrough(MediaOutput* output, const CMediaType& input, std::unique_ptr<StreamEncoder>* encoder);
+HRESULT OpenPassThrough(MediaOutput* output, const CMediaType& input, const AudioEncoding& declared,
+                        std::unique_ptr<StreamEncoder>* encoder);
 
 }  // namespace vs::mux

@@ -134,10 +134,11 @@ TEST_F(FlvWriterTest, ChainWritesAFileFFmpegDecodes) {
   EXPECT_EQ(Number(video, "width"), 320);
   EXPECT_EQ(Number(video, "height"), 240);
   EXPECT_NEAR(Number(video, "avg_frame_rate"), 15.0, 0.015) << "within 0.1%";
-  std::string audio = Probe(out, "-select_streams a -show_entries stream=codec_name,sample_rate,channels");
+  std::string audio = Probe(out, "-select_streams a -show_entries stream=codec_name,sample_rate,channels,bit_rate");
   EXPECT_NE(audio.find("codec_name=mp3"), std::string::npos) << audio;
   EXPECT_EQ(Number(audio, "sample_rate"), 44100);
   EXPECT_EQ(Number(audio, "channels"), 2);
+  EXPECT_EQ(Number(audio, "bit_rate"), 64000) << "the rate the writer was given, not the encoder's first guess";
   std::string frames;
   RunCommand("ffprobe -v error -count_frames -select_streams v -show_entries stream=nb_read_frames -of csv=p=0 '" +
                  out + "'",
