@@ -54,6 +54,9 @@ bool VideoGroupRenderer::RunTransform(TransformPlan& tp, REFERENCE_TIME t, const
       tp.effect = nullptr;
       return false;
     }
+    // The span in seconds, so effects that animate in time see real time; a
+    // "Duration" property of the object's own, set by name below, still wins.
+    if (tp.stop > tp.start) tp.effect->put_Duration(float(double(tp.stop - tp.start) / 1e7));
   }
   // Values at times are applied before every frame; plain values once.
   if (tp.setter && (!tp.properties_set || tp.animated)) tp.setter->SetProps(tp.transform.Get(), t - tp.start);

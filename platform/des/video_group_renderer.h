@@ -3,8 +3,9 @@
 // through the track's effects in priority order; a track's transition
 // blends everything below it (A) into the track (B) by its progress; where
 // a track has no source the layers below show; where nothing shows, black.
-// Effects and transitions are made by CLSID on first use; one that cannot be
-// made is skipped (a transition then cuts at half way).
+// Effects and transitions are made by CLSID on first use and given their
+// span as the effect duration; one that cannot be made is skipped (a
+// transition then cuts at half way).
 #pragma once
 #include "des/render_plan.h"
 

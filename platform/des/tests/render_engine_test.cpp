@@ -243,3 +243,24 @@ TEST_F(RenderFixture, SeekingMovesEveryGroupAndRestartsSampleTimes) {
 
 }  // namespace
 }  // namespace vs::des::test
+
+namespace vs::des::test {
+namespace {
+
+// The old-film flicker runs in real time: its 700 ms cycle is darkest at
+// 350 ms and back to full light at 700 ms, whatever the effect's length.
+TEST_F(RenderFixture, EffectsAnimateOverTheirRealSpan) {
+  auto video = AddVideoGroup(8, 8, 10.0);
+  auto track = AddTrack(video.Get());
+  AddColorSource(track.Get(), 0.0, 3.0, 0xFFFFFF);
+  auto film = AddEffect(track.Get(), dxt::CLSID_OldFilmEffect, 0.0, 3.0);
+  SetProperty(film.Get(), "FlickerFrequency", {Variant::I4(700)});
+  Render();
+  EXPECT_EQ(PixelAt(0, 0, 4, 4), 0xFFFFFFu);
+  EXPECT_LE(ColourDistance(PixelAt(0, 3, 4, 4), 0xDBDBDB), 1);
+  EXPECT_LE(ColourDistance(PixelAt(0, 4, 4, 4), 0xDBDBDB), 1);
+  EXPECT_EQ(PixelAt(0, 7, 4, 4), 0xFFFFFFu);
+}
+
+}  // namespace
+}  // namespace vs::des::test
