@@ -187,4 +187,19 @@ bool RunCommand(const std::string& command, std::string* output) {
   return ::pclose(pipe) == 0;
 }
 
+std::string Probe(const std::string& path, const std::string& arguments) {
+  std::string text;
+  RunCommand("ffprobe -v error " + arguments + " -of default=nw=1 '" + path + "'", &text);
+  return text;
+}
+
+double ProbeNumber(const std::string& text, const std::string& key) {
+  auto at = text.find(key + "=");
+  if (at == std::string::npos) return -1;
+  std::string value = text.substr(at + key.size() + 1, text.find('\n', at) - at - key.size() - 1);
+  auto slash = value.find('/');
+  if (slash != std::string::npos) return std::stod(value.substr(0, slash)) / std::stod(value.substr(slash + 1));
+  return std::stod(value);
+}
+
 }  // namespace vs::testing

@@ -74,4 +74,10 @@ ComPtr<IBaseFilter> MakeFilter(T** typed, Args... args) {
 // Output of a command (stdout), and whether it exited with 0.
 bool RunCommand(const std::string& command, std::string* output);
 
+// ffprobe's key=value lines for a file, `arguments` choosing what
+// ("-select_streams v -show_entries stream=width").
+std::string Probe(const std::string& path, const std::string& arguments);
+// The number after "key=" in such lines (a fraction divided out); -1 when absent.
+double ProbeNumber(const std::string& text, const std::string& key);
+
 }  // namespace vs::testing

@@ -325,28 +325,29 @@ class PassThrough final : public StreamEncoder {
 };
 }  // namespace
 
-HRESULT OpenVideoEncoder(MediaOutput* output, const CMediaType& input, const VideoEncoding& encoding,
-                         std::unique_ptr<StreamEncoder>* encoder) {
-  auto made = std::make_unique<VideoEncoder>(output);
-  HRESULT hr = made->Open(input, encoding);
+namespace {
+template <class Encoder, class... Settings>
+HRESULT OpenEncoder(MediaOutput* output, std::unique_ptr<StreamEncoder>* encoder, const Settings&... settings) {
+  auto made = std::make_unique<Encoder>(output);
+  HRESULT hr = made->Open(settings...);
   if (SUCCEEDED(hr)) *encoder = std::move(made);
   return hr;
+}
+}  // namespace
+
+HRESULT OpenVideoEncoder(MediaOutput* output, const CMediaType& input, const VideoEncoding& encoding,
+                         std::unique_ptr<StreamEncoder>* encoder) {
+  return OpenEncoder<VideoEncoder>(output, encoder, input, encoding);
 }
 
 HRESULT OpenAudioEncoder(MediaOutput* output, const CMediaType& input, const AudioEncoding& encoding,
                          std::unique_ptr<StreamEncoder>* encoder) {
-  auto made = std::make_unique<AudioEncoder>(output);
-  HRESULT hr = made->Open(input, encoding);
-  if (SUCCEEDED(hr)) *encoder = std::move(made);
-  return hr;
+  return OpenEncoder<AudioEncoder>(output, encoder, input, encoding);
 }
 
 HRESULT OpenPassThrough(MediaOutput* output, const CMediaType& input, const AudioEncoding& declared,
                         std::unique_ptr<StreamEncoder>* encoder) {
-  auto made = std::make_unique<PassThrough>(output);
-  HRESULT hr = made->Open(input, declared);
-  if (SUCCEEDED(hr)) *encoder = std::move(made);
-  return hr;
+  return OpenEncoder<PassThrough>(output, encoder, input, declared);
 }
 
 }  // namespace vs::mux

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "base/utf.h"
@@ -20,6 +21,8 @@
 namespace fs = std::filesystem;
 using vs::components::CFlvWriter;
 using vs::testing::MakeFilter;
+using vs::testing::Probe;
+using vs::testing::ProbeNumber;
 using vs::testing::RawSource;
 using vs::testing::RawSourceSpec;
 using vs::testing::RunCommand;
@@ -46,19 +49,19 @@ class FlvWriterTest : public ::testing::Test {
     return writer;
   }
 
-  static std::string Probe(const std::string& path, const std::string& entries) {
-    std::string text;
-    RunCommand("ffprobe -v error " + entries + " -of default=nw=1 '" + path + "'", &text);
-    return text;
-  }
-
-  static double Number(const std::string& text, const std::string& key) {
-    auto at = text.find(key + "=");
-    if (at == std::string::npos) return -1;
-    std::string value = text.substr(at + key.size() + 1, text.find('\n', at) - at - key.size() - 1);
-    auto slash = value.find('/');
-    if (slash != std::string::npos) return std::stod(value.substr(0, slash)) / std::stod(value.substr(slash + 1));
-    return std::stod(value);
+  // The source's first output straight into a writer made without the registry.
+  struct DirectGraph {
+    TestGraph g;
+    ComPtr<IBaseFilter> source, writer;
+  };
+  static std::unique_ptr<DirectGraph> SourceIntoWriter(const RawSourceSpec& spec, const std::string& out) {
+    auto d = std::make_unique<DirectGraph>();
+    d->source = Source(spec);
+    d->writer = DirectWriter(out);
+    EXPECT_EQ(d->g.Add(d->source.Get(), u"Source"), S_OK);
+    EXPECT_EQ(d->g.Add(d->writer.Get(), u"Writer"), S_OK);
+    EXPECT_EQ(d->g.Connect(d->source.Get(), d->writer.Get(), 0, 0), S_OK);
+    return d;
   }
 
   fs::path folder_;
@@ -131,24 +134,24 @@ TEST_F(FlvWriterTest, ChainWritesAFileFFmpegDecodes) {
   EXPECT_TRUE(RunCommand("ffmpeg -v error -xerror -i '" + out + "' -f null - 2>&1", nullptr)) << "decodes cleanly";
   std::string video = Probe(out, "-select_streams v -show_entries stream=codec_name,width,height,avg_frame_rate");
   EXPECT_NE(video.find("codec_name=flv1"), std::string::npos) << video;
-  EXPECT_EQ(Number(video, "width"), 320);
-  EXPECT_EQ(Number(video, "height"), 240);
-  EXPECT_NEAR(Number(video, "avg_frame_rate"), 15.0, 0.015) << "within 0.1%";
+  EXPECT_EQ(ProbeNumber(video, "width"), 320);
+  EXPECT_EQ(ProbeNumber(video, "height"), 240);
+  EXPECT_NEAR(ProbeNumber(video, "avg_frame_rate"), 15.0, 0.015) << "within 0.1%";
   std::string audio = Probe(out, "-select_streams a -show_entries stream=codec_name,sample_rate,channels,bit_rate");
   EXPECT_NE(audio.find("codec_name=mp3"), std::string::npos) << audio;
-  EXPECT_EQ(Number(audio, "sample_rate"), 44100);
-  EXPECT_EQ(Number(audio, "channels"), 2);
-  EXPECT_EQ(Number(audio, "bit_rate"), 64000) << "the rate the writer was given, not the encoder's first guess";
+  EXPECT_EQ(ProbeNumber(audio, "sample_rate"), 44100);
+  EXPECT_EQ(ProbeNumber(audio, "channels"), 2);
+  EXPECT_EQ(ProbeNumber(audio, "bit_rate"), 64000) << "the rate the writer was given, not the encoder's first guess";
   std::string frames;
   RunCommand("ffprobe -v error -count_frames -select_streams v -show_entries stream=nb_read_frames -of csv=p=0 '" +
                  out + "'",
              &frames);
   EXPECT_EQ(std::atoi(frames.c_str()), 45);
   std::string format = Probe(out, "-show_entries format=duration,size");
-  double seconds = Number(format, "duration");
+  double seconds = ProbeNumber(format, "duration");
   EXPECT_NEAR(seconds, 3.0, 1.0 / 15) << "within one frame; " << format;
   // The video takes between half and one and a half times the rate it was given.
-  double video_rate = (Number(format, "size") * 8 - 64000 * 3.0) / 3.0;
+  double video_rate = (ProbeNumber(format, "size") * 8 - 64000 * 3.0) / 3.0;
   EXPECT_GT(video_rate, 250000);
   EXPECT_LT(video_rate, 750000);
 }
@@ -157,49 +160,37 @@ TEST_F(FlvWriterTest, ChainWritesAFileFFmpegDecodes) {
 // settings say; an audio-only project sends its sound to the first input.
 TEST_F(FlvWriterTest, EncodesPcmAsItsAudioSettingsSay) {
   std::string out = (folder_ / "Sound.flv").string();
-  TestGraph g;
   RawSourceSpec spec;
   spec.audio_blocks = 20;
-  auto source = Source(spec);
-  auto writer = DirectWriter(out);
-  ASSERT_EQ(g.Add(source.Get(), u"Source"), S_OK);
-  ASSERT_EQ(g.Add(writer.Get(), u"Writer"), S_OK);
-  ASSERT_EQ(g.Connect(source.Get(), writer.Get(), 0, 0), S_OK);
-  auto config = writer.As<IFlvWriterConfig>();
+  auto d = SourceIntoWriter(spec, out);
+  auto config = d->writer.As<IFlvWriterConfig>();
   EXPECT_EQ(config->SetAudioFormat(48000, 2, 16, 64000), E_INVALIDARG) << "a rate the container cannot store";
   EXPECT_EQ(config->SetAudioFormat(22050, 3, 16, 64000), E_INVALIDARG);
   EXPECT_EQ(config->SetVideoFormat(-320, 240, 15.0, 500000), E_INVALIDARG);
   EXPECT_EQ(config->SetVideoFormat(320, 240, -1.0, 500000), E_INVALIDARG);
   ASSERT_EQ(config->SetAudioFormat(22050, 1, 16, 32000), S_OK);
-  ASSERT_EQ(g.RunToEnd(), EC_COMPLETE);
-  writer = source = nullptr;
-  g.graph = nullptr;
+  config = nullptr;
+  ASSERT_EQ(d->g.RunToEnd(), EC_COMPLETE);
+  d.reset();
 
   EXPECT_TRUE(RunCommand("ffmpeg -v error -xerror -i '" + out + "' -f null - 2>&1", nullptr));
   std::string audio = Probe(out, "-select_streams a -show_entries stream=codec_name,sample_rate,channels");
   EXPECT_NE(audio.find("codec_name=mp3"), std::string::npos) << audio;
-  EXPECT_EQ(Number(audio, "sample_rate"), 22050);
-  EXPECT_EQ(Number(audio, "channels"), 1);
+  EXPECT_EQ(ProbeNumber(audio, "sample_rate"), 22050);
+  EXPECT_EQ(ProbeNumber(audio, "channels"), 1);
   std::string format = Probe(out, "-show_entries format=duration,size");
-  EXPECT_NEAR(Number(format, "duration"), 2.0, 0.1) << format;
-  EXPECT_NEAR(Number(format, "size") * 8 / 2.0, 32000, 8000) << "the asked audio rate";
+  EXPECT_NEAR(ProbeNumber(format, "duration"), 2.0, 0.1) << format;
+  EXPECT_NEAR(ProbeNumber(format, "size") * 8 / 2.0, 32000, 8000) << "the asked audio rate";
 }
 
 TEST_F(FlvWriterTest, AnOutputThatCannotBeCreatedFailsTheRun) {
   fs::path missing = folder_ / "no such folder";
-  std::string out = (missing / "Movie.flv").string();
-  TestGraph g;
   RawSourceSpec spec;
   spec.frames = 10;
-  auto source = Source(spec);
-  auto writer = DirectWriter(out);
-  ASSERT_EQ(g.Add(source.Get(), u"Source"), S_OK);
-  ASSERT_EQ(g.Add(writer.Get(), u"Writer"), S_OK);
-  ASSERT_EQ(g.Connect(source.Get(), writer.Get(), 0, 0), S_OK);
-  EXPECT_TRUE(FAILED(g.graph.As<IMediaControl>()->Run()));
-  g.graph.As<IMediaControl>()->Stop();
-  writer = source = nullptr;
-  g.graph = nullptr;
+  auto d = SourceIntoWriter(spec, (missing / "Movie.flv").string());
+  EXPECT_TRUE(FAILED(d->g.graph.As<IMediaControl>()->Run()));
+  d->g.graph.As<IMediaControl>()->Stop();
+  d.reset();
   EXPECT_FALSE(fs::exists(missing));
   EXPECT_TRUE(fs::is_empty(folder_)) << "no file, temporary or not";
 }

@@ -64,19 +64,9 @@ class AsfWriterTest : public ::testing::Test {
   }
 
   static std::string Probe(const std::string& path, const std::string& entries) {
-    std::string text;
-    RunCommand("ffprobe -v error -show_entries " + entries + " -of default=nw=1 '" + path + "'", &text);
-    return text;
+    return vs::testing::Probe(path, "-show_entries " + entries);
   }
-
-  static double Number(const std::string& text, const std::string& key) {
-    auto at = text.find(key + "=");
-    if (at == std::string::npos) return -1;
-    std::string value = text.substr(at + key.size() + 1, text.find('\n', at) - at - key.size() - 1);
-    auto slash = value.find('/');
-    if (slash != std::string::npos) return std::stod(value.substr(0, slash)) / std::stod(value.substr(slash + 1));
-    return std::stod(value);
-  }
+  static double Number(const std::string& text, const std::string& key) { return vs::testing::ProbeNumber(text, key); }
 
   fs::path folder_;
 };
