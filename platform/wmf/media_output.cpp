@@ -7,12 +7,25 @@ extern "C" {
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
+#include <filesystem>
 
 #include "dshow/errors.h"
 #include "wmf/stream_encoders.h"
 
 namespace vs::mux {
+
+namespace {
+// The unfinished file: a short hidden name beside the output, so that an
+// output name as long as the file system allows still has room for it.
+std::string TemporaryPathFor(const std::string& final_path) {
+  static std::atomic<unsigned> counter{0};
+  std::filesystem::path folder = std::filesystem::path(final_path).parent_path();
+  std::string name = ".~" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".part";
+  return (folder / name).string();
+}
+}  // namespace
 
 MediaOutput::~MediaOutput() { Abandon(); }
 
@@ -20,7 +33,7 @@ HRESULT MediaOutput::Prepare(const std::string& format, const std::string& final
   Abandon();
   if (final_path.empty() || format.empty()) return E_INVALIDARG;
   final_path_ = final_path;
-  temp_path_ = final_path + ".tmp-" + std::to_string(::getpid());
+  temp_path_ = TemporaryPathFor(final_path);
   if (avformat_alloc_output_context2(&format_, nullptr, format.c_str(), temp_path_.c_str()) < 0 || !format_)
     return E_FAIL;
   failure_ = S_OK;

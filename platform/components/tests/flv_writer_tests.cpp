@@ -194,3 +194,16 @@ TEST_F(FlvWriterTest, AnOutputThatCannotBeCreatedFailsTheRun) {
   EXPECT_FALSE(fs::exists(missing));
   EXPECT_TRUE(fs::is_empty(folder_)) << "no file, temporary or not";
 }
+
+// The unfinished file must fit beside an output whose name is as long as the
+// file system allows.
+TEST_F(FlvWriterTest, TheLongestFileNamesWork) {
+  std::string out = (folder_ / (std::string(251, 'n') + ".flv")).string();
+  RawSourceSpec spec;
+  spec.audio_blocks = 3;
+  auto d = SourceIntoWriter(spec, out);
+  ASSERT_EQ(d->g.RunToEnd(), EC_COMPLETE);
+  d.reset();
+  EXPECT_TRUE(fs::exists(out));
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1) << "no temporary file left";
+}
