@@ -61,13 +61,19 @@ HRESULT RunFinalConstruct(T& object) {
 }
 }  // namespace detail
 
-// A stand-alone object: owns its reference count.
-template <class T>
+// A stand-alone object: owns its reference count. Objects lock their module
+// while they live; class objects do not (LocksModule false), so that the
+// factories a module keeps never hold it loaded.
+template <class T, bool LocksModule = true>
 class ComObject final : public T {
  public:
   template <class... Args>
-  explicit ComObject(Args&&... args) : T(std::forward<Args>(args)...) { ModuleLock(); }
-  ~ComObject() { ModuleUnlock(); }
+  explicit ComObject(Args&&... args) : T(std::forward<Args>(args)...) {
+    if constexpr (LocksModule) ModuleLock();
+  }
+  ~ComObject() {
+    if constexpr (LocksModule) ModuleUnlock();
+  }
 
   HRESULT QueryInterface(REFIID iid, void** object) override {
     if (!object) return E_POINTER;

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <new>
 
 #include "com/registry_script.h"
 #include "registry/registry.h"
@@ -13,26 +14,13 @@ namespace vs {
 namespace {
 std::atomic<long> g_module_locks{0};
 
-// The class object of one class. Factories do not lock the module: a client
-// that wants to keep the module loaded while it holds one calls LockServer.
-class ClassFactory final : public IClassFactory {
+// The class object of one class. A client that wants to keep the module
+// loaded while it holds one calls LockServer.
+class ClassFactory : public IClassFactory {
  public:
+  using Interfaces = InterfaceList<IClassFactory>;
   explicit ClassFactory(CreateFunction create) : create_(create) {}
 
-  HRESULT QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (iid != IID_IUnknown && iid != IID_IClassFactory) return E_NOINTERFACE;
-    *object = static_cast<IClassFactory*>(this);
-    AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
-  }
   HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
     if (!object) return E_POINTER;
     *object = nullptr;
@@ -48,7 +36,6 @@ class ClassFactory final : public IClassFactory {
 
  private:
   CreateFunction create_;
-  std::atomic<ULONG> refs_{1};
 };
 }  // namespace
 
@@ -69,7 +56,11 @@ HRESULT ComServer::GetClassObject(REFCLSID clsid, REFIID iid, void** object) {
   if (!entry) return CLASS_E_CLASSNOTAVAILABLE;
   std::lock_guard lock(mutex_);
   IClassFactory*& factory = factories_[clsid];
-  if (!factory) factory = new (std::nothrow) ClassFactory(entry->create);
+  if (!factory) {
+    // The table keeps one reference until the module goes.
+    factory = new (std::nothrow) ComObject<ClassFactory, false>(entry->create);
+    if (factory) factory->AddRef();
+  }
   if (!factory) {
     factories_.erase(clsid);
     return E_OUTOFMEMORY;
