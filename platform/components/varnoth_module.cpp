@@ -10,92 +10,33 @@
 
 namespace {
 
-constexpr char kAvcScript[] = R"(
-HKCR
-{
-  NoRemove CLSID
-  {
-    ForceRemove {BBED0DC6-1032-47B9-8F4D-70C5B17196EE} = s 'Varnoth AVC Encoder'
-    {
-      InprocServer32 = s '%MODULE%'
-      {
-        val ThreadingModel = s 'Both'
-      }
-    }
-  }
-}
-)";
-
-constexpr char kAacScript[] = R"(
-HKCR
-{
-  NoRemove CLSID
-  {
-    ForceRemove {EB48CBFD-41F4-497C-BFAE-4AF111B1FA80} = s 'Varnoth AAC Encoder'
-    {
-      InprocServer32 = s '%MODULE%'
-      {
-        val ThreadingModel = s 'Both'
-      }
-    }
-  }
-}
-)";
-
-constexpr char kLameScript[] = R"(
-HKCR
-{
-  NoRemove CLSID
-  {
-    ForceRemove {B8D27088-FF5F-4B7C-98DC-0E91A1696286} = s 'LAME Audio Encoder'
-    {
-      InprocServer32 = s '%MODULE%'
-      {
-        val ThreadingModel = s 'Both'
-      }
-    }
-  }
-}
-)";
-
-constexpr char kFlvWriterScript[] = R"(
-HKCR
-{
-  NoRemove CLSID
-  {
-    ForceRemove {60739E80-7B91-40C6-BC96-9DB41501E087} = s 'FLV Writer'
-    {
-      InprocServer32 = s '%MODULE%'
-      {
-        val ThreadingModel = s 'Both'
-      }
-    }
-  }
-}
-)";
-
-constexpr char kDirectVobSubScript[] = R"(
-HKCR
-{
-  NoRemove CLSID
-  {
-    ForceRemove {93A22E7A-5091-45EF-BA61-6DA26156A5D0} = s 'DirectVobSub'
-    {
-      InprocServer32 = s '%MODULE%'
-      {
-        val ThreadingModel = s 'Both'
-      }
-    }
-  }
-}
-)";
+// The registration script of one in-process filter class.
+#define FILTER_CLASS_SCRIPT(clsid, name)        \
+  "\nHKCR\n"                                    \
+  "{\n"                                         \
+  "  NoRemove CLSID\n"                          \
+  "  {\n"                                       \
+  "    ForceRemove " clsid " = s '" name "'\n"  \
+  "    {\n"                                     \
+  "      InprocServer32 = s '%MODULE%'\n"       \
+  "      {\n"                                   \
+  "        val ThreadingModel = s 'Both'\n"     \
+  "      }\n"                                   \
+  "    }\n"                                     \
+  "  }\n"                                       \
+  "}\n"
 
 const vs::ClassEntry kClasses[] = {
-    {CLSID_VarnothAvcEncoder, &vs::components::CVarnothAvcEncoder::Create, kAvcScript},
-    {CLSID_VarnothAacEncoder, &vs::components::CVarnothAacEncoder::Create, kAacScript},
-    {CLSID_LameAudioEncoder, &vs::components::CLameAudioEncoder::Create, kLameScript},
-    {CLSID_FlvWriter, &vs::components::CFlvWriter::Create, kFlvWriterScript},
-    {CLSID_DirectVobSub, &vs::components::CDirectVobSub::Create, kDirectVobSubScript},
+    {CLSID_VarnothAvcEncoder, &vs::components::CVarnothAvcEncoder::Create,
+     FILTER_CLASS_SCRIPT("{BBED0DC6-1032-47B9-8F4D-70C5B17196EE}", "Varnoth AVC Encoder")},
+    {CLSID_VarnothAacEncoder, &vs::components::CVarnothAacEncoder::Create,
+     FILTER_CLASS_SCRIPT("{EB48CBFD-41F4-497C-BFAE-4AF111B1FA80}", "Varnoth AAC Encoder")},
+    {CLSID_LameAudioEncoder, &vs::components::CLameAudioEncoder::Create,
+     FILTER_CLASS_SCRIPT("{B8D27088-FF5F-4B7C-98DC-0E91A1696286}", "LAME Audio Encoder")},
+    {CLSID_FlvWriter, &vs::components::CFlvWriter::Create,
+     FILTER_CLASS_SCRIPT("{60739E80-7B91-40C6-BC96-9DB41501E087}", "FLV Writer")},
+    {CLSID_DirectVobSub, &vs::components::CDirectVobSub::Create,
+     FILTER_CLASS_SCRIPT("{93A22E7A-5091-45EF-BA61-6DA26156A5D0}", "DirectVobSub")},
 };
 
 vs::ComServer g_server(kClasses);

@@ -11,6 +11,7 @@
 #include "base/utf.h"
 #include "com/creation.h"
 #include "com/ptr.h"
+#include "components/direct_vob_sub.h"
 #include "components/flv_writer.h"
 #include "components/lame_encoder.h"
 #include "dshow/builtin.h"
@@ -102,6 +103,11 @@ TEST_F(FlvWriterTest, ChainWritesAFileFFmpegDecodes) {
   ASSERT_EQ(CoCreateInstance(CLSID_LameAudioEncoder, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, lame.PutVoid()),
             S_OK);
   ASSERT_EQ(g.Add(lame.Get(), kLameAudioEncoderName), S_OK);
+  // The subtitle renderer the other chains add comes from the same module.
+  ComPtr<IBaseFilter> vobsub;
+  EXPECT_EQ(CoCreateInstance(CLSID_DirectVobSub, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, vobsub.PutVoid()), S_OK);
+  EXPECT_TRUE(vobsub.As<IDirectVobSub>());
+  vobsub = nullptr;
 
   auto video_pin = ComPtr<IPin>::Adopt(OutputPin(source.Get(), 0));
   auto audio_pin = ComPtr<IPin>::Adopt(OutputPin(source.Get(), 1));
