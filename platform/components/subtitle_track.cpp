@@ -7,6 +7,7 @@ extern "C" {
 #include <fstream>
 #include <iterator>
 
+#include "base/utf.h"
 #include "components/srt_to_ass.h"
 #include "dshow/errors.h"
 
@@ -16,6 +17,24 @@ namespace {
 constexpr std::streamoff kLargestFile = 64 << 20;  // far beyond any caption file
 
 void Quiet(int, const char*, va_list, void*) {}
+
+// Subtitle files saved as "Unicode" text are UTF-16 with a byte-order mark;
+// the rest are taken as UTF-8 (a UTF-8 mark is dropped).
+std::string AsUtf8(std::string bytes) {
+  auto starts = [&](const char* mark) { return bytes.compare(0, 2, mark, 2) == 0; };
+  bool little = starts("\xFF\xFE"), big = starts("\xFE\xFF");
+  if (!little && !big) {
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
+    return bytes;
+  }
+  std::u16string units;
+  for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+    auto low = static_cast<unsigned char>(bytes[i + (big ? 1 : 0)]);
+    auto high = static_cast<unsigned char>(bytes[i + (big ? 0 : 1)]);
+    units.push_back(static_cast<char16_t>(low | (high << 8)));
+  }
+  return Utf16ToUtf8(units);
+}
 
 bool LooksLikeAss(const std::string& text) {
   std::size_t at = text.find_first_not_of(" \t\r\n");
@@ -54,7 +73,7 @@ HRESULT SubtitleTrack::Load(const std::string& path) {
   file.seekg(0);
   std::string text(static_cast<std::size_t>(size), '\0');
   if (!file.read(text.data(), size)) return E_FAIL;
-  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+  text = AsUtf8(std::move(text));
   std::string script;
   if (LooksLikeAss(text)) script = std::move(text);
   else if (!SrtToAss(text, &script)) return VFW_E_INVALID_FILE_FORMAT;

@@ -1,4 +1,5 @@
-// A subtitle file (.ass, .ssa or SubRip .srt) read into libass, and the
+// A subtitle file (.ass, .ssa or SubRip .srt; UTF-8, or UTF-16 with a
+// byte-order mark) read into libass, and the
 // caption bitmaps of a moment at a picture size. Not thread-safe: the owner
 // serialises loading and rendering.
 #pragma once

@@ -193,6 +193,20 @@ TEST_F(SubtitleTest, BlendsOntoEveryLayout) {
   }
 }
 
+TEST_F(SubtitleTest, ReadsUtf16Files) {
+  std::string little = "\xFF\xFE", big = "\xFE\xFF";
+  for (char c : std::string(kSrt + 3)) {  // the caption without its UTF-8 mark
+    little += {c, '\0'};
+    big += {'\0', c};
+  }
+  for (const auto& bytes : {little, big}) {
+    SubtitleTrack track;
+    ASSERT_EQ(track.Load(Write("unicode.srt", bytes)), S_OK);
+    EXPECT_EQ(track.Render(kWidth, kHeight, 300), nullptr);
+    EXPECT_NE(track.Render(kWidth, kHeight, 750), nullptr);
+  }
+}
+
 TEST(SrtToAss, CuesBecomeDialogueLines) {
   std::string ass;
   ASSERT_TRUE(SrtToAss("1\n00:00:01,000 --> 00:00:02,500\n<i>Hi</i> {there}\nsecond line\n\n"
