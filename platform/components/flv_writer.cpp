@@ -6,27 +6,13 @@
 
 namespace vs::components {
 
+using vs::mux::IsEncodablePcm;
+using vs::mux::IsEncodableVideo;
+using vs::mux::IsPassableAudio;
+
 namespace {
 constexpr LONG kLargestSide = 4096;
 constexpr REFERENCE_TIME kKeyFrameSpacing = 50000000;  // a key frame every 5 s keeps the file seekable
-
-bool AcceptedVideo(const CMediaType& mt) {
-  if (mt.majortype != MEDIATYPE_Video || !mt.BitmapHeader()) return false;
-  return mt.subtype == MEDIASUBTYPE_RGB24 || mt.subtype == MEDIASUBTYPE_RGB32 || mt.subtype == MEDIASUBTYPE_ARGB32 ||
-         mt.subtype == MEDIASUBTYPE_YV12 || mt.subtype == MEDIASUBTYPE_I420 || mt.subtype == MEDIASUBTYPE_IYUV;
-}
-
-bool PcmAudio(const CMediaType& mt) {
-  const WAVEFORMATEX* wfx = mt.WaveFormat();
-  return mt.majortype == MEDIATYPE_Audio && wfx && wfx->wFormatTag == WAVE_FORMAT_PCM && wfx->wBitsPerSample == 16 &&
-         wfx->nChannels >= 1 && wfx->nChannels <= 2;
-}
-
-bool Mp3Audio(const CMediaType& mt) {
-  const WAVEFORMATEX* wfx = mt.WaveFormat();
-  return mt.majortype == MEDIATYPE_Audio && wfx && (wfx->wFormatTag == 0x0055 || mt.subtype == MEDIASUBTYPE_MP3) &&
-         wfx->nChannels >= 1 && wfx->nChannels <= 2;
-}
 }  // namespace
 
 HRESULT CFlvWriter::Create(IUnknown* outer, REFIID iid, void** object) {
@@ -54,7 +40,9 @@ HRESULT CFlvWriter::NonDelegatingQueryInterface(REFIID iid, void** object) {
   return CWriterFilter::NonDelegatingQueryInterface(iid, object);
 }
 
-bool CFlvWriter::AcceptsInput(const CMediaType& mt) { return AcceptedVideo(mt) || PcmAudio(mt) || Mp3Audio(mt); }
+bool CFlvWriter::AcceptsInput(const CMediaType& mt) {
+  return IsEncodableVideo(mt) || IsEncodablePcm(mt) || IsPassableAudio(mt);
+}
 
 HRESULT CFlvWriter::SetVideoFormat(LONG width, LONG height, double frames_per_second, LONG bits_per_second) {
   if (width < 0 || height < 0 || width > kLargestSide || height > kLargestSide || (width == 0) != (height == 0) ||
@@ -91,10 +79,10 @@ HRESULT CFlvWriter::SetOutputPath(const OLECHAR* path) {
 }
 
 vs::mux::StreamEncoder* CFlvWriter::AddStream(vs::mux::MediaOutput* output, const CMediaType& input, HRESULT* hr) {
-  if (AcceptedVideo(input)) return output->AddVideo(input, video_, hr);
+  if (IsEncodableVideo(input)) return output->AddVideo(input, video_, hr);
   // The MP3 encoder is set up after it connected, as the engine does it: the
   // format it was told to make, given here too, describes its output.
-  if (Mp3Audio(input)) return output->AddPassThrough(input, audio_, hr);
+  if (IsPassableAudio(input)) return output->AddPassThrough(input, audio_, hr);
   vs::mux::AudioEncoding audio = audio_;
   int rate = static_cast<int>(input.WaveFormat()->nSamplesPerSec);
   // The container stores only these rates; others are resampled to 44.1 kHz.

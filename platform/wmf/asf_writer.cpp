@@ -11,18 +11,6 @@
 namespace vs::wmf {
 
 namespace {
-bool AcceptedVideo(const CMediaType& mt) {
-  if (mt.majortype != MEDIATYPE_Video || !mt.BitmapHeader()) return false;
-  return mt.subtype == MEDIASUBTYPE_RGB24 || mt.subtype == MEDIASUBTYPE_RGB32 || mt.subtype == MEDIASUBTYPE_ARGB32 ||
-         mt.subtype == MEDIASUBTYPE_YV12 || mt.subtype == MEDIASUBTYPE_I420 || mt.subtype == MEDIASUBTYPE_IYUV;
-}
-
-bool AcceptedAudio(const CMediaType& mt) {
-  const WAVEFORMATEX* wfx = mt.WaveFormat();
-  return mt.majortype == MEDIATYPE_Audio && wfx && wfx->wFormatTag == WAVE_FORMAT_PCM && wfx->wBitsPerSample == 16 &&
-         wfx->nChannels >= 1 && wfx->nChannels <= 2;
-}
-
 const char* VideoEncoderFor(const GUID& subtype) {
   for (const auto& codec : VideoCodecs())
     if (FourccSubtype(codec.fourcc) == subtype) return codec.encoder;
@@ -110,7 +98,9 @@ HRESULT CWMAsfWriter::NonDelegatingQueryInterface(REFIID iid, void** object) {
   return CWriterFilter::NonDelegatingQueryInterface(iid, object);
 }
 
-bool CWMAsfWriter::AcceptsInput(const CMediaType& mt) { return AcceptedVideo(mt) || AcceptedAudio(mt); }
+bool CWMAsfWriter::AcceptsInput(const CMediaType& mt) {
+  return vs::mux::IsEncodableVideo(mt) || vs::mux::IsEncodablePcm(mt);
+}
 
 HRESULT CWMAsfWriter::ConfigureFilterUsingProfile(IWMProfile* profile) {
   if (!profile) return E_POINTER;

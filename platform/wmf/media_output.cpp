@@ -27,6 +27,24 @@ std::string TemporaryPathFor(const std::string& final_path) {
 }
 }  // namespace
 
+bool IsEncodableVideo(const CMediaType& mt) {
+  if (mt.majortype != MEDIATYPE_Video || !mt.BitmapHeader()) return false;
+  return mt.subtype == MEDIASUBTYPE_RGB24 || mt.subtype == MEDIASUBTYPE_RGB32 || mt.subtype == MEDIASUBTYPE_ARGB32 ||
+         mt.subtype == MEDIASUBTYPE_YV12 || mt.subtype == MEDIASUBTYPE_I420 || mt.subtype == MEDIASUBTYPE_IYUV;
+}
+
+bool IsEncodablePcm(const CMediaType& mt) {
+  const WAVEFORMATEX* wfx = mt.WaveFormat();
+  return mt.majortype == MEDIATYPE_Audio && wfx && wfx->wFormatTag == WAVE_FORMAT_PCM && wfx->wBitsPerSample == 16 &&
+         wfx->nChannels >= 1 && wfx->nChannels <= 2 && wfx->nSamplesPerSec > 0;
+}
+
+bool IsPassableAudio(const CMediaType& mt) {
+  const WAVEFORMATEX* wfx = mt.WaveFormat();
+  return mt.majortype == MEDIATYPE_Audio && wfx && (wfx->wFormatTag == 0x0055 || mt.subtype == MEDIASUBTYPE_MP3) &&
+         wfx->nChannels >= 1 && wfx->nChannels <= 2 && wfx->nSamplesPerSec > 0;
+}
+
 MediaOutput::~MediaOutput() { Abandon(); }
 
 HRESULT MediaOutput::Prepare(const std::string& format, const std::string& final_path) {

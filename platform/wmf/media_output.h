@@ -38,6 +38,12 @@ struct AudioEncoding {
   std::int64_t bitrate = 0;     // bit/s; 0 = 64 kbit/s
 };
 
+// The inputs the streams take: uncompressed video (RGB24, RGB32, YV12,
+// I420), 16-bit mono or stereo PCM, and MP3 to pass through.
+bool IsEncodableVideo(const CMediaType& mt);
+bool IsEncodablePcm(const CMediaType& mt);
+bool IsPassableAudio(const CMediaType& mt);
+
 // One stream of the file: a sample of the connected type in, packets out.
 class StreamEncoder {
  public:

@@ -171,10 +171,8 @@ class AudioEncoder final : public StreamEncoder {
   }
 
   HRESULT Open(const CMediaType& input, const AudioEncoding& encoding) {
+    if (!IsEncodablePcm(input)) return VFW_E_TYPE_NOT_ACCEPTED;
     const WAVEFORMATEX* in = input.WaveFormat();
-    if (!in || in->wFormatTag != WAVE_FORMAT_PCM || in->wBitsPerSample != 16 || in->nChannels < 1 ||
-        in->nChannels > 2 || in->nSamplesPerSec == 0)
-      return VFW_E_TYPE_NOT_ACCEPTED;
     in_channels_ = in->nChannels;
     const AVCodec* codec = encoding.encoder.empty() ? nullptr : avcodec_find_encoder_by_name(encoding.encoder.c_str());
     if (!codec) return VFW_E_TYPE_NOT_ACCEPTED;
@@ -276,11 +274,9 @@ class PassThrough final : public StreamEncoder {
   ~PassThrough() override { av_packet_free(&packet_); }
 
   HRESULT Open(const CMediaType& input, const AudioEncoding& declared) {
-    const WAVEFORMATEX* in = input.WaveFormat();
-    if (input.majortype != MEDIATYPE_Audio || !in || in->nChannels < 1 || in->nSamplesPerSec == 0)
-      return VFW_E_TYPE_NOT_ACCEPTED;
     // MPEG audio layer 3 is the compressed form the output chains produce.
-    if (in->wFormatTag != 0x0055 && input.subtype != MEDIASUBTYPE_MP3) return VFW_E_TYPE_NOT_ACCEPTED;
+    if (!IsPassableAudio(input)) return VFW_E_TYPE_NOT_ACCEPTED;
+    const WAVEFORMATEX* in = input.WaveFormat();
     packet_ = av_packet_alloc();
     AVStream* stream = output_->NewStream();
     if (!packet_ || !stream) return E_OUTOFMEMORY;
