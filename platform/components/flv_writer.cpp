@@ -13,6 +13,9 @@ using vs::mux::IsPassableAudio;
 namespace {
 constexpr LONG kLargestSide = 4096;
 constexpr REFERENCE_TIME kKeyFrameSpacing = 50000000;  // a key frame every 5 s keeps the file seekable
+
+// The MP3 sample rates the container stores.
+bool StorableRate(long rate) { return rate == 48000 || rate == 44100 || rate == 22050 || rate == 11025; }
 }  // namespace
 
 HRESULT CFlvWriter::Create(IUnknown* outer, REFIID iid, void** object) {
@@ -59,9 +62,7 @@ HRESULT CFlvWriter::SetVideoFormat(LONG width, LONG height, double frames_per_se
 
 HRESULT CFlvWriter::SetAudioFormat(LONG samples_per_second, LONG channels, LONG bits_per_sample,
                                    LONG bits_per_second) {
-  bool storable = samples_per_second == 0 || samples_per_second == 44100 || samples_per_second == 22050 ||
-                  samples_per_second == 11025;
-  if (!storable || channels < 0 || channels > 2 || (bits_per_sample != 16 && bits_per_sample != 0) ||
+  if ((samples_per_second != 0 && !StorableRate(samples_per_second)) || channels < 0 || channels > 2 || (bits_per_sample != 16 && bits_per_sample != 0) ||
       bits_per_second < 0 || bits_per_second > 320000)
     return E_INVALIDARG;
   CAutoLock lock(&filter_lock_);
@@ -84,9 +85,9 @@ vs::mux::StreamEncoder* CFlvWriter::AddStream(vs::mux::MediaOutput* output, cons
   // format it was told to make, given here too, describes its output.
   if (IsPassableAudio(input)) return output->AddPassThrough(input, audio_, hr);
   vs::mux::AudioEncoding audio = audio_;
-  int rate = static_cast<int>(input.WaveFormat()->nSamplesPerSec);
-  // The container stores only these rates; others are resampled to 44.1 kHz.
-  if (audio.sample_rate == 0 && rate != 44100 && rate != 22050 && rate != 11025) audio.sample_rate = 44100;
+  // Rates the container cannot store are resampled to 44.1 kHz.
+  if (audio.sample_rate == 0 && !StorableRate(static_cast<long>(input.WaveFormat()->nSamplesPerSec)))
+    audio.sample_rate = 44100;
   return output->AddAudio(input, audio, hr);
 }
 

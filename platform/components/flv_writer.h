@@ -17,8 +17,8 @@ struct IFlvWriterConfig : IUnknown {
   // rounded down to even numbers); frames_per_second 0 = the input's rate;
   // bits_per_second 0 = 500 kbit/s.
   virtual HRESULT SetVideoFormat(LONG width, LONG height, double frames_per_second, LONG bits_per_second) = 0;
-  // 2: the audio: 44100, 22050 or 11025 Hz (what the container can store;
-  // 0 = the input's), 1 or 2 channels (0 = the input's), 16 bits per sample,
+  // 2: the audio: 48000, 44100, 22050 or 11025 Hz (what the container can
+  // store; 0 = the input's), 1 or 2 channels (0 = the input's), 16 bits per sample,
   // bits_per_second 0 = 64 kbit/s (for MP3 input: the input type's). 16-bit
   // PCM input is encoded to MP3 so;
   // MP3 input is written as it arrives and these values describe it (its

@@ -170,7 +170,7 @@ TEST_F(FlvWriterTest, EncodesPcmAsItsAudioSettingsSay) {
   spec.audio_blocks = 20;
   auto d = SourceIntoWriter(spec, out);
   auto config = d->writer.As<IFlvWriterConfig>();
-  EXPECT_EQ(config->SetAudioFormat(48000, 2, 16, 64000), E_INVALIDARG) << "a rate the container cannot store";
+  EXPECT_EQ(config->SetAudioFormat(32000, 2, 16, 64000), E_INVALIDARG) << "a rate the container cannot store";
   EXPECT_EQ(config->SetAudioFormat(22050, 3, 16, 64000), E_INVALIDARG);
   EXPECT_EQ(config->SetVideoFormat(-320, 240, 15.0, 500000), E_INVALIDARG);
   EXPECT_EQ(config->SetVideoFormat(320, 240, -1.0, 500000), E_INVALIDARG);
