@@ -136,7 +136,8 @@ HRESULT CMediaDetector::get_FrameRate(double* fps) {
 }
 
 LONG CMediaDetector::PackedDibSize(LONG width, LONG height) {
-  if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return 0;
+  // Pictures larger than 8192 on a side are refused rather than allocated.
+  if (width <= 0 || height <= 0 || width > 8192 || height > 8192) return 0;
   std::int64_t row = (static_cast<std::int64_t>(width) * 3 + 3) / 4 * 4;
   std::int64_t total = static_cast<std::int64_t>(sizeof(BITMAPINFOHEADER)) + row * height;
   return total > 0x7FFFFFFF ? 0 : static_cast<LONG>(total);
