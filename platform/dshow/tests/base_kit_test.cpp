@@ -13,6 +13,7 @@
 #include "com/ptr.h"
 #include "dshow/allocator.h"
 #include "dshow/builtin.h"
+#include "dshow/event_queue.h"
 #include "dshow/file_sink.h"
 #include "dshow/guids.h"
 #include "dshow/renderer_base.h"
@@ -73,6 +74,52 @@ TEST(AllocatorTest, FixedPoolBlocksUntilABufferComesBack) {
   b->SetActualDataLength(10);
   b->Release();
   c->Release();
+}
+
+// ---- events ------------------------------------------------------------------
+
+struct Posted {
+  HWND window;
+  UINT message;
+  LPARAM instance;
+};
+std::vector<Posted> g_posted;
+bool RecordPost(HWND window, UINT message, WPARAM, LPARAM instance) {
+  g_posted.push_back({window, message, instance});
+  return true;
+}
+
+TEST(EventQueueTest, CompletionCountsRenderersAndWindowsHearOfEvents) {
+  vs::dshow::SetNotifyMessagePoster(&RecordPost);
+  vs::dshow::EventQueue queue;
+  int a = 0, b = 0;
+  queue.StartRun({&a, &b});
+  queue.SetRunning(true);
+  queue.SetNotifyWindow(0x1234, 0x8001, 7);
+  queue.Notify(EC_COMPLETE, S_OK, reinterpret_cast<LONG_PTR>(&a));
+  LONG code = 0;
+  LONG_PTR p1 = 0, p2 = 0;
+  EXPECT_EQ(E_ABORT, queue.GetEvent(&code, &p1, &p2, 0)) << "one of two renderers is not the end";
+  queue.Notify(EC_COMPLETE, S_OK, reinterpret_cast<LONG_PTR>(&a));
+  EXPECT_EQ(E_ABORT, queue.GetEvent(&code, &p1, &p2, 0)) << "the same renderer twice still is not";
+  queue.Notify(EC_COMPLETE, S_OK, reinterpret_cast<LONG_PTR>(&b));
+  ASSERT_EQ(S_OK, queue.GetEvent(&code, &p1, &p2, 0));
+  EXPECT_EQ(EC_COMPLETE, code);
+  EXPECT_EQ(S_OK, queue.WaitForCompletion(0, &code));
+  ASSERT_EQ(1u, g_posted.size());
+  EXPECT_EQ(0x8001u, g_posted[0].message);
+  EXPECT_EQ(7, g_posted[0].instance);
+
+  queue.Notify(EC_USERABORT, 0, 0);
+  ASSERT_EQ(S_OK, queue.GetEvent(&code, &p1, &p2, 0));
+  EXPECT_EQ(EC_USERABORT, code);
+  queue.SetDefaultHandling(EC_COMPLETE, false);
+  queue.StartRun({&a, &b});
+  queue.Notify(EC_COMPLETE, S_OK, reinterpret_cast<LONG_PTR>(&a));
+  ASSERT_EQ(S_OK, queue.GetEvent(&code, &p1, &p2, 0)) << "without default handling each completion comes through";
+  EXPECT_EQ(reinterpret_cast<LONG_PTR>(&a), p2);
+  queue.SetNotifyWindow(0, 0, 0);
+  vs::dshow::SetNotifyMessagePoster(nullptr);
 }
 
 // ---- file-sink position ----------------------------------------------------
