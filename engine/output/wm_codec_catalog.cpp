@@ -26,7 +26,7 @@ std::int32_t LeadingInteger(std::u16string_view text) {
   return static_cast<std::int32_t>(value);
 }
 
-const char16_t* VideoCodecName(std::int32_t id) {
+const char16_t* VideoCodecName(std::uint32_t id) {
   switch (id) {
     case kVideoCodecWmv7: return u"Windows Media Video V7";
     case kVideoCodecWmv8: return u"Windows Media Video V8";
@@ -322,7 +322,7 @@ HRESULT CWMCodecCatalog::SetStreamLanguage(IWMStreamConfig* stream, LCID languag
   return config3->SetLanguage(name.Get());
 }
 
-void CWMCodecCatalog::SelectCodecs(std::int32_t video_codec_id, std::int32_t channels, std::int32_t audio_kbps) {
+void CWMCodecCatalog::SelectCodecs(std::uint32_t video_codec_id, std::int32_t channels, std::int32_t audio_kbps) {
   EnumVideoCodecs();
   if (const char16_t* wanted = VideoCodecName(video_codec_id)) {
     for (const auto& codec : VideoCodecs) {

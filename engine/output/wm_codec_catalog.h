@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "com/ptr.h"
+#include "timeline/timeline_model.h"
 #include "wmf/wm_interfaces.h"
 
 namespace vidrune {
@@ -73,7 +74,7 @@ class CWMCodecCatalog {
   static HRESULT DuplicateMediaType(WM_MEDIA_TYPE** out, const WM_MEDIA_TYPE* type);
 
   // The choice of codecs and audio format for an encode.
-  void SelectCodecs(std::int32_t video_codec_id, std::int32_t channels, std::int32_t audio_kbps);
+  void SelectCodecs(std::uint32_t video_codec_id, std::int32_t channels, std::int32_t audio_kbps);
 
   ComPtr<IWMCodecInfo3> VideoCodecInfo;
   ComPtr<IWMCodecInfo3> AudioCodecInfo;
@@ -88,12 +89,6 @@ class CWMCodecCatalog {
  private:
   int EnumCodecs(REFGUID type, ComPtr<IWMCodecInfo3>& info, std::vector<WmCodecEntry>& list);
 };
-
-// Engine codec identifiers.
-constexpr std::int32_t kVideoCodecWmv7 = 0x20000030;
-constexpr std::int32_t kVideoCodecWmv8 = 0x20000031;
-constexpr std::int32_t kVideoCodecWmv9 = 0x20000032;
-constexpr std::int32_t kVideoCodecH264 = 0x20000051;
 
 // Audio format packing of the timeline model: index + 5000 x passes.
 struct WmAudioFormatChoice {

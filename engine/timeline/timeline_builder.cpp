@@ -415,10 +415,22 @@ int32_t CTimelineBuilder::ConnectPreview() {
 }
 
 void CTimelineBuilder::ReleaseAll() {
+  ReleaseOutputChain();
   if (render_engine_) render_engine_->ScrapIt();
   render_engine_ = nullptr;
   timeline_ = nullptr;
   graph_ = nullptr;
+}
+
+void CTimelineBuilder::ReleaseOutputChain() {
+  writer_ = video_encoder_ = audio_encoder_ = logo_filter_ = nullptr;
+  capture_graph_ = nullptr;
+  capture_builder_ = nullptr;
+  catalogue_.reset();
+  graph_tools_.reset();
+  frame_width_ = frame_height_ = frame_buffer_size_ = 0;
+  yuv_buffer_.clear();
+  rgb_buffer_.clear();
 }
 
 int32_t CTimelineBuilder::GetGraph(IGraphBuilder** out) {

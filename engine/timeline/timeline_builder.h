@@ -3,15 +3,20 @@
 // transitions, effects and captions) and a render engine whose filter graph
 // can be previewed or encoded.
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "com/ptr.h"
 #include "des/render_engine_interfaces.h"
+#include "dshow/control.h"
 #include "dshow/interfaces.h"
 #include "timeline/timeline_model.h"
 
 namespace vidrune {
+
+class CGraphHelper;
+class CWMCodecCatalog;
 
 // The builder's copy of one source clip: the fields the build reads.
 struct BuilderSource {
@@ -85,6 +90,25 @@ class CTimelineBuilder {
                          uint32_t color, int32_t stretch_mode);
   HRESULT CreateRenderEngine(int32_t start_ms, int32_t stop_ms);
 
+  // Output chains, attached to the render engine's group outputs after Build
+  // (at most once per build): WMV through the ASF writer, FLV through the
+  // FLV writer and the MP3 encoder, MP4 through the H.264 and AAC encoders
+  // and the MP4 writer. 1 on success, 0 at the first failed step.
+  int32_t SetupWMVOutput();
+  int32_t SetupFLVOutput();
+  int32_t SetupMP4Output();
+  int32_t ConfigureFLVEncoders();
+  int32_t ConfigureMP4Encoders();
+  int32_t ConfigureAsfProfile();
+  void SetSubtitle(int32_t enable, const char16_t* path);
+  // The H.264 encoder's current frame: its size, then the picture as bottom-up
+  // RGB24 owned by the builder (valid until the next grab or ReleaseAll).
+  HRESULT GrabFrameInfo();
+  HRESULT GrabFrame(BYTE** out);
+  IBaseFilter* Writer() const { return writer_.Get(); }
+  int32_t SubtitleEnabled() const { return subtitle_enabled_; }
+  const std::u16string& SubtitlePath() const { return subtitle_path_; }
+
   IAMTimeline* Timeline() const { return timeline_.Get(); }
   IRenderEngine* RenderEngine() const { return render_engine_.Get(); }
   const BuilderGroup& VideoCopy() const { return video_copy_; }
@@ -101,6 +125,11 @@ class CTimelineBuilder {
   bool AddEffectRecord(const EffectRecord& record);
   bool AddTextOverlayRecord(const TextOverlayRecord& record);
   void Skip(std::string what);
+  // Output chains.
+  bool StartChain(const GUID* output_type);
+  HRESULT AddEncoder(REFCLSID clsid, const char16_t* name, ComPtr<IBaseFilter>* filter);
+  bool AddLogoFilter(ComPtr<IPin>* video_pin);
+  void ReleaseOutputChain();
 
   ComPtr<IGraphBuilder> graph_;
   ComPtr<IUnknown> capture_builder_;  // made by the output chains
@@ -110,6 +139,16 @@ class CTimelineBuilder {
   ComPtr<IAMTimelineObj> video_group_node_, audio_group_node_;
   CTimelineModel* model_ = nullptr;
   std::vector<std::string> skipped_;
+
+  // What the output chains made; they live until the builder is released.
+  ComPtr<ICaptureGraphBuilder2> capture_graph_;
+  ComPtr<IBaseFilter> writer_, video_encoder_, audio_encoder_, logo_filter_;
+  std::shared_ptr<CWMCodecCatalog> catalogue_;
+  std::shared_ptr<CGraphHelper> graph_tools_;
+  int32_t subtitle_enabled_ = 0;
+  std::u16string subtitle_path_;
+  LONG frame_width_ = 0, frame_height_ = 0, frame_buffer_size_ = 0;
+  std::vector<BYTE> yuv_buffer_, rgb_buffer_;
 };
 
 }  // namespace vidrune

@@ -39,7 +39,7 @@ TEST(WmCodecCatalog, PackedAudioFormat) {
 }
 
 TEST(WmCodecCatalog, CodecChoice) {
-  struct Case { std::int32_t video_id; int channels, kbps; int expected_video, expected_format; };
+  struct Case { std::uint32_t video_id; int channels, kbps; int expected_video, expected_format; };
   const Case cases[] = {
       {kVideoCodecWmv9, 2, 64, 0, 22},   // exact match at tolerance 0
       {kVideoCodecWmv8, 2, 56, 1, 21},   // tolerance 10: 48 kbit/s comes first in the list
