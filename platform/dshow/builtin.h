@@ -13,8 +13,8 @@ namespace vs::dshow {
 
 void RegisterBuiltinClasses();
 
-// E_FAIL-free creation of a built-in class: CLASS_E_CLASSNOTAVAILABLE when
-// clsid is not one of them.
+// Creates a built-in class directly (no class factory, no registry):
+// CLASS_E_CLASSNOTAVAILABLE when clsid is not one of them.
 HRESULT CreateBuiltinObject(REFCLSID clsid, REFIID iid, void** object);
 
 // Creates clsid: built-in classes directly, others through CoCreateInstance.

@@ -244,9 +244,12 @@ struct ICaptureGraphBuilder2 : IUnknown {
   static constexpr IID iid = IID_ICaptureGraphBuilder2;
   virtual HRESULT SetFiltergraph(IGraphBuilder* graph) = 0;
   virtual HRESULT GetFiltergraph(IGraphBuilder** graph) = 0;  // makes a graph when none was set
-  // type: MEDIASUBTYPE_Avi / MEDIASUBTYPE_Asf (the built-in writers) or the
-  // CLSID of a writer filter, which is created, given the file name through
-  // IFileSinkFilter and added to the graph. sink may be null.
+  // type: the CLSID of a writer filter, or MEDIASUBTYPE_Avi / MEDIASUBTYPE_Asf
+  // for the platform's AVI and ASF writer classes (CLSID_AviDest,
+  // CLSID_WMAsfWriter of capture_graph_builder.h, created like any other
+  // class). The writer is given the file name through IFileSinkFilter (a
+  // refused name fails the call) and added to the graph as "Mux". sink may
+  // be null.
   virtual HRESULT SetOutputFileName(const GUID* type, LPCOLESTR file, IBaseFilter** multiplexer,
                                     IFileSinkFilter** sink) = 0;
   virtual HRESULT FindInterface(const GUID* category, const GUID* type, IBaseFilter* filter, REFIID iid,
