@@ -1,5 +1,6 @@
 // Broken input gives failure results and events, never a crash or a hang.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -50,7 +51,9 @@ TEST_F(BrokenInputTest, UnreadableFilesAreRefused) {
   WriteBytes(dir_.File("garbage.avi"), garbage);
   CopyPrefix(good, dir_.File("head-only.mp4"), 40);
   CopyPrefix(good, dir_.File("no-index.mp4"), ReadBytes(good).size() / 2);  // the index is at the end
-  for (const char* name : {"empty.mp4", "garbage.avi", "head-only.mp4", "no-index.mp4", "missing.mp4"}) {
+  // A pipe would block a reader forever: only regular files are opened.
+  ASSERT_EQ(0, mkfifo(dir_.File("pipe.mp4").c_str(), 0600));
+  for (const char* name : {"empty.mp4", "garbage.avi", "head-only.mp4", "no-index.mp4", "missing.mp4", "pipe.mp4"}) {
     SCOPED_TRACE(name);
     EXPECT_TRUE(FAILED(Render(dir_.File(name))));
     ComPtr<IBaseFilter> source;
