@@ -1,6 +1,7 @@
 #include "analysis/media_format.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -20,8 +21,14 @@ bool Is(const std::uint8_t* at, const char* text) { return std::memcmp(at, text,
 
 // Reads exactly count bytes from the start of the file; false otherwise.
 bool ReadHead(const std::string& path, std::uint8_t* out, size_t count) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, and regular files only: a named pipe must not hang us.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return false;
+  }
   size_t got = 0;
   while (got < count) {
     ssize_t n = ::pread(fd, out + got, count - got, static_cast<off_t>(got));

@@ -2,6 +2,8 @@
 // hand-made heads for the brands and edge cases FFmpeg does not write.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <random>
 
 #include "analysis/media_format.h"
@@ -116,6 +118,9 @@ TEST_F(MediaFormatTest, BrokenFilesGiveZero) {
   EXPECT_EQ(kFormatUnknown, Detect(Head("one-byte", {'R'}, 1)));
   EXPECT_EQ(kFormatUnknown, Detect(dir_.File("missing.avi")));
   EXPECT_EQ(kFormatUnknown, DetectFileFormat(nullptr));
+  EXPECT_EQ(kFormatUnknown, Detect(dir_.Path())) << "a folder";
+  ASSERT_EQ(0, mkfifo(dir_.File("pipe.avi").c_str(), 0600));
+  EXPECT_EQ(kFormatUnknown, Detect(dir_.File("pipe.avi"))) << "a pipe, without waiting for a writer";
   // A file cut inside its first 16 bytes.
   std::string mp4 = dir_.File("whole.mp4");
   ASSERT_TRUE(MakeMedia(mp4, TestVideo(0.2) + "-c:v libx264 -pix_fmt yuv420p"));
