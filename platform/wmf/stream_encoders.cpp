@@ -85,7 +85,9 @@ class VideoEncoder final : public StreamEncoder {
     codec_->bit_rate = encoding.bitrate > 0 ? encoding.bitrate : 300000;
     codec_->rc_buffer_size = static_cast<int>(std::min<std::int64_t>(
         INT32_MAX, std::int64_t(codec_->bit_rate) * std::max<DWORD>(encoding.buffer_window, 1000) / 1000));
-    codec_->rc_max_rate = codec_->bit_rate;
+    // The buffer window bounds the peaks; a peak rate equal to the average
+    // (with no matching floor) is a constraint the encoder cannot meet.
+    codec_->rc_max_rate = codec_->bit_rate + codec_->bit_rate / 2;
     codec_->rc_min_rate = 0;
     long gop = encoding.key_spacing > 0 ? static_cast<long>(encoding.key_spacing / per_frame) : 0;
     codec_->gop_size = static_cast<int>(std::clamp<long>(gop > 0 ? gop : 240, 1, 600));
