@@ -1,12 +1,14 @@
 // VarnothEncoders.so: the in-process server of the filters the output
 // chains create by class identifier: H.264 and AAC for MP4, MP3 and the FLV
-// writer for FLV, and the subtitle renderer.
+// writer for FLV, the subtitle renderer, and the MOV/MP4 source the
+// transcoders name for the QuickTime family of extensions.
 #include "com/server.h"
 #include "components/aac_encoder.h"
 #include "components/avc_encoder.h"
 #include "components/direct_vob_sub.h"
 #include "components/flv_writer.h"
 #include "components/lame_encoder.h"
+#include "components/mov_source.h"
 
 namespace {
 
@@ -37,6 +39,8 @@ const vs::ClassEntry kClasses[] = {
      FILTER_CLASS_SCRIPT("{60739E80-7B91-40C6-BC96-9DB41501E087}", "FLV Writer")},
     {CLSID_DirectVobSub, &vs::components::CDirectVobSub::Create,
      FILTER_CLASS_SCRIPT("{93A22E7A-5091-45EF-BA61-6DA26156A5D0}", "DirectVobSub")},
+    {CLSID_MovMp4Source, &vs::components::CreateMovMp4Source,
+     FILTER_CLASS_SCRIPT("{A1D7B242-1D47-4578-A125-62BB3DA073DB}", "MOV/MP4 Source")},
 };
 
 vs::ComServer g_server(kClasses);

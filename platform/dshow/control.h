@@ -17,6 +17,7 @@ constexpr IID IID_IMediaEventSink = MakeGuid("{56A868A2-0AD4-11CE-B03A-0020AF0BA
 constexpr IID IID_IMediaSeeking = MakeGuid("{36B73880-C2C8-11CF-8B46-00805F6CEF60}");
 constexpr IID IID_IVideoFrameStep = MakeGuid("{E46A9787-2B71-444D-A4B5-1FAB7B708D6A}");
 constexpr IID IID_IFileSinkFilter = MakeGuid("{A2104830-7C70-11CF-8BCE-00AA00A3F1A6}");
+constexpr IID IID_IFileSourceFilter = MakeGuid("{56A868A6-0AD4-11CE-B03A-0020AF0BA770}");
 constexpr IID IID_ICaptureGraphBuilder2 = MakeGuid("{93E5A4E0-2D50-11D2-ABFA-00A0C9C6E38D}");
 constexpr IID IID_ISpecifyPropertyPages = MakeGuid("{B196B28B-BAB4-101A-B69C-00AA00341D07}");
 
@@ -225,6 +226,13 @@ struct IFileSinkFilter : IUnknown {
   static constexpr IID iid = IID_IFileSinkFilter;
   virtual HRESULT SetFileName(LPCOLESTR file, const AM_MEDIA_TYPE* mt) = 0;
   virtual HRESULT GetCurFile(LPOLESTR* file, AM_MEDIA_TYPE* mt) = 0;
+};
+
+// A source filter created by class identifier is told its file here.
+struct IFileSourceFilter : IUnknown {
+  static constexpr IID iid = IID_IFileSourceFilter;
+  virtual HRESULT Load(LPCOLESTR file, const AM_MEDIA_TYPE* mt) = 0;      // mt may be null
+  virtual HRESULT GetCurFile(LPOLESTR* file, AM_MEDIA_TYPE* mt) = 0;     // CoTaskMemAlloc'ed name
 };
 
 struct CAUUID {

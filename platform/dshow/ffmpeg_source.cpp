@@ -1,7 +1,9 @@
 #include "dshow/ffmpeg_source.h"
 
 #include <cmath>
+#include <cstring>
 
+#include "com/creation.h"
 #include "dshow/ffmpeg_stream.h"
 
 namespace vs::dshow {
@@ -24,7 +26,23 @@ HRESULT CFfmpegSource::CreateInstance(IUnknown* outer, REFIID iid, void** object
 HRESULT CFfmpegSource::NonDelegatingQueryInterface(REFIID iid, void** object) {
   if (iid == IID_IMediaSeeking) return GetInterface(static_cast<IMediaSeeking*>(this), object);
   if (iid == IID_IAMFilterMiscFlags) return GetInterface(static_cast<IAMFilterMiscFlags*>(this), object);
+  if (iid == IID_IFileSourceFilter) return GetInterface(static_cast<IFileSourceFilter*>(this), object);
   return CSource::NonDelegatingQueryInterface(iid, object);
+}
+
+HRESULT CFfmpegSource::Load(LPCOLESTR file, const AM_MEDIA_TYPE*) { return Load(static_cast<const char16_t*>(file)); }
+
+HRESULT CFfmpegSource::GetCurFile(LPOLESTR* file, AM_MEDIA_TYPE* mt) {
+  if (!file) return E_POINTER;
+  *file = nullptr;
+  if (mt) std::memset(mt, 0, sizeof *mt);
+  CAutoLock lock(&m_cStateLock);
+  if (path_.empty()) return E_FAIL;
+  auto* copy = static_cast<LPOLESTR>(CoTaskMemAlloc((path_.size() + 1) * sizeof(OLECHAR)));
+  if (!copy) return E_OUTOFMEMORY;
+  std::memcpy(copy, path_.c_str(), (path_.size() + 1) * sizeof(OLECHAR));
+  *file = copy;
+  return S_OK;
 }
 
 HRESULT CFfmpegSource::Load(const char16_t* path) {

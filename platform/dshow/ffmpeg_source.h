@@ -20,7 +20,7 @@ namespace vs::dshow {
 
 class CFfmpegStream;
 
-class CFfmpegSource : public CSource, public IMediaSeeking, public IAMFilterMiscFlags {
+class CFfmpegSource : public CSource, public IMediaSeeking, public IAMFilterMiscFlags, public IFileSourceFilter {
  public:
   CFfmpegSource(IUnknown* outer, HRESULT* result);
   ~CFfmpegSource() override;
@@ -32,6 +32,9 @@ class CFfmpegSource : public CSource, public IMediaSeeking, public IAMFilterMisc
   // VFW_E_INVALID_FILE_FORMAT when no stream can be decoded.
   HRESULT Load(const char16_t* path);
   const std::u16string& Path() const { return path_; }
+  // IFileSourceFilter: the same, for sources created by class identifier.
+  HRESULT Load(LPCOLESTR file, const AM_MEDIA_TYPE* mt) override;
+  HRESULT GetCurFile(LPOLESTR* file, AM_MEDIA_TYPE* mt) override;
   bool HasVideo() const { return video_ != nullptr; }
   bool HasAudio() const { return audio_ != nullptr; }
   bool IsStill() const;
