@@ -2,7 +2,6 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
-#include <libavutil/channel_layout.h>
 }
 
 #include <algorithm>
@@ -13,7 +12,7 @@ extern "C" {
 namespace vs::components {
 
 namespace {
-constexpr int kFrameSamples = 1024;
+constexpr int kFrameSamples = 1024;  // samples in one AAC frame
 constexpr LONG kDefaultKbps = 128;
 constexpr int kRates[] = {96000, 88200, 64000, 48000, 44100, 32000, 24000, 22050, 16000, 12000, 11025, 8000, 7350};
 
@@ -28,12 +27,7 @@ const WAVEFORMATEX* PcmFormat(const CMediaType& mt) {
 }  // namespace
 
 HRESULT CVarnothAacEncoder::Create(IUnknown* outer, REFIID iid, void** object) {
-  if (!object) return E_POINTER;
-  *object = nullptr;
-  if (outer && iid != IID_IUnknown) return CLASS_E_NOAGGREGATION;
-  HRESULT hr = S_OK;
-  auto* filter = new (std::nothrow) CVarnothAacEncoder(outer, &hr);
-  return HandOutNew(filter, hr, iid, object);
+  return CreateAggregatableInstance<CVarnothAacEncoder>(outer, iid, object);
 }
 
 CVarnothAacEncoder::CVarnothAacEncoder(IUnknown* outer, HRESULT* hr)
@@ -101,46 +95,31 @@ HRESULT CVarnothAacEncoder::OpenEncoder() {
   CloseEncoder();
   const WAVEFORMATEX* in = PcmFormat(m_pInput->CurrentMediaType());
   if (!in) return VFW_E_TYPE_NOT_ACCEPTED;
-  const AVCodec* codec = avcodec_find_encoder_by_name("aac");
-  if (!codec) return E_FAIL;
-  codec_ = avcodec_alloc_context3(codec);
-  if (!codec_) return E_OUTOFMEMORY;
   channels_ = in->nChannels;
   rate_ = static_cast<int>(in->nSamplesPerSec);
-  codec_->sample_rate = rate_;
-  av_channel_layout_default(&codec_->ch_layout, channels_);
-  codec_->sample_fmt = AV_SAMPLE_FMT_FLTP;
-  codec_->profile = FF_PROFILE_AAC_LOW;
-  codec_->time_base = AVRational{1, rate_};
-  if (rate_control_ == kRateControlQuality && quality_ > 0) {
-    codec_->flags |= AV_CODEC_FLAG_QSCALE;
-    codec_->global_quality = FF_QP2LAMBDA * std::max<LONG>(1, quality_ / 20);
-  } else {
-    codec_->bit_rate = std::int64_t(kbps_ > 0 ? kbps_ : kDefaultKbps) * 1000;
-  }
-  if (avcodec_open2(codec_, codec, nullptr) < 0) {
+  vs::mux::PcmFrameEncoder::Settings settings;
+  settings.encoder = "aac";
+  settings.sample_rate = rate_;
+  settings.channels = channels_;
+  settings.format = AV_SAMPLE_FMT_FLTP;
+  settings.profile = FF_PROFILE_AAC_LOW;
+  if (rate_control_ == kRateControlQuality && quality_ > 0)
+    settings.quality = std::max<LONG>(1, quality_ / 20);
+  else
+    settings.bit_rate = std::int64_t(kbps_ > 0 ? kbps_ : kDefaultKbps) * 1000;
+  encoder_ = std::make_unique<vs::mux::PcmFrameEncoder>();
+  HRESULT hr = encoder_->Open(settings, rate_, channels_);
+  if (FAILED(hr)) {
     CloseEncoder();
-    return E_FAIL;
+    return hr;
   }
-  frame_ = av_frame_alloc();
-  packet_ = av_packet_alloc();
-  if (!frame_ || !packet_) {
-    CloseEncoder();
-    return E_OUTOFMEMORY;
-  }
-  pending_.assign(channels_, {});
   frames_.clear();
   have_origin_ = false;
   frames_delivered_ = 0;
-  next_pts_ = 0;
   return S_OK;
 }
 
-void CVarnothAacEncoder::CloseEncoder() {
-  avcodec_free_context(&codec_);
-  av_frame_free(&frame_);
-  av_packet_free(&packet_);
-}
+void CVarnothAacEncoder::CloseEncoder() { encoder_.reset(); }
 
 HRESULT CVarnothAacEncoder::StartStreaming() {
   CAutoLock lock(&m_csReceive);
@@ -153,9 +132,16 @@ HRESULT CVarnothAacEncoder::StopStreaming() {
   return S_OK;
 }
 
+vs::mux::PcmFrameEncoder::PacketSink CVarnothAacEncoder::KeepFrames() {
+  return [this](AVPacket* packet) {
+    frames_.emplace_back(packet->data, packet->data + packet->size);
+    return S_OK;
+  };
+}
+
 HRESULT CVarnothAacEncoder::Receive(IMediaSample* sample) {
   CAutoLock lock(&m_csReceive);
-  if (!codec_) return VFW_E_WRONG_STATE;
+  if (!encoder_) return VFW_E_WRONG_STATE;
   BYTE* data = nullptr;
   if (FAILED(sample->GetPointer(&data)) || !data) return E_POINTER;
   if (!have_origin_) {
@@ -163,54 +149,12 @@ HRESULT CVarnothAacEncoder::Receive(IMediaSample* sample) {
     origin_ = SUCCEEDED(sample->GetTime(&start, &stop)) ? start : 0;
     have_origin_ = true;
   }
-  const auto* pcm = reinterpret_cast<const std::int16_t*>(data);
-  const long count = sample->GetActualDataLength() / (2 * channels_);
-  for (int c = 0; c < channels_; ++c) {
-    auto& target = pending_[c];
-    target.reserve(target.size() + count);
-    for (long i = 0; i < count; ++i) target.push_back(pcm[i * channels_ + c] / 32768.0f);
+  HRESULT hr = encoder_->Push(data, static_cast<std::size_t>(sample->GetActualDataLength()), KeepFrames());
+  if (FAILED(hr)) {
+    NotifyStreamError(hr);
+    return hr;
   }
-  HRESULT hr = EncodePending(false);
-  if (FAILED(hr)) return hr;
   return DeliverFrames();
-}
-
-HRESULT CVarnothAacEncoder::EncodePending(bool final) {
-  while (!pending_.empty() && (pending_[0].size() >= kFrameSamples || (final && !pending_[0].empty()))) {
-    int n = static_cast<int>(std::min<std::size_t>(kFrameSamples, pending_[0].size()));
-    av_frame_unref(frame_);
-    frame_->format = AV_SAMPLE_FMT_FLTP;
-    frame_->sample_rate = rate_;
-    frame_->nb_samples = n;
-    av_channel_layout_copy(&frame_->ch_layout, &codec_->ch_layout);
-    if (av_frame_get_buffer(frame_, 0) < 0) return E_OUTOFMEMORY;
-    for (int c = 0; c < channels_; ++c) {
-      std::memcpy(frame_->data[c], pending_[c].data(), n * sizeof(float));
-      pending_[c].erase(pending_[c].begin(), pending_[c].begin() + n);
-    }
-    frame_->pts = next_pts_;
-    next_pts_ += n;
-    if (avcodec_send_frame(codec_, frame_) < 0) {
-      NotifyStreamError(E_FAIL);
-      return E_FAIL;
-    }
-    HRESULT hr = Drain();
-    if (FAILED(hr)) return hr;
-  }
-  return S_OK;
-}
-
-HRESULT CVarnothAacEncoder::Drain() {
-  for (;;) {
-    int result = avcodec_receive_packet(codec_, packet_);
-    if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return S_OK;
-    if (result < 0) {
-      NotifyStreamError(E_FAIL);
-      return E_FAIL;
-    }
-    frames_.emplace_back(packet_->data, packet_->data + packet_->size);
-    av_packet_unref(packet_);
-  }
 }
 
 HRESULT CVarnothAacEncoder::DeliverFrames() {
@@ -261,9 +205,9 @@ HRESULT CVarnothAacEncoder::DeliverFrames() {
 HRESULT CVarnothAacEncoder::EndOfStream() {
   {
     CAutoLock lock(&m_csReceive);
-    if (codec_) {
+    if (encoder_) {
       // The last partial frame and the encoder's delay go out before the end.
-      if (SUCCEEDED(EncodePending(true)) && avcodec_send_frame(codec_, nullptr) >= 0) Drain();
+      encoder_->Finish(KeepFrames());
       DeliverFrames();
     }
   }

@@ -4,16 +4,12 @@
 // followed by those frames. Every frame covers 1024 samples; output times
 // count frames from the first input sample's start.
 #pragma once
+#include <memory>
 #include <vector>
 
 #include "components/varnoth_encoders.h"
 #include "dshow/transform_filter.h"
-
-extern "C" {
-struct AVCodecContext;
-struct AVFrame;
-struct AVPacket;
-}
+#include "wmf/pcm_frame_encoder.h"
 
 namespace vs::components {
 
@@ -56,23 +52,18 @@ class CVarnothAacEncoder : public CTransformFilter, public IVarnothAacEncoder {
  private:
   HRESULT OpenEncoder();
   void CloseEncoder();
-  HRESULT EncodePending(bool final);
-  HRESULT Drain();
+  vs::mux::PcmFrameEncoder::PacketSink KeepFrames();
   HRESULT DeliverFrames();
 
   LONG kbps_ = 0, quality_ = 0, rate_control_ = kRateControlAverage;
   bool kbps_fixed_ = false;
 
-  AVCodecContext* codec_ = nullptr;
-  AVFrame* frame_ = nullptr;
-  AVPacket* packet_ = nullptr;
+  std::unique_ptr<vs::mux::PcmFrameEncoder> encoder_;
   int channels_ = 0, rate_ = 0;
-  std::vector<std::vector<float>> pending_;   // per channel
   std::vector<std::vector<std::uint8_t>> frames_;  // encoded, waiting for delivery
   bool have_origin_ = false;
   REFERENCE_TIME origin_ = 0;
   std::int64_t frames_delivered_ = 0;
-  std::int64_t next_pts_ = 0;
 };
 
 }  // namespace vs::components

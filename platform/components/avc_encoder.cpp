@@ -40,12 +40,7 @@ int EvenAtLeastTwo(long value) { return static_cast<int>(std::max(2L, value - (v
 }  // namespace
 
 HRESULT CVarnothAvcEncoder::Create(IUnknown* outer, REFIID iid, void** object) {
-  if (!object) return E_POINTER;
-  *object = nullptr;
-  if (outer && iid != IID_IUnknown) return CLASS_E_NOAGGREGATION;
-  HRESULT hr = S_OK;
-  auto* filter = new (std::nothrow) CVarnothAvcEncoder(outer, &hr);
-  return HandOutNew(filter, hr, iid, object);
+  return CreateAggregatableInstance<CVarnothAvcEncoder>(outer, iid, object);
 }
 
 CVarnothAvcEncoder::CVarnothAvcEncoder(IUnknown* outer, HRESULT* hr)

@@ -10,12 +10,7 @@
 namespace vs::components {
 
 HRESULT CDirectVobSub::Create(IUnknown* outer, REFIID iid, void** object) {
-  if (!object) return E_POINTER;
-  *object = nullptr;
-  if (outer && iid != IID_IUnknown) return CLASS_E_NOAGGREGATION;
-  HRESULT hr = S_OK;
-  auto* filter = new (std::nothrow) CDirectVobSub(outer, &hr);
-  return HandOutNew(filter, hr, iid, object);
+  return CreateAggregatableInstance<CDirectVobSub>(outer, iid, object);
 }
 
 CDirectVobSub::CDirectVobSub(IUnknown* outer, HRESULT* hr)

@@ -19,12 +19,7 @@ bool StorableRate(long rate) { return rate == 48000 || rate == 44100 || rate == 
 }  // namespace
 
 HRESULT CFlvWriter::Create(IUnknown* outer, REFIID iid, void** object) {
-  if (!object) return E_POINTER;
-  *object = nullptr;
-  if (outer && iid != IID_IUnknown) return CLASS_E_NOAGGREGATION;
-  HRESULT hr = S_OK;
-  auto* writer = new (std::nothrow) CFlvWriter(outer, &hr);
-  return HandOutNew(writer, hr, iid, object);
+  return CreateAggregatableInstance<CFlvWriter>(outer, iid, object);
 }
 
 CFlvWriter::CFlvWriter(IUnknown* outer, HRESULT* hr)

@@ -2,8 +2,6 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
-#include <libavutil/channel_layout.h>
-#include <libswresample/swresample.h>
 }
 
 #include <algorithm>
@@ -28,12 +26,7 @@ bool Mp3Rate(DWORD rate) { return std::find(std::begin(kMp3Rates), std::end(kMp3
 }  // namespace
 
 HRESULT CLameAudioEncoder::Create(IUnknown* outer, REFIID iid, void** object) {
-  if (!object) return E_POINTER;
-  *object = nullptr;
-  if (outer && iid != IID_IUnknown) return CLASS_E_NOAGGREGATION;
-  HRESULT hr = S_OK;
-  auto* filter = new (std::nothrow) CLameAudioEncoder(outer, &hr);
-  return HandOutNew(filter, hr, iid, object);
+  return CreateAggregatableInstance<CLameAudioEncoder>(outer, iid, object);
 }
 
 CLameAudioEncoder::CLameAudioEncoder(IUnknown* outer, HRESULT* hr)
@@ -108,48 +101,25 @@ HRESULT CLameAudioEncoder::OpenEncoder() {
   CloseEncoder();
   const WAVEFORMATEX* in = PcmFormat(m_pInput->CurrentMediaType());
   if (!in) return VFW_E_TYPE_NOT_ACCEPTED;
-  const AVCodec* codec = avcodec_find_encoder_by_name("libmp3lame");
-  if (!codec) return E_FAIL;
-  codec_ = avcodec_alloc_context3(codec);
-  if (!codec_) return E_OUTOFMEMORY;
-  in_channels_ = in->nChannels;
-  in_rate_ = static_cast<int>(in->nSamplesPerSec);
-  codec_->sample_rate = OutputRate();
-  av_channel_layout_default(&codec_->ch_layout, OutputChannels());
-  codec_->sample_fmt = AV_SAMPLE_FMT_S16P;
-  codec_->bit_rate = std::int64_t(kbps_) * 1000;
-  codec_->time_base = AVRational{1, codec_->sample_rate};
-  if (avcodec_open2(codec_, codec, nullptr) < 0) {
+  vs::mux::PcmFrameEncoder::Settings settings;
+  settings.encoder = "libmp3lame";
+  settings.sample_rate = out_rate_ = OutputRate();
+  settings.channels = OutputChannels();
+  settings.format = AV_SAMPLE_FMT_S16P;
+  settings.bit_rate = std::int64_t(kbps_) * 1000;
+  encoder_ = std::make_unique<vs::mux::PcmFrameEncoder>();
+  HRESULT hr = encoder_->Open(settings, static_cast<int>(in->nSamplesPerSec), in->nChannels);
+  if (FAILED(hr)) {
     CloseEncoder();
-    return E_FAIL;
+    return hr;
   }
-  AVChannelLayout in_layout;
-  av_channel_layout_default(&in_layout, in_channels_);
-  if (swr_alloc_set_opts2(&resampler_, &codec_->ch_layout, AV_SAMPLE_FMT_S16P, codec_->sample_rate, &in_layout,
-                          AV_SAMPLE_FMT_S16, in_rate_, 0, nullptr) < 0 ||
-      swr_init(resampler_) < 0) {
-    CloseEncoder();
-    return E_FAIL;
-  }
-  frame_ = av_frame_alloc();
-  packet_ = av_packet_alloc();
-  if (!frame_ || !packet_) {
-    CloseEncoder();
-    return E_OUTOFMEMORY;
-  }
-  pending_.assign(codec_->ch_layout.nb_channels, {});
   packets_.clear();
   have_origin_ = false;
   samples_out_ = 0;
   return S_OK;
 }
 
-void CLameAudioEncoder::CloseEncoder() {
-  avcodec_free_context(&codec_);
-  swr_free(&resampler_);
-  av_frame_free(&frame_);
-  av_packet_free(&packet_);
-}
+void CLameAudioEncoder::CloseEncoder() { encoder_.reset(); }
 
 HRESULT CLameAudioEncoder::StartStreaming() {
   CAutoLock lock(&m_csReceive);
@@ -162,9 +132,17 @@ HRESULT CLameAudioEncoder::StopStreaming() {
   return S_OK;
 }
 
+vs::mux::PcmFrameEncoder::PacketSink CLameAudioEncoder::KeepPackets() {
+  return [this](AVPacket* packet) {
+    int covered = packet->duration > 0 ? static_cast<int>(packet->duration) : encoder_->FrameSize();
+    packets_.emplace_back(std::vector<std::uint8_t>(packet->data, packet->data + packet->size), covered);
+    return S_OK;
+  };
+}
+
 HRESULT CLameAudioEncoder::Receive(IMediaSample* sample) {
   CAutoLock lock(&m_csReceive);
-  if (!codec_) return VFW_E_WRONG_STATE;
+  if (!encoder_) return VFW_E_WRONG_STATE;
   BYTE* data = nullptr;
   if (FAILED(sample->GetPointer(&data)) || !data) return E_POINTER;
   if (!have_origin_) {
@@ -172,54 +150,12 @@ HRESULT CLameAudioEncoder::Receive(IMediaSample* sample) {
     origin_ = SUCCEEDED(sample->GetTime(&start, &stop)) ? start : 0;
     have_origin_ = true;
   }
-  int in_samples = sample->GetActualDataLength() / (2 * in_channels_);
-  int room = swr_get_out_samples(resampler_, in_samples);
-  if (room > 0) {
-    std::vector<std::vector<std::int16_t>> planes(pending_.size(), std::vector<std::int16_t>(room));
-    std::vector<std::uint8_t*> pointers;
-    for (auto& p : planes) pointers.push_back(reinterpret_cast<std::uint8_t*>(p.data()));
-    const std::uint8_t* source = data;
-    int produced = swr_convert(resampler_, pointers.data(), room, &source, in_samples);
-    if (produced < 0) return E_FAIL;
-    for (std::size_t c = 0; c < pending_.size(); ++c)
-      pending_[c].insert(pending_[c].end(), planes[c].begin(), planes[c].begin() + produced);
+  HRESULT hr = encoder_->Push(data, static_cast<std::size_t>(sample->GetActualDataLength()), KeepPackets());
+  if (FAILED(hr)) {
+    NotifyStreamError(hr);
+    return hr;
   }
-  HRESULT hr = EncodePending(false);
-  return FAILED(hr) ? hr : DeliverPackets();
-}
-
-HRESULT CLameAudioEncoder::EncodePending(bool final) {
-  const int frame_size = codec_->frame_size > 0 ? codec_->frame_size : 1152;
-  while (!pending_.empty() && (pending_[0].size() >= std::size_t(frame_size) || (final && !pending_[0].empty()))) {
-    int n = static_cast<int>(std::min<std::size_t>(frame_size, pending_[0].size()));
-    av_frame_unref(frame_);
-    frame_->format = AV_SAMPLE_FMT_S16P;
-    frame_->sample_rate = codec_->sample_rate;
-    frame_->nb_samples = frame_size;
-    av_channel_layout_copy(&frame_->ch_layout, &codec_->ch_layout);
-    if (av_frame_get_buffer(frame_, 0) < 0) return E_OUTOFMEMORY;
-    for (std::size_t c = 0; c < pending_.size(); ++c) {
-      auto* plane = reinterpret_cast<std::int16_t*>(frame_->data[c]);
-      std::fill_n(plane, frame_size, std::int16_t{0});
-      std::copy_n(pending_[c].begin(), n, plane);
-      pending_[c].erase(pending_[c].begin(), pending_[c].begin() + n);
-    }
-    if (avcodec_send_frame(codec_, frame_) < 0) return E_FAIL;
-    HRESULT hr = Drain();
-    if (FAILED(hr)) return hr;
-  }
-  return S_OK;
-}
-
-HRESULT CLameAudioEncoder::Drain() {
-  for (;;) {
-    int result = avcodec_receive_packet(codec_, packet_);
-    if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return S_OK;
-    if (result < 0) return E_FAIL;
-    int covered = packet_->duration > 0 ? static_cast<int>(packet_->duration) : codec_->frame_size;
-    packets_.emplace_back(std::vector<std::uint8_t>(packet_->data, packet_->data + packet_->size), covered);
-    av_packet_unref(packet_);
-  }
+  return DeliverPackets();
 }
 
 HRESULT CLameAudioEncoder::DeliverPackets() {
@@ -234,9 +170,9 @@ HRESULT CLameAudioEncoder::DeliverPackets() {
       return VFW_E_BUFFER_OVERFLOW;
     }
     std::memcpy(buffer, data.data(), data.size());
-    REFERENCE_TIME start = origin_ + samples_out_ * 10000000LL / codec_->sample_rate;
+    REFERENCE_TIME start = origin_ + samples_out_ * 10000000LL / out_rate_;
     samples_out_ += covered;
-    REFERENCE_TIME stop = origin_ + samples_out_ * 10000000LL / codec_->sample_rate;
+    REFERENCE_TIME stop = origin_ + samples_out_ * 10000000LL / out_rate_;
     sample->SetActualDataLength(static_cast<LONG>(data.size()));
     sample->SetTime(&start, &stop);
     sample->SetSyncPoint(TRUE);
@@ -254,8 +190,8 @@ HRESULT CLameAudioEncoder::DeliverPackets() {
 HRESULT CLameAudioEncoder::EndOfStream() {
   {
     CAutoLock lock(&m_csReceive);
-    if (codec_) {
-      if (SUCCEEDED(EncodePending(true)) && avcodec_send_frame(codec_, nullptr) >= 0) Drain();
+    if (encoder_) {
+      encoder_->Finish(KeepPackets());
       DeliverPackets();
     }
   }

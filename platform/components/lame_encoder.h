@@ -2,16 +2,11 @@
 // per sample), through libmp3lame. The FLV chain sets it up through
 // IAudioEncoderProperties before the graph runs.
 #pragma once
+#include <memory>
 #include <vector>
 
 #include "dshow/transform_filter.h"
-
-extern "C" {
-struct AVCodecContext;
-struct AVFrame;
-struct AVPacket;
-struct SwrContext;
-}
+#include "wmf/pcm_frame_encoder.h"
 
 constexpr CLSID CLSID_LameAudioEncoder = MakeGuid("{B8D27088-FF5F-4B7C-98DC-0E91A1696286}");
 constexpr char16_t kLameAudioEncoderName[] = u"LAME Audio Encoder";
@@ -62,17 +57,12 @@ class CLameAudioEncoder : public CTransformFilter, public IAudioEncoderPropertie
   int OutputChannels() const;
   HRESULT OpenEncoder();
   void CloseEncoder();
-  HRESULT EncodePending(bool final);
-  HRESULT Drain();
+  vs::mux::PcmFrameEncoder::PacketSink KeepPackets();
   HRESULT DeliverPackets();
 
   DWORD kbps_ = 128, rate_ = 0, variable_ = 0, mode_ = 1;
-  AVCodecContext* codec_ = nullptr;
-  AVFrame* frame_ = nullptr;
-  AVPacket* packet_ = nullptr;
-  int in_channels_ = 2, in_rate_ = 44100;
-  SwrContext* resampler_ = nullptr;
-  std::vector<std::vector<std::int16_t>> pending_;  // per output channel, at the output rate
+  std::unique_ptr<vs::mux::PcmFrameEncoder> encoder_;
+  int out_rate_ = 44100;
   std::vector<std::pair<std::vector<std::uint8_t>, int>> packets_;  // data and samples covered
   bool have_origin_ = false;
   REFERENCE_TIME origin_ = 0;

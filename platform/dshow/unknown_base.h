@@ -18,6 +18,7 @@
 // (or ComPtr) takes the first reference, and the last Release deletes them.
 #pragma once
 #include <atomic>
+#include <new>
 
 #include "com/unknown.h"
 
@@ -80,3 +81,14 @@ HRESULT GetInterface(IUnknown* unknown, void** object);
 // result) or destroys it: the usual end of a CreateInstance. E_OUTOFMEMORY
 // when created is null.
 HRESULT HandOutNew(CUnknown* created, HRESULT constructed, REFIID iid, void** object);
+
+// The creation function of a class made as T(outer, &hr): alone, or inside
+// an aggregate (then only IUnknown may be asked for).
+template <class T>
+HRESULT CreateAggregatableInstance(IUnknown* outer, REFIID iid, void** object) {
+  if (!object) return E_POINTER;
+  *object = nullptr;
+  if (outer && !(iid == IID_IUnknown)) return CLASS_E_NOAGGREGATION;
+  HRESULT hr = S_OK;
+  return HandOutNew(new (std::nothrow) T(outer, &hr), hr, iid, object);
+}

@@ -79,12 +79,7 @@ HRESULT DefaultProfile(IWMProfile** profile) {
 }  // namespace
 
 HRESULT CWMAsfWriter::Create(IUnknown* outer, REFIID iid, void** object) {
-  if (!object) return E_POINTER;
-  *object = nullptr;
-  if (outer && iid != IID_IUnknown) return CLASS_E_NOAGGREGATION;
-  HRESULT hr = S_OK;
-  auto* writer = new (std::nothrow) CWMAsfWriter(outer, &hr);
-  return HandOutNew(writer, hr, iid, object);
+  return CreateAggregatableInstance<CWMAsfWriter>(outer, iid, object);
 }
 
 CWMAsfWriter::CWMAsfWriter(IUnknown* outer, HRESULT* hr)

@@ -11,6 +11,7 @@
 #include "com/server.h"
 #include "wmf/profile.h"
 #include "wmf/stream_config.h"
+#include "wmf/text_out.h"
 #include "wmf/wm_catalogue.h"
 #include "wmf/wm_classes.h"
 
@@ -20,22 +21,6 @@ void RegisterMultiLanguage();
 void RegisterAsfWriter();
 
 namespace {
-HRESULT CopyText(const std::u16string& text, char16_t* buffer, DWORD* length) {
-  if (!length) return E_POINTER;
-  DWORD needed = static_cast<DWORD>(text.size() + 1);
-  if (!buffer) {
-    *length = needed;
-    return S_OK;
-  }
-  if (*length < needed) {
-    *length = needed;
-    return E_INVALIDARG;
-  }
-  std::memcpy(buffer, text.c_str(), needed * sizeof(char16_t));
-  *length = needed;
-  return S_OK;
-}
-
 struct EnumerationSettings {
   BOOL vbr = FALSE;
   DWORD passes = 1;
@@ -124,9 +109,9 @@ class CWMProfileManager : public IWMProfileManager, public IWMCodecInfo3 {
 
   HRESULT GetCodecName(REFGUID type, DWORD codec, char16_t* name, DWORD* length) override {
     if (type == MEDIATYPE_Video && codec < VideoCodecs().size())
-      return CopyText(std::u16string(VideoCodecs()[codec].name), name, length);
+      return CopyTextOut(std::u16string(VideoCodecs()[codec].name), name, length);
     if (type == MEDIATYPE_Audio && codec < AudioCodecs().size())
-      return CopyText(std::u16string(AudioCodecs()[codec].name), name, length);
+      return CopyTextOut(std::u16string(AudioCodecs()[codec].name), name, length);
     return NS_E_INVALID_INDEX;
   }
 
@@ -154,7 +139,7 @@ class CWMProfileManager : public IWMProfileManager, public IWMCodecInfo3 {
           text.replace(cut, std::u16string::npos, s.passes == 2 ? u"2-pass VBR" : u"1-pass VBR");
       }
     }
-    return CopyText(text, description, length);
+    return CopyTextOut(text, description, length);
   }
 
   HRESULT SetCodecEnumerationSetting(REFGUID type, DWORD codec, const char16_t* name, WMT_ATTR_DATATYPE kind,

@@ -3,27 +3,11 @@
 #include <cstring>
 
 #include "base/utf.h"
+#include "wmf/text_out.h"
 
 namespace vs::wmf {
 
 namespace {
-// Text out-parameter with a 16-bit length (characters with the terminator).
-HRESULT CopyOut(const std::u16string& text, char16_t* buffer, WORD* length) {
-  if (!length) return E_POINTER;
-  WORD needed = static_cast<WORD>(text.size() + 1);
-  if (!buffer) {
-    *length = needed;
-    return S_OK;
-  }
-  if (*length < needed) {
-    *length = needed;
-    return E_INVALIDARG;
-  }
-  std::memcpy(buffer, text.c_str(), needed * sizeof(char16_t));
-  *length = needed;
-  return S_OK;
-}
-
 std::u16string TextOf(const char16_t* text) { return text ? std::u16string(text) : std::u16string(); }
 }  // namespace
 
@@ -75,12 +59,12 @@ HRESULT CWMStreamConfig::SetStreamNumber(WORD number) {
   number_ = number;
   return S_OK;
 }
-HRESULT CWMStreamConfig::GetStreamName(char16_t* name, WORD* length) { return CopyOut(stream_name_, name, length); }
+HRESULT CWMStreamConfig::GetStreamName(char16_t* name, WORD* length) { return CopyTextOut(stream_name_, name, length); }
 HRESULT CWMStreamConfig::SetStreamName(const char16_t* name) {
   stream_name_ = TextOf(name);
   return S_OK;
 }
-HRESULT CWMStreamConfig::GetConnectionName(char16_t* name, WORD* length) { return CopyOut(connection_name_, name, length); }
+HRESULT CWMStreamConfig::GetConnectionName(char16_t* name, WORD* length) { return CopyTextOut(connection_name_, name, length); }
 HRESULT CWMStreamConfig::SetConnectionName(const char16_t* name) {
   connection_name_ = TextOf(name);
   return S_OK;
@@ -103,7 +87,7 @@ HRESULT CWMStreamConfig::SetBufferWindow(DWORD ms) {
   buffer_window_ = ms;
   return S_OK;
 }
-HRESULT CWMStreamConfig::GetLanguage(char16_t* language, WORD* length) { return CopyOut(language_, language, length); }
+HRESULT CWMStreamConfig::GetLanguage(char16_t* language, WORD* length) { return CopyTextOut(language_, language, length); }
 HRESULT CWMStreamConfig::SetLanguage(const char16_t* language) {
   language_ = TextOf(language);
   return S_OK;

@@ -13,6 +13,7 @@ extern "C" {
 #include <cmath>
 
 #include "dshow/errors.h"
+#include "wmf/pcm_frame_encoder.h"
 
 namespace vs::mux {
 
@@ -164,41 +165,21 @@ class VideoEncoder final : public StreamEncoder {
 class AudioEncoder final : public StreamEncoder {
  public:
   explicit AudioEncoder(MediaOutput* output) : output_(output) {}
-  ~AudioEncoder() override {
-    avcodec_free_context(&codec_);
-    swr_free(&resampler_);
-    if (fifo_) av_audio_fifo_free(fifo_);
-    av_frame_free(&frame_);
-    av_packet_free(&packet_);
-  }
 
   HRESULT Open(const CMediaType& input, const AudioEncoding& encoding) {
     if (!IsEncodablePcm(input)) return VFW_E_TYPE_NOT_ACCEPTED;
     const WAVEFORMATEX* in = input.WaveFormat();
-    in_channels_ = in->nChannels;
-    const AVCodec* codec = encoding.encoder.empty() ? nullptr : avcodec_find_encoder_by_name(encoding.encoder.c_str());
-    if (!codec) return VFW_E_TYPE_NOT_ACCEPTED;
-    int channels = encoding.channels > 0 ? encoding.channels : in_channels_;
-    codec_ = avcodec_alloc_context3(codec);
-    if (!codec_) return E_OUTOFMEMORY;
-    codec_->sample_rate = encoding.sample_rate > 0 ? encoding.sample_rate : static_cast<int>(in->nSamplesPerSec);
-    av_channel_layout_default(&codec_->ch_layout, channels);
-    codec_->sample_fmt = AV_SAMPLE_FMT_FLTP;
-    codec_->bit_rate = encoding.bitrate > 0 ? encoding.bitrate : 64000;
-    codec_->time_base = AVRational{1, codec_->sample_rate};
-    if (output_->GlobalHeaders()) codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (avcodec_open2(codec_, codec, nullptr) < 0) return E_FAIL;
-    AVChannelLayout in_layout;
-    av_channel_layout_default(&in_layout, in_channels_);
-    if (swr_alloc_set_opts2(&resampler_, &codec_->ch_layout, AV_SAMPLE_FMT_FLTP, codec_->sample_rate, &in_layout,
-                            AV_SAMPLE_FMT_S16, static_cast<int>(in->nSamplesPerSec), 0, nullptr) < 0 ||
-        swr_init(resampler_) < 0)
-      return E_FAIL;
-    fifo_ = av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, channels, codec_->frame_size > 0 ? codec_->frame_size : 2048);
-    frame_ = av_frame_alloc();
-    packet_ = av_packet_alloc();
-    if (!fifo_ || !frame_ || !packet_) return E_OUTOFMEMORY;
-    AVStream* stream = StreamFor(output_, codec_);
+    if (encoding.encoder.empty()) return VFW_E_TYPE_NOT_ACCEPTED;
+    PcmFrameEncoder::Settings settings;
+    settings.encoder = encoding.encoder.c_str();
+    settings.sample_rate = encoding.sample_rate > 0 ? encoding.sample_rate : static_cast<int>(in->nSamplesPerSec);
+    settings.channels = encoding.channels > 0 ? encoding.channels : in->nChannels;
+    settings.format = AV_SAMPLE_FMT_FLTP;
+    settings.bit_rate = encoding.bitrate > 0 ? encoding.bitrate : 64000;
+    settings.global_header = output_->GlobalHeaders();
+    HRESULT hr = encoder_.Open(settings, static_cast<int>(in->nSamplesPerSec), in->nChannels);
+    if (FAILED(hr)) return hr == E_OUTOFMEMORY ? hr : (encoder_.Codec() ? E_FAIL : VFW_E_TYPE_NOT_ACCEPTED);
+    AVStream* stream = StreamFor(output_, encoder_.Codec());
     if (!stream) return E_OUTOFMEMORY;
     index_ = stream->index;
     return S_OK;
@@ -206,66 +187,26 @@ class AudioEncoder final : public StreamEncoder {
 
   HRESULT Encode(const std::uint8_t* data, std::size_t size, REFERENCE_TIME, REFERENCE_TIME) override {
     if (flushed_) return VFW_E_WRONG_STATE;
-    int in_samples = static_cast<int>(size / (2 * in_channels_));
-    if (in_samples <= 0) return S_OK;
-    HRESULT hr = Convert(&data, in_samples);
-    return FAILED(hr) ? hr : Drain(false);
+    return encoder_.Push(data, size, Sink());
   }
 
   HRESULT Flush() override {
     if (flushed_) return S_OK;
     flushed_ = true;
-    HRESULT hr = Convert(nullptr, 0);  // what the resampler still holds
-    if (SUCCEEDED(hr)) hr = Drain(true);
-    if (SUCCEEDED(hr)) hr = SendAndWrite(output_, index_, codec_, packet_, nullptr);
-    return hr;
+    return encoder_.Finish(Sink());
   }
 
  private:
-  HRESULT Convert(const std::uint8_t* const* data, int in_samples) {
-    int room = swr_get_out_samples(resampler_, in_samples);
-    if (room <= 0) return S_OK;
-    std::vector<std::vector<float>> planes(codec_->ch_layout.nb_channels, std::vector<float>(room));
-    std::vector<std::uint8_t*> pointers;
-    for (auto& p : planes) pointers.push_back(reinterpret_cast<std::uint8_t*>(p.data()));
-    int produced = swr_convert(resampler_, pointers.data(), room, const_cast<const std::uint8_t**>(data), in_samples);
-    if (produced < 0) return E_FAIL;
-    if (produced > 0 && av_audio_fifo_write(fifo_, reinterpret_cast<void**>(pointers.data()), produced) < produced)
-      return E_OUTOFMEMORY;
-    return S_OK;
-  }
-
-  // Encodes whole frames from the queue (and, at the end, the rest padded).
-  HRESULT Drain(bool final) {
-    const int frame_size = codec_->frame_size > 0 ? codec_->frame_size : 2048;
-    while (av_audio_fifo_size(fifo_) >= frame_size || (final && av_audio_fifo_size(fifo_) > 0)) {
-      int n = std::min(frame_size, av_audio_fifo_size(fifo_));
-      av_frame_unref(frame_);
-      frame_->nb_samples = frame_size;
-      frame_->format = AV_SAMPLE_FMT_FLTP;
-      frame_->sample_rate = codec_->sample_rate;
-      av_channel_layout_copy(&frame_->ch_layout, &codec_->ch_layout);
-      if (av_frame_get_buffer(frame_, 0) < 0) return E_OUTOFMEMORY;
-      for (int c = 0; c < codec_->ch_layout.nb_channels; ++c)
-        std::fill_n(reinterpret_cast<float*>(frame_->data[c]), frame_size, 0.0f);
-      av_audio_fifo_read(fifo_, reinterpret_cast<void**>(frame_->data), n);
-      frame_->pts = next_pts_;
-      next_pts_ += frame_size;
-      HRESULT hr = SendAndWrite(output_, index_, codec_, packet_, frame_);
-      if (FAILED(hr)) return hr;
-    }
-    return S_OK;
+  PcmFrameEncoder::PacketSink Sink() {
+    AVCodecContext* codec = encoder_.Codec();
+    return [this, codec](AVPacket* packet) {
+      return output_->Write(packet, index_, codec->time_base.num, codec->time_base.den);
+    };
   }
 
   MediaOutput* output_;
   int index_ = 0;
-  AVCodecContext* codec_ = nullptr;
-  SwrContext* resampler_ = nullptr;
-  AVAudioFifo* fifo_ = nullptr;
-  AVFrame* frame_ = nullptr;
-  AVPacket* packet_ = nullptr;
-  int in_channels_ = 2;
-  std::int64_t next_pts_ = 0;
+  PcmFrameEncoder encoder_;
   bool flushed_ = false;
 };
 
