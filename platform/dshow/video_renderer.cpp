@@ -118,56 +118,15 @@ HRESULT CVideoRenderer::put_Owner(OAHWND owner) {
   ApplyPlacement();
   return S_OK;
 }
-HRESULT CVideoRenderer::get_Owner(OAHWND* owner) {
-  if (!owner) return E_POINTER;
-  std::lock_guard lock(mutex_);
-  *owner = owner_;
-  return S_OK;
-}
-HRESULT CVideoRenderer::put_MessageDrain(OAHWND drain) {
-  std::lock_guard lock(mutex_);
-  drain_ = drain;
-  return S_OK;
-}
-HRESULT CVideoRenderer::get_MessageDrain(OAHWND* drain) {
-  if (!drain) return E_POINTER;
-  std::lock_guard lock(mutex_);
-  *drain = drain_;
-  return S_OK;
-}
-HRESULT CVideoRenderer::put_WindowStyle(LONG style) {
-  std::lock_guard lock(mutex_);
-  style_ = style;
-  return S_OK;
-}
-HRESULT CVideoRenderer::get_WindowStyle(LONG* style) {
-  if (!style) return E_POINTER;
-  std::lock_guard lock(mutex_);
-  *style = style_;
-  return S_OK;
-}
-HRESULT CVideoRenderer::put_WindowStyleEx(LONG style) {
-  std::lock_guard lock(mutex_);
-  style_ex_ = style;
-  return S_OK;
-}
-HRESULT CVideoRenderer::get_WindowStyleEx(LONG* style) {
-  if (!style) return E_POINTER;
-  std::lock_guard lock(mutex_);
-  *style = style_ex_;
-  return S_OK;
-}
-HRESULT CVideoRenderer::put_AutoShow(LONG auto_show) {
-  std::lock_guard lock(mutex_);
-  auto_show_ = auto_show;
-  return S_OK;
-}
-HRESULT CVideoRenderer::get_AutoShow(LONG* auto_show) {
-  if (!auto_show) return E_POINTER;
-  std::lock_guard lock(mutex_);
-  *auto_show = auto_show_;
-  return S_OK;
-}
+HRESULT CVideoRenderer::get_Owner(OAHWND* owner) { return ReadKept(owner_, owner); }
+HRESULT CVideoRenderer::put_MessageDrain(OAHWND drain) { return WriteKept(drain_, drain); }
+HRESULT CVideoRenderer::get_MessageDrain(OAHWND* drain) { return ReadKept(drain_, drain); }
+HRESULT CVideoRenderer::put_WindowStyle(LONG style) { return WriteKept(style_, style); }
+HRESULT CVideoRenderer::get_WindowStyle(LONG* style) { return ReadKept(style_, style); }
+HRESULT CVideoRenderer::put_WindowStyleEx(LONG style) { return WriteKept(style_ex_, style); }
+HRESULT CVideoRenderer::get_WindowStyleEx(LONG* style) { return ReadKept(style_ex_, style); }
+HRESULT CVideoRenderer::put_AutoShow(LONG auto_show) { return WriteKept(auto_show_, auto_show); }
+HRESULT CVideoRenderer::get_AutoShow(LONG* auto_show) { return ReadKept(auto_show_, auto_show); }
 HRESULT CVideoRenderer::put_Visible(LONG visible) {
   std::lock_guard lock(mutex_);
   visible_ = visible ? OATRUE : OAFALSE;

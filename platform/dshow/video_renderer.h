@@ -68,6 +68,20 @@ class CVideoRenderer : public CRendererBase, public IVideoWindow, public IBasicV
 
  private:
   void ApplyPlacement();  // pushes destination and visibility to the surface (under mutex_)
+  // Window properties that are only kept: read and written under mutex_.
+  template <class T>
+  HRESULT ReadKept(const T& field, T* out) {
+    if (!out) return E_POINTER;
+    std::lock_guard lock(mutex_);
+    *out = field;
+    return S_OK;
+  }
+  template <class T>
+  HRESULT WriteKept(T& field, T value) {
+    std::lock_guard lock(mutex_);
+    field = value;
+    return S_OK;
+  }
 
   std::mutex mutex_;
   PictureScaler scaler_;
