@@ -1,0 +1,38 @@
+// Running the comparison programs (ffmpeg, melt, ffprobe) for the engine
+// benchmarks: argument vectors, never a shell, and wall-clock timing.
+#pragma once
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace vs::bench {
+
+using Clock = std::chrono::steady_clock;
+
+inline double SecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+struct TimedRun {
+  bool ok = false;
+  double seconds = 0;
+  std::string output;  // what the program wrote, for the failure message
+};
+
+TimedRun RunTimed(const std::vector<std::string>& argv);
+
+// True when `program` names an executable file in one of the PATH folders.
+bool OnPath(const std::string& program);
+
+// What ffprobe reports about a written file.
+struct ProbedFile {
+  bool ok = false;
+  double duration = 0;
+  int width = 0, height = 0;
+  std::string video_codec, audio_codec, frame_rate;
+  std::string Describe() const;
+};
+
+ProbedFile Probe(const std::string& path);
+
+}  // namespace vs::bench

@@ -1,0 +1,39 @@
+#include "editor_client.h"
+
+#include <cstdio>
+
+#include "base/run_program.h"
+#include "com/creation.h"
+
+namespace vs::bench {
+
+bool EditorClient::Start() {
+  const std::string folder = VISTREL_PROGRAM_DIR;
+  // The engine, its encoders and writers, the editing services' classes and
+  // the caption plug-in.
+  for (const char* module : {"Vidrune.so", "VarnothEncoders.so", "Boxwright.so", "Glyphora.so"}) {
+    ProgramResult r = RunProgram({folder + "/vsregister", folder + "/" + module});
+    if (r.exit_code != 0) {
+      failure_ = std::string("vsregister ") + module + ": exit " + std::to_string(r.exit_code) + " " + r.output;
+      return false;
+    }
+  }
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  CLSID clsid{};
+  HRESULT hr = CLSIDFromProgID(u"Vidrune.TimelineEditor", &clsid);
+  if (!Check("CLSIDFromProgID(Vidrune.TimelineEditor)", hr, 1)) return false;
+  hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, ITimelineEditor::iid, editor_.PutVoid());
+  return Check("CoCreateInstance(TimelineEditor)", hr, editor_ ? 1 : 0);
+}
+
+bool EditorClient::Check(const std::string& call, HRESULT hr, long answer, long wanted) {
+  if (SUCCEEDED(hr) && answer == wanted) return true;
+  if (failure_.empty()) {
+    char text[96];
+    std::snprintf(text, sizeof text, ": hr 0x%08X, answered %ld (wanted %ld)", static_cast<unsigned>(hr), answer, wanted);
+    failure_ = call + text;
+  }
+  return false;
+}
+
+}  // namespace vs::bench

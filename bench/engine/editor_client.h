@@ -1,0 +1,35 @@
+// The engine as the editor's engine client meets it: its modules registered
+// into a private registry by the registration tool, and one TimelineEditor
+// created by ProgID through the component layer. Every call's outcome goes
+// through Check, which keeps the first failing call so a benchmark can say
+// exactly where the engine stopped.
+#pragma once
+#include <string>
+
+#include "com/ptr.h"
+#include "interfaces/timeline_editor.h"
+#include "registry/scoped_registry.h"
+
+namespace vs::bench {
+
+class EditorClient {
+ public:
+  // Registers the engine and its plug-in modules, then creates the editor.
+  bool Start();
+
+  ITimelineEditor* operator->() const { return editor_.Get(); }
+  ITimelineEditor* Get() const { return editor_.Get(); }
+  void Release() { editor_ = nullptr; }
+
+  // True when the call returned a success code and answered `wanted`;
+  // otherwise records "<call>: hr 0x..., answered N" (the first failure only).
+  bool Check(const std::string& call, HRESULT hr, long answer, long wanted = 1);
+  const std::string& Failure() const { return failure_; }
+
+ private:
+  ScopedRegistry registry_;
+  ComPtr<ITimelineEditor> editor_;
+  std::string failure_;
+};
+
+}  // namespace vs::bench

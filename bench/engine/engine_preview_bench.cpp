@@ -1,0 +1,120 @@
+// Preview of a 1280x720 30 fps project through the engine's timeline
+// interface: the reference project's three clips and crossfades with two
+// caption overlays, built with PreviewMode 1 and played into a headless video
+// surface exactly as the editor's preview panel sets it up (InitEncoding with
+// no file, SetTimeline, SetPreview, SetVideoWnd, SetVidWndPosition, Run).
+// Prints the frames presented per second over the whole timeline and the
+// frames dropped (duration x 30 - presented).
+//
+// Goal: real time without drops on two cores. Run it pinned to two cores:
+//   taskset -c 0,1 build/bin/engine_preview_bench
+// Sound goes to SDL's dummy driver unless SDL_AUDIODRIVER says otherwise.
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/temp_folder.h"
+#include "bench_programs.h"
+#include "com/bstr.h"
+#include "editor_client.h"
+#include "reference_project.h"
+#include "win/video_surface.h"
+
+namespace {
+using namespace vs::bench;
+
+constexpr long kOutputBuffering = 30;
+constexpr int kPollMs = 5;
+constexpr double kPlayLimitSeconds = 60;
+
+const std::vector<Caption> kCaptions{{"Vistrel preview", 56, kWidth / 2, 110},
+                                     {"two overlays at 30 fps", 40, kWidth / 2, kHeight - 110}};
+
+struct PreviewResult {
+  double seconds = 0;    // Run to the end of the timeline
+  long duration = 0;     // ms, as the engine reports it
+  std::uint64_t presented = 0;
+};
+
+bool PlayThroughEngine(EditorClient& editor, const std::vector<std::string>& clips, PreviewResult* result) {
+  INT r = 0;
+  if (!editor.Check("InitSetting", editor->InitSetting(&r), r)) return false;
+  editor->put_PreviewMode(1);
+  vs::Bstr no_file(u"");
+  if (!editor.Check("InitEncoding", editor->InitEncoding(no_file.Get(), kFrameRate, kWidth, kHeight, 44100, 2, 16,
+                                                         kOutputBuffering, &r),
+                    r))
+    return false;
+  if (!DescribeProject(editor, clips, kCaptions)) return false;
+  if (!editor.Check("SetTimeline", editor->SetTimeline(&r), r)) return false;
+  if (!editor.Check("SetPreview", editor->SetPreview(&r), r)) return false;
+  std::shared_ptr<vs::VideoSurface> surface;
+  const HWND window = vs::CreateDetachedVideoSurface(&surface);
+  const LONG handle = static_cast<LONG>(reinterpret_cast<std::uintptr_t>(window));
+  if (!editor.Check("SetVideoWnd", editor->SetVideoWnd(handle, &r), r)) return false;
+  if (!editor.Check("SetVidWndPosition", editor->SetVidWndPosition(0, 0, kWidth, kHeight, &r), r)) return false;
+  LONG duration = 0;
+  editor->get_Duration(&duration);
+  if (!editor.Check("get_Duration (ms)", S_OK, duration > 0 ? 1 : 0)) return false;
+
+  const std::uint64_t before = surface->PresentedCount();
+  const auto start = Clock::now();
+  if (!editor.Check("Run", editor->Run(&r), r)) return false;
+  LONG position = 0;
+  bool moved = false, ended = false;
+  while (!ended && SecondsSince(start) < kPlayLimitSeconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    editor->get_CurrentPosition(&position);
+    ended = position >= duration || (moved && position == 0);
+    moved = moved || position > 0;
+  }
+  result->seconds = SecondsSince(start);
+  result->presented = surface->PresentedCount() - before;
+  result->duration = duration;
+  editor->Stop(&r);
+  editor->ReleaseTimeline(&r);
+  vs::DetachVideoSurface(window);
+  return editor.Check("get_CurrentPosition (position " + std::to_string(position) + " ms of " +
+                          std::to_string(duration) + " ms after " + std::to_string(int(kPlayLimitSeconds)) + " s)",
+                      S_OK, ended ? 1 : 0);
+}
+}  // namespace
+
+int main() {
+  const char* driver = std::getenv("SDL_AUDIODRIVER");
+  if (!driver || !*driver) setenv("SDL_AUDIODRIVER", "dummy", 1);  // a driver the caller chose stays
+  vs::TempFolder folder("vs-engine-preview-bench");
+  if (!folder.Valid()) return 1;
+  std::vector<std::string> clips;
+  std::string error;
+  if (!MakeReferenceClips(folder.Path(), &clips, &error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  std::printf("preview: %d clips at %dx%d %.0f fps, %d crossfades, %zu caption overlays, %.0f s; %u cores visible\n",
+              kClipCount, kWidth, kHeight, kFrameRate, kClipCount - 1, kCaptions.size(), kProjectMs / 1000.0,
+              std::thread::hardware_concurrency());
+  std::printf("(for the two-core goal run it as: taskset -c 0,1 %s)\n", "engine_preview_bench");
+
+  EditorClient editor;
+  PreviewResult result;
+  const bool ok = editor.Start() && PlayThroughEngine(editor, clips, &result);
+  editor.Release();
+  if (!ok) {
+    std::printf("engine preview: FAILED at %s\n", editor.Failure().c_str());
+    return 2;
+  }
+  const long expected = static_cast<long>(result.duration / 1000.0 * kFrameRate + 0.5);
+  const long dropped = std::max(0L, expected - static_cast<long>(result.presented));
+  const double fps = result.presented / result.seconds;
+  std::printf("played %.2f s of timeline in %.2f s wall time\n", result.duration / 1000.0, result.seconds);
+  std::printf("frames presented: %llu of %ld, %.1f per second; dropped: %ld\n",
+              static_cast<unsigned long long>(result.presented), expected, fps, dropped);
+  const bool real_time = result.seconds <= result.duration / 1000.0 * 1.05;
+  std::printf("goal (real time at %.0f fps without drops on two cores): %s\n", kFrameRate,
+              dropped == 0 && real_time ? "met" : "not met");
+  return 0;
+}

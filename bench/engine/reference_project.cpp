@@ -1,0 +1,87 @@
+#include "reference_project.h"
+
+#include <algorithm>
+
+#include "base/utf.h"
+#include "bench_programs.h"
+#include "com/bstr.h"
+#include "com/guid.h"
+
+namespace vs::bench {
+namespace {
+// The picture fade transform.
+constexpr GUID kFade = MakeGuid("{16B280C5-EE70-11D1-9066-00C04FD9189D}");
+constexpr ULONG kWhite = 0xFFFFFF;
+constexpr ULONG kNoBox = 0xFF00FF;  // the caption's "nothing drawn" colour for box and shadow
+constexpr long kCaptionType = 1000;
+constexpr int kStretchPreserveAspect = 2;
+
+long ClipStart(int j) { return kClipStepMs * j; }
+long ClipEnd(int j) { return ClipStart(j) + kClipMs; }
+}  // namespace
+
+bool MakeReferenceClips(const std::string& folder, std::vector<std::string>* clips, std::string* error) {
+  const char* pictures[kClipCount] = {"testsrc2", "smptehdbars", "testsrc"};
+  const int tones[kClipCount] = {330, 440, 550};
+  clips->clear();
+  for (int j = 0; j < kClipCount; ++j) {
+    const std::string path = folder + "/clip" + std::to_string(j) + ".mp4";
+    const std::string picture = std::string(pictures[j]) + "=s=" + std::to_string(kWidth) + "x" +
+                                std::to_string(kHeight) + ":r=30:d=4";
+    const std::string tone = "sine=f=" + std::to_string(tones[j]) + ":d=4:r=44100";
+    TimedRun made = RunTimed({"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                              picture, "-f", "lavfi", "-i", tone, "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt",
+                              "yuv420p", "-c:a", "aac", "-b:a", "128k", "-ac", "2", "-shortest", path});
+    if (!made.ok) {
+      *error = "ffmpeg could not make " + path + ": " + made.output;
+      return false;
+    }
+    clips->push_back(path);
+  }
+  return true;
+}
+
+bool DescribeProject(EditorClient& editor, const std::vector<std::string>& clips, const std::vector<Caption>& captions) {
+  INT added = 0;
+  LONG placed = 0;
+  // One main clip per video track, its sound on the audio track of the same number.
+  for (int j = 0; j < kClipCount; ++j) {
+    Bstr path(clips[j]);
+    const std::string which = "(clip " + std::to_string(j) + ")";
+    if (!editor.Check("AddVideoSourceFile" + which,
+                      editor->AddVideoSourceFile(path.Get(), 0, j, 0, 0, kClipMs, ClipStart(j), ClipEnd(j), 0,
+                                                 kStretchPreserveAspect, &added),
+                      added))
+      return false;
+    if (!editor.Check("AddAudioSourceFile" + which,
+                      editor->AddAudioSourceFile(path.Get(), 0, j, 0, 0, kClipMs, ClipStart(j), ClipEnd(j), &added), added))
+      return false;
+  }
+  // The crossfade that joins clip j to clip j + 1 lies on track j + 1 over their overlap.
+  Bstr no_name(u"");
+  for (int j = 0; j + 1 < kClipCount; ++j) {
+    if (!editor.Check("AddTransition(" + std::to_string(j) + ")",
+                      editor->AddTransition(j, 0, j + 1, 2, ClipStart(j + 1), ClipEnd(j), &kFade, no_name.Get(), 0.0, &placed),
+                      placed))
+      return false;
+  }
+  // Each caption once per main clip it touches, on that clip's track and cut to it.
+  Bstr font(u"Arial");
+  int number = 0;
+  for (const Caption& c : captions) {
+    Bstr text(c.text);
+    for (int j = 0; j < kClipCount; ++j) {
+      const long start = std::max(c.start, ClipStart(j)), end = std::min(c.end, ClipEnd(j));
+      if (start >= end) continue;
+      if (!editor.Check("AddGlyphora(" + std::to_string(number) + ")",
+                        editor->AddGlyphora(number, 0, j, start, end, kCaptionType, font.Get(), c.font_size, kWhite, 0, 0,
+                                            kNoBox, kNoBox, c.centre_x, c.centre_y, 0, 0, 0, 0, text.Get(), &placed),
+                        placed))
+        return false;
+      ++number;
+    }
+  }
+  return true;
+}
+
+}  // namespace vs::bench

@@ -1,0 +1,43 @@
+// The reference project of the engine benchmarks: three generated 1280x720
+// 30 fps H.264 clips of 4 s, each with a tone, laid on video tracks 0 to 2
+// one second apart from their predecessor's end (10 s in all), their sound on
+// audio tracks 0 to 2, joined by two 1 s crossfades, with captions over the
+// whole timeline. It is described through the timeline interface the way the
+// editor's timeline assembly does it.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "editor_client.h"
+
+namespace vs::bench {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+constexpr double kFrameRate = 30.0;
+constexpr int kClipCount = 3;
+constexpr long kClipMs = 4000;
+constexpr long kClipStepMs = 3000;  // each clip starts 1 s before its predecessor ends
+constexpr long kCrossfadeMs = kClipMs - kClipStepMs;
+constexpr long kProjectMs = kClipStepMs * (kClipCount - 1) + kClipMs;
+
+// A plain caption (type 1000): centred on (centre_x, centre_y), white, no box
+// and no shadow, from start to end of the timeline.
+struct Caption {
+  std::string text;
+  long font_size = 48;
+  long centre_x = kWidth / 2;
+  long centre_y = kHeight / 2;
+  long start = 0;
+  long end = kProjectMs;
+};
+
+// Writes clip0.mp4 .. clip2.mp4 into folder (libx264 + AAC, 44.1 kHz stereo);
+// false with ffmpeg's message in *error.
+bool MakeReferenceClips(const std::string& folder, std::vector<std::string>* clips, std::string* error);
+
+// Adds the clips, their sound, the crossfades and the captions to the editor's
+// model; false at the first refused call (recorded in the client).
+bool DescribeProject(EditorClient& editor, const std::vector<std::string>& clips, const std::vector<Caption>& captions);
+
+}  // namespace vs::bench
