@@ -21,7 +21,9 @@ int32_t VolumeToRaw(int32_t volume) {
 int32_t RawToVolume(int32_t raw) {
   if (raw <= kSilentVolume) return 0;
   if (raw >= 0) return 100;
-  const double decibels = -std::sqrt(-double(raw) * 300.0);
+  // The forward step truncated toward zero: take the middle of the interval
+  // the stored value stands for.
+  const double decibels = -std::sqrt((0.5 - double(raw)) * 300.0);
   const double y = std::pow(10.0, decibels / 1000.0);
   const double x = (y - kFloor) / (1.0 - kFloor);
   return std::clamp(static_cast<int32_t>(std::lround(x * 100.0)), 0, 100);

@@ -12,7 +12,9 @@ constexpr int32_t kSilentVolume = -10000;
 // 0..100 (clamped) to the raw attenuation: 50 gives -302, 10 gives -3333,
 // 1 and below give -10000.
 int32_t VolumeToRaw(int32_t volume);
-// The inverse on the same scale: -10000 (or less) gives 0, 0 gives 100.
+// The inverse on the same scale: -10000 (or less) gives 0, 0 gives 100;
+// exact up to 95, where the attenuation is still more than a hundredth of a
+// decibel per step.
 int32_t RawToVolume(int32_t raw);
 
 }  // namespace vidrune
