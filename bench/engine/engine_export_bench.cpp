@@ -173,12 +173,8 @@ void PrintProbe(const char* who, const std::string& file, bool check) {
 int main(int argc, char** argv) {
   vs::TempFolder folder("vs-engine-export-bench");
   if (!folder.Valid()) return 1;
-  std::vector<std::string> clips;
-  std::string error;
-  if (!MakeReferenceClips(folder.Path(), &clips, &error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return 1;
-  }
+  const std::vector<std::string> clips = MakeReferenceClips(folder.Path());
+  if (clips.empty()) return 1;
   std::printf("reference project: %d clips of %.0f s at %dx%d %.0f fps, %d crossfades of %.0f s, one caption; %.0f s\n",
               kClipCount, kClipMs / 1000.0, kWidth, kHeight, kFrameRate, kClipCount - 1, kCrossfadeMs / 1000.0,
               kProjectMs / 1000.0);

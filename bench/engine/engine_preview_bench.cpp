@@ -88,12 +88,8 @@ int main() {
   if (!driver || !*driver) setenv("SDL_AUDIODRIVER", "dummy", 1);  // a driver the caller chose stays
   vs::TempFolder folder("vs-engine-preview-bench");
   if (!folder.Valid()) return 1;
-  std::vector<std::string> clips;
-  std::string error;
-  if (!MakeReferenceClips(folder.Path(), &clips, &error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return 1;
-  }
+  const std::vector<std::string> clips = MakeReferenceClips(folder.Path());
+  if (clips.empty()) return 1;
   std::printf("preview: %d clips at %dx%d %.0f fps, %d crossfades, %zu caption overlays, %.0f s; %u cores visible\n",
               kClipCount, kWidth, kHeight, kFrameRate, kClipCount - 1, kCaptions.size(), kProjectMs / 1000.0,
               std::thread::hardware_concurrency());

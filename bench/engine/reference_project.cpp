@@ -1,6 +1,7 @@
 #include "reference_project.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "base/utf.h"
 #include "bench_programs.h"
@@ -20,10 +21,10 @@ long ClipStart(int j) { return kClipStepMs * j; }
 long ClipEnd(int j) { return ClipStart(j) + kClipMs; }
 }  // namespace
 
-bool MakeReferenceClips(const std::string& folder, std::vector<std::string>* clips, std::string* error) {
+std::vector<std::string> MakeReferenceClips(const std::string& folder) {
   const char* pictures[kClipCount] = {"testsrc2", "smptehdbars", "testsrc"};
   const int tones[kClipCount] = {330, 440, 550};
-  clips->clear();
+  std::vector<std::string> clips;
   for (int j = 0; j < kClipCount; ++j) {
     const std::string path = folder + "/clip" + std::to_string(j) + ".mp4";
     const std::string picture = std::string(pictures[j]) + "=s=" + std::to_string(kWidth) + "x" +
@@ -33,12 +34,12 @@ bool MakeReferenceClips(const std::string& folder, std::vector<std::string>* cli
                               picture, "-f", "lavfi", "-i", tone, "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt",
                               "yuv420p", "-c:a", "aac", "-b:a", "128k", "-ac", "2", "-shortest", path});
     if (!made.ok) {
-      *error = "ffmpeg could not make " + path + ": " + made.output;
-      return false;
+      std::fprintf(stderr, "ffmpeg could not make %s: %s\n", path.c_str(), made.output.c_str());
+      return {};
     }
-    clips->push_back(path);
+    clips.push_back(path);
   }
-  return true;
+  return clips;
 }
 
 bool DescribeProject(EditorClient& editor, const std::vector<std::string>& clips, const std::vector<Caption>& captions) {

@@ -32,9 +32,9 @@ struct Caption {
   long end = kProjectMs;
 };
 
-// Writes clip0.mp4 .. clip2.mp4 into folder (libx264 + AAC, 44.1 kHz stereo);
-// false with ffmpeg's message in *error.
-bool MakeReferenceClips(const std::string& folder, std::vector<std::string>* clips, std::string* error);
+// Writes clip0.mp4 .. clip2.mp4 into folder (libx264 + AAC, 44.1 kHz stereo)
+// and returns their paths; empty, with ffmpeg's message on stderr, on failure.
+std::vector<std::string> MakeReferenceClips(const std::string& folder);
 
 // Adds the clips, their sound, the crossfades and the captions to the editor's
 // model; false at the first refused call (recorded in the client).
