@@ -33,7 +33,8 @@ constexpr long kSecondsPerKeyframe = 1;
 constexpr long kOutputBuffering = 30;
 constexpr int kSampleRate = 44100;
 constexpr int kPollMs = 5;
-constexpr double kEncodeLimitSeconds = 120;
+constexpr double kEncodeLimitSeconds = 40;
+constexpr int kRounds = 2;  // each side runs twice, alternating with the others; its faster run counts
 
 const Caption kCaption{"Vistrel benchmark", 48, kWidth / 2, kHeight - 120};
 
@@ -168,6 +169,30 @@ void PrintProbe(const char* who, const std::string& file, bool check) {
   std::printf("%s output check (%.0f s, %dx%d, h264+aac): %s\n", who, kProjectMs / 1000.0, kWidth, kHeight,
               good ? "ok" : "FAILED");
 }
+
+// Best time of one side over the rounds; a side that fails once is out.
+struct Side {
+  const char* name;
+  bool ok = true;
+  double best = 0;
+  void Record(bool succeeded, double seconds, const std::string& failure) {
+    if (!succeeded) {
+      ok = false;
+      std::printf("  %s: FAILED: %s\n", name, failure.c_str());
+      return;
+    }
+    std::printf("  %s: %.2f s\n", name, seconds);
+    best = best == 0 ? seconds : std::min(best, seconds);
+  }
+};
+
+void PrintRatio(const Side& engine, const Side& other, double goal, bool inclusive) {
+  if (!engine.ok || !other.ok) return;
+  const double ratio = engine.best / other.best;
+  const bool met = inclusive ? ratio <= goal : ratio < goal;
+  std::printf("ratio engine/%s: %.2f (goal %s %.2f): %s\n", other.name, ratio, inclusive ? "at most" : "below", goal,
+              met ? "met" : "not met");
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -178,60 +203,57 @@ int main(int argc, char** argv) {
   std::printf("reference project: %d clips of %.0f s at %dx%d %.0f fps, %d crossfades of %.0f s, one caption; %.0f s\n",
               kClipCount, kClipMs / 1000.0, kWidth, kHeight, kFrameRate, kClipCount - 1, kCrossfadeMs / 1000.0,
               kProjectMs / 1000.0);
-  std::printf("settings: H.264 %ld kbit/s, AAC %ld kbit/s, key frame every %ld s\n", kVideoKBitrate, kAudioKBitrate,
-              kSecondsPerKeyframe);
+  std::printf("settings: H.264 %ld kbit/s, AAC %ld kbit/s, key frame every %ld s; best of %d alternating rounds\n",
+              kVideoKBitrate, kAudioKBitrate, kSecondsPerKeyframe, kRounds);
 
   EditorClient editor;
-  EngineTimes engine;
-  const std::string engine_out = folder.File("engine.mp4");
-  const bool engine_ok = editor.Start() && ExportThroughEngine(editor, clips, engine_out, &engine);
-  editor.Release();
-  if (engine_ok) {
-    std::printf("engine (timeline interface): %.2f s (of which SetTimeline + SetMP4Encoding %.2f s)\n", engine.total,
-                engine.build);
-    PrintProbe("engine", engine_out, true);
-  } else {
-    std::printf("engine (timeline interface): FAILED at %s\n", editor.Failure().c_str());
-  }
-
-  const std::string ffmpeg_out = folder.File("ffmpeg.mp4");
-  TimedRun ffmpeg = RunTimed(FfmpegCommand(clips, ffmpeg_out));
-  if (ffmpeg.ok) {
-    std::printf("ffmpeg filter_complex: %.2f s\n", ffmpeg.seconds);
-    PrintProbe("ffmpeg", ffmpeg_out, false);
-  } else {
-    std::printf("ffmpeg filter_complex: FAILED: %s\n", ffmpeg.output.c_str());
-  }
-
-  TimedRun melt;
-  if (OnPath("melt")) {
-    const std::string melt_out = folder.File("melt.mp4");
-    melt = RunTimed(MeltCommand(clips, melt_out));
-    if (melt.ok) {
-      std::printf("melt: %.2f s\n", melt.seconds);
-      PrintProbe("melt", melt_out, false);
-    } else {
-      std::printf("melt: FAILED: %s\n", melt.output.c_str());
+  Side engine{"engine (timeline interface)"}, ffmpeg{"ffmpeg"}, melt{"melt"};
+  engine.ok = editor.Start();
+  if (!engine.ok) std::printf("  %s: FAILED: %s\n", engine.name, editor.Failure().c_str());
+  melt.ok = OnPath("melt");
+  if (!melt.ok) std::printf("melt: not installed, skipped\n");
+  const std::string engine_out = folder.File("engine.mp4"), ffmpeg_out = folder.File("ffmpeg.mp4"),
+                    melt_out = folder.File("melt.mp4");
+  double build = 0;
+  for (int round = 1; round <= kRounds; ++round) {
+    std::printf("round %d\n", round);
+    if (engine.ok) {
+      EngineTimes t;
+      engine.Record(ExportThroughEngine(editor, clips, engine_out, &t), t.total, editor.Failure());
+      build = t.build;
     }
-  } else {
-    std::printf("melt: not installed, skipped\n");
+    if (ffmpeg.ok) {
+      TimedRun run = RunTimed(FfmpegCommand(clips, ffmpeg_out));
+      ffmpeg.Record(run.ok, run.seconds, run.output);
+    }
+    if (melt.ok) {
+      TimedRun run = RunTimed(MeltCommand(clips, melt_out));
+      melt.Record(run.ok, run.seconds, run.output);
+    }
   }
+  editor.Release();
 
-  if (engine_ok && ffmpeg.ok) {
-    const double ratio = engine.total / ffmpeg.seconds;
-    std::printf("ratio engine/ffmpeg: %.2f (goal at most 1.25): %s\n", ratio, ratio <= 1.25 ? "met" : "not met");
+  if (engine.ok) {
+    std::printf("engine: best %.2f s (SetTimeline + SetMP4Encoding took %.2f s of it)\n", engine.best, build);
+    PrintProbe("engine", engine_out, true);
   }
-  if (engine_ok && melt.ok) {
-    const double ratio = engine.total / melt.seconds;
-    std::printf("ratio engine/melt: %.2f (goal below 1.00): %s\n", ratio, ratio < 1.0 ? "met" : "not met");
+  if (ffmpeg.ok) {
+    std::printf("ffmpeg: best %.2f s\n", ffmpeg.best);
+    PrintProbe("ffmpeg", ffmpeg_out, false);
   }
+  if (melt.ok) {
+    std::printf("melt: best %.2f s\n", melt.best);
+    PrintProbe("melt", melt_out, false);
+  }
+  PrintRatio(engine, ffmpeg, 1.25, true);
+  PrintRatio(engine, melt, 1.0, false);
   if (argc > 1) {
     std::error_code ec;
     std::filesystem::create_directories(argv[1], ec);
-    for (const char* name : {"engine.mp4", "ffmpeg.mp4", "melt.mp4"})
-      if (std::filesystem::exists(folder.File(name)))
-        std::filesystem::copy_file(folder.File(name), std::string(argv[1]) + "/" + name,
+    for (const std::string& file : {engine_out, ffmpeg_out, melt_out})
+      if (std::filesystem::exists(file))
+        std::filesystem::copy_file(file, std::string(argv[1]) + "/" + std::filesystem::path(file).filename().string(),
                                    std::filesystem::copy_options::overwrite_existing, ec);
   }
-  return engine_ok ? 0 : 2;
+  return engine.ok ? 0 : 2;
 }
