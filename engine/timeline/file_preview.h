@@ -26,7 +26,8 @@ class CFilePreview {
   // Opens the file into a new graph whose video goes to window (a child of it,
   // hidden until shown); when message_window and message are both non-zero the
   // graph posts message (lParam 0) there for each event. The window becomes
-  // the whole file. -1 when the graph, the renderer or the rendering fails.
+  // the whole file. -1 when the graph, the renderer or the rendering fails;
+  // nothing of a failed graph is kept, so the preview is then closed.
   HRESULT Open(const char16_t* path, HWND window, HWND message_window, UINT message);
   // Runs unless the position is already at the window end.
   HRESULT Run();
@@ -35,6 +36,7 @@ class CFilePreview {
   HRESULT Stop();
   // right and bottom are the width and height.
   HRESULT SetWndPosition(int left, int top, int right, int bottom);
+  // E_POINTER for a null out-parameter of an open preview.
   HRESULT GetCurPosition(LONG* position);
   HRESULT SetPosition(LONG position);
   // Always 0; the window and the two switches stay.
@@ -43,7 +45,7 @@ class CFilePreview {
   HRESULT GetVolume(INT* volume);
   HRESULT SetVolume(INT volume);
   HRESULT SetVisible(INT visible);
-  // The open graph's event interface with a reference the caller releases;
+  // The open graph's IMediaEventEx with a reference the caller releases;
   // null and 0 when closed.
   HRESULT GetEventPtr(IUnknown** events);
   HRESULT GetDuration(LONG* duration);
@@ -56,12 +58,16 @@ class CFilePreview {
   void SetRemoveSubtitleFilter(LONG remove) { remove_subtitle_filter_ = remove; }
   void SetDisableOverlay(LONG disable) { disable_overlay_ = disable; }
 
-  bool IsOpen() const { return control_ != nullptr; }
+  bool IsOpen() const { return static_cast<bool>(control_); }
   LONG PeriodStart() const { return period_start_; }
   LONG PeriodEnd() const { return period_end_; }
   IGraphBuilder* Graph() const { return graph_.Get(); }
 
  private:
+  // Renderer, file, and the clean-ups of the rendered graph; false when the
+  // renderer or the rendering fails.
+  bool BuildGraph(const char16_t* path);
+
   ComPtr<IGraphBuilder> graph_;
   ComPtr<IMediaSeeking> seeking_;
   ComPtr<IMediaControl> control_;

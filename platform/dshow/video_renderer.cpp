@@ -29,6 +29,7 @@ HRESULT CVideoRenderer::NonDelegatingQueryInterface(REFIID iid, void** object) {
   if (iid == IID_IVideoWindow) return GetInterface(static_cast<IVideoWindow*>(this), object);
   if (iid == IID_IBasicVideo) return GetInterface(static_cast<IBasicVideo*>(this), object);
   if (iid == IID_IVideoFrameStep) return GetInterface(static_cast<IVideoFrameStep*>(this), object);
+  if (iid == IID_IDirectDrawVideo) return GetInterface(static_cast<IDirectDrawVideo*>(this), object);
   return CRendererBase::NonDelegatingQueryInterface(iid, object);
 }
 
@@ -288,6 +289,13 @@ HRESULT CVideoRenderer::Step(DWORD frames, IUnknown* step_object) {
 HRESULT CVideoRenderer::CanStep(LONG multiple, IUnknown* step_object) {
   if (step_object) return S_FALSE;
   return pin_.IsConnected() && multiple >= 0 ? S_OK : S_FALSE;
+}
+
+// ---- IDirectDrawVideo ---------------------------------------------------------
+
+HRESULT CVideoRenderer::SetSwitches(DWORD switches) {
+  if (switches & ~AMDDS_ALL) return E_INVALIDARG;
+  return WriteKept(switches_, switches);
 }
 
 }  // namespace vs::dshow

@@ -4,6 +4,8 @@
 // or for a handle without a surface (headless runs), the renderer keeps its
 // frames in a surface of its own (Surface()). IBasicVideo crops the source
 // rectangle and places the picture; IVideoFrameStep steps while paused.
+// IDirectDrawVideo keeps the surface switches a client allows; there is no
+// overlay hardware behind this renderer, so they are kept and reported only.
 #pragma once
 #include <memory>
 
@@ -12,9 +14,44 @@
 #include "dshow/renderer_base.h"
 #include "win/video_surface.h"
 
+constexpr IID IID_IDirectDrawVideo = MakeGuid("{36D39EB0-DD75-11CE-BF0E-00AA0055595A}");
+constexpr IID IID_IVMRFilterConfig = MakeGuid("{9E5530C5-7034-48B4-BB46-0B8A6EFC8E36}");
+
+// Which surfaces the renderer may draw on (AMDDS_* bits).
+constexpr DWORD AMDDS_DCIPS = 0x01;   // DCI primary surface
+constexpr DWORD AMDDS_PS = 0x02;      // primary surface
+constexpr DWORD AMDDS_ALL = 0xFF;     // every kind, overlays and flipping included
+constexpr DWORD AMDDS_DEFAULT = AMDDS_ALL;
+
+// The DirectDraw side of the "Video Renderer": only the surface switches
+// (the interface's first two methods) are declared.
+struct IDirectDrawVideo : IUnknown {
+  static constexpr IID iid = IID_IDirectDrawVideo;
+  virtual HRESULT GetSwitches(DWORD* switches) = 0;
+  virtual HRESULT SetSwitches(DWORD switches) = 0;
+};
+
+// The configuration interface of video mixing renderers. No renderer here
+// offers it; clients ask graphs for it. Methods in interface order.
+constexpr DWORD RenderPrefs_ForceOffscreen = 0x01;
+struct IVMRFilterConfig : IUnknown {
+  static constexpr IID iid = IID_IVMRFilterConfig;
+  virtual HRESULT SetImageCompositor(IUnknown* compositor) = 0;
+  virtual HRESULT SetNumberOfStreams(DWORD streams) = 0;
+  virtual HRESULT GetNumberOfStreams(DWORD* streams) = 0;
+  virtual HRESULT SetRenderingPrefs(DWORD prefs) = 0;
+  virtual HRESULT GetRenderingPrefs(DWORD* prefs) = 0;
+  virtual HRESULT SetRenderingMode(DWORD mode) = 0;
+  virtual HRESULT GetRenderingMode(DWORD* mode) = 0;
+};
+
 namespace vs::dshow {
 
-class CVideoRenderer : public CRendererBase, public IVideoWindow, public IBasicVideo, public IVideoFrameStep {
+class CVideoRenderer : public CRendererBase,
+                       public IVideoWindow,
+                       public IBasicVideo,
+                       public IVideoFrameStep,
+                       public IDirectDrawVideo {
  public:
   CVideoRenderer(IUnknown* outer, HRESULT* result);
   DECLARE_IUNKNOWN
@@ -66,6 +103,10 @@ class CVideoRenderer : public CRendererBase, public IVideoWindow, public IBasicV
   HRESULT CanStep(LONG multiple, IUnknown* step_object) override;
   HRESULT CancelStep() override { return CRendererBase::CancelStep(); }
 
+  // IDirectDrawVideo: E_INVALIDARG for bits outside AMDDS_ALL.
+  HRESULT GetSwitches(DWORD* switches) override { return ReadKept(switches_, switches); }
+  HRESULT SetSwitches(DWORD switches) override;
+
  private:
   void ApplyPlacement();  // pushes destination and visibility to the surface (under mutex_)
   // Window properties that are only kept: read and written under mutex_.
@@ -94,6 +135,7 @@ class CVideoRenderer : public CRendererBase, public IVideoWindow, public IBasicV
   SurfaceRect source_{};       // part of the frame shown; empty: all of it
   LONG width_ = 0, height_ = 0;
   REFERENCE_TIME frame_time_ = 0;
+  DWORD switches_ = AMDDS_DEFAULT;
 };
 
 }  // namespace vs::dshow
