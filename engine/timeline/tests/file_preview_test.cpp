@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <mutex>
@@ -280,13 +281,18 @@ TEST_F(FilePreviewTest, PositionsAreRelativeToTheWindowAndClamped) {
   struct Case {
     LONG set, want_relative;
   };
-  const Case cases[] = {{1500, 1500}, {99999, 3000}, {-500, 0}, {3000, 3000}, {0, 0}};
+  const Case cases[] = {{1500, 1500}, {99999, 3000}, {-500, 0}, {3000, 3000}, {0, 0}, {INT32_MAX, 3000}, {INT32_MIN, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.set);
     EXPECT_EQ(S_OK, preview_.SetPosition(c.set));
     EXPECT_EQ(c.want_relative, CurPosition());
     EXPECT_EQ(LONGLONG{2000 + c.want_relative} * 10000, GraphPosition());
   }
+  // A graph moved before the window by someone else reads as its start.
+  LONGLONG before = 10000000;
+  ComPtr<IGraphBuilder>(preview_.Graph()).As<IMediaSeeking>()->SetPositions(&before, AM_SEEKING_AbsolutePositioning,
+                                                                             nullptr, AM_SEEKING_NoPositioning);
+  EXPECT_EQ(0, CurPosition());
 }
 
 TEST_F(FilePreviewTest, RunAtTheWindowEndWaitsAndStopGoesBackToTheStart) {
