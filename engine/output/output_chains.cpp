@@ -2,8 +2,13 @@
 // filters attached to the render engine's group outputs for an encode.
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+
+#include <unistd.h>
 
 #include "analysis/graph_helper.h"
+#include "base/paths.h"
+#include "base/utf.h"
 #include "com/creation.h"
 #include "components/direct_vob_sub.h"
 #include "components/flv_writer.h"
@@ -42,8 +47,21 @@ void ClearClock(IGraphBuilder* graph) {
 std::uint8_t Clamp(int value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 255)); }
 }  // namespace
 
+namespace {
+// The folder of an output file must exist and take new files; otherwise the
+// encode could only fail once it runs.
+bool OutputFolderWritable(const std::u16string& path) {
+  const std::filesystem::path native(vs::ToNativePath(vs::Utf16ToUtf8(path)));
+  if (!native.has_filename()) return false;
+  const std::filesystem::path folder = native.has_parent_path() ? native.parent_path() : ".";
+  std::error_code ec;
+  return std::filesystem::is_directory(folder, ec) && access(folder.c_str(), W_OK) == 0;
+}
+}  // namespace
+
 bool CTimelineBuilder::StartChain(const GUID* output_type) {
   if (!graph_ || !render_engine_ || !model_) return false;
+  if (!OutputFolderWritable(model_->OutputPath)) return false;
   if (FAILED(CoCreateInstance(CLSID_CaptureGraphBuilder2, nullptr, CLSCTX_INPROC_SERVER, ICaptureGraphBuilder2::iid,
                               capture_graph_.PutVoid())) ||
       FAILED(capture_graph_->SetFiltergraph(graph_.Get())))

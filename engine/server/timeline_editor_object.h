@@ -1,15 +1,12 @@
 // The TimelineEditor class: ITimelineEditor over the object's timeline model
-// and media engine, plus the single-file preview.
-//
-// Members whose work belongs to the media engine, the timeline builder and
-// the preview graph answer the failure convention until those parts land
-// here (0 in the retval; -1 from the pv_ members that need an open preview).
+// and media engine, plus the single-file preview on a graph of its own.
 #pragma once
 #include <memory>
 
+#include "com/bstr.h"
 #include "interfaces/timeline_editor.h"
 #include "server/engine_members.h"
-#include "server/win_util.h"
+#include "timeline/file_preview.h"
 #include "timeline/timeline_model.h"
 
 namespace vidrune {
@@ -94,18 +91,25 @@ class CTimelineEditor : public EngineMembers<ITimelineEditor> {
   HRESULT pv_DisableOverlay(LONG lDisable) override;
 
  private:
-  // Owned by pointer: InitSetting replaces it. The media engine (owned the
-  // same way, destroyed after the model) joins it when it lands.
+  using SourceMember = int32_t (CTimelineModel::*)(int32_t, int32_t, int32_t, int32_t, const SourceTimes&,
+                                                    std::u16string_view, const SourceInfo&, uint32_t, int32_t);
+  // Add or edit a source: the path goes into the source properties, whose
+  // media values the model copies into the clip.
+  HRESULT SourceCall(SourceMember member, int32_t kind, BSTR path, INT comp, INT track, INT id,
+                     const SourceTimes& times, ULONG color, INT stretch_mode, INT* result) {
+    if (!model_) return AnswerFailure(result);
+    source_.Path = vs::BstrToU16(path);
+    return Answer(result, INT(((*model_).*member)(kind, comp, track, id, times, source_.Path, source_,
+                                                  static_cast<uint32_t>(color), stretch_mode)));
+  }
+
+  // Owned by pointer: InitSetting replaces it (and the engine, which the
+  // base class owns).
   std::unique_ptr<CTimelineModel> model_;
   uint32_t video_codec_id_ = 0;
   LONG video_kbitrate_ = 0;
   LONG audio_kbitrate_ = 0;
-  // Single-file preview state.
-  LONG period_start_ = 0;
-  LONG period_end_ = 0;
-  LONG remove_subtitle_filter_ = 1;
-  LONG disable_overlay_ = 1;
-  CWinUtil win_util_;
+  CFilePreview preview_;
 };
 
 }  // namespace vidrune

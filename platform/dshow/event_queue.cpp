@@ -3,6 +3,8 @@
 #include <atomic>
 #include <chrono>
 
+#include "base/message_pump.h"
+
 namespace vs::dshow {
 
 namespace {
@@ -18,8 +20,10 @@ void EventQueue::Queue(const Event& event) {
     if (completion_code_ == 0) completion_code_ = event.code;
   }
   changed_.notify_all();
-  PostMessageFn post = g_post;
-  if (window_ && post)
+  // A poster set here (tests) goes first, else the window layer's.
+  PostMessageFn post = g_post.load();
+  if (!post) post = &vs::PostWindowMessage;
+  if (window_)
     post(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(window_)), static_cast<UINT>(message_), 0,
          static_cast<LPARAM>(instance_));
 }

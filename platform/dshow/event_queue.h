@@ -15,8 +15,8 @@
 
 namespace vs::dshow {
 
-// How window messages are posted (the window layer installs PostMessage);
-// until one is installed, notify windows receive nothing.
+// How window messages are posted: normally the window layer's poster (see
+// base/message_pump.h); a poster set here replaces it (tests observe posts).
 using PostMessageFn = bool (*)(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 void SetNotifyMessagePoster(PostMessageFn post);
 

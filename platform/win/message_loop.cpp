@@ -148,11 +148,19 @@ bool Retrieve(MSG* msg, HWND filter, UINT min, UINT max, bool remove, bool wait)
 
 namespace vs {
 
+namespace {
+// How code below the window layer (graphs notifying a window) posts.
+bool PostFromBelow(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  return ::PostMessage(window, message, wparam, lparam) != FALSE;
+}
+}  // namespace
+
 void InitWindowLayer(std::unique_ptr<Backend> backend) {
   State& s = S();
   s.ui_thread = std::this_thread::get_id();
   s.backend = backend ? std::move(backend) : CreateBackendFromEnvironment();
   SetThreadMessagePump(&PumpPendingMessages);
+  SetWindowMessagePoster(&PostFromBelow);
 }
 
 void ShutdownWindowLayer() {
@@ -177,6 +185,7 @@ void ShutdownWindowLayer() {
   for (bool& b : s.buttons) b = false;
   for (bool& k : s.keys) k = false;
   SetThreadMessagePump(nullptr);
+  SetWindowMessagePoster(nullptr);
   s.backend.reset();
   s.ui_thread = std::thread::id();
 }
