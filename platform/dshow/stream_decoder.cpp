@@ -93,6 +93,12 @@ REFERENCE_TIME StreamDecoder::FrameStart(const AVFrame* frame) {
 HRESULT StreamDecoder::Seek(REFERENCE_TIME time) {
   if (!format_) return E_UNEXPECTED;
   if (time < 0) time = 0;
+  if (still_) {
+    // One picture covers every time: before it was read there is nothing to
+    // move, afterwards its kept copy comes again.
+    still_again_ = still_picture_ != nullptr;
+    return S_OK;
+  }
   int64_t origin = stream_->start_time != AV_NOPTS_VALUE ? stream_->start_time : 0;
   int64_t target = FromRefTime(time, stream_->time_base) + origin;
   int rc = av_seek_frame(format_.get(), stream_->index, target, AVSEEK_FLAG_BACKWARD);
@@ -123,8 +129,9 @@ HRESULT StreamDecoder::ReceiveDecoded(AVFrame* frame, REFERENCE_TIME* start, boo
     REFERENCE_TIME t = FrameStart(frame);
     if (skip_before_ >= 0) {
       REFERENCE_TIME end = next_guess_;
-      // Keep the frame that covers the target (its end lies past it).
-      if (end <= skip_before_ && !(still_ && frames_out_ == 0)) {
+      // Keep the frame that covers the target (its end lies past it); a
+      // still's one picture covers every time.
+      if (end <= skip_before_ && !still_) {
         av_frame_unref(frame);
         continue;
       }
@@ -133,6 +140,10 @@ HRESULT StreamDecoder::ReceiveDecoded(AVFrame* frame, REFERENCE_TIME* start, boo
     *start = t;
     *got = true;
     ++frames_out_;
+    if (still_ && !still_picture_) {
+      FramePtr copy(av_frame_alloc());
+      if (copy && av_frame_ref(copy.get(), frame) == 0) still_picture_ = std::move(copy);
+    }
     return S_OK;
   }
 }
@@ -140,6 +151,12 @@ HRESULT StreamDecoder::ReceiveDecoded(AVFrame* frame, REFERENCE_TIME* start, boo
 HRESULT StreamDecoder::NextFrame(AVFrame* frame, REFERENCE_TIME* start) {
   if (!codec_) return E_UNEXPECTED;
   av_frame_unref(frame);
+  if (still_again_) {
+    still_again_ = false;
+    if (av_frame_ref(frame, still_picture_.get()) < 0) return E_OUTOFMEMORY;
+    *start = 0;
+    return S_OK;
+  }
   for (;;) {
     if (ended_) return S_FALSE;
     bool got = false;

@@ -49,6 +49,10 @@ class StreamDecoder {
   REFERENCE_TIME next_guess_ = 0;
   int consecutive_errors_ = 0;
   int frames_out_ = 0;
+  // A still's picture, kept once decoded: picture demuxers cannot always go
+  // back to their one picture, so a seek hands out this copy again.
+  FramePtr still_picture_;
+  bool still_again_ = false;
 };
 
 }  // namespace vs::dshow

@@ -180,8 +180,7 @@ TEST_F(FilePreviewTest, OpensPlaysPausesAndStopsEachKindOfFile) {
       {"av.mp4", true, 9900, 10100, true},
       {"audio.mp3", false, 2900, 3100, false},
       {"still.png", true, 0, 0, true},
-      // The media graph's source delivers no JPEG picture yet.
-      {"still.jpg", true, 0, 0, false},
+      {"still.jpg", true, 0, 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

@@ -6,6 +6,7 @@
 #include "dshow/builtin.h"
 #include "dshow/control.h"
 #include "dshow/guids.h"
+#include "dshow/stream_decoder.h"
 #include "dshow/tests/test_media.h"
 
 using namespace vs::testing;
@@ -30,4 +31,28 @@ TEST(GraphSmoke, RenderFilePlaysToCompletion) {
   EXPECT_GT(took, 1.7);
   EXPECT_LT(took, 4.0);
   EXPECT_EQ(S_OK, control->Stop());
+}
+
+// A picture file is one frame that covers every time: each seek, before or
+// after it was read, gives the picture again (the JPEG demuxer cannot go back
+// to its one picture by itself).
+TEST(StillPictures, EverySeekGivesThePictureAgain) {
+  vs::testing::TempFolder folder;
+  for (const char* name : {"still.jpg", "still.png", "still.bmp"}) {
+    SCOPED_TRACE(name);
+    const std::string path = folder.File(name);
+    ASSERT_TRUE(vs::testing::MakeMedia(path, "-f lavfi -i testsrc2=size=64x48 -frames:v 1"));
+    vs::dshow::StreamDecoder decoder;
+    ASSERT_EQ(decoder.Open(path, AVMEDIA_TYPE_VIDEO), S_OK);
+    EXPECT_TRUE(decoder.IsStill());
+    vs::dshow::FramePtr frame(av_frame_alloc());
+    REFERENCE_TIME start = -1;
+    for (REFERENCE_TIME at : {REFERENCE_TIME{0}, REFERENCE_TIME{20000000}, REFERENCE_TIME{0}}) {
+      ASSERT_EQ(decoder.Seek(at), S_OK);
+      ASSERT_EQ(decoder.NextFrame(frame.get(), &start), S_OK) << at;
+      EXPECT_EQ(frame->width, 64);
+      EXPECT_EQ(start, 0);
+      EXPECT_EQ(decoder.NextFrame(frame.get(), &start), S_FALSE);  // and nothing after it
+    }
+  }
 }
