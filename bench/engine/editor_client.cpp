@@ -21,12 +21,17 @@ bool EditorClient::Start() {
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   CLSID clsid{};
   HRESULT hr = CLSIDFromProgID(u"Vidrune.TimelineEditor", &clsid);
-  if (!Check("CLSIDFromProgID(Vidrune.TimelineEditor)", hr, 1)) return false;
+  if (!Outcome("CLSIDFromProgID(Vidrune.TimelineEditor)", hr, 1, 1)) return false;
   hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, ITimelineEditor::iid, editor_.PutVoid());
-  return Check("CoCreateInstance(TimelineEditor)", hr, editor_ ? 1 : 0);
+  return Outcome("CoCreateInstance(TimelineEditor)", hr, editor_ ? 1 : 0, 1);
 }
 
-bool EditorClient::Check(const std::string& call, HRESULT hr, long answer, long wanted) {
+bool EditorClient::Expect(const std::string& what, bool holds) {
+  if (!holds && failure_.empty()) failure_ = what;
+  return holds;
+}
+
+bool EditorClient::Outcome(const std::string& call, HRESULT hr, long answer, long wanted) {
   if (SUCCEEDED(hr) && answer == wanted) return true;
   if (failure_.empty()) {
     char text[96];

@@ -21,12 +21,20 @@ class EditorClient {
   ITimelineEditor* Get() const { return editor_.Get(); }
   void Release() { editor_ = nullptr; }
 
-  // True when the call returned a success code and answered `wanted`;
-  // otherwise records "<call>: hr 0x..., answered N" (the first failure only).
-  bool Check(const std::string& call, HRESULT hr, long answer, long wanted = 1);
+  // True when the call returned a success code and left `wanted` in *answer
+  // (read after the call, which the argument order guarantees); otherwise
+  // records "<call>: hr 0x..., answered N" (the first failure only).
+  template <class T>
+  bool Check(const std::string& call, HRESULT hr, const T* answer, long wanted = 1) {
+    return Outcome(call, hr, static_cast<long>(*answer), wanted);
+  }
+  // Records `what` as the failure when `holds` is false.
+  bool Expect(const std::string& what, bool holds);
   const std::string& Failure() const { return failure_; }
 
  private:
+  bool Outcome(const std::string& call, HRESULT hr, long answer, long wanted);
+
   ScopedRegistry registry_;
   ComPtr<ITimelineEditor> editor_;
   std::string failure_;

@@ -56,10 +56,9 @@ bool WaitForEnd(EditorClient& editor) {
     if (moved && position == 0) return true;
     moved = moved || position > 0;
     if (SecondsSince(start) > kEncodeLimitSeconds) {
-      editor.Check("get_CurrentPosition (position " + std::to_string(position) + " ms of duration " +
-                       std::to_string(duration) + " ms after " + std::to_string(int(kEncodeLimitSeconds)) + " s)",
-                   S_OK, 0);
-      return false;
+      return editor.Expect("get_CurrentPosition: " + std::to_string(position) + " ms of the duration's " +
+                               std::to_string(duration) + " ms after " + std::to_string(int(kEncodeLimitSeconds)) + " s",
+                           false);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
   }
@@ -69,29 +68,28 @@ bool ExportThroughEngine(EditorClient& editor, const std::vector<std::string>& c
                          EngineTimes* times) {
   INT r = 0;
   const auto start = Clock::now();
-  if (!editor.Check("InitSetting", editor->InitSetting(&r), r)) return false;
+  if (!editor.Check("InitSetting", editor->InitSetting(&r), &r)) return false;
   editor->put_PreviewMode(0);
   editor->put_VideoKBitrate(kVideoKBitrate);
   editor->put_AudioKBitrate(kAudioKBitrate);
   editor->put_SecondsPerKeyframe(kSecondsPerKeyframe);
   vs::Bstr h264(u"H264");
-  if (!editor.Check("SetVideoEncoder(H264)", editor->SetVideoEncoder(h264.Get(), &r), r)) return false;
+  if (!editor.Check("SetVideoEncoder(H264)", editor->SetVideoEncoder(h264.Get(), &r), &r)) return false;
   vs::Bstr path(out);
   if (!editor.Check("InitEncoding",
                     editor->InitEncoding(path.Get(), kFrameRate, kWidth, kHeight, kSampleRate, 2, 16, kOutputBuffering, &r),
-                    r))
+                    &r))
     return false;
   if (!DescribeProject(editor, clips, {kCaption})) return false;
   const auto build = Clock::now();
-  if (!editor.Check("SetTimeline", editor->SetTimeline(&r), r)) return false;
-  if (!editor.Check("SetMP4Encoding", editor->SetMP4Encoding(&r), r)) return false;
+  if (!editor.Check("SetTimeline", editor->SetTimeline(&r), &r)) return false;
+  if (!editor.Check("SetMP4Encoding", editor->SetMP4Encoding(&r), &r)) return false;
   times->build = SecondsSince(build);
-  if (!editor.Check("Run", editor->Run(&r), r)) return false;
+  if (!editor.Check("Run", editor->Run(&r), &r)) return false;
   const bool ended = WaitForEnd(editor);
-  editor->Stop(&r);
+  const HRESULT stopped = editor->Stop(&r);
   times->total = SecondsSince(start);
-  if (!ended) return false;
-  if (!editor.Check("Stop", S_OK, r)) return false;
+  if (!ended || !editor.Check("Stop", stopped, &r)) return false;
   editor->ReleaseTimeline(&r);
   return true;
 }
@@ -219,7 +217,8 @@ int main(int argc, char** argv) {
     std::printf("round %d\n", round);
     if (engine.ok) {
       EngineTimes t;
-      engine.Record(ExportThroughEngine(editor, clips, engine_out, &t), t.total, editor.Failure());
+      const bool exported = ExportThroughEngine(editor, clips, engine_out, &t);
+      engine.Record(exported, t.total, editor.Failure());
       build = t.build;
     }
     if (ffmpeg.ok) {

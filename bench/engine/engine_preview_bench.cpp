@@ -41,28 +41,28 @@ struct PreviewResult {
 
 bool PlayThroughEngine(EditorClient& editor, const std::vector<std::string>& clips, PreviewResult* result) {
   INT r = 0;
-  if (!editor.Check("InitSetting", editor->InitSetting(&r), r)) return false;
+  if (!editor.Check("InitSetting", editor->InitSetting(&r), &r)) return false;
   editor->put_PreviewMode(1);
   vs::Bstr no_file(u"");
   if (!editor.Check("InitEncoding", editor->InitEncoding(no_file.Get(), kFrameRate, kWidth, kHeight, 44100, 2, 16,
                                                          kOutputBuffering, &r),
-                    r))
+                    &r))
     return false;
   if (!DescribeProject(editor, clips, kCaptions)) return false;
-  if (!editor.Check("SetTimeline", editor->SetTimeline(&r), r)) return false;
-  if (!editor.Check("SetPreview", editor->SetPreview(&r), r)) return false;
+  if (!editor.Check("SetTimeline", editor->SetTimeline(&r), &r)) return false;
+  if (!editor.Check("SetPreview", editor->SetPreview(&r), &r)) return false;
   std::shared_ptr<vs::VideoSurface> surface;
   const HWND window = vs::CreateDetachedVideoSurface(&surface);
   const LONG handle = static_cast<LONG>(reinterpret_cast<std::uintptr_t>(window));
-  if (!editor.Check("SetVideoWnd", editor->SetVideoWnd(handle, &r), r)) return false;
-  if (!editor.Check("SetVidWndPosition", editor->SetVidWndPosition(0, 0, kWidth, kHeight, &r), r)) return false;
+  if (!editor.Check("SetVideoWnd", editor->SetVideoWnd(handle, &r), &r)) return false;
+  if (!editor.Check("SetVidWndPosition", editor->SetVidWndPosition(0, 0, kWidth, kHeight, &r), &r)) return false;
   LONG duration = 0;
   editor->get_Duration(&duration);
-  if (!editor.Check("get_Duration (ms)", S_OK, duration > 0 ? 1 : 0)) return false;
+  if (!editor.Expect("get_Duration: " + std::to_string(duration) + " ms", duration > 0)) return false;
 
   const std::uint64_t before = surface->PresentedCount();
   const auto start = Clock::now();
-  if (!editor.Check("Run", editor->Run(&r), r)) return false;
+  if (!editor.Check("Run", editor->Run(&r), &r)) return false;
   LONG position = 0;
   bool moved = false, ended = false;
   while (!ended && SecondsSince(start) < kPlayLimitSeconds) {
@@ -77,9 +77,9 @@ bool PlayThroughEngine(EditorClient& editor, const std::vector<std::string>& cli
   editor->Stop(&r);
   editor->ReleaseTimeline(&r);
   vs::DetachVideoSurface(window);
-  return editor.Check("get_CurrentPosition (position " + std::to_string(position) + " ms of " +
-                          std::to_string(duration) + " ms after " + std::to_string(int(kPlayLimitSeconds)) + " s)",
-                      S_OK, ended ? 1 : 0);
+  return editor.Expect("get_CurrentPosition: " + std::to_string(position) + " ms of the duration's " +
+                           std::to_string(duration) + " ms after " + std::to_string(int(kPlayLimitSeconds)) + " s",
+                       ended);
 }
 }  // namespace
 

@@ -52,10 +52,10 @@ bool DescribeProject(EditorClient& editor, const std::vector<std::string>& clips
     if (!editor.Check("AddVideoSourceFile" + which,
                       editor->AddVideoSourceFile(path.Get(), 0, j, 0, 0, kClipMs, ClipStart(j), ClipEnd(j), 0,
                                                  kStretchPreserveAspect, &added),
-                      added))
+                      &added))
       return false;
     if (!editor.Check("AddAudioSourceFile" + which,
-                      editor->AddAudioSourceFile(path.Get(), 0, j, 0, 0, kClipMs, ClipStart(j), ClipEnd(j), &added), added))
+                      editor->AddAudioSourceFile(path.Get(), 0, j, 0, 0, kClipMs, ClipStart(j), ClipEnd(j), &added), &added))
       return false;
   }
   // The crossfade that joins clip j to clip j + 1 lies on track j + 1 over their overlap.
@@ -63,7 +63,7 @@ bool DescribeProject(EditorClient& editor, const std::vector<std::string>& clips
   for (int j = 0; j + 1 < kClipCount; ++j) {
     if (!editor.Check("AddTransition(" + std::to_string(j) + ")",
                       editor->AddTransition(j, 0, j + 1, 2, ClipStart(j + 1), ClipEnd(j), &kFade, no_name.Get(), 0.0, &placed),
-                      placed))
+                      &placed))
       return false;
   }
   // Each caption once per main clip it touches, on that clip's track and cut to it.
@@ -77,7 +77,7 @@ bool DescribeProject(EditorClient& editor, const std::vector<std::string>& clips
       if (!editor.Check("AddGlyphora(" + std::to_string(number) + ")",
                         editor->AddGlyphora(number, 0, j, start, end, kCaptionType, font.Get(), c.font_size, kWhite, 0, 0,
                                             kNoBox, kNoBox, c.centre_x, c.centre_y, 0, 0, 0, 0, text.Get(), &placed),
-                        placed))
+                        &placed))
         return false;
       ++number;
     }
