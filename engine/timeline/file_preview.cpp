@@ -74,8 +74,6 @@ bool CFilePreview::BuildGraph(const char16_t* path) {
   // without it, does not stop the preview.
   if (remove_subtitle_filter_) RemoveFilterKeepingStream(graph_.Get(), kAutoSubtitleFilter);
   RemoveFilterKeepingStream(graph_.Get(), kAutoSubtitleFilter2);
-  // Rendering may have given the video a renderer of its own.
-  MoveStreamToRenderer(graph_.Get(), renderer.Get());
 
   if (disable_overlay_) {
     ReconfigureRendererWith<IVMRFilterConfig>(

@@ -90,29 +90,4 @@ HRESULT ReconfigureRenderer(IGraphBuilder* graph, REFIID iid, const std::functio
   return S_FALSE;
 }
 
-HRESULT MoveStreamToRenderer(IGraphBuilder* graph, IBaseFilter* renderer) {
-  if (!graph || !renderer) return E_POINTER;
-  ComPtr<IPin> in = FirstInput(renderer);
-  if (!in) return E_UNEXPECTED;
-  ComPtr<IPin> peer;
-  if (SUCCEEDED(in->ConnectedTo(peer.Put())) && peer) return S_FALSE;
-  CLSID clsid{};
-  HRESULT hr = renderer->GetClassID(&clsid);
-  if (FAILED(hr)) return hr;
-  for (ComPtr<IBaseFilter>& other : FiltersOf(graph)) {
-    if (other.Get() == renderer || !IsOfClass(other.Get(), clsid)) continue;
-    ComPtr<IPin> out = UpstreamOutput(other.Get());
-    if (!out) continue;
-    hr = DisconnectPin(graph, out.Get());
-    if (FAILED(hr)) return hr;
-    hr = graph->RemoveFilter(other.Get());
-    if (FAILED(hr)) return hr;
-    hr = graph->ConnectDirect(out.Get(), in.Get(), nullptr);
-    if (FAILED(hr)) hr = graph->Connect(out.Get(), in.Get());
-    if (FAILED(hr)) hr = graph->Render(out.Get());
-    return FAILED(hr) ? hr : S_OK;
-  }
-  return S_FALSE;
-}
-
 }  // namespace vidrune

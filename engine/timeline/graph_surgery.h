@@ -39,10 +39,4 @@ HRESULT ReconfigureRendererWith(IGraphBuilder* graph, Apply apply) {
   return ReconfigureRenderer(graph, I::iid, [&](IUnknown* found) { apply(static_cast<I*>(found)); });
 }
 
-// When rendering made a renderer of its own instead of using renderer (a
-// renderer of the same class already in the graph, left unconnected), moves
-// that stream onto renderer and takes the other one out. S_OK when moved,
-// S_FALSE when renderer is connected already or nothing of its class plays.
-HRESULT MoveStreamToRenderer(IGraphBuilder* graph, IBaseFilter* renderer);
-
 }  // namespace vidrune

@@ -309,6 +309,21 @@ HRESULT CFilterGraph::Connect(IPin* out, IPin* in) {
   return VFW_E_CANNOT_CONNECT;
 }
 
+namespace {
+ComPtr<IPin> FirstInputPin(IBaseFilter* filter) {
+  ComPtr<IEnumPins> pins;
+  ComPtr<IPin> input;
+  filter->EnumPins(pins.Put());
+  IPin* pin = nullptr;
+  while (pins && pins->Next(1, &pin, nullptr) == S_OK) {
+    PIN_DIRECTION direction;
+    if (!input && SUCCEEDED(pin->QueryDirection(&direction)) && direction == PINDIR_INPUT) input = pin;
+    pin->Release();
+  }
+  return input;
+}
+}  // namespace
+
 HRESULT CFilterGraph::Render(IPin* out) {
   if (!out) return E_POINTER;
   CAutoLock lock(&lock_);
@@ -327,17 +342,19 @@ HRESULT CFilterGraph::Render(IPin* out) {
   } else {
     return VFW_E_CANNOT_RENDER;
   }
+  // A renderer of that class already in the graph with a free input is
+  // used first (an application adds its own renderer before rendering).
+  for (auto& present : Filters()) {
+    CLSID clsid{};
+    if (FAILED(present->GetClassID(&clsid)) || clsid != renderer) continue;
+    ComPtr<IPin> input = FirstInputPin(present.Get());
+    ComPtr<IPin> taken;
+    if (input && FAILED(input->ConnectedTo(taken.Put())) && SUCCEEDED(Connect(out, input.Get()))) return S_OK;
+  }
   ComPtr<IBaseFilter> filter;
   HRESULT hr = CreateAndAdd(renderer, name, filter.Put());
   if (FAILED(hr)) return hr;
-  ComPtr<IEnumPins> pins;
-  ComPtr<IPin> input;
-  filter->EnumPins(pins.Put());
-  IPin* pin = nullptr;
-  while (pins && pins->Next(1, &pin, nullptr) == S_OK) {
-    if (!input && DirectionOf(pin) == PINDIR_INPUT) input = pin;
-    pin->Release();
-  }
+  ComPtr<IPin> input = FirstInputPin(filter.Get());
   hr = input ? Connect(out, input.Get()) : E_UNEXPECTED;
   if (FAILED(hr)) {
     RemoveFilter(filter.Get());

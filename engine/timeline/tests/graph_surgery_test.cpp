@@ -217,18 +217,15 @@ TEST_F(GraphSurgeryTest, VideoRendererKeepsTheSurfaceSwitchesItIsGiven) {
   EXPECT_EQ(EC_COMPLETE, graph_.RunToEnd());
 }
 
-TEST_F(GraphSurgeryTest, StreamRenderedElsewhereMovesOntoTheNamedRenderer) {
+// Rendering uses a renderer of the right class already in the graph with a
+// free input before it makes one: the preview's named renderer shows the video.
+TEST_F(GraphSurgeryTest, RenderingUsesTheRendererAlreadyInTheGraph) {
   ComPtr<IBaseFilter> named;
   ASSERT_EQ(S_OK, vs::dshow::Create(CLSID_VideoRenderer, named.Put()));
   ASSERT_EQ(S_OK, graph_.Add(named.Get(), u"Video Renderer"));
   ASSERT_EQ(S_OK, graph_.graph->Render(SourcePin(0).Get()));
-  ASSERT_FALSE(ConnectedTo(SourcePin(0).Get(), named.Get()));
-  ASSERT_EQ(2, CountOfClass(CLSID_VideoRenderer));
-
-  EXPECT_EQ(S_OK, MoveStreamToRenderer(graph_.graph.Get(), named.Get()));
   EXPECT_TRUE(ConnectedTo(SourcePin(0).Get(), named.Get()));
   EXPECT_EQ(1, CountOfClass(CLSID_VideoRenderer));
-  EXPECT_EQ(S_FALSE, MoveStreamToRenderer(graph_.graph.Get(), named.Get()));
 }
 
 }  // namespace
