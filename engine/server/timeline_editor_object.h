@@ -90,6 +90,10 @@ class CTimelineEditor : public EngineMembers<ITimelineEditor> {
   HRESULT pv_RemoveVSFilter(LONG lRemove) override;
   HRESULT pv_DisableOverlay(LONG lDisable) override;
 
+  // What the object keeps, for its owner's checks.
+  const CTimelineModel* Model() const { return model_.get(); }
+  uint32_t VideoCodecId() const { return video_codec_id_; }
+
  private:
   using SourceMember = int32_t (CTimelineModel::*)(int32_t, int32_t, int32_t, int32_t, const SourceTimes&,
                                                     std::u16string_view, const SourceInfo&, uint32_t, int32_t);
