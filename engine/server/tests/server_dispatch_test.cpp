@@ -1,4 +1,6 @@
 // Late-bound calls into the engine's classes, as a scripting client makes them.
+#include <set>
+#include <string>
 #include <vector>
 
 #include "com/creation.h"
@@ -198,6 +200,146 @@ TEST_F(EngineDispatch, PreviewMembersAnswerNothingOpen) {
   IUnknown* events = reinterpret_cast<IUnknown*>(0x1);
   EXPECT_EQ(editor->pv_GetEventPtr(&events), S_OK);
   EXPECT_EQ(events, nullptr);
+}
+
+// Every member of the editor's interface answers by name, with its arguments
+// converted from what a scripting client passes: "i" whole numbers, "d"
+// numbers with a fraction, "s" texts, "g" a class identity as text.
+TEST_F(EngineDispatch, EveryEditorMemberIsReachableByName) {
+  struct Member {
+    const char* name;
+    char kind;  // M method, G property get, P property put
+    const char* arguments;
+  } members[] = {
+      {"InitSetting", 'M', ""},
+      {"SetMediaEvent", 'M', "i"},
+      {"HandleMediaEvent", 'M', "i"},
+      {"Run", 'M', ""},
+      {"Pause", 'M', ""},
+      {"Stop", 'M', ""},
+      {"SetWMVEncoding", 'M', ""},
+      {"SetPreview", 'M', ""},
+      {"SetTimeline", 'M', ""},
+      {"ReleaseTimeline", 'M', ""},
+      {"SetAbsolutePosition", 'M', "ii"},
+      {"SetVideoSrcPos", 'M', "iiii"},
+      {"SetVideoDestPos", 'M', "iiii"},
+      {"SetVideoWnd", 'M', "i"},
+      {"SetVidWndPosition", 'M', "iiii"},
+      {"SetWindowPosition", 'M', "iiii"},
+      {"GetFrameStepInterface", 'M', ""},
+      {"StepOneFrame", 'M', ""},
+      {"StepFrames", 'M', "i"},
+      {"Duration", 'G', ""},
+      {"CurrentPosition", 'G', ""},
+      {"GraphState", 'G', ""},
+      {"Volume", 'G', ""},
+      {"Volume", 'P', "i"},
+      {"Balance", 'G', ""},
+      {"Balance", 'P', "i"},
+      {"SoundOn", 'M', ""},
+      {"SpeedRate", 'G', ""},
+      {"SpeedRate", 'P', "d"},
+      {"SetVideoAutoShow", 'M', "i"},
+      {"VideoWidth", 'G', ""},
+      {"VideoWidth", 'P', "i"},
+      {"VideoHeight", 'G', ""},
+      {"VideoHeight", 'P', "i"},
+      {"MediaType", 'G', ""},
+      {"MediaType", 'P', "i"},
+      {"AudioKBitrate", 'G', ""},
+      {"AudioKBitrate", 'P', "i"},
+      {"VideoKBitrate", 'G', ""},
+      {"VideoKBitrate", 'P', "i"},
+      {"FrameRate", 'G', ""},
+      {"FrameRate", 'P', "d"},
+      {"SamplesPerSec", 'G', ""},
+      {"SamplesPerSec", 'P', "i"},
+      {"Channels", 'G', ""},
+      {"Channels", 'P', "i"},
+      {"BitsPerSample", 'G', ""},
+      {"BitsPerSample", 'P', "i"},
+      {"SecondsPerKeyframe", 'G', ""},
+      {"SecondsPerKeyframe", 'P', "i"},
+      {"VideoDecoder", 'G', ""},
+      {"VideoDecoder", 'P', "i"},
+      {"AudioDecoder", 'G', ""},
+      {"AudioDecoder", 'P', "i"},
+      {"FileSize", 'G', ""},
+      {"FileSize", 'P', "i"},
+      {"MediaFormat", 'G', ""},
+      {"MediaFormat", 'P', "i"},
+      {"PlayTime", 'G', ""},
+      {"PlayTime", 'P', "i"},
+      {"SetVideoEncoder", 'M', "s"},
+      {"AddVideoSourceFile", 'M', "siiiiiiiii"},
+      {"AddAudioSourceFile", 'M', "siiiiiii"},
+      {"InitEncoding", 'M', "sdiiiiii"},
+      {"EditVideoSourceFile", 'M', "siiiiiiiii"},
+      {"EditAudioSourceFile", 'M', "siiiiiii"},
+      {"DeleteVideoSourceFile", 'M', "iii"},
+      {"DeleteAudioSourceFile", 'M', "iii"},
+      {"DeleteTimelineParam", 'M', ""},
+      {"AddTransition", 'M', "iiiiiigsd"},
+      {"AddPIP", 'M', "iiiiiiiiiiiiii"},
+      {"AddEffect", 'M', "iiiiiiiisiddddd"},
+      {"DeleteTransition", 'M', "i"},
+      {"DeleteEffect", 'M', "i"},
+      {"PreviewMode", 'G', ""},
+      {"PreviewMode", 'P', "i"},
+      {"SoundOff", 'M', ""},
+      {"TotalPlayTime", 'G', ""},
+      {"TotalPlayTime", 'P', "i"},
+      {"ResizeVideoWidth", 'G', ""},
+      {"ResizeVideoWidth", 'P', "i"},
+      {"ResizeVideoHeight", 'G', ""},
+      {"ResizeVideoHeight", 'P', "i"},
+      {"AddGlyphora", 'M', "iiiiiisiiiiiiiiiiiis"},
+      {"DeleteGlyphora", 'M', "i"},
+      {"SetMP4Encoding", 'M', ""},
+      {"pv_Open", 'M', "siii"},
+      {"pv_Run", 'M', ""},
+      {"pv_Pause", 'M', ""},
+      {"pv_Stop", 'M', ""},
+      {"pv_SetWndPosition", 'M', "iiii"},
+      {"pv_GetCurPosition", 'M', ""},
+      {"pv_SetPosition", 'M', "i"},
+      {"pv_Close", 'M', ""},
+      {"pv_GetVolume", 'M', ""},
+      {"pv_SetVolume", 'M', "i"},
+      {"pv_SetVisible", 'M', "i"},
+      {"pv_GetEventPtr", 'M', ""},
+      {"pv_GetDuration", 'M', ""},
+      {"pv_SetPeriod", 'M', "ii"},
+      {"pv_GetPeriod", 'M', ""},
+      {"UpdateStatus", 'M', ""},
+      {"pv_RemoveVSFilter", 'M', "i"},
+      {"pv_DisableOverlay", 'M', "i"},
+  };
+  ComPtr<IDispatch> editor = Create(CLSID_TimelineEditor);
+  // The members that need an open single-file preview answer -1 without one.
+  const std::set<std::string> need_preview = {"pv_Run", "pv_Pause", "pv_Stop", "pv_SetWndPosition",
+                                              "pv_GetCurPosition", "pv_SetPosition", "pv_SetVisible",
+                                              "pv_GetDuration", "pv_Open"};
+  for (const Member& m : members) {
+    SCOPED_TRACE(m.name);
+    DISPID id = DISPID_UNKNOWN;
+    ASSERT_EQ(IdOf(editor.Get(), m.name, &id), S_OK);
+    std::vector<vs::Variant> args;
+    for (const char* a = m.arguments; *a; ++a) {
+      switch (*a) {
+        case 'i': args.push_back(vs::Variant::I4(0)); break;
+        case 'd': args.push_back(vs::Variant::R8(0.0)); break;
+        case 's': args.push_back(vs::Variant::Utf8("")); break;
+        case 'g': args.push_back(vs::Variant::Utf8("{16B280C5-EE70-11D1-9066-00C04FD9189D}")); break;
+      }
+    }
+    const WORD flags = m.kind == 'G' ? DISPATCH_PROPERTYGET : m.kind == 'P' ? DISPATCH_PROPERTYPUT : DISPATCH_METHOD;
+    vs::Variant result;
+    const HRESULT hr = Call(editor.Get(), id, flags, args, m.kind == 'P' ? nullptr : &result);
+    EXPECT_EQ(hr, need_preview.count(m.name) ? kPreviewNotOpen : S_OK);
+  }
+  EXPECT_EQ(std::size(members), 104u);  // the whole vtable after IDispatch
 }
 
 }  // namespace

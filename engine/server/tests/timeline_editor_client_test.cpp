@@ -347,4 +347,70 @@ TEST_F(TimelineEditorClient, FailedSetUpsAnswerZero) {
   Reset();
 }
 
+// One file played on its own through the pv_ members: a movie, music and a
+// picture; -1 once nothing is open.
+TEST_F(TimelineEditorClient, PlaysSingleFilesInAPlayWindow) {
+  std::shared_ptr<vs::VideoSurface> surface;
+  HWND window = vs::CreateDetachedVideoSurface(&surface);
+  const LONG handle = static_cast<LONG>(reinterpret_cast<std::uintptr_t>(window));
+  struct Case {
+    const char* file;
+    LONG duration;
+    bool video;
+  } cases[] = {{"clip0.mp4", 3000, true}, {"music.mp3", 8000, false}, {"picture.png", 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ASSERT_EQ(editor_->pv_Open(Text(Media(c.file)), handle, 0, 0), S_OK);
+    LONG value = -1;
+    ASSERT_EQ(editor_->pv_GetDuration(&value), S_OK);
+    EXPECT_NEAR(value, c.duration, 60);
+    ASSERT_EQ(editor_->pv_GetPeriod(&value), S_OK);
+    EXPECT_NEAR(value, c.duration, 60);
+    EXPECT_EQ(editor_->pv_SetWndPosition(0, 0, 160, 120), S_OK);
+    EXPECT_EQ(editor_->pv_SetVisible(1), S_OK);
+    ASSERT_EQ(editor_->pv_SetVolume(50), S_OK);
+    INT volume = -1;
+    ASSERT_EQ(editor_->pv_GetVolume(&volume), S_OK);
+    if (c.video && c.duration == 0) {
+      // A picture has no length to play; paused, it shows.
+      const std::uint64_t shown = surface->PresentedCount();
+      EXPECT_EQ(editor_->pv_Pause(), S_OK);
+      EXPECT_TRUE(surface->WaitForCount(shown + 1, 5000));
+      continue;
+    }
+    EXPECT_EQ(volume, 50);
+    // A window inside the file: positions count from its start.
+    ASSERT_EQ(editor_->pv_SetPeriod(1000, 2500), S_OK);
+    ASSERT_EQ(editor_->pv_GetPeriod(&value), S_OK);
+    EXPECT_EQ(value, 1500);
+    ASSERT_EQ(editor_->pv_GetCurPosition(&value), S_OK);
+    EXPECT_EQ(value, 0);
+    const std::uint64_t shown = surface->PresentedCount();
+    ASSERT_EQ(editor_->pv_Run(), S_OK);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(editor_->pv_Pause(), S_OK);
+    ASSERT_EQ(editor_->pv_GetCurPosition(&value), S_OK);
+    EXPECT_GT(value, 0);
+    EXPECT_LT(value, 1500);
+    if (c.video) EXPECT_GT(surface->PresentedCount(), shown);
+    // Past the window's end: clamped to it, and the preview then pauses.
+    ASSERT_EQ(editor_->pv_SetPosition(99999), S_OK);
+    ASSERT_EQ(editor_->pv_GetCurPosition(&value), S_OK);
+    EXPECT_EQ(value, 1500);
+    EXPECT_EQ(editor_->pv_Run(), S_OK);  // at the end: does not start
+    EXPECT_EQ(editor_->UpdateStatus(), S_OK);
+    ASSERT_EQ(editor_->pv_Stop(), S_OK);
+    ASSERT_EQ(editor_->pv_GetCurPosition(&value), S_OK);
+    EXPECT_EQ(value, 0);
+  }
+  EXPECT_EQ(editor_->pv_Close(), S_OK);
+  LONG value = 0;
+  EXPECT_EQ(editor_->pv_Run(), kPreviewNotOpen);
+  EXPECT_EQ(editor_->pv_GetCurPosition(&value), kPreviewNotOpen);
+  EXPECT_EQ(editor_->pv_SetPosition(0), kPreviewNotOpen);
+  EXPECT_EQ(editor_->pv_GetDuration(&value), kPreviewNotOpen);
+  EXPECT_EQ(editor_->pv_Open(Text(Media("no-such-file.mp4")), handle, 0, 0), kPreviewNotOpen);
+  vs::DetachVideoSurface(window);
+}
+
 }  // namespace
