@@ -1,5 +1,6 @@
 #include "bench_programs.h"
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -30,6 +31,22 @@ bool OnPath(const std::string& program) {
     if (::access((folder + "/" + program).c_str(), X_OK) == 0) return true;
   }
   return false;
+}
+
+std::string LoadAverage() {
+  std::FILE* file = std::fopen("/proc/loadavg", "r");
+  if (!file) return "unknown";
+  char text[32] = {};
+  const int read = std::fscanf(file, "%31s", text);
+  std::fclose(file);
+  return read == 1 ? text : "unknown";
+}
+
+int UsableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  return CPU_COUNT(&set);
 }
 
 namespace {

@@ -24,6 +24,13 @@ TimedRun RunTimed(const std::vector<std::string>& argv);
 // True when `program` names an executable file in one of the PATH folders.
 bool OnPath(const std::string& program);
 
+// The 1-minute load average (from /proc/loadavg), so a reader can tell a
+// busy machine from a slow program; "unknown" when unreadable.
+std::string LoadAverage();
+
+// The cores this process may run on (its affinity mask, which taskset narrows).
+int UsableCores();
+
 // What ffprobe reports about a written file.
 struct ProbedFile {
   bool ok = false;

@@ -145,7 +145,7 @@ std::vector<std::string> MeltCommand(const std::vector<std::string>& clips, cons
     argv.insert(argv.end(), {clips[j], "in=0", "out=" + frames});
     if (j > 0) argv.insert(argv.end(), {"-mix", mix, "-mixer", "luma", "-mixer", "mix:-1"});
   }
-  const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+  const int threads = UsableCores();
   argv.insert(argv.end(),
               {"-filter", "dynamictext:" + kCaption.text, "family=Arial", "size=" + std::to_string(kCaption.font_size),
                "fgcolour=white", "halign=centre", "valign=bottom", "-consumer", "avformat:" + out, "vcodec=libx264",
@@ -201,8 +201,9 @@ int main(int argc, char** argv) {
   std::printf("reference project: %d clips of %.0f s at %dx%d %.0f fps, %d crossfades of %.0f s, one caption; %.0f s\n",
               kClipCount, kClipMs / 1000.0, kWidth, kHeight, kFrameRate, kClipCount - 1, kCrossfadeMs / 1000.0,
               kProjectMs / 1000.0);
-  std::printf("settings: H.264 %ld kbit/s, AAC %ld kbit/s, key frame every %ld s; best of %d alternating rounds\n",
-              kVideoKBitrate, kAudioKBitrate, kSecondsPerKeyframe, kRounds);
+  std::printf("settings: H.264 %ld kbit/s, AAC %ld kbit/s, key frame every %ld s; best of %d alternating rounds; %d cores "
+              "usable, load average %s\n",
+              kVideoKBitrate, kAudioKBitrate, kSecondsPerKeyframe, kRounds, UsableCores(), LoadAverage().c_str());
 
   EditorClient editor;
   Side engine{"engine (timeline interface)"}, ffmpeg{"ffmpeg"}, melt{"melt"};

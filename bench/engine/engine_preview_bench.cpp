@@ -34,9 +34,13 @@ const std::vector<Caption> kCaptions{{"Vistrel preview", 56, kWidth / 2, 110},
                                      {"two overlays at 30 fps", 40, kWidth / 2, kHeight - 110}};
 
 struct PreviewResult {
-  double seconds = 0;    // Run to the end of the timeline
-  long duration = 0;     // ms, as the engine reports it
+  double seconds = 0;      // Run to the end of the timeline
+  double first_frame = 0;  // Run to the first frame presented
+  double last_frame = 0;   // Run to the last frame presented
+  long duration = 0;       // ms, as the engine reports it
   std::uint64_t presented = 0;
+  std::vector<int> per_second;  // frames presented in each wall-clock second after the first frame
+  int width = 0, height = 0;     // of the last frame presented
 };
 
 bool PlayThroughEngine(EditorClient& editor, const std::vector<std::string>& clips, PreviewResult* result) {
@@ -65,14 +69,29 @@ bool PlayThroughEngine(EditorClient& editor, const std::vector<std::string>& cli
   if (!editor.Check("Run", editor->Run(&r), &r)) return false;
   LONG position = 0;
   bool moved = false, ended = false;
+  std::uint64_t seen = before;
   while (!ended && SecondsSince(start) < kPlayLimitSeconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
     editor->get_CurrentPosition(&position);
     ended = position >= duration || (moved && position == 0);
     moved = moved || position > 0;
+    const std::uint64_t now = surface->PresentedCount();
+    if (now != seen) {
+      const double at = SecondsSince(start);
+      if (seen == before) result->first_frame = at;
+      result->last_frame = at;
+      const std::size_t second = static_cast<std::size_t>(at - result->first_frame);
+      if (result->per_second.size() <= second) result->per_second.resize(second + 1);
+      result->per_second[second] += static_cast<int>(now - seen);
+      seen = now;
+    }
   }
   result->seconds = SecondsSince(start);
   result->presented = surface->PresentedCount() - before;
+  if (auto latest = surface->Latest()) {
+    result->width = latest->width;
+    result->height = latest->height;
+  }
   result->duration = duration;
   editor->Stop(&r);
   editor->ReleaseTimeline(&r);
@@ -90,10 +109,10 @@ int main() {
   if (!folder.Valid()) return 1;
   const std::vector<std::string> clips = MakeReferenceClips(folder.Path());
   if (clips.empty()) return 1;
-  std::printf("preview: %d clips at %dx%d %.0f fps, %d crossfades, %zu caption overlays, %.0f s; %u cores visible\n",
-              kClipCount, kWidth, kHeight, kFrameRate, kClipCount - 1, kCaptions.size(), kProjectMs / 1000.0,
-              std::thread::hardware_concurrency());
-  std::printf("(for the two-core goal run it as: taskset -c 0,1 %s)\n", "engine_preview_bench");
+  std::printf("preview: %d clips at %dx%d %.0f fps, %d crossfades, %zu caption overlays, %.0f s; %d cores usable\n",
+              kClipCount, kWidth, kHeight, kFrameRate, kClipCount - 1, kCaptions.size(), kProjectMs / 1000.0, UsableCores());
+  std::printf("(for the two-core goal run it as: taskset -c 0,1 engine_preview_bench); load average %s\n",
+              LoadAverage().c_str());
 
   EditorClient editor;
   PreviewResult result;
@@ -106,9 +125,16 @@ int main() {
   const long expected = static_cast<long>(result.duration / 1000.0 * kFrameRate + 0.5);
   const long dropped = std::max(0L, expected - static_cast<long>(result.presented));
   const double fps = result.presented / result.seconds;
-  std::printf("played %.2f s of timeline in %.2f s wall time\n", result.duration / 1000.0, result.seconds);
-  std::printf("frames presented: %llu of %ld, %.1f per second; dropped: %ld\n",
-              static_cast<unsigned long long>(result.presented), expected, fps, dropped);
+  const double span = result.last_frame - result.first_frame;
+  const double steady = span > 0 ? (result.presented - 1) / span : 0;
+  std::printf("played %.2f s of timeline in %.2f s wall time; first frame after %.2f s, last after %.2f s\n",
+              result.duration / 1000.0, result.seconds, result.first_frame, result.last_frame);
+  std::printf("frames presented: %llu of %ld; %.1f per second of wall time, %.1f per second from first to last; dropped: %ld\n",
+              static_cast<unsigned long long>(result.presented), expected, fps, steady, dropped);
+  std::printf("frame size presented: %dx%d\n", result.width, result.height);
+  std::printf("presented in each second from the first frame:");
+  for (int n : result.per_second) std::printf(" %d", n);
+  std::printf("\n");
   const bool real_time = result.seconds <= result.duration / 1000.0 * 1.05;
   std::printf("goal (real time at %.0f fps without drops on two cores): %s\n", kFrameRate,
               dropped == 0 && real_time ? "met" : "not met");
