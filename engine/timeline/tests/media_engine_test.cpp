@@ -278,8 +278,8 @@ TEST_F(MediaEngineTest, AGraphThatCannotSeekRefusesPositions) {
   auto sink = vs::testing::MakeFilter<vs::testing::Collector>(nullptr);
   ASSERT_EQ(engine.Graph()->AddFilter(source.Get(), u"source"), S_OK);
   ASSERT_EQ(engine.Graph()->AddFilter(sink.Get(), u"sink"), S_OK);
-  ComPtr<IPin> out(vs::testing::NthPin(source.Get(), PINDIR_OUTPUT));
-  ComPtr<IPin> in(vs::testing::NthPin(sink.Get(), PINDIR_INPUT));
+  auto out = ComPtr<IPin>::Adopt(vs::testing::NthPin(source.Get(), PINDIR_OUTPUT));
+  auto in = ComPtr<IPin>::Adopt(vs::testing::NthPin(sink.Get(), PINDIR_INPUT));
   ASSERT_EQ(engine.Graph()->Connect(out.Get(), in.Get()), S_OK);
   EXPECT_EQ(engine.SetAbsolutePosition(500, 0), 0);
   EXPECT_EQ(engine.GetCurrentPosition(), 0);
