@@ -3,6 +3,7 @@
 // setters), read through the timeline interfaces when the front end is
 // connected, plus the per-object state the renderers keep while running.
 #pragma once
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,9 @@ struct SourcePlan {
   std::uint32_t color = kOpaqueBlack;  // ARGB of a colour source
   // Run-time state.
   std::unique_ptr<VideoSourceReader> video;
+  // A reader being opened ahead of the source's start on a worker thread
+  // (null when the file cannot be read).
+  std::future<std::unique_ptr<VideoSourceReader>> upcoming_video;
   std::unique_ptr<PictureScaler> scaler;  // one per source: sizes differ between sources
   std::unique_ptr<AudioSourceReader> audio;
   bool unreadable = false;

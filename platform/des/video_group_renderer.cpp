@@ -19,6 +19,25 @@ FrameBuffer& VideoGroupRenderer::Ready(FrameBuffer& buffer) {
 void VideoGroupRenderer::Render(REFERENCE_TIME t, DXFrame& canvas) {
   if (!RenderLayer(plan_.root, t, canvas)) FillSolid(canvas, kOpaqueBlack);
   CloseIdleReaders(plan_.root, t);
+  OpenUpcomingReaders(plan_.root, t);
+}
+
+void VideoGroupRenderer::OpenUpcomingReaders(LayerPlan& layer, REFERENCE_TIME t) {
+  constexpr REFERENCE_TIME kLookAhead = 15'000'000;  // 1.5 s
+  for (auto& source : layer.sources) {
+    if (source.is_color || source.unreadable || source.path.empty() || source.video ||
+        source.upcoming_video.valid() || source.start <= t || source.start > t + kLookAhead)
+      continue;
+    // The worker also decodes the first picture, which is the slow part.
+    source.upcoming_video = std::async(std::launch::async, [path = source.path, first = source.media_start] {
+      auto reader = std::make_unique<VideoSourceReader>();
+      if (!reader->Open(path)) return std::unique_ptr<VideoSourceReader>();
+      Picture picture;
+      reader->PictureAt(first, &picture);
+      return reader;
+    });
+  }
+  for (auto& child : layer.children) OpenUpcomingReaders(child, t);
 }
 
 bool VideoGroupRenderer::DrawSource(SourcePlan& source, REFERENCE_TIME t, DXFrame& out) {
@@ -27,6 +46,14 @@ bool VideoGroupRenderer::DrawSource(SourcePlan& source, REFERENCE_TIME t, DXFram
     return true;
   }
   if (source.unreadable || source.path.empty()) return false;
+  if (!source.video && source.upcoming_video.valid()) {
+    source.video = source.upcoming_video.get();
+    if (!source.video) {
+      source.unreadable = true;
+      plan_.unreadable_sources.push_back(source.path);
+      return false;
+    }
+  }
   if (!source.video) {
     source.video = std::make_unique<VideoSourceReader>();
     if (!source.video->Open(source.path)) {

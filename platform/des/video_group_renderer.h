@@ -24,6 +24,9 @@ class VideoGroupRenderer {
  private:
   bool RenderLayer(LayerPlan& layer, REFERENCE_TIME t, DXFrame& out);
   bool DrawSource(SourcePlan& source, REFERENCE_TIME t, DXFrame& out);
+  // Starts opening the readers of sources that begin soon after t, so that a
+  // clip coming in does not hold up the frame it first shows in.
+  void OpenUpcomingReaders(LayerPlan& layer, REFERENCE_TIME t);
   // Runs an effect (one input) or transition (two) into `out`; false when it
   // could not be made.
   bool RunTransform(TransformPlan& plan, REFERENCE_TIME t, const DXFrame* inputs, ULONG count, DXFrame& out);
