@@ -167,11 +167,15 @@ TEST_F(RenderFixture, MissingMediaIsLeftOutAndReported) {
   AddColorSource(track.Get(), 0.0, 1.0, kBlue);
   auto top = AddTrack(video.Get());
   AddFileSource(top.Get(), (dir_ / "missing.mp4").string(), 0.0, 1.0, 0.0, 1.0, RESIZEF_STRETCH);
+  // One that starts later is opened ahead of its start, with the same outcome.
+  auto later = AddTrack(video.Get());
+  AddFileSource(later.Get(), (dir_ / "later.mp4").string(), 0.0, 0.5, 0.5, 1.0, RESIZEF_STRETCH);
   Render();
   ASSERT_EQ(units_[0], 10);
   EXPECT_COLOUR(PixelAt(0, 5, 0, 0), kBlue);
+  EXPECT_COLOUR(PixelAt(0, 8, 0, 0), kBlue);
   auto* output = static_cast<CRenderEngine*>(engine_.Get())->OutputFilter();
-  ASSERT_EQ(output->UnreadableSources().size(), 1u);
+  ASSERT_EQ(output->UnreadableSources().size(), 2u);
 }
 
 }  // namespace
