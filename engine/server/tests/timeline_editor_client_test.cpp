@@ -46,14 +46,6 @@ bool Make(const std::string& arguments) {
   return RunCommand("ffmpeg -nostdin -loglevel error -y " + arguments + " 2>&1", nullptr);
 }
 
-// A BSTR for the length of one call.
-struct Text {
-  explicit Text(const std::string& utf8) : value(vs::AllocBstrUtf8(utf8)) {}
-  ~Text() { SysFreeString(value); }
-  operator BSTR() const { return value; }
-  BSTR value;
-};
-
 // The window that hears the graph's events and, like the editor's player,
 // reads the status word after handling them.
 class EventWindow : public CWnd {
@@ -92,7 +84,8 @@ class TimelineEditorClient : public ::testing::Test {
     ASSERT_TRUE(clip("testsrc2", 440, "-c:v libx264 -g 15 -c:a aac", "clip0.mp4"));
     ASSERT_TRUE(clip("smptebars", 660, "-c:v libx264 -g 15 -c:a aac", "clip1.mp4"));
     ASSERT_TRUE(clip("testsrc", 550, "-c:v mpeg4 -c:a libmp3lame", "clip2.avi"));
-    ASSERT_TRUE(Make("-f lavfi -i sine=f=880:d=8:r=44100 -ac 2 -c:a libmp3lame '" + (dir_ / "music.mp3").string() + "'"));
+    ASSERT_TRUE(
+        Make("-f lavfi -i sine=f=880:d=8:r=44100 -ac 2 -c:a libmp3lame '" + (dir_ / "music.mp3").string() + "'"));
     ASSERT_TRUE(Make("-f lavfi -i color=c=white:s=64x48 -frames:v 1 '" + (dir_ / "picture.png").string() + "'"));
   }
   static void TearDownTestSuite() {
@@ -129,34 +122,40 @@ class TimelineEditorClient : public ::testing::Test {
     editor_->put_VideoKBitrate(600);
     editor_->put_AudioKBitrate(64);
     editor_->put_SecondsPerKeyframe(1);
-    ASSERT_EQ(editor_->SetVideoEncoder(Text(video_codec), &r), S_OK);
+    ASSERT_EQ(editor_->SetVideoEncoder(vs::Bstr(video_codec).Get(), &r), S_OK);
     editor_->put_PreviewMode(preview_mode);
-    ASSERT_EQ(editor_->InitEncoding(Text(output), 15.0, 320, 240, 44100, 2, 16, 90, &r), S_OK);
+    ASSERT_EQ(editor_->InitEncoding(vs::Bstr(output).Get(), 15.0, 320, 240, 44100, 2, 16, 90, &r), S_OK);
     ASSERT_EQ(r, 1);
     const char* clips[] = {"clip0.mp4", "clip1.mp4", "clip2.avi"};
     for (int j = 0; j < 3; ++j) {
       const int start = 2500 * j;
-      ASSERT_EQ(editor_->AddVideoSourceFile(Text(Media(clips[j])), 0, j, 0, 0, 3000, start, start + 3000, 0, 0, &r), S_OK);
+      ASSERT_EQ(
+          editor_->AddVideoSourceFile(vs::Bstr(Media(clips[j])).Get(), 0, j, 0, 0, 3000, start, start + 3000, 0, 0, &r),
+          S_OK);
       ASSERT_EQ(r, 1) << clips[j];
-      ASSERT_EQ(editor_->AddAudioSourceFile(Text(Media(clips[j])), 0, j, 0, 0, 3000, start, start + 3000, &r), S_OK);
+      ASSERT_EQ(editor_->AddAudioSourceFile(vs::Bstr(Media(clips[j])).Get(), 0, j, 0, 0, 3000, start, start + 3000, &r),
+                S_OK);
       ASSERT_EQ(r, 1) << clips[j];
     }
-    ASSERT_EQ(editor_->AddAudioSourceFile(Text(Media("music.mp3")), 0, 3, 0, 0, kProjectLength, 0, kProjectLength, &r),
+    ASSERT_EQ(editor_->AddAudioSourceFile(vs::Bstr(Media("music.mp3")).Get(), 0, 3, 0, 0, kProjectLength, 0,
+                                          kProjectLength, &r),
               S_OK);
     ASSERT_EQ(r, 1);
-    ASSERT_EQ(editor_->AddEffect(0, 1, 0, 3, 0, kProjectLength, 1001, 0, Text(""), 0, 0.5, 0, 0, 0, 0, &l), S_OK);
+    ASSERT_EQ(editor_->AddEffect(0, 1, 0, 3, 0, kProjectLength, 1001, 0, vs::Bstr("").Get(), 0, 0.5, 0, 0, 0, 0, &l),
+              S_OK);
     ASSERT_EQ(l, 1);
-    ASSERT_EQ(editor_->AddTransition(0, 0, 1, 2, 2500, 3000, &kFade, Text(""), 0.0, &l), S_OK);
+    ASSERT_EQ(editor_->AddTransition(0, 0, 1, 2, 2500, 3000, &kFade, vs::Bstr("").Get(), 0.0, &l), S_OK);
     ASSERT_EQ(l, 1);
-    ASSERT_EQ(editor_->AddTransition(1, 0, 2, 2, 5000, 5500, &kFade, Text(""), 0.0, &l), S_OK);
+    ASSERT_EQ(editor_->AddTransition(1, 0, 2, 2, 5000, 5500, &kFade, vs::Bstr("").Get(), 0.0, &l), S_OK);
     ASSERT_EQ(l, 1);
-    ASSERT_EQ(editor_->AddGlyphora(0, 0, 0, 0, 2500, 1000, Text("Arial"), 40, 0xFFFFFF, 1, 0, 0xFF00FF, 0xFF00FF, 160,
-                                   200, 0, 0, 0, 0, Text("Vistrel"), &l),
+    ASSERT_EQ(editor_->AddGlyphora(0, 0, 0, 0, 2500, 1000, vs::Bstr("Arial").Get(), 40, 0xFFFFFF, 1, 0, 0xFF00FF,
+                                   0xFF00FF, 160, 200, 0, 0, 0, 0, vs::Bstr("Vistrel").Get(), &l),
               S_OK);
     ASSERT_EQ(l, 1);
     // The picture on its own track, laid into a small rectangle over the
     // tracks below by the picture-in-picture compositor.
-    ASSERT_EQ(editor_->AddVideoSourceFile(Text(Media("picture.png")), 0, 3, 0, 0, 2000, 3000, 5000, 0, 0, &r), S_OK);
+    ASSERT_EQ(editor_->AddVideoSourceFile(vs::Bstr(Media("picture.png")).Get(), 0, 3, 0, 0, 2000, 3000, 5000, 0, 0, &r),
+              S_OK);
     ASSERT_EQ(r, 1);
     ASSERT_EQ(editor_->AddPIP(2, 0, 3, 2, 3000, 5000, 0, 0, 320, 240, 16, 16, 80, 64, &l), S_OK);
     ASSERT_EQ(l, 1);
@@ -187,7 +186,8 @@ class TimelineEditorClient : public ::testing::Test {
     std::string errors;
     EXPECT_TRUE(RunCommand("ffmpeg -v error -xerror -i '" + path + "' -f null - 2>&1", &errors)) << errors;
     EXPECT_TRUE(errors.empty()) << errors;
-    const std::string video = Probe(path, "-select_streams v -show_entries stream=codec_name,width,height,avg_frame_rate");
+    const std::string video =
+        Probe(path, "-select_streams v -show_entries stream=codec_name,width,height,avg_frame_rate");
     EXPECT_NE(video.find(std::string("codec_name=") + video_codec), std::string::npos) << video;
     EXPECT_EQ(ProbeNumber(video, "width"), 320) << video;
     EXPECT_EQ(ProbeNumber(video, "height"), 240) << video;
@@ -360,7 +360,7 @@ TEST_F(TimelineEditorClient, PlaysSingleFilesInAPlayWindow) {
   } cases[] = {{"clip0.mp4", 3000, true}, {"music.mp3", 8000, false}, {"picture.png", 0, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    ASSERT_EQ(editor_->pv_Open(Text(Media(c.file)), handle, 0, 0), S_OK);
+    ASSERT_EQ(editor_->pv_Open(vs::Bstr(Media(c.file)).Get(), handle, 0, 0), S_OK);
     LONG value = -1;
     ASSERT_EQ(editor_->pv_GetDuration(&value), S_OK);
     EXPECT_NEAR(value, c.duration, 60);
@@ -409,7 +409,7 @@ TEST_F(TimelineEditorClient, PlaysSingleFilesInAPlayWindow) {
   EXPECT_EQ(editor_->pv_GetCurPosition(&value), kPreviewNotOpen);
   EXPECT_EQ(editor_->pv_SetPosition(0), kPreviewNotOpen);
   EXPECT_EQ(editor_->pv_GetDuration(&value), kPreviewNotOpen);
-  EXPECT_EQ(editor_->pv_Open(Text(Media("no-such-file.mp4")), handle, 0, 0), kPreviewNotOpen);
+  EXPECT_EQ(editor_->pv_Open(vs::Bstr(Media("no-such-file.mp4")).Get(), handle, 0, 0), kPreviewNotOpen);
   vs::DetachVideoSurface(window);
 }
 

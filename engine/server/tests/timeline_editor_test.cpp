@@ -21,13 +21,6 @@ namespace vidrune {
 namespace {
 namespace fs = std::filesystem;
 
-struct Text {
-  explicit Text(const char* utf8) : value(vs::AllocBstrUtf8(utf8)) {}
-  ~Text() { SysFreeString(value); }
-  operator BSTR() const { return value; }
-  BSTR value;
-};
-
 ComPtr<ITimelineEditor> NewEditor() {
   ComPtr<ITimelineEditor> editor;
   EXPECT_EQ(vs::CreateObject<CTimelineEditor>(nullptr, IID_ITimelineEditor, editor.PutVoid()), S_OK);
@@ -45,7 +38,7 @@ TEST(TimelineEditor, EncoderNamesCompareExactly) {
                {"wmv1", 0x20000032}, {"", 0x20000032},     {"h264", 0x20000032}};
   for (const Case& c : cases) {
     INT r = 0;
-    ASSERT_EQ(editor->SetVideoEncoder(Text(c.name), &r), S_OK);
+    ASSERT_EQ(editor->SetVideoEncoder(vs::Bstr(c.name).Get(), &r), S_OK);
     EXPECT_EQ(r, 1);
     EXPECT_EQ(Object(editor)->VideoCodecId(), c.id) << c.name;
   }
@@ -58,14 +51,15 @@ TEST(TimelineEditor, InitEncodingCorrectsTheOutputSettings) {
     double stored_fps;
     int32_t stored_samples, stored_channels, stored_bits;
   } cases[] = {
-      {1.0, 7999, 3, 24, 24.0, 22050, 2, 16},   {100.0, 48001, 1, 8, 100.0, 48000, 1, 8},
+      {1.0, 7999, 3, 24, 24.0, 22050, 2, 16},    {100.0, 48001, 1, 8, 100.0, 48000, 1, 8},
       {100.5, 44100, 2, 16, 24.0, 44100, 2, 16}, {29.97, 8000, 0, 0, 29.97, 8000, 2, 16},
       {-5.0, 48000, 6, 32, 24.0, 48000, 2, 16},
   };
   for (const Case& c : cases) {
     auto editor = NewEditor();
     INT r = 0;
-    ASSERT_EQ(editor->InitEncoding(Text("C:\\out\\movie.wmv"), c.fps, 640, 360, c.samples, c.channels, c.bits, 77, &r),
+    ASSERT_EQ(editor->InitEncoding(vs::Bstr("C:\\out\\movie.wmv").Get(), c.fps, 640, 360, c.samples, c.channels, c.bits,
+                                   77, &r),
               S_OK);
     EXPECT_EQ(r, 1);
     const CTimelineModel& m = *Object(editor)->Model();
@@ -105,7 +99,7 @@ TEST(TimelineEditor, SettingsReachTheModelAndInitSettingKeepsTheObjectsOwn) {
   }
   editor->put_MediaFormat(7);
   INT r = 0;
-  ASSERT_EQ(editor->SetVideoEncoder(Text("H264"), &r), S_OK);
+  ASSERT_EQ(editor->SetVideoEncoder(vs::Bstr("H264").Get(), &r), S_OK);
   ASSERT_EQ(editor->InitSetting(&r), S_OK);
   EXPECT_EQ(r, 1);
   // The model starts over; the object's own values stay.
@@ -124,29 +118,29 @@ TEST(TimelineEditor, DescriptionsGoToTheModelWithItsRefusals) {
   LONG l = -1;
   const GUID fade = MakeGuid("{16B280C5-EE70-11D1-9066-00C04FD9189D}");
   // Records need their composition first; a null class identity is refused.
-  ASSERT_EQ(editor->AddTransition(0, 0, 1, 2, 0, 500, &fade, Text("f"), 0, &l), S_OK);
+  ASSERT_EQ(editor->AddTransition(0, 0, 1, 2, 0, 500, &fade, vs::Bstr("f").Get(), 0, &l), S_OK);
   EXPECT_EQ(l, 0);
   editor->put_MediaFormat(3);
   editor->put_VideoWidth(320);
   editor->put_FrameRate(25.0);
-  ASSERT_EQ(editor->AddVideoSourceFile(Text("/media/a.avi"), 0, 0, 0, 100, 1100, 0, 1000, 0xFF, 2, &r), S_OK);
+  ASSERT_EQ(editor->AddVideoSourceFile(vs::Bstr("/media/a.avi").Get(), 0, 0, 0, 100, 1100, 0, 1000, 0xFF, 2, &r), S_OK);
   EXPECT_EQ(r, 1);
-  ASSERT_EQ(editor->AddVideoSourceFile(Text("/media/a.avi"), 0, 0, 0, 0, 1000, 0, 1000, 0, 0, &r), S_OK);
+  ASSERT_EQ(editor->AddVideoSourceFile(vs::Bstr("/media/a.avi").Get(), 0, 0, 0, 0, 1000, 0, 1000, 0, 0, &r), S_OK);
   EXPECT_EQ(r, 0);  // the id is on the track already
-  ASSERT_EQ(editor->AddVideoSourceFile(Text("/media/b.avi"), 2, 0, 0, 0, 1000, 0, 1000, 0, 0, &r), S_OK);
+  ASSERT_EQ(editor->AddVideoSourceFile(vs::Bstr("/media/b.avi").Get(), 2, 0, 0, 0, 1000, 0, 1000, 0, 0, &r), S_OK);
   EXPECT_EQ(r, 0);  // composition 2 is not the next one
-  ASSERT_EQ(editor->AddAudioSourceFile(Text("/media/a.avi"), 0, 0, 0, 0, 1000, 0, 1000, &r), S_OK);
+  ASSERT_EQ(editor->AddAudioSourceFile(vs::Bstr("/media/a.avi").Get(), 0, 0, 0, 0, 1000, 0, 1000, &r), S_OK);
   EXPECT_EQ(r, 1);
-  ASSERT_EQ(editor->AddTransition(0, 0, 1, 2, 0, 500, nullptr, Text("f"), 0, &l), S_OK);
+  ASSERT_EQ(editor->AddTransition(0, 0, 1, 2, 0, 500, nullptr, vs::Bstr("f").Get(), 0, &l), S_OK);
   EXPECT_EQ(l, 0);
-  ASSERT_EQ(editor->AddTransition(0, 0, 1, 2, 0, 500, &fade, Text("f"), 0.5, &l), S_OK);
+  ASSERT_EQ(editor->AddTransition(0, 0, 1, 2, 0, 500, &fade, vs::Bstr("f").Get(), 0.5, &l), S_OK);
   EXPECT_EQ(l, 1);
   ASSERT_EQ(editor->AddPIP(1, 0, 0, 2, 0, 1000, 10, 20, 110, 80, 0, 0, 320, 240, &l), S_OK);
   EXPECT_EQ(l, 1);
-  ASSERT_EQ(editor->AddEffect(0, 1, 0, 0, 0, 1000, 1001, 9, Text("x"), 5, 0.8, 0, 0, 0, 0, &l), S_OK);
+  ASSERT_EQ(editor->AddEffect(0, 1, 0, 0, 0, 1000, 1001, 9, vs::Bstr("x").Get(), 5, 0.8, 0, 0, 0, 0, &l), S_OK);
   EXPECT_EQ(l, 1);
-  ASSERT_EQ(editor->AddGlyphora(0, 0, 0, 0, 1000, 1000, Text("Arial"), 30, 0xFFFFFF, 1, 0, 0, 0, 1, 2, 3, 4, 1, 2,
-                                Text("Hello"), &l),
+  ASSERT_EQ(editor->AddGlyphora(0, 0, 0, 0, 1000, 1000, vs::Bstr("Arial").Get(), 30, 0xFFFFFF, 1, 0, 0, 0, 1, 2, 3, 4,
+                                1, 2, vs::Bstr("Hello").Get(), &l),
             S_OK);
   EXPECT_EQ(l, 1);
 
@@ -205,7 +199,8 @@ class ResetRoad : public ::testing::Test {
     clip_ = registry_->Folder().File("clip.mp4");
     ASSERT_TRUE(vs::testing::RunCommand(
         "ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=s=160x120:r=10:d=2 -f lavfi -i "
-        "sine=d=2:r=44100 -ac 2 -c:v libx264 -c:a aac -shortest '" + clip_ + "'",
+        "sine=d=2:r=44100 -ac 2 -c:v libx264 -c:a aac -shortest '" +
+            clip_ + "'",
         nullptr));
   }
   static void TearDownTestSuite() {
@@ -234,20 +229,21 @@ TEST_F(ResetRoad, TheSameObjectRebuildsForEveryProject) {
     editor->put_VideoKBitrate(300);
     editor->put_AudioKBitrate(64);
     editor->put_SecondsPerKeyframe(1);
-    ASSERT_EQ(editor->SetVideoEncoder(Text("H264"), &r), S_OK);
+    ASSERT_EQ(editor->SetVideoEncoder(vs::Bstr("H264").Get(), &r), S_OK);
     editor->put_PreviewMode(encode ? 0 : 1);
-    ASSERT_EQ(editor->InitEncoding(Text(out.c_str()), 10.0, 160, 120, 44100, 2, 16, 90, &r), S_OK);
+    ASSERT_EQ(editor->InitEncoding(vs::Bstr(out).Get(), 10.0, 160, 120, 44100, 2, 16, 90, &r), S_OK);
     // A colour, then the clip over a crossfade, and the clip's sound.
     editor->put_MediaFormat(99);
-    ASSERT_EQ(editor->AddVideoSourceFile(Text(""), 0, 0, 0, 0, 1000, 0, 1000 + 100 * round, 0x00FF00, 2, &r), S_OK);
+    ASSERT_EQ(editor->AddVideoSourceFile(vs::Bstr("").Get(), 0, 0, 0, 0, 1000, 0, 1000 + 100 * round, 0x00FF00, 2, &r),
+              S_OK);
     ASSERT_EQ(r, 1);
     editor->put_MediaFormat(0);
-    ASSERT_EQ(editor->AddVideoSourceFile(Text(clip_.c_str()), 0, 1, 0, 0, 2000, 500, 2500, 0, 0, &r), S_OK);
+    ASSERT_EQ(editor->AddVideoSourceFile(vs::Bstr(clip_).Get(), 0, 1, 0, 0, 2000, 500, 2500, 0, 0, &r), S_OK);
     ASSERT_EQ(r, 1);
-    ASSERT_EQ(editor->AddAudioSourceFile(Text(clip_.c_str()), 0, 0, 0, 0, 2000, 500, 2500, &r), S_OK);
-    ASSERT_EQ(editor->AddTransition(0, 0, 1, 2, 500, 1000, &fade, Text(""), 0, &l), S_OK);
-    ASSERT_EQ(editor->AddGlyphora(0, 0, 0, 0, 1000, 1000, Text("Arial"), 20, 0xFFFFFF, 0, 0, 0, 0, 80, 60, 0, 0, 0, 0,
-                                  Text("caption"), &l),
+    ASSERT_EQ(editor->AddAudioSourceFile(vs::Bstr(clip_).Get(), 0, 0, 0, 0, 2000, 500, 2500, &r), S_OK);
+    ASSERT_EQ(editor->AddTransition(0, 0, 1, 2, 500, 1000, &fade, vs::Bstr("").Get(), 0, &l), S_OK);
+    ASSERT_EQ(editor->AddGlyphora(0, 0, 0, 0, 1000, 1000, vs::Bstr("Arial").Get(), 20, 0xFFFFFF, 0, 0, 0, 0, 80, 60, 0,
+                                  0, 0, 0, vs::Bstr("caption").Get(), &l),
               S_OK);
     ASSERT_EQ(editor->SetTimeline(&r), S_OK);
     ASSERT_EQ(r, 1);
