@@ -34,5 +34,14 @@ function(vistrel_test name)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${VISTREL_TEST_DIR}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
+    PROPERTIES TIMEOUT ${T_TIMEOUT})
+  # The labels go on the discovered tests from a script of their own, read
+  # after the discovery's: a list of labels does not survive the discovery's
+  # generated script (only the first label would stay).
+  if(T_LABELS)
+    set(labels_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+    file(WRITE ${labels_script}
+      "if(DEFINED ${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${T_LABELS}\")\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_script})
+  endif()
 endfunction()
