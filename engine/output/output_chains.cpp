@@ -15,6 +15,7 @@
 #include "components/lame_encoder.h"
 #include "components/varnoth_encoders.h"
 #include "dshow/capture_graph_builder.h"
+#include "dshow/pin_lookup.h"
 #include "logo_filter.h"
 #include "timeline/timeline_builder.h"
 #include "wm_codec_catalog.h"
@@ -27,27 +28,14 @@ namespace {
 constexpr CLSID kMp4Writer = MakeGuid("{B7D8FE27-6808-42D9-992C-F79B4E6281BF}");
 constexpr std::size_t kMaxSubtitlePath = 259;
 
-// The first pin of a direction in the filter's enumeration, connected or not.
-ComPtr<IPin> FirstPin(IBaseFilter* filter, PIN_DIRECTION wanted) {
-  ComPtr<IEnumPins> pins;
-  if (!filter || FAILED(filter->EnumPins(pins.Put()))) return nullptr;
-  IPin* pin = nullptr;
-  while (pins->Next(1, &pin, nullptr) == S_OK) {
-    PIN_DIRECTION direction;
-    ComPtr<IPin> held = ComPtr<IPin>::Adopt(pin);
-    if (SUCCEEDED(held->QueryDirection(&direction)) && direction == wanted) return held;
-  }
-  return nullptr;
-}
+using vs::dshow::FirstPin;
 
 void ClearClock(IGraphBuilder* graph) {
   if (auto filter = ComPtr<IGraphBuilder>(graph).As<IMediaFilter>()) filter->SetSyncSource(nullptr);
 }
 
 std::uint8_t Clamp(int value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 255)); }
-}  // namespace
 
-namespace {
 // The folder of an output file must exist and take new files; otherwise the
 // encode could only fail once it runs.
 bool OutputFolderWritable(const std::u16string& path) {

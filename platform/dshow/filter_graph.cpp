@@ -7,6 +7,7 @@
 #include "base/utf.h"
 #include "dshow/builtin.h"
 #include "dshow/ffmpeg_source.h"
+#include "dshow/pin_lookup.h"
 
 namespace vs::dshow {
 
@@ -309,21 +310,6 @@ HRESULT CFilterGraph::Connect(IPin* out, IPin* in) {
   return VFW_E_CANNOT_CONNECT;
 }
 
-namespace {
-ComPtr<IPin> FirstInputPin(IBaseFilter* filter) {
-  ComPtr<IEnumPins> pins;
-  ComPtr<IPin> input;
-  filter->EnumPins(pins.Put());
-  IPin* pin = nullptr;
-  while (pins && pins->Next(1, &pin, nullptr) == S_OK) {
-    PIN_DIRECTION direction;
-    if (!input && SUCCEEDED(pin->QueryDirection(&direction)) && direction == PINDIR_INPUT) input = pin;
-    pin->Release();
-  }
-  return input;
-}
-}  // namespace
-
 HRESULT CFilterGraph::Render(IPin* out) {
   if (!out) return E_POINTER;
   CAutoLock lock(&lock_);
@@ -347,14 +333,14 @@ HRESULT CFilterGraph::Render(IPin* out) {
   for (auto& present : Filters()) {
     CLSID clsid{};
     if (FAILED(present->GetClassID(&clsid)) || clsid != renderer) continue;
-    ComPtr<IPin> input = FirstInputPin(present.Get());
+    ComPtr<IPin> input = FirstPin(present.Get(), PINDIR_INPUT);
     ComPtr<IPin> taken;
     if (input && FAILED(input->ConnectedTo(taken.Put())) && SUCCEEDED(Connect(out, input.Get()))) return S_OK;
   }
   ComPtr<IBaseFilter> filter;
   HRESULT hr = CreateAndAdd(renderer, name, filter.Put());
   if (FAILED(hr)) return hr;
-  ComPtr<IPin> input = FirstInputPin(filter.Get());
+  ComPtr<IPin> input = FirstPin(filter.Get(), PINDIR_INPUT);
   hr = input ? Connect(out, input.Get()) : E_UNEXPECTED;
   if (FAILED(hr)) {
     RemoveFilter(filter.Get());

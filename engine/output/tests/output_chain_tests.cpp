@@ -11,6 +11,7 @@
 #include "com/creation.h"
 #include "testing/graph_testing.h"
 #include "timeline/timeline_builder.h"
+#include "testing/module_registration.h"
 
 namespace vidrune {
 namespace {
@@ -24,9 +25,8 @@ class OutputChainTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
     setenv("VISTREL_REGISTRY", (dir_ / "registry").c_str(), 1);
-    const std::string program = VISTREL_PROGRAM_DIR;
-    for (const char* module : {"/VarnothEncoders.so", "/Boxwright.so"})
-      ASSERT_EQ(std::system((program + "/vsregister " + program + module + " >/dev/null").c_str()), 0) << module;
+    for (const char* module : {"VarnothEncoders.so", "Boxwright.so"})
+      ASSERT_TRUE(vs::testing::RegisterProgramModule(module)) << module;
     model_.Width = 160;
     model_.Height = 120;
     model_.FrameRate = 15.0;

@@ -6,7 +6,6 @@
 // encoded to WMV and MP4 by polling the position against the duration. The
 // files are checked with FFmpeg's own tools.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -23,6 +22,7 @@
 #include "testing/graph_testing.h"
 #include "win/ui_testing.h"
 #include "win/video_window.h"
+#include "testing/module_registration.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -34,13 +34,6 @@ constexpr GUID kFade = MakeGuid("{16B280C5-EE70-11D1-9066-00C04FD9189D}");
 constexpr UINT kGraphEventMessage = 0x0400 + 1000;
 constexpr LONG kStatusIdle = 256, kStatusComplete = 512;
 constexpr LONG kProjectLength = 8000;
-
-bool Register(const std::string& module) {
-  const std::string command = std::string("'") + VISTREL_PROGRAM_DIR + "/vsregister' '" + VISTREL_PROGRAM_DIR + "/" +
-                              module + "' >/dev/null 2>&1";
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 bool Make(const std::string& arguments) {
   return RunCommand("ffmpeg -nostdin -loglevel error -y " + arguments + " 2>&1", nullptr);
@@ -71,7 +64,7 @@ class TimelineEditorClient : public ::testing::Test {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     registry_ = new vs::ScopedRegistry;
     for (const char* module : {"Vidrune.so", "VarnothEncoders.so", "Boxwright.so", "Glyphora.so"})
-      ASSERT_TRUE(Register(module)) << module;
+      ASSERT_TRUE(vs::testing::RegisterProgramModule(module)) << module;
     dir_ = registry_->Folder().File("media");
     fs::create_directories(dir_);
     const std::string tone = " -f lavfi -i sine=f=%d:d=3:r=44100 -ac 2 -shortest ";
@@ -392,7 +385,9 @@ TEST_F(TimelineEditorClient, PlaysSingleFilesInAPlayWindow) {
     ASSERT_EQ(editor_->pv_GetCurPosition(&value), S_OK);
     EXPECT_GT(value, 0);
     EXPECT_LT(value, 1500);
-    if (c.video) EXPECT_GT(surface->PresentedCount(), shown);
+    if (c.video) {
+      EXPECT_GT(surface->PresentedCount(), shown);
+    }
     // Past the window's end: clamped to it, and the preview then pauses.
     ASSERT_EQ(editor_->pv_SetPosition(99999), S_OK);
     ASSERT_EQ(editor_->pv_GetCurPosition(&value), S_OK);

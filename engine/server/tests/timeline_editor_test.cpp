@@ -3,7 +3,6 @@
 // on one object (previews and an encode each time), which the sanitizer
 // build checks for leaks and freed memory.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -16,6 +15,7 @@
 #include "server/timeline_editor_object.h"
 #include "testing/graph_testing.h"
 #include "win/video_surface.h"
+#include "testing/module_registration.h"
 
 namespace vidrune {
 namespace {
@@ -191,11 +191,8 @@ class ResetRoad : public ::testing::Test {
   static void SetUpTestSuite() {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     registry_ = new vs::ScopedRegistry;
-    for (const char* module : {"VarnothEncoders.so", "Boxwright.so", "Glyphora.so"}) {
-      const std::string command = std::string("'") + VISTREL_PROGRAM_DIR + "/vsregister' '" + VISTREL_PROGRAM_DIR +
-                                  "/" + module + "' >/dev/null 2>&1";
-      ASSERT_EQ(std::system(command.c_str()), 0) << module;
-    }
+    for (const char* module : {"VarnothEncoders.so", "Boxwright.so", "Glyphora.so"})
+      ASSERT_TRUE(vs::testing::RegisterProgramModule(module)) << module;
     clip_ = registry_->Folder().File("clip.mp4");
     ASSERT_TRUE(vs::testing::RunCommand(
         "ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=s=160x120:r=10:d=2 -f lavfi -i "

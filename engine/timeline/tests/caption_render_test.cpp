@@ -3,9 +3,7 @@
 // model, given its seventeen properties by name and run frame by frame. An
 // effect of unknown kind before the caption does not keep it off the picture.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -13,16 +11,10 @@
 #include "registry/scoped_registry.h"
 #include "timeline/effect_kinds.h"
 #include "timeline/timeline_builder.h"
+#include "testing/module_registration.h"
 
 namespace vidrune {
 namespace {
-
-bool RegisterGlyphora() {
-  const std::string command = std::string("'") + VISTREL_PROGRAM_DIR + "/vsregister' '" + VISTREL_PROGRAM_DIR +
-                              "/Glyphora.so' >/dev/null 2>&1";
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 bool IsLight(std::uint32_t rgb) {
   return ((rgb >> 16) & 255) > 200 && ((rgb >> 8) & 255) > 200 && (rgb & 255) > 200;
@@ -30,7 +22,7 @@ bool IsLight(std::uint32_t rgb) {
 
 TEST(CaptionRender, CaptionDrawsOverTheTrackAfterASkippedEffect) {
   vs::ScopedRegistry registry;
-  ASSERT_TRUE(RegisterGlyphora());
+  ASSERT_TRUE(vs::testing::RegisterProgramModule("Glyphora.so"));
   CTimelineModel model;
   model.Width = 160;
   model.Height = 120;

@@ -27,6 +27,7 @@ extern "C" {
 #include "dshow/builtin.h"
 #include "dshow/control.h"
 #include "testing/graph_testing.h"
+#include "testing/module_registration.h"
 
 using namespace vs::components;
 namespace fs = std::filesystem;
@@ -373,8 +374,8 @@ TEST(VarnothEncoders, Mp4ChainWritesAFileFFmpegReads) {
   fs::create_directories(folder);
   std::string registry = (folder / "registry").string();
   ::setenv("VISTREL_REGISTRY", registry.c_str(), 1);
-  for (const char* module : {"/VarnothEncoders.so", "/Boxwright.so"})
-    ASSERT_EQ(std::system((program + "/vsregister " + program + module + " >/dev/null").c_str()), 0) << module;
+  for (const char* module : {"VarnothEncoders.so", "Boxwright.so"})
+    ASSERT_TRUE(vs::testing::RegisterProgramModule(module)) << module;
 
   TestGraph g;
   auto source = Source(45, 15);

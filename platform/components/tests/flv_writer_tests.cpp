@@ -18,6 +18,7 @@
 #include "dshow/control.h"
 #include "dshow/guids.h"
 #include "testing/graph_testing.h"
+#include "testing/module_registration.h"
 
 namespace fs = std::filesystem;
 using vs::components::CFlvWriter;
@@ -76,10 +77,9 @@ IPin* OutputPin(IBaseFilter* filter, int skip) { return vs::testing::NthPin(filt
 // straight into it, the audio through "LAME Audio Encoder", both configured
 // with the values the engine sends.
 TEST_F(FlvWriterTest, ChainWritesAFileFFmpegDecodes) {
-  std::string program = VISTREL_PROGRAM_DIR;
   std::string registry = (folder_ / "registry").string();
   ::setenv("VISTREL_REGISTRY", registry.c_str(), 1);
-  ASSERT_EQ(std::system((program + "/vsregister " + program + "/VarnothEncoders.so >/dev/null").c_str()), 0);
+  ASSERT_TRUE(vs::testing::RegisterProgramModule("VarnothEncoders.so"));
 
   TestGraph g;
   RawSourceSpec spec;

@@ -12,17 +12,17 @@
 #include "components/mov_source.h"
 #include "dshow/control.h"
 #include "testing/graph_testing.h"
+#include "testing/module_registration.h"
 
 namespace fs = std::filesystem;
 
 // The transcoders name this class for QuickTime-family files; created
 // through the registry it reads them like any other source.
 TEST(MovMp4Source, ReadsQuickTimeFamilyFilesThroughTheRegistry) {
-  const std::string program = VISTREL_PROGRAM_DIR;
   fs::path folder = fs::temp_directory_path() / ("movsource-" + std::to_string(::getpid()));
   fs::create_directories(folder);
   ::setenv("VISTREL_REGISTRY", (folder / "registry").c_str(), 1);
-  ASSERT_EQ(std::system((program + "/vsregister " + program + "/VarnothEncoders.so >/dev/null").c_str()), 0);
+  ASSERT_TRUE(vs::testing::RegisterProgramModule("VarnothEncoders.so"));
   for (const char* name : {"clip.mov", "clip.3gp"}) {
     SCOPED_TRACE(name);
     const std::string path = (folder / name).string();
