@@ -1,5 +1,44 @@
 # Helpers shared by every folder of the build.
 
+# vistrel_headers(<target> [AS <prefix>] [FILES <header>...]): whoever links
+# <target> includes the headers of the current folder as "<prefix>/name.h"
+# (the prefix defaults to the folder's name: "dshow/filter_graph.h"); with
+# FILES, only the headers named. The include root is a folder of the build
+# tree that holds a link to this folder (or to those headers) and nothing
+# else, so a target sees the headers of what it links and no others. The
+# layering check (checks/) finds the roots in the compile commands.
+function(vistrel_headers target)
+  cmake_parse_arguments(H "" "AS" "FILES" ${ARGN})
+  if(NOT H_AS)
+    get_filename_component(H_AS ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  endif()
+  set(root ${CMAKE_BINARY_DIR}/include/${target})
+  set(view ${root}/${H_AS})
+  get_filename_component(parent ${view} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  # A view left by an earlier configuration goes first: a link is removed as a
+  # link, and a folder of links never reaches into the sources.
+  if(IS_SYMLINK ${view})
+    file(REMOVE ${view})
+  elseif(IS_DIRECTORY ${view})
+    file(REMOVE_RECURSE ${view})
+  endif()
+  if(H_FILES)
+    file(MAKE_DIRECTORY ${view})
+    foreach(header IN LISTS H_FILES)
+      file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR}/${header} ${view}/${header} SYMBOLIC)
+    endforeach()
+  else()
+    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${view} SYMBOLIC)
+  endif()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${root})
+  else()
+    target_include_directories(${target} PUBLIC ${root})
+  endif()
+endfunction()
+
 # vistrel_module(NAME sources...): a deliverable or stand-in shared library in
 # the program folder, named without the "lib" prefix (Vidrune.so, Glyphora.so).
 function(vistrel_module name)

@@ -1,14 +1,15 @@
 // The seventeen properties of the caption effect as stored, with their
-// defaults. Strings are UTF-16 because their limits and the typewriter count
-// are in UTF-16 units.
+// defaults (NO_COLOR, for no box and no shadow, is in the contract). Strings
+// are UTF-16 because their limits and the typewriter count are in UTF-16
+// units.
 #pragma once
 #include <string>
 
 #include "base/types.h"
+#include "contract/caption_effect.h"
 
 namespace mmfx {
 
-constexpr LONG NO_COLOR = 0xFF00FF;      // no box / no shadow
 constexpr std::size_t kMaxTextUnits = 259;  // without the terminator
 constexpr std::size_t kMaxFontUnits = 15;
 

@@ -6,7 +6,7 @@
 // Transform component category. Unregistering removes the classes and their
 // category entries; the type library stays registered.
 #include "com/server.h"
-#include "text/glyphora_ids.h"
+#include "contract/caption_effect.h"
 #include "text/mm_effect.h"
 
 namespace {
@@ -16,16 +16,16 @@ HKCR
 {
   DXImageTransform.Varnoth.MMEffect.1 = s 'Movie Maker Varnoth Effect'
   {
-    CLSID = s '{881EFBD0-41A3-49E0-950F-F28A08D17195}'
+    CLSID = s '%CLSID%'
   }
   DXImageTransform.Varnoth.MMEffect = s 'Movie Maker Varnoth Effect'
   {
-    CLSID = s '{881EFBD0-41A3-49E0-950F-F28A08D17195}'
+    CLSID = s '%CLSID%'
     CurVer = s 'DXImageTransform.Varnoth.MMEffect.1'
   }
   NoRemove CLSID
   {
-    ForceRemove {881EFBD0-41A3-49E0-950F-F28A08D17195} = s 'Movie Maker Varnoth Effect'
+    ForceRemove %CLSID% = s 'Movie Maker Varnoth Effect'
     {
       ProgID = s 'DXImageTransform.Varnoth.MMEffect.1'
       VersionIndependentProgID = s 'DXImageTransform.Varnoth.MMEffect'

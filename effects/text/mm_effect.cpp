@@ -10,47 +10,19 @@ using vs::DispGet;
 using vs::DispPut;
 using namespace mmfx;
 
-// The properties by name, found before the IDXEffect members, so "Duration"
-// is the effect's own milliseconds, never the base's seconds.
+// Each property's members carry the name the engine sets it by (a mismatch
+// does not compile). They are found before the IDXEffect members, so
+// "Duration" is the effect's own milliseconds, never the base's seconds.
+#define MM_EFFECT_NAME_CHECK(Name, Type, field, dispid) static_assert(MMEffectPropertyName(dispid) == #Name);
+MM_EFFECT_PROPERTIES(MM_EFFECT_NAME_CHECK)
+#undef MM_EFFECT_NAME_CHECK
+
 const vs::DispatchTable<IMMEffect>& Members() {
-  using DurationGet = HRESULT (IMMEffect::*)(LONG*);
-  using DurationPut = HRESULT (IMMEffect::*)(LONG);
-  static const vs::DispatchTable<IMMEffect> table{{
-      DispGet<&IMMEffect::get_Type>("Type", DISPID_MM_TYPE),
-      DispPut<&IMMEffect::put_Type>("Type", DISPID_MM_TYPE),
-      DispGet<&IMMEffect::get_Text>("Text", DISPID_MM_TEXT),
-      DispPut<&IMMEffect::put_Text>("Text", DISPID_MM_TEXT),
-      DispGet<&IMMEffect::get_Font>("Font", DISPID_MM_FONT),
-      DispPut<&IMMEffect::put_Font>("Font", DISPID_MM_FONT),
-      DispGet<&IMMEffect::get_FontSize>("FontSize", DISPID_MM_FONTSIZE),
-      DispPut<&IMMEffect::put_FontSize>("FontSize", DISPID_MM_FONTSIZE),
-      DispGet<&IMMEffect::get_FontColor>("FontColor", DISPID_MM_FONTCOLOR),
-      DispPut<&IMMEffect::put_FontColor>("FontColor", DISPID_MM_FONTCOLOR),
-      DispGet<&IMMEffect::get_Bold>("Bold", DISPID_MM_BOLD),
-      DispPut<&IMMEffect::put_Bold>("Bold", DISPID_MM_BOLD),
-      DispGet<&IMMEffect::get_Underline>("Underline", DISPID_MM_UNDERLINE),
-      DispPut<&IMMEffect::put_Underline>("Underline", DISPID_MM_UNDERLINE),
-      DispGet<&IMMEffect::get_BoxLineColor>("BoxLineColor", DISPID_MM_BOXLINECOLOR),
-      DispPut<&IMMEffect::put_BoxLineColor>("BoxLineColor", DISPID_MM_BOXLINECOLOR),
-      DispGet<&IMMEffect::get_BoxFillColor>("BoxFillColor", DISPID_MM_BOXFILLCOLOR),
-      DispPut<&IMMEffect::put_BoxFillColor>("BoxFillColor", DISPID_MM_BOXFILLCOLOR),
-      DispGet<&IMMEffect::get_left>("left", DISPID_MM_LEFT),
-      DispPut<&IMMEffect::put_left>("left", DISPID_MM_LEFT),
-      DispGet<&IMMEffect::get_top>("top", DISPID_MM_TOP),
-      DispPut<&IMMEffect::put_top>("top", DISPID_MM_TOP),
-      DispGet<&IMMEffect::get_right>("right", DISPID_MM_RIGHT),
-      DispPut<&IMMEffect::put_right>("right", DISPID_MM_RIGHT),
-      DispGet<&IMMEffect::get_bottom>("bottom", DISPID_MM_BOTTOM),
-      DispPut<&IMMEffect::put_bottom>("bottom", DISPID_MM_BOTTOM),
-      DispGet<&IMMEffect::get_HorzAlign>("HorzAlign", DISPID_MM_HORZALIGN),
-      DispPut<&IMMEffect::put_HorzAlign>("HorzAlign", DISPID_MM_HORZALIGN),
-      DispGet<&IMMEffect::get_VertAlign>("VertAlign", DISPID_MM_VERTALIGN),
-      DispPut<&IMMEffect::put_VertAlign>("VertAlign", DISPID_MM_VERTALIGN),
-      DispGet<static_cast<DurationGet>(&IMMEffect::get_Duration)>("Duration", DISPID_MM_DURATION),
-      DispPut<static_cast<DurationPut>(&IMMEffect::put_Duration)>("Duration", DISPID_MM_DURATION),
-      DispGet<&IMMEffect::get_Framerate>("Framerate", DISPID_MM_FRAMERATE),
-      DispPut<&IMMEffect::put_Framerate>("Framerate", DISPID_MM_FRAMERATE),
-  }};
+#define MM_EFFECT_ROWS(Name, Type, field, dispid)                                                         \
+  DispGet<static_cast<HRESULT (IMMEffect::*)(Type*)>(&IMMEffect::get_##Name)>(#Name, dispid), \
+      DispPut<static_cast<HRESULT (IMMEffect::*)(Type)>(&IMMEffect::put_##Name)>(#Name, dispid),
+  static const vs::DispatchTable<IMMEffect> table{{MM_EFFECT_PROPERTIES(MM_EFFECT_ROWS)}};
+#undef MM_EFFECT_ROWS
   return table;
 }
 
@@ -61,8 +33,38 @@ HRESULT Answer(T* out, T value) {
   return S_OK;
 }
 
-HRESULT Store(LONG* field, LONG value) {
+// Reading and keeping a property by the type it travels as (see
+// mm_effect_properties.h).
+HRESULT Get(LONG field, LONG* value) { return Answer(value, field); }
+HRESULT Get(LONG field, DOUBLE* value) { return Answer(value, DOUBLE(field)); }
+HRESULT Get(const std::u16string& field, BSTR* value) {
+  if (!value) return E_POINTER;
+  *value = vs::AllocBstr(field);
+  return *value ? S_OK : E_OUTOFMEMORY;
+}
+HRESULT Get(const std::u16string& field, VARIANT* value) {
+  if (!value) return E_POINTER;
+  VariantInit(value);
+  value->bstrVal = vs::AllocBstr(field);
+  if (!value->bstrVal) return E_OUTOFMEMORY;
+  value->vt = VT_BSTR;
+  return S_OK;
+}
+
+HRESULT Put(LONG* field, LONG value) {
   *field = value;
+  return S_OK;
+}
+HRESULT Put(LONG* field, DOUBLE value) { return Put(field, TruncateToLong(value)); }
+HRESULT Put(std::u16string* field, BSTR value) {
+  *field = LimitText(value, SysStringLen(value), kMaxFontUnits);
+  return S_OK;
+}
+HRESULT Put(std::u16string* field, VARIANT value) {
+  std::u16string text;
+  HRESULT hr = TextOfVariant(value, &text);
+  if (FAILED(hr)) return hr;
+  *field = LimitText(text.data(), text.size(), kMaxTextUnits);
   return S_OK;
 }
 
@@ -138,63 +140,11 @@ const DXFrame* CMMEffect::Input(ULONG index) const {
 
 // --- properties ---
 
-HRESULT CMMEffect::get_Type(LONG* value) { return Answer(value, props_.type); }
-HRESULT CMMEffect::put_Type(LONG value) { return Store(&props_.type, value); }
-
-HRESULT CMMEffect::get_Text(VARIANT* value) {
-  if (!value) return E_POINTER;
-  VariantInit(value);
-  value->bstrVal = vs::AllocBstr(props_.text);
-  if (!value->bstrVal) return E_OUTOFMEMORY;
-  value->vt = VT_BSTR;
-  return S_OK;
-}
-HRESULT CMMEffect::put_Text(VARIANT value) {
-  std::u16string text;
-  HRESULT hr = TextOfVariant(value, &text);
-  if (FAILED(hr)) return hr;
-  props_.text = LimitText(text.data(), text.size(), kMaxTextUnits);
-  return S_OK;
-}
-
-HRESULT CMMEffect::get_Font(BSTR* value) {
-  if (!value) return E_POINTER;
-  *value = vs::AllocBstr(props_.font);
-  return *value ? S_OK : E_OUTOFMEMORY;
-}
-HRESULT CMMEffect::put_Font(BSTR value) {
-  props_.font = LimitText(value, SysStringLen(value), kMaxFontUnits);
-  return S_OK;
-}
-
-HRESULT CMMEffect::get_FontSize(LONG* value) { return Answer(value, props_.font_size); }
-HRESULT CMMEffect::put_FontSize(LONG value) { return Store(&props_.font_size, value); }
-HRESULT CMMEffect::get_FontColor(DOUBLE* value) { return Answer(value, DOUBLE(props_.font_color)); }
-HRESULT CMMEffect::put_FontColor(DOUBLE value) { return Store(&props_.font_color, TruncateToLong(value)); }
-HRESULT CMMEffect::get_Bold(LONG* value) { return Answer(value, props_.bold); }
-HRESULT CMMEffect::put_Bold(LONG value) { return Store(&props_.bold, value); }
-HRESULT CMMEffect::get_Underline(LONG* value) { return Answer(value, props_.underline); }
-HRESULT CMMEffect::put_Underline(LONG value) { return Store(&props_.underline, value); }
-HRESULT CMMEffect::get_BoxLineColor(DOUBLE* value) { return Answer(value, DOUBLE(props_.box_line_color)); }
-HRESULT CMMEffect::put_BoxLineColor(DOUBLE value) { return Store(&props_.box_line_color, TruncateToLong(value)); }
-HRESULT CMMEffect::get_BoxFillColor(DOUBLE* value) { return Answer(value, DOUBLE(props_.box_fill_color)); }
-HRESULT CMMEffect::put_BoxFillColor(DOUBLE value) { return Store(&props_.box_fill_color, TruncateToLong(value)); }
-HRESULT CMMEffect::get_left(LONG* value) { return Answer(value, props_.left); }
-HRESULT CMMEffect::put_left(LONG value) { return Store(&props_.left, value); }
-HRESULT CMMEffect::get_top(LONG* value) { return Answer(value, props_.top); }
-HRESULT CMMEffect::put_top(LONG value) { return Store(&props_.top, value); }
-HRESULT CMMEffect::get_right(LONG* value) { return Answer(value, props_.right); }
-HRESULT CMMEffect::put_right(LONG value) { return Store(&props_.right, value); }
-HRESULT CMMEffect::get_bottom(LONG* value) { return Answer(value, props_.bottom); }
-HRESULT CMMEffect::put_bottom(LONG value) { return Store(&props_.bottom, value); }
-HRESULT CMMEffect::get_HorzAlign(LONG* value) { return Answer(value, props_.horz_align); }
-HRESULT CMMEffect::put_HorzAlign(LONG value) { return Store(&props_.horz_align, value); }
-HRESULT CMMEffect::get_VertAlign(LONG* value) { return Answer(value, props_.vert_align); }
-HRESULT CMMEffect::put_VertAlign(LONG value) { return Store(&props_.vert_align, value); }
-HRESULT CMMEffect::get_Duration(LONG* value) { return Answer(value, props_.duration); }
-HRESULT CMMEffect::put_Duration(LONG value) { return Store(&props_.duration, value); }
-HRESULT CMMEffect::get_Framerate(LONG* value) { return Answer(value, props_.framerate); }
-HRESULT CMMEffect::put_Framerate(LONG value) { return Store(&props_.framerate, value); }
+#define MM_EFFECT_ACCESSORS(Name, Type, field, dispid)                                   \
+  HRESULT CMMEffect::get_##Name(Type* value) { return Get(props_.field, value); } \
+  HRESULT CMMEffect::put_##Name(Type value) { return Put(&props_.field, value); }
+MM_EFFECT_PROPERTIES(MM_EFFECT_ACCESSORS)
+#undef MM_EFFECT_ACCESSORS
 
 // --- renderer host ---
 

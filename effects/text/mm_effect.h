@@ -21,40 +21,11 @@ class CMMEffect : public vs::DXBaseNTo1<IMMEffect> {
   // IMMEffect
   using DXBaseNTo1::get_Duration;
   using DXBaseNTo1::put_Duration;
-  HRESULT get_Type(LONG* value) override;
-  HRESULT put_Type(LONG value) override;
-  HRESULT get_Text(VARIANT* value) override;
-  HRESULT put_Text(VARIANT value) override;
-  HRESULT get_Font(BSTR* value) override;
-  HRESULT put_Font(BSTR value) override;
-  HRESULT get_FontSize(LONG* value) override;
-  HRESULT put_FontSize(LONG value) override;
-  HRESULT get_FontColor(DOUBLE* value) override;
-  HRESULT put_FontColor(DOUBLE value) override;
-  HRESULT get_Bold(LONG* value) override;
-  HRESULT put_Bold(LONG value) override;
-  HRESULT get_Underline(LONG* value) override;
-  HRESULT put_Underline(LONG value) override;
-  HRESULT get_BoxLineColor(DOUBLE* value) override;
-  HRESULT put_BoxLineColor(DOUBLE value) override;
-  HRESULT get_BoxFillColor(DOUBLE* value) override;
-  HRESULT put_BoxFillColor(DOUBLE value) override;
-  HRESULT get_left(LONG* value) override;
-  HRESULT put_left(LONG value) override;
-  HRESULT get_top(LONG* value) override;
-  HRESULT put_top(LONG value) override;
-  HRESULT get_right(LONG* value) override;
-  HRESULT put_right(LONG value) override;
-  HRESULT get_bottom(LONG* value) override;
-  HRESULT put_bottom(LONG value) override;
-  HRESULT get_HorzAlign(LONG* value) override;
-  HRESULT put_HorzAlign(LONG value) override;
-  HRESULT get_VertAlign(LONG* value) override;
-  HRESULT put_VertAlign(LONG value) override;
-  HRESULT get_Duration(LONG* value) override;
-  HRESULT put_Duration(LONG value) override;
-  HRESULT get_Framerate(LONG* value) override;
-  HRESULT put_Framerate(LONG value) override;
+#define MM_EFFECT_ACCESSORS(Name, Type, field, dispid) \
+  HRESULT get_##Name(Type* value) override;            \
+  HRESULT put_##Name(Type value) override;
+  MM_EFFECT_PROPERTIES(MM_EFFECT_ACCESSORS)
+#undef MM_EFFECT_ACCESSORS
 
   // Renderer host: the current frame's pixels (premultiplied ARGB32,
   // top-down), sizes and row pitches in bytes. E_POINTER for a null

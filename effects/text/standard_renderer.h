@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "contract/caption_effect.h"
 #include "gdiplus/graphics.h"
 #include "text/effect_renderer.h"
 
@@ -25,9 +26,6 @@ enum MMEffectType : LONG {
   MMFX_NONE = 4004,
   MMFX_PICTURE_CAPTION_AT = 4005,
 };
-
-// Between the picture path and the caption(s) inside `Text`.
-inline constexpr std::u16string_view TEXT_PARAM_SEPARATOR = u"##ZENT##ARIL##";
 
 class CStandardRenderer : public CEffectRenderer {
  public:

@@ -10,23 +10,22 @@
 #include "base/paths.h"
 #include "base/utf.h"
 #include "com/creation.h"
-#include "components/direct_vob_sub.h"
-#include "components/flv_writer.h"
-#include "components/lame_encoder.h"
-#include "components/varnoth_encoders.h"
+#include "contract/flv_writer.h"
+#include "contract/mp3_encoder.h"
+#include "contract/mp4_writer.h"
+#include "contract/subtitle_renderer.h"
+#include "contract/varnoth_encoders.h"
 #include "dshow/capture_graph_builder.h"
 #include "dshow/pin_lookup.h"
-#include "logo_filter.h"
+#include "output/logo_filter.h"
+#include "output/wm_codec_catalog.h"
 #include "timeline/timeline_builder.h"
-#include "wm_codec_catalog.h"
 #include "wmf/asf_writer.h"
 #include "wmf/wm_classes.h"
 
 namespace vidrune {
 
 namespace {
-constexpr CLSID kMp4Writer = MakeGuid("{B7D8FE27-6808-42D9-992C-F79B4E6281BF}");
-constexpr std::size_t kMaxSubtitlePath = 259;
 
 using vs::dshow::FirstPin;
 
@@ -197,7 +196,7 @@ int32_t CTimelineBuilder::ConfigureFLVEncoders() {
 }
 
 int32_t CTimelineBuilder::SetupMP4Output() {
-  if (!StartChain(&kMp4Writer)) return 0;
+  if (!StartChain(&CLSID_Mpeg4MuxWriter)) return 0;
   if (FAILED(AddEncoder(CLSID_VarnothAvcEncoder, kVarnothAvcEncoderName, &video_encoder_)) ||
       FAILED(AddEncoder(CLSID_VarnothAacEncoder, kVarnothAacEncoderName, &audio_encoder_)))
     return 0;
@@ -274,7 +273,7 @@ void CTimelineBuilder::SetSubtitle(int32_t enable, const char16_t* path) {
   subtitle_enabled_ = enable;
   if (enable && path) {
     subtitle_path_ = path;
-    if (subtitle_path_.size() > kMaxSubtitlePath) subtitle_path_.resize(kMaxSubtitlePath);
+    if (subtitle_path_.size() > kLongestSubtitlePath) subtitle_path_.resize(kLongestSubtitlePath);
   }
 }
 

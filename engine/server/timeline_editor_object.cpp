@@ -5,7 +5,7 @@
 #include "com/bstr.h"
 #include "interfaces/timeline_editor_dispatch.h"
 #include "timeline/transition_property_setter.h"
-#include "wm_codec_catalog.h"
+#include "output/wm_codec_catalog.h"
 
 namespace vidrune {
 

@@ -3,20 +3,17 @@
 #include <cmath>
 #include <limits>
 
+#include "contract/caption_effect.h"
+#include "contract/space_effect.h"
+#include "dxt/builtin/builtin_clsids.h"
+
 namespace vidrune {
 
 const std::array<CLSID, 11> EffectClsidTable = {
-    MakeGuid("{ADEADEB8-E54B-11D1-9A72-0000F875EADE}"),  // old film
-    MakeGuid("{5A20FD6F-F8FE-4A22-9EE7-307D72D09E6E}"),  // brightness
-    MakeGuid("{E673DCF2-C316-4C6F-AA96-4E4DC6DC291E}"),  // control
-    MakeGuid("{ADC6CB88-424C-11D2-952A-00C04FA34F05}"),  // wave
-    MakeGuid("{506D89AE-909A-44F7-9444-ABD575896E35}"),  // alpha setter
-    MakeGuid("{16B280C8-EE70-11D1-9066-00C04FD9189D}"),  // basic image
-    MakeGuid("{4CCEA634-FBE0-11D1-906A-00C04FD9189D}"),  // pixelate
-    MakeGuid("{7312498D-E87A-11D1-81E0-0000F87557DB}"),  // blur
-    MakeGuid("{EC85D8F1-1C4E-46E4-A748-7AA04E7C0496}"),  // fade effect
-    MakeGuid("{ABC50B96-0E4B-4DC7-8954-4C1F6C5CFB58}"),  // image overlay (Stampora)
-    MakeGuid("{881EFBD0-41A3-49E0-950F-F28A08D17195}"),  // captions (Glyphora)
+    vs::dxt::CLSID_OldFilmEffect, vs::dxt::CLSID_BrightnessEffect, vs::dxt::CLSID_ControlEffect,
+    vs::dxt::CLSID_DxtWave,       vs::dxt::CLSID_DxtAlphaSetter,   vs::dxt::CLSID_DxtBasicImage,
+    vs::dxt::CLSID_DxtPixelate,   vs::dxt::CLSID_DxtBlur,          vs::dxt::CLSID_FadeEffect,
+    CLSID_SpaceEffect,            CLSID_MMEffect,
 };
 
 namespace {
@@ -35,7 +32,7 @@ const CLSID* EffectClassFor(int32_t group, int32_t kind) {
   if (group != kVideo) {
     switch (kind) {
       case EFFECT_KIND_AUDIO_VOLUME: case EFFECT_KIND_AUDIO_FADE_IN: case EFFECT_KIND_AUDIO_FADE_OUT:
-        return &CLSID_AudMixerEffect;
+        return &CLSID_AudMixer;
       default:
         return nullptr;
     }

@@ -28,8 +28,8 @@ enum EffectKind : int32_t {
 };
 
 // The eleven effect classes, in table order; the last serves text overlays.
+// Audio kinds get the editing services' audio mixer (CLSID_AudMixer).
 extern const std::array<CLSID, 11> EffectClsidTable;
-constexpr CLSID CLSID_AudMixerEffect = MakeGuid("{036A9790-C153-11D2-9EF7-006008039E37}");
 
 // The class of a video kind (group 0) or of an audio kind (any other group);
 // null when the kind has none for that group.

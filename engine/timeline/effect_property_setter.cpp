@@ -1,5 +1,8 @@
 #include "timeline/effect_property_setter.h"
 
+#include "contract/caption_effect.h"
+#include "contract/space_effect.h"
+
 namespace vidrune {
 namespace {
 // A string value: an ordinary BSTR variant that the setter copies (and this
@@ -78,32 +81,37 @@ int32_t CEffectPropertySetter::SetVolumeFadeOutProps(IAMTimelineObj* object, flo
 
 int32_t CEffectPropertySetter::SetImageOverlayProps(IAMTimelineObj* object, LONG type, std::u16string_view path,
                                                     LONG alpha, LONG x, LONG y, LONG width, LONG height) {
-  std::vector<Prop> props{One(u"Type", I4(type)),      One(u"FilePath", String(path)), One(u"AlphaValue", I4(alpha)),
-                          One(u"PointX", I4(x)),       One(u"PointY", I4(y)),          One(u"Width", I4(width)),
-                          One(u"Height", I4(height))};
+  auto name = [](SpaceEffectDispid id) { return SpaceEffectPropertyName(id); };
+  std::vector<Prop> props{
+      One(name(DISPID_SPACE_TYPE), I4(type)),         One(name(DISPID_SPACE_FILEPATH), String(path)),
+      One(name(DISPID_SPACE_ALPHAVALUE), I4(alpha)),  One(name(DISPID_SPACE_POINTX), I4(x)),
+      One(name(DISPID_SPACE_POINTY), I4(y)),          One(name(DISPID_SPACE_WIDTH), I4(width)),
+      One(name(DISPID_SPACE_HEIGHT), I4(height)),
+  };
   AttachAll(object, props);
   return 1;
 }
 
 int32_t CEffectPropertySetter::SetTextOverlayProps(IAMTimelineObj* object, const TextOverlayRecord& o) {
+  auto name = [](MMEffectDispid id) { return MMEffectPropertyName(id); };
   std::vector<Prop> props{
-      One(u"Type", I4(o.Type)),
-      One(u"Text", String(o.Text)),
-      One(u"Font", String(o.Font)),
-      One(u"FontSize", I4(o.FontSize)),
-      One(u"FontColor", R8(double(o.FontColor))),  // read as an unsigned number
-      One(u"Bold", I4(o.Bold)),
-      One(u"Underline", I4(o.Underline)),
-      One(u"BoxLineColor", R8(double(o.BoxLineColor))),
-      One(u"BoxFillColor", R8(double(o.BoxFillColor))),
-      One(u"left", I4(o.Left)),
-      One(u"top", I4(o.Top)),
-      One(u"right", I4(o.Right)),
-      One(u"bottom", I4(o.Bottom)),
-      One(u"HorzAlign", I4(o.HorzAlign)),
-      One(u"VertAlign", I4(o.VertAlign)),
-      One(u"Duration", R4(Duration)),
-      One(u"Framerate", R4(FrameRate)),
+      One(name(DISPID_MM_TYPE), I4(o.Type)),
+      One(name(DISPID_MM_TEXT), String(o.Text)),
+      One(name(DISPID_MM_FONT), String(o.Font)),
+      One(name(DISPID_MM_FONTSIZE), I4(o.FontSize)),
+      One(name(DISPID_MM_FONTCOLOR), R8(double(o.FontColor))),  // read as an unsigned number
+      One(name(DISPID_MM_BOLD), I4(o.Bold)),
+      One(name(DISPID_MM_UNDERLINE), I4(o.Underline)),
+      One(name(DISPID_MM_BOXLINECOLOR), R8(double(o.BoxLineColor))),
+      One(name(DISPID_MM_BOXFILLCOLOR), R8(double(o.BoxFillColor))),
+      One(name(DISPID_MM_LEFT), I4(o.Left)),
+      One(name(DISPID_MM_TOP), I4(o.Top)),
+      One(name(DISPID_MM_RIGHT), I4(o.Right)),
+      One(name(DISPID_MM_BOTTOM), I4(o.Bottom)),
+      One(name(DISPID_MM_HORZALIGN), I4(o.HorzAlign)),
+      One(name(DISPID_MM_VERTALIGN), I4(o.VertAlign)),
+      One(name(DISPID_MM_DURATION), R4(Duration)),
+      One(name(DISPID_MM_FRAMERATE), R4(FrameRate)),
   };
   AttachAll(object, props);
   return 1;

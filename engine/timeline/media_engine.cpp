@@ -9,7 +9,7 @@
 #include "server/win_util.h"
 #include "timeline/timeline_builder.h"
 #include "timeline/volume_curve.h"
-#include "wm_codec_catalog.h"
+#include "output/wm_codec_catalog.h"
 
 namespace vidrune {
 

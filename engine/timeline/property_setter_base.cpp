@@ -53,6 +53,10 @@ CPropertySetterBase::Prop CPropertySetterBase::One(std::u16string_view name, con
   return p;
 }
 
+CPropertySetterBase::Prop CPropertySetterBase::One(std::string_view name, const VARIANT& value) {
+  return One(vs::Utf8ToUtf16(name), value);
+}
+
 namespace {
 template <class T>
 VARIANT Make(VARTYPE type, T VARIANT::*field, T value) {

@@ -28,6 +28,8 @@ class CPropertySetterBase {
   // when no setter could be made. A property the setter refuses is missing.
   static int32_t AttachAll(IAMTimelineObj* object, std::vector<Prop>& props);
   static Prop One(std::u16string_view name, const VARIANT& value);
+  // A name of the shared property tables (ASCII).
+  static Prop One(std::string_view name, const VARIANT& value);
   static VARIANT I4(LONG value);
   static VARIANT Int(INT value);
   static VARIANT R4(FLOAT value);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "com/creation.h"
+#include "contract/caption_effect.h"
 #include "des/registration.h"
 #include "dshow/media_type.h"
 #include "timeline/effect_kinds.h"
@@ -382,7 +383,7 @@ bool CTimelineBuilder::AddTextOverlayRecord(const TextOverlayRecord& r) {
   const std::string what = "caption " + std::to_string(r.Id);
   ComPtr<IAMTimelineObj> node;
   if (FAILED(NewNode(TIMELINE_MAJOR_TYPE_EFFECT, node.Put())) ||
-      FAILED(node->SetSubObjectGUID(EffectClsidTable[10])) ||
+      FAILED(node->SetSubObjectGUID(CLSID_MMEffect)) ||
       FAILED(node->SetStartStop(Units(r.StartTime), Units(r.EndTime)))) {
     Skip(what + ": timing refused");
     return false;

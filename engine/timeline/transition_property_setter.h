@@ -1,13 +1,14 @@
 // Properties of the picture-in-picture compositor, the key and the SMPTE wipe.
 #pragma once
+#include "dxt/builtin/builtin_clsids.h"
 #include "timeline/property_setter_base.h"
 #include "timeline/timeline_model.h"
 
 namespace vidrune {
 
-constexpr CLSID CLSID_DxtCompositor = MakeGuid("{BB44391D-6ABD-422F-9E2E-385C9DFF51FC}");
-constexpr CLSID CLSID_DxtKey = MakeGuid("{C5B19592-145E-11D3-9F04-006008039E37}");
-constexpr CLSID CLSID_DxtJpeg = MakeGuid("{DE75D012-7A65-11D2-8CEA-00A0C9441E20}");
+using vs::dxt::CLSID_DxtCompositor;
+using vs::dxt::CLSID_DxtJpeg;
+using vs::dxt::CLSID_DxtKey;
 
 class CTransitionPropertySetter : public CPropertySetterBase {
  public:

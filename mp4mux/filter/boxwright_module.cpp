@@ -11,7 +11,7 @@ HKCR
 {
   NoRemove CLSID
   {
-    ForceRemove {B7D8FE27-6808-42D9-992C-F79B4E6281BF} = s 'Varnoth MPEG4 MUX Writer'
+    ForceRemove %CLSID% = s 'Varnoth MPEG4 MUX Writer'
     {
       InprocServer32 = s '%MODULE%'
       {
@@ -22,10 +22,10 @@ HKCR
     {
       NoRemove Instance
       {
-        ForceRemove {B7D8FE27-6808-42D9-992C-F79B4E6281BF}
+        ForceRemove %CLSID%
         {
           val FriendlyName = s 'Varnoth MPEG4 MUX Writer'
-          val CLSID = s '{B7D8FE27-6808-42D9-992C-F79B4E6281BF}'
+          val CLSID = s '%CLSID%'
           val Merit = d 2097152
           Pins
           {

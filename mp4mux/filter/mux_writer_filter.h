@@ -7,11 +7,11 @@
 #include <memory>
 #include <mutex>
 
+#include "contract/mp4_writer.h"
 #include "dshow/base_filter.h"
 #include "dshow/file_sink.h"
 #include "dshow/pos_passthru.h"
 #include "mp4_mux_session.h"
-#include "mux_ids.h"
 #include "mux_input_pin.h"
 #include "mux_interleaver.h"
 

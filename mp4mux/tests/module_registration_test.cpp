@@ -5,6 +5,7 @@
 #include "base/dynlib.h"
 #include "com/creation.h"
 #include "com/ptr.h"
+#include "contract/mp4_writer.h"
 #include "dshow/interfaces.h"
 #include "dshow/control.h"
 #include "registry/registry.h"
@@ -12,10 +13,10 @@
 
 namespace {
 
-constexpr CLSID kWriter = MakeGuid("{B7D8FE27-6808-42D9-992C-F79B4E6281BF}");
-constexpr char kClassKey[] = "CLSID\\{B7D8FE27-6808-42D9-992C-F79B4E6281BF}";
-constexpr char kFilterKey[] =
-    "CLSID\\{083863F1-70DE-11D0-BD40-00A0C911CE86}\\Instance\\{B7D8FE27-6808-42D9-992C-F79B4E6281BF}";
+constexpr CLSID kWriter = CLSID_Mpeg4MuxWriter;
+const std::string kClassKey = "CLSID\\" + GuidToString(kWriter);
+// The entry in the media graph's filter category.
+const std::string kFilterKey = "CLSID\\{083863F1-70DE-11D0-BD40-00A0C911CE86}\\Instance\\" + GuidToString(kWriter);
 
 TEST(BoxwrightModule, RegistersAndIsCreatedByClsid) {
   vs::ScopedRegistry registry;
@@ -32,11 +33,13 @@ TEST(BoxwrightModule, RegistersAndIsCreatedByClsid) {
   ASSERT_EQ(reg(), S_OK);
   ASSERT_EQ(reg(), S_OK);  // twice leaves one set of keys
   std::string value;
-  ASSERT_EQ(vs::RegGetString(HKEY_CLASSES_ROOT, std::string(kClassKey) + "\\InprocServer32", "", &value), 0);
+  ASSERT_EQ(vs::RegGetString(HKEY_CLASSES_ROOT, kClassKey + "\\InprocServer32", "", &value), 0);
   EXPECT_NE(value.find("Boxwright.so"), std::string::npos);
   ASSERT_EQ(vs::RegGetString(HKEY_CLASSES_ROOT, kFilterKey, "FriendlyName", &value), 0);
-  EXPECT_EQ(value, "Varnoth MPEG4 MUX Writer");
-  EXPECT_EQ(vs::RegSubkeyNames(HKEY_CLASSES_ROOT, std::string(kFilterKey) + "\\Pins"),
+  EXPECT_EQ(value, kMpeg4MuxWriterName);
+  ASSERT_EQ(vs::RegGetString(HKEY_CLASSES_ROOT, kFilterKey, "CLSID", &value), 0);
+  EXPECT_EQ(value, GuidToString(kWriter));
+  EXPECT_EQ(vs::RegSubkeyNames(HKEY_CLASSES_ROOT, kFilterKey + "\\Pins"),
             (std::vector<std::string>{"Input0", "Input1"}));
 
   ASSERT_EQ(CoCreateInstance(kWriter, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, filter.PutVoid()), S_OK);

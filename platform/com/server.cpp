@@ -86,26 +86,31 @@ HRESULT Finish(RegistryTransaction& transaction, HRESULT hr) {
   if (FAILED(hr)) return hr;
   return status == ERROR_SUCCESS ? S_OK : HResultFromWin32(status);
 }
+
+// A class's script names its own identity as %CLSID%, so the identity is
+// written once, in the class table.
+HRESULT RunClassScript(const ClassEntry& entry, const std::string& module, bool register_server) {
+  const std::string clsid = GuidToString(entry.clsid);
+  const ScriptReplacement replacements[] = {{"MODULE", module}, {"CLSID", clsid}};
+  return RunRegistryScript(entry.registry_script, register_server, replacements);
+}
 }  // namespace
 
 HRESULT ComServer::RegisterServer() {
   const std::string module = ModulePath();
   if (module.empty()) return E_UNEXPECTED;
-  const ScriptReplacement replacements[] = {{"MODULE", module}};
   RegistryTransaction transaction;
   for (const auto& c : classes_)
-    if (HRESULT hr = RunRegistryScript(c.registry_script, true, replacements); FAILED(hr))
-      return Finish(transaction, hr);
+    if (HRESULT hr = RunClassScript(c, module, true); FAILED(hr)) return Finish(transaction, hr);
   return Finish(transaction, type_library_ ? RegisterTypeLibrary(*type_library_, module) : S_OK);
 }
 
 HRESULT ComServer::UnregisterServer() {
   const std::string module = ModulePath();
-  const ScriptReplacement replacements[] = {{"MODULE", module}};
   RegistryTransaction transaction;
   HRESULT first = S_OK;
   for (const auto& c : classes_) {
-    HRESULT hr = RunRegistryScript(c.registry_script, false, replacements);
+    HRESULT hr = RunClassScript(c, module, false);
     if (FAILED(hr) && SUCCEEDED(first)) first = hr;
   }
   if (type_library_) {

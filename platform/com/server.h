@@ -12,8 +12,8 @@
 // count, registry cache) even when several are loaded into one process.
 //
 // Registration runs each class's script (com/registry_script.h) in table
-// order with %MODULE% replaced by the module's full path, stopping at the
-// first failure; then it registers the type library. Unregistration runs the
+// order with %MODULE% replaced by the module's full path and %CLSID% by the
+// class's identity ("{...}"), stopping at the first failure; then it registers the type library. Unregistration runs the
 // scripts in reverse mode and unregisters the type library, and reports the
 // first failure (the registry could not be written) instead of claiming
 // success.

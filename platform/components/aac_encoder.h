@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "components/varnoth_encoders.h"
+#include "contract/varnoth_encoders.h"
 #include "dshow/transform_filter.h"
 #include "wmf/pcm_frame_encoder.h"
 

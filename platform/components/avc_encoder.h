@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "components/varnoth_encoders.h"
 #include "components/yuv_logo.h"
+#include "contract/varnoth_encoders.h"
 #include "dshow/transform_filter.h"
 
 extern "C" {

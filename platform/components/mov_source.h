@@ -4,8 +4,7 @@
 // identity the registry entries name.
 #pragma once
 #include "com/unknown.h"
-
-constexpr CLSID CLSID_MovMp4Source = MakeGuid("{A1D7B242-1D47-4578-A125-62BB3DA073DB}");
+#include "contract/mov_source.h"
 
 namespace vs::components {
 HRESULT CreateMovMp4Source(IUnknown* outer, REFIID iid, void** object);

@@ -13,12 +13,12 @@
 namespace {
 
 // The registration script of one in-process filter class.
-#define FILTER_CLASS_SCRIPT(clsid, name)        \
+#define FILTER_CLASS_SCRIPT(name)               \
   "\nHKCR\n"                                    \
   "{\n"                                         \
   "  NoRemove CLSID\n"                          \
   "  {\n"                                       \
-  "    ForceRemove " clsid " = s '" name "'\n"  \
+  "    ForceRemove %CLSID% = s '" name "'\n"    \
   "    {\n"                                     \
   "      InprocServer32 = s '%MODULE%'\n"       \
   "      {\n"                                   \
@@ -30,17 +30,17 @@ namespace {
 
 const vs::ClassEntry kClasses[] = {
     {CLSID_VarnothAvcEncoder, &vs::components::CVarnothAvcEncoder::Create,
-     FILTER_CLASS_SCRIPT("{BBED0DC6-1032-47B9-8F4D-70C5B17196EE}", "Varnoth AVC Encoder")},
+     FILTER_CLASS_SCRIPT("Varnoth AVC Encoder")},
     {CLSID_VarnothAacEncoder, &vs::components::CVarnothAacEncoder::Create,
-     FILTER_CLASS_SCRIPT("{EB48CBFD-41F4-497C-BFAE-4AF111B1FA80}", "Varnoth AAC Encoder")},
+     FILTER_CLASS_SCRIPT("Varnoth AAC Encoder")},
     {CLSID_LameAudioEncoder, &vs::components::CLameAudioEncoder::Create,
-     FILTER_CLASS_SCRIPT("{B8D27088-FF5F-4B7C-98DC-0E91A1696286}", "LAME Audio Encoder")},
+     FILTER_CLASS_SCRIPT("LAME Audio Encoder")},
     {CLSID_FlvWriter, &vs::components::CFlvWriter::Create,
-     FILTER_CLASS_SCRIPT("{60739E80-7B91-40C6-BC96-9DB41501E087}", "FLV Writer")},
+     FILTER_CLASS_SCRIPT("FLV Writer")},
     {CLSID_DirectVobSub, &vs::components::CDirectVobSub::Create,
-     FILTER_CLASS_SCRIPT("{93A22E7A-5091-45EF-BA61-6DA26156A5D0}", "DirectVobSub")},
+     FILTER_CLASS_SCRIPT("DirectVobSub")},
     {CLSID_MovMp4Source, &vs::components::CreateMovMp4Source,
-     FILTER_CLASS_SCRIPT("{A1D7B242-1D47-4578-A125-62BB3DA073DB}", "MOV/MP4 Source")},
+     FILTER_CLASS_SCRIPT("MOV/MP4 Source")},
 };
 
 vs::ComServer g_server(kClasses);

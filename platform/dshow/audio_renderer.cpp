@@ -1,5 +1,7 @@
 #include "dshow/audio_renderer.h"
 
+#include <algorithm>
+
 #include "dshow/guids.h"
 #include "dshow/reference_clock.h"
 

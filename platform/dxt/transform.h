@@ -23,6 +23,9 @@ struct DXFrame {
 constexpr LONG DXTET_PERIODIC = 1;
 constexpr LONG DXTET_MORPH = 2;
 
+// The component category every transform registers under.
+constexpr GUID CATID_DXImageTransform = MakeGuid("{C501EDBE-9E70-11D1-9053-00C04FD9189D}");
+
 // DISPIDs of the effect base members (the same for every effect).
 constexpr DISPID DISPID_DXE_CAPABILITIES = 10000;
 constexpr DISPID DISPID_DXE_PROGRESS = 10001;

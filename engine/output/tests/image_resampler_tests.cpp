@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "image_resampler.h"
+#include "output/image_resampler.h"
 
 using namespace vidrune;
 

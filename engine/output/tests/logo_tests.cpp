@@ -8,9 +8,9 @@
 
 #include "base/utf.h"
 #include "dshow/guids.h"
-#include "logo_blend.h"
-#include "logo_filter.h"
-#include "logo_picture.h"
+#include "output/logo_blend.h"
+#include "output/logo_filter.h"
+#include "output/logo_picture.h"
 
 using namespace vidrune;
 

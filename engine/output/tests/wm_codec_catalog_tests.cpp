@@ -2,7 +2,7 @@
 
 #include "base/utf.h"
 #include "com/creation.h"
-#include "wm_codec_catalog.h"
+#include "output/wm_codec_catalog.h"
 #include "wmf/stream_config.h"
 
 using namespace vidrune;

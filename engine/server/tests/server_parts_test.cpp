@@ -3,6 +3,7 @@
 
 #include "base/atomic_file.h"
 #include "com/registry_script.h"
+#include "contract/mov_source.h"
 #include "interfaces/transcoding.h"
 #include "registry/scoped_registry.h"
 #include "server/class_table.h"
@@ -16,11 +17,11 @@ TEST(WinUtil, RegistryWritesReportTheirOutcome) {
   vs::ScopedRegistry registry;
   CWinUtil util;
   const std::string key = "Media Type\\Extensions\\.mov";
-  EXPECT_EQ(util.SetRegistryString(HKEY_CLASSES_ROOT, key, "Source Filter", "{A1D7B242-1D47-4578-A125-62BB3DA073DB}"),
-            1);
+  const std::string source = GuidToString(CLSID_MovMp4Source);
+  EXPECT_EQ(util.SetRegistryString(HKEY_CLASSES_ROOT, key, "Source Filter", source), 1);
   std::string value;
   ASSERT_EQ(vs::RegGetString(HKEY_CLASSES_ROOT, key, "source filter", &value), ERROR_SUCCESS);
-  EXPECT_EQ(value, "{A1D7B242-1D47-4578-A125-62BB3DA073DB}");
+  EXPECT_EQ(value, source);
   EXPECT_EQ(util.DeleteRegistryKey(HKEY_CLASSES_ROOT, key), 1);
   EXPECT_FALSE(vs::RegKeyExists(HKEY_CLASSES_ROOT, key));
   EXPECT_EQ(util.DeleteRegistryKey(HKEY_CLASSES_ROOT, key), 1);  // already gone

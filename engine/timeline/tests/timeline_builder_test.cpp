@@ -11,6 +11,7 @@
 #include "base/utf.h"
 #include "com/creation.h"
 #include "com/ptr.h"
+#include "contract/caption_effect.h"
 #include "des/property_setter.h"
 #include "des/testing/raw_render.h"
 #include "des/testing/raw_writer.h"
@@ -200,7 +201,7 @@ TEST_F(TimelineBuilderTest, UnknownEffectKindIsSkippedAndLaterOnesArePlaced) {
   track.As<IAMTimelineEffectable>()->GetEffect(last.Put(), 2);
   GUID clsid{};
   last->GetSubObjectGUID(&clsid);
-  EXPECT_EQ(clsid, EffectClsidTable[10]);
+  EXPECT_EQ(clsid, CLSID_MMEffect);
   EXPECT_EQ(builder.Skipped().size(), 2u);
 }
 

@@ -90,7 +90,7 @@ HKCR
 {
   NoRemove CLSID
   {
-    ForceRemove {FF594104-E031-40C7-9C99-51CB8A95652A} = s 'Plain Class'
+    ForceRemove %CLSID% = s 'Plain Class'
     {
       InprocServer32 = s '%MODULE%'
       {

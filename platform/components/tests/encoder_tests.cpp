@@ -24,6 +24,7 @@ extern "C" {
 #include "components/annexb.h"
 #include "components/avc_encoder.h"
 #include "components/lame_encoder.h"
+#include "contract/mp4_writer.h"
 #include "dshow/builtin.h"
 #include "dshow/control.h"
 #include "testing/graph_testing.h"
@@ -382,8 +383,7 @@ TEST(VarnothEncoders, Mp4ChainWritesAFileFFmpegReads) {
   ComPtr<IBaseFilter> avc, aac, mux;
   ASSERT_EQ(CoCreateInstance(CLSID_VarnothAvcEncoder, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, avc.PutVoid()), S_OK);
   ASSERT_EQ(CoCreateInstance(CLSID_VarnothAacEncoder, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, aac.PutVoid()), S_OK);
-  const CLSID kMux = MakeGuid("{B7D8FE27-6808-42D9-992C-F79B4E6281BF}");
-  ASSERT_EQ(CoCreateInstance(kMux, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, mux.PutVoid()), S_OK);
+  ASSERT_EQ(CoCreateInstance(CLSID_Mpeg4MuxWriter, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, mux.PutVoid()), S_OK);
   std::string out = (folder / "chain.mp4").string();
   ASSERT_EQ(mux.As<IFileSinkFilter>()->SetFileName(vs::Utf8ToUtf16(out).c_str(), nullptr), S_OK);
   EXPECT_EQ(g.Add(source.Get(), u"Source"), S_OK);

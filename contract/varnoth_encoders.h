@@ -10,7 +10,7 @@
 // header (from byte 4: per frame a 16-bit present flag and a 16-bit length,
 // at most 63 frames) followed by the raw frames.
 #pragma once
-#include "dshow/interfaces.h"
+#include "com/unknown.h"
 
 constexpr CLSID CLSID_VarnothAvcEncoder = MakeGuid("{BBED0DC6-1032-47B9-8F4D-70C5B17196EE}");
 constexpr CLSID CLSID_VarnothAacEncoder = MakeGuid("{EB48CBFD-41F4-497C-BFAE-4AF111B1FA80}");

@@ -1,4 +1,5 @@
-// Identities of the MP4 writer filter and its own interface.
+// The MP4 writer filter of Boxwright.so: the identity the MP4 chain creates it
+// by, its registered name, and its own interface.
 #pragma once
 #include "com/unknown.h"
 
