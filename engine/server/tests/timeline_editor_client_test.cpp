@@ -267,8 +267,14 @@ TEST_F(TimelineEditorClient, PreviewsTheProjectIntoAVideoWindow) {
   ASSERT_EQ(r, 1);
   editor_->get_CurrentPosition(&value);
   EXPECT_NEAR(value, 4000, 70);
-  ASSERT_TRUE(surface->WaitForCount(shown + 1, 5000));
-  auto picture = surface->Latest();
+  // A frame already on its way before the seek may still be presented first,
+  // so wait for the frames that follow until one from the new position shows.
+  std::optional<vs::VideoFrame> picture;
+  for (std::uint64_t next = shown + 1; next <= shown + 8; ++next) {
+    ASSERT_TRUE(surface->WaitForCount(next, 5000));
+    picture = surface->Latest();
+    if (picture && picture->width == 320 && IsWhite(picture->pixels[30 * 320 + 40])) break;
+  }
   ASSERT_TRUE(picture.has_value());
   ASSERT_EQ(picture->width, 320);
   EXPECT_TRUE(IsWhite(picture->pixels[30 * 320 + 40])) << std::hex << picture->pixels[30 * 320 + 40];
