@@ -6,8 +6,16 @@
 
 namespace vs {
 
-// Writes the bytes to "<path>.tmp-<pid>", flushes to disk, renames over path.
-// Returns false (and removes the temporary file) on any failure.
+// Writes the bytes to a new temporary file in path's folder and renames it
+// over path. The temporary file is created exclusively (O_EXCL|O_NOFOLLOW)
+// under a name nobody can guess (".<name>.tmp-<pid>-<random>"), so a name or
+// link planted in the folder is never written through. It gets the
+// permissions of the file it replaces (a new file: 0666 less the umask), is
+// flushed to disk before the rename, and the folder is flushed after it.
+// Two writers of one path each write their own temporary file, so the result
+// is always one of the complete versions. Temporary files of path left by a
+// writer that died (killed during a write) are removed first.
+// Returns false, with errno set and no temporary file left, on any failure.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 // Reads a whole file; false when it cannot be opened or read.

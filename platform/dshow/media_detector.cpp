@@ -2,8 +2,9 @@
 
 #include <cmath>
 #include <cstring>
-#include <fstream>
+#include <string>
 
+#include "base/atomic_file.h"
 #include "dshow/codec_subtypes.h"
 #include "dshow/guids.h"
 
@@ -208,15 +209,13 @@ HRESULT CMediaDetector::WriteBitmapBits(double seconds, LONG width, LONG height,
   std::vector<char> dib(static_cast<size_t>(needed));
   HRESULT hr = GetBitmapBits(seconds, &needed, dib.data(), width, height);
   if (FAILED(hr)) return hr;
-  std::ofstream out(NativePath(file), std::ios::binary | std::ios::trunc);
-  if (!out) return E_FAIL;
   BYTE header[14] = {'B', 'M'};
   std::uint32_t file_size = static_cast<std::uint32_t>(needed + 14), offset = 54;
   std::memcpy(header + 2, &file_size, 4);
   std::memcpy(header + 10, &offset, 4);
-  out.write(reinterpret_cast<const char*>(header), sizeof(header));
-  out.write(dib.data(), static_cast<std::streamsize>(dib.size()));
-  return out.good() ? S_OK : E_FAIL;
+  std::string bytes(reinterpret_cast<const char*>(header), sizeof(header));
+  bytes.append(dib.data(), dib.size());
+  return WriteFileAtomically(NativePath(file), bytes) ? S_OK : E_FAIL;
 }
 
 }  // namespace vs::dshow

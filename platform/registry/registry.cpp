@@ -47,14 +47,21 @@ HKEY NewHandle(Path path) {
   return reinterpret_cast<HKEY>(value);
 }
 
-// base path + the components of a backslash-separated subkey.
+// base path + the components of a backslash-separated subkey. A path deeper
+// than the registry allows is refused before any key is touched.
 LSTATUS FullPath(HKEY key, std::string_view subkey, Path& path) {
   LSTATUS status = HandlePath(key, path);
   if (status != ERROR_SUCCESS) return status;
   while (!subkey.empty()) {
     std::size_t slash = subkey.find('\\');
     std::string_view part = subkey.substr(0, slash);
-    if (!part.empty()) path.emplace_back(part);
+    if (!part.empty()) {
+      if (path.size() > reg::kMaxKeyDepth) {
+        reg::LastError() = "registry key nested deeper than " + std::to_string(reg::kMaxKeyDepth) + " levels";
+        return ERROR_INVALID_PARAMETER;
+      }
+      path.emplace_back(part);
+    }
     if (slash == std::string_view::npos) break;
     subkey.remove_prefix(slash + 1);
   }
@@ -153,7 +160,7 @@ LSTATUS RegSetValue(HKEY key, std::string_view name, DWORD type, std::string_vie
   return ChangeKey(key, [&](reg::Key& at, bool* changed) {
     reg::Value* value = at.FindValue(name);
     if (!value) {
-      at.values.push_back(reg::Value{std::string(name), type, std::string(bytes)});
+      at.values.Add(reg::Value{std::string(name), type, std::string(bytes)});
       *changed = true;
     } else if (value->type != type || value->data != bytes) {
       value->type = type;
@@ -176,9 +183,7 @@ LSTATUS RegQueryValue(HKEY key, std::string_view name, DWORD* type, std::string*
 
 LSTATUS RegDeleteValue(HKEY key, std::string_view name) {
   return ChangeKey(key, [&](reg::Key& at, bool* changed) {
-    std::size_t before = at.values.size();
-    std::erase_if(at.values, [&](const reg::Value& v) { return EqualsIgnoreCase(v.name, name); });
-    *changed = at.values.size() != before;
+    *changed = at.values.Remove(name);
     return *changed ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
   });
 }
@@ -198,7 +203,7 @@ LSTATUS DeletePath(HKEY key, std::string_view subkey, bool whole_tree) {
       // No subkey named: empty the key itself.
       *changed = !at->children.empty() || !at->values.empty();
       at->children.clear();
-      at->values.clear();
+      at->values.Clear();
       return ERROR_SUCCESS;
     }
     if (path.size() <= 1) return ERROR_ACCESS_DENIED;  // the roots stay

@@ -13,7 +13,9 @@
 //
 // Key and value names match without regard to (ASCII) case and keep the case
 // they were created with. Subkeys enumerate in name order. The default value
-// of a key has the empty name (or a null name).
+// of a key has the empty name (or a null name). Keys nest at most 512 levels
+// below their root: a deeper path is refused with ERROR_INVALID_PARAMETER,
+// and a file holding one counts as damaged.
 //
 // The W functions follow the platform's calling conventions (UTF-16 names,
 // REG_SZ data as UTF-16 including its terminator, sizes in bytes); the

@@ -144,14 +144,16 @@ LSTATUS ChangeTree(const std::function<LSTATUS(Key& tree, bool* changed)>& chang
     t_batch->changed = t_batch->changed || changed;
     return status;
   }
-  std::lock_guard lock(g_mutex);
   LastError().clear();
   const std::string path = PrepareFolder(FilePath());
+  // The file lock always comes before the mutex: a thread of this process in
+  // a transaction holds the file lock and takes the mutex to commit.
   FileLock file_lock(path);
   if (!file_lock.Held()) {
     LastError() = "cannot lock the registry file " + path + ": " + std::strerror(errno);
     return ERROR_CANTWRITE;
   }
+  std::lock_guard lock(g_mutex);
   LSTATUS status = Load(path);
   if (status != ERROR_SUCCESS) return status;
   // Work on a copy so that a failed write leaves the cached tree as the file is.
@@ -166,15 +168,15 @@ bool BatchOpen() { return t_batch != nullptr; }
 
 LSTATUS BeginBatch() {
   if (t_batch) return ERROR_INVALID_PARAMETER;
-  std::lock_guard lock(g_mutex);
   LastError().clear();
   auto batch = std::make_unique<Batch>();
   batch->path = PrepareFolder(FilePath());
-  batch->lock = std::make_unique<FileLock>(batch->path);
+  batch->lock = std::make_unique<FileLock>(batch->path);  // before the mutex, as in ChangeTree
   if (!batch->lock->Held()) {
     LastError() = "cannot lock the registry file " + batch->path + ": " + std::strerror(errno);
     batch->status = ERROR_CANTWRITE;
   } else {
+    std::lock_guard lock(g_mutex);
     batch->status = Load(batch->path);
     if (batch->status == ERROR_SUCCESS) batch->tree = g_cache.tree->Clone();
   }

@@ -256,10 +256,37 @@ Key& Key::ChildOrAdd(std::string_view child_name, bool* created) {
 
 bool Key::RemoveChild(std::string_view child_name) { return children.erase(AsciiLower(child_name)) > 0; }
 
-Value* Key::FindValue(std::string_view value_name) {
-  for (auto& v : values)
-    if (EqualsIgnoreCase(v.name, value_name)) return &v;
-  return nullptr;
+std::uint64_t& ValuesExamined() {
+  thread_local std::uint64_t examined = 0;
+  return examined;
+}
+
+Value* ValueList::Find(std::string_view name) {
+  auto it = index_.find(AsciiLower(name));
+  if (it == index_.end()) return nullptr;
+  ++ValuesExamined();
+  return &values_[it->second];
+}
+
+void ValueList::Add(Value value) {
+  index_.emplace(AsciiLower(value.name), values_.size());
+  values_.push_back(std::move(value));
+}
+
+bool ValueList::Remove(std::string_view name) {
+  auto it = index_.find(AsciiLower(name));
+  if (it == index_.end()) return false;
+  const std::size_t at = it->second;
+  values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(at));
+  index_.erase(it);
+  for (auto& [lower, position] : index_)
+    if (position > at) --position;
+  return true;
+}
+
+void ValueList::Clear() {
+  values_.clear();
+  index_.clear();
 }
 
 std::unique_ptr<Key> Key::Clone() const {
@@ -313,7 +340,9 @@ std::unique_ptr<Key> Parse(std::string_view text, std::string* error) {
       std::string_view path = line.substr(1, line.size() - 2);
       current = tree.get();
       bool root = true;
+      std::size_t depth = 0;
       while (true) {
+        if (depth++ > kMaxKeyDepth) return fail("key nested deeper than " + std::to_string(kMaxKeyDepth) + " levels");
         std::size_t slash = path.find('\\');
         std::string name;
         if (!UnescapeComponent(path.substr(0, slash), name)) return fail("malformed key name");
@@ -341,7 +370,7 @@ std::unique_ptr<Key> Parse(std::string_view text, std::string* error) {
     std::string reason;
     if (!ParseValueLine(line, v, reason)) return fail(reason);
     if (current->FindValue(v.name)) return fail("value \"" + v.name + "\" given twice");
-    current->values.push_back(std::move(v));
+    current->values.Add(std::move(v));
     ++values;
   }
   if (!header) return fail("empty header");

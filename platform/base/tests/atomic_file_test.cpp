@@ -1,13 +1,39 @@
 #include "base/atomic_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 
 #include "base/paths.h"
 #include "base/temp_folder.h"
 
 namespace {
+
+std::string Read(const std::string& path) {
+  std::string bytes;
+  vs::ReadWholeFile(path, bytes);
+  return bytes;
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 07777;
+}
+
+// A pid that no process has: a child that has ended and been reaped.
+pid_t DeadPid() {
+  pid_t pid = ::fork();
+  if (pid == 0) ::_exit(0);
+  ::waitpid(pid, nullptr, 0);
+  return pid;
+}
 
 TEST(AtomicFile, ReplacesWholeAndLeavesNoTemporary) {
   vs::TempFolder folder;
@@ -31,6 +57,102 @@ TEST(AtomicFile, FailureKeepsTheOldFile) {
   EXPECT_FALSE(vs::WriteFileAtomically(folder.File("missing/file"), "data"));
   std::string bytes;
   EXPECT_FALSE(vs::ReadWholeFile(folder.File("missing/file"), bytes));
+}
+
+// Someone who can write to the folder plants links where a writer with a
+// guessable temporary name would open its file; nothing is written through
+// them and the links stay as they were.
+TEST(AtomicFile, PlantedLinksAreNeverWrittenThrough) {
+  vs::TempFolder folder;
+  const std::string path = folder.File("option.ini");
+  const std::string victim = folder.File("victim");
+  ASSERT_TRUE(vs::WriteFileAtomically(victim, "precious"));
+  ASSERT_TRUE(vs::WriteFileAtomically(path, "old"));
+  const std::string pid = std::to_string(::getpid());
+  const std::string planted[] = {path + ".tmp-" + pid, path + ".tmp", folder.File(".option.ini.tmp-" + pid),
+                                 path + "~"};
+  for (const auto& link : planted) ASSERT_EQ(::symlink(victim.c_str(), link.c_str()), 0) << link;
+  ASSERT_TRUE(vs::WriteFileAtomically(path, "new contents"));
+  EXPECT_EQ(Read(path), "new contents");
+  EXPECT_EQ(Read(victim), "precious");
+  for (const auto& link : planted) EXPECT_TRUE(std::filesystem::is_symlink(link)) << link;
+  // A link in place of the file itself is replaced, its target left alone.
+  ASSERT_TRUE(std::filesystem::remove(path));
+  ASSERT_EQ(::symlink(victim.c_str(), path.c_str()), 0);
+  ASSERT_TRUE(vs::WriteFileAtomically(path, "replaced"));
+  EXPECT_FALSE(std::filesystem::is_symlink(path));
+  EXPECT_EQ(Read(path), "replaced");
+  EXPECT_EQ(Read(victim), "precious");
+}
+
+TEST(AtomicFile, KeepsThePermissionsOfTheFileItReplaces) {
+  vs::TempFolder folder;
+  for (mode_t mode : {0600, 0640, 0444, 0755}) {
+    SCOPED_TRACE(mode);
+    const std::string path = folder.File("file-" + std::to_string(mode));
+    ASSERT_TRUE(vs::WriteFileAtomically(path, "first"));
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+    ASSERT_TRUE(vs::WriteFileAtomically(path, "second"));
+    EXPECT_EQ(ModeOf(path), mode);
+    EXPECT_EQ(Read(path), "second");
+  }
+  // A new file gets what any program's new file gets: 0666 less the umask.
+  const mode_t mask = ::umask(027);
+  ASSERT_TRUE(vs::WriteFileAtomically(folder.File("fresh"), "x"));
+  ::umask(mask);
+  EXPECT_EQ(ModeOf(folder.File("fresh")), 0640u);
+}
+
+// Two threads saving one path at the same time: whatever the order, the file
+// always holds one whole version, and every save reports success.
+TEST(AtomicFile, TwoWritersOfOnePathNeverTearIt) {
+  vs::TempFolder folder;
+  const std::string path = folder.File("project.vpj");
+  const std::string versions[2] = {std::string(256 * 1024, 'a'), std::string(192 * 1024, 'b')};
+  ASSERT_TRUE(vs::WriteFileAtomically(path, versions[0]));
+  std::atomic<int> failures{0}, torn{0};
+  std::atomic<bool> done{false};
+  auto writer = [&](int which) {
+    for (int i = 0; i < 60; ++i)
+      if (!vs::WriteFileAtomically(path, versions[which])) ++failures;
+  };
+  std::thread reader([&] {
+    while (!done) {
+      std::string now = Read(path);
+      if (now != versions[0] && now != versions[1]) ++torn;
+    }
+  });
+  std::thread first(writer, 0), second(writer, 1);
+  first.join();
+  second.join();
+  done = true;
+  reader.join();
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_EQ(torn.load(), 0);
+  EXPECT_EQ(vs::ListFolderSorted(folder.Path()), std::vector<std::string>{"project.vpj"});
+}
+
+// What a write finds in the folder: temporary files of writers that died
+// are removed, anything else stays.
+TEST(AtomicFile, TemporariesOfDeadWritersAreRemovedByTheNextWrite) {
+  vs::TempFolder folder;
+  const std::string path = folder.File("registry");
+  const std::string random = "0123456789abcdef";
+  struct Planted {
+    std::string name;
+    bool removed;
+  } planted[] = {
+      {".registry.tmp-" + std::to_string(DeadPid()) + "-" + random, true},
+      {".registry.tmp-1-" + random, false},                              // a live process's write
+      {".registry.tmp-" + std::to_string(DeadPid()) + "-short", false},  // not a name of ours
+      {".other.tmp-" + std::to_string(DeadPid()) + "-" + random, false},  // another file's
+      {"registry.tmp-" + std::to_string(DeadPid()), false},
+  };
+  for (const auto& p : planted) std::ofstream(folder.File(p.name)) << "half";
+  ASSERT_TRUE(vs::WriteFileAtomically(path, "whole"));
+  for (const auto& p : planted)
+    EXPECT_EQ(std::filesystem::exists(folder.File(p.name)), !p.removed) << p.name;
+  EXPECT_EQ(Read(path), "whole");
 }
 
 }  // namespace

@@ -1,17 +1,26 @@
 #include "registry/registry.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 #include "base/atomic_file.h"
 #include "base/utf.h"
+#include "registry/registry_tree.h"
 #include "registry/scoped_registry.h"
 
 namespace {
@@ -20,6 +29,12 @@ std::string ReadFile(const std::string& path) {
   std::string bytes;
   vs::ReadWholeFile(path, bytes);
   return bytes;
+}
+
+std::string Repeat(const std::string& part, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += part;
+  return out;
 }
 
 class RegistryTest : public ::testing::Test {
@@ -247,6 +262,7 @@ TEST_F(RegistryTest, DamagedFileIsReportedAndNeverReplaced) {
       {"unknown root", "vistrel-registry 1\n[HKEY_NOWHERE\\X]\nend keys=1 values=0\n"},
       {"bad value", "vistrel-registry 1\n[HKEY_CLASSES_ROOT]\n\"x\"=hex(3):zz\nend keys=1 values=1\n"},
       {"unterminated string", "vistrel-registry 1\n[HKEY_CLASSES_ROOT]\n\"x=sz:\"a\nend keys=1 values=1\n"},
+      {"key nested too deep", "vistrel-registry 1\n[HKEY_CLASSES_ROOT" + Repeat("\\k", 513) + "]\nend keys=1 values=0\n"},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(vs::WriteFileAtomically(registry_.File(), c.text));
@@ -346,6 +362,190 @@ TEST_F(RegistryTest, ThreadsOfOneProcessLoseNoWrites) {
   EXPECT_EQ(failures.load(), 0);
   for (int t = 0; t < kThreads; ++t)
     EXPECT_EQ(vs::RegSubkeyNames(HKEY_CURRENT_USER, "Thread" + std::to_string(t)).size(), std::size_t(kKeysEach));
+}
+
+}  // namespace
+
+namespace {
+
+// Fails the test (instead of hanging it) when the guarded code does not end
+// within a limit far above anything a working run needs.
+class Watchdog {
+ public:
+  Watchdog(std::chrono::seconds limit, const char* what)
+      : thread_([this, limit, what] {
+          std::unique_lock lock(mutex_);
+          if (!done_changed_.wait_for(lock, limit, [this] { return done_; })) {
+            std::fprintf(stderr, "hang: %s did not finish within %lld s\n", what,
+                         static_cast<long long>(limit.count()));
+            std::_Exit(1);
+          }
+        }) {}
+  ~Watchdog() {
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    done_changed_.notify_all();
+    thread_.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable done_changed_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
+// Waits (boundedly) until the thread sits in flock(), so that the other
+// thread's next step meets it there.
+void WaitUntilBlockedOnTheFileLock(pid_t tid) {
+  const std::string file = "/proc/self/task/" + std::to_string(tid) + "/syscall";
+  for (int i = 0; i < 5000; ++i) {
+    std::ifstream in(file);
+    long number = -1;
+    if (in >> number && number == SYS_flock) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+// One thread holds a transaction while another thread of the process writes:
+// the writer waits for the transaction, and both finish.
+TEST_F(RegistryTest, TransactionAndAWriterOnAnotherThreadBothFinish) {
+  Watchdog watchdog(std::chrono::seconds(60), "a transaction with a writer on another thread");
+  std::atomic<pid_t> writer_tid{0};
+  LSTATUS writer_status = ERROR_INVALID_PARAMETER, inside_status = ERROR_INVALID_PARAMETER,
+          commit_status = ERROR_INVALID_PARAMETER;
+  std::atomic<bool> in_transaction{false};
+  std::thread holder([&] {
+    vs::RegistryTransaction transaction;
+    in_transaction = true;
+    while (writer_tid == 0) std::this_thread::yield();
+    WaitUntilBlockedOnTheFileLock(writer_tid);
+    inside_status = vs::RegSetString(HKEY_CURRENT_USER, "Inside", "", "transaction");
+    commit_status = transaction.Commit();
+  });
+  while (!in_transaction) std::this_thread::yield();
+  std::thread writer([&] {
+    writer_tid = static_cast<pid_t>(::syscall(SYS_gettid));
+    writer_status = vs::RegSetString(HKEY_CURRENT_USER, "Outside", "", "writer");
+  });
+  holder.join();
+  writer.join();
+  EXPECT_EQ(inside_status, ERROR_SUCCESS);
+  EXPECT_EQ(commit_status, ERROR_SUCCESS);
+  EXPECT_EQ(writer_status, ERROR_SUCCESS);
+  std::string value;
+  EXPECT_EQ(vs::RegGetString(HKEY_CURRENT_USER, "Inside", "", &value), ERROR_SUCCESS);
+  EXPECT_EQ(value, "transaction");
+  EXPECT_EQ(vs::RegGetString(HKEY_CURRENT_USER, "Outside", "", &value), ERROR_SUCCESS);
+  EXPECT_EQ(value, "writer");
+}
+
+// Keys nest as deep as on the platform and no deeper: a deeper path is
+// refused before anything is built (no stack runs out copying or writing it).
+TEST_F(RegistryTest, KeysNestAtMostFiveHundredTwelveLevels) {
+  HKEY key = reinterpret_cast<HKEY>(1);
+  EXPECT_EQ(vs::RegCreateKey(HKEY_CURRENT_USER, Repeat("k\\", 100000), &key), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(key, nullptr);
+  EXPECT_NE(vs::RegistryLastError().find("deeper"), std::string::npos);
+  EXPECT_FALSE(vs::RegKeyExists(HKEY_CURRENT_USER, "k"));
+
+  const std::string deepest = Repeat("k\\", 511) + "k";
+  ASSERT_EQ(vs::RegSetString(HKEY_CURRENT_USER, deepest, "n", "bottom"), ERROR_SUCCESS);
+  ASSERT_EQ(vs::RegCreateKey(HKEY_CURRENT_USER, deepest, &key), ERROR_SUCCESS);
+  HKEY below = nullptr;
+  EXPECT_EQ(vs::RegCreateKey(key, "one more", &below), ERROR_INVALID_PARAMETER);
+  RegCloseKey(key);
+  // Read back from a copy of the file, so the deep key is parsed afresh.
+  const std::string copy = registry_.Folder().File("copy");
+  std::filesystem::copy_file(registry_.File(), copy);
+  ::setenv("VISTREL_REGISTRY", copy.c_str(), 1);
+  std::string value;
+  EXPECT_EQ(vs::RegGetString(HKEY_CURRENT_USER, deepest, "n", &value), ERROR_SUCCESS);
+  EXPECT_EQ(value, "bottom");
+  EXPECT_EQ(vs::RegDeleteTree(HKEY_CURRENT_USER, "k"), ERROR_SUCCESS);
+  EXPECT_FALSE(vs::RegKeyExists(HKEY_CURRENT_USER, "k"));
+}
+
+// A key with 100,000 values is filled, written, read back and searched by
+// name without scanning its values: the work stays linear in their number.
+TEST_F(RegistryTest, KeyWithAHundredThousandValuesCostsLinearWork) {
+  constexpr int kValues = 100000;
+  HKEY key = nullptr;
+  ASSERT_EQ(vs::RegCreateKey(HKEY_CURRENT_USER, "Many", &key), ERROR_SUCCESS);
+  vs::reg::ValuesExamined() = 0;
+  {
+    vs::RegistryTransaction transaction;
+    for (std::uint32_t i = 0; i < kValues; ++i)
+      ASSERT_EQ(vs::RegSetValue(key, "Value" + std::to_string(i), REG_DWORD,
+                                std::string(reinterpret_cast<const char*>(&i), 4)),
+                ERROR_SUCCESS);
+    // Setting again finds each one by name.
+    for (std::uint32_t i = 0; i < kValues; i += 1000)
+      ASSERT_EQ(vs::RegSetValue(key, "VALUE" + std::to_string(i), REG_DWORD, "\x01\x02\x03\x04"), ERROR_SUCCESS);
+    ASSERT_EQ(transaction.Commit(), ERROR_SUCCESS);
+  }
+  EXPECT_LE(vs::reg::ValuesExamined(), std::uint64_t(kValues));
+  RegCloseKey(key);
+
+  const std::string copy = registry_.Folder().File("copy");
+  std::filesystem::copy_file(registry_.File(), copy);
+  ::setenv("VISTREL_REGISTRY", copy.c_str(), 1);
+  vs::reg::ValuesExamined() = 0;
+  ASSERT_EQ(vs::RegOpenKey(HKEY_CURRENT_USER, "many", &key), ERROR_SUCCESS);
+  DWORD type = 0;
+  std::string data;
+  ASSERT_EQ(vs::RegQueryValue(key, "value99999", &type, &data), ERROR_SUCCESS);
+  EXPECT_EQ(type, REG_DWORD);
+  std::uint32_t last = kValues - 1;
+  EXPECT_EQ(data, std::string(reinterpret_cast<const char*>(&last), 4));
+  EXPECT_EQ(vs::RegEnumValue(key, kValues - 1, &data), ERROR_SUCCESS);
+  EXPECT_EQ(data, "Value99999");
+  EXPECT_EQ(vs::RegDeleteValue(key, "Value0"), ERROR_SUCCESS);
+  EXPECT_EQ(vs::RegEnumValue(key, 0, &data), ERROR_SUCCESS);
+  EXPECT_EQ(data, "Value1");
+  EXPECT_EQ(vs::RegQueryValue(key, "Value0", &type, &data), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(vs::RegQueryValue(key, "Value50000", &type, &data), ERROR_SUCCESS);
+  EXPECT_LE(vs::reg::ValuesExamined(), std::uint64_t(kValues));
+  RegCloseKey(key);
+}
+
+// A process killed while it writes the file leaves a partial temporary file;
+// the next write removes it, and the registry holds no trace of the killed
+// write.
+TEST_F(RegistryTest, WriterKilledMidWriteLeavesNoTemporaryBehind) {
+  ASSERT_EQ(vs::RegSetString(HKEY_CURRENT_USER, "Before", "", "kept"), ERROR_SUCCESS);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Files may not grow past 1 KiB: the write of the registry file is
+    // killed by SIGXFSZ halfway.
+    rlimit no_core{0, 0}, small{1024, 1024};
+    ::setrlimit(RLIMIT_CORE, &no_core);
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    ::signal(SIGXFSZ, SIG_DFL);
+    vs::RegSetString(HKEY_CURRENT_USER, "Killed", "", std::string(64 * 1024, 'x'));
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "status " << status;
+  auto entries = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(registry_.Folder().Path()))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  ASSERT_EQ(entries().size(), 3u) << "the killed write left its temporary file";
+
+  ASSERT_EQ(vs::RegSetString(HKEY_CURRENT_USER, "After", "", "written"), ERROR_SUCCESS);
+  EXPECT_EQ(entries(), (std::vector<std::string>{"registry", "registry.lock"}));
+  EXPECT_TRUE(vs::RegKeyExists(HKEY_CURRENT_USER, "Before"));
+  EXPECT_TRUE(vs::RegKeyExists(HKEY_CURRENT_USER, "After"));
+  std::string value;
+  EXPECT_EQ(vs::RegGetString(HKEY_CURRENT_USER, "Killed", "", &value), ERROR_FILE_NOT_FOUND);
 }
 
 }  // namespace
