@@ -11,6 +11,12 @@
 
 namespace vidrune {
 
+namespace {
+thread_local std::uint64_t bytes_read_on_thread = 0;
+}  // namespace
+
+std::uint64_t CFileReader::BytesReadOnThisThread() { return bytes_read_on_thread; }
+
 CFileReader::~CFileReader() { Close(); }
 
 bool CFileReader::Open(const char16_t* path) {
@@ -29,7 +35,6 @@ bool CFileReader::Open(const char16_t* path) {
   fd_ = fd;
   size_ = static_cast<std::int64_t>(info.st_size);
   position_ = 0;
-  bytes_read_ = 0;
   return true;
 }
 
@@ -52,7 +57,7 @@ std::size_t CFileReader::Read(void* out, std::size_t count) {
     got += static_cast<std::size_t>(n);
   }
   position_ += static_cast<std::int64_t>(got);
-  bytes_read_ += got;
+  bytes_read_on_thread += got;
   return got;
 }
 

@@ -36,14 +36,14 @@ class CFileReader {
   // True only when all count bytes were read.
   bool ReadExact(void* out, std::size_t count) { return Read(out, count) == count; }
 
-  // Bytes read since open, for tests that pin how little a refusal reads.
-  std::uint64_t BytesRead() const { return bytes_read_; }
+  // Bytes that every reader of the calling thread has read, for tests that
+  // pin how little an analysis reads of a hostile file.
+  static std::uint64_t BytesReadOnThisThread();
 
  private:
   int fd_ = -1;
   std::int64_t size_ = 0;
   std::int64_t position_ = 0;
-  std::uint64_t bytes_read_ = 0;
 };
 
 // Little-endian fields of a byte buffer.
