@@ -23,7 +23,7 @@ constexpr GUID kVideoMedia = MakeGuid("{BC19EFC0-5B4D-11CF-A8FD-00805F5C442B}");
 constexpr GUID kAudioMedia = MakeGuid("{F8699E40-5B4D-11CF-A8FD-00805F5C442B}");
 
 constexpr std::size_t kHeaderObjectSize = 30;
-constexpr std::size_t kObjectHeadSize = 24;         // GUID and 64-bit size
+constexpr std::size_t kObjectHeadSize = 24;  // GUID and 64-bit size
 constexpr std::size_t kFilePropertiesSize = 104;
 constexpr std::size_t kStreamPropertiesSize = 78;
 constexpr std::size_t kVideoFormatSize = 11 + sizeof(BITMAPINFOHEADER);  // 51
@@ -127,8 +127,8 @@ bool CAsfAnalyzer::Open(const char16_t* path) {
     } else if (id == kCodecListObject && size >= kCodecListHeadSize) {
       std::vector<std::uint8_t> list(static_cast<std::size_t>(std::min<std::uint64_t>(size, kCodecListCap)));
       if (!file.ReadExact(list.data(), list.size())) return false;
-      codecs = ParseCodecEntries(list.data() + kCodecListHeadSize, list.size() - kCodecListHeadSize,
-                                 Le32(list.data() + 40));
+      codecs =
+          ParseCodecEntries(list.data() + kCodecListHeadSize, list.size() - kCodecListHeadSize, Le32(list.data() + 40));
       have_codec_list = true;
     }
     at += static_cast<std::int64_t>(size);

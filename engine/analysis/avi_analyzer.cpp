@@ -15,8 +15,8 @@ namespace vidrune {
 
 namespace {
 
-constexpr std::size_t kListHeadSize = 12;    // "LIST", size, list type
-constexpr std::size_t kMainHeaderSize = 64;  // "avih", size, 56 bytes
+constexpr std::size_t kListHeadSize = 12;      // "LIST", size, list type
+constexpr std::size_t kMainHeaderSize = 64;    // "avih", size, 56 bytes
 constexpr std::size_t kStreamHeaderSize = 64;  // "strh", size, 56 bytes
 // A walk over top-level chunks steps over at most this many bytes of ids it
 // does not know before it gives up (a file of zeros is not walked 4 bytes at

@@ -76,7 +76,9 @@ std::optional<MediaAnalysis> AnalyseMediaFile(const char16_t* path) {
   if (!analyzer || !analyzer->Open(path) || (!analyzer->HasVideo() && !analyzer->HasAudio())) return std::nullopt;
 
   MediaAnalysis result;
-  result.media_type = !analyzer->HasVideo() ? kMediaAudioOnly : analyzer->HasAudio() ? kMediaVideoAudio : kMediaVideoOnly;
+  result.media_type = !analyzer->HasVideo()  ? kMediaTypeAudioOnly
+                      : analyzer->HasAudio() ? kMediaTypeVideoAudio
+                                             : kMediaTypeVideoOnly;
   result.video_decoder = analyzer->GetVideoCodec();
   result.audio_decoder = analyzer->GetAudioCodec();
   result.media_format = code;

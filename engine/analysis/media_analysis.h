@@ -8,21 +8,15 @@
 #include <optional>
 
 #include "analysis/media_analyzer.h"
+#include "interfaces/vidrune_ids.h"
 
 namespace vidrune {
-
-// MediaTypeCode: which streams the file holds.
-enum MediaTypeCode : std::int32_t {
-  kMediaVideoAudio = 0,
-  kMediaVideoOnly = 1,
-  kMediaAudioOnly = 2,
-};
 
 struct MediaAnalysis {
   std::int64_t file_size = 0;  // bytes
   std::int32_t media_format = 0;
-  std::int32_t media_type = kMediaVideoAudio;
-  std::int32_t play_time = 0;  // ms
+  std::int32_t media_type = kMediaTypeVideoAudio;  // which streams: MediaType
+  std::int32_t play_time = 0;                      // ms
   std::int32_t video_decoder = 0;
   std::int32_t audio_decoder = 0;
   double frame_rate = 0.0;

@@ -34,8 +34,9 @@ bool CMovAnalyzer::Open(const char16_t* path) {
       const bool typed = detector.StreamMediaType(&type);
       if (major == MEDIATYPE_Video) {
         has_video_ = true;
-        if (typed && TakeVideoSize(type)) video_subtype = type.subtype;
-        else if (typed && (type.formattype == FORMAT_VideoInfo2 || type.formattype == FORMAT_MPEG2Video))
+        // Other picture formats name their subtype without a size.
+        if (typed && (TakeVideoSize(type) || type.formattype == FORMAT_VideoInfo2 ||
+                      type.formattype == FORMAT_MPEG2Video))
           video_subtype = type.subtype;
       } else if (major == MEDIATYPE_Audio) {
         has_audio_ = true;

@@ -43,8 +43,10 @@ bool CMpegAnalyzer::Open(const char16_t* path) {
     std::uint8_t head[5];
     if (file.Open(path) && file.ReadExact(head, sizeof(head)) && head[0] == 0 && head[1] == 0 && head[2] == 1 &&
         head[3] == 0xBA) {
-      if (head[4] == 0x21) video_codec_ = kVideoMpeg1;
-      else if (head[4] == 0x44) video_codec_ = kVideoMpeg2;
+      if (head[4] == 0x21)
+        video_codec_ = kVideoMpeg1;
+      else if (head[4] == 0x44)
+        video_codec_ = kVideoMpeg2;
     }
   }
   CStreamDetector detector;

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "analysis/asf_analyzer.h"
@@ -15,6 +16,7 @@
 #include "analysis/codec_codes.h"
 #include "analysis/file_reader.h"
 #include "analysis/media_analysis.h"
+#include "base/paths.h"
 #include "dshow/tests/test_media.h"
 
 namespace vidrune {
@@ -69,14 +71,14 @@ struct AsfHeader {
   };
   std::uint64_t send_duration = 0;
   int video_width = 0, video_height = 0, encoded_width = 0;
-  std::string compression;  // four characters; empty: no video stream
+  std::string compression;       // four characters; empty: no video stream
   std::uint16_t format_tag = 0;  // 0: no audio stream
   std::uint16_t channels = 2;
   std::uint32_t sample_rate = 44100;
   bool codec_list = false;
   std::vector<Codec> codecs;
   std::uint32_t codec_count = 0xFFFFFFFF;  // 0xFFFFFFFF: the number of codecs
-  std::uint64_t claimed_header_size = 0;    // 0: the real size
+  std::uint64_t claimed_header_size = 0;   // 0: the real size
 
   Bytes Build() const {
     Bytes objects;
@@ -84,10 +86,10 @@ struct AsfHeader {
     Bytes fp;
     PutGuid(fp, "{8CABDCA1-A947-11CF-8EE4-00C00C205365}");
     Put64(fp, 104);
-    fp.resize(fp.size() + 16);  // file id
-    Put64(fp, 0);               // file size: filled in below
-    Put64(fp, 0);               // creation date
-    Put64(fp, 0);               // data packets
+    fp.resize(fp.size() + 16);            // file id
+    Put64(fp, 0);                         // file size: filled in below
+    Put64(fp, 0);                         // creation date
+    Put64(fp, 0);                         // data packets
     Put64(fp, send_duration + 30000000);  // play duration
     Put64(fp, send_duration);
     Put64(fp, 30000000);  // preroll
@@ -180,17 +182,22 @@ struct AsfHeader {
 
 class ContainerAnalyzers : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    folder_ = std::make_unique<TempFolder>();
-    // Video and audio, the audio stream first, and video alone.
-    ASSERT_TRUE(MakeMedia(Avi("av"), TestVideo(2) + TestTone(2) + "-c:v mjpeg -c:a pcm_s16le"));
-    ASSERT_TRUE(MakeMedia(Avi("audio-first"), TestVideo(2) + TestTone(2) + "-map 1:a -map 0:v -c:v mjpeg -c:a pcm_s16le"));
-    ASSERT_TRUE(MakeMedia(Avi("video"), TestVideo(2) + "-c:v mjpeg"));
-    ASSERT_TRUE(MakeMedia(Avi("audio"), TestTone(2) + "-c:a pcm_s16le"));
-  }
+  static void SetUpTestSuite() { folder_ = std::make_unique<TempFolder>(); }
   static void TearDownTestSuite() { folder_.reset(); }
 
-  static std::string Avi(const std::string& name) { return folder_->File(name + ".avi"); }
+  // Video and audio, the audio stream first, video alone and audio alone;
+  // each made on first use.
+  static std::string Avi(const std::string& name) {
+    static const std::map<std::string, std::string> kMade = {
+        {"av", TestVideo(2) + TestTone(2) + "-c:v mjpeg -c:a pcm_s16le"},
+        {"audio-first", TestVideo(2) + TestTone(2) + "-map 1:a -map 0:v -c:v mjpeg -c:a pcm_s16le"},
+        {"video", TestVideo(2) + "-c:v mjpeg"},
+        {"audio", TestTone(2) + "-c:a pcm_s16le"},
+    };
+    std::string path = folder_->File(name + ".avi");
+    if (!vs::FileExists(path)) EXPECT_TRUE(MakeMedia(path, kMade.at(name))) << name;
+    return path;
+  }
   static std::string File(const std::string& name) { return folder_->File(name); }
 
   static std::unique_ptr<TempFolder> folder_;
@@ -202,12 +209,11 @@ TEST(CodecTables, FourCharacterCodesInUpperAndLowerCase) {
     const char* code;
     std::int32_t avi, asf;
   } cases[] = {
-      {"DIVX", 16, 16},         {"divx", 16, 16},         {"DivX", 0, 0},           {"DX50", 17, 0},
-      {"dx50", 17, 0},          {"MP41", 0x20000008, 11}, {"mp41", 0x20000008, 11}, {"MPG4", 11, 11},
-      {"WMV2", 42, 42},         {"wmv2", 42, 42},         {"WMV3", 43, 43},         {"SMV1", 10, 0},
-      {"smv1", 0, 0},           {"SMV2", 10, 0},          {"smv2", 10, 0},          {"X264", 34, 0},
-      {"H264", 0, 0},           {"MSS1", 0, 51},          {"mss2", 0, 52},          {"VP62", 3, 0},
-      {"3iv2", 7, 0},           {"DVSD", 19, 0},          {"MJPG", 2, 2},           {"TSCC", 9, 9},
+      {"DIVX", 16, 16},         {"divx", 16, 16},         {"DivX", 0, 0},   {"DX50", 17, 0},  {"dx50", 17, 0},
+      {"MP41", 0x20000008, 11}, {"mp41", 0x20000008, 11}, {"MPG4", 11, 11}, {"WMV2", 42, 42}, {"wmv2", 42, 42},
+      {"WMV3", 43, 43},         {"SMV1", 10, 0},          {"smv1", 0, 0},   {"SMV2", 10, 0},  {"smv2", 10, 0},
+      {"X264", 34, 0},          {"H264", 0, 0},           {"MSS1", 0, 51},  {"mss2", 0, 52},  {"VP62", 3, 0},
+      {"3iv2", 7, 0},           {"DVSD", 19, 0},          {"MJPG", 2, 2},   {"TSCC", 9, 9},
   };
   for (const auto& c : cases) {
     std::uint32_t code = AsfHeader::Fourcc4(c.code);
@@ -219,10 +225,22 @@ TEST(CodecTables, FourCharacterCodesInUpperAndLowerCase) {
     std::uint16_t tag;
     std::int32_t avi, asf;
   } audio[] = {
-      {0, 1, 1, 1},           {0, 0x55, 2, 2},       {0, 2, 3, 3},        {0, 0x31, 4, 4},        {0, 6, 6, 0},
-      {0, 7, 7, 0},           {0, 0x160, 11, 11},    {0, 0x163, 0, 11},   {0, 0x2000, 13, 0},     {0, 0x2001, 14, 0},
-      {0, 0x62, 27, 0},       {0, 0x69, 27, 0},      {0, 0xFF, 0, 0},     {Fourcc("WAVE"), 0xFF, 1, 0},
-      {Fourcc("wave"), 0, 1, 0}, {0x55, 0, 2, 0},
+      {0, 1, 1, 1},
+      {0, 0x55, 2, 2},
+      {0, 2, 3, 3},
+      {0, 0x31, 4, 4},
+      {0, 6, 6, 0},
+      {0, 7, 7, 0},
+      {0, 0x160, 11, 11},
+      {0, 0x163, 0, 11},
+      {0, 0x2000, 13, 0},
+      {0, 0x2001, 14, 0},
+      {0, 0x62, 27, 0},
+      {0, 0x69, 27, 0},
+      {0, 0xFF, 0, 0},
+      {Fourcc("WAVE"), 0xFF, 1, 0},
+      {Fourcc("wave"), 0, 1, 0},
+      {0x55, 0, 2, 0},
   };
   for (const auto& c : audio) {
     EXPECT_EQ(AviAudioCodec(c.handler, c.tag), c.avi) << std::hex << c.handler << " " << c.tag;
@@ -232,7 +250,7 @@ TEST(CodecTables, FourCharacterCodesInUpperAndLowerCase) {
 
 TEST(CodecTables, BitRateIsTheFilesBitsOverItsLength) {
   EXPECT_EQ(FileKBitrate(4500000, 180000), 200);
-  EXPECT_EQ(FileKBitrate(125000, 999), 1001);  // short files are not cut to whole seconds
+  EXPECT_EQ(FileKBitrate(125000, 999), 1001);          // short files are not cut to whole seconds
   EXPECT_EQ(FileKBitrate(5LL << 30, 2000), 21474836);  // sizes beyond 32 bits
   EXPECT_EQ(FileKBitrate(1000, 0), 0);
   EXPECT_EQ(FileKBitrate(0, 1000), 0);
@@ -247,19 +265,49 @@ TEST_F(ContainerAnalyzers, AsfCodecsFromTheCodecListOrTheStreamFormats) {
     std::uint16_t format_tag;
     std::int32_t video, audio, media_format, media_type;
   } cases[] = {
-      {"WMV 8 and WMA 2", {{1, u"Windows Media Video V8", u""}, {2, u"Windows Media Audio V2", u"64 kbps"}}, "WMV2",
-       0x161, 42, 11, 2, kMediaVideoAudio},
-      {"MPEG-4 V3 is not Windows Media Video", {{1, u"Windows Media MPEG-4 Video V3", u""}, {2, u"Windows Media Audio", u""}},
-       "MP43", 0x161, 13, 11, 3, kMediaVideoAudio},
-      {"screen 9 matches the general row first", {{1, u"Windows Media Video 9 Screen", u""}, {2, u"Windows Media Audio", u""}},
-       "MSS2", 0x161, 44, 11, 2, kMediaVideoAudio},
-      {"a later entry overrides", {{1, u"Windows Media Video V7", u""}, {1, u"Windows Media Video V9", u""}}, "WMV3", 0,
-       43, 0, 3, kMediaVideoOnly},
-      {"names the tables do not know", {{1, u"wmv2", u""}, {2, u"Windows Media Audio V8", u""}}, "WMV2", 0x161, 0, 11, 3,
-       kMediaVideoAudio},
-      {"no list: lower-case compression", {}, "wmv2", 0x161, 42, 11, 2, kMediaVideoAudio},
-      {"no list: DivX and MP3", {}, "DIVX", 0x55, 16, 2, 3, kMediaVideoAudio},
-      {"audio alone", {{2, u"DivX ;-) Audio", u""}}, "", 0x161, 0, 12, 3, kMediaAudioOnly},
+      {"WMV 8 and WMA 2",
+       {{1, u"Windows Media Video V8", u""}, {2, u"Windows Media Audio V2", u"64 kbps"}},
+       "WMV2",
+       0x161,
+       42,
+       11,
+       2,
+       kMediaTypeVideoAudio},
+      {"MPEG-4 V3 is not Windows Media Video",
+       {{1, u"Windows Media MPEG-4 Video V3", u""}, {2, u"Windows Media Audio", u""}},
+       "MP43",
+       0x161,
+       13,
+       11,
+       3,
+       kMediaTypeVideoAudio},
+      {"screen 9 matches the general row first",
+       {{1, u"Windows Media Video 9 Screen", u""}, {2, u"Windows Media Audio", u""}},
+       "MSS2",
+       0x161,
+       44,
+       11,
+       2,
+       kMediaTypeVideoAudio},
+      {"a later entry overrides",
+       {{1, u"Windows Media Video V7", u""}, {1, u"Windows Media Video V9", u""}},
+       "WMV3",
+       0,
+       43,
+       0,
+       3,
+       kMediaTypeVideoOnly},
+      {"names the tables do not know",
+       {{1, u"wmv2", u""}, {2, u"Windows Media Audio V8", u""}},
+       "WMV2",
+       0x161,
+       0,
+       11,
+       3,
+       kMediaTypeVideoAudio},
+      {"no list: lower-case compression", {}, "wmv2", 0x161, 42, 11, 2, kMediaTypeVideoAudio},
+      {"no list: DivX and MP3", {}, "DIVX", 0x55, 16, 2, 3, kMediaTypeVideoAudio},
+      {"audio alone", {{2, u"DivX ;-) Audio", u""}}, "", 0x161, 0, 12, 3, kMediaTypeAudioOnly},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -318,7 +366,8 @@ TEST_F(ContainerAnalyzers, AsfCodecTextsOfAnyLengthStayInsideTheirObject) {
   for (int i = 0; i < 8; ++i) cut[16 + i] = static_cast<std::uint8_t>(std::uint64_t(header_end) >> (8 * i));
   std::size_t list = Find(cut, std::string("\x40\x52\xD1\x86", 4));
   ASSERT_NE(list, std::string::npos);
-  for (int i = 0; i < 8; ++i) cut[list + 16 + i] = static_cast<std::uint8_t>(std::uint64_t(header_end - list) >> (8 * i));
+  for (int i = 0; i < 8; ++i)
+    cut[list + 16 + i] = static_cast<std::uint8_t>(std::uint64_t(header_end - list) >> (8 * i));
   WriteBytes(path, cut);
   a = AnalyseMediaFile(U16(path).c_str());
   ASSERT_TRUE(a);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 
+#include "base/paths.h"
 #include "com/bstr.h"
 #include "com/creation.h"
 #include "dshow/tests/test_media.h"
@@ -64,8 +65,10 @@ ProbeFacts ProbeFile(const std::string& path) {
     }
     if (key == "size") in_format = true;  // format entries come after the streams
     if (key.rfind("TAG:", 0) == 0) continue;
-    if (in_format || streams.empty()) format[key] = value;
-    else streams.back()[key] = value;
+    if (in_format || streams.empty())
+      format[key] = value;
+    else
+      streams.back()[key] = value;
   }
   for (auto& s : streams) {
     const bool video = s["codec_type"] == "video" && s["DISPOSITION:attached_pic"] != "1";
@@ -217,15 +220,22 @@ const std::vector<Row>& Rows() {
 
 class MediaAnalysisClient : public RegisteredEngine {
  protected:
-  static void SetUpTestSuite() {
-    folder_ = std::make_unique<TempFolder>();
-    for (const Row& row : Rows()) {
-      std::string path = folder_->File(row.name);
-      ASSERT_TRUE(MakeMedia(path, row.ffmpeg)) << row.name;
-      if (row.doctor) row.doctor(path);
-    }
-  }
+  static void SetUpTestSuite() { folder_ = std::make_unique<TempFolder>(); }
   static void TearDownTestSuite() { folder_.reset(); }
+
+  // Makes the files of the rows (all at once), each once per program.
+  static void Make(const std::vector<Row>& rows) {
+    std::vector<const Row*> missing;
+    std::vector<std::pair<std::string, std::string>> jobs;
+    for (const Row& row : rows)
+      if (!vs::FileExists(folder_->File(row.name))) {
+        missing.push_back(&row);
+        jobs.emplace_back(folder_->File(row.name), row.ffmpeg);
+      }
+    ASSERT_TRUE(MakeMediaInParallel(jobs));
+    for (const Row* row : missing)
+      if (row->doctor) row->doctor(folder_->File(row->name));
+  }
 
   // A new analysis object the way the editor makes one.
   static ComPtr<IMediaAnalysis> Create() {
@@ -241,6 +251,7 @@ class MediaAnalysisClient : public RegisteredEngine {
 std::unique_ptr<TempFolder> MediaAnalysisClient::folder_;
 
 TEST_F(MediaAnalysisClient, EveryPropertyAgreesWithFfprobe) {
+  Make(Rows());
   for (const Row& row : Rows()) {
     SCOPED_TRACE(row.name);
     const std::string path = folder_->File(row.name);
@@ -261,12 +272,16 @@ TEST_F(MediaAnalysisClient, EveryPropertyAgreesWithFfprobe) {
 
     EXPECT_EQ(p.width, facts.video.present ? facts.video.width : 0);
     EXPECT_EQ(p.height, facts.video.present ? facts.video.height : 0);
-    if (facts.video.present) EXPECT_NEAR(p.frame_rate, facts.video.fps, facts.video.fps * 0.01);
-    else EXPECT_EQ(p.frame_rate, 0.0);
+    if (facts.video.present)
+      EXPECT_NEAR(p.frame_rate, facts.video.fps, facts.video.fps * 0.01);
+    else
+      EXPECT_EQ(p.frame_rate, 0.0);
     EXPECT_EQ(p.samples, facts.audio.present ? facts.audio.sample_rate : 0);
     EXPECT_EQ(p.channels, facts.audio.present ? facts.audio.channels : 0);
-    if (!facts.audio.present) EXPECT_EQ(p.bits, 0);
-    else if (facts.audio.bits > 0) EXPECT_EQ(p.bits, facts.audio.bits);
+    if (!facts.audio.present)
+      EXPECT_EQ(p.bits, 0);
+    else if (facts.audio.bits > 0)
+      EXPECT_EQ(p.bits, facts.audio.bits);
 
     // Length within one frame (25 frames a second throughout); a still
     // without a length in ffprobe's eyes has none here either.
@@ -287,6 +302,8 @@ TEST_F(MediaAnalysisClient, EveryPropertyAgreesWithFfprobe) {
 }
 
 TEST_F(MediaAnalysisClient, AFailedAnalysisKeepsTheLastFile) {
+  Make({Rows()[2]});
+  ASSERT_STREQ(Rows()[2].name, "mjpeg.avi");
   const std::string empty = folder_->File("empty.mp4");
   WriteBytes(empty, {});
   ComPtr<IMediaAnalysis> analysis = Create();
