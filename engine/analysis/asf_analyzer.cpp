@@ -148,16 +148,8 @@ bool CAsfAnalyzer::Open(const char16_t* path) {
   if (detector.Open(path)) {
     detector.LengthOfFirstStream(&duration_);
     // The frame rate of the first video stream; 30 when it is not believable.
-    LONG streams = 0;
-    if (detector.StreamCount(&streams)) {
-      for (LONG i = 0; i < streams; ++i) {
-        GUID major;
-        if (!detector.Select(i) || !detector.MajorType(&major) || !(major == MEDIATYPE_Video)) continue;
-        double fps = 0;
-        frame_rate_ = detector.FrameRate(&fps) && fps > 0 && fps <= 100 ? fps : 30.0;
-        break;
-      }
-    }
+    double fps = 0;
+    if (detector.SelectFirstVideo()) frame_rate_ = detector.FrameRate(&fps) && fps > 0 && fps <= 100 ? fps : 30.0;
   }
 
   if (have_codec_list) {

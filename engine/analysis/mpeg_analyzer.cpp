@@ -27,14 +27,9 @@ void CMpegAnalyzer::DescribeAudio(CStreamDetector& detector) {
   if (audio_codec_ == kAudioCodecNone) audio_codec_ = MpegAudioCodec(type.subtype);
 }
 
-void CMpegAnalyzer::TakeFirstVideoSize(CStreamDetector& detector, LONG streams) {
-  for (LONG i = 0; i < streams; ++i) {
-    GUID major;
-    CMediaType type;
-    if (detector.Select(i) && detector.MajorType(&major) && major == MEDIATYPE_Video &&
-        detector.StreamMediaType(&type) && TakeVideoSize(type))
-      return;
-  }
+void CMpegAnalyzer::TakeFirstVideoSize(CStreamDetector& detector) {
+  CMediaType type;
+  if (detector.SelectFirstVideo() && detector.StreamMediaType(&type)) TakeVideoSize(type);
 }
 
 bool CMpegAnalyzer::Open(const char16_t* path) {
@@ -66,7 +61,7 @@ bool CMpegAnalyzer::Open(const char16_t* path) {
         other_stream = true;
       }
     }
-    if (other_stream || (video_codec_ == kVideoMpeg2 && streams < 2)) TakeFirstVideoSize(detector, streams);
+    if (other_stream || (video_codec_ == kVideoMpeg2 && streams < 2)) TakeFirstVideoSize(detector);
   }
   // MPEG video without a recognised audio codec is taken to carry MPEG audio.
   if (audio_codec_ == kAudioCodecNone && video_codec_ == kVideoMpeg2) audio_codec_ = kAudioMpeg2;

@@ -19,7 +19,7 @@ class CMpegAnalyzer : public CDetectorAnalyzer {
   void DescribeVideo(CStreamDetector& detector);
   void DescribeAudio(CStreamDetector& detector);
   // The picture size of the file's first video stream.
-  void TakeFirstVideoSize(CStreamDetector& detector, LONG streams);
+  void TakeFirstVideoSize(CStreamDetector& detector);
 };
 
 }  // namespace vidrune

@@ -3,6 +3,7 @@
 #include "analysis/media_analyzer.h"
 #include "com/bstr.h"
 #include "dshow/builtin.h"
+#include "dshow/guids.h"
 
 namespace vidrune {
 
@@ -20,6 +21,16 @@ bool CStreamDetector::Open(const char16_t* path) {
 bool CStreamDetector::StreamCount(LONG* count) { return detector_ && SUCCEEDED(detector_->get_OutputStreams(count)); }
 
 bool CStreamDetector::Select(LONG stream) { return detector_ && SUCCEEDED(detector_->put_CurrentStream(stream)); }
+
+bool CStreamDetector::SelectFirstVideo() {
+  LONG streams = 0;
+  if (!StreamCount(&streams)) return false;
+  for (LONG i = 0; i < streams; ++i) {
+    GUID major;
+    if (Select(i) && MajorType(&major) && major == MEDIATYPE_Video) return true;
+  }
+  return false;
+}
 
 bool CStreamDetector::Length(double* seconds, double lowest) {
   double length = 0;

@@ -16,6 +16,8 @@ class CStreamDetector {
 
   bool StreamCount(LONG* count);
   bool Select(LONG stream);
+  // Makes the first video stream the current one; false when there is none.
+  bool SelectFirstVideo();
   // The current stream's length in seconds when the detector answers and
   // the length lies in lowest..36000 seconds.
   bool Length(double* seconds, double lowest = 0.0);
@@ -26,6 +28,9 @@ class CStreamDetector {
   // Length(lowest) of stream 0 in 100-ns units, truncated; false (value
   // untouched) otherwise.
   bool LengthOfFirstStream(std::int64_t* duration, double lowest = 0.0);
+
+  // The detector itself (null before a successful Open).
+  IMediaDet* Get() const { return detector_.Get(); }
 
  private:
   ComPtr<IMediaDet> detector_;

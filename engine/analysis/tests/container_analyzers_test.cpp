@@ -80,9 +80,28 @@ struct AsfHeader {
   std::uint32_t codec_count = 0xFFFFFFFF;  // 0xFFFFFFFF: the number of codecs
   std::uint64_t claimed_header_size = 0;   // 0: the real size
 
+  // A stream properties object: its 78-byte head, then the stream type's data.
+  static Bytes StreamProperties(const char* type, std::uint16_t number, const Bytes& data) {
+    Bytes sp;
+    PutGuid(sp, "{B7DC0791-A9B7-11CF-8EE6-00C00C205365}");
+    Put64(sp, 78 + data.size());
+    PutGuid(sp, type);
+    sp.resize(sp.size() + 16 + 8);  // error correction type, time offset
+    Put32(sp, static_cast<std::uint32_t>(data.size()));
+    Put32(sp, 0);
+    Put16(sp, number);
+    Put32(sp, 0);
+    sp.insert(sp.end(), data.begin(), data.end());
+    return sp;
+  }
+
   Bytes Build() const {
     Bytes objects;
-    int count = 1;
+    int count = 0;
+    auto add = [&](const Bytes& object) {
+      objects.insert(objects.end(), object.begin(), object.end());
+      ++count;
+    };
     Bytes fp;
     PutGuid(fp, "{8CABDCA1-A947-11CF-8EE4-00C00C205365}");
     Put64(fp, 104);
@@ -97,50 +116,32 @@ struct AsfHeader {
     Put32(fp, 3200);
     Put32(fp, 3200);
     Put32(fp, 1000000);
-    objects.insert(objects.end(), fp.begin(), fp.end());
+    add(fp);
     if (!compression.empty()) {
-      Bytes sp;
-      PutGuid(sp, "{B7DC0791-A9B7-11CF-8EE6-00C00C205365}");
-      Put64(sp, 78 + 51);
-      PutGuid(sp, "{BC19EFC0-5B4D-11CF-A8FD-00805F5C442B}");
-      sp.resize(sp.size() + 16 + 8);
-      Put32(sp, 51);
-      Put32(sp, 0);
-      Put16(sp, 1);
-      Put32(sp, 0);
-      Put32(sp, static_cast<std::uint32_t>(encoded_width ? encoded_width : video_width));
-      Put32(sp, static_cast<std::uint32_t>(video_height));
-      sp.push_back(2);
-      Put16(sp, 40);
-      Put32(sp, 40);
-      Put32(sp, static_cast<std::uint32_t>(video_width));
-      Put32(sp, static_cast<std::uint32_t>(video_height));
-      Put16(sp, 1);
-      Put16(sp, 24);
-      Put32(sp, Fourcc4(compression));
-      sp.resize(sp.size() + 20);
-      objects.insert(objects.end(), sp.begin(), sp.end());
-      ++count;
+      Bytes video;
+      Put32(video, static_cast<std::uint32_t>(encoded_width ? encoded_width : video_width));
+      Put32(video, static_cast<std::uint32_t>(video_height));
+      video.push_back(2);
+      Put16(video, 40);
+      Put32(video, 40);
+      Put32(video, static_cast<std::uint32_t>(video_width));
+      Put32(video, static_cast<std::uint32_t>(video_height));
+      Put16(video, 1);
+      Put16(video, 24);
+      Put32(video, Fourcc4(compression));
+      video.resize(video.size() + 20);
+      add(StreamProperties("{BC19EFC0-5B4D-11CF-A8FD-00805F5C442B}", 1, video));
     }
     if (format_tag) {
-      Bytes sp;
-      PutGuid(sp, "{B7DC0791-A9B7-11CF-8EE6-00C00C205365}");
-      Put64(sp, 78 + 18);
-      PutGuid(sp, "{F8699E40-5B4D-11CF-A8FD-00805F5C442B}");
-      sp.resize(sp.size() + 16 + 8);
-      Put32(sp, 18);
-      Put32(sp, 0);
-      Put16(sp, 2);
-      Put32(sp, 0);
-      Put16(sp, format_tag);
-      Put16(sp, channels);
-      Put32(sp, sample_rate);
-      Put32(sp, 8000);
-      Put16(sp, 4);
-      Put16(sp, 16);
-      Put16(sp, 0);
-      objects.insert(objects.end(), sp.begin(), sp.end());
-      ++count;
+      Bytes audio;
+      Put16(audio, format_tag);
+      Put16(audio, channels);
+      Put32(audio, sample_rate);
+      Put32(audio, 8000);
+      Put16(audio, 4);
+      Put16(audio, 16);
+      Put16(audio, 0);
+      add(StreamProperties("{F8699E40-5B4D-11CF-A8FD-00805F5C442B}", 2, audio));
     }
     if (codec_list) {
       Bytes entries;
@@ -159,8 +160,7 @@ struct AsfHeader {
       cl.resize(cl.size() + 16);
       Put32(cl, codec_count == 0xFFFFFFFF ? static_cast<std::uint32_t>(codecs.size()) : codec_count);
       cl.insert(cl.end(), entries.begin(), entries.end());
-      objects.insert(objects.end(), cl.begin(), cl.end());
-      ++count;
+      add(cl);
     }
     Bytes file;
     PutGuid(file, "{75B22630-668E-11CF-A6D9-00AA0062CE6C}");

@@ -23,12 +23,17 @@ class LateBound {
     DISPID id = DISPID_UNKNOWN;
     HRESULT hr = object_->GetIDsOfNames(GUID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
     if (FAILED(hr)) return hr;
+    return InvokeId(object_, id, flags, std::move(args), result);
+  }
+
+  // The call by DISPID; args in call order.
+  static HRESULT InvokeId(IDispatch* object, DISPID id, WORD flags, std::vector<vs::Variant> args, VARIANT* result) {
     std::vector<VARIANT> reversed(args.rbegin(), args.rend());
     DISPID put = DISPID_PROPERTYPUT;
     const bool is_put = flags & DISPATCH_PROPERTYPUT;
     DISPPARAMS params{reversed.data(), is_put ? &put : nullptr, static_cast<UINT>(reversed.size()), is_put ? 1u : 0u};
     UINT arg_error = 0;
-    return object_->Invoke(id, GUID_NULL, LOCALE_USER_DEFAULT, flags, &params, result, nullptr, &arg_error);
+    return object->Invoke(id, GUID_NULL, LOCALE_USER_DEFAULT, flags, &params, result, nullptr, &arg_error);
   }
 
   // A method's retval or a property's value; the test fails on a failing

@@ -4,6 +4,7 @@
 // answer for files that ffmpeg makes here, one per container and codec mix.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -92,64 +93,46 @@ ProbeFacts ProbeFile(const std::string& path) {
   return facts;
 }
 
-// The properties as the object answers them, read through the interface.
-struct Properties {
-  LONG file_size, media_format, media_type, play_time, video_decoder, audio_decoder, width, height, samples, channels,
-      bits, kbitrate;
-  double frame_rate;
+// The properties by name, as the object answers them.
+using Properties = std::map<std::string, double>;
+
+struct LongProperty {
+  const char* name;
+  HRESULT (IMediaAnalysis::*get)(LONG*);
+};
+constexpr LongProperty kLongProperties[] = {
+    {"FileSize", &IMediaAnalysis::get_FileSize},           {"MediaFormat", &IMediaAnalysis::get_MediaFormat},
+    {"MediaType", &IMediaAnalysis::get_MediaType},         {"PlayTime", &IMediaAnalysis::get_PlayTime},
+    {"VideoDecoder", &IMediaAnalysis::get_VideoDecoder},   {"AudioDecoder", &IMediaAnalysis::get_AudioDecoder},
+    {"VideoWidth", &IMediaAnalysis::get_VideoWidth},       {"VideoHeight", &IMediaAnalysis::get_VideoHeight},
+    {"SamplesPerSec", &IMediaAnalysis::get_SamplesPerSec}, {"Channels", &IMediaAnalysis::get_Channels},
+    {"BitsPerSample", &IMediaAnalysis::get_BitsPerSample}, {"FileKBitrate", &IMediaAnalysis::get_FileKBitrate},
 };
 
+// Through the interface.
 Properties ReadProperties(IMediaAnalysis* a) {
-  Properties p{};
-  a->get_FileSize(&p.file_size);
-  a->get_MediaFormat(&p.media_format);
-  a->get_MediaType(&p.media_type);
-  a->get_PlayTime(&p.play_time);
-  a->get_VideoDecoder(&p.video_decoder);
-  a->get_AudioDecoder(&p.audio_decoder);
-  a->get_VideoWidth(&p.width);
-  a->get_VideoHeight(&p.height);
-  a->get_SamplesPerSec(&p.samples);
-  a->get_Channels(&p.channels);
-  a->get_BitsPerSample(&p.bits);
-  a->get_FileKBitrate(&p.kbitrate);
-  a->get_FrameRate(&p.frame_rate);
+  Properties p;
+  for (const LongProperty& property : kLongProperties) {
+    LONG value = -1;
+    EXPECT_EQ((a->*property.get)(&value), S_OK) << property.name;
+    p[property.name] = value;
+  }
+  DOUBLE rate = -1;
+  EXPECT_EQ(a->get_FrameRate(&rate), S_OK);
+  p["FrameRate"] = rate;
   return p;
 }
 
-// The same, asked by member name.
+// By member name, spelt in upper case (names are matched without case).
 Properties ReadByName(const LateBound& a) {
-  Properties p{};
-  p.file_size = a.Long("FileSize");
-  p.media_format = a.Long("mediaformat");
-  p.media_type = a.Long("MediaType");
-  p.play_time = a.Long("PLAYTIME");
-  p.video_decoder = a.Long("VideoDecoder");
-  p.audio_decoder = a.Long("AudioDecoder");
-  p.width = a.Long("VideoWidth");
-  p.height = a.Long("VideoHeight");
-  p.samples = a.Long("SamplesPerSec");
-  p.channels = a.Long("Channels");
-  p.bits = a.Long("BitsPerSample");
-  p.kbitrate = a.Long("FileKBitrate");
-  p.frame_rate = a.Double("FrameRate");
+  auto upper = [](std::string name) {
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+  };
+  Properties p;
+  for (const LongProperty& property : kLongProperties) p[property.name] = a.Long(upper(property.name));
+  p["FrameRate"] = a.Double(upper("FrameRate"));
   return p;
-}
-
-void ExpectSame(const Properties& a, const Properties& b, const std::string& what) {
-  EXPECT_EQ(a.file_size, b.file_size) << what;
-  EXPECT_EQ(a.media_format, b.media_format) << what;
-  EXPECT_EQ(a.media_type, b.media_type) << what;
-  EXPECT_EQ(a.play_time, b.play_time) << what;
-  EXPECT_EQ(a.video_decoder, b.video_decoder) << what;
-  EXPECT_EQ(a.audio_decoder, b.audio_decoder) << what;
-  EXPECT_EQ(a.width, b.width) << what;
-  EXPECT_EQ(a.height, b.height) << what;
-  EXPECT_EQ(a.samples, b.samples) << what;
-  EXPECT_EQ(a.channels, b.channels) << what;
-  EXPECT_EQ(a.bits, b.bits) << what;
-  EXPECT_EQ(a.kbitrate, b.kbitrate) << what;
-  EXPECT_EQ(a.frame_rate, b.frame_rate) << what;
 }
 
 // One file per row: how ffmpeg makes it, and the codes the analysis gives
@@ -264,40 +247,40 @@ TEST_F(MediaAnalysisClient, EveryPropertyAgreesWithFfprobe) {
     ASSERT_EQ(opened, 1);
     const Properties p = ReadProperties(analysis.Get());
 
-    EXPECT_EQ(p.media_format, row.media_format);
-    EXPECT_EQ(p.video_decoder, row.video_decoder);
-    EXPECT_EQ(p.audio_decoder, row.audio_decoder);
+    EXPECT_EQ(p.at("MediaFormat"), row.media_format);
+    EXPECT_EQ(p.at("VideoDecoder"), row.video_decoder);
+    EXPECT_EQ(p.at("AudioDecoder"), row.audio_decoder);
     const LONG streams = facts.video.present ? (facts.audio.present ? 0 : 1) : 2;
-    EXPECT_EQ(p.media_type, streams);
+    EXPECT_EQ(p.at("MediaType"), streams);
 
-    EXPECT_EQ(p.width, facts.video.present ? facts.video.width : 0);
-    EXPECT_EQ(p.height, facts.video.present ? facts.video.height : 0);
+    EXPECT_EQ(p.at("VideoWidth"), facts.video.present ? facts.video.width : 0);
+    EXPECT_EQ(p.at("VideoHeight"), facts.video.present ? facts.video.height : 0);
     if (facts.video.present)
-      EXPECT_NEAR(p.frame_rate, facts.video.fps, facts.video.fps * 0.01);
+      EXPECT_NEAR(p.at("FrameRate"), facts.video.fps, facts.video.fps * 0.01);
     else
-      EXPECT_EQ(p.frame_rate, 0.0);
-    EXPECT_EQ(p.samples, facts.audio.present ? facts.audio.sample_rate : 0);
-    EXPECT_EQ(p.channels, facts.audio.present ? facts.audio.channels : 0);
+      EXPECT_EQ(p.at("FrameRate"), 0.0);
+    EXPECT_EQ(p.at("SamplesPerSec"), facts.audio.present ? facts.audio.sample_rate : 0);
+    EXPECT_EQ(p.at("Channels"), facts.audio.present ? facts.audio.channels : 0);
     if (!facts.audio.present)
-      EXPECT_EQ(p.bits, 0);
+      EXPECT_EQ(p.at("BitsPerSample"), 0);
     else if (facts.audio.bits > 0)
-      EXPECT_EQ(p.bits, facts.audio.bits);
+      EXPECT_EQ(p.at("BitsPerSample"), facts.audio.bits);
 
     // Length within one frame (25 frames a second throughout); a still
     // without a length in ffprobe's eyes has none here either.
-    EXPECT_NEAR(p.play_time, std::max(facts.first_stream_duration, 0.0) * 1000, 40.0);
-    EXPECT_EQ(p.file_size, facts.size);
-    if (p.play_time >= 1000) {
-      EXPECT_NEAR(p.kbitrate, facts.bit_rate / 1000, facts.bit_rate / 1000 * 0.05);
+    EXPECT_NEAR(p.at("PlayTime"), std::max(facts.first_stream_duration, 0.0) * 1000, 40.0);
+    EXPECT_EQ(p.at("FileSize"), facts.size);
+    if (p.at("PlayTime") >= 1000) {
+      EXPECT_NEAR(p.at("FileKBitrate"), facts.bit_rate / 1000, facts.bit_rate / 1000 * 0.05);
     } else {
-      EXPECT_EQ(p.kbitrate, 0) << "a still has no length to spread its bytes over";
+      EXPECT_EQ(p.at("FileKBitrate"), 0) << "a still has no length to spread its bytes over";
     }
 
     // By name, on a second object that is also opened by name.
     ComPtr<IMediaAnalysis> other = Create();
     LateBound late(other.Get());
     EXPECT_EQ(late.CallLong("openfile", {vs::Variant::Utf8(path)}), 1);
-    ExpectSame(ReadByName(late), p, row.name);
+    EXPECT_EQ(ReadByName(late), p);
   }
 }
 
@@ -312,14 +295,14 @@ TEST_F(MediaAnalysisClient, AFailedAnalysisKeepsTheLastFile) {
   // Nothing analysed yet: every property is 0, and failures keep it so.
   for (const std::string& path : {empty, folder_->File("missing.avi"), folder_->Path()})
     EXPECT_EQ(late.CallLong("OpenFile", {vs::Variant::Utf8(path)}), 0) << path;
-  ExpectSame(ReadProperties(analysis.Get()), fresh, "fresh");
-  EXPECT_EQ(fresh.file_size, 0);
-  EXPECT_EQ(fresh.frame_rate, 0.0);
+  EXPECT_EQ(ReadProperties(analysis.Get()), fresh);
+  for (const auto& [name, value] : fresh) EXPECT_EQ(value, 0.0) << name;
 
   ASSERT_EQ(late.CallLong("OpenFile", {vs::Variant::Utf8(folder_->File("mjpeg.avi"))}), 1);
   const Properties movie = ReadProperties(analysis.Get());
+  EXPECT_EQ(movie.at("VideoWidth"), 160);
   EXPECT_EQ(late.CallLong("OpenFile", {vs::Variant::Utf8(empty)}), 0);
-  ExpectSame(ReadProperties(analysis.Get()), movie, "after a failure");
+  EXPECT_EQ(ReadProperties(analysis.Get()), movie) << "after a failure";
 
   LONG ignored = 0;
   EXPECT_EQ(analysis->OpenFile(nullptr, &ignored), S_OK);
