@@ -145,6 +145,9 @@ struct Row {
   void (*doctor)(const std::string& path) = nullptr;
 };
 
+// Test names and messages show a row by its file name.
+void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
+
 const std::string kVideo = TestVideo(2, 160, 120, 25);
 const std::string kTone = TestTone(2);
 const std::string kAv = kVideo + kTone;
@@ -206,18 +209,14 @@ class MediaAnalysisClient : public RegisteredEngine {
   static void SetUpTestSuite() { folder_ = std::make_unique<TempFolder>(); }
   static void TearDownTestSuite() { folder_.reset(); }
 
-  // Makes the files of the rows (all at once), each once per program.
-  static void Make(const std::vector<Row>& rows) {
-    std::vector<const Row*> missing;
-    std::vector<std::pair<std::string, std::string>> jobs;
-    for (const Row& row : rows)
-      if (!vs::FileExists(folder_->File(row.name))) {
-        missing.push_back(&row);
-        jobs.emplace_back(folder_->File(row.name), row.ffmpeg);
-      }
-    ASSERT_TRUE(MakeMediaInParallel(jobs));
-    for (const Row* row : missing)
-      if (row->doctor) row->doctor(folder_->File(row->name));
+  // The row's file, made on first use.
+  static std::string Made(const Row& row) {
+    std::string path = folder_->File(row.name);
+    if (!vs::FileExists(path)) {
+      EXPECT_TRUE(MakeMedia(path, row.ffmpeg)) << row.name;
+      if (row.doctor) row.doctor(path);
+    }
+    return path;
   }
 
   // A new analysis object the way the editor makes one.
@@ -233,60 +232,68 @@ class MediaAnalysisClient : public RegisteredEngine {
 };
 std::unique_ptr<TempFolder> MediaAnalysisClient::folder_;
 
-TEST_F(MediaAnalysisClient, EveryPropertyAgreesWithFfprobe) {
-  Make(Rows());
-  for (const Row& row : Rows()) {
-    SCOPED_TRACE(row.name);
-    const std::string path = folder_->File(row.name);
-    const ProbeFacts facts = ProbeFile(path);
-    ComPtr<IMediaAnalysis> analysis = Create();
-    ASSERT_TRUE(analysis);
-    vs::Bstr bstr(path);
-    LONG opened = -1;
-    ASSERT_EQ(analysis->OpenFile(bstr.Get(), &opened), S_OK);
-    ASSERT_EQ(opened, 1);
-    const Properties p = ReadProperties(analysis.Get());
+// One case per row, so that the rows run side by side.
+class MediaAnalysisTable : public MediaAnalysisClient, public ::testing::WithParamInterface<Row> {};
 
-    EXPECT_EQ(p.at("MediaFormat"), row.media_format);
-    EXPECT_EQ(p.at("VideoDecoder"), row.video_decoder);
-    EXPECT_EQ(p.at("AudioDecoder"), row.audio_decoder);
-    const LONG streams = facts.video.present ? (facts.audio.present ? 0 : 1) : 2;
-    EXPECT_EQ(p.at("MediaType"), streams);
+TEST_P(MediaAnalysisTable, EveryPropertyAgreesWithFfprobe) {
+  const Row& row = GetParam();
+  const std::string path = Made(row);
+  const ProbeFacts facts = ProbeFile(path);
+  ComPtr<IMediaAnalysis> analysis = Create();
+  ASSERT_TRUE(analysis);
+  vs::Bstr bstr(path);
+  LONG opened = -1;
+  ASSERT_EQ(analysis->OpenFile(bstr.Get(), &opened), S_OK);
+  ASSERT_EQ(opened, 1);
+  const Properties p = ReadProperties(analysis.Get());
 
-    EXPECT_EQ(p.at("VideoWidth"), facts.video.present ? facts.video.width : 0);
-    EXPECT_EQ(p.at("VideoHeight"), facts.video.present ? facts.video.height : 0);
-    if (facts.video.present)
-      EXPECT_NEAR(p.at("FrameRate"), facts.video.fps, facts.video.fps * 0.01);
-    else
-      EXPECT_EQ(p.at("FrameRate"), 0.0);
-    EXPECT_EQ(p.at("SamplesPerSec"), facts.audio.present ? facts.audio.sample_rate : 0);
-    EXPECT_EQ(p.at("Channels"), facts.audio.present ? facts.audio.channels : 0);
-    if (!facts.audio.present)
-      EXPECT_EQ(p.at("BitsPerSample"), 0);
-    else if (facts.audio.bits > 0)
-      EXPECT_EQ(p.at("BitsPerSample"), facts.audio.bits);
+  EXPECT_EQ(p.at("MediaFormat"), row.media_format);
+  EXPECT_EQ(p.at("VideoDecoder"), row.video_decoder);
+  EXPECT_EQ(p.at("AudioDecoder"), row.audio_decoder);
+  const LONG streams = facts.video.present ? (facts.audio.present ? 0 : 1) : 2;
+  EXPECT_EQ(p.at("MediaType"), streams);
 
-    // Length within one frame (25 frames a second throughout); a still
-    // without a length in ffprobe's eyes has none here either.
-    EXPECT_NEAR(p.at("PlayTime"), std::max(facts.first_stream_duration, 0.0) * 1000, 40.0);
-    EXPECT_EQ(p.at("FileSize"), facts.size);
-    if (p.at("PlayTime") >= 1000) {
-      EXPECT_NEAR(p.at("FileKBitrate"), facts.bit_rate / 1000, facts.bit_rate / 1000 * 0.05);
-    } else {
-      EXPECT_EQ(p.at("FileKBitrate"), 0) << "a still has no length to spread its bytes over";
-    }
+  EXPECT_EQ(p.at("VideoWidth"), facts.video.present ? facts.video.width : 0);
+  EXPECT_EQ(p.at("VideoHeight"), facts.video.present ? facts.video.height : 0);
+  if (facts.video.present)
+    EXPECT_NEAR(p.at("FrameRate"), facts.video.fps, facts.video.fps * 0.01);
+  else
+    EXPECT_EQ(p.at("FrameRate"), 0.0);
+  EXPECT_EQ(p.at("SamplesPerSec"), facts.audio.present ? facts.audio.sample_rate : 0);
+  EXPECT_EQ(p.at("Channels"), facts.audio.present ? facts.audio.channels : 0);
+  if (!facts.audio.present)
+    EXPECT_EQ(p.at("BitsPerSample"), 0);
+  else if (facts.audio.bits > 0)
+    EXPECT_EQ(p.at("BitsPerSample"), facts.audio.bits);
 
-    // By name, on a second object that is also opened by name.
-    ComPtr<IMediaAnalysis> other = Create();
-    LateBound late(other.Get());
-    EXPECT_EQ(late.CallLong("openfile", {vs::Variant::Utf8(path)}), 1);
-    EXPECT_EQ(ReadByName(late), p);
+  // Length within one frame (25 frames a second throughout); a still
+  // without a length in ffprobe's eyes has none here either.
+  EXPECT_NEAR(p.at("PlayTime"), std::max(facts.first_stream_duration, 0.0) * 1000, 40.0);
+  EXPECT_EQ(p.at("FileSize"), facts.size);
+  if (p.at("PlayTime") >= 1000) {
+    EXPECT_NEAR(p.at("FileKBitrate"), facts.bit_rate / 1000, facts.bit_rate / 1000 * 0.05);
+  } else {
+    EXPECT_EQ(p.at("FileKBitrate"), 0) << "a still has no length to spread its bytes over";
   }
+
+  // By name, on a second object that is also opened by name.
+  ComPtr<IMediaAnalysis> other = Create();
+  LateBound late(other.Get());
+  EXPECT_EQ(late.CallLong("openfile", {vs::Variant::Utf8(path)}), 1);
+  EXPECT_EQ(ReadByName(late), p);
 }
 
+INSTANTIATE_TEST_SUITE_P(Containers, MediaAnalysisTable, ::testing::ValuesIn(Rows()),
+                         [](const ::testing::TestParamInfo<Row>& info) {
+                           std::string name;
+                           for (const char* c = info.param.name; *c; ++c)
+                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                           return name;
+                         });
+
 TEST_F(MediaAnalysisClient, AFailedAnalysisKeepsTheLastFile) {
-  Make({Rows()[2]});
   ASSERT_STREQ(Rows()[2].name, "mjpeg.avi");
+  const std::string movie_path = Made(Rows()[2]);
   const std::string empty = folder_->File("empty.mp4");
   WriteBytes(empty, {});
   ComPtr<IMediaAnalysis> analysis = Create();
@@ -298,7 +305,7 @@ TEST_F(MediaAnalysisClient, AFailedAnalysisKeepsTheLastFile) {
   EXPECT_EQ(ReadProperties(analysis.Get()), fresh);
   for (const auto& [name, value] : fresh) EXPECT_EQ(value, 0.0) << name;
 
-  ASSERT_EQ(late.CallLong("OpenFile", {vs::Variant::Utf8(folder_->File("mjpeg.avi"))}), 1);
+  ASSERT_EQ(late.CallLong("OpenFile", {vs::Variant::Utf8(movie_path)}), 1);
   const Properties movie = ReadProperties(analysis.Get());
   EXPECT_EQ(movie.at("VideoWidth"), 160);
   EXPECT_EQ(late.CallLong("OpenFile", {vs::Variant::Utf8(empty)}), 0);
@@ -307,7 +314,7 @@ TEST_F(MediaAnalysisClient, AFailedAnalysisKeepsTheLastFile) {
   LONG ignored = 0;
   EXPECT_EQ(analysis->OpenFile(nullptr, &ignored), S_OK);
   EXPECT_EQ(ignored, 0);
-  vs::Bstr path(folder_->File("mjpeg.avi"));
+  vs::Bstr path(movie_path);
   EXPECT_EQ(analysis->OpenFile(path.Get(), nullptr), E_POINTER);
   EXPECT_EQ(analysis->get_PlayTime(nullptr), E_POINTER);
 }

@@ -7,7 +7,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <future>
 #include <string>
 #include <vector>
 
@@ -41,17 +40,6 @@ inline bool MakeMedia(const std::string& output, const std::string& arguments) {
   if (std::system(command.c_str()) != 0) return false;
   struct stat info {};
   return stat(output.c_str(), &info) == 0 && info.st_size > 0;
-}
-
-// Makes several files at once: each job is an output path and its arguments.
-// True when every one was made.
-inline bool MakeMediaInParallel(const std::vector<std::pair<std::string, std::string>>& jobs) {
-  std::vector<std::future<bool>> runs;
-  for (const auto& [output, arguments] : jobs)
-    runs.push_back(std::async(std::launch::async, [&output, &arguments] { return MakeMedia(output, arguments); }));
-  bool all = true;
-  for (auto& run : runs) all = run.get() && all;
-  return all;
 }
 
 // Common sources: a moving test picture and a tone.
