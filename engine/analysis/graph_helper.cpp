@@ -1,5 +1,7 @@
 #include "analysis/graph_helper.h"
 
+#include "analysis/stream_detector.h"
+
 #include "com/bstr.h"
 #include "com/ptr.h"
 #include "dshow/builtin.h"
@@ -74,19 +76,9 @@ int CGraphHelper::GrabFrame(const char16_t* path, std::int32_t second, LONG widt
                             std::vector<BYTE>& frame) {
   frame.clear();
   if (!path) return kGrabFailed;
-  ComPtr<IMediaDet> detector;
-  if (FAILED(vs::dshow::Create(CLSID_MediaDet, detector.Put()))) return kGrabFailed;
-  vs::Bstr name{std::u16string_view(path)};
-  if (FAILED(detector->put_Filename(name.Get()))) return kGrabFailed;
-  LONG streams = 0;
-  if (FAILED(detector->get_OutputStreams(&streams))) return kGrabFailed;
-  bool found = false;
-  for (LONG i = 0; i < streams && !found; ++i) {
-    GUID major{};
-    found = SUCCEEDED(detector->put_CurrentStream(i)) && SUCCEEDED(detector->get_StreamType(&major)) &&
-            major == MEDIATYPE_Video;
-  }
-  if (!found) return kGrabFailed;
+  CStreamDetector video;
+  if (!video.Open(path) || !video.SelectFirstVideo()) return kGrabFailed;
+  IMediaDet* detector = video.Get();
   const int failure = second != 0 ? kGrabFailedAtSecond : kGrabFailed;
   double at = static_cast<double>(second);
   LONG size = 0;

@@ -1,14 +1,8 @@
 #include "analysis/media_format.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstring>
-#include <string>
 
-#include "base/paths.h"
-#include "base/utf.h"
+#include "analysis/file_reader.h"
 
 namespace vidrune {
 
@@ -19,24 +13,11 @@ constexpr std::uint8_t kAsfHeaderGuid[16] = {0x30, 0x26, 0xB2, 0x75, 0x8E, 0x66,
 
 bool Is(const std::uint8_t* at, const char* text) { return std::memcmp(at, text, std::strlen(text)) == 0; }
 
-// Reads exactly count bytes from the start of the file; false otherwise.
-bool ReadHead(const std::string& path, std::uint8_t* out, size_t count) {
-  // Non-blocking, and regular files only: a named pipe must not hang us.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return false;
-  }
-  size_t got = 0;
-  while (got < count) {
-    ssize_t n = ::pread(fd, out + got, count - got, static_cast<off_t>(got));
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
-  }
-  ::close(fd);
-  return got == count;
+// Reads exactly count bytes from the start of the file; false otherwise
+// (also for named pipes and other files that are not regular ones).
+bool ReadHead(const char16_t* path, std::uint8_t* out, size_t count) {
+  CFileReader file;
+  return file.Open(path) && file.ReadExact(out, count);
 }
 
 // A QuickTime top-level atom name anywhere in the first 256 bytes.
@@ -76,14 +57,13 @@ std::int32_t ClassifyFileHead(const std::uint8_t head[16], const std::uint8_t* f
 
 std::int32_t DetectFileFormat(const char16_t* path) {
   if (!path) return kFormatUnknown;
-  std::string native = vs::ToNativePath(vs::Utf16ToUtf8(path));
   std::uint8_t head[16];
   bool have_head = false;
   // Up to ten attempts without pause: a file still being written by another
   // program may become readable in the meantime.
   for (int attempt = 0; attempt < 10 && !have_head; ++attempt) {
     std::memset(head, 0, sizeof(head));
-    have_head = ReadHead(native, head, sizeof(head));
+    have_head = ReadHead(path, head, sizeof(head));
   }
   if (have_head) {
     std::int32_t code = ClassifyFileHead(head, nullptr);
@@ -91,7 +71,7 @@ std::int32_t DetectFileFormat(const char16_t* path) {
   }
   // The atom scan: one more open, no retry; files under 256 bytes give 0.
   std::uint8_t first256[256];
-  return ReadHead(native, first256, sizeof(first256)) ? AtomScan(first256) : kFormatUnknown;
+  return ReadHead(path, first256, sizeof(first256)) ? AtomScan(first256) : kFormatUnknown;
 }
 
 }  // namespace vidrune

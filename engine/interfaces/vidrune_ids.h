@@ -51,3 +51,8 @@ constexpr LONG kEngineStatusIdle = 256;
 constexpr LONG kEngineStatusComplete = 512;
 constexpr LONG kEngineStatusUserAbort = 768;
 constexpr LONG kEngineStatusErrorAbort = 1024;
+
+// The media analysis' MediaType: which streams the file holds.
+constexpr LONG kMediaTypeVideoAudio = 0;
+constexpr LONG kMediaTypeVideoOnly = 1;
+constexpr LONG kMediaTypeAudioOnly = 2;

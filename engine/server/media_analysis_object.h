@@ -1,11 +1,9 @@
-// The MediaAnalysis class: IMediaAnalysis. OpenFile chooses an analyzer by
-// the file's container and keeps what it reports; until the analyzers are
-// here it reports failure and the properties keep their values (0 on a new
-// object).
+// The MediaAnalysis class: IMediaAnalysis. OpenFile analyses a file and, when
+// that succeeds, its properties describe it until the next successful
+// OpenFile; a failed one leaves them as they were (0 on a new object).
 #pragma once
 #include "interfaces/media_analysis.h"
 #include "server/source_properties.h"
-#include "server/win_util.h"
 
 namespace vidrune {
 
@@ -19,7 +17,6 @@ class CMediaAnalysis : public SourceProperties<IMediaAnalysis> {
 
  private:
   LONG file_kbitrate_ = 0;
-  CWinUtil win_util_;
 };
 
 }  // namespace vidrune

@@ -7,6 +7,7 @@
 #include "com/ptr.h"
 #include "com/typeinfo.h"
 #include "interfaces/all.h"
+#include "late_bound.h"
 #include "registered_engine.h"
 
 namespace {
@@ -27,12 +28,7 @@ class EngineDispatch : public RegisteredEngine {
 
   // Arguments in call order.
   static HRESULT Call(IDispatch* object, DISPID id, WORD flags, std::vector<vs::Variant> args, VARIANT* result) {
-    std::vector<VARIANT> reversed(args.rbegin(), args.rend());
-    DISPID put = DISPID_PROPERTYPUT;
-    const bool is_put = flags & DISPATCH_PROPERTYPUT;
-    DISPPARAMS params{reversed.data(), is_put ? &put : nullptr, static_cast<UINT>(reversed.size()), is_put ? 1u : 0u};
-    UINT arg_error = 0;
-    return object->Invoke(id, GUID_NULL, LOCALE_USER_DEFAULT, flags, &params, result, nullptr, &arg_error);
+    return LateBound::InvokeId(object, id, flags, std::move(args), result);
   }
 };
 
