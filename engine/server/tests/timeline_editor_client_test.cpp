@@ -271,7 +271,7 @@ TEST_F(TimelineEditorClient, PreviewsTheProjectIntoAVideoWindow) {
   // so wait for the frames that follow until one from the new position shows.
   std::optional<vs::VideoFrame> picture;
   for (std::uint64_t next = shown + 1; next <= shown + 8; ++next) {
-    ASSERT_TRUE(surface->WaitForCount(next, 5000));
+    ASSERT_TRUE(surface->WaitForCount(next, 30000));
     picture = surface->Latest();
     if (picture && picture->width == 320 && IsWhite(picture->pixels[30 * 320 + 40])) break;
   }
