@@ -10,11 +10,13 @@
 
 #include "base/utf.h"
 #include "com/ptr.h"
+#include "dxt/builtin/builtin_clsids.h"
+#include "output/output_chains.h"
 #include "timeline/timeline_builder.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
-constexpr GUID kFade = MakeGuid("{16B280C5-EE70-11D1-9066-00C04FD9189D}");
+constexpr GUID kFade = vs::dxt::CLSID_DxtFade;
 
 bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
 
@@ -60,18 +62,20 @@ int main() {
   auto start = Clock::now();
   {
     vidrune::CTimelineBuilder builder;
+    vidrune::COutputChains outputs;
     builder.SetModel(&model);
-    if (builder.Build() != 1 || builder.SetupWMVOutput() != 1) {
+    IGraphBuilder* graph = nullptr;
+    if (builder.Build() != 1 || !builder.GetGraph(&graph) ||
+        outputs.SetupWMVOutput(graph, builder.RenderEngine(), vidrune::ComputeEncodeSettings(model)) != 1) {
       std::fprintf(stderr, "the WMV chain could not be built\n");
       return 1;
     }
-    IGraphBuilder* graph = nullptr;
-    builder.GetGraph(&graph);
     ComPtr<IGraphBuilder> held(graph);
     held.As<IMediaControl>()->Run();
     LONG code = 0;
     held.As<IMediaEvent>()->WaitForCompletion(600000, &code);
     held.As<IMediaControl>()->Stop();
+    outputs.Release();
     builder.ReleaseAll();
     if (code != EC_COMPLETE) {
       std::fprintf(stderr, "the encode did not complete (event %ld)\n", static_cast<long>(code));

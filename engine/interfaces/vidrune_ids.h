@@ -43,14 +43,15 @@ inline constexpr VidruneClass kVidruneClasses[] = {
     {"MP4Transcoding", CLSID_MP4Transcoding, IID_IMP4Transcoding, "IMP4Transcoding"},
 };
 
-// The message the engine posts to a window for graph events (WM_USER + 1000).
+// The message the engine posts (lParam 0) to the window given to SetMediaEvent
+// for each graph event (WM_USER + 1000).
 constexpr UINT WM_ENGINE_GRAPH_EVENT = 0x400 + 1000;
 
-// The engine's status word (GraphState).
-constexpr LONG kEngineStatusIdle = 256;
-constexpr LONG kEngineStatusComplete = 512;
-constexpr LONG kEngineStatusUserAbort = 768;
-constexpr LONG kEngineStatusErrorAbort = 1024;
+// The engine's status word (GraphState): the last graph outcome.
+constexpr LONG ENGINE_STATUS_IDLE = 256;
+constexpr LONG ENGINE_STATUS_COMPLETE = 512;
+constexpr LONG ENGINE_STATUS_USER_ABORT = 768;
+constexpr LONG ENGINE_STATUS_ERROR_ABORT = 1024;
 
 // The media analysis' MediaType: which streams the file holds.
 constexpr LONG kMediaTypeVideoAudio = 0;

@@ -1,5 +1,5 @@
-// The builder's output chains: the writers, encoders, logo and subtitle
-// filters attached to the render engine's group outputs for an encode.
+#include "output/output_chains.h"
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -19,14 +19,12 @@
 #include "dshow/pin_lookup.h"
 #include "output/logo_filter.h"
 #include "output/wm_codec_catalog.h"
-#include "timeline/timeline_builder.h"
 #include "wmf/asf_writer.h"
 #include "wmf/wm_classes.h"
 
 namespace vidrune {
 
 namespace {
-
 using vs::dshow::FirstPin;
 
 void ClearClock(IGraphBuilder* graph) {
@@ -46,97 +44,105 @@ bool OutputFolderWritable(const std::u16string& path) {
 }
 }  // namespace
 
-bool CTimelineBuilder::StartChain(const GUID* output_type) {
-  if (!graph_ || !render_engine_ || !model_) return false;
-  if (!OutputFolderWritable(model_->OutputPath)) return false;
+COutputChains::COutputChains() = default;
+COutputChains::~COutputChains() = default;
+
+bool COutputChains::StartChain(IGraphBuilder* graph, IRenderEngine* render_engine, const EncodeSettings& settings,
+                               const GUID* output_type) {
+  graph_ = graph;
+  render_engine_ = render_engine;
+  if (!graph_ || !render_engine_) return false;
+  if (!OutputFolderWritable(settings.OutputPath)) return false;
   if (FAILED(CoCreateInstance(CLSID_CaptureGraphBuilder2, nullptr, CLSCTX_INPROC_SERVER, ICaptureGraphBuilder2::iid,
                               capture_graph_.PutVoid())) ||
       FAILED(capture_graph_->SetFiltergraph(graph_.Get())))
     return false;
-  capture_builder_ = ComPtr<IUnknown>(capture_graph_.Get());
-  return SUCCEEDED(capture_graph_->SetOutputFileName(output_type, model_->OutputPath.c_str(), writer_.Put(), nullptr));
+  return SUCCEEDED(capture_graph_->SetOutputFileName(output_type, settings.OutputPath.c_str(), writer_.Put(), nullptr));
 }
 
-HRESULT CTimelineBuilder::AddEncoder(REFCLSID clsid, const char16_t* name, ComPtr<IBaseFilter>* filter) {
-  if (!graph_tools_) graph_tools_ = std::make_shared<CGraphHelper>();
+HRESULT COutputChains::AddEncoder(REFCLSID clsid, const char16_t* name, ComPtr<IBaseFilter>* filter) {
+  if (!graph_tools_) graph_tools_ = std::make_unique<CGraphHelper>();
   graph_tools_->SetGraph(graph_.Get());
   return graph_tools_->AddFilterByClsid(clsid, filter->Put(), name);
 }
 
 // Puts a new logo filter behind the video pin; on a connection the video
 // pin becomes the filter's output. The logo is loaded either way.
-bool CTimelineBuilder::AddLogoFilter(ComPtr<IPin>* video_pin) {
+bool COutputChains::AddLogoFilter(const LogoSettings& logo, ComPtr<IPin>* video_pin) {
   logo_filter_ = nullptr;
   HRESULT hr = S_OK;
-  auto* logo = new (std::nothrow) CLogoFilter(nullptr, &hr);
-  if (!logo) return false;
+  auto* filter_object = new (std::nothrow) CLogoFilter(nullptr, &hr);
+  if (!filter_object) return false;
   ComPtr<IBaseFilter> filter;
-  logo->NonDelegatingQueryInterface(IID_IBaseFilter, filter.PutVoid());
+  filter_object->NonDelegatingQueryInterface(IID_IBaseFilter, filter.PutVoid());
   if (FAILED(hr) || !filter || FAILED(graph_->AddFilter(filter.Get(), u"LogoFilter"))) return false;
   logo_filter_ = filter;
   if (SUCCEEDED(graph_->Connect(video_pin->Get(), FirstPin(filter.Get(), PINDIR_INPUT).Get())))
     *video_pin = FirstPin(filter.Get(), PINDIR_OUTPUT);
-  const auto& r = model_->LogoRect;
-  if (!model_->LogoData.empty())
-    logo->LoadLogoBuffer(model_->LogoEnabled, r[0], r[1], r[2], r[3], model_->LogoData.data(), model_->LogoData.size());
+  const auto& r = logo.Rect;
+  if (!logo.Data.empty())
+    filter_object->LoadLogoBuffer(logo.Enabled, r[0], r[1], r[2], r[3], logo.Data.data(), logo.Data.size());
   else
-    logo->LoadLogoFile(model_->LogoEnabled, r[0], r[1], r[2], r[3], model_->LogoPath.c_str());
-  logo->SetAlpha(model_->LogoAlpha);
+    filter_object->LoadLogoFile(logo.Enabled, r[0], r[1], r[2], r[3], logo.Path.c_str());
+  filter_object->SetAlpha(logo.Alpha);
   return true;
 }
 
-int32_t CTimelineBuilder::SetupWMVOutput() {
+ComPtr<IBaseFilter> COutputChains::AddSubtitleRenderer() {
+  ComPtr<IBaseFilter> subtitles;
+  if (!subtitle_enabled_ ||
+      FAILED(CoCreateInstance(CLSID_DirectVobSub, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                              subtitles.PutVoid())) ||
+      FAILED(graph_->AddFilter(subtitles.Get(), kDirectVobSubName)))
+    return nullptr;
+  if (auto vobsub = subtitles.As<IDirectVobSub>()) vobsub->put_FileName(subtitle_path_.c_str());
+  return subtitles;
+}
+
+int32_t COutputChains::SetupWMVOutput(IGraphBuilder* graph, IRenderEngine* render_engine,
+                                      const EncodeSettings& settings) {
   vs::wmf::RegisterWindowsMediaClasses();
-  if (!StartChain(&MEDIASUBTYPE_Asf)) return 0;
-  ComPtr<IGraphBuilder> graph;
+  if (!StartChain(graph, render_engine, settings, &MEDIASUBTYPE_Asf)) return 0;
+  ComPtr<IGraphBuilder> chain_graph;
   ComPtr<IPin> video;
-  if (SUCCEEDED(capture_graph_->GetFiltergraph(graph.Put())) && graph &&
+  if (SUCCEEDED(capture_graph_->GetFiltergraph(chain_graph.Put())) && chain_graph &&
       render_engine_->GetGroupOutputPin(0, video.Put()) == S_OK && video) {
-    if (model_->LogoEnabled) AddLogoFilter(&video);
-    ComPtr<IBaseFilter> subtitles;
-    if (subtitle_enabled_ &&
-        SUCCEEDED(CoCreateInstance(CLSID_DirectVobSub, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
-                                   subtitles.PutVoid())) &&
-        SUCCEEDED(graph_->AddFilter(subtitles.Get(), u"DirectVobSub"))) {
-      if (auto vobsub = subtitles.As<IDirectVobSub>()) vobsub->put_FileName(subtitle_path_.c_str());
-    } else {
-      subtitles = nullptr;
-    }
+    if (settings.Logo.Enabled) AddLogoFilter(settings.Logo, &video);
+    ComPtr<IBaseFilter> subtitles = AddSubtitleRenderer();
     if (FAILED(capture_graph_->RenderStream(nullptr, nullptr, video.Get(), subtitles.Get(), writer_.Get()))) return 0;
   }
   ComPtr<IPin> audio;
   if (render_engine_->GetGroupOutputPin(1, audio.Put()) == S_OK &&
       FAILED(capture_graph_->RenderStream(nullptr, nullptr, audio.Get(), nullptr, writer_.Get())))
     return 0;
-  return ConfigureAsfProfile();
+  return ConfigureAsfProfile(settings);
 }
 
-int32_t CTimelineBuilder::ConfigureAsfProfile() {
-  if (!graph_ || !model_) return 0;
+int32_t COutputChains::ConfigureAsfProfile(const EncodeSettings& settings) {
   ClearClock(graph_.Get());
-  if (!catalogue_) catalogue_ = std::make_shared<CWMCodecCatalog>();
+  if (!catalogue_) catalogue_ = std::make_unique<CWMCodecCatalog>();
   ComPtr<IWMCodecInfo3> info;
   if (FAILED(catalogue_->GetProfileManager(info.Put())) || !info) return 0;
   ComPtr<IWMProfileManager> manager;
   ComPtr<IWMProfile> profile;
   if (FAILED(WMCreateProfileManager(manager.Put())) || FAILED(manager->CreateEmptyProfile(WMT_VER_9_0, profile.Put())))
     return 0;
-  const bool resized = model_->ResizeWidth != 0 && model_->ResizeHeight != 0;
+  const WmvStreamSettings& wmv = settings.Wmv;
   WmVideoStreamSettings video;
-  video.codec_index = static_cast<std::int32_t>(model_->VideoCodec);
-  video.bitrate = static_cast<std::uint32_t>(model_->VideoBitrate);
-  video.buffer_window = static_cast<std::uint32_t>(model_->VideoBufferWindow);
-  video.width = resized ? model_->ResizeWidth : model_->Width;
-  video.height = resized ? model_->ResizeHeight : model_->Height;
-  video.frame_rate = model_->FrameRate;
-  video.quality = static_cast<std::uint32_t>(model_->WmvVideoQuality);
-  video.seconds_per_keyframe = model_->SecondsPerKeyframe;
-  video.vbr_setting = model_->WmvVbrSetting;
-  video.vbr_mode = model_->WmvVbrMode;
-  video.vbr_quality = static_cast<std::uint32_t>(model_->WmvVbrQuality);
-  video.vbr_peak_bitrate = static_cast<std::uint32_t>(model_->WmvVbrPeakBitrate);
-  video.vbr_peak_buffer_window = static_cast<std::uint32_t>(model_->WmvVbrPeakBufferWindow);
-  video.language = model_->StreamLanguage;
+  video.codec_index = static_cast<std::int32_t>(wmv.VideoCodec);
+  video.bitrate = static_cast<std::uint32_t>(settings.WmvVideoBitrate);
+  video.buffer_window = static_cast<std::uint32_t>(wmv.VideoBufferWindow);
+  video.width = settings.OutputWidth;
+  video.height = settings.OutputHeight;
+  video.frame_rate = settings.FrameRate;
+  video.quality = static_cast<std::uint32_t>(wmv.Quality);
+  video.seconds_per_keyframe = wmv.SecondsPerKeyframe;
+  video.vbr_setting = wmv.VbrSetting;
+  video.vbr_mode = wmv.VbrMode;
+  video.vbr_quality = static_cast<std::uint32_t>(wmv.VbrQuality);
+  video.vbr_peak_bitrate = static_cast<std::uint32_t>(wmv.VbrPeakBitsPerSecond);
+  video.vbr_peak_buffer_window = static_cast<std::uint32_t>(wmv.VbrPeakBufferWindow);
+  video.language = wmv.Language;
   ComPtr<IWMStreamConfig> video_stream;
   if (FAILED(catalogue_->CreateVideoStream(video_stream.Put(), info.Get(), profile.Get(), video)) || !video_stream)
     return 0;
@@ -144,12 +150,11 @@ int32_t CTimelineBuilder::ConfigureAsfProfile() {
   video_stream->SetStreamName(u"videoStream");
   if (FAILED(profile->AddStream(video_stream.Get()))) return 0;
 
-  WmAudioFormatChoice format = UnpackWmAudioFormat(model_->WmAudioFormat);
+  WmAudioFormatChoice format = UnpackWmAudioFormat(wmv.AudioFormat);
   ComPtr<IWMStreamConfig> audio_stream;
   if (FAILED(catalogue_->CreateAudioStream(audio_stream.Put(), info.Get(), profile.Get(),
-                                           static_cast<DWORD>(model_->AudioBufferWindow),
-                                           static_cast<DWORD>(model_->AudioCodec), format.index, format.vbr,
-                                           format.passes, model_->StreamLanguage)) ||
+                                           static_cast<DWORD>(wmv.AudioBufferWindow), static_cast<DWORD>(wmv.AudioCodec),
+                                           format.index, format.vbr, format.passes, wmv.Language)) ||
       !audio_stream)
     return 0;
   audio_stream->SetConnectionName(u"audioStream");
@@ -162,8 +167,9 @@ int32_t CTimelineBuilder::ConfigureAsfProfile() {
   return 1;
 }
 
-int32_t CTimelineBuilder::SetupFLVOutput() {
-  if (!StartChain(&CLSID_FlvWriter)) return 0;
+int32_t COutputChains::SetupFLVOutput(IGraphBuilder* graph, IRenderEngine* render_engine,
+                                      const EncodeSettings& settings) {
+  if (!StartChain(graph, render_engine, settings, &CLSID_FlvWriter)) return 0;
   if (FAILED(AddEncoder(CLSID_LameAudioEncoder, kLameAudioEncoderName, &audio_encoder_))) return 0;
   ComPtr<IPin> video, audio;
   if (render_engine_->GetGroupOutputPin(0, video.Put()) == S_OK &&
@@ -173,58 +179,52 @@ int32_t CTimelineBuilder::SetupFLVOutput() {
       FAILED(capture_graph_->RenderStream(nullptr, nullptr, audio.Get(), audio_encoder_.Get(), writer_.Get())))
     return 0;
   ClearClock(graph_.Get());
-  ConfigureFLVEncoders();
+  ConfigureFLVEncoders(settings);
   return 1;
 }
 
-int32_t CTimelineBuilder::ConfigureFLVEncoders() {
-  if (!model_) return 1;
+void COutputChains::ConfigureFLVEncoders(const EncodeSettings& settings) {
   if (auto mp3 = audio_encoder_.As<IAudioEncoderProperties>()) {
-    mp3->set_Bitrate(static_cast<DWORD>(model_->FlvAudioKBitrate));
-    mp3->set_SampleRate(static_cast<DWORD>(model_->SamplesPerSec));
+    mp3->set_Bitrate(static_cast<DWORD>(settings.FlvAudioKBitrate));
+    mp3->set_SampleRate(static_cast<DWORD>(settings.SamplesPerSec));
     mp3->set_Variable(0);
     mp3->set_ChannelMode(0);
   }
   if (auto flv = writer_.As<IFlvWriterConfig>()) {
-    const bool resized = model_->ResizeWidth != 0 && model_->ResizeHeight != 0;
-    flv->SetOutputPath(model_->OutputPath.c_str());
-    flv->SetVideoFormat(resized ? model_->ResizeWidth : model_->Width, resized ? model_->ResizeHeight : model_->Height,
-                        model_->FrameRate, model_->FlvVideoKBitrate * 1000);
-    flv->SetAudioFormat(model_->SamplesPerSec, model_->Channels, model_->BitsPerSample, model_->FlvAudioKBitrate * 1000);
+    flv->SetOutputPath(settings.OutputPath.c_str());
+    flv->SetVideoFormat(settings.OutputWidth, settings.OutputHeight, settings.FrameRate,
+                        KBitsToBits(settings.FlvVideoKBitrate));
+    flv->SetAudioFormat(settings.SamplesPerSec, settings.Channels, settings.BitsPerSample,
+                        KBitsToBits(settings.FlvAudioKBitrate));
   }
-  return 1;
 }
 
-int32_t CTimelineBuilder::SetupMP4Output() {
-  if (!StartChain(&CLSID_Mpeg4MuxWriter)) return 0;
+int32_t COutputChains::SetupMP4Output(IGraphBuilder* graph, IRenderEngine* render_engine,
+                                      const EncodeSettings& settings) {
+  if (!StartChain(graph, render_engine, settings, &CLSID_Mpeg4MuxWriter)) return 0;
   if (FAILED(AddEncoder(CLSID_VarnothAvcEncoder, kVarnothAvcEncoderName, &video_encoder_)) ||
       FAILED(AddEncoder(CLSID_VarnothAacEncoder, kVarnothAacEncoderName, &audio_encoder_)))
     return 0;
   ComPtr<IPin> video;
   if (render_engine_->GetGroupOutputPin(0, video.Put()) == S_OK) {
-    // The video always reaches the writer's first input, before the audio.
+    // The video always reaches the writer's first input, before the audio:
+    // straight through the encoder where the pins connect, else rendered.
     auto encoder_in = FirstPin(video_encoder_.Get(), PINDIR_INPUT);
     auto encoder_out = FirstPin(video_encoder_.Get(), PINDIR_OUTPUT);
     auto writer_in = FirstPin(writer_.Get(), PINDIR_INPUT);
-    auto direct_or_render = [&](IPin* from) {
-      if (SUCCEEDED(graph_->Connect(from, encoder_in.Get())))
-        return graph_->Connect(encoder_out.Get(), writer_in.Get());
+    auto render = [&] {
       return capture_graph_->RenderStream(nullptr, nullptr, video.Get(), video_encoder_.Get(), writer_.Get());
     };
+    auto direct_or_render = [&](IPin* from) {
+      if (SUCCEEDED(graph_->Connect(from, encoder_in.Get()))) return graph_->Connect(encoder_out.Get(), writer_in.Get());
+      return render();
+    };
     HRESULT result;
-    ComPtr<IBaseFilter> subtitles;
-    if (subtitle_enabled_ &&
-        SUCCEEDED(CoCreateInstance(CLSID_DirectVobSub, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
-                                   subtitles.PutVoid())) &&
-        SUCCEEDED(graph_->AddFilter(subtitles.Get(), u"DirectVobSub"))) {
+    if (ComPtr<IBaseFilter> subtitles = AddSubtitleRenderer()) {
       graph_->Connect(video.Get(), FirstPin(subtitles.Get(), PINDIR_INPUT).Get());
-      if (auto vobsub = subtitles.As<IDirectVobSub>()) vobsub->put_FileName(subtitle_path_.c_str());
-      if (SUCCEEDED(graph_->Connect(FirstPin(subtitles.Get(), PINDIR_OUTPUT).Get(), encoder_in.Get())))
-        result = graph_->Connect(encoder_out.Get(), writer_in.Get());
-      else
-        result = capture_graph_->RenderStream(nullptr, nullptr, video.Get(), video_encoder_.Get(), writer_.Get());
+      result = direct_or_render(FirstPin(subtitles.Get(), PINDIR_OUTPUT).Get());
     } else if (subtitle_enabled_) {
-      result = capture_graph_->RenderStream(nullptr, nullptr, video.Get(), video_encoder_.Get(), writer_.Get());
+      result = render();
     } else {
       result = direct_or_render(video.Get());
     }
@@ -235,41 +235,40 @@ int32_t CTimelineBuilder::SetupMP4Output() {
       FAILED(capture_graph_->RenderStream(nullptr, nullptr, audio.Get(), audio_encoder_.Get(), writer_.Get())))
     return 0;
   ClearClock(graph_.Get());
-  ConfigureMP4Encoders();
+  ConfigureMP4Encoders(settings);
   return 1;
 }
 
-int32_t CTimelineBuilder::ConfigureMP4Encoders() {
-  if (!model_) return 1;
+void COutputChains::ConfigureMP4Encoders(const EncodeSettings& settings) {
   if (auto avc = video_encoder_.As<IVarnothAvcEncoder>()) {
-    avc->put_KeyFrameInterval(static_cast<LONG>(model_->Mp4SecondsPerKeyframe * model_->FrameRate));
+    const Mp4EncoderSettings& mp4 = settings.Mp4;
+    avc->put_KeyFrameInterval(mp4.KeyFrameInterval);
     avc->put_ByteStream(1);
-    avc->put_FrameRate(static_cast<FLOAT>(model_->FrameRate));
-    avc->put_OutputSize(model_->ResizeWidth, model_->ResizeHeight, 0, 1);
-    avc->put_LevelIdc(model_->Mp4VideoLevelIdc);
-    avc->put_RateControl(model_->Mp4VideoRcMode);
-    avc->put_Quality(model_->Mp4VideoQuality);
-    avc->put_Bitrate(model_->Mp4VideoKBitrate);
-    const auto& r = model_->LogoRect;
-    if (!model_->LogoData.empty())
-      avc->put_LogoImage(model_->LogoEnabled, r[0], r[1], r[2], r[3], model_->LogoData.data(),
-                         static_cast<LONG>(model_->LogoData.size()));
+    avc->put_FrameRate(static_cast<FLOAT>(settings.FrameRate));
+    avc->put_OutputSize(settings.ResizeWidth, settings.ResizeHeight, 0, 1);
+    avc->put_LevelIdc(mp4.LevelIdc);
+    avc->put_RateControl(mp4.VideoRcMode);
+    avc->put_Quality(mp4.VideoQuality);
+    avc->put_Bitrate(settings.Mp4VideoKBitrate);
+    const LogoSettings& logo = settings.Logo;
+    const auto& r = logo.Rect;
+    if (!logo.Data.empty())
+      avc->put_LogoImage(logo.Enabled, r[0], r[1], r[2], r[3], logo.Data.data(), static_cast<LONG>(logo.Data.size()));
     else
-      avc->put_LogoFile(model_->LogoEnabled, r[0], r[1], r[2], r[3], model_->LogoPath.c_str());
-    avc->put_LogoAlpha(model_->LogoAlpha);
+      avc->put_LogoFile(logo.Enabled, r[0], r[1], r[2], r[3], logo.Path.c_str());
+    avc->put_LogoAlpha(logo.Alpha);
   }
   if (auto aac = audio_encoder_.As<IVarnothAacEncoder>()) {
-    aac->put_RateControl(model_->Mp4AudioRcMode);
-    aac->put_Quality(model_->Mp4AudioQuality);
-    aac->put_Bitrate(model_->Mp4AudioKBitrate);
+    aac->put_RateControl(settings.Mp4.AudioRcMode);
+    aac->put_Quality(settings.Mp4.AudioQuality);
+    aac->put_Bitrate(settings.Mp4AudioKBitrate);
     aac->put_Bitrate(96);
     aac->put_ObjectType(2);
     aac->put_OutputFormat(0);
   }
-  return 1;
 }
 
-void CTimelineBuilder::SetSubtitle(int32_t enable, const char16_t* path) {
+void COutputChains::SetSubtitle(int32_t enable, const char16_t* path) {
   subtitle_enabled_ = enable;
   if (enable && path) {
     subtitle_path_ = path;
@@ -277,7 +276,19 @@ void CTimelineBuilder::SetSubtitle(int32_t enable, const char16_t* path) {
   }
 }
 
-HRESULT CTimelineBuilder::GrabFrameInfo() {
+void COutputChains::Release() {
+  writer_ = video_encoder_ = audio_encoder_ = logo_filter_ = nullptr;
+  capture_graph_ = nullptr;
+  render_engine_ = nullptr;
+  graph_ = nullptr;
+  catalogue_.reset();
+  graph_tools_.reset();
+  frame_width_ = frame_height_ = frame_buffer_size_ = 0;
+  yuv_buffer_.clear();
+  rgb_buffer_.clear();
+}
+
+HRESULT COutputChains::GrabFrameInfo() {
   auto avc = video_encoder_.As<IVarnothAvcEncoder>();
   auto aac = audio_encoder_.As<IVarnothAacEncoder>();
   if (!avc || !aac) return E_FAIL;
@@ -289,7 +300,7 @@ HRESULT CTimelineBuilder::GrabFrameInfo() {
   return S_OK;
 }
 
-HRESULT CTimelineBuilder::GrabFrame(BYTE** out) {
+HRESULT COutputChains::GrabFrame(BYTE** out) {
   if (!out) return E_POINTER;
   auto avc = video_encoder_.As<IVarnothAvcEncoder>();
   if (!avc) return E_FAIL;

@@ -8,7 +8,7 @@
 
 #include "interfaces/vidrune_ids.h"
 #include "server/source_properties.h"
-#include "timeline/media_engine.h"
+#include "media_engine/media_engine.h"
 
 namespace vidrune {
 

@@ -6,7 +6,7 @@
 #include "com/bstr.h"
 #include "interfaces/timeline_editor.h"
 #include "server/engine_members.h"
-#include "timeline/file_preview.h"
+#include "media_engine/file_preview.h"
 #include "timeline/timeline_model.h"
 
 namespace vidrune {

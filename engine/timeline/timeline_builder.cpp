@@ -64,11 +64,12 @@ void CTimelineBuilder::CopyGroup(const MediaGroup& group, BuilderGroup& copy) {
   }
 }
 
-void CTimelineBuilder::SetModel(CTimelineModel* model) {
+void CTimelineBuilder::SetModel(const CTimelineModel* model) {
   model_ = model;
   // A new model replaces the old copy rather than adding to it.
   video_copy_ = BuilderGroup{};
   audio_copy_ = BuilderGroup{};
+  settings_ = model ? ComputeEncodeSettings(*model) : EncodeSettings{};
   if (!model) return;
   if (model->VideoGroup.Exists) CopyGroup(model->VideoGroup, video_copy_);
   if (model->AudioGroup.Exists) CopyGroup(model->AudioGroup, audio_copy_);
@@ -95,7 +96,7 @@ HRESULT CTimelineBuilder::AddVideoGroup(int32_t width, int32_t height, double fp
   // A rate of 0 or less would divide by zero below: use the editing default.
   if (!(fps > 0) || !std::isfinite(fps)) fps = kFallbackFps;
 
-  const int32_t format = model_ ? model_->VideoGroupFormat : kGroupRgb24;
+  const int32_t format = settings_.VideoGroupFormat;
   static const GUID* kSubtypes[] = {&MEDIASUBTYPE_RGB24, &MEDIASUBTYPE_YV12, &MEDIASUBTYPE_RGB555,
                                     &MEDIASUBTYPE_RGB32};
   static const WORD kBits[] = {24, 12, 16, 32};
@@ -234,7 +235,7 @@ HRESULT CTimelineBuilder::CreateRenderEngine(int32_t start_ms, int32_t stop_ms) 
   if (FAILED(hr)) return hr;
   // The range in exact seconds: whole seconds would cut up to 999 ms off the end.
   if (start_ms > 0 || stop_ms > 0) render_engine_->SetRenderRange2(start_ms / 1000.0, stop_ms / 1000.0);
-  if (model_ && model_->ResizeWidth != 0 && model_->ResizeHeight != 0) {
+  if (settings_.Resized) {
     if (auto engine2 = render_engine_.As<IRenderEngine2>()) engine2->SetResizerGUID(CLSID_DefaultResizer);
   }
   return render_engine_->ConnectFrontEnd();
@@ -271,12 +272,8 @@ void CTimelineBuilder::BuildGroup(BuilderGroup& copy, bool video) {
 int32_t CTimelineBuilder::Build() {
   skipped_.clear();
   if (!model_) return 0;
-  CTimelineModel& m = *model_;
-  if (m.ResizeWidth % 4 != 0) {
-    m.ResizeWidth = m.ResizeWidth / 4 * 4;
-    if (m.OutputMode == kOutputWmv) m.VideoGroupFormat = kGroupRgb24;
-  }
-  if (m.ResizeHeight % 2 != 0) m.ResizeHeight = m.ResizeHeight / 2 * 2;
+  const CTimelineModel& m = *model_;
+  settings_ = ComputeEncodeSettings(m);
 
   if (FAILED(CreateTimeline())) return 0;
   bool groups_ok = true;
@@ -416,31 +413,14 @@ int32_t CTimelineBuilder::ConnectPreview() {
 }
 
 void CTimelineBuilder::ReleaseAll() {
-  ReleaseOutputChain();
   if (render_engine_) render_engine_->ScrapIt();
   render_engine_ = nullptr;
   timeline_ = nullptr;
   graph_ = nullptr;
 }
 
-void CTimelineBuilder::ReleaseOutputChain() {
-  writer_ = video_encoder_ = audio_encoder_ = logo_filter_ = nullptr;
-  capture_graph_ = nullptr;
-  capture_builder_ = nullptr;
-  catalogue_.reset();
-  graph_tools_.reset();
-  frame_width_ = frame_height_ = frame_buffer_size_ = 0;
-  yuv_buffer_.clear();
-  rgb_buffer_.clear();
-}
-
 int32_t CTimelineBuilder::GetGraph(IGraphBuilder** out) {
   if (out) *out = graph_.Get();
-  return 1;
-}
-
-int32_t CTimelineBuilder::GetCaptureBuilder(IUnknown** out) {
-  if (out) *out = capture_builder_.Get();
   return 1;
 }
 

@@ -1,9 +1,8 @@
 // CTimelineBuilder: turns the engine's timeline model into an editing
 // timeline (groups, compositions, tracks, file and colour sources,
 // transitions, effects and captions) and a render engine whose filter graph
-// can be previewed or encoded.
+// can be previewed, or encoded through an output chain (engine/output).
 #pragma once
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,12 +10,10 @@
 #include "des/render_engine_interfaces.h"
 #include "dshow/control.h"
 #include "dshow/interfaces.h"
+#include "timeline/encode_settings.h"
 #include "timeline/timeline_model.h"
 
 namespace vidrune {
-
-class CGraphHelper;
-class CWMCodecCatalog;
 
 // The builder's copy of one source clip: the fields the build reads.
 struct BuilderSource {
@@ -62,10 +59,13 @@ class CTimelineBuilder {
   CTimelineBuilder& operator=(const CTimelineBuilder&) = delete;
 
   // Keeps the model and copies its groups (a second call replaces the copy).
-  void SetModel(CTimelineModel* model);
+  // The builder reads the model and never writes into it.
+  void SetModel(const CTimelineModel* model);
   // 1 when the timeline, its groups and the render engine's front end were
   // made; 0 otherwise. Sources, transitions and effects that cannot be placed
-  // are left out without failing the build (see Skipped()).
+  // are left out without failing the build (see Skipped()). The video group's
+  // format and the resizer follow the model's encode settings as they stand
+  // at the call (see Settings()).
   virtual int32_t Build();
   // Renders every group output to the default renderers: 1 on success, 0 when
   // there is no render engine or a group could not be rendered.
@@ -73,7 +73,6 @@ class CTimelineBuilder {
   virtual void ReleaseAll();
   // The graph without a new reference (null before Build).
   int32_t GetGraph(IGraphBuilder** out);
-  int32_t GetCaptureBuilder(IUnknown** out);
   int32_t AddTransitions();
   int32_t AddEffects();
 
@@ -90,26 +89,8 @@ class CTimelineBuilder {
                          uint32_t color, int32_t stretch_mode);
   HRESULT CreateRenderEngine(int32_t start_ms, int32_t stop_ms);
 
-  // Output chains, attached to the render engine's group outputs after Build
-  // (at most once per build): WMV through the ASF writer, FLV through the
-  // FLV writer and the MP3 encoder, MP4 through the H.264 and AAC encoders
-  // and the MP4 writer. 1 on success, 0 at the first failed step.
-  int32_t SetupWMVOutput();
-  int32_t SetupFLVOutput();
-  int32_t SetupMP4Output();
-  int32_t ConfigureFLVEncoders();
-  int32_t ConfigureMP4Encoders();
-  int32_t ConfigureAsfProfile();
-  void SetSubtitle(int32_t enable, const char16_t* path);
-  // The H.264 encoder's current frame: its size, then the picture as bottom-up
-  // RGB24 owned by the builder (valid until the next grab or ReleaseAll).
-  HRESULT GrabFrameInfo();
-  HRESULT GrabFrame(BYTE** out);
-  IBaseFilter* Writer() const { return writer_.Get(); }
-  int32_t SubtitleEnabled() const { return subtitle_enabled_; }
-  const std::u16string& SubtitlePath() const { return subtitle_path_; }
-
   IAMTimeline* Timeline() const { return timeline_.Get(); }
+  const EncodeSettings& Settings() const { return settings_; }
   IRenderEngine* RenderEngine() const { return render_engine_.Get(); }
   const BuilderGroup& VideoCopy() const { return video_copy_; }
   const BuilderGroup& AudioCopy() const { return audio_copy_; }
@@ -125,30 +106,15 @@ class CTimelineBuilder {
   bool AddEffectRecord(const EffectRecord& record);
   bool AddTextOverlayRecord(const TextOverlayRecord& record);
   void Skip(std::string what);
-  // Output chains.
-  bool StartChain(const GUID* output_type);
-  HRESULT AddEncoder(REFCLSID clsid, const char16_t* name, ComPtr<IBaseFilter>* filter);
-  bool AddLogoFilter(ComPtr<IPin>* video_pin);
-  void ReleaseOutputChain();
 
   ComPtr<IGraphBuilder> graph_;
-  ComPtr<IUnknown> capture_builder_;  // made by the output chains
   ComPtr<IRenderEngine> render_engine_;
   ComPtr<IAMTimeline> timeline_;
   BuilderGroup video_copy_, audio_copy_;
   ComPtr<IAMTimelineObj> video_group_node_, audio_group_node_;
-  CTimelineModel* model_ = nullptr;
+  const CTimelineModel* model_ = nullptr;
+  EncodeSettings settings_;
   std::vector<std::string> skipped_;
-
-  // What the output chains made; they live until the builder is released.
-  ComPtr<ICaptureGraphBuilder2> capture_graph_;
-  ComPtr<IBaseFilter> writer_, video_encoder_, audio_encoder_, logo_filter_;
-  std::shared_ptr<CWMCodecCatalog> catalogue_;
-  std::shared_ptr<CGraphHelper> graph_tools_;
-  int32_t subtitle_enabled_ = 0;
-  std::u16string subtitle_path_;
-  LONG frame_width_ = 0, frame_height_ = 0, frame_buffer_size_ = 0;
-  std::vector<BYTE> yuv_buffer_, rgb_buffer_;
 };
 
 }  // namespace vidrune

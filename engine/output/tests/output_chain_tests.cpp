@@ -1,17 +1,22 @@
 // The output chains end to end: a timeline built from a model, attached to
-// the WMV, MP4 or FLV chain, run until the writer's position reaches the
-// duration, and the file read back by FFmpeg.
+// the WMV, MP4 or FLV chain with the model's encode settings, run until the
+// writer's position reaches the duration, and the file read back by FFmpeg.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "base/utf.h"
 #include "com/creation.h"
+#include "contract/varnoth_encoders.h"
+#include "output/output_chains.h"
 #include "testing/graph_testing.h"
-#include "timeline/timeline_builder.h"
 #include "testing/module_registration.h"
+#include "timeline/timeline_builder.h"
+#include "wmf/asf_writer.h"
 
 namespace vidrune {
 namespace {
@@ -48,22 +53,50 @@ class OutputChainTest : public ::testing::Test {
     ASSERT_EQ(model_.AddSource(kAudio, 0, 0, 3, {0, 2000, 0, 2000}, vs::Utf8ToUtf16(tone), audio, 0, 2), 1);
   }
   void TearDown() override {
+    Release();
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
 
-  // Runs the built graph until the writer reaches the end and stops it.
-  static bool RunToEnd(CTimelineBuilder& builder) {
+  enum class Chain { kWmv, kFlv, kMp4 };
+
+  // Builds the model's timeline and attaches the chain with the model's
+  // encode settings: the set-up's answer (0 when the build fails).
+  int32_t Attach(Chain chain) {
+    builder_.SetModel(&model_);
+    if (builder_.Build() != 1) return 0;
     IGraphBuilder* graph = nullptr;
-    builder.GetGraph(&graph);
-    if (!graph) return false;
-    ComPtr<IGraphBuilder> held(graph);
+    builder_.GetGraph(&graph);
+    const EncodeSettings settings = ComputeEncodeSettings(model_);
+    switch (chain) {
+      case Chain::kWmv: return outputs_.SetupWMVOutput(graph, builder_.RenderEngine(), settings);
+      case Chain::kFlv: return outputs_.SetupFLVOutput(graph, builder_.RenderEngine(), settings);
+      case Chain::kMp4: return outputs_.SetupMP4Output(graph, builder_.RenderEngine(), settings);
+    }
+    return 0;
+  }
+
+  ComPtr<IGraphBuilder> Graph() {
+    IGraphBuilder* graph = nullptr;
+    builder_.GetGraph(&graph);
+    return ComPtr<IGraphBuilder>(graph);
+  }
+
+  void Release() {
+    outputs_.Release();
+    builder_.ReleaseAll();
+  }
+
+  // Runs the built graph until the writer reaches the end and stops it.
+  bool RunToEnd() {
+    ComPtr<IGraphBuilder> held = Graph();
+    if (!held) return false;
     auto control = held.As<IMediaControl>();
     if (FAILED(control->Run())) return false;
     LONG code = 0;
     held.As<IMediaEvent>()->WaitForCompletion(60000, &code);
     // The caller of an encode polls the writer's position against its duration.
-    auto seeking = ComPtr<IBaseFilter>(builder.Writer()).As<IMediaSeeking>();
+    auto seeking = ComPtr<IBaseFilter>(outputs_.Writer()).As<IMediaSeeking>();
     LONGLONG position = -1, duration = -2;
     if (seeking) {
       seeking->GetCurrentPosition(&position);
@@ -79,19 +112,28 @@ class OutputChainTest : public ::testing::Test {
     return text;
   }
 
+  // One stream's entries as ffprobe reads them ("v:0", "a:0").
+  std::map<std::string, std::string> ProbeStream(const std::string& path, const std::string& stream) {
+    std::map<std::string, std::string> entries;
+    std::istringstream lines(
+        Probe(path, "-select_streams " + stream + " -show_entries stream=width,height,r_frame_rate,bit_rate"));
+    for (std::string line; std::getline(lines, line);)
+      if (auto at = line.find('='); at != std::string::npos) entries[line.substr(0, at)] = line.substr(at + 1);
+    return entries;
+  }
+
   fs::path dir_;
   CTimelineModel model_;
+  CTimelineBuilder builder_;
+  COutputChains outputs_;  // released before the builder
 };
 
 TEST_F(OutputChainTest, WmvChainWritesWindowsMedia) {
   std::string out = (dir_ / "movie.wmv").string();
   model_.SetOutputPath(vs::Utf8ToUtf16(out));
-  CTimelineBuilder builder;
-  builder.SetModel(&model_);
-  ASSERT_EQ(builder.Build(), 1);
-  ASSERT_EQ(builder.SetupWMVOutput(), 1);
-  ASSERT_TRUE(RunToEnd(builder));
-  builder.ReleaseAll();
+  ASSERT_EQ(Attach(Chain::kWmv), 1);
+  ASSERT_TRUE(RunToEnd());
+  Release();
   ASSERT_TRUE(fs::exists(out));
   EXPECT_TRUE(RunCommand("ffmpeg -v error -xerror -i '" + out + "' -f null - 2>&1", nullptr));
   std::string streams = Probe(out, "-show_entries stream=codec_name,width,height");
@@ -123,12 +165,9 @@ TEST_F(OutputChainTest, WmvChainStampsTheLogo) {
   model_.LogoRect = {0, 0, 32, 32};
   model_.LogoAlpha = 255;
   model_.VideoGroupFormat = kGroupYv12;  // the logo filter blends planar frames only
-  CTimelineBuilder builder;
-  builder.SetModel(&model_);
-  ASSERT_EQ(builder.Build(), 1);
-  ASSERT_EQ(builder.SetupWMVOutput(), 1);
-  ASSERT_TRUE(RunToEnd(builder));
-  builder.ReleaseAll();
+  ASSERT_EQ(Attach(Chain::kWmv), 1);
+  ASSERT_TRUE(RunToEnd());
+  Release();
   // The first frame's corner is white, its middle still red.
   std::string pixels;
   ASSERT_TRUE(RunCommand("ffmpeg -v error -i '" + out + "' -frames:v 1 -f rawvideo -pix_fmt gray - | od -An -tu1 -v", &pixels));
@@ -148,20 +187,17 @@ TEST_F(OutputChainTest, WmvChainStampsTheLogo) {
 TEST_F(OutputChainTest, Mp4ChainWritesH264AndAac) {
   std::string out = (dir_ / "movie.mp4").string();
   model_.SetOutputPath(vs::Utf8ToUtf16(out));
-  CTimelineBuilder builder;
-  builder.SetModel(&model_);
-  ASSERT_EQ(builder.Build(), 1);
-  ASSERT_EQ(builder.SetupMP4Output(), 1);
-  EXPECT_EQ(builder.GrabFrameInfo(), E_FAIL) << "no frame before the run";
-  ASSERT_TRUE(RunToEnd(builder));
-  ASSERT_EQ(builder.GrabFrameInfo(), S_OK);
+  ASSERT_EQ(Attach(Chain::kMp4), 1);
+  EXPECT_EQ(outputs_.GrabFrameInfo(), E_FAIL) << "no frame before the run";
+  ASSERT_TRUE(RunToEnd());
+  ASSERT_EQ(outputs_.GrabFrameInfo(), S_OK);
   BYTE* rgb = nullptr;
-  ASSERT_EQ(builder.GrabFrame(&rgb), S_OK);
+  ASSERT_EQ(outputs_.GrabFrame(&rgb), S_OK);
   ASSERT_NE(rgb, nullptr);
   // The last frame is green: bottom-up BGR.
   EXPECT_LT(rgb[60 * 480 + 80 * 3 + 2], 60);
   EXPECT_GT(rgb[60 * 480 + 80 * 3 + 1], 150);
-  builder.ReleaseAll();
+  Release();
   EXPECT_TRUE(RunCommand("ffmpeg -v error -xerror -i '" + out + "' -f null - 2>&1", nullptr));
   std::string streams = Probe(out, "-show_entries stream=codec_name,width,height,nb_frames");
   EXPECT_NE(streams.find("codec_name=h264"), std::string::npos) << streams;
@@ -172,12 +208,9 @@ TEST_F(OutputChainTest, Mp4ChainWritesH264AndAac) {
 TEST_F(OutputChainTest, FlvChainWritesSorensonAndMp3) {
   std::string out = (dir_ / "movie.flv").string();
   model_.SetOutputPath(vs::Utf8ToUtf16(out));
-  CTimelineBuilder builder;
-  builder.SetModel(&model_);
-  ASSERT_EQ(builder.Build(), 1);
-  ASSERT_EQ(builder.SetupFLVOutput(), 1);
-  ASSERT_TRUE(RunToEnd(builder));
-  builder.ReleaseAll();
+  ASSERT_EQ(Attach(Chain::kFlv), 1);
+  ASSERT_TRUE(RunToEnd());
+  Release();
   EXPECT_TRUE(RunCommand("ffmpeg -v error -xerror -i '" + out + "' -f null - 2>&1", nullptr));
   std::string streams = Probe(out, "-show_entries stream=codec_name,width");
   EXPECT_NE(streams.find("codec_name=flv1"), std::string::npos) << streams;
@@ -186,29 +219,126 @@ TEST_F(OutputChainTest, FlvChainWritesSorensonAndMp3) {
 
 TEST_F(OutputChainTest, AnOutputThatCannotBeCreatedFailsTheChain) {
   model_.SetOutputPath(vs::Utf8ToUtf16((dir_ / "missing" / "movie.wmv").string()));
-  CTimelineBuilder builder;
-  builder.SetModel(&model_);
-  ASSERT_EQ(builder.Build(), 1);
   // The file is opened when the graph starts; the run then fails.
-  if (builder.SetupWMVOutput() == 1) {
-    IGraphBuilder* graph = nullptr;
-    builder.GetGraph(&graph);
-    ComPtr<IGraphBuilder> held(graph);
+  if (Attach(Chain::kWmv) == 1) {
+    ComPtr<IGraphBuilder> held = Graph();
     EXPECT_TRUE(FAILED(held.As<IMediaControl>()->Run()));
     held.As<IMediaControl>()->Stop();
   }
-  builder.ReleaseAll();
+  Release();
   EXPECT_FALSE(fs::exists(dir_ / "missing"));
 }
 
 TEST_F(OutputChainTest, SubtitleSettingKeepsThePathWhenSwitchedOff) {
-  CTimelineBuilder builder;
-  builder.SetSubtitle(1, u"/tmp/a.srt");
-  builder.SetSubtitle(0, u"/tmp/b.srt");
-  EXPECT_EQ(builder.SubtitleEnabled(), 0);
-  EXPECT_EQ(builder.SubtitlePath(), u"/tmp/a.srt");
-  builder.SetSubtitle(1, std::u16string(300, u'x').c_str());
-  EXPECT_EQ(builder.SubtitlePath().size(), 259u);
+  outputs_.SetSubtitle(1, u"/tmp/a.srt");
+  outputs_.SetSubtitle(0, u"/tmp/b.srt");
+  EXPECT_EQ(outputs_.SubtitleEnabled(), 0);
+  EXPECT_EQ(outputs_.SubtitlePath(), u"/tmp/a.srt");
+  outputs_.SetSubtitle(1, std::u16string(300, u'x').c_str());
+  EXPECT_EQ(outputs_.SubtitlePath().size(), 259u);
+}
+
+// The same settings through each chain: the frame size, frame rate and bit
+// rates every output gets, read back from the file by FFmpeg, and from the
+// encoder or writer where the file keeps no bit rate.
+struct SettingsCase {
+  const char* what;
+  int32_t width, height, resize_width, resize_height;
+  double frame_rate;
+  const char* want_width;
+  const char* want_height;
+  const char* want_rate;  // as ffprobe gives r_frame_rate
+};
+constexpr SettingsCase kSettingsCases[] = {
+    {"odd frame, kept even", 161, 121, 0, 0, 25.0, "160", "120", "25/1"},
+    {"resize cut to the encoders' steps", 160, 120, 242, 181, 15.0, "240", "180", "15/1"},
+    {"a resize needs both sides", 160, 120, 0, 180, 15.0, "160", "120", "15/1"},
+};
+constexpr int32_t kVideoKbps = 300;
+constexpr int32_t kAudioKbps = 64;  // also the Windows Media format of the fixture (22)
+
+class EncodeSettingsTest : public OutputChainTest {
+ protected:
+  // The case's settings, with every chain's bit rates the same.
+  std::string Apply(const SettingsCase& c, int32_t mode, const char* extension) {
+    model_.Width = c.width;
+    model_.Height = c.height;
+    model_.ResizeWidth = c.resize_width;
+    model_.ResizeHeight = c.resize_height;
+    model_.FrameRate = c.frame_rate;
+    model_.OutputMode = mode;
+    model_.VideoBitrate = kVideoKbps * 1000;
+    model_.FlvVideoKBitrate = model_.Mp4VideoKBitrate = kVideoKbps;
+    model_.FlvAudioKBitrate = model_.Mp4AudioKBitrate = kAudioKbps;
+    const std::string out = (dir_ / (std::string("out.") + extension)).string();
+    model_.SetOutputPath(vs::Utf8ToUtf16(out));
+    return out;
+  }
+
+  void ExpectPicture(const std::string& out, const SettingsCase& c) {
+    auto video = ProbeStream(out, "v:0");
+    EXPECT_EQ(video["width"], c.want_width) << out;
+    EXPECT_EQ(video["height"], c.want_height) << out;
+    EXPECT_EQ(video["r_frame_rate"], c.want_rate) << out;
+  }
+
+  template <class Interface>
+  ComPtr<Interface> FilterInGraph(const char16_t* name) {
+    ComPtr<IBaseFilter> filter;
+    if (FAILED(Graph()->FindFilterByName(name, filter.Put()))) return nullptr;
+    return filter.As<Interface>();
+  }
+};
+
+TEST_F(EncodeSettingsTest, WmvOutputFollowsTheSettings) {
+  for (const auto& c : kSettingsCases) {
+    SCOPED_TRACE(c.what);
+    const std::string out = Apply(c, kOutputWmv, "wmv");
+    ASSERT_EQ(Attach(Chain::kWmv), 1);
+    ComPtr<IWMProfile> profile;
+    ComPtr<IWMStreamConfig> video;
+    DWORD video_bps = 0;
+    ASSERT_EQ(ComPtr<IBaseFilter>(outputs_.Writer()).As<IConfigAsfWriter>()->GetCurrentProfile(profile.Put()), S_OK);
+    ASSERT_EQ(profile->GetStream(0, video.Put()), S_OK);
+    video->GetBitrate(&video_bps);
+    EXPECT_EQ(video_bps, DWORD(kVideoKbps * 1000));
+    ASSERT_TRUE(RunToEnd());
+    Release();
+    ExpectPicture(out, c);
+    EXPECT_EQ(ProbeStream(out, "a:0")["bit_rate"], std::to_string(kAudioKbps * 1000));
+  }
+}
+
+TEST_F(EncodeSettingsTest, FlvOutputFollowsTheSettings) {
+  for (const auto& c : kSettingsCases) {
+    SCOPED_TRACE(c.what);
+    const std::string out = Apply(c, kOutputFlv, "flv");
+    ASSERT_EQ(Attach(Chain::kFlv), 1);
+    ASSERT_TRUE(RunToEnd());
+    Release();
+    ExpectPicture(out, c);
+    EXPECT_EQ(ProbeStream(out, "v:0")["bit_rate"], std::to_string(kVideoKbps * 1000));
+    EXPECT_EQ(ProbeStream(out, "a:0")["bit_rate"], std::to_string(kAudioKbps * 1000));
+  }
+}
+
+TEST_F(EncodeSettingsTest, Mp4OutputFollowsTheSettings) {
+  for (const auto& c : kSettingsCases) {
+    SCOPED_TRACE(c.what);
+    const std::string out = Apply(c, kOutputMp4, "mp4");
+    ASSERT_EQ(Attach(Chain::kMp4), 1);
+    LONG video_kbps = 0, audio_kbps = 0;
+    auto avc = FilterInGraph<IVarnothAvcEncoder>(kVarnothAvcEncoderName);
+    auto aac = FilterInGraph<IVarnothAacEncoder>(kVarnothAacEncoderName);
+    ASSERT_TRUE(avc && aac);
+    avc->get_Bitrate(&video_kbps);
+    aac->get_Bitrate(&audio_kbps);
+    EXPECT_EQ(video_kbps, kVideoKbps);
+    EXPECT_EQ(audio_kbps, kAudioKbps);
+    ASSERT_TRUE(RunToEnd());
+    Release();
+    ExpectPicture(out, c);
+  }
 }
 
 }  // namespace

@@ -120,7 +120,7 @@ TEST_F(EngineDispatch, InvokeConvertsArgumentsAndMatchesTheVtable) {
   ASSERT_EQ(Call(late, 22, DISPATCH_PROPERTYGET, {}, &result), S_OK);
   ASSERT_EQ(editor->get_GraphState(&state), S_OK);
   EXPECT_EQ(result.lVal, state);
-  EXPECT_EQ(state, kEngineStatusIdle);
+  EXPECT_EQ(state, ENGINE_STATUS_IDLE);
 
   // Bit rates in kbit/s round-trip.
   ASSERT_EQ(Call(late, 32, DISPATCH_PROPERTYPUT, {vs::Variant::Utf8("2000")}, nullptr), S_OK);

@@ -89,13 +89,17 @@ class TimelineBuilderTest : public ::testing::Test {
   CTimelineModel model_;
 };
 
-TEST_F(TimelineBuilderTest, OutputSizeAdjustments) {
+// The resize is cut to the encoders' steps for the build (a WMV encode then
+// takes RGB24 frames), and the model keeps what the client gave it.
+TEST_F(TimelineBuilderTest, BuildCutsTheResizeWithoutChangingTheModel) {
   Source(kVideo, 0, 0, 0, 0, 0, 1000, "", kColorSourceFormat);
   struct Case {
     int32_t width, height, mode;
-    int32_t want_width, want_height, want_format;
-  } cases[] = {{322, 241, kOutputWmv, 320, 240, kGroupRgb24}, {320, 240, kOutputWmv, 320, 240, kGroupYv12},
-               {322, 240, kOutputMp4, 320, 240, kGroupYv12}};
+    int32_t want_width, want_height;
+    const GUID* want_subtype;
+  } cases[] = {{322, 241, kOutputWmv, 320, 240, &MEDIASUBTYPE_RGB24},
+               {320, 240, kOutputWmv, 320, 240, &MEDIASUBTYPE_YV12},
+               {322, 240, kOutputMp4, 320, 240, &MEDIASUBTYPE_YV12}};
   for (const auto& c : cases) {
     model_.ResizeWidth = c.width;
     model_.ResizeHeight = c.height;
@@ -103,10 +107,15 @@ TEST_F(TimelineBuilderTest, OutputSizeAdjustments) {
     model_.VideoGroupFormat = kGroupYv12;
     CTimelineBuilder builder;
     builder.SetModel(&model_);
-    builder.Build();
-    EXPECT_EQ(model_.ResizeWidth, c.want_width);
-    EXPECT_EQ(model_.ResizeHeight, c.want_height);
-    EXPECT_EQ(model_.VideoGroupFormat, c.want_format);
+    ASSERT_EQ(builder.Build(), 1);
+    EXPECT_EQ(builder.Settings().ResizeWidth, c.want_width);
+    EXPECT_EQ(builder.Settings().ResizeHeight, c.want_height);
+    CMediaType mt;
+    ASSERT_EQ(Group(builder, 0).As<IAMTimelineGroup>()->GetMediaType(&mt), S_OK);
+    EXPECT_EQ(mt.subtype, *c.want_subtype) << c.width << " x " << c.height;
+    EXPECT_EQ(model_.ResizeWidth, c.width);
+    EXPECT_EQ(model_.ResizeHeight, c.height);
+    EXPECT_EQ(model_.VideoGroupFormat, kGroupYv12);
   }
 }
 

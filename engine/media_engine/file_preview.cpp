@@ -1,4 +1,4 @@
-#include "timeline/file_preview.h"
+#include "media_engine/file_preview.h"
 
 #include <algorithm>
 
@@ -6,8 +6,8 @@
 #include "dshow/builtin.h"
 #include "dshow/guids.h"
 #include "dshow/video_renderer.h"
-#include "timeline/graph_surgery.h"
-#include "timeline/volume_curve.h"
+#include "media_engine/graph_surgery.h"
+#include "media_engine/volume_curve.h"
 
 namespace vidrune {
 

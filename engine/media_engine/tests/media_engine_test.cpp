@@ -16,9 +16,9 @@
 #include "dshow/errors.h"
 #include "dshow/event_queue.h"
 #include "testing/graph_testing.h"
-#include "timeline/media_engine.h"
+#include "media_engine/media_engine.h"
 #include "timeline/timeline_builder.h"
-#include "timeline/volume_curve.h"
+#include "media_engine/volume_curve.h"
 #include "win/video_surface.h"
 
 namespace vidrune {

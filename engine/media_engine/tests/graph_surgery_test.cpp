@@ -10,7 +10,7 @@
 #include "dshow/transinplace_filter.h"
 #include "dshow/video_renderer.h"
 #include "testing/graph_testing.h"
-#include "timeline/graph_surgery.h"
+#include "media_engine/graph_surgery.h"
 
 using namespace vs::testing;
 using namespace vidrune;

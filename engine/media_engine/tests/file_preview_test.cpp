@@ -1,6 +1,6 @@
 // The single-file preview on generated video, audio-only, still and broken
 // files, playing into a headless video surface.
-#include "timeline/file_preview.h"
+#include "media_engine/file_preview.h"
 
 #include <gtest/gtest.h>
 

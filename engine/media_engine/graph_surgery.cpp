@@ -1,4 +1,4 @@
-#include "timeline/graph_surgery.h"
+#include "media_engine/graph_surgery.h"
 
 #include <vector>
 

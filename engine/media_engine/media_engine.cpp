@@ -1,15 +1,17 @@
-#include "timeline/media_engine.h"
+#include "media_engine/media_engine.h"
 
 #include <chrono>
 
 #include "analysis/graph_helper.h"
+#include "base/message_pump.h"
 #include "com/creation.h"
 #include "dshow/errors.h"
 #include "dshow/guids.h"
-#include "server/win_util.h"
-#include "timeline/timeline_builder.h"
-#include "timeline/volume_curve.h"
+#include "media_engine/volume_curve.h"
+#include "output/output_chains.h"
 #include "output/wm_codec_catalog.h"
+#include "timeline/encode_settings.h"
+#include "timeline/timeline_builder.h"
 
 namespace vidrune {
 
@@ -29,7 +31,7 @@ CMediaEngine::CMediaEngine()
     : graph_tools_(std::make_unique<CGraphHelper>()),
       catalogue_(std::make_unique<CWMCodecCatalog>()),
       builder_(std::make_unique<CTimelineBuilder>()),
-      utilities_(std::make_unique<CWinUtil>()) {}
+      outputs_(std::make_unique<COutputChains>()) {}
 
 CMediaEngine::~CMediaEngine() { ReleaseTimeline(); }
 
@@ -37,7 +39,8 @@ CMediaEngine::~CMediaEngine() { ReleaseTimeline(); }
 
 void CMediaEngine::InitBuilder() {}
 
-int32_t CMediaEngine::SetTimeline(CTimelineModel* model) {
+int32_t CMediaEngine::SetTimeline(const CTimelineModel* model) {
+  model_ = model;
   builder_->SetModel(model);
   return 1;
 }
@@ -52,12 +55,22 @@ int32_t CMediaEngine::BuildTimeline() {
 }
 
 int32_t CMediaEngine::SetupPreview() { return builder_->ConnectPreview() == 1 ? 1 : 0; }
-int32_t CMediaEngine::SetupWMVOutput() { return builder_->SetupWMVOutput() == 1 ? 1 : 0; }
-int32_t CMediaEngine::SetupFLVOutput() { return builder_->SetupFLVOutput() == 1 ? 1 : 0; }
-int32_t CMediaEngine::SetupMP4Output() { return builder_->SetupMP4Output() == 1 ? 1 : 0; }
+
+template <class Setup>
+int32_t CMediaEngine::SetupOutput(Setup setup) {
+  if (!model_) return 0;
+  IGraphBuilder* graph = nullptr;
+  builder_->GetGraph(&graph);
+  return (outputs_.get()->*setup)(graph, builder_->RenderEngine(), ComputeEncodeSettings(*model_)) == 1 ? 1 : 0;
+}
+
+int32_t CMediaEngine::SetupWMVOutput() { return SetupOutput(&COutputChains::SetupWMVOutput); }
+int32_t CMediaEngine::SetupFLVOutput() { return SetupOutput(&COutputChains::SetupFLVOutput); }
+int32_t CMediaEngine::SetupMP4Output() { return SetupOutput(&COutputChains::SetupMP4Output); }
 
 void CMediaEngine::ReleaseTimeline() {
   ReleaseGraph();
+  outputs_->Release();
   builder_->ReleaseAll();
 }
 
@@ -245,7 +258,7 @@ int32_t CMediaEngine::WaitForCompletion() {
       return 1;
     }
     engine_status_ = ENGINE_STATUS_IDLE;
-    utilities_->PumpMessages();
+    vs::PumpThreadMessages();
   }
 }
 

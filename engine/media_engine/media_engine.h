@@ -16,22 +16,15 @@
 #include "base/types.h"
 #include "com/ptr.h"
 #include "dshow/control.h"
+#include "interfaces/vidrune_ids.h"
 
 namespace vidrune {
 
 class CGraphHelper;
+class COutputChains;
 class CTimelineBuilder;
 class CTimelineModel;
 class CWMCodecCatalog;
-class CWinUtil;
-
-constexpr int32_t ENGINE_STATUS_IDLE = 256;
-constexpr int32_t ENGINE_STATUS_COMPLETE = 512;
-constexpr int32_t ENGINE_STATUS_USER_ABORT = 768;
-constexpr int32_t ENGINE_STATUS_ERROR_ABORT = 1024;
-
-// Posted (lParam 0) to the window given to SetMediaEvent for each graph event.
-constexpr UINT WM_ENGINE_GRAPH_EVENT = 0x0400 + 1000;
 
 class CMediaEngine {
  public:
@@ -40,9 +33,10 @@ class CMediaEngine {
   CMediaEngine(const CMediaEngine&) = delete;
   CMediaEngine& operator=(const CMediaEngine&) = delete;
 
-  // Timeline and outputs.
+  // Timeline and outputs. The model is read, never written: each output
+  // takes the encode settings of the model as it stands at the call.
   void InitBuilder();
-  int32_t SetTimeline(CTimelineModel* model);
+  int32_t SetTimeline(const CTimelineModel* model);
   int32_t BuildTimeline();
   int32_t SetupPreview();
   int32_t SetupWMVOutput();
@@ -73,7 +67,8 @@ class CMediaEngine {
   int32_t StepOneFrame();
   int32_t StepFrames(int32_t frames);
 
-  // Events and waiting.
+  // Events and waiting. Each graph event posts WM_ENGINE_GRAPH_EVENT
+  // (lParam 0) to the window given to SetMediaEvent.
   int32_t SetMediaEvent(HWND window);
   int32_t HandleMediaEvent();
   void DetachMediaEvent();
@@ -99,6 +94,8 @@ class CMediaEngine {
   int32_t SavedVolume() const { return saved_volume_; }
   IGraphBuilder* Graph() const { return graph_.Get(); }
   CTimelineBuilder& Builder() { return *builder_; }
+  // The output chains: subtitles and the frame grab of an MP4 encode.
+  COutputChains& Outputs() { return *outputs_; }
   CWMCodecCatalog& CodecCatalog() { return *catalogue_; }
 
   static constexpr int kPauseWaitMs = 10000;
@@ -111,8 +108,12 @@ class CMediaEngine {
   // The status a graph event leaves; events that say nothing of the outcome
   // (stream errors) keep the current one.
   void NoteEvent(LONG code);
+  // Attaches an output chain with the model's encode settings.
+  template <class Setup>
+  int32_t SetupOutput(Setup setup);
 
   ComPtr<IGraphBuilder> graph_;
+  const CTimelineModel* model_ = nullptr;
   HWND notify_window_ = nullptr;
   HWND video_owner_ = nullptr;
   ComPtr<IVideoFrameStep> frame_stepper_;
@@ -121,7 +122,7 @@ class CMediaEngine {
   std::unique_ptr<CGraphHelper> graph_tools_;
   std::unique_ptr<CWMCodecCatalog> catalogue_;
   std::unique_ptr<CTimelineBuilder> builder_;
-  std::unique_ptr<CWinUtil> utilities_;
+  std::unique_ptr<COutputChains> outputs_;
   int32_t engine_status_ = ENGINE_STATUS_IDLE;
 };
 

@@ -1,4 +1,4 @@
-#include "timeline/volume_curve.h"
+#include "media_engine/volume_curve.h"
 
 #include <algorithm>
 #include <cmath>
