@@ -56,8 +56,14 @@ TEST_F(SendquayFlowTest, LoginListsUploadResultAndPostReachThePortalAsWritten) {
   EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
   EXPECT_GT(seen.size(), 3u) << "the sent count should be seen growing";
 
+  // The portal's answer follows the last byte sent; a caller polls for it.
   GuardedBuffer result(SENDQUAY_SHORT_TEXT), filename(SENDQUAY_SHORT_TEXT);
-  Lib().HttpUploadRet(result.data(), filename.data());
+  deadline = std::chrono::steady_clock::now() + 60s;
+  do {
+    Lib().HttpUploadRet(result.data(), filename.data());
+    if (!result.Untouched()) break;
+    std::this_thread::sleep_for(10ms);
+  } while (std::chrono::steady_clock::now() < deadline);
   EXPECT_EQ(result.Text(), u"1");
   EXPECT_EQ(filename.Text(), u"srv_0001.mp4");
   EXPECT_EQ(Lib().HttpSendedSize(), static_cast<int>(size));
