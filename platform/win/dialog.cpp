@@ -116,26 +116,14 @@ void CDialog::EndDialog(int result) {
   ::PostMessage(nullptr, WM_NULL, 0, 0);  // wakes the loop so it sees the end
 }
 
-LRESULT CDialog::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
-  switch (message) {
-    case WM_INITDIALOG:
-      return OnInitDialog();
-    case WM_COMMAND:
-      if (LOWORD(wparam) == IDOK) {
-        OnOK();
-        return 0;
-      }
-      if (LOWORD(wparam) == IDCANCEL) {
-        OnCancel();
-        return 0;
-      }
-      return 0;
-    case WM_CLOSE:
-      OnCancel();
-      return 0;
-    default:
-      return CWnd::WindowProc(message, wparam, lparam);
-  }
+const vs::MessageMap<CDialog>& CDialog::Map() {
+  static const vs::MessageMap<CDialog> map{{
+      vs::OnSignal<&CDialog::HandleInitDialog>(WM_INITDIALOG),
+      vs::OnCommand<&CDialog::OnOK>(IDOK),
+      vs::OnCommand<&CDialog::OnCancel>(IDCANCEL),
+      vs::OnSignal<&CDialog::HandleClose>(WM_CLOSE),
+  }, &CWnd::Map()};
+  return map;
 }
 
 BOOL CDialog::PreTranslateMessage(MSG* msg) { return IsDialogMessage(m_hWnd, msg); }

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "base/utf.h"
+#include "win/message_map.h"
 #include "win/layer_state.h"
 #include "win/ui_clock.h"
 
@@ -285,35 +286,35 @@ SHORT GetKeyState(int vk) {
   return down ? static_cast<SHORT>(0x8000) : 0;
 }
 
-LRESULT CWnd::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
-  return DefWindowProc(message, wparam, lparam);
+// The default procedure: what a window without own handling does.
+const vs::MessageMapBase& CWnd::Map() {
+  static const vs::MessageMap<CWnd> map{{
+      vs::OnEraseBkgnd<&CWnd::OnDefaultErase>(),
+      vs::OnMessage<&CWnd::OnDefaultNcButtonDown>(WM_NCLBUTTONDOWN),
+      vs::OnSignal<&CWnd::OnDefaultClose>(WM_CLOSE),
+      vs::OnMessage<&CWnd::OnDefaultSetText>(WM_SETTEXT),
+  }};
+  return map;
 }
 
-LRESULT CWnd::DefWindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
+BOOL CWnd::OnDefaultErase(CDC* dc) {
+  // Windows without own erasing show the dialog face colour.
+  RECT r;
+  GetClientRect(&r);
+  if (dc) dc->FillSolidRect(r, RGB(0x2B, 0x30, 0x3B));
+  return TRUE;
+}
+
+void CWnd::OnDefaultNcButtonDown(WPARAM hit, LPARAM) {
   State& s = S();
-  switch (message) {
-    case WM_ERASEBKGND: {
-      // Windows without own erasing show the dialog face colour.
-      auto* dc = reinterpret_cast<vs::DC*>(wparam);
-      RECT r;
-      GetClientRect(&r);
-      if (dc) dc->FillSolidRect(r, RGB(0x2B, 0x30, 0x3B));
-      return TRUE;
-    }
-    case WM_NCLBUTTONDOWN:
-      if (wparam == HTCAPTION && s.buttons[0]) {
-        WindowData* top = TopLevelOf(Resolve(m_hWnd));
-        if (top) s.move = MoveDrag{top->handle, s.cursor, top->rect};
-      }
-      return 0;
-    case WM_CLOSE:
-      DestroyWindow();
-      return 0;
-    case WM_SETTEXT:
-      SetWindowText(lparam ? reinterpret_cast<const char*>(lparam) : "");
-      return TRUE;
-    case WM_CAPTURECHANGED:
-    default:
-      return 0;
-  }
+  if (hit != HTCAPTION || !s.buttons[0]) return;
+  WindowData* top = TopLevelOf(Resolve(m_hWnd));
+  if (top) s.move = MoveDrag{top->handle, s.cursor, top->rect};
+}
+
+void CWnd::OnDefaultClose() { DestroyWindow(); }
+
+BOOL CWnd::OnDefaultSetText(WPARAM, LPARAM text) {
+  SetWindowText(text ? reinterpret_cast<const char*>(text) : "");
+  return TRUE;
 }

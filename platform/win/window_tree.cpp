@@ -268,6 +268,19 @@ CWnd* CWnd::GetTopLevel() const {
   return top ? top->obj : nullptr;
 }
 
+CWnd* CWnd::GetWindow(UINT command) const {
+  WindowData* w = Resolve(m_hWnd);
+  if (!w) return nullptr;
+  if (command == GW_CHILD) return w->children.empty() ? nullptr : FromHandle(w->children.back());
+  WindowData* parent = w->IsChild() ? Resolve(w->parent) : nullptr;
+  if (!parent || (command != GW_HWNDNEXT && command != GW_HWNDPREV)) return nullptr;
+  auto& list = parent->children;  // bottom to top
+  auto at = std::find(list.begin(), list.end(), m_hWnd);
+  if (at == list.end()) return nullptr;
+  if (command == GW_HWNDNEXT) return at == list.begin() ? nullptr : FromHandle(*(at - 1));
+  return at + 1 == list.end() ? nullptr : FromHandle(*(at + 1));
+}
+
 CWnd* CWnd::GetDlgItem(int id) const {
   WindowData* w = Resolve(m_hWnd);
   if (!w) return nullptr;

@@ -18,6 +18,12 @@
 
 namespace vs {
 class Backend;
+class MessageMapBase;
+}
+class CWnd;
+namespace vs {
+bool DispatchFromMap(CWnd& self, const MessageMapBase* from, UINT message, WPARAM wparam, LPARAM lparam,
+                     LRESULT* result);
 }
 
 using CDC = vs::DC;
@@ -45,10 +51,15 @@ class CWnd {
   BOOL SubclassDlgItem(UINT id, CWnd* parent);
   virtual BOOL DestroyWindow();
 
-  // Message handling. The default procedure does what the platform does for
-  // a window without own handling (erase, caption drag, close, ...).
+  // Message handling (win/message_map.h): WindowProc runs the rows of the
+  // class's message map, chained down to CWnd's own table, the default
+  // procedure (erase, caption drag, close, ...). Default() goes on with the
+  // message being handled below the table of the running handler.
   virtual LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT DefWindowProc(UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT Default();
+  virtual const vs::MessageMapBase* GetMessageMap() const;
+  static const vs::MessageMapBase& Map();
   virtual BOOL PreTranslateMessage(MSG* msg) { return FALSE; }
   // Called after the last message (WM_NCDESTROY).
   virtual void PostNcDestroy() {}
@@ -76,6 +87,9 @@ class CWnd {
   CWnd* GetDlgItem(int id) const;
   int GetDlgCtrlID() const;
   CWnd* GetTopLevel() const;
+  // GW_CHILD: the top child; GW_HWNDNEXT / GW_HWNDPREV: the sibling below /
+  // above; null at the ends.
+  CWnd* GetWindow(UINT command) const;
 
   // Styles and text.
   DWORD GetStyle() const;
@@ -106,7 +120,21 @@ class CWnd {
 
  private:
   friend struct WindowLayerAccess;
+  friend bool vs::DispatchFromMap(CWnd&, const vs::MessageMapBase*, UINT, WPARAM, LPARAM, LRESULT*);
+  struct DispatchFrame {
+    UINT message;
+    WPARAM wparam;
+    LPARAM lparam;
+    const vs::MessageMapBase* next;  // where Default() goes on
+    DispatchFrame* outer;
+  };
+  // The default procedure's handlers.
+  BOOL OnDefaultErase(CDC* dc);
+  void OnDefaultNcButtonDown(WPARAM hit, LPARAM point);
+  void OnDefaultClose();
+  BOOL OnDefaultSetText(WPARAM, LPARAM text);
   int in_proc_ = 0;
+  DispatchFrame* frame_ = nullptr;
 };
 
 // Paint device contexts: BeginPaint/EndPaint around a WM_PAINT, and a

@@ -8,6 +8,12 @@ class CColorBtn : public CKubSkinBtn {
   void SetSwatchRect(const RECT& rect);
   void SetColor(COLORREF colour, BOOL none_allowed);
   void DrawItem(DRAWITEMSTRUCT* item) override;
+  // ZRCOLOR_BTN: image, place, Disable, ToolTip, region, AddRgn (the
+  // swatch); KUB_SKIN_BTN entries apply as to any skinned push button.
+  bool AcceptsSkinType(std::string_view type) const override {
+    return type == "ZRCOLOR_BTN" || CKubSkinBtn::AcceptsSkinType(type);
+  }
+  bool ApplySkin(std::string_view type, const SkinAttrs& attrs) override;
 
   RECT m_swatch{5, 14, 15, 17};
   COLORREF m_color = 0xFFFFFF;

@@ -1,43 +1,36 @@
-// A radio-like image button with five states (normal, hover, pressed,
-// checked, disabled; the image index is the state). A click leaves it
-// checked; buttons of a group uncheck each other.
+// A radio-like image button with five looks (normal, hover, pressed,
+// checked, disabled; the image index is the look). Hover follows the
+// pointer's moves; a click leaves it checked and unchecks the other buttons
+// of its group.
 #pragma once
-#include <memory>
-#include <string>
 #include <vector>
 
-#include "ctl/button.h"
-#include "ui/toolkit/load_sprite.h"
-#include "ui/toolkit/skin_tool_tip.h"
+#include "ui/toolkit/skin_button.h"
 
 class CZRGroupHoverButton;
 
-class CZRHoverButton : public CButton {
+class CZRHoverButton : public CSkinButton {
  public:
-  enum State { kNormal = 0, kHover = 1, kPressed = 2, kChecked = 3, kDisabled = 4 };
+  enum Look { kNormal = 0, kHover = 1, kPressed = 2, kChecked = 3, kDisabled = 4 };
+  CZRHoverButton();
 
-  BOOL SetImage(const std::string& path);
-  void MoveTo(int x, int y);
-  BOOL SetRegionColor(COLORREF key);
-  BOOL SetToolTipText(const std::string& text);
+  // Puts the button in a state (kNormal, kHover, kChecked, kDisabled; any
+  // other value is kNormal); returns the previous check.
   int SetState(int state);
+  // The state shown now (the look).
+  int HoverState() const { return CurrentLook(ItemState()); }
+  int CurrentLook(UINT item_state) const override;
+  // ZRHOVER_BTN: image, place, Check, Disable (wins over Check), ToolTip,
+  // region; Hide is not read.
+  bool AcceptsSkinType(std::string_view type) const override { return type == "ZRHOVER_BTN"; }
+  bool ApplySkin(std::string_view type, const SkinAttrs& attrs) override;
 
-  void DrawItem(DRAWITEMSTRUCT* item) override;
-  BOOL PreTranslateMessage(MSG* msg) override;
-  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
-
-  int m_state = kNormal;
   CZRGroupHoverButton* m_group = nullptr;
-  CToolTipCtrl* ToolTip() const { return tooltip_.Control(); }
+  const vs::MessageMapBase* GetMessageMap() const override { return &Map(); }
+  static const vs::MessageMap<CZRHoverButton>& Map();
 
  private:
-  bool Inside(LPARAM lparam) const;
-  CLoadSprite images_;
-  int width_ = 1, height_ = 1;
-  BOOL loaded_ = FALSE;
-  bool entered_ = false;
-  bool pressing_ = false;
-  CSkinToolTip tooltip_;
+  void OnClicked();
 };
 
 // The members are the owner's buttons; neither side owns the other.

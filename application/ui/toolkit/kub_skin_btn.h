@@ -1,55 +1,17 @@
-// The skinned push button: four state images (normal, hover, pressed,
-// disabled), cut to the opaque pixels of its first image, hover feedback and
-// a tool tip. A click is the ordinary button click (BN_CLICKED).
+// The skinned push button: four looks (normal, hover, pressed, disabled),
+// cut to the opaque pixels of its first image, hover feedback from the hover
+// notice and a tool tip. A click is the ordinary button click (BN_CLICKED).
+// `Down` shows the pressed image while set (tab buttons).
 #pragma once
-#include <memory>
-#include <string>
+#include "ui/toolkit/skin_button.h"
 
-#include "ctl/button.h"
-#include "ui/toolkit/load_sprite.h"
-#include "ui/toolkit/skin_tool_tip.h"
-
-class CKubSkinBtn : public CButton {
+class CKubSkinBtn : public CSkinButton {
  public:
-  BOOL SetImage(const std::string& path);
-  void MoveTo(int x, int y);
-  BOOL SetRegionColor(COLORREF key);
-  BOOL SetToolTipText(const std::string& text);
-
-  void DrawItem(DRAWITEMSTRUCT* item) override;
-  BOOL PreTranslateMessage(MSG* msg) override;
-  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
-
-  // Which image each look uses; owners may change them.
-  int m_normalIndex = 0;
-  int m_hoverIndex = 1;
-  int m_pressedIndex = 2;
-  int m_disabledIndex = 3;
+  enum Look { kNormal = 0, kHover = 1, kPressed = 2, kDisabled = 3 };
+  CKubSkinBtn();
+  int CurrentLook(UINT item_state) const override;
+  // KUB_SKIN_BTN: image, place, Disable, Hide, ToolTip, region.
+  bool AcceptsSkinType(std::string_view type) const override { return type == "KUB_SKIN_BTN"; }
+  bool ApplySkin(std::string_view type, const SkinAttrs& attrs) override;
   BOOL Down = FALSE;
-
-  int ImageWidth() const { return width_; }
-  int ImageHeight() const { return height_; }
-  bool IsHover() const { return hover_; }
-  CToolTipCtrl* ToolTip() const { return tooltip_.Control(); }
-  CLoadSprite& Images() { return images_; }
-
- protected:
-  // The image index DrawItem picks for the item state.
-  int StateImageIndex(UINT item_state) const;
-  void DrawStateImage(DRAWITEMSTRUCT* item);
-  void RefreshToolTip();
-
- private:
-  CLoadSprite images_;
-  int width_ = 0, height_ = 0;
-  BOOL loaded_ = FALSE;
-  bool hover_ = false;
-  bool tracking_ = false;
-  CSkinToolTip tooltip_;
 };
-
-// Shared by the skinned buttons: the region of image 0 without the key
-// colour set on the window (0 when no region could be built).
-BOOL SetSkinRegion(CWnd* wnd, CLoadSprite& images, COLORREF key);
-// Clips dc to the window's region when it has more than one rectangle.
-void ClipToWindowRegion(CWnd* wnd, CDC* dc);

@@ -11,7 +11,7 @@
 #include "ui/toolkit/hover_button.h"
 #include "ui/toolkit/kub_skin_btn.h"
 #include "ui/toolkit/lang_text.h"
-#include "ui/toolkit/skin_environment.h"
+#include "ui/toolkit/app_context.h"
 
 namespace fs = std::filesystem;
 using namespace vs::testing;
@@ -233,6 +233,8 @@ TEST_F(ToolkitTest, FocusWordIsSavedClearedAndRestoredInNestedOrder) {
   CAppConfig config(std::string("Vistrel"));
   config.m_strProgramFolder = dir_ + "/";
   config.m_nHotKeyFocusWord = 16;
+  AppContext context(config);
+  InstallAppContext(&context);
   {
     SkinnedDialog property;
     EXPECT_EQ(config.m_nHotKeyFocusWord, 0);
@@ -243,7 +245,8 @@ TEST_F(ToolkitTest, FocusWordIsSavedClearedAndRestoredInNestedOrder) {
     EXPECT_EQ(config.m_nHotKeyFocusWord, 0);
   }
   EXPECT_EQ(config.m_nHotKeyFocusWord, 16);
-  EXPECT_EQ(GetLangFilePath(), config.m_strProgramFolder + "lang.xml");
+  EXPECT_EQ(ProgramContext().LangFilePath(), config.m_strProgramFolder + "lang.xml");
+  InstallAppContext(nullptr);
 }
 
 // A parent window that records the clicks its buttons report.
@@ -334,34 +337,34 @@ TEST_F(ToolkitTest, HoverButtonsCheckOnClickAndGroupUnchecksOthers) {
   // Press, drag out (hover image), back in (pressed), release inside: checked.
   MoveToWindow(&a, 20, 10);
   MouseDown();
-  EXPECT_EQ(a.m_state, CZRHoverButton::kPressed);
+  EXPECT_EQ(a.HoverState(), CZRHoverButton::kPressed);
   MoveToWindow(&a, 55, 10);
   MoveMouse(250, 90);
-  EXPECT_EQ(a.m_state, CZRHoverButton::kHover);
+  EXPECT_EQ(a.HoverState(), CZRHoverButton::kHover);
   MoveToWindow(&a, 20, 10);
-  EXPECT_EQ(a.m_state, CZRHoverButton::kPressed);
+  EXPECT_EQ(a.HoverState(), CZRHoverButton::kPressed);
   MouseUp();
-  EXPECT_EQ(a.m_state, CZRHoverButton::kChecked);
+  EXPECT_EQ(a.HoverState(), CZRHoverButton::kChecked);
   EXPECT_EQ(WindowPixels(&a).GetPixel(20, 10), colours[3]);
   // Releasing outside leaves hover until the pointer leaves.
   MoveToWindow(&b, 20, 10);
   MouseDown();
   MoveMouse(250, 90);
   MouseUp();
-  EXPECT_EQ(b.m_state, CZRHoverButton::kHover);
+  EXPECT_EQ(b.HoverState(), CZRHoverButton::kHover);
   MoveMouse(290, 95);
-  EXPECT_EQ(b.m_state, CZRHoverButton::kNormal);
+  EXPECT_EQ(b.HoverState(), CZRHoverButton::kNormal);
   c.SetState(CZRHoverButton::kDisabled);
   EXPECT_EQ(WindowPixels(&c).GetPixel(20, 10), colours[4]);
   host.clicks.clear();
   ClickWindow(&b, 20, 10);
   EXPECT_EQ(host.clicks.size(), 1u) << "a hover button's click reaches its parent";
-  EXPECT_EQ(b.m_state, CZRHoverButton::kChecked);
-  EXPECT_EQ(a.m_state, CZRHoverButton::kNormal);
-  EXPECT_EQ(c.m_state, CZRHoverButton::kDisabled);
+  EXPECT_EQ(b.HoverState(), CZRHoverButton::kChecked);
+  EXPECT_EQ(a.HoverState(), CZRHoverButton::kNormal);
+  EXPECT_EQ(c.HoverState(), CZRHoverButton::kDisabled);
   EXPECT_EQ(group.GetCheckedIndex(), 1);
   a.SetState(2);
-  EXPECT_EQ(a.m_state, CZRHoverButton::kNormal);
+  EXPECT_EQ(a.HoverState(), CZRHoverButton::kNormal);
   // Its tool tip appears once the pointer rested for the delay.
   ASSERT_TRUE(a.SetToolTipText("Captions"));
   MoveToWindow(&a, 30, 12);
@@ -386,7 +389,7 @@ TEST_F(ToolkitTest, LanguageTextsAreCutAndLineMarksReplaced) {
   for (char ch : std::string("[pop_msg]\nexit=Quit\n")) utf16 += std::string{ch, '\0'};
   std::ofstream(dir_ + "/lang16.xml", std::ios::binary) << utf16;
   EXPECT_EQ(ReadLangTextFrom(dir_ + "/lang16.xml", "pop_msg", "exit"), "Quit");
-  EXPECT_EQ(GetButtonTooltip(0), "Save or export the video");
+  EXPECT_EQ(ProgramContext().ButtonTooltip(0), "Save or export the video");
 }
 
 TEST_F(ToolkitTest, GeneratedSkinHoldsWhatTheWindowsNeed) {
@@ -398,7 +401,7 @@ TEST_F(ToolkitTest, GeneratedSkinHoldsWhatTheWindowsNeed) {
   for (const Need& n : {Need{"bg", "comm_def_bg.KUB", 1}, Need{"btn", "pop_btn_check.KUB", 4},
                         Need{"btn", "pop_btn_cancel.KUB", 4}, Need{"btn", "main_btn_close.KUB", 4}}) {
     CLoadSprite sprite;
-    ASSERT_EQ(sprite.LoadFile(SkinFolder(n.kind) + n.file), 1) << n.file;
+    ASSERT_EQ(sprite.LoadFile(ProgramContext().SkinFolder(n.kind) + n.file), 1) << n.file;
     ASSERT_EQ(sprite.GetCount(), n.count) << n.file;
     for (int i = 0; i < n.count; ++i) {
       EXPECT_EQ(sprite.GetImage(i)->Width, sprite.GetImage(0)->Width) << n.file;
@@ -408,10 +411,10 @@ TEST_F(ToolkitTest, GeneratedSkinHoldsWhatTheWindowsNeed) {
       EXPECT_EQ(target.GetPixel(0, 0), kKey) << n.file << " corner is cut away";
     }
   }
-  for (int tip = 0; tip < 27; ++tip) EXPECT_FALSE(GetButtonTooltip(tip).empty()) << tip;
-  EXPECT_FALSE(ReadLangText("pop_msg", "clip_minimum_cut_time").empty());
+  for (int tip = 0; tip < 27; ++tip) EXPECT_FALSE(ProgramContext().ButtonTooltip(tip).empty()) << tip;
+  EXPECT_FALSE(ProgramContext().LangText("pop_msg", "clip_minimum_cut_time").empty());
   for (const char* edition : {"", "(EN)", "(JP)"})
-    EXPECT_TRUE(fs::exists(SkinProgramFolder() + "skin_control/Vistrel_SkinControl" + edition + ".xml")) << edition;
+    EXPECT_TRUE(fs::exists(ProgramContext().ProgramFolder() + "skin_control/Vistrel_SkinControl" + edition + ".xml")) << edition;
 }
 
 }  // namespace
