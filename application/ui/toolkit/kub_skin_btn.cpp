@@ -17,3 +17,9 @@ bool CKubSkinBtn::ApplySkin(std::string_view, const SkinAttrs& attrs) {
   ApplyToolTipAndRegion(attrs);
   return true;
 }
+
+FaceLook CKubSkinBtn::Look(UINT state) const {
+  FaceLook look = CSkinButton::Look(state);
+  look.pressed = look.pressed || Down;
+  return look;
+}

@@ -14,4 +14,7 @@ class CKubSkinBtn : public CSkinButton {
   bool AcceptsSkinType(std::string_view type) const override { return type == "KUB_SKIN_BTN"; }
   bool ApplySkin(std::string_view type, const SkinAttrs& attrs) override;
   BOOL Down = FALSE;
+
+ protected:
+  FaceLook Look(UINT item_state) const override;
 };

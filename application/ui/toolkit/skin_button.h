@@ -43,7 +43,8 @@ class CSkinButton : public CButton, public SkinLayoutTarget {
  protected:
   enum class HoverFrom { kMove, kNotice };
   CSkinButton(std::vector<int> looks, ButtonStateTracker::CheckRule rule, HoverFrom hover);
-  FaceLook Look(UINT item_state) const;
+  // The state the plain face shows (an unloaded face).
+  virtual FaceLook Look(UINT item_state) const;
   // Layout steps the button types share: the image list and the place; the
   // tool tip and the key-colour region (RgnClr, 0xFF00FF when empty).
   void ApplyImageAndPlace(const SkinAttrs& attrs);

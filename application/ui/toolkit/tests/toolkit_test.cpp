@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "ui/toolkit/tests/ui_fixture.h"
+#include "ui/toolkit/tests/skin_files.h"
 #include "config/app_config.h"
 #include "ui/toolkit/base_dialog.h"
 #include "ui/toolkit/color_btn.h"
@@ -18,55 +19,17 @@ using namespace vs::testing;
 
 namespace {
 
-constexpr COLORREF kKey = 0xFF00FF;
-
-std::vector<BYTE> Kub(const std::vector<vs::Bitmap>& images) {
-  std::vector<BYTE> out;
-  auto put = [&](std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<BYTE>(v >> (8 * i)));
-  };
-  put(static_cast<std::uint32_t>(images.size()));
-  for (const auto& b : images) {
-    auto dib = b.ToPackedDib();
-    put(static_cast<std::uint32_t>(dib.size()));
-    out.insert(out.end(), dib.begin(), dib.end());
-  }
-  return out;
-}
-
-vs::Bitmap Solid(int w, int h, COLORREF c) {
-  vs::Bitmap b = vs::Bitmap::Create(w, h);
-  vs::DC(b).FillSolidRect(0, 0, w, h, c);
-  return b;
-}
+using namespace skin_files;
 
 class ToolkitTest : public HeadlessUiTest {
  protected:
-  void SetUp() override {
-    HeadlessUiTest::SetUp();
-    char t[] = "/tmp/vistrel-toolkit-XXXXXX";
-    dir_ = mkdtemp(t);
-  }
-  void TearDown() override {
-    HeadlessUiTest::TearDown();
-    fs::remove_all(dir_);
-  }
-  std::string Write(const std::string& name, const std::vector<BYTE>& bytes) {
-    std::string path = dir_ + "/" + name;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    return path;
-  }
-  // Four button states in four colours, each with a key-coloured corner.
+  std::string Write(const std::string& name, const std::vector<BYTE>& bytes) { return folder_.Write(name, bytes); }
+  // Button states in colours, each with a key-coloured corner.
   std::string ButtonImages(const std::string& name, std::vector<COLORREF> colours) {
-    std::vector<vs::Bitmap> images;
-    for (COLORREF c : colours) {
-      vs::Bitmap b = Solid(40, 20, c);
-      b.SetPixel(0, 0, kKey);
-      images.push_back(b);
-    }
-    return Write(name, Kub(images));
+    return folder_.Buttons(name, colours);
   }
-  std::string dir_;
+  Folder folder_;
+  const std::string& dir_ = folder_.Path();
 };
 
 struct LoadCase {
