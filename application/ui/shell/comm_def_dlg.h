@@ -5,7 +5,7 @@
 
 #include "ui/shell/pop_message.h"
 #include "ui/toolkit/base_dialog.h"
-#include "ui/toolkit/kub_skin_btn.h"
+#include "ui/controls/kub_skin_btn.h"
 
 class CCommDefDlg : public CBaseDialog {
  public:

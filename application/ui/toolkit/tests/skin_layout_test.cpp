@@ -5,9 +5,9 @@
 
 #include "ui/toolkit/app_context.h"
 #include "ui/toolkit/base_dialog.h"
-#include "ui/toolkit/color_btn.h"
-#include "ui/toolkit/hover_button.h"
-#include "ui/toolkit/kub_skin_btn.h"
+#include "ui/controls/color_btn.h"
+#include "ui/controls/hover_button.h"
+#include "ui/controls/kub_skin_btn.h"
 #include "ui/toolkit/skin_layout.h"
 #include "ui/toolkit/tests/skin_files.h"
 #include "ui/toolkit/tests/ui_fixture.h"

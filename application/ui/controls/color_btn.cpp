@@ -1,4 +1,4 @@
-#include "ui/toolkit/color_btn.h"
+#include "ui/controls/color_btn.h"
 
 void CColorBtn::SetSwatchRect(const RECT& rect) {
   if (RectWidth(rect) > 0 && RectHeight(rect) > 0) m_swatch = rect;

@@ -1,7 +1,7 @@
 // A skinned push button that also shows a colour swatch (font, shadow and
 // fill colours of captions). With "none allowed", 0xFF00FF means no colour.
 #pragma once
-#include "ui/toolkit/kub_skin_btn.h"
+#include "ui/controls/kub_skin_btn.h"
 
 class CColorBtn : public CKubSkinBtn {
  public:

@@ -1,4 +1,4 @@
-#include "ui/toolkit/kub_skin_btn.h"
+#include "ui/controls/kub_skin_btn.h"
 
 CKubSkinBtn::CKubSkinBtn()
     : CSkinButton({0, 1, 2, 3}, ButtonStateTracker::CheckRule::kNone, HoverFrom::kNotice) {}

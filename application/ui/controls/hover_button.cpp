@@ -1,4 +1,4 @@
-#include "ui/toolkit/hover_button.h"
+#include "ui/controls/hover_button.h"
 
 CZRHoverButton::CZRHoverButton()
     : CSkinButton({0, 1, 2, 3, 4}, ButtonStateTracker::CheckRule::kLatch, HoverFrom::kMove) {}
