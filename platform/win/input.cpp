@@ -293,6 +293,7 @@ const vs::MessageMapBase& CWnd::Map() {
       vs::OnMessage<&CWnd::OnDefaultNcButtonDown>(WM_NCLBUTTONDOWN),
       vs::OnSignal<&CWnd::OnDefaultClose>(WM_CLOSE),
       vs::OnMessage<&CWnd::OnDefaultSetText>(WM_SETTEXT),
+      vs::OnMessage<&CWnd::OnDefaultNcCalcSize>(WM_NCCALCSIZE),
   }};
   return map;
 }
@@ -313,6 +314,20 @@ void CWnd::OnDefaultNcButtonDown(WPARAM hit, LPARAM) {
 }
 
 void CWnd::OnDefaultClose() { DestroyWindow(); }
+
+void CWnd::OnDefaultNcCalcSize(WPARAM valid, LPARAM params) {
+  // The window's own scroll bars take their width from the client area.
+  if (!valid || !params) return;
+  RECT& r = reinterpret_cast<NCCALCSIZE_PARAMS*>(params)->rgrc[0];
+  DWORD style = GetStyle();
+  if (style & WS_VSCROLL) {
+    if (GetExStyle() & WS_EX_LEFTSCROLLBAR)
+      r.left = std::min(r.right, r.left + GetSystemMetrics(SM_CXVSCROLL));
+    else
+      r.right = std::max(r.left, r.right - GetSystemMetrics(SM_CXVSCROLL));
+  }
+  if (style & WS_HSCROLL) r.bottom = std::max(r.top, r.bottom - GetSystemMetrics(SM_CYHSCROLL));
+}
 
 BOOL CWnd::OnDefaultSetText(WPARAM, LPARAM text) {
   SetWindowText(text ? reinterpret_cast<const char*>(text) : "");

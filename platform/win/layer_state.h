@@ -13,6 +13,12 @@
 
 namespace vs::layer {
 
+struct Subclass {
+  SUBCLASSPROC proc;
+  UINT_PTR id;
+  DWORD_PTR data;
+};
+
 struct WindowData {
   std::uint32_t index = 0;
   std::uint32_t generation = 0;
@@ -30,6 +36,14 @@ struct WindowData {
   std::optional<Region> region;  // window coordinates
   std::optional<LogFont> font;
   bool destroying = false;
+  // Non-client area: insets of the client area inside rect (the window's
+  // own scroll bars). The bars are layer-made children placed in window
+  // coordinates (nc_bar), kept out of the control lists.
+  RECT nc{};
+  bool nc_bar = false;
+  HWND v_bar = nullptr, h_bar = nullptr;
+  LONG_PTR user_data = 0;
+  std::vector<Subclass> subclasses;  // last installed runs first
   // Top-levels only.
   int backend_id = -1;
   Bitmap back_buffer;
@@ -113,8 +127,14 @@ WindowData* ResolveLocked(HWND hwnd);     // caller holds table_mutex
 void RequireUiThread(const char* what);   // logs and returns false off-thread
 bool IsUi();
 WindowData* TopLevelOf(WindowData* w);
-POINT OffsetInTopLevel(WindowData* w);   // window origin in back-buffer pixels
-Region VisibleArea(WindowData* w);       // in back-buffer pixels
+POINT WindowOrigin(WindowData* w);       // window's top-left in back-buffer pixels
+POINT OffsetInTopLevel(WindowData* w);   // client origin in back-buffer pixels
+RECT ClientRectOf(const WindowData* w);  // client coordinates
+Region VisibleArea(WindowData* w);       // the whole window, in back-buffer pixels
+Region VisibleClientArea(WindowData* w); // its client area only
+// Recomputes the client area (WM_NCCALCSIZE) and places the window's own
+// scroll bars; true when the client size changed.
+bool RecalcFrame(WindowData* w);
 void AddDirty(WindowData* w, const Region& area);
 void PaintPending();
 void PresentTopLevel(WindowData* top);

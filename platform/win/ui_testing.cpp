@@ -112,7 +112,7 @@ Bitmap WindowPixels(CWnd* wnd) {
   if (out.IsNull()) return out;
   DC dst(out);
   DC src(top->back_buffer);
-  POINT off = layer::OffsetInTopLevel(w);
+  POINT off = layer::WindowOrigin(w);
   dst.BitBlt(0, 0, out.Width(), out.Height(), src, off.x, off.y);
   return out;
 }

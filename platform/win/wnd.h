@@ -67,7 +67,8 @@ class CWnd {
   LRESULT SendMessage(UINT message, WPARAM wparam = 0, LPARAM lparam = 0);
   BOOL PostMessage(UINT message, WPARAM wparam = 0, LPARAM lparam = 0);
 
-  // Geometry (no non-client area: window and client rectangles coincide).
+  // Geometry. The client area is the window less its non-client part (the
+  // window's own scroll bars); children sit in their parent's client area.
   void GetClientRect(RECT* rect) const;
   void GetWindowRect(RECT* rect) const;  // screen coordinates
   void ClientToScreen(POINT* p) const;
@@ -84,6 +85,7 @@ class CWnd {
 
   // Tree.
   CWnd* GetParent() const;
+  CWnd* SetParent(CWnd* new_parent);
   CWnd* GetDlgItem(int id) const;
   int GetDlgCtrlID() const;
   CWnd* GetTopLevel() const;
@@ -133,6 +135,7 @@ class CWnd {
   void OnDefaultNcButtonDown(WPARAM hit, LPARAM point);
   void OnDefaultClose();
   BOOL OnDefaultSetText(WPARAM, LPARAM text);
+  void OnDefaultNcCalcSize(WPARAM valid, LPARAM params);
   int in_proc_ = 0;
   DispatchFrame* frame_ = nullptr;
 };
@@ -160,6 +163,21 @@ class CClientDC : public vs::DC {
 };
 
 // Free functions over handles.
+using DWORD_PTR = std::uintptr_t;
+// A procedure put in front of a window's own (its object's WindowProc):
+// it sees every message first and passes on with DefSubclassProc.
+using SUBCLASSPROC = LRESULT (*)(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR id, DWORD_PTR data);
+BOOL SetWindowSubclass(HWND hwnd, SUBCLASSPROC proc, UINT_PTR id, DWORD_PTR data);
+BOOL RemoveWindowSubclass(HWND hwnd, SUBCLASSPROC proc, UINT_PTR id);
+LRESULT DefSubclassProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+constexpr int GWLP_USERDATA = -21;
+LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value);
+LONG_PTR GetWindowLongPtr(HWND hwnd, int index);
+// Moves a child into another parent (its rectangle stays in the new
+// parent's client coordinates); returns the previous parent.
+HWND SetParent(HWND child, HWND new_parent);
+// Fixed metrics of the layer (SM_CXVSCROLL, SM_CYHSCROLL, SM_CXHTHUMB, ...).
+int GetSystemMetrics(int index);
 using HOOKPROC = LRESULT (*)(int code, WPARAM wparam, LPARAM lparam);
 struct HHOOK__;
 using HHOOK = HHOOK__*;
@@ -187,6 +205,9 @@ HWND CreateWindowFromClass(DWORD ex_style, const std::string& class_name, const 
                            const RECT& rect, CWnd* parent, UINT id);
 // How many windows are alive (tests).
 std::size_t LiveWindowCount();
+// True for the scroll bars a window with WS_VSCROLL / WS_HSCROLL has of its
+// own (they report to that window, with no bar handle).
+bool IsWindowScrollBar(HWND hwnd);
 }  // namespace vs
 
 BOOL IsWindow(HWND hwnd);
