@@ -157,6 +157,10 @@ void MoveFocus(CWnd* dialog, bool backwards) {
 BOOL IsDialogMessage(HWND dialog, MSG* msg) {
   CWnd* dlg = CWnd::FromHandle(dialog);
   if (!dlg || !IsInside(dialog, msg->hwnd) || msg->message != WM_KEYDOWN) return FALSE;
+  // A control that wants the key (a multi-line edit wants Enter) keeps it.
+  LRESULT wants = msg->hwnd != dialog ? SendMessage(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg)) : 0;
+  if (wants & DLGC_WANTALLKEYS) return FALSE;
+  if (msg->wParam == VK_TAB && (wants & DLGC_WANTTAB)) return FALSE;
   switch (msg->wParam) {
     case VK_ESCAPE:
       dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);

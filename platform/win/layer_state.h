@@ -119,6 +119,13 @@ struct State {
   std::uint64_t last_click_time = 0;
   POINT last_click_pt{};
   int paint_depth = 0;
+  // Input method composition going to `composing`.
+  HWND composing = nullptr;
+  std::string composition;
+  int composition_cursor = 0;
+  // Pointer confinement (screen coordinates) and the window it serves.
+  std::optional<RECT> confine;
+  HWND confine_owner = nullptr;
 };
 
 State& S();
@@ -144,6 +151,8 @@ void CheckHover();
 std::optional<std::uint64_t> NextHoverDue();
 void ForgetWindowInput(HWND hwnd);
 void PostInternal(const MSG& msg);
+void PostInternalFront(const MSG& msg);
+void ReleaseConfinement();
 LRESULT Call(WindowData* w, UINT message, WPARAM wparam, LPARAM lparam);
 void FlushGraveyard();
 

@@ -20,6 +20,12 @@ void PostInternal(const MSG& msg) {
   if (s.backend && !IsUi()) s.backend->Wake();
 }
 
+void PostInternalFront(const MSG& msg) {
+  State& s = S();
+  std::lock_guard lock(s.queue_mutex);
+  s.queue.push_front(QueuedMessage{msg, nullptr});
+}
+
 namespace {
 
 bool Matches(const QueuedMessage& q, HWND filter, UINT min, UINT max) {
@@ -284,7 +290,19 @@ LRESULT DispatchMessage(const MSG* msg) {
   return w ? Call(w, msg->message, msg->wParam, msg->lParam) : 0;
 }
 
-BOOL TranslateMessage(const MSG*) { return FALSE; }
+BOOL TranslateMessage(const MSG* msg) {
+  // Keys that stand for characters the text events do not carry (Backspace,
+  // Tab, Enter, Escape, Ctrl+letter) become WM_CHAR, handled next.
+  if (!msg || msg->message != WM_KEYDOWN || !IsUi()) return FALSE;
+  State& s = S();
+  UINT vk = static_cast<UINT>(msg->wParam);
+  UINT ch = 0;
+  if (vk == VK_BACK || vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE) ch = vk;
+  else if (s.keys[VK_CONTROL] && !s.keys[VK_MENU] && vk >= 'A' && vk <= 'Z') ch = vk - 'A' + 1;
+  if (!ch) return FALSE;
+  PostInternalFront(MSG{msg->hwnd, WM_CHAR, ch, msg->lParam, msg->time, msg->pt});
+  return TRUE;
+}
 
 BOOL WalkPreTranslateTree(HWND stop_at, MSG* msg) {
   for (HWND h = msg->hwnd; h;) {

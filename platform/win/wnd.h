@@ -203,6 +203,12 @@ void RegisterWindowClass(const std::string& name, WindowFactory factory, UINT cl
 // Creates a window of a registered class whose object the window owns.
 HWND CreateWindowFromClass(DWORD ex_style, const std::string& class_name, const std::string& text, DWORD style,
                            const RECT& rect, CWnd* parent, UINT id);
+// The composition an input method is making for hwnd (empty when none),
+// with its cursor in characters.
+std::string GetCompositionText(HWND hwnd, int* cursor = nullptr);
+// The desktop's text clipboard.
+void SetClipboardText(const std::string& text);
+std::string GetClipboardText();
 // How many windows are alive (tests).
 std::size_t LiveWindowCount();
 // True for the scroll bars a window with WS_VSCROLL / WS_HSCROLL has of its
@@ -236,6 +242,12 @@ BOOL IsWindowVisible(HWND hwnd);
 HWND WindowFromPoint(POINT screen_point);
 BOOL GetCursorPos(POINT* p);
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* tme);
+// Keeps the pointer inside a screen rectangle; null lets it go. The layer
+// also lets it go when the left button comes up, when the capture ends or
+// moves, when the program loses the keyboard and when the window it served
+// is destroyed, so the pointer can never stay locked.
+BOOL ClipCursor(const RECT* rect);
+BOOL GetClipCursor(RECT* rect);
 SHORT GetKeyState(int vk);
 HHOOK SetWindowsHookEx(int id, HOOKPROC proc, void* module, DWORD thread_id);
 BOOL UnhookWindowsHookEx(HHOOK hook);
