@@ -1,6 +1,7 @@
 #include "ctl/controls.h"
 
 #include "ctl/button.h"
+#include "ctl/edit.h"
 #include "ctl/scroll_bar.h"
 #include "ctl/static_text.h"
 #include "ctl/tooltip.h"
@@ -11,6 +12,7 @@ namespace vs {
 void RegisterStandardControls() {
   RegisterWindowClass("BUTTON", [] { return new CButton; });
   RegisterWindowClass("STATIC", [] { return new CStatic; });
+  RegisterWindowClass("EDIT", [] { return new CEdit; }, CS_DBLCLKS);
   RegisterWindowClass("SCROLLBAR", [] { return new CScrollBar; }, CS_DBLCLKS);
   RegisterWindowClass("tooltips_class32", [] { return new CToolTipCtrl; });
   RegisterWindowClass("VistrelVideo", [] { return new CVideoWindow; });

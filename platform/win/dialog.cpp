@@ -151,6 +151,8 @@ void MoveFocus(CWnd* dialog, bool backwards) {
     if (stops[i]->m_hWnd == focus) at = i;
   std::size_t next = at == stops.size() ? 0 : (backwards ? (at + stops.size() - 1) : (at + 1)) % stops.size();
   stops[next]->SetFocus();
+  // A text field reached with Tab shows all its text selected.
+  if (stops[next]->SendMessage(WM_GETDLGCODE) & DLGC_HASSETSEL) stops[next]->SendMessage(0x00B1 /* EM_SETSEL */, 0, -1);
 }
 }  // namespace
 

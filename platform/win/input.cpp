@@ -355,6 +355,7 @@ const vs::MessageMapBase& CWnd::Map() {
       vs::OnMessage<&CWnd::OnDefaultNcButtonDown>(WM_NCLBUTTONDOWN),
       vs::OnSignal<&CWnd::OnDefaultClose>(WM_CLOSE),
       vs::OnMessage<&CWnd::OnDefaultSetText>(WM_SETTEXT),
+      vs::OnMessage<&CWnd::OnDefaultGetText>(WM_GETTEXT),
       vs::OnMessage<&CWnd::OnDefaultNcCalcSize>(WM_NCCALCSIZE),
   }};
   return map;
@@ -391,10 +392,6 @@ void CWnd::OnDefaultNcCalcSize(WPARAM valid, LPARAM params) {
   if (style & WS_HSCROLL) r.bottom = std::max(r.top, r.bottom - GetSystemMetrics(SM_CYHSCROLL));
 }
 
-BOOL CWnd::OnDefaultSetText(WPARAM, LPARAM text) {
-  SetWindowText(text ? reinterpret_cast<const char*>(text) : "");
-  return TRUE;
-}
 
 BOOL ClipCursor(const RECT* rect) {
   if (!IsUi()) return FALSE;

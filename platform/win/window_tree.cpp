@@ -596,14 +596,26 @@ BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT) {
 }
 
 void CWnd::SetWindowText(const std::string& text) {
-  WindowData* w = Resolve(m_hWnd);
-  if (!w || w->text == text) return;
-  w->text = text;
-  Invalidate();
+  if (Resolve(m_hWnd)) SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 std::string CWnd::GetWindowText() const {
+  std::string out;
+  if (Resolve(m_hWnd)) const_cast<CWnd*>(this)->SendMessage(WM_GETTEXT, 0, reinterpret_cast<LPARAM>(&out));
+  return out;
+}
+BOOL CWnd::OnDefaultSetText(WPARAM, LPARAM text) {
   WindowData* w = Resolve(m_hWnd);
-  return w ? w->text : std::string();
+  std::string value = text ? reinterpret_cast<const char*>(text) : "";
+  if (!w || w->text == value) return TRUE;
+  w->text = std::move(value);
+  Invalidate();
+  return TRUE;
+}
+LRESULT CWnd::OnDefaultGetText(WPARAM, LPARAM out) {
+  WindowData* w = Resolve(m_hWnd);
+  if (!w || !out) return 0;
+  *reinterpret_cast<std::string*>(out) = w->text;
+  return static_cast<LRESULT>(w->text.size());
 }
 
 void CWnd::SetFont(const LogFont& font, BOOL redraw) {

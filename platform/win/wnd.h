@@ -98,6 +98,9 @@ class CWnd {
   DWORD GetExStyle() const;
   BOOL ModifyStyle(DWORD remove, DWORD add, UINT swp_flags = 0);
   BOOL ModifyStyleEx(DWORD remove, DWORD add, UINT swp_flags = 0);
+  // Through WM_SETTEXT (lParam: the UTF-8 text) and WM_GETTEXT (lParam: a
+  // std::string* that receives it), so controls keeping their own text
+  // (edits) answer for themselves.
   void SetWindowText(const std::string& text);
   std::string GetWindowText() const;
   void SetFont(const vs::LogFont& font, BOOL redraw = TRUE);
@@ -135,6 +138,7 @@ class CWnd {
   void OnDefaultNcButtonDown(WPARAM hit, LPARAM point);
   void OnDefaultClose();
   BOOL OnDefaultSetText(WPARAM, LPARAM text);
+  LRESULT OnDefaultGetText(WPARAM, LPARAM out);
   void OnDefaultNcCalcSize(WPARAM valid, LPARAM params);
   int in_proc_ = 0;
   DispatchFrame* frame_ = nullptr;
