@@ -48,6 +48,8 @@ class CEdit : public CWnd {
   CEdit();
   ~CEdit() override;
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  // A template's edit taken over keeps the template's text.
+  void PreSubclassWindow() override { OnCreate(); }
 
   // Selection in UTF-16 units; end -1 is the end of the text; start -1
   // removes the selection (the caret stays).

@@ -8,6 +8,7 @@ class CStatic : public CWnd {
  public:
   BOOL Create(const std::string& text, DWORD style, const RECT& rect, CWnd* parent, UINT id);
   void SetTextColor(COLORREF colour) { colour_ = colour; Invalidate(); }
+  COLORREF GetTextColor() const { return colour_; }
   const vs::MessageMapBase* GetMessageMap() const override { return &Map(); }
   static const vs::MessageMap<CStatic>& Map();
 

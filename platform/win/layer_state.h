@@ -126,6 +126,9 @@ struct State {
   // Pointer confinement (screen coordinates) and the window it serves.
   std::optional<RECT> confine;
   HWND confine_owner = nullptr;
+  // Message filters of open menus and drop-down lists, newest last.
+  std::vector<std::pair<int, std::function<bool(MSG*)>>> filters;
+  int next_filter = 1;
 };
 
 State& S();

@@ -183,6 +183,7 @@ void ShutdownWindowLayer() {
   s.pending_tasks.clear();
   s.timers.clear();
   s.hooks.clear();
+  s.filters.clear();
   s.injected.clear();
   s.focus = s.capture = s.active = nullptr;
   s.main_wnd = nullptr;
@@ -305,6 +306,11 @@ BOOL TranslateMessage(const MSG* msg) {
 }
 
 BOOL WalkPreTranslateTree(HWND stop_at, MSG* msg) {
+  if (IsUi()) {
+    auto filters = S().filters;  // a filter may remove itself
+    for (auto it = filters.rbegin(); it != filters.rend(); ++it)
+      if (it->second(msg)) return TRUE;
+  }
   for (HWND h = msg->hwnd; h;) {
     WindowData* w = Resolve(h);
     if (!w) return FALSE;
@@ -319,6 +325,17 @@ BOOL WalkPreTranslateTree(HWND stop_at, MSG* msg) {
 }
 
 DWORD GetMessageTime() { return S().message_time; }
+
+int vs::PushMessageFilter(std::function<bool(MSG*)> filter) {
+  State& s = S();
+  int token = s.next_filter++;
+  s.filters.emplace_back(token, std::move(filter));
+  return token;
+}
+
+void vs::PopMessageFilter(int token) {
+  std::erase_if(S().filters, [&](const auto& f) { return f.first == token; });
+}
 
 UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapse_ms) {
   if (!Resolve(m_hWnd)) return 0;

@@ -283,6 +283,7 @@ BOOL CWnd::SubclassWindow(HWND hwnd) {
   if (w->auto_obj) S().graveyard.push_back(std::move(w->auto_obj));
   w->obj = this;
   m_hWnd = hwnd;
+  PreSubclassWindow();
   return TRUE;
 }
 

@@ -49,6 +49,9 @@ class CWnd {
   // object receives its messages from now on.
   BOOL SubclassWindow(HWND hwnd);
   BOOL SubclassDlgItem(UINT id, CWnd* parent);
+  // Called when SubclassWindow attached this object to its window: a
+  // control takes over the state the window had (its text, its styles).
+  virtual void PreSubclassWindow() {}
   virtual BOOL DestroyWindow();
 
   // Message handling (win/message_map.h): WindowProc runs the rows of the
@@ -210,6 +213,12 @@ HWND CreateWindowFromClass(DWORD ex_style, const std::string& class_name, const 
 // The composition an input method is making for hwnd (empty when none),
 // with its cursor in characters.
 std::string GetCompositionText(HWND hwnd, int* cursor = nullptr);
+// A filter that sees every message before it is dispatched (in every loop:
+// the main one, modal dialogs', menus'), newest first; returning true keeps
+// the message from its window. Menus and open drop-down lists take the keys
+// and the clicks outside them this way. Returns a token for PopMessageFilter.
+int PushMessageFilter(std::function<bool(MSG*)> filter);
+void PopMessageFilter(int token);
 // The desktop's text clipboard.
 void SetClipboardText(const std::string& text);
 std::string GetClipboardText();
