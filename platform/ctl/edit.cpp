@@ -327,7 +327,10 @@ void CEdit::Changed(std::size_t first, bool one_paragraph) {
 void CEdit::Insert(const std::string& raw, bool typed) {
   if (GetStyle() & ES_READONLY) return;
   std::string text = Normalised(raw, IsMultiLine());
-  if (GetStyle() & ES_NUMBER) std::erase_if(text, [](char c) { return c < '0' || c > '9'; });
+  if (GetStyle() & ES_NUMBER) {
+    std::erase_if(text, [](char c) { return c < '0' || c > '9'; });
+    if (text.empty() && !raw.empty()) return;  // a refused character leaves the selection alone
+  }
   auto [from, to] = Selection();
   // Keep to the limit, cutting at a character boundary.
   long long room = static_cast<long long>(limit_) - UnitsFromByte(static_cast<int>(text_.size())) +
