@@ -85,6 +85,10 @@ int CComboBox::OnCreate() {
   return 0;
 }
 
+void CComboBox::PreSubclassWindow() {
+  if (!edit_) OnCreate();
+}
+
 void CComboBox::OnDestroy() {
   if (dropped_) CloseUp(false);
   Default();

@@ -53,6 +53,8 @@ class CComboBox : public CWnd {
   RECT ArrowRect() const;
 
   BOOL PreTranslateMessage(MSG* msg) override;
+  // A template's combo taken over gets its own edit field and keeps its size.
+  void PreSubclassWindow() override;
   const vs::MessageMapBase* GetMessageMap() const override { return &Map(); }
   static const vs::MessageMap<CComboBox>& Map();
 

@@ -7,7 +7,16 @@
 #include "ui/toolkit/base_dialog.h"
 #include "ui/controls/color_btn.h"
 #include "ui/controls/hover_button.h"
+#include "ui/controls/kub_combo_box.h"
 #include "ui/controls/kub_skin_btn.h"
+#include "ui/controls/zr_check_box.h"
+#include "ui/controls/zr_check_button.h"
+#include "ui/controls/zr_color_edit.h"
+#include "ui/controls/zr_group_box.h"
+#include "ui/controls/zr_pic_static.h"
+#include "ui/controls/zr_static.h"
+#include "ui/controls/zr_static_ex.h"
+#include "ui/controls/zr_static_link.h"
 #include "ui/toolkit/skin_layout.h"
 #include "ui/toolkit/tests/skin_files.h"
 #include "ui/toolkit/tests/ui_fixture.h"
@@ -262,6 +271,115 @@ TEST_F(SkinLayoutTest, TextsAndInventoriesAreLookedUpByName) {
   std::map<std::string, std::string> none;
   GetSkinControlInventory(english, "//YOUTUBE_CATEGORY", &none);
   EXPECT_TRUE(none.empty());
+}
+
+// One control of every type the layouts name, each taken over from the
+// template and skinned by its entry.
+class EveryTypeDialog : public CBaseDialog {
+ public:
+  explicit EveryTypeDialog(AppContext* context) : CBaseDialog(9202, nullptr, context) {}
+  BOOL OnInitDialog() override {
+    m_width = 400;
+    m_height = 300;
+    CBaseDialog::OnInitDialog();
+    check_button.SubclassDlgItem(1, this);
+    check_box.SubclassDlgItem(2, this);
+    label.SubclassDlgItem(3, this);
+    icon_label.SubclassDlgItem(4, this);
+    link.SubclassDlgItem(5, this);
+    picture.SubclassDlgItem(6, this);
+    group.SubclassDlgItem(7, this);
+    group_ex.SubclassDlgItem(8, this);
+    edit.SubclassDlgItem(9, this);
+    combo.SubclassDlgItem(10, this);
+    return TRUE;
+  }
+  CZRCheckButton check_button;
+  CZRCheckBox check_box;
+  CZRStatic label;
+  CZRStaticEx icon_label;
+  CZRStaticLink link;
+  CZRPicStatic picture;
+  CZRGroupBox group;
+  CZRGroupBoxEx group_ex;
+  CZRColorEdit edit;
+  CKubComboBox combo;
+};
+
+TEST_F(SkinLayoutTest, EveryTypeAppliesItsKeysToItsControl) {
+  vs::DialogTemplate t;
+  t.size = SIZE{400, 300};
+  DWORD child = WS_CHILD | WS_VISIBLE;
+  t.items = {{1, "BUTTON", child, RECT{0, 0, 5, 5}, ""},          {2, "BUTTON", child, RECT{0, 0, 5, 5}, ""},
+             {3, "STATIC", child, RECT{0, 0, 5, 5}, ""},          {4, "STATIC", child, RECT{0, 0, 5, 5}, ""},
+             {5, "STATIC", child, RECT{0, 0, 5, 5}, ""},          {6, "STATIC", child, RECT{0, 0, 5, 5}, ""},
+             {7, "BUTTON", child | BS_GROUPBOX, RECT{0, 0, 5, 5}, ""}, {8, "BUTTON", child | BS_GROUPBOX, RECT{0, 0, 5, 5}, ""},
+             {9, "EDIT", child | ES_READONLY, RECT{0, 0, 5, 5}, "from the template"},
+             {10, "COMBOBOX", child | CBS_DROPDOWN, RECT{0, 0, 50, 120}, ""}};
+  vs::RegisterDialogTemplate(9202, t);
+  folder_.Buttons("skin/skin00/btn/eye.KUB", {1, 2, 3, 4, 5, 6, 7, 8}, 20, 14);
+  folder_.Write("skin/skin00/ctrl/strip.KUB", Kub({Solid(60, 12, RGB(0, 120, 0))}));
+  folder_.Write("skin/skin00/img/icon.KUB", Kub({Solid(16, 16, RGB(0, 0, 220))}));
+  folder_.Write("skin/skin00/img/logo.KUB", Kub({Solid(48, 24, RGB(220, 0, 0))}));
+  folder_.WriteText("lang.xml", "[str_txt]\nmovie_file=Movie files\n");
+  WriteLayout(
+      "<ZRCHECK_BTN><CONTROL_INFO Cid='1' BasePath='skin/skin00/btn/eye.KUB' CtrlPoint='5,6' Check='true' ToolTip='Eye'/></ZRCHECK_BTN>"
+      "<ZRCHECK_BOX><CONTROL_INFO Cid='2' BasePath='skin/skin00/ctrl/strip.KUB' CtrlPoint='40,6' Text='lang:str_txt/movie_file'"
+      "  TextClr='FF0000' Check='true' Disable='true'/></ZRCHECK_BOX>"
+      "<ZRSTATIC><CONTROL_INFO Cid='3' Text='One@@@Two' TextClr='0x0000FF' CtrlPoint='5,40' TextAlign='right'/></ZRSTATIC>"
+      "<ZRSTATICEX><CONTROL_INFO Cid='4' BasePath='skin/skin00/img/icon.KUB' Text='Icon' CtrlPoint='5,80' IconRight='true'/></ZRSTATICEX>"
+      "<ZRSTATIC_LINK><CONTROL_INFO Cid='5' Text='Shop' LinkPage='https://example.invalid/' CtrlPoint='5,110' TextBold='true'/></ZRSTATIC_LINK>"
+      "<ZRPICTURE_STATIC><CONTROL_INFO Cid='6' BasePath='skin/skin00/img/logo.KUB' CtrlPoint='300,5' LinkPage='https://example.invalid/logo'/></ZRPICTURE_STATIC>"
+      "<ZRGROUP_BOX><CONTROL_INFO Cid='7' Text='Group' CtrlPoint='5,140' CtrlSize='180,60' BdrClrs='000000,FFFFFF' TextMarg='20' TextClr='00FF00'/></ZRGROUP_BOX>"
+      "<ZRGROUP_BOXEX><CONTROL_INFO Cid='8' BasePath='skin/skin00/img/icon.KUB' Text='With icon' CtrlPoint='200,140'"
+      "  CtrlSize='180,60' TextAlign='center' IconMarg='4'/></ZRGROUP_BOXEX>"
+      "<ZRCOLOR_EDIT><CONTROL_INFO Cid='9' Text='Caption' CtrlPoint='5,210' CtrlSize='150,40' TextLimit='12'/></ZRCOLOR_EDIT>"
+      "<KUBCOMBO_BOX><CONTROL_INFO Cid='10' CtrlPoint='200,210' CtrlSize='120,22' Disable='true'/></KUBCOMBO_BOX>");
+  AppContext context(folder_.Path());
+  EveryTypeDialog dialog(&context);
+  ASSERT_TRUE(dialog.Create(9202));
+  EXPECT_EQ(LoadSkinControls(&dialog, "//IDD_TEST_LAYOUT"), 10);
+  auto place = [&](CWnd& w) {
+    RECT r;
+    w.GetWindowRect(&r);
+    dialog.ScreenToClient(&r);
+    return r;
+  };
+  EXPECT_EQ(place(dialog.check_button), (RECT{5, 6, 25, 20}));
+  EXPECT_EQ(dialog.check_button.Checked, 1);
+  EXPECT_NE(dialog.check_button.ToolTip(), nullptr);
+  EXPECT_EQ(dialog.check_box.Checked, 1);
+  EXPECT_EQ(dialog.check_box.m_caption, "Movie files");
+  EXPECT_EQ(dialog.check_box.m_captionColor, 0xFF0000u);
+  EXPECT_FALSE(dialog.check_box.IsWindowEnabled());
+  EXPECT_EQ(place(dialog.check_box).left, 40);
+  EXPECT_EQ(RectWidth(dialog.check_box.GlyphRect()), 10) << "a sixth of the strip";
+  EXPECT_EQ(dialog.label.GetWindowText(), "One\nTwo");
+  EXPECT_EQ(dialog.label.GetTextColor(), 0x0000FFu) << "0x0000FF is red";
+  EXPECT_EQ(dialog.label.GetStyle() & SS_TYPEMASK, static_cast<DWORD>(SS_RIGHT));
+  EXPECT_EQ(place(dialog.label).top, 40);
+  EXPECT_EQ(dialog.icon_label.Text(), "Icon");
+  EXPECT_EQ(dialog.icon_label.IconRect().left, dialog.icon_label.TextRect().right) << "icon on the right";
+  EXPECT_EQ(dialog.link.Page(), "https://example.invalid/");
+  EXPECT_EQ(dialog.link.GetFont().weight, 700);
+  EXPECT_TRUE(dialog.link.GetFont().underline);
+  EXPECT_EQ(place(dialog.picture), (RECT{300, 5, 348, 29}));
+  EXPECT_EQ(dialog.picture.Page(), "https://example.invalid/logo");
+  EXPECT_EQ(place(dialog.group), (RECT{5, 140, 185, 200}));
+  EXPECT_EQ(dialog.group.m_first, 0x000000u);
+  EXPECT_EQ(dialog.group.m_margin, 20);
+  EXPECT_EQ(dialog.group.m_captionRect.left, 20);
+  EXPECT_EQ(dialog.group.m_captionColor, 0x00FF00u);
+  EXPECT_EQ(dialog.group_ex.m_align, 1);
+  EXPECT_EQ(dialog.group_ex.m_iconMargin, 5) << "IconMarg is read only with IconRight";
+  EXPECT_EQ(place(dialog.edit), (RECT{5, 210, 155, 250}));
+  EXPECT_EQ(dialog.edit.GetWindowText(), "Caption");
+  EXPECT_EQ(dialog.edit.GetLimitText(), 12u);
+  EXPECT_TRUE(dialog.edit.GetStyle() & ES_MULTILINE) << "a template edit taken over turns multi-line";
+  EXPECT_EQ(place(dialog.combo).left, 200);
+  EXPECT_EQ(RectWidth(place(dialog.combo)), 120);
+  EXPECT_EQ(dialog.combo.ListHeight(), 100);
+  EXPECT_FALSE(dialog.combo.IsWindowEnabled());
 }
 
 }  // namespace
