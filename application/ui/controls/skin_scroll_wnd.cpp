@@ -59,9 +59,18 @@ BOOL UnwrapSkinScrollBars(CWnd* target) {
   SetWindowLongPtr(hwnd, GWLP_USERDATA, 0);
   if (outer) ::SetParent(hwnd, outer->m_hWnd);
   target->MoveWindow(r.left, r.top, RectWidth(r), RectHeight(r), FALSE);
+  // The frame object goes once its window and children are gone (it may be
+  // in the middle of being destroyed itself).
   frame->DestroyWindow();
-  Frames().erase(hwnd);
   return TRUE;
+}
+
+void CSkinScrollWnd::PostNcDestroy() {
+  for (auto it = Frames().begin(); it != Frames().end(); ++it)
+    if (it->second.get() == this) {
+      Frames().erase(it);  // deletes this
+      return;
+    }
 }
 
 LRESULT SkinScrollSubclassProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR) {

@@ -28,6 +28,7 @@ class CSkinScrollWnd : public CWnd {
 
   const vs::MessageMapBase* GetMessageMap() const override { return &Map(); }
   static const vs::MessageMap<CSkinScrollWnd>& Map();
+  void PostNcDestroy() override;
 
  private:
   friend BOOL UnwrapSkinScrollBars(CWnd* target);

@@ -32,6 +32,7 @@ BOOL CBaseDialog::OnInitDialog() {
   CDialog::OnInitDialog();
   SetWindowPos(HWND_TOP, 0, 0, m_width, m_height, SWP_NOMOVE);
   AppContext& context = Context();
+  if (std::string title = GetWindowText(); title.rfind("lang:", 0) == 0) SetWindowText(context.ResolveText(title));
   for (CWnd* child = GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
     std::string text = child->GetWindowText();
     if (text.rfind("lang:", 0) == 0) child->SetWindowText(context.ResolveText(text));
