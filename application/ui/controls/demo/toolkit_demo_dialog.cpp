@@ -46,7 +46,7 @@ BOOL CToolkitDemoDlg::OnInitDialog() {
   m_path.SubclassDlgItem(kPath, this);
   m_ok.SubclassDlgItem(IDOK, this);
   m_cancel.SubclassDlgItem(IDCANCEL, this);
-  m_time.Create(MakeRect(200, 214, 1, 1), this, kTime, FALSE);
+  m_time.Create(MakeRect(140, 278, 1, 1), this, kTime, FALSE);
 
   // Filled from the model (here: the desktop's fonts and a few values).
   m_durationSpin.SetBuddy(&m_duration);
