@@ -306,7 +306,9 @@ void CEdit::Remember() {
 }
 
 void CEdit::Changed(std::size_t first, bool one_paragraph) {
+  bool whole = true;
   if (one_paragraph && layout_valid_ && first < paragraphs_.size()) {
+    int lines_before = paragraphs_[first].layout ? paragraphs_[first].layout->LineCount() : -1;
     // Only this paragraph's length and its followers' starts move.
     std::size_t next_newline = text_.find('\n', static_cast<std::size_t>(paragraphs_[first].start));
     int end = next_newline == std::string::npos ? static_cast<int>(text_.size()) : static_cast<int>(next_newline);
@@ -314,11 +316,20 @@ void CEdit::Changed(std::size_t first, bool one_paragraph) {
     paragraphs_[first].length = end - paragraphs_[first].start;
     paragraphs_[first].layout.reset();
     for (std::size_t p = first + 1; p < paragraphs_.size(); ++p) paragraphs_[p].start += delta;
+    // A change that keeps the paragraph's lines repaints only its band.
+    if (IsMultiLine() && LayoutOf(first).LineCount() == lines_before) {
+      RECT client;
+      GetClientRect(&client);
+      int top = TextArea().top + ParagraphTop(first);
+      RECT band{client.left, top, client.right, top + LayoutOf(first).Size().cy};
+      InvalidateRect(&band, FALSE);
+      whole = false;
+    }
   } else {
     layout_valid_ = false;
   }
   modified_ = true;
-  Invalidate(FALSE);
+  if (whole) Invalidate(FALSE);
   UpdateScrollBar();
   Notify(EN_UPDATE);
   Notify(EN_CHANGE);
@@ -530,15 +541,18 @@ void CEdit::OnPaint(CDC& dc) {
   GetClientRect(&client);
   dc.FillSolidRect(client, BackgroundColour());
   dc.IntersectClipRect(IsMultiLine() ? area : RECT{area.left, client.top, area.right, client.bottom});
+  if (IsRectEmpty(dc.GetClipBox())) return;
   bool focused = GetFocus() == m_hWnd;
   bool show_selection = focused || (GetStyle() & ES_NOHIDESEL);
   auto [from, to] = Selection();
   Relayout();
   int top = IsMultiLine() ? area.top - ViewTop() : SingleLineY();
+  // Only the paragraphs the repaint reaches are drawn.
+  RECT reach = IntersectRects(client, dc.GetClipBox());
   for (std::size_t p = 0; p < paragraphs_.size(); top += LayoutOf(p).Size().cy, ++p) {
     const vs::TextLayout& layout = LayoutOf(p);
-    if (top + layout.Size().cy < client.top) continue;
-    if (top > client.bottom) break;
+    if (top + layout.Size().cy < reach.top) continue;
+    if (top > reach.bottom) break;
     int x = IsMultiLine() ? area.left : SingleLineX();
     int start = paragraphs_[p].start;
     int sel_from = show_selection ? std::clamp(from - start, 0, paragraphs_[p].length) : 0;
