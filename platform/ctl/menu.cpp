@@ -336,18 +336,7 @@ class MenuSession {
     Open(root_, -1, POINT{x, y});
     if (levels_.empty()) return 0;
     int token = vs::PushMessageFilter([this](MSG* msg) { return Filter(msg); });
-    MSG msg;
-    while (!done_) {
-      if (!GetMessage(&msg, nullptr, 0, 0)) {
-        PostQuitMessage(static_cast<int>(msg.wParam));
-        break;
-      }
-      if (!WalkPreTranslateTree(nullptr, &msg)) {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-      }
-      if (!owner_alive()) break;
-    }
+    vs::RunModalLoop([this] { return done_ || !owner_alive(); });
     vs::PopMessageFilter(token);
     return chosen_;
   }

@@ -41,6 +41,27 @@ void RunUntil(const bool& done) {
   }
 }
 
+// Shows a dialog and runs until it answers; its response id.
+int AwaitResponse(gpointer dialog, void (*show)(gpointer)) {
+  struct Wait {
+    bool done = false;
+    int response = GTK_RESPONSE_CANCEL;
+  } wait;
+  gulong handler = g_signal_connect(dialog, "response", G_CALLBACK(+[](GObject*, gint response, gpointer data) {
+                                      auto* w = static_cast<Wait*>(data);
+                                      w->response = response;
+                                      w->done = true;
+                                    }),
+                                    &wait);
+  show(dialog);
+  RunUntil(wait.done);
+  g_signal_handler_disconnect(dialog, handler);
+  return wait.response;
+}
+
+void ShowNative(gpointer dialog) { gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog)); }
+void ShowWidget(gpointer dialog) { gtk_widget_show(GTK_WIDGET(dialog)); }
+
 class GtkService : public DialogService {
  public:
   FileDialogResult RunFileDialog(const FileDialogRequest& request) override {
@@ -67,19 +88,7 @@ class GtkService : public DialogService {
     if (!filters.empty()) gtk_file_chooser_set_filter(chooser, filters[static_cast<std::size_t>(index - 1)]);
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(native), TRUE);
 
-    struct Wait {
-      bool done = false;
-      int response = GTK_RESPONSE_CANCEL;
-    } wait;
-    g_signal_connect(native, "response", G_CALLBACK(+[](GtkNativeDialog*, gint response, gpointer data) {
-                       auto* w = static_cast<Wait*>(data);
-                       w->response = response;
-                       w->done = true;
-                     }),
-                     &wait);
-    gtk_native_dialog_show(GTK_NATIVE_DIALOG(native));
-    RunUntil(wait.done);
-    if (wait.response == GTK_RESPONSE_ACCEPT) {
+    if (AwaitResponse(native, &ShowNative) == GTK_RESPONSE_ACCEPT) {
       GSList* names = gtk_file_chooser_get_filenames(chooser);
       for (GSList* n = names; n; n = n->next) {
         result.paths.emplace_back(static_cast<char*>(n->data));
@@ -109,19 +118,7 @@ class GtkService : public DialogService {
     GdkRGBA rgba{GetRValue(request.initial) / 255.0, GetGValue(request.initial) / 255.0, GetBValue(request.initial) / 255.0, 1.0};
     gtk_color_chooser_set_use_alpha(GTK_COLOR_CHOOSER(dialog), FALSE);
     gtk_color_chooser_set_rgba(GTK_COLOR_CHOOSER(dialog), &rgba);
-    struct Wait {
-      bool done = false;
-      int response = GTK_RESPONSE_CANCEL;
-    } wait;
-    g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog*, gint response, gpointer data) {
-                       auto* w = static_cast<Wait*>(data);
-                       w->response = response;
-                       w->done = true;
-                     }),
-                     &wait);
-    gtk_widget_show(dialog);
-    RunUntil(wait.done);
-    if (wait.response == GTK_RESPONSE_OK) {
+    if (AwaitResponse(dialog, &ShowWidget) == GTK_RESPONSE_OK) {
       gtk_color_chooser_get_rgba(GTK_COLOR_CHOOSER(dialog), &rgba);
       auto channel = [](double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
       result.colour = RGB(channel(rgba.red), channel(rgba.green), channel(rgba.blue));
@@ -135,13 +132,7 @@ class GtkService : public DialogService {
   void Alert(const std::string& text, HWND) override {
     if (!Started()) return;
     GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s", text.c_str());
-    struct Wait {
-      bool done = false;
-    } wait;
-    g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog*, gint, gpointer data) { static_cast<Wait*>(data)->done = true; }),
-                     &wait);
-    gtk_widget_show(dialog);
-    RunUntil(wait.done);
+    AwaitResponse(dialog, &ShowWidget);
     gtk_widget_destroy(dialog);
     while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
   }

@@ -73,17 +73,7 @@ INT_PTR CDialog::DoModal() {
   if (m_hWnd && !ended_) {
     ShowWindow(SW_SHOW);
     running_modal_ = true;
-    MSG msg;
-    while (!ended_ && m_hWnd) {
-      if (!GetMessage(&msg, nullptr, 0, 0)) {
-        PostQuitMessage(static_cast<int>(msg.wParam));
-        break;
-      }
-      if (!WalkPreTranslateTree(nullptr, &msg)) {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-      }
-    }
+    vs::RunModalLoop([this] { return ended_ || !m_hWnd; });
     running_modal_ = false;
   }
   if (owner_was_enabled && IsWindow(owner_handle)) ::EnableWindow(owner_handle, TRUE);

@@ -69,24 +69,28 @@ void Alert(const std::string& text, HWND owner) {
   CurrentDialogService().Alert(text, owner);
 }
 
-FileDialogResult AnsweringDialogService::RunFileDialog(const FileDialogRequest& request) {
-  file_requests.push_back(request);
+namespace {
+// Keeps the request and whether its owner was disabled; the next answer, or
+// a cancel.
+template <class Request, class Result>
+Result Answer(const Request& request, std::vector<Request>& requests, std::deque<Result>& answers,
+              std::vector<bool>& owner_disabled) {
+  requests.push_back(request);
   CWnd* owner = CWnd::FromHandle(request.owner);
   owner_disabled.push_back(owner && owner->GetTopLevel() && !owner->GetTopLevel()->IsWindowEnabled());
-  if (file_answers.empty()) return {};
-  FileDialogResult answer = file_answers.front();
-  file_answers.pop_front();
+  if (answers.empty()) return {};
+  Result answer = answers.front();
+  answers.pop_front();
   return answer;
+}
+}  // namespace
+
+FileDialogResult AnsweringDialogService::RunFileDialog(const FileDialogRequest& request) {
+  return Answer(request, file_requests, file_answers, owner_disabled);
 }
 
 ColourResult AnsweringDialogService::RunColourDialog(const ColourRequest& request) {
-  colour_requests.push_back(request);
-  CWnd* owner = CWnd::FromHandle(request.owner);
-  owner_disabled.push_back(owner && owner->GetTopLevel() && !owner->GetTopLevel()->IsWindowEnabled());
-  if (colour_answers.empty()) return {};
-  ColourResult answer = colour_answers.front();
-  colour_answers.pop_front();
-  return answer;
+  return Answer(request, colour_requests, colour_answers, owner_disabled);
 }
 
 }  // namespace vs

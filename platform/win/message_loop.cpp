@@ -212,6 +212,20 @@ void PumpPendingMessages() {
   }
 }
 
+void RunModalLoop(const std::function<bool()>& done) {
+  MSG msg;
+  while (!done()) {
+    if (!GetMessage(&msg, nullptr, 0, 0)) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    if (!WalkPreTranslateTree(nullptr, &msg)) {
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+  }
+}
+
 bool WindowLayerStarted() { return S().ui_thread != std::thread::id(); }
 bool OnUiThread() { return IsUi(); }
 Backend* CurrentBackend() { return S().backend.get(); }

@@ -202,6 +202,10 @@ Backend* CurrentBackend();
 // Dispatches everything queued (pre-translation included) and paints;
 // a WM_QUIT stays queued for the outer loop. User-interface thread only.
 void PumpPendingMessages();
+// A nested message loop (modal dialogs, menus): retrieves, pre-translates,
+// translates and dispatches until `done` says so; a WM_QUIT is left queued
+// for the outer loop and ends it too.
+void RunModalLoop(const std::function<bool()>& done);
 // Runs task on the user-interface thread inside its message loop; any thread.
 bool PostThreadTask(std::function<void()> task);
 // Registers a window class by name: CreateEx with that name makes the

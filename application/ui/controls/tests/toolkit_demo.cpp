@@ -6,39 +6,18 @@
 // and prints what the dialog holds.
 //
 // Usage (under Xvfb): toolkit_demo <positions file> <screenshot.png>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include <cstdio>
 #include <fstream>
 
 #include "backend/backend.h"
+#include "ui/toolkit/tests/x_screen.h"
 #include "base/paths.h"
 #include "ctl/controls.h"
 #include "ui/controls/demo/toolkit_demo_dialog.h"
 
 namespace {
 
-vs::Bitmap GrabScreen() {
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) return {};
-  Window root = DefaultRootWindow(display);
-  XWindowAttributes attrs;
-  XGetWindowAttributes(display, root, &attrs);
-  XImage* image = XGetImage(display, root, 0, 0, attrs.width, attrs.height, AllPlanes, ZPixmap);
-  vs::Bitmap shot;
-  if (image) {
-    shot = vs::Bitmap::Create(attrs.width, attrs.height);
-    for (int y = 0; y < attrs.height; ++y)
-      for (int x = 0; x < attrs.width; ++x) {
-        unsigned long p = XGetPixel(image, x, y);
-        shot.SetPixel(x, y, RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
-      }
-    XDestroyImage(image);
-  }
-  XCloseDisplay(display);
-  return shot;
-}
 
 // The screen centre of a control, as shell variables NAME_X and NAME_Y.
 void Write(std::ofstream& out, const char* name, CWnd& control, int dx = -1, int dy = -1) {
