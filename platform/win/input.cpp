@@ -166,7 +166,10 @@ void ProcessRawInput(const RawInput& in) {
       bool was = s.keys[in.vk & 0xFF];
       s.keys[in.vk & 0xFF] = down;
       HWND target = KeyTarget();
-      if (!target) break;
+      if (!target) {
+        s.sync_keys[in.vk & 0xFF] = down;  // no message to carry it
+        break;
+      }
       std::uint32_t flags = 1;
       if (was) flags |= 0x40000000u;
       if (!down) flags |= 0xC0000000u;
@@ -344,7 +347,7 @@ BOOL GetCursorPos(POINT* p) {
 SHORT GetKeyState(int vk) {
   if (!IsUi()) return 0;
   State& s = S();
-  bool down = vk == VK_LBUTTON ? s.buttons[0] : vk == VK_RBUTTON ? s.buttons[1] : s.keys[vk & 0xFF];
+  bool down = vk == VK_LBUTTON ? s.buttons[0] : vk == VK_RBUTTON ? s.buttons[1] : s.sync_keys[vk & 0xFF];
   return down ? static_cast<SHORT>(0x8000) : 0;
 }
 

@@ -110,7 +110,8 @@ struct State {
   CWnd* main_wnd = nullptr;
   POINT cursor{};
   bool buttons[3] = {false, false, false};
-  bool keys[256] = {};
+  bool keys[256] = {};       // as the input arrives
+  bool sync_keys[256] = {};  // as of the key message being handled (GetKeyState)
   TrackState track;
   MoveDrag move;
   HWND last_mouse_target = nullptr;

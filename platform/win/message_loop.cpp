@@ -95,6 +95,10 @@ bool FetchQueued(MSG* out, HWND filter, UINT min, UINT max, bool remove) {
       }
       continue;
     }
+    // The key state programs read follows the key messages they handle, not
+    // the keys pressed since (Ctrl+V stays Ctrl+V however late it is read).
+    if (remove && (found.msg.message == WM_KEYDOWN || found.msg.message == WM_KEYUP))
+      s.sync_keys[found.msg.wParam & 0xFF] = found.msg.message == WM_KEYDOWN;
     if (remove && HookSwallows(found.msg)) continue;
     *out = found.msg;
     s.message_time = out->time;
@@ -191,6 +195,7 @@ void ShutdownWindowLayer() {
   s.move = {};
   for (bool& b : s.buttons) b = false;
   for (bool& k : s.keys) k = false;
+  for (bool& k : s.sync_keys) k = false;
   SetThreadMessagePump(nullptr);
   SetWindowMessagePoster(nullptr);
   s.backend.reset();
@@ -313,7 +318,7 @@ BOOL TranslateMessage(const MSG* msg) {
   UINT vk = static_cast<UINT>(msg->wParam);
   UINT ch = 0;
   if (vk == VK_BACK || vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE) ch = vk;
-  else if (s.keys[VK_CONTROL] && !s.keys[VK_MENU] && vk >= 'A' && vk <= 'Z') ch = vk - 'A' + 1;
+  else if (s.sync_keys[VK_CONTROL] && !s.sync_keys[VK_MENU] && vk >= 'A' && vk <= 'Z') ch = vk - 'A' + 1;
   if (!ch) return FALSE;
   PostInternalFront(MSG{msg->hwnd, WM_CHAR, ch, msg->lParam, msg->time, msg->pt});
   return TRUE;

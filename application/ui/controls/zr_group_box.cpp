@@ -108,15 +108,23 @@ void CZRGroupBox::ApplyFrameSteps(const SkinAttrs& attrs) {
     SetBorderColors(first, second);
   }
   if (!attrs.Empty("TextMarg") && attrs.Int("TextMarg") >= 0) {
-    int change = attrs.Int("TextMarg") - m_margin;
-    m_margin = attrs.Int("TextMarg");
-    m_captionRect = OffsetRectBy(m_captionRect, change, 0);
+    ApplyMargin(attrs.Int("TextMarg"));
     RedrawFrame();
   }
   if (!attrs.Empty("TextClr") && attrs.Colour("TextClr") != 0xFFFFFFFF) {
     m_captionColor = attrs.Colour("TextClr");
     RedrawFrame();
   }
+}
+
+void CZRGroupBox::ApplyMargin(int margin) {
+  m_captionRect = OffsetRectBy(m_captionRect, margin - m_margin, 0);
+  m_margin = margin;
+}
+
+void CZRGroupBoxEx::ApplyMargin(int margin) {
+  m_margin = margin;
+  UpdateLayout();
 }
 
 bool CZRGroupBox::ApplySkin(std::string_view, const SkinAttrs& attrs) {
@@ -193,19 +201,7 @@ bool CZRGroupBoxEx::ApplySkin(std::string_view, const SkinAttrs& attrs) {
     SetTextIcon(attrs.Text("Text"), icon, at.x, at.y, size.x, size.y);
   else
     SetTextIconFont(attrs.Text("Text"), icon, at.x, at.y, size.x, size.y, attrs.Int("TextSize"), attrs.Flag("TextBold"));
-  if (!attrs.Empty("BdrClrs")) {
-    auto [first, second] = attrs.Colours("BdrClrs");
-    SetBorderColors(first, second);
-  }
-  if (!attrs.Empty("TextMarg") && attrs.Int("TextMarg") >= 0) {
-    m_margin = attrs.Int("TextMarg");
-    UpdateLayout();
-    RedrawFrame();
-  }
-  if (!attrs.Empty("TextClr") && attrs.Colour("TextClr") != 0xFFFFFFFF) {
-    m_captionColor = attrs.Colour("TextClr");
-    RedrawFrame();
-  }
+  ApplyFrameSteps(attrs);
   if (attrs.Align() >= 0) {
     m_align = attrs.Align();
     UpdateLayout();

@@ -38,7 +38,10 @@ class CZRGroupBox : public CButton, public SkinLayoutTarget {
   virtual void DrawCaption(CDC& dc);
   SIZE MeasureCaption() const;
   void ApplyFont(int size, BOOL bold);
+  // BdrClrs, TextMarg and TextClr, as both kinds of frame apply them.
   void ApplyFrameSteps(const SkinAttrs& attrs);
+  // A new caption margin: the caption moves with it (the Ex kind lays out again).
+  virtual void ApplyMargin(int margin);
 
  private:
   BOOL OnErase(CDC*) { return TRUE; }
@@ -65,6 +68,7 @@ class CZRGroupBoxEx : public CZRGroupBox {
  protected:
   RECT CaptionBand() const override { return m_bandRect; }
   void DrawCaption(CDC& dc) override;
+  void ApplyMargin(int margin) override;
 
  private:
   SkinFace icon_{{0}};

@@ -60,6 +60,12 @@ void SkinAttrs::Report(std::string_view key, std::string_view why) const {
 
 bool SkinAttrs::Empty(std::string_view key) const { return Raw(key).empty(); }
 
+bool SkinAttrs::Require(std::string_view key) const {
+  if (!Empty(key)) return true;
+  Report(key, "is missing; the control keeps what it had");
+  return false;
+}
+
 const std::string& SkinAttrs::Raw(std::string_view key) const {
   static const std::string none;
   auto it = values_.find(key);

@@ -53,6 +53,8 @@ class SkinAttrs {
   const std::string& File() const { return file_; }
   const std::string& Where() const { return where_; }
   void Report(std::string_view key, std::string_view why) const;
+  // False, reported once, when a key the entry needs is missing.
+  bool Require(std::string_view key) const;
 
  private:
   const AppContext& context_;

@@ -93,7 +93,7 @@ void ClipToWindowRegion(CWnd* wnd, CDC* dc) {
 }
 
 void CSkinButton::ApplyImageAndPlace(const SkinAttrs& attrs) {
-  SetImage(attrs.Path("BasePath"));
+  if (attrs.Require("BasePath")) SetImage(attrs.Path("BasePath"));
   POINT at = attrs.Pair("CtrlPoint");
   MoveTo(at.x, at.y);
 }

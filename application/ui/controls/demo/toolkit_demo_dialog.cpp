@@ -73,4 +73,5 @@ void CToolkitDemoDlg::OnOpen() {
   if (open.DoModal() != IDOK) return;
   chosen_ = open.GetPathName();
   m_path.SetText(chosen_);
+  if (on_chosen) on_chosen(chosen_);
 }

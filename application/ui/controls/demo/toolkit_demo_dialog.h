@@ -3,6 +3,7 @@
 // place where the controls are seen together (tests, the display check,
 // the benchmark).
 #pragma once
+#include <functional>
 #include <string>
 
 #include "ctl/list_box.h"
@@ -35,6 +36,8 @@ class CToolkitDemoDlg : public CBaseDialog {
 
   BOOL OnInitDialog() override;
   const std::string& ChosenFile() const { return chosen_; }
+  // Told each file the chooser returned (the display check waits for it).
+  std::function<void(const std::string&)> on_chosen;
 
   CKubSkinBtn m_close, m_open, m_ok, m_cancel;
   CZRStatic m_captionLabel, m_durationLabel, m_fontLabel, m_path;

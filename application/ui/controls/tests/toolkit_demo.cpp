@@ -67,6 +67,8 @@ int main(int argc, char** argv) {
     out.close();
     std::rename((path + ".part").c_str(), path.c_str());
   });
+  std::string note = std::string(argv[1]) + ".chosen";
+  dialog.on_chosen = [note](const std::string& path) { std::ofstream(note) << path << "\n"; };
   INT_PTR result = dialog.DoModal();
   int magenta = -1;
   if (!dialog.shot.IsNull()) {

@@ -37,7 +37,9 @@ sleep 0.3
 xdotool type --window "$chooser" --delay 20 "$chosen"
 sleep 0.3
 xdotool key --window "$chooser" Return
-for _ in $(seq 100); do xdotool search --name "Open File" >/dev/null 2>&1 || break; sleep 0.1; done
+# The dialog has the file once the program says so (a loaded machine is slow).
+for _ in $(seq 300); do [ -s "$work/positions.chosen" ] && break; sleep 0.1; done
+[ -s "$work/positions.chosen" ] || { echo "the chooser never answered"; cat "$work/err"; exit 1; }
 sleep 0.3
 click "$OK_X" "$OK_Y"
 status=0

@@ -222,6 +222,31 @@ TEST_F(SkinLayoutTest, EntriesWithoutTheirControlAreSkippedWithOneLineEach) {
   EXPECT_EQ(r.left, 5);
 }
 
+TEST_F(SkinLayoutTest, AMissingOrMalformedAttributeLeavesAWorkingControlAndOneLine) {
+  std::string file = WriteLayout(
+      "<KUB_SKIN_BTN><CONTROL_INFO Cid='1001' CtrlPoint='7,8'/></KUB_SKIN_BTN>"
+      "<EXT_CONTROL_POSITION><CONTROL_INFO Cid='1005' CtrlPoint='3,x'/></EXT_CONTROL_POSITION>");
+  AppContext context(folder_.Path());
+  LayoutDialog dialog(&context);
+  ASSERT_TRUE(dialog.Create(kDialog));
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(LoadSkinControls(&dialog, "//IDD_TEST_LAYOUT"), 2);
+  std::string log = ::testing::internal::GetCapturedStderr();
+  int lines = 0;
+  for (std::size_t at = log.find(file); at != std::string::npos; at = log.find(file, at + 1)) ++lines;
+  EXPECT_EQ(lines, 2) << log;  // one for each entry
+  EXPECT_NE(log.find("BasePath=\"\" is missing"), std::string::npos) << log;
+  EXPECT_NE(log.find("CtrlPoint=\"3,x\""), std::string::npos) << log;
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << "nothing else is said: " << log;
+  // The button keeps its plain face and still clicks.
+  EXPECT_FALSE(dialog.push.Face().Loaded());
+  dialog.ShowWindow(SW_SHOW);
+  RECT r;
+  dialog.push.GetClientRect(&r);
+  EXPECT_EQ(RectWidth(r), 10) << "the template's size";
+  EXPECT_EQ(WindowPixels(&dialog.push).GetPixel(2, 2), SkinFace::PlainColour(FaceLook{}));
+}
+
 TEST_F(SkinLayoutTest, BrokenFilesLeaveTheTemplateLayoutWithOneLineNamingTheFile) {
   struct Case {
     const char* name;
