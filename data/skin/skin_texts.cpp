@@ -121,6 +121,18 @@ const std::vector<Section>& Sections() {
         {"media_view_btn_pre", "Step back", "前へ"},
         {"media_view_btn_next", "Step forward", "次へ"},
         {"media_view_btn_volume", "Volume", "音量"}}},
+      {"toolkit_demo",
+       {{"title", "Toolkit controls", "ツールキットのコントロール"},
+        {"caption", "Caption text", "字幕テキスト"},
+        {"duration", "Duration (s)", "長さ (秒)"},
+        {"font", "Font", "フォント"},
+        {"group", "Picture", "画像"},
+        {"bold", "Bold", "太字"},
+        {"shadow", "Shadow", "影"},
+        {"link", "Project home page", "プロジェクトのホームページ"},
+        {"open", "Open...", "開く..."},
+        {"start", "Start", "開始"},
+        {"no_file", "No file chosen", "ファイル未選択"}}},
       {"kestavo",
        {{"total_looker", "Views", "再生数"},
         {"join_looker", "Members", "メンバー"},
@@ -141,15 +153,3 @@ std::string LanguageFileText(Language language) {
   return out;
 }
 
-std::string SkinControlText(const std::string& edition) {
-  std::string shop = edition == "(JP)" ? "https://example.invalid/jp" : "https://example.invalid/en";
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<!-- Vistrel skin-control layouts" + (edition.empty() ? std::string(" (Purevine edition)") : " " + edition) +
-         ". Dialog sections are added as the dialogs are skinned. -->\n"
-         "<SKIN_CONTROL>\n"
-         "  <VISTREL_EFFECT_SHOP>" + shop + "/effects</VISTREL_EFFECT_SHOP>\n"
-         "  <VISTREL_BGM_SHOP>" + shop + "/music</VISTREL_BGM_SHOP>\n"
-         "  <COLOR_SELECT_NONE_COLORE>None</COLOR_SELECT_NONE_COLORE>\n"
-         "  <IMAGE_INVENTORY><INVENTORY_INFO Basic=\"Basic\" Frame=\"Frame\" Animation=\"Animation\" Shape=\"Shape\"/></IMAGE_INVENTORY>\n"
-         "</SKIN_CONTROL>\n";
-}

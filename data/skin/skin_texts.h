@@ -6,4 +6,3 @@
 // The English texts serve the English and the Purevine editions.
 enum class Language { kEnglish, kJapanese };
 std::string LanguageFileText(Language language);
-std::string SkinControlText(const std::string& edition);

@@ -18,6 +18,7 @@
 #include "gfx/bitmap.h"
 #include "gfx/region.h"
 #include "skin_palette.h"
+#include "skin_layouts.h"
 #include "skin_texts.h"
 
 namespace fs = std::filesystem;
@@ -145,10 +146,10 @@ bool WriteRbg(const fs::path& path, const vs::Bitmap& image) {
 
 // --- The pictures -------------------------------------------------------
 
-Picture DialogBackground(int w, int h, const std::string& title) {
+Picture DialogBackground(int w, int h, const std::string& title, bool message_panel) {
   Picture p{w, h, nullptr, nullptr};
   p.shape = [w, h](cairo_t* cr) { RoundedRect(cr, 0, 0, w, h, 10); };
-  p.paint = [w, h, title](cairo_t* cr) {
+  p.paint = [w, h, title, message_panel](cairo_t* cr) {
     VerticalGradient(cr, 0, h, palette::kBodyTop, palette::kBodyBottom);
     cairo_paint(cr);
     VerticalGradient(cr, 0, 36, palette::kCaptionTop, palette::kCaptionBottom);
@@ -171,6 +172,7 @@ Picture DialogBackground(int w, int h, const std::string& title) {
     cairo_fill(cr);
     Text(cr, title, "Liberation Sans Bold 11px", 33, 0, 200, 36, palette::kCaptionText, false);
     // The message panel the box writes its text into.
+    if (!message_panel) return;
     SetColour(cr, palette::kPanel);
     RoundedRect(cr, 20, 42, w - 40, 92, 4);
     cairo_fill(cr);
@@ -220,10 +222,145 @@ Picture CloseButton(int state) {
   return p;
 }
 
-std::vector<vs::Bitmap> States(const std::function<Picture(int)>& make) {
+std::vector<vs::Bitmap> States(const std::function<Picture(int)>& make, int count = 4) {
   std::vector<vs::Bitmap> out;
-  for (int state = 0; state < 4; ++state) out.push_back(Render(make(state)));
+  for (int state = 0; state < count; ++state) out.push_back(Render(make(state)));
   return out;
+}
+
+// The eye toggle of the track header: off (closed eye) and on (open eye),
+// each normal, hover and pressed, then off and on disabled.
+Picture EyeButton(int index) {
+  const int w = 26, h = 22;
+  bool on = index == 3 || index == 4 || index == 5 || index == 7;
+  int look = index >= 6 ? 3 : index % 3;  // 0 normal, 1 hover, 2 pressed, 3 disabled
+  Picture p{w, h, nullptr, nullptr};
+  p.shape = [](cairo_t* cr) { RoundedRect(cr, 0, 0, 26, 22, 5); };
+  p.paint = [=](cairo_t* cr) {
+    Rgb face = look == 3 ? palette::kSecondary[3] : on ? palette::kPrimary[look] : palette::kSecondary[look];
+    SetColour(cr, face);
+    cairo_paint(cr);
+    Rgb ink = look == 3 ? palette::kButtonText[3] : palette::kButtonText[0];
+    SetColour(cr, ink);
+    cairo_set_line_width(cr, 1.6);
+    cairo_save(cr);
+    cairo_translate(cr, 13, 11);
+    cairo_scale(cr, 1.0, 0.55);
+    cairo_arc(cr, 0, 0, 8, 0, 2 * M_PI);
+    cairo_restore(cr);
+    cairo_stroke(cr);
+    if (on) {
+      cairo_arc(cr, 13, 11, 3, 0, 2 * M_PI);
+      cairo_fill(cr);
+    } else {
+      cairo_move_to(cr, 5, 18);
+      cairo_line_to(cr, 21, 4);
+      cairo_stroke(cr);
+    }
+  };
+  return p;
+}
+
+// The check box glyphs: off, off pressed, on, on pressed, off disabled, on
+// disabled, side by side.
+Picture CheckStrip() {
+  const int s = 16;
+  Picture p{6 * s, s, nullptr, nullptr};
+  p.shape = [](cairo_t* cr) {
+    for (int cell = 0; cell < 6; ++cell) RoundedRect(cr, cell * 16 + 1, 1, 14, 14, 3);
+  };
+  p.paint = [](cairo_t* cr) {
+    for (int cell = 0; cell < 6; ++cell) {
+      bool on = cell == 2 || cell == 3 || cell == 5;
+      bool pressed = cell == 1 || cell == 3;
+      bool disabled = cell >= 4;
+      double x = cell * 16;
+      SetColour(cr, disabled ? palette::kSecondary[3] : pressed ? palette::kPrimary[2] : on ? palette::kPrimary[0] : palette::kPanel);
+      cairo_rectangle(cr, x, 0, 16, 16);
+      cairo_fill(cr);
+      if (!on) continue;
+      SetColour(cr, disabled ? palette::kButtonText[3] : palette::kButtonText[0]);
+      cairo_set_line_width(cr, 2);
+      cairo_move_to(cr, x + 4, 8);
+      cairo_line_to(cr, x + 7, 11);
+      cairo_line_to(cr, x + 12, 5);
+      cairo_stroke(cr);
+    }
+  };
+  return p;
+}
+
+// The scroll bar skin: 9 x 3 cells of 15 pixels (up, down, thumb, track of
+// a vertical bar, the same for a horizontal one, the corner; rows normal,
+// hover, pressed).
+Picture ScrollSkin() {
+  const int s = 15;
+  Picture p{9 * s, 3 * s, nullptr, nullptr};
+  p.paint = [](cairo_t* cr) {
+    for (int row = 0; row < 3; ++row)
+      for (int column = 0; column < 9; ++column) {
+        double x = column * 15, y = row * 15;
+        int kind = column % 4;  // 0 first arrow, 1 second arrow, 2 thumb, 3 track
+        bool horizontal = column >= 4 && column < 8;
+        if (column == 8 || kind == 3) {
+          SetColour(cr, palette::kBodyBottom);
+          cairo_rectangle(cr, x, y, 15, 15);
+          cairo_fill(cr);
+          continue;
+        }
+        SetColour(cr, palette::kBodyBottom);
+        cairo_rectangle(cr, x, y, 15, 15);
+        cairo_fill(cr);
+        SetColour(cr, row == 2 ? palette::kPrimary[2] : row == 1 ? palette::kSecondary[1] : palette::kSecondary[0]);
+        RoundedRect(cr, x + 1, y + 1, 13, 13, 3);
+        cairo_fill(cr);
+        if (kind == 2) continue;
+        SetColour(cr, palette::kButtonText[0]);
+        double cx = x + 7.5, cy = y + 7.5;
+        bool first = kind == 0;
+        if (!horizontal) {
+          cairo_move_to(cr, cx - 4, first ? cy + 2 : cy - 2);
+          cairo_line_to(cr, cx + 4, first ? cy + 2 : cy - 2);
+          cairo_line_to(cr, cx, first ? cy - 3 : cy + 3);
+        } else {
+          cairo_move_to(cr, first ? cx + 2 : cx - 2, cy - 4);
+          cairo_line_to(cr, first ? cx + 2 : cx - 2, cy + 4);
+          cairo_line_to(cr, first ? cx - 3 : cx + 3, cy);
+        }
+        cairo_close_path(cr);
+        cairo_fill(cr);
+      }
+  };
+  return p;
+}
+
+// A small round "i" sign for labels and frames.
+Picture InfoIcon() {
+  Picture p{16, 16, nullptr, nullptr};
+  p.shape = [](cairo_t* cr) { cairo_arc(cr, 8, 8, 8, 0, 2 * M_PI); };
+  p.paint = [](cairo_t* cr) {
+    SetColour(cr, palette::kPrimary[0]);
+    cairo_paint(cr);
+    Text(cr, "i", "Liberation Sans Bold 11px", 0, 0, 16, 16, palette::kCaptionText, true);
+  };
+  return p;
+}
+
+// The demonstration picture: the product mark on a gradient.
+Picture DemoLogo() {
+  Picture p{120, 80, nullptr, nullptr};
+  p.shape = [](cairo_t* cr) { RoundedRect(cr, 0, 0, 120, 80, 8); };
+  p.paint = [](cairo_t* cr) {
+    VerticalGradient(cr, 0, 80, palette::kCaptionTop, palette::kCaptionBottom);
+    cairo_paint(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_move_to(cr, 48, 24);
+    cairo_line_to(cr, 76, 40);
+    cairo_line_to(cr, 48, 56);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+  };
+  return p;
 }
 
 bool WriteText(const fs::path& path, const std::string& text) {
@@ -251,11 +388,15 @@ int main(int argc, char** argv) {
     const char* region;      // below rbg/
     int width, height;
   };
-  const DialogSkin dialogs[] = {
-      {"bg/comm_def_bg.KUB", "comm_def.rbg", 360, 190},
+  struct DialogSkinEx : DialogSkin {
+    bool message_panel;
+  };
+  const DialogSkinEx dialogs[] = {
+      {{"bg/comm_def_bg.KUB", "comm_def.rbg", 360, 190}, true},
+      {{"bg/pop_toolkit_demo_bg.KUB", "pop_toolkit_demo.rbg", 480, 400}, false},
   };
   for (const auto& d : dialogs) {
-    vs::Bitmap bg = Render(DialogBackground(d.width, d.height, "Vistrel"));
+    vs::Bitmap bg = Render(DialogBackground(d.width, d.height, "Vistrel", d.message_panel));
     ok &= WriteKub(skin / d.background, {bg});
     ok &= WriteRbg(root / "rbg" / d.region, bg);
   }
@@ -270,10 +411,17 @@ int main(int argc, char** argv) {
   const ButtonSkin buttons[] = {
       {"btn/pop_btn_check.KUB", 84, 28, "OK", palette::kPrimary},
       {"btn/pop_btn_cancel.KUB", 84, 28, "Cancel", palette::kSecondary},
+      {"btn/pop_btn_open.KUB", 84, 28, "Open...", palette::kSecondary},
   };
   for (const auto& b : buttons)
     ok &= WriteKub(skin / b.path, States([&](int s) { return PushButton(b.width, b.height, b.label, b.faces, s); }));
   ok &= WriteKub(skin / "btn" / "main_btn_close.KUB", States([](int s) { return CloseButton(s); }));
+  ok &= WriteKub(skin / "btn" / "edit_detail_cbtn_eye.KUB", States([](int s) { return EyeButton(s); }, 8));
+  ok &= WriteKub(skin / "ctrl" / "cmm_check_box.KUB", {Render(CheckStrip())});
+  ok &= WriteKub(skin / "ctrl" / "cmm_scrollbar.KUB", {Render(ScrollSkin())});
+  ok &= WriteKub(skin / "img" / "cmm_icon_info.KUB", {Render(InfoIcon())});
+  ok &= WriteKub(skin / "img" / "pop_toolkit_demo_logo.KUB", {Render(DemoLogo())});
+  ok &= WriteText(root / "dialogs.xml", DialogTemplatesText());
 
   // Language file and skin-control files.
   ok &= WriteText(root / "lang.xml", LanguageFileText(language));

@@ -22,13 +22,18 @@ struct TopLevelSpec {
 
 // Raw input in screen coordinates.
 struct RawInput {
-  enum class Kind { kMouseMove, kButtonDown, kButtonUp, kWheel, kKeyDown, kKeyUp, kText, kClose, kExpose };
+  // kComposition: an input method's text being composed (text may be empty:
+  // the composition ended without a result); its result comes as kText.
+  // kFocusLost: the program's windows lost the keyboard to another program.
+  enum class Kind { kMouseMove, kButtonDown, kButtonUp, kWheel, kKeyDown, kKeyUp, kText, kComposition, kClose, kExpose,
+                    kFocusLost };
   Kind kind = Kind::kMouseMove;
   int x = 0, y = 0;
   int button = 0;  // 0 left, 1 right, 2 middle
   int delta = 0;   // wheel, 120 per notch
   UINT vk = 0;
   std::string text;
+  int cursor = 0;      // kComposition: cursor position in characters
   int top_level = -1;  // back-end id for kClose / kExpose
 };
 
@@ -50,7 +55,20 @@ class Backend {
   virtual void Wait(int timeout_ms) = 0;
   virtual void Wake() = 0;  // any thread
   virtual void CaptureMouse(bool capture) {}
+  // Keeps the pointer inside a rectangle of a top-level (window
+  // coordinates); null lets it go. While it is held the pointer cannot leave.
+  virtual void ConfineCursor(int id, const RECT* rect) {}
   virtual SIZE ScreenSize() const = 0;
+  // The desktop's text clipboard.
+  virtual void SetClipboardText(const std::string& text) { clipboard_ = text; }
+  virtual std::string GetClipboardText() { return clipboard_; }
+  // Input methods: on while a text field has the keyboard, with the caret's
+  // rectangle (screen coordinates) where the composition window goes.
+  virtual void StartTextInput(const RECT& caret) {}
+  virtual void StopTextInput() {}
+
+ private:
+  std::string clipboard_;
 };
 
 // VISTREL_BACKEND=headless|sdl2; without it SDL2 when a display is set,

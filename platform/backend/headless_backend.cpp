@@ -90,6 +90,17 @@ void HeadlessBackend::Wake() {
   wake_cv_.notify_all();
 }
 
+void HeadlessBackend::ConfineCursor(int id, const RECT* rect) {
+  confined_id_ = rect ? id : -1;
+  if (rect) confined_ = *rect;
+}
+
+std::optional<RECT> HeadlessBackend::Confinement() const {
+  auto it = windows_.find(confined_id_);
+  if (confined_id_ < 0 || it == windows_.end()) return std::nullopt;
+  return OffsetRectBy(confined_, it->second.rect.left, it->second.rect.top);
+}
+
 std::unique_ptr<Backend> CreateHeadlessBackend() { return std::make_unique<HeadlessBackend>(); }
 
 std::unique_ptr<Backend> CreateBackendFromEnvironment() {

@@ -22,6 +22,14 @@ class HeadlessBackend : public Backend {
   void Wait(int timeout_ms) override;
   void Wake() override;
   SIZE ScreenSize() const override { return SIZE{1280, 1024}; }
+  void ConfineCursor(int id, const RECT* rect) override;
+  void StartTextInput(const RECT& caret) override { text_input_ = true, caret_ = caret; }
+  void StopTextInput() override { text_input_ = false; }
+
+  // What tests read: the confinement (screen coordinates) and text input.
+  std::optional<RECT> Confinement() const;
+  bool TextInputOn() const { return text_input_; }
+  RECT TextInputCaret() const { return caret_; }
 
   // The virtual screen: every shown top-level in creation and raise order,
   // its shape applied, over a black desktop.
@@ -40,6 +48,10 @@ class HeadlessBackend : public Backend {
   std::vector<int> order_;
   int next_id_ = 1;
   std::size_t presents_ = 0;
+  int confined_id_ = -1;
+  RECT confined_{};
+  bool text_input_ = false;
+  RECT caret_{};
   std::mutex wake_mutex_;
   std::condition_variable wake_cv_;
   bool woken_ = false;

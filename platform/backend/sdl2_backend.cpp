@@ -68,12 +68,15 @@ class Sdl2Backend : public Backend {
     // Software framebuffers only: an accelerated window surface would make
     // SDL recreate the native window and drop its shape.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Long compositions arrive whole rather than cut at 32 bytes.
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       std::fprintf(stderr, "window layer: SDL2 video unavailable (%s); using the headless back-end\n", SDL_GetError());
       return false;
     }
     wake_event_ = SDL_RegisterEvents(1);
     SDL_EventState(SDL_TEXTINPUT, SDL_ENABLE);
+    SDL_StopTextInput();  // on only while a text field has the keyboard
     return true;
   }
   std::string Name() const override { return "sdl2"; }
@@ -167,6 +170,32 @@ class Sdl2Backend : public Backend {
     SDL_PushEvent(&e);
   }
   void CaptureMouse(bool capture) override { SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE); }
+  void ConfineCursor(int id, const RECT* rect) override {
+    for (auto& [key, w] : windows_) {
+      if (!w.window) continue;
+      if (key == id && rect) {
+        SDL_Rect r{rect->left, rect->top, std::max<int>(1, RectWidth(*rect)), std::max<int>(1, RectHeight(*rect))};
+        SDL_SetWindowMouseRect(w.window, &r);
+      } else {
+        SDL_SetWindowMouseRect(w.window, nullptr);
+      }
+    }
+  }
+  void SetClipboardText(const std::string& text) override { SDL_SetClipboardText(text.c_str()); }
+  std::string GetClipboardText() override {
+    char* text = SDL_GetClipboardText();
+    std::string out = text ? text : "";
+    SDL_free(text);
+    return out;
+  }
+  void StartTextInput(const RECT& caret) override {
+    SDL_Rect r{caret.left, caret.top, std::max<int>(1, RectWidth(caret)), std::max<int>(1, RectHeight(caret))};
+    SDL_SetTextInputRect(&r);
+    if (!SDL_IsTextInputActive()) SDL_StartTextInput();
+  }
+  void StopTextInput() override {
+    if (SDL_IsTextInputActive()) SDL_StopTextInput();
+  }
   SIZE ScreenSize() const override {
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0) return SIZE{mode.w, mode.h};
@@ -286,7 +315,24 @@ class Sdl2Backend : public Backend {
         *out = In(RawInput::Kind::kText);
         out->text = e.text.text;
         return true;
+      case SDL_TEXTEDITING:
+        *out = In(RawInput::Kind::kComposition);
+        out->text = e.edit.text;
+        out->cursor = e.edit.start;
+        return true;
+      case SDL_TEXTEDITING_EXT:
+        *out = In(RawInput::Kind::kComposition);
+        out->text = e.editExt.text ? e.editExt.text : "";
+        out->cursor = e.editExt.start;
+        SDL_free(e.editExt.text);
+        return true;
       case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          // Only when the keyboard left all of our windows.
+          if (SDL_GetKeyboardFocus() != nullptr) return false;
+          *out = In(RawInput::Kind::kFocusLost);
+          return true;
+        }
         if (e.window.event == SDL_WINDOWEVENT_CLOSE || e.window.event == SDL_WINDOWEVENT_EXPOSED) {
           *out = In(e.window.event == SDL_WINDOWEVENT_CLOSE ? RawInput::Kind::kClose : RawInput::Kind::kExpose);
           out->top_level = IdOf(e.window.windowID);

@@ -4,32 +4,98 @@ BOOL CButton::Create(const std::string& text, DWORD style, const RECT& rect, CWn
   return CreateEx(0, "BUTTON", text, style | WS_CHILD, rect, parent, id);
 }
 
+const vs::MessageMap<CButton>& CButton::Map() {
+  static const vs::MessageMap<CButton> map{{
+      vs::OnEraseBkgnd<&CButton::OnErase>(),
+      vs::OnPaint<&CButton::OnPaintMessage>(),
+      vs::OnMouse<&CButton::OnButtonDown>(WM_LBUTTONDOWN),
+      vs::OnMouse<&CButton::OnButtonDown>(WM_LBUTTONDBLCLK),
+      vs::OnMouse<&CButton::OnButtonUp>(WM_LBUTTONUP),
+      vs::OnMouse<&CButton::OnMouseMove>(WM_MOUSEMOVE),
+      vs::OnWindowChange<&CButton::OnCaptureChanged>(WM_CAPTURECHANGED),
+      vs::OnKey<&CButton::OnKeyDown>(WM_KEYDOWN),
+      vs::OnKey<&CButton::OnKeyUp>(WM_KEYUP),
+      vs::OnWindowChange<&CButton::OnKillFocus>(WM_KILLFOCUS),
+      vs::OnFlag<&CButton::OnEnable>(WM_ENABLE),
+      vs::OnMessage<&CButton::OnGetCheck>(BM_GETCHECK),
+      vs::OnMessage<&CButton::OnSetCheck>(BM_SETCHECK),
+      vs::OnMessage<&CButton::OnGetState>(BM_GETSTATE),
+      vs::OnMessage<&CButton::OnSetStyle>(BM_SETSTYLE),
+      vs::OnMessage<&CButton::OnClickMessage>(BM_CLICK),
+  }, &CWnd::Map()};
+  return map;
+}
+
 UINT CButton::GetState() const {
-  UINT state = check_ ? BST_CHECKED : 0;
-  if (pushed_) state |= BST_PUSHED;
+  UINT state = state_.Checked() ? BST_CHECKED : 0;
+  if (state_.Pressed()) state |= BST_PUSHED;
   if (GetFocus() == m_hWnd) state |= BST_FOCUS;
   return state;
 }
 
-void CButton::SetCheck(int check) {
-  if (check_ == check) return;
-  check_ = check;
-  Invalidate();
-}
+void CButton::SetCheck(int check) { Apply(state_.SetChecked(check)); }
 
 void CButton::SetButtonStyle(UINT style, BOOL redraw) {
   ModifyStyle(BS_TYPEMASK, style & BS_TYPEMASK);
   if (redraw) Invalidate();
 }
 
-void CButton::Click() {
-  CWnd* parent = GetParent();
+void CButton::Apply(unsigned effects) {
   HWND self = m_hWnd;
-  if (parent) parent->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), BN_CLICKED), reinterpret_cast<LPARAM>(self));
+  if ((effects & ButtonStateTracker::kCapture) && GetCapture() != self) SetCapture();
+  if ((effects & ButtonStateTracker::kReleaseCapture) && GetCapture() == self) ReleaseCapture();
+  if (effects & ButtonStateTracker::kRepaint) Invalidate(FALSE);
+  if ((effects & ButtonStateTracker::kClick) && IsWindow(self)) vs::NotifyParentCommand(this, BN_CLICKED);
 }
 
-void CButton::PaintButton() {
-  CPaintDC dc(this);
+bool CButton::IsInside(POINT p) const {
+  CRgn region;
+  if (GetWindowRgn(&region) != RGN_ERROR) return region.Contains(p.x, p.y);
+  RECT r;
+  GetClientRect(&r);
+  return PtInRect(r, p);
+}
+
+UINT CButton::ItemState() const {
+  UINT state = 0;
+  if (state_.Pressed()) state |= ODS_SELECTED;
+  if (!IsWindowEnabled()) state |= ODS_DISABLED;
+  if (state_.Checked()) state |= ODS_CHECKED;
+  if (GetFocus() == m_hWnd) state |= ODS_FOCUS;
+  return state;
+}
+
+void CButton::OnButtonDown(UINT, POINT point) {
+  unsigned effects = state_.ButtonDown(true);
+  if (GetStyle() & WS_TABSTOP) SetFocus();
+  Apply(effects);
+}
+
+void CButton::OnButtonUp(UINT, POINT point) { Apply(state_.ButtonUp(IsInside(point))); }
+
+void CButton::OnMouseMove(UINT, POINT point) { Apply(state_.PointerMoved(IsInside(point))); }
+
+void CButton::OnCaptureChanged(HWND taker) {
+  if (taker != m_hWnd) Apply(state_.CaptureLost());
+}
+
+bool CButton::OnKeyDown(UINT vk, UINT, UINT) {
+  unsigned effects = state_.KeyDown(vk);
+  Apply(effects);
+  return effects != ButtonStateTracker::kNothing;
+}
+
+bool CButton::OnKeyUp(UINT vk, UINT, UINT) {
+  unsigned effects = state_.KeyUp(vk);
+  Apply(effects);
+  return effects != ButtonStateTracker::kNothing;
+}
+
+void CButton::OnKillFocus(HWND) { Apply(state_.FocusLost()); }
+
+void CButton::OnEnable(BOOL enabled) { Apply(state_.SetEnabled(enabled != FALSE)); }
+
+void CButton::PaintButton(CDC& dc) {
   RECT client;
   GetClientRect(&client);
   if (GetButtonStyle() == BS_OWNERDRAW) {
@@ -37,9 +103,7 @@ void CButton::PaintButton() {
     item.CtlType = ODT_BUTTON;
     item.CtlID = static_cast<UINT>(GetDlgCtrlID());
     item.itemAction = ODA_DRAWENTIRE;
-    if (pushed_) item.itemState |= ODS_SELECTED;
-    if (!IsWindowEnabled()) item.itemState |= ODS_DISABLED;
-    if (GetFocus() == m_hWnd) item.itemState |= ODS_FOCUS;
+    item.itemState = ItemState();
     item.hwndItem = m_hWnd;
     item.hDC = &dc;
     item.rcItem = client;
@@ -48,94 +112,10 @@ void CButton::PaintButton() {
   }
   // A plain button in the dialog palette, for windows without a skin.
   bool enabled = IsWindowEnabled();
-  dc.FillSolidRect(client, pushed_ ? RGB(0x1F, 0x6F, 0xB0) : RGB(0x3A, 0x41, 0x4F));
+  dc.FillSolidRect(client, state_.Pressed() ? RGB(0x1F, 0x6F, 0xB0) : RGB(0x3A, 0x41, 0x4F));
   dc.FrameRect(client, RGB(0x5C, 0x66, 0x78));
   dc.SetBkMode(TRANSPARENT);
   dc.SetTextColor(enabled ? RGB(0xF2, 0xF4, 0xF7) : RGB(0x80, 0x86, 0x90));
   dc.SelectFont(GetFont());
   dc.DrawText(GetWindowText(), &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-}
-
-LRESULT CButton::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
-  switch (message) {
-    case WM_ERASEBKGND:
-      return TRUE;
-    case WM_PAINT:
-      PaintButton();
-      return 0;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-      tracking_ = true;
-      pushed_ = true;
-      SetCapture();
-      if (GetStyle() & WS_TABSTOP) SetFocus();
-      Invalidate();
-      return 0;
-    case WM_MOUSEMOVE:
-      if (tracking_) {
-        RECT r;
-        GetClientRect(&r);
-        bool inside = PtInRect(r, POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
-        if (inside != pushed_) {
-          pushed_ = inside;
-          Invalidate();
-        }
-      }
-      return 0;
-    case WM_LBUTTONUP: {
-      if (!tracking_) return 0;
-      tracking_ = false;
-      bool was_pushed = pushed_;
-      pushed_ = false;
-      if (GetCapture() == m_hWnd) ReleaseCapture();
-      Invalidate();
-      if (was_pushed) Click();
-      return 0;
-    }
-    case WM_CAPTURECHANGED:
-      if (tracking_ && reinterpret_cast<HWND>(lparam) != m_hWnd) {
-        tracking_ = false;
-        pushed_ = false;
-        Invalidate();
-      }
-      return 0;
-    case WM_KEYDOWN:
-      if (wparam == VK_SPACE) {
-        space_down_ = true;
-        pushed_ = true;
-        Invalidate();
-        return 0;
-      }
-      break;
-    case WM_KEYUP:
-      if (wparam == VK_SPACE && space_down_) {
-        space_down_ = false;
-        pushed_ = false;
-        Invalidate();
-        Click();
-        return 0;
-      }
-      break;
-    case WM_KILLFOCUS:
-      if (space_down_) {
-        space_down_ = false;
-        pushed_ = false;
-        Invalidate();
-      }
-      break;
-    case BM_GETCHECK:
-      return check_;
-    case BM_SETCHECK:
-      SetCheck(static_cast<int>(wparam));
-      return 0;
-    case BM_GETSTATE:
-      return GetState();
-    case BM_SETSTYLE:
-      SetButtonStyle(static_cast<UINT>(wparam), static_cast<BOOL>(lparam));
-      return 0;
-    case BM_CLICK:
-      Click();
-      return 0;
-  }
-  return CWnd::WindowProc(message, wparam, lparam);
 }

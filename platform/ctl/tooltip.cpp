@@ -47,21 +47,15 @@ void CToolTipCtrl::Pop() {
 
 void CToolTipCtrl::RelayEvent(const MSG* msg) {
   if (!m_hWnd || !msg) return;
-  switch (msg->message) {
-    case WM_MOUSEMOVE: {
-      Tool* t = FindTool(msg->hwnd);
-      if (!t || IsShown()) return;
-      // Resting starts (or restarts) the initial delay.
-      waiting_for_ = t->hwnd;
-      SetTimer(kShowTimer, initial_ms_);
-      return;
-    }
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_MOUSELEAVE:
-    case WM_MOUSEWHEEL:
-      if (FindTool(msg->hwnd)) Pop();
-      return;
+  UINT m = msg->message;
+  if (m == WM_MOUSEMOVE) {
+    Tool* t = FindTool(msg->hwnd);
+    if (!t || IsShown()) return;
+    // Resting starts (or restarts) the initial delay.
+    waiting_for_ = t->hwnd;
+    SetTimer(kShowTimer, initial_ms_);
+  } else if (m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MOUSELEAVE || m == WM_MOUSEWHEEL) {
+    if (FindTool(msg->hwnd)) Pop();
   }
 }
 
@@ -79,43 +73,41 @@ void CToolTipCtrl::Show(Tool& tool) {
   SetTimer(kPopTimer, autopop_ms_);
 }
 
-LRESULT CToolTipCtrl::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
-  switch (message) {
-    case WM_TIMER:
-      if (wparam == kShowTimer) {
-        KillTimer(kShowTimer);
-        Tool* t = FindTool(waiting_for_);
-        waiting_for_ = nullptr;
-        if (!t || !IsWindow(t->hwnd) || !::IsWindowVisible(t->hwnd)) return 0;
-        // Only when the pointer still rests on the tool.
-        POINT p;
-        GetCursorPos(&p);
-        if (WindowFromPoint(p) != t->hwnd) return 0;
-        Show(*t);
-      } else if (wparam == kPopTimer) {
-        Pop();
-      }
-      return 0;
-    case WM_ERASEBKGND:
-      return TRUE;
-    case WM_PAINT: {
-      CPaintDC dc(this);
-      RECT r;
-      GetClientRect(&r);
-      dc.FillSolidRect(r, kTipFace);
-      dc.FrameRect(r, kTipBorder);
-      dc.SetBkMode(TRANSPARENT);
-      dc.SetTextColor(kTipText);
-      dc.SelectFont(GetFont());
-      dc.DrawText(GetWindowText(), &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-      return 0;
-    }
-    case TTM_RELAYEVENT:
-      RelayEvent(reinterpret_cast<const MSG*>(lparam));
-      return 0;
-    case TTM_POP:
-      Pop();
-      return 0;
+const vs::MessageMap<CToolTipCtrl>& CToolTipCtrl::Map() {
+  static const vs::MessageMap<CToolTipCtrl> map{{
+      vs::OnTimer<&CToolTipCtrl::OnTimer>(),
+      vs::OnEraseBkgnd<&CToolTipCtrl::OnErase>(),
+      vs::OnPaint<&CToolTipCtrl::OnPaint>(),
+      vs::OnMessage<&CToolTipCtrl::OnRelay>(TTM_RELAYEVENT),
+      vs::OnMessage<&CToolTipCtrl::OnPop>(TTM_POP),
+  }, &CWnd::Map()};
+  return map;
+}
+
+void CToolTipCtrl::OnTimer(UINT_PTR id) {
+  if (id == kPopTimer) {
+    Pop();
+    return;
   }
-  return CWnd::WindowProc(message, wparam, lparam);
+  if (id != kShowTimer) return;
+  KillTimer(kShowTimer);
+  Tool* t = FindTool(waiting_for_);
+  waiting_for_ = nullptr;
+  if (!t || !IsWindow(t->hwnd) || !::IsWindowVisible(t->hwnd)) return;
+  // Only when the pointer still rests on the tool.
+  POINT p;
+  GetCursorPos(&p);
+  if (WindowFromPoint(p) != t->hwnd) return;
+  Show(*t);
+}
+
+void CToolTipCtrl::OnPaint(CDC& dc) {
+  RECT r;
+  GetClientRect(&r);
+  dc.FillSolidRect(r, kTipFace);
+  dc.FrameRect(r, kTipBorder);
+  dc.SetBkMode(TRANSPARENT);
+  dc.SetTextColor(kTipText);
+  dc.SelectFont(GetFont());
+  dc.DrawText(GetWindowText(), &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }

@@ -5,6 +5,7 @@
 #pragma once
 #include <vector>
 
+#include "win/message_map.h"
 #include "win/wnd.h"
 
 class CToolTipCtrl : public CWnd {
@@ -23,9 +24,15 @@ class CToolTipCtrl : public CWnd {
 
   bool IsShown() const { return IsWindowVisible(); }
   std::string ShownText() const { return IsShown() ? GetWindowText() : std::string(); }
-  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+  const vs::MessageMapBase* GetMessageMap() const override { return &Map(); }
+  static const vs::MessageMap<CToolTipCtrl>& Map();
 
  private:
+  void OnTimer(UINT_PTR id);
+  BOOL OnErase(CDC*) { return TRUE; }
+  void OnPaint(CDC& dc);
+  void OnRelay(WPARAM, LPARAM msg) { RelayEvent(reinterpret_cast<const MSG*>(msg)); }
+  void OnPop(WPARAM, LPARAM) { Pop(); }
   struct Tool {
     HWND hwnd;
     std::string text;

@@ -79,6 +79,9 @@ class DC {
   int DrawText(const std::string& text, RECT* rect, UINT format);
   void TextOut(int x, int y, const std::string& text);
   SIZE GetTextExtent(const std::string& text) const;
+  // Clips a cairo context on the target to this context and moves its
+  // origin here (drawing helpers of other files).
+  void ClipCairo(cairo_t* cr) const { ApplyCairoClip(cr); }
 
  private:
   const std::vector<RECT>& ClipRects() const;  // target pixels

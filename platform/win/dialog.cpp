@@ -73,17 +73,7 @@ INT_PTR CDialog::DoModal() {
   if (m_hWnd && !ended_) {
     ShowWindow(SW_SHOW);
     running_modal_ = true;
-    MSG msg;
-    while (!ended_ && m_hWnd) {
-      if (!GetMessage(&msg, nullptr, 0, 0)) {
-        PostQuitMessage(static_cast<int>(msg.wParam));
-        break;
-      }
-      if (!WalkPreTranslateTree(nullptr, &msg)) {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-      }
-    }
+    vs::RunModalLoop([this] { return ended_ || !m_hWnd; });
     running_modal_ = false;
   }
   if (owner_was_enabled && IsWindow(owner_handle)) ::EnableWindow(owner_handle, TRUE);
@@ -116,26 +106,14 @@ void CDialog::EndDialog(int result) {
   ::PostMessage(nullptr, WM_NULL, 0, 0);  // wakes the loop so it sees the end
 }
 
-LRESULT CDialog::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
-  switch (message) {
-    case WM_INITDIALOG:
-      return OnInitDialog();
-    case WM_COMMAND:
-      if (LOWORD(wparam) == IDOK) {
-        OnOK();
-        return 0;
-      }
-      if (LOWORD(wparam) == IDCANCEL) {
-        OnCancel();
-        return 0;
-      }
-      return 0;
-    case WM_CLOSE:
-      OnCancel();
-      return 0;
-    default:
-      return CWnd::WindowProc(message, wparam, lparam);
-  }
+const vs::MessageMap<CDialog>& CDialog::Map() {
+  static const vs::MessageMap<CDialog> map{{
+      vs::OnSignal<&CDialog::HandleInitDialog>(WM_INITDIALOG),
+      vs::OnCommand<&CDialog::OnOK>(IDOK),
+      vs::OnCommand<&CDialog::OnCancel>(IDCANCEL),
+      vs::OnSignal<&CDialog::HandleClose>(WM_CLOSE),
+  }, &CWnd::Map()};
+  return map;
 }
 
 BOOL CDialog::PreTranslateMessage(MSG* msg) { return IsDialogMessage(m_hWnd, msg); }
@@ -163,12 +141,18 @@ void MoveFocus(CWnd* dialog, bool backwards) {
     if (stops[i]->m_hWnd == focus) at = i;
   std::size_t next = at == stops.size() ? 0 : (backwards ? (at + stops.size() - 1) : (at + 1)) % stops.size();
   stops[next]->SetFocus();
+  // A text field reached with Tab shows all its text selected.
+  if (stops[next]->SendMessage(WM_GETDLGCODE) & DLGC_HASSETSEL) stops[next]->SendMessage(0x00B1 /* EM_SETSEL */, 0, -1);
 }
 }  // namespace
 
 BOOL IsDialogMessage(HWND dialog, MSG* msg) {
   CWnd* dlg = CWnd::FromHandle(dialog);
   if (!dlg || !IsInside(dialog, msg->hwnd) || msg->message != WM_KEYDOWN) return FALSE;
+  // A control that wants the key (a multi-line edit wants Enter) keeps it.
+  LRESULT wants = msg->hwnd != dialog ? SendMessage(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg)) : 0;
+  if (wants & DLGC_WANTALLKEYS) return FALSE;
+  if (msg->wParam == VK_TAB && (wants & DLGC_WANTTAB)) return FALSE;
   switch (msg->wParam) {
     case VK_ESCAPE:
       dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);

@@ -5,6 +5,7 @@
 // loop that walks the pre-translation tree.
 #pragma once
 #include "win/dialog_template.h"
+#include "win/message_map.h"
 #include "win/wnd.h"
 
 class CDialog : public CWnd {
@@ -23,8 +24,9 @@ class CDialog : public CWnd {
   virtual void OnOK() { EndDialog(IDOK); }
   virtual void OnCancel() { EndDialog(IDCANCEL); }
 
-  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
   BOOL PreTranslateMessage(MSG* msg) override;
+  const vs::MessageMapBase* GetMessageMap() const override { return &Map(); }
+  static const vs::MessageMap<CDialog>& Map();
 
   UINT TemplateId() const { return template_id_; }
   bool IsModalRunning() const { return running_modal_; }
@@ -37,6 +39,8 @@ class CDialog : public CWnd {
 
  private:
   BOOL CreateFromTemplate(CWnd* owner);
+  BOOL HandleInitDialog() { return OnInitDialog(); }
+  void HandleClose() { OnCancel(); }
   bool IsDialogKey(MSG* msg);
   bool running_modal_ = false;
   bool ended_ = false;

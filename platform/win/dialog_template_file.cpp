@@ -31,6 +31,14 @@ const std::map<std::string, DWORD>& StyleNames() {
       {"SS_NOTIFY", SS_NOTIFY},         {"WS_EX_TOPMOST", WS_EX_TOPMOST},
       {"WS_EX_TRANSPARENT", WS_EX_TRANSPARENT}, {"WS_EX_TOOLWINDOW", WS_EX_TOOLWINDOW},
       {"WS_EX_ACCEPTFILES", WS_EX_ACCEPTFILES},
+      // The standard controls' own styles (edit, combo box, up-down, scroll bar).
+      {"ES_RIGHT", 0x2},                {"ES_MULTILINE", 0x4},
+      {"ES_AUTOHSCROLL", 0x80},         {"ES_READONLY", 0x800},
+      {"ES_WANTRETURN", 0x1000},        {"ES_NUMBER", 0x2000},
+      {"CBS_DROPDOWN", 0x2},            {"CBS_DROPDOWNLIST", 0x3},
+      {"UDS_SETBUDDYINT", 0x2},         {"UDS_ALIGNRIGHT", 0x4},
+      {"UDS_AUTOBUDDY", 0x10},          {"UDS_ARROWKEYS", 0x20},
+      {"SBS_VERT", 0x1},
   };
   return names;
 }

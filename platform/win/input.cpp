@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "base/utf.h"
+#include "win/message_map.h"
 #include "win/layer_state.h"
 #include "win/ui_clock.h"
 
@@ -120,6 +121,14 @@ void Button(const RawInput& in, bool down) {
   PostMouse(target, message);
 }
 
+POINT Confined(POINT p) {
+  State& s = S();
+  if (!s.confine) return p;
+  const RECT& r = *s.confine;
+  return POINT{std::clamp<LONG>(p.x, r.left, std::max(r.left, r.right - 1)),
+               std::clamp<LONG>(p.y, r.top, std::max(r.top, r.bottom - 1))};
+}
+
 HWND KeyTarget() {
   State& s = S();
   if (s.focus && Resolve(s.focus)) return s.focus;
@@ -132,13 +141,16 @@ void ProcessRawInput(const RawInput& in) {
   State& s = S();
   switch (in.kind) {
     case RawInput::Kind::kMouseMove:
-      s.cursor = POINT{in.x, in.y};
+      s.cursor = Confined(POINT{in.x, in.y});
       MouseMoved();
       break;
     case RawInput::Kind::kButtonDown:
     case RawInput::Kind::kButtonUp:
-      s.cursor = POINT{in.x, in.y};
+      s.cursor = Confined(POINT{in.x, in.y});
       Button(in, in.kind == RawInput::Kind::kButtonDown);
+      // Confinement lasts while the button is held, whatever the window
+      // that asked for it does with the release.
+      if (in.kind == RawInput::Kind::kButtonUp && in.button == 0) ReleaseConfinement();
       break;
     case RawInput::Kind::kWheel: {
       s.cursor = POINT{in.x, in.y};
@@ -154,7 +166,10 @@ void ProcessRawInput(const RawInput& in) {
       bool was = s.keys[in.vk & 0xFF];
       s.keys[in.vk & 0xFF] = down;
       HWND target = KeyTarget();
-      if (!target) break;
+      if (!target) {
+        s.sync_keys[in.vk & 0xFF] = down;  // no message to carry it
+        break;
+      }
       std::uint32_t flags = 1;
       if (was) flags |= 0x40000000u;
       if (!down) flags |= 0xC0000000u;
@@ -162,8 +177,42 @@ void ProcessRawInput(const RawInput& in) {
                        static_cast<DWORD>(UiNowMs()), s.cursor});
       break;
     }
+    case RawInput::Kind::kComposition: {
+      HWND target = KeyTarget();
+      DWORD now = static_cast<DWORD>(UiNowMs());
+      if (in.text.empty()) {
+        if (s.composing) {
+          s.composition.clear();
+          PostInternal(MSG{s.composing, WM_IME_COMPOSITION, 0, 0, now, s.cursor});
+          PostInternal(MSG{s.composing, WM_IME_ENDCOMPOSITION, 0, 0, now, s.cursor});
+          s.composing = nullptr;
+        }
+        break;
+      }
+      if (!target) break;
+      if (s.composing != target) {
+        if (s.composing) PostInternal(MSG{s.composing, WM_IME_ENDCOMPOSITION, 0, 0, now, s.cursor});
+        s.composing = target;
+        PostInternal(MSG{target, WM_IME_STARTCOMPOSITION, 0, 0, now, s.cursor});
+      }
+      s.composition = in.text;
+      s.composition_cursor = in.cursor;
+      PostInternal(MSG{target, WM_IME_COMPOSITION, 0, GCS_COMPSTR | GCS_CURSORPOS, now, s.cursor});
+      break;
+    }
+    case RawInput::Kind::kFocusLost:
+      // Another program has the keyboard: nothing may stay grabbed.
+      ReleaseConfinement();
+      if (s.capture) ReleaseCapture();
+      break;
     case RawInput::Kind::kText: {
       HWND target = KeyTarget();
+      if (s.composing) {
+        // The composition's result replaces it.
+        s.composition.clear();
+        PostInternal(MSG{s.composing, WM_IME_ENDCOMPOSITION, 0, GCS_RESULTSTR, static_cast<DWORD>(UiNowMs()), s.cursor});
+        s.composing = nullptr;
+      }
       if (!target) break;
       for (char16_t cp : vs::Utf8ToUtf16(in.text))
         PostInternal(MSG{target, WM_CHAR, cp, 1, static_cast<DWORD>(UiNowMs()), s.cursor});
@@ -198,8 +247,23 @@ std::optional<std::uint64_t> NextHoverDue() {
   return s.track.hover_since + s.track.hover_time;
 }
 
+void ReleaseConfinement() {
+  State& s = S();
+  if (!s.confine) return;
+  s.confine.reset();
+  s.confine_owner = nullptr;
+  if (s.backend)
+    for (HWND h : s.top_levels)
+      if (WindowData* t = Resolve(h); t && t->backend_id >= 0) s.backend->ConfineCursor(t->backend_id, nullptr);
+}
+
 void ForgetWindowInput(HWND hwnd) {
   State& s = S();
+  if (s.confine_owner == hwnd) ReleaseConfinement();
+  if (s.composing == hwnd) {
+    s.composing = nullptr;
+    s.composition.clear();
+  }
   if (s.track.hwnd == hwnd) s.track = {};
   if (s.last_click_hwnd == hwnd) s.last_click_hwnd = nullptr;
 }
@@ -241,6 +305,7 @@ HWND SetCapture(HWND hwnd) {
   State& s = S();
   if (!Resolve(hwnd)) return nullptr;
   HWND old = s.capture;
+  if (old && old != hwnd && s.confine_owner == old) ReleaseConfinement();
   s.capture = hwnd;
   if (s.backend) s.backend->CaptureMouse(true);
   if (old && old != hwnd) SendMessage(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
@@ -251,6 +316,7 @@ BOOL ReleaseCapture() {
   if (!IsUi()) return FALSE;
   State& s = S();
   HWND old = s.capture;
+  if (old && s.confine_owner == old) ReleaseConfinement();
   s.capture = nullptr;
   if (s.backend) s.backend->CaptureMouse(false);
   if (old) SendMessage(old, WM_CAPTURECHANGED, 0, 0);
@@ -281,39 +347,95 @@ BOOL GetCursorPos(POINT* p) {
 SHORT GetKeyState(int vk) {
   if (!IsUi()) return 0;
   State& s = S();
-  bool down = vk == VK_LBUTTON ? s.buttons[0] : vk == VK_RBUTTON ? s.buttons[1] : s.keys[vk & 0xFF];
+  bool down = vk == VK_LBUTTON ? s.buttons[0] : vk == VK_RBUTTON ? s.buttons[1] : s.sync_keys[vk & 0xFF];
   return down ? static_cast<SHORT>(0x8000) : 0;
 }
 
-LRESULT CWnd::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
-  return DefWindowProc(message, wparam, lparam);
+// The default procedure: what a window without own handling does.
+const vs::MessageMapBase& CWnd::Map() {
+  static const vs::MessageMap<CWnd> map{{
+      vs::OnEraseBkgnd<&CWnd::OnDefaultErase>(),
+      vs::OnMessage<&CWnd::OnDefaultNcButtonDown>(WM_NCLBUTTONDOWN),
+      vs::OnSignal<&CWnd::OnDefaultClose>(WM_CLOSE),
+      vs::OnMessage<&CWnd::OnDefaultSetText>(WM_SETTEXT),
+      vs::OnMessage<&CWnd::OnDefaultGetText>(WM_GETTEXT),
+      vs::OnMessage<&CWnd::OnDefaultNcCalcSize>(WM_NCCALCSIZE),
+  }};
+  return map;
 }
 
-LRESULT CWnd::DefWindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
+BOOL CWnd::OnDefaultErase(CDC* dc) {
+  // Windows without own erasing show the dialog face colour.
+  RECT r;
+  GetClientRect(&r);
+  if (dc) dc->FillSolidRect(r, RGB(0x2B, 0x30, 0x3B));
+  return TRUE;
+}
+
+void CWnd::OnDefaultNcButtonDown(WPARAM hit, LPARAM) {
   State& s = S();
-  switch (message) {
-    case WM_ERASEBKGND: {
-      // Windows without own erasing show the dialog face colour.
-      auto* dc = reinterpret_cast<vs::DC*>(wparam);
-      RECT r;
-      GetClientRect(&r);
-      if (dc) dc->FillSolidRect(r, RGB(0x2B, 0x30, 0x3B));
-      return TRUE;
-    }
-    case WM_NCLBUTTONDOWN:
-      if (wparam == HTCAPTION && s.buttons[0]) {
-        WindowData* top = TopLevelOf(Resolve(m_hWnd));
-        if (top) s.move = MoveDrag{top->handle, s.cursor, top->rect};
-      }
-      return 0;
-    case WM_CLOSE:
-      DestroyWindow();
-      return 0;
-    case WM_SETTEXT:
-      SetWindowText(lparam ? reinterpret_cast<const char*>(lparam) : "");
-      return TRUE;
-    case WM_CAPTURECHANGED:
-    default:
-      return 0;
+  if (hit != HTCAPTION || !s.buttons[0]) return;
+  WindowData* top = TopLevelOf(Resolve(m_hWnd));
+  if (top) s.move = MoveDrag{top->handle, s.cursor, top->rect};
+}
+
+void CWnd::OnDefaultClose() { DestroyWindow(); }
+
+void CWnd::OnDefaultNcCalcSize(WPARAM valid, LPARAM params) {
+  // The window's own scroll bars take their width from the client area.
+  if (!valid || !params) return;
+  RECT& r = reinterpret_cast<NCCALCSIZE_PARAMS*>(params)->rgrc[0];
+  DWORD style = GetStyle();
+  if (style & WS_VSCROLL) {
+    if (GetExStyle() & WS_EX_LEFTSCROLLBAR)
+      r.left = std::min(r.right, r.left + GetSystemMetrics(SM_CXVSCROLL));
+    else
+      r.right = std::max(r.left, r.right - GetSystemMetrics(SM_CXVSCROLL));
   }
+  if (style & WS_HSCROLL) r.bottom = std::max(r.top, r.bottom - GetSystemMetrics(SM_CYHSCROLL));
+}
+
+
+BOOL ClipCursor(const RECT* rect) {
+  if (!IsUi()) return FALSE;
+  State& s = S();
+  if (!rect) {
+    ReleaseConfinement();
+    return TRUE;
+  }
+  // The window it serves: the one holding the mouse, else the one under it.
+  HWND owner = s.capture ? s.capture : WindowFromPoint(s.cursor);
+  WindowData* top = TopLevelOf(Resolve(owner));
+  s.confine = *rect;
+  s.confine_owner = owner;
+  if (s.backend && top && top->backend_id >= 0) {
+    RECT local = OffsetRectBy(*rect, -top->rect.left, -top->rect.top);
+    s.backend->ConfineCursor(top->backend_id, &local);
+  }
+  s.cursor = Confined(s.cursor);
+  return TRUE;
+}
+
+BOOL GetClipCursor(RECT* rect) {
+  if (!rect || !IsUi()) return FALSE;
+  State& s = S();
+  *rect = s.confine ? *s.confine : RECT{0, 0, s.backend ? s.backend->ScreenSize().cx : 1280,
+                                          s.backend ? s.backend->ScreenSize().cy : 1024};
+  return TRUE;
+}
+
+std::string vs::GetCompositionText(HWND hwnd, int* cursor) {
+  State& s = S();
+  if (!IsUi() || s.composing != hwnd) return {};
+  if (cursor) *cursor = s.composition_cursor;
+  return s.composition;
+}
+
+void vs::SetClipboardText(const std::string& text) {
+  if (Backend* b = CurrentBackend()) b->SetClipboardText(text);
+}
+
+std::string vs::GetClipboardText() {
+  Backend* b = CurrentBackend();
+  return b ? b->GetClipboardText() : std::string();
 }

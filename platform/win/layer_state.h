@@ -13,6 +13,12 @@
 
 namespace vs::layer {
 
+struct Subclass {
+  SUBCLASSPROC proc;
+  UINT_PTR id;
+  DWORD_PTR data;
+};
+
 struct WindowData {
   std::uint32_t index = 0;
   std::uint32_t generation = 0;
@@ -30,6 +36,14 @@ struct WindowData {
   std::optional<Region> region;  // window coordinates
   std::optional<LogFont> font;
   bool destroying = false;
+  // Non-client area: insets of the client area inside rect (the window's
+  // own scroll bars). The bars are layer-made children placed in window
+  // coordinates (nc_bar), kept out of the control lists.
+  RECT nc{};
+  bool nc_bar = false;
+  HWND v_bar = nullptr, h_bar = nullptr;
+  LONG_PTR user_data = 0;
+  std::vector<Subclass> subclasses;  // last installed runs first
   // Top-levels only.
   int backend_id = -1;
   Bitmap back_buffer;
@@ -96,7 +110,8 @@ struct State {
   CWnd* main_wnd = nullptr;
   POINT cursor{};
   bool buttons[3] = {false, false, false};
-  bool keys[256] = {};
+  bool keys[256] = {};       // as the input arrives
+  bool sync_keys[256] = {};  // as of the key message being handled (GetKeyState)
   TrackState track;
   MoveDrag move;
   HWND last_mouse_target = nullptr;
@@ -105,6 +120,16 @@ struct State {
   std::uint64_t last_click_time = 0;
   POINT last_click_pt{};
   int paint_depth = 0;
+  // Input method composition going to `composing`.
+  HWND composing = nullptr;
+  std::string composition;
+  int composition_cursor = 0;
+  // Pointer confinement (screen coordinates) and the window it serves.
+  std::optional<RECT> confine;
+  HWND confine_owner = nullptr;
+  // Message filters of open menus and drop-down lists, newest last.
+  std::vector<std::pair<int, std::function<bool(MSG*)>>> filters;
+  int next_filter = 1;
 };
 
 State& S();
@@ -113,8 +138,14 @@ WindowData* ResolveLocked(HWND hwnd);     // caller holds table_mutex
 void RequireUiThread(const char* what);   // logs and returns false off-thread
 bool IsUi();
 WindowData* TopLevelOf(WindowData* w);
-POINT OffsetInTopLevel(WindowData* w);   // window origin in back-buffer pixels
-Region VisibleArea(WindowData* w);       // in back-buffer pixels
+POINT WindowOrigin(WindowData* w);       // window's top-left in back-buffer pixels
+POINT OffsetInTopLevel(WindowData* w);   // client origin in back-buffer pixels
+RECT ClientRectOf(const WindowData* w);  // client coordinates
+Region VisibleArea(WindowData* w);       // the whole window, in back-buffer pixels
+Region VisibleClientArea(WindowData* w); // its client area only
+// Recomputes the client area (WM_NCCALCSIZE) and places the window's own
+// scroll bars; true when the client size changed.
+bool RecalcFrame(WindowData* w);
 void AddDirty(WindowData* w, const Region& area);
 void PaintPending();
 void PresentTopLevel(WindowData* top);
@@ -124,6 +155,8 @@ void CheckHover();
 std::optional<std::uint64_t> NextHoverDue();
 void ForgetWindowInput(HWND hwnd);
 void PostInternal(const MSG& msg);
+void PostInternalFront(const MSG& msg);
+void ReleaseConfinement();
 LRESULT Call(WindowData* w, UINT message, WPARAM wparam, LPARAM lparam);
 void FlushGraveyard();
 

@@ -20,6 +20,12 @@ void PostInternal(const MSG& msg) {
   if (s.backend && !IsUi()) s.backend->Wake();
 }
 
+void PostInternalFront(const MSG& msg) {
+  State& s = S();
+  std::lock_guard lock(s.queue_mutex);
+  s.queue.push_front(QueuedMessage{msg, nullptr});
+}
+
 namespace {
 
 bool Matches(const QueuedMessage& q, HWND filter, UINT min, UINT max) {
@@ -89,6 +95,10 @@ bool FetchQueued(MSG* out, HWND filter, UINT min, UINT max, bool remove) {
       }
       continue;
     }
+    // The key state programs read follows the key messages they handle, not
+    // the keys pressed since (Ctrl+V stays Ctrl+V however late it is read).
+    if (remove && (found.msg.message == WM_KEYDOWN || found.msg.message == WM_KEYUP))
+      s.sync_keys[found.msg.wParam & 0xFF] = found.msg.message == WM_KEYDOWN;
     if (remove && HookSwallows(found.msg)) continue;
     *out = found.msg;
     s.message_time = out->time;
@@ -177,6 +187,7 @@ void ShutdownWindowLayer() {
   s.pending_tasks.clear();
   s.timers.clear();
   s.hooks.clear();
+  s.filters.clear();
   s.injected.clear();
   s.focus = s.capture = s.active = nullptr;
   s.main_wnd = nullptr;
@@ -184,6 +195,7 @@ void ShutdownWindowLayer() {
   s.move = {};
   for (bool& b : s.buttons) b = false;
   for (bool& k : s.keys) k = false;
+  for (bool& k : s.sync_keys) k = false;
   SetThreadMessagePump(nullptr);
   SetWindowMessagePoster(nullptr);
   s.backend.reset();
@@ -197,6 +209,20 @@ void PumpPendingMessages() {
     if (msg.message == WM_QUIT) {
       PostQuitMessage(static_cast<int>(msg.wParam));  // left for the outer loop
       return;
+    }
+    if (!WalkPreTranslateTree(nullptr, &msg)) {
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+  }
+}
+
+void RunModalLoop(const std::function<bool()>& done) {
+  MSG msg;
+  while (!done()) {
+    if (!GetMessage(&msg, nullptr, 0, 0)) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
     }
     if (!WalkPreTranslateTree(nullptr, &msg)) {
       TranslateMessage(&msg);
@@ -284,9 +310,26 @@ LRESULT DispatchMessage(const MSG* msg) {
   return w ? Call(w, msg->message, msg->wParam, msg->lParam) : 0;
 }
 
-BOOL TranslateMessage(const MSG*) { return FALSE; }
+BOOL TranslateMessage(const MSG* msg) {
+  // Keys that stand for characters the text events do not carry (Backspace,
+  // Tab, Enter, Escape, Ctrl+letter) become WM_CHAR, handled next.
+  if (!msg || msg->message != WM_KEYDOWN || !IsUi()) return FALSE;
+  State& s = S();
+  UINT vk = static_cast<UINT>(msg->wParam);
+  UINT ch = 0;
+  if (vk == VK_BACK || vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE) ch = vk;
+  else if (s.sync_keys[VK_CONTROL] && !s.sync_keys[VK_MENU] && vk >= 'A' && vk <= 'Z') ch = vk - 'A' + 1;
+  if (!ch) return FALSE;
+  PostInternalFront(MSG{msg->hwnd, WM_CHAR, ch, msg->lParam, msg->time, msg->pt});
+  return TRUE;
+}
 
 BOOL WalkPreTranslateTree(HWND stop_at, MSG* msg) {
+  if (IsUi()) {
+    auto filters = S().filters;  // a filter may remove itself
+    for (auto it = filters.rbegin(); it != filters.rend(); ++it)
+      if (it->second(msg)) return TRUE;
+  }
   for (HWND h = msg->hwnd; h;) {
     WindowData* w = Resolve(h);
     if (!w) return FALSE;
@@ -301,6 +344,17 @@ BOOL WalkPreTranslateTree(HWND stop_at, MSG* msg) {
 }
 
 DWORD GetMessageTime() { return S().message_time; }
+
+int vs::PushMessageFilter(std::function<bool(MSG*)> filter) {
+  State& s = S();
+  int token = s.next_filter++;
+  s.filters.emplace_back(token, std::move(filter));
+  return token;
+}
+
+void vs::PopMessageFilter(int token) {
+  std::erase_if(S().filters, [&](const auto& f) { return f.first == token; });
+}
 
 UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapse_ms) {
   if (!Resolve(m_hWnd)) return 0;

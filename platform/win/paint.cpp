@@ -21,13 +21,27 @@ void PaintTree(WindowData* w, const Region& dirty) {
   area.Intersect(dirty);
   if (area.IsEmpty()) return;
   WindowData* top = TopLevelOf(w);
-  PaintAreas()[self] = area;
-  {
-    DC erase(top->back_buffer, OffsetInTopLevel(w), area);
-    Call(w, WM_ERASEBKGND, reinterpret_cast<WPARAM>(&erase), 0);
+  Region client = VisibleClientArea(w);
+  client.Intersect(dirty);
+  if (w->nc != RECT{}) {
+    // The frame around the client area shows the face colour where the
+    // window's own bars leave it (the corner between two bars).
+    Region frame = area;
+    frame.Subtract(client);
+    if (!frame.IsEmpty()) {
+      DC dc(top->back_buffer, {}, frame);
+      dc.FillSolidRect(frame.Bounds(), RGB(0x2B, 0x30, 0x3B));
+    }
   }
-  if (Resolve(self)) Call(w, WM_PAINT, 0, 0);
-  PaintAreas().erase(self);
+  if (!client.IsEmpty()) {
+    PaintAreas()[self] = client;
+    {
+      DC erase(top->back_buffer, OffsetInTopLevel(w), client);
+      Call(w, WM_ERASEBKGND, reinterpret_cast<WPARAM>(&erase), 0);
+    }
+    if (Resolve(self)) Call(w, WM_PAINT, 0, 0);
+    PaintAreas().erase(self);
+  }
   w = Resolve(self);
   if (!w) return;
   std::vector<HWND> children = w->children;
@@ -88,7 +102,7 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
   WindowData* w = Resolve(hwnd);
   if (!w) return FALSE;
   WindowData* top = TopLevelOf(w);
-  Region area = VisibleArea(w);
+  Region area = VisibleClientArea(w);
   if (rect) {
     POINT off = OffsetInTopLevel(w);
     area.Intersect(Region::FromRect(OffsetRectBy(*rect, off.x, off.y)));
@@ -109,7 +123,7 @@ CPaintDC::CPaintDC(CWnd* wnd) : hwnd_(wnd ? wnd->m_hWnd : nullptr) {
   WindowData* top = TopLevelOf(w);
   if (!top) return;
   auto it = PaintAreas().find(hwnd_);
-  Region used = it == PaintAreas().end() ? VisibleArea(w) : it->second;
+  Region used = it == PaintAreas().end() ? VisibleClientArea(w) : it->second;
   POINT off = OffsetInTopLevel(w);
   m_rcPaint = OffsetRectBy(used.Bounds(), -off.x, -off.y);
   Retarget(top->back_buffer, off, std::move(used));
@@ -120,11 +134,11 @@ CPaintDC::~CPaintDC() = default;
 CClientDC::CClientDC(CWnd* wnd) : hwnd_(wnd ? wnd->m_hWnd : nullptr) {
   WindowData* w = Resolve(hwnd_);
   WindowData* top = TopLevelOf(w);
-  if (top) Retarget(top->back_buffer, OffsetInTopLevel(w), VisibleArea(w));
+  if (top) Retarget(top->back_buffer, OffsetInTopLevel(w), VisibleClientArea(w));
 }
 
 CClientDC::~CClientDC() {
   WindowData* w = Resolve(hwnd_);
   WindowData* top = TopLevelOf(w);
-  if (top) top->present_dirty.Union(VisibleArea(w));
+  if (top) top->present_dirty.Union(VisibleClientArea(w));
 }

@@ -90,6 +90,19 @@ void TypeText(const std::string& utf8) {
   PumpUntilIdle();
 }
 
+void Compose(const std::string& utf8, int cursor) {
+  RawInput in = Input(RawInput::Kind::kComposition);
+  in.text = utf8;
+  in.cursor = cursor;
+  Inject(in);
+  PumpUntilIdle();
+}
+
+void LoseFocus() {
+  Inject(Input(RawInput::Kind::kFocusLost));
+  PumpUntilIdle();
+}
+
 void PumpUntilIdle() { PumpPendingMessages(); }
 
 void Advance(std::uint64_t ms, std::uint64_t step_ms) {
@@ -112,7 +125,7 @@ Bitmap WindowPixels(CWnd* wnd) {
   if (out.IsNull()) return out;
   DC dst(out);
   DC src(top->back_buffer);
-  POINT off = layer::OffsetInTopLevel(w);
+  POINT off = layer::WindowOrigin(w);
   dst.BitBlt(0, 0, out.Width(), out.Height(), src, off.x, off.y);
   return out;
 }

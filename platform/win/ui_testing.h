@@ -26,6 +26,11 @@ void KeyDown(UINT vk);
 void KeyUp(UINT vk);
 void PressKey(UINT vk);
 void TypeText(const std::string& utf8);
+// An input method's composition in progress (empty: ended without result);
+// its result is then typed with TypeText.
+void Compose(const std::string& utf8, int cursor = -1);
+// The program loses the keyboard to another program.
+void LoseFocus();
 
 // Dispatches queued messages, input and paints until nothing is left.
 void PumpUntilIdle();

@@ -10,23 +10,22 @@ BOOL CVideoWindow::Create(const RECT& rect, CWnd* parent, UINT id) {
   return TRUE;
 }
 
-LRESULT CVideoWindow::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
-  switch (message) {
-    case WM_ERASEBKGND:
-      return TRUE;
-    case WM_PAINT:
-      Paint();
-      return 0;
-    case WM_DESTROY:
-      surface_->SetRepaintRequest(nullptr);
-      vs::DetachVideoSurface(m_hWnd);
-      break;
-  }
-  return CWnd::WindowProc(message, wparam, lparam);
+const vs::MessageMap<CVideoWindow>& CVideoWindow::Map() {
+  static const vs::MessageMap<CVideoWindow> map{{
+      vs::OnEraseBkgnd<&CVideoWindow::OnErase>(),
+      vs::OnPaint<&CVideoWindow::Paint>(),
+      vs::OnSignal<&CVideoWindow::OnDestroy>(WM_DESTROY),
+  }, &CWnd::Map()};
+  return map;
 }
 
-void CVideoWindow::Paint() {
-  CPaintDC dc(this);
+void CVideoWindow::OnDestroy() {
+  surface_->SetRepaintRequest(nullptr);
+  vs::DetachVideoSurface(m_hWnd);
+  Default();
+}
+
+void CVideoWindow::Paint(CDC& dc) {
   RECT client;
   GetClientRect(&client);
   dc.FillSolidRect(client, RGB(0, 0, 0));

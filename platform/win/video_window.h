@@ -4,6 +4,7 @@
 #pragma once
 #include <memory>
 
+#include "win/message_map.h"
 #include "win/video_surface.h"
 #include "win/wnd.h"
 
@@ -11,9 +12,12 @@ class CVideoWindow : public CWnd {
  public:
   BOOL Create(const RECT& rect, CWnd* parent, UINT id);
   std::shared_ptr<vs::VideoSurface> Surface() const { return surface_; }
-  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+  const vs::MessageMapBase* GetMessageMap() const override { return &Map(); }
+  static const vs::MessageMap<CVideoWindow>& Map();
 
  private:
-  void Paint();
+  BOOL OnErase(CDC*) { return TRUE; }
+  void Paint(CDC& dc);
+  void OnDestroy();
   std::shared_ptr<vs::VideoSurface> surface_ = std::make_shared<vs::VideoSurface>();
 };

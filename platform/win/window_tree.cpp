@@ -48,33 +48,59 @@ WindowData* TopLevelOf(WindowData* w) {
   return w;
 }
 
-POINT OffsetInTopLevel(WindowData* w) {
-  POINT p{};
-  while (w && w->IsChild()) {
-    p.x += w->rect.left;
-    p.y += w->rect.top;
-    w = Resolve(w->parent);
-  }
-  return p;
+RECT ClientRectOf(const WindowData* w) {
+  return RECT{0, 0, std::max<LONG>(0, RectWidth(w->rect) - w->nc.left - w->nc.right),
+              std::max<LONG>(0, RectHeight(w->rect) - w->nc.top - w->nc.bottom)};
 }
 
+POINT WindowOrigin(WindowData* w) {
+  if (!w || !w->IsChild()) return POINT{};
+  WindowData* parent = Resolve(w->parent);
+  POINT p = w->nc_bar ? WindowOrigin(parent) : OffsetInTopLevel(parent);
+  return POINT{p.x + w->rect.left, p.y + w->rect.top};
+}
+
+POINT OffsetInTopLevel(WindowData* w) {
+  if (!w) return POINT{};
+  POINT p = WindowOrigin(w);
+  return POINT{p.x + w->nc.left, p.y + w->nc.top};
+}
+
+namespace {
+// The pixels of w, in its window coordinates, limited by its region.
+Region OwnArea(const WindowData* w) {
+  Region r = Region::FromRect(RECT{0, 0, RectWidth(w->rect), RectHeight(w->rect)});
+  if (w->region) r.Intersect(*w->region);
+  return r;
+}
+}  // namespace
+
 Region VisibleArea(WindowData* w) {
-  // Intersection of the window and its ancestors, each with its region.
-  Region area;
-  bool first = true;
-  for (WindowData* cur = w; cur; cur = cur->IsChild() ? Resolve(cur->parent) : nullptr) {
+  // The window, cut by each ancestor's client area (or whole window, for
+  // the window's own scroll bars) and region.
+  if (!w || !(w->style & WS_VISIBLE)) return Region();
+  Region area = OwnArea(w);
+  POINT origin = WindowOrigin(w);
+  area.Offset(origin.x, origin.y);
+  bool inside_frame = w->nc_bar;
+  for (WindowData* cur = w->IsChild() ? Resolve(w->parent) : nullptr; cur;
+       cur = cur->IsChild() ? Resolve(cur->parent) : nullptr) {
     if (!(cur->style & WS_VISIBLE)) return Region();
-    POINT off = OffsetInTopLevel(cur);
-    Region r = cur->region ? *cur->region : Region::FromRect(RECT{0, 0, RectWidth(cur->rect), RectHeight(cur->rect)});
-    if (cur->region) r.Intersect(Region::FromRect(RECT{0, 0, RectWidth(cur->rect), RectHeight(cur->rect)}));
-    r.Offset(off.x, off.y);
-    if (first) {
-      area = std::move(r);
-      first = false;
-    } else {
-      area.Intersect(r);
-    }
+    Region clip = OwnArea(cur);
+    if (!inside_frame) clip.Intersect(Region::FromRect(OffsetRectBy(ClientRectOf(cur), cur->nc.left, cur->nc.top)));
+    POINT o = WindowOrigin(cur);
+    clip.Offset(o.x, o.y);
+    area.Intersect(clip);
+    inside_frame = cur->nc_bar;
   }
+  return area;
+}
+
+Region VisibleClientArea(WindowData* w) {
+  Region area = VisibleArea(w);
+  if (!w) return area;
+  POINT o = OffsetInTopLevel(w);
+  area.Intersect(Region::FromRect(OffsetRectBy(ClientRectOf(w), o.x, o.y)));
   return area;
 }
 
@@ -87,13 +113,81 @@ struct WindowLayerAccess {
 };
 
 namespace vs::layer {
-LRESULT Call(WindowData* w, UINT message, WPARAM wparam, LPARAM lparam) {
+namespace {
+// Which subclass procedure of a window a DefSubclassProc call goes on from.
+struct SubclassFrame {
+  HWND hwnd;
+  std::size_t next;  // index into subclasses, counted from the newest
+  SubclassFrame* outer;
+};
+thread_local SubclassFrame* g_subclass_frame = nullptr;
+
+LRESULT CallFrom(WindowData* w, std::size_t depth, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (depth < w->subclasses.size()) {
+    Subclass sc = w->subclasses[w->subclasses.size() - 1 - depth];
+    SubclassFrame frame{w->handle, depth + 1, g_subclass_frame};
+    g_subclass_frame = &frame;
+    LRESULT r = sc.proc(w->handle, message, wparam, lparam, sc.id, sc.data);
+    g_subclass_frame = frame.outer;
+    return r;
+  }
   CWnd* obj = w->obj;
   if (!obj) return 0;
   ++WindowLayerAccess::InProc(obj);
   LRESULT result = obj->WindowProc(message, wparam, lparam);
   --WindowLayerAccess::InProc(obj);
   return result;
+}
+}  // namespace
+
+LRESULT Call(WindowData* w, UINT message, WPARAM wparam, LPARAM lparam) { return CallFrom(w, 0, message, wparam, lparam); }
+
+bool RecalcFrame(WindowData* w) {
+  HWND self = w->handle;
+  RECT outer = w->rect;
+  NCCALCSIZE_PARAMS params{{outer, outer, outer}};
+  Call(w, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&params));
+  if (!(w = Resolve(self))) return false;
+  RECT c = params.rgrc[0];
+  c.left = std::clamp(c.left, outer.left, outer.right);
+  c.right = std::clamp(c.right, c.left, outer.right);
+  c.top = std::clamp(c.top, outer.top, outer.bottom);
+  c.bottom = std::clamp(c.bottom, c.top, outer.bottom);
+  RECT nc{c.left - outer.left, c.top - outer.top, outer.right - c.right, outer.bottom - c.bottom};
+  bool changed = nc != w->nc;
+  w->nc = nc;
+  // The window's own scroll bars fill the strips beside the client area.
+  RECT client = OffsetRectBy(ClientRectOf(w), nc.left, nc.top);
+  bool left_bar = (w->ex_style & WS_EX_LEFTSCROLLBAR) != 0;
+  auto place = [&](HWND* bar, bool wanted, bool vertical) {
+    RECT where = vertical ? (left_bar ? RECT{0, client.top, client.left, client.bottom}
+                                      : RECT{client.right, client.top, RectWidth(outer), client.bottom})
+                          : RECT{client.left, client.bottom, client.right, RectHeight(outer)};
+    wanted = wanted && !IsRectEmpty(where);
+    WindowData* b = Resolve(*bar);
+    if (!b && wanted) {
+      CWnd* owner = w->obj;
+      if (!owner) return;
+      *bar = vs::CreateWindowFromClass(0, "SCROLLBAR", "", WS_CHILD | (vertical ? 1u : 0u), where, owner, 0);
+      b = Resolve(*bar);
+      if (!b) return;
+      // A window's own bar lives in its frame, outside every control list.
+      b->nc_bar = true;
+      if (WindowData* again = Resolve(self)) std::erase(again->children, *bar), again->children.insert(again->children.begin(), *bar);
+    }
+    if (!b) return;
+    if (CWnd* obj = b->obj) {
+      obj->SetWindowPos(nullptr, where.left, where.top, RectWidth(where), RectHeight(where), SWP_NOZORDER | SWP_NOACTIVATE);
+      obj->ShowWindow(wanted ? SW_SHOWNA : SW_HIDE);
+    }
+  };
+  place(&w->v_bar, (w->style & WS_VSCROLL) != 0, true);
+  if ((w = Resolve(self))) place(&w->h_bar, (w->style & WS_HSCROLL) != 0, false);
+  if ((w = Resolve(self)) && (w->style & WS_VISIBLE)) {
+    WindowData* top = TopLevelOf(w);
+    AddDirty(top, VisibleArea(w));
+  }
+  return changed;
 }
 void FlushGraveyard() {
   auto& g = S().graveyard;
@@ -169,6 +263,8 @@ BOOL CWnd::CreateEx(DWORD ex_style, const std::string& class_name, const std::st
     ResizeBackBuffer(w);
   }
   HWND self = m_hWnd;
+  RecalcFrame(w);
+  if (!(w = Resolve(self))) return FALSE;
   if (Call(w, WM_CREATE, 0, 0) == -1) {
     ::DestroyWindow(self);
     return FALSE;
@@ -187,6 +283,7 @@ BOOL CWnd::SubclassWindow(HWND hwnd) {
   if (w->auto_obj) S().graveyard.push_back(std::move(w->auto_obj));
   w->obj = this;
   m_hWnd = hwnd;
+  PreSubclassWindow();
   return TRUE;
 }
 
@@ -268,11 +365,33 @@ CWnd* CWnd::GetTopLevel() const {
   return top ? top->obj : nullptr;
 }
 
+CWnd* CWnd::GetWindow(UINT command) const {
+  WindowData* w = Resolve(m_hWnd);
+  if (!w) return nullptr;
+  auto controls = [](WindowData* p) {
+    std::vector<HWND> out;  // bottom to top, without the frame's own bars
+    for (HWND c : p->children)
+      if (WindowData* cw = Resolve(c); cw && !cw->nc_bar) out.push_back(c);
+    return out;
+  };
+  if (command == GW_CHILD) {
+    std::vector<HWND> list = controls(w);
+    return list.empty() ? nullptr : FromHandle(list.back());
+  }
+  WindowData* parent = w->IsChild() ? Resolve(w->parent) : nullptr;
+  if (!parent || (command != GW_HWNDNEXT && command != GW_HWNDPREV)) return nullptr;
+  std::vector<HWND> list = controls(parent);
+  auto at = std::find(list.begin(), list.end(), m_hWnd);
+  if (at == list.end()) return nullptr;
+  if (command == GW_HWNDNEXT) return at == list.begin() ? nullptr : FromHandle(*(at - 1));
+  return at + 1 == list.end() ? nullptr : FromHandle(*(at + 1));
+}
+
 CWnd* CWnd::GetDlgItem(int id) const {
   WindowData* w = Resolve(m_hWnd);
   if (!w) return nullptr;
   for (HWND c : w->children)
-    if (WindowData* cw = Resolve(c); cw && static_cast<int>(cw->id) == id) return cw->obj;
+    if (WindowData* cw = Resolve(c); cw && !cw->nc_bar && static_cast<int>(cw->id) == id) return cw->obj;
   return nullptr;
 }
 
@@ -283,7 +402,7 @@ int CWnd::GetDlgCtrlID() const {
 
 void CWnd::GetClientRect(RECT* rect) const {
   WindowData* w = Resolve(m_hWnd);
-  *rect = w ? RECT{0, 0, RectWidth(w->rect), RectHeight(w->rect)} : RECT{};
+  *rect = w ? ClientRectOf(w) : RECT{};
 }
 
 void CWnd::ClientToScreen(POINT* p) const {
@@ -315,8 +434,14 @@ void CWnd::ScreenToClient(RECT* r) const {
 }
 
 void CWnd::GetWindowRect(RECT* rect) const {
-  GetClientRect(rect);
-  ClientToScreen(rect);
+  WindowData* w = Resolve(m_hWnd);
+  WindowData* top = TopLevelOf(w);
+  if (!w || !top) {
+    *rect = RECT{};
+    return;
+  }
+  POINT o = WindowOrigin(w);
+  *rect = MakeRect(o.x + top->rect.left, o.y + top->rect.top, RectWidth(w->rect), RectHeight(w->rect));
 }
 
 BOOL CWnd::SetWindowPos(HWND insert_after, int x, int y, int cx, int cy, UINT flags) {
@@ -358,7 +483,11 @@ BOOL CWnd::SetWindowPos(HWND insert_after, int x, int y, int cx, int cy, UINT fl
     if (w->IsChild())
       AddDirty(top, VisibleArea(w));
   }
-  if (sized && Resolve(m_hWnd)) SendMessage(WM_SIZE, 0, MAKELPARAM(RectWidth(r), RectHeight(r)));
+  if ((sized || (flags & SWP_FRAMECHANGED)) && (w = Resolve(m_hWnd))) sized = RecalcFrame(w) || sized;
+  if (sized && (w = Resolve(m_hWnd))) {
+    RECT client = ClientRectOf(w);
+    SendMessage(WM_SIZE, 0, MAKELPARAM(RectWidth(client), RectHeight(client)));
+  }
   if (!(flags & SWP_NOMOVE) && Resolve(m_hWnd)) SendMessage(WM_MOVE, 0, MAKELPARAM(r.left, r.top));
   return TRUE;
 }
@@ -449,6 +578,13 @@ BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT swp_flags) {
   if (!w) return FALSE;
   DWORD before = w->style;
   w->style = (w->style & ~remove) | add;
+  if ((swp_flags & SWP_FRAMECHANGED) || ((before ^ w->style) & (WS_VSCROLL | WS_HSCROLL))) {
+    HWND self = m_hWnd;
+    if (RecalcFrame(w) && (w = Resolve(self))) {
+      RECT client = ClientRectOf(w);
+      SendMessage(WM_SIZE, 0, MAKELPARAM(RectWidth(client), RectHeight(client)));
+    }
+  }
   if (swp_flags || before != w->style) Invalidate();
   return before != w->style;
 }
@@ -461,14 +597,26 @@ BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT) {
 }
 
 void CWnd::SetWindowText(const std::string& text) {
-  WindowData* w = Resolve(m_hWnd);
-  if (!w || w->text == text) return;
-  w->text = text;
-  Invalidate();
+  if (Resolve(m_hWnd)) SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 std::string CWnd::GetWindowText() const {
+  std::string out;
+  if (Resolve(m_hWnd)) const_cast<CWnd*>(this)->SendMessage(WM_GETTEXT, 0, reinterpret_cast<LPARAM>(&out));
+  return out;
+}
+BOOL CWnd::OnDefaultSetText(WPARAM, LPARAM text) {
   WindowData* w = Resolve(m_hWnd);
-  return w ? w->text : std::string();
+  std::string value = text ? reinterpret_cast<const char*>(text) : "";
+  if (!w || w->text == value) return TRUE;
+  w->text = std::move(value);
+  Invalidate();
+  return TRUE;
+}
+LRESULT CWnd::OnDefaultGetText(WPARAM, LPARAM out) {
+  WindowData* w = Resolve(m_hWnd);
+  if (!w || !out) return 0;
+  *reinterpret_cast<std::string*>(out) = w->text;
+  return static_cast<LRESULT>(w->text.size());
 }
 
 void CWnd::SetFont(const LogFont& font, BOOL redraw) {
@@ -509,10 +657,14 @@ HWND WindowFromPoint(POINT p) {
   if (!IsUi()) return nullptr;
   State& s = S();
   auto visit = [&](auto&& self, WindowData* w, POINT local) -> WindowData* {
+    // local: window coordinates of w.
+    bool in_client = PtInRect(OffsetRectBy(ClientRectOf(w), w->nc.left, w->nc.top), local);
     for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
       WindowData* c = Resolve(*it);
       if (!c || !(c->style & WS_VISIBLE)) continue;
-      POINT inner{local.x - c->rect.left, local.y - c->rect.top};
+      if (!c->nc_bar && !in_client) continue;
+      POINT base = c->nc_bar ? POINT{} : POINT{w->nc.left, w->nc.top};
+      POINT inner{local.x - base.x - c->rect.left, local.y - base.y - c->rect.top};
       if (inner.x < 0 || inner.y < 0 || inner.x >= RectWidth(c->rect) || inner.y >= RectHeight(c->rect)) continue;
       if (c->region && !c->region->Contains(inner.x, inner.y)) continue;
       return self(self, c, inner);
@@ -561,5 +713,82 @@ std::size_t LiveWindowCount() {
   for (auto& w : S().table)
     if (w) ++n;
   return n;
+}
+}  // namespace vs
+
+HWND SetParent(HWND child, HWND new_parent) {
+  WindowData* w = Resolve(child);
+  WindowData* p = Resolve(new_parent);
+  if (!w || !p || !w->IsChild() || w->nc_bar) return nullptr;
+  for (WindowData* up = p; up; up = up->IsChild() ? Resolve(up->parent) : nullptr)
+    if (up == w) return nullptr;  // never under itself
+  HWND old = w->parent;
+  if (old == new_parent) return old;
+  if (w->style & WS_VISIBLE) AddDirty(TopLevelOf(w), VisibleArea(w));
+  if (WindowData* o = Resolve(old)) std::erase(o->children, child);
+  w->parent = new_parent;
+  p->children.push_back(child);
+  if (w->style & WS_VISIBLE) AddDirty(TopLevelOf(w), VisibleArea(w));
+  return old;
+}
+
+CWnd* CWnd::SetParent(CWnd* new_parent) {
+  return FromHandle(::SetParent(m_hWnd, new_parent ? new_parent->m_hWnd : nullptr));
+}
+
+BOOL SetWindowSubclass(HWND hwnd, SUBCLASSPROC proc, UINT_PTR id, DWORD_PTR data) {
+  WindowData* w = Resolve(hwnd);
+  if (!w || !proc) return FALSE;
+  for (Subclass& sc : w->subclasses)
+    if (sc.proc == proc && sc.id == id) {
+      sc.data = data;
+      return TRUE;
+    }
+  w->subclasses.push_back(Subclass{proc, id, data});
+  return TRUE;
+}
+
+BOOL RemoveWindowSubclass(HWND hwnd, SUBCLASSPROC proc, UINT_PTR id) {
+  WindowData* w = Resolve(hwnd);
+  if (!w) return FALSE;
+  auto before = w->subclasses.size();
+  std::erase_if(w->subclasses, [&](const Subclass& sc) { return sc.proc == proc && sc.id == id; });
+  return before != w->subclasses.size();
+}
+
+LRESULT DefSubclassProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  WindowData* w = Resolve(hwnd);
+  if (!w) return 0;
+  std::size_t depth = g_subclass_frame && g_subclass_frame->hwnd == hwnd ? g_subclass_frame->next : w->subclasses.size();
+  return CallFrom(w, depth, message, wparam, lparam);
+}
+
+LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
+  WindowData* w = Resolve(hwnd);
+  if (!w || index != GWLP_USERDATA) return 0;
+  std::swap(w->user_data, value);
+  return value;
+}
+
+LONG_PTR GetWindowLongPtr(HWND hwnd, int index) {
+  WindowData* w = Resolve(hwnd);
+  return w && index == GWLP_USERDATA ? w->user_data : 0;
+}
+
+int GetSystemMetrics(int index) {
+  switch (index) {
+    case SM_CXVSCROLL: case SM_CYHSCROLL: case SM_CYVTHUMB: case SM_CXHTHUMB: case SM_CXHSCROLL: case SM_CYVSCROLL:
+      return 17;
+    case SM_CXBORDER: case SM_CYBORDER: return 1;
+    case SM_CXEDGE: case SM_CYEDGE: return 2;
+    case SM_CXDOUBLECLK: case SM_CYDOUBLECLK: return 4;
+    default: return 0;
+  }
+}
+
+namespace vs {
+bool IsWindowScrollBar(HWND hwnd) {
+  WindowData* w = Resolve(hwnd);
+  return w && w->nc_bar;
 }
 }  // namespace vs

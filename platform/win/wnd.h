@@ -18,6 +18,12 @@
 
 namespace vs {
 class Backend;
+class MessageMapBase;
+}
+class CWnd;
+namespace vs {
+bool DispatchFromMap(CWnd& self, const MessageMapBase* from, UINT message, WPARAM wparam, LPARAM lparam,
+                     LRESULT* result);
 }
 
 using CDC = vs::DC;
@@ -43,12 +49,20 @@ class CWnd {
   // object receives its messages from now on.
   BOOL SubclassWindow(HWND hwnd);
   BOOL SubclassDlgItem(UINT id, CWnd* parent);
+  // Called when SubclassWindow attached this object to its window: a
+  // control takes over the state the window had (its text, its styles).
+  virtual void PreSubclassWindow() {}
   virtual BOOL DestroyWindow();
 
-  // Message handling. The default procedure does what the platform does for
-  // a window without own handling (erase, caption drag, close, ...).
+  // Message handling (win/message_map.h): WindowProc runs the rows of the
+  // class's message map, chained down to CWnd's own table, the default
+  // procedure (erase, caption drag, close, ...). Default() goes on with the
+  // message being handled below the table of the running handler.
   virtual LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT DefWindowProc(UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT Default();
+  virtual const vs::MessageMapBase* GetMessageMap() const;
+  static const vs::MessageMapBase& Map();
   virtual BOOL PreTranslateMessage(MSG* msg) { return FALSE; }
   // Called after the last message (WM_NCDESTROY).
   virtual void PostNcDestroy() {}
@@ -56,7 +70,8 @@ class CWnd {
   LRESULT SendMessage(UINT message, WPARAM wparam = 0, LPARAM lparam = 0);
   BOOL PostMessage(UINT message, WPARAM wparam = 0, LPARAM lparam = 0);
 
-  // Geometry (no non-client area: window and client rectangles coincide).
+  // Geometry. The client area is the window less its non-client part (the
+  // window's own scroll bars); children sit in their parent's client area.
   void GetClientRect(RECT* rect) const;
   void GetWindowRect(RECT* rect) const;  // screen coordinates
   void ClientToScreen(POINT* p) const;
@@ -73,15 +88,22 @@ class CWnd {
 
   // Tree.
   CWnd* GetParent() const;
+  CWnd* SetParent(CWnd* new_parent);
   CWnd* GetDlgItem(int id) const;
   int GetDlgCtrlID() const;
   CWnd* GetTopLevel() const;
+  // GW_CHILD: the top child; GW_HWNDNEXT / GW_HWNDPREV: the sibling below /
+  // above; null at the ends.
+  CWnd* GetWindow(UINT command) const;
 
   // Styles and text.
   DWORD GetStyle() const;
   DWORD GetExStyle() const;
   BOOL ModifyStyle(DWORD remove, DWORD add, UINT swp_flags = 0);
   BOOL ModifyStyleEx(DWORD remove, DWORD add, UINT swp_flags = 0);
+  // Through WM_SETTEXT (lParam: the UTF-8 text) and WM_GETTEXT (lParam: a
+  // std::string* that receives it), so controls keeping their own text
+  // (edits) answer for themselves.
   void SetWindowText(const std::string& text);
   std::string GetWindowText() const;
   void SetFont(const vs::LogFont& font, BOOL redraw = TRUE);
@@ -106,7 +128,23 @@ class CWnd {
 
  private:
   friend struct WindowLayerAccess;
+  friend bool vs::DispatchFromMap(CWnd&, const vs::MessageMapBase*, UINT, WPARAM, LPARAM, LRESULT*);
+  struct DispatchFrame {
+    UINT message;
+    WPARAM wparam;
+    LPARAM lparam;
+    const vs::MessageMapBase* next;  // where Default() goes on
+    DispatchFrame* outer;
+  };
+  // The default procedure's handlers.
+  BOOL OnDefaultErase(CDC* dc);
+  void OnDefaultNcButtonDown(WPARAM hit, LPARAM point);
+  void OnDefaultClose();
+  BOOL OnDefaultSetText(WPARAM, LPARAM text);
+  LRESULT OnDefaultGetText(WPARAM, LPARAM out);
+  void OnDefaultNcCalcSize(WPARAM valid, LPARAM params);
   int in_proc_ = 0;
+  DispatchFrame* frame_ = nullptr;
 };
 
 // Paint device contexts: BeginPaint/EndPaint around a WM_PAINT, and a
@@ -132,6 +170,21 @@ class CClientDC : public vs::DC {
 };
 
 // Free functions over handles.
+using DWORD_PTR = std::uintptr_t;
+// A procedure put in front of a window's own (its object's WindowProc):
+// it sees every message first and passes on with DefSubclassProc.
+using SUBCLASSPROC = LRESULT (*)(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR id, DWORD_PTR data);
+BOOL SetWindowSubclass(HWND hwnd, SUBCLASSPROC proc, UINT_PTR id, DWORD_PTR data);
+BOOL RemoveWindowSubclass(HWND hwnd, SUBCLASSPROC proc, UINT_PTR id);
+LRESULT DefSubclassProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+constexpr int GWLP_USERDATA = -21;
+LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value);
+LONG_PTR GetWindowLongPtr(HWND hwnd, int index);
+// Moves a child into another parent (its rectangle stays in the new
+// parent's client coordinates); returns the previous parent.
+HWND SetParent(HWND child, HWND new_parent);
+// Fixed metrics of the layer (SM_CXVSCROLL, SM_CYHSCROLL, SM_CXHTHUMB, ...).
+int GetSystemMetrics(int index);
 using HOOKPROC = LRESULT (*)(int code, WPARAM wparam, LPARAM lparam);
 struct HHOOK__;
 using HHOOK = HHOOK__*;
@@ -149,6 +202,10 @@ Backend* CurrentBackend();
 // Dispatches everything queued (pre-translation included) and paints;
 // a WM_QUIT stays queued for the outer loop. User-interface thread only.
 void PumpPendingMessages();
+// A nested message loop (modal dialogs, menus): retrieves, pre-translates,
+// translates and dispatches until `done` says so; a WM_QUIT is left queued
+// for the outer loop and ends it too.
+void RunModalLoop(const std::function<bool()>& done);
 // Runs task on the user-interface thread inside its message loop; any thread.
 bool PostThreadTask(std::function<void()> task);
 // Registers a window class by name: CreateEx with that name makes the
@@ -157,8 +214,23 @@ void RegisterWindowClass(const std::string& name, WindowFactory factory, UINT cl
 // Creates a window of a registered class whose object the window owns.
 HWND CreateWindowFromClass(DWORD ex_style, const std::string& class_name, const std::string& text, DWORD style,
                            const RECT& rect, CWnd* parent, UINT id);
+// The composition an input method is making for hwnd (empty when none),
+// with its cursor in characters.
+std::string GetCompositionText(HWND hwnd, int* cursor = nullptr);
+// A filter that sees every message before it is dispatched (in every loop:
+// the main one, modal dialogs', menus'), newest first; returning true keeps
+// the message from its window. Menus and open drop-down lists take the keys
+// and the clicks outside them this way. Returns a token for PopMessageFilter.
+int PushMessageFilter(std::function<bool(MSG*)> filter);
+void PopMessageFilter(int token);
+// The desktop's text clipboard.
+void SetClipboardText(const std::string& text);
+std::string GetClipboardText();
 // How many windows are alive (tests).
 std::size_t LiveWindowCount();
+// True for the scroll bars a window with WS_VSCROLL / WS_HSCROLL has of its
+// own (they report to that window, with no bar handle).
+bool IsWindowScrollBar(HWND hwnd);
 }  // namespace vs
 
 BOOL IsWindow(HWND hwnd);
@@ -187,6 +259,12 @@ BOOL IsWindowVisible(HWND hwnd);
 HWND WindowFromPoint(POINT screen_point);
 BOOL GetCursorPos(POINT* p);
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* tme);
+// Keeps the pointer inside a screen rectangle; null lets it go. The layer
+// also lets it go when the left button comes up, when the capture ends or
+// moves, when the program loses the keyboard and when the window it served
+// is destroyed, so the pointer can never stay locked.
+BOOL ClipCursor(const RECT* rect);
+BOOL GetClipCursor(RECT* rect);
 SHORT GetKeyState(int vk);
 HHOOK SetWindowsHookEx(int id, HOOKPROC proc, void* module, DWORD thread_id);
 BOOL UnhookWindowsHookEx(HHOOK hook);

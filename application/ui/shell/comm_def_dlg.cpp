@@ -1,7 +1,6 @@
 #include "ui/shell/comm_def_dlg.h"
 
 #include "ui/toolkit/lang_text.h"
-#include "ui/toolkit/skin_environment.h"
 
 namespace {
 constexpr int kWidth = 360, kHeight = 190;
@@ -49,14 +48,14 @@ BOOL CCommDefDlg::OnInitDialog() {
   m_ok.SubclassDlgItem(kOkId, this);
   m_cancel.SubclassDlgItem(kCancelId, this);
 
-  if (m_background.LoadFile(SkinFolder("bg") + "comm_def_bg.KUB") && m_background.GetImage(0)) {
+  if (m_background.LoadFile(Context().SkinFolder("bg") + "comm_def_bg.KUB") && m_background.GetImage(0)) {
     CImgB* first = m_background.GetImage(0);
     m_dragRect = RECT{0, 0, first->Width, std::abs(first->Height)};
     m_dragEnabled = TRUE;
   }
-  LoadRegionFile(RegionFolder() + "comm_def.rbg");
+  LoadRegionFile(Context().RegionFolder() + "comm_def.rbg");
 
-  std::string buttons = SkinFolder("btn");
+  std::string buttons = Context().SkinFolder("btn");
   if (m_close.SetImage(buttons + "main_btn_close.KUB")) {
     m_close.MoveTo(331, 10);
     m_close.SetRegionColor(SkinImageKeyColor);
@@ -75,7 +74,7 @@ BOOL CCommDefDlg::OnInitDialog() {
     m_cancel.ShowWindow(SW_HIDE);
   }
 
-  if (m_index != 0) m_text = GetPopMessageText(m_index);
+  if (m_index != 0) m_text = GetPopMessageText(Context(), m_index);
   m_text = ReplaceLineMarks(m_text, "\n\n");
   if (!m_suffix.empty()) m_text += m_suffix;
   return TRUE;
@@ -91,17 +90,11 @@ void CCommDefDlg::OnDrawExtra(CDC* dc) {
   dc->DrawText(m_text, &text, DT_CENTER | DT_VCENTER | DT_WORDBREAK);
 }
 
-LRESULT CCommDefDlg::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_COMMAND && HIWORD(wparam) == BN_CLICKED) {
-    switch (LOWORD(wparam)) {
-      case kOkId:
-        EndDialog(IDOK);
-        return 0;
-      case kCloseId:
-      case kCancelId:
-        OnCancel();
-        return 0;
-    }
-  }
-  return CBaseDialog::WindowProc(message, wparam, lparam);
+const vs::MessageMap<CCommDefDlg>& CCommDefDlg::Map() {
+  static const vs::MessageMap<CCommDefDlg> map{{
+      vs::OnCommand<&CCommDefDlg::OnOkButton>(kOkId),
+      vs::OnCommand<&CCommDefDlg::OnCancelButton>(kCloseId),
+      vs::OnCommand<&CCommDefDlg::OnCancelButton>(kCancelId),
+  }, &CBaseDialog::Map()};
+  return map;
 }

@@ -5,7 +5,7 @@
 
 #include "ui/shell/pop_message.h"
 #include "ui/toolkit/base_dialog.h"
-#include "ui/toolkit/kub_skin_btn.h"
+#include "ui/controls/kub_skin_btn.h"
 
 class CCommDefDlg : public CBaseDialog {
  public:
@@ -21,12 +21,15 @@ class CCommDefDlg : public CBaseDialog {
   BOOL OnInitDialog() override;
   void OnDrawExtra(CDC* mem_dc) override;
   void OnOK() override {}  // Enter does not close the box
-  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+  const vs::MessageMapBase* GetMessageMap() const override { return &Map(); }
+  static const vs::MessageMap<CCommDefDlg>& Map();
 
   const std::string& Text() const { return m_text; }
   CKubSkinBtn m_close, m_ok, m_cancel;
 
  private:
+  void OnOkButton() { EndDialog(IDOK); }
+  void OnCancelButton() { OnCancel(); }
   PopMessageIndex m_index = 0;
   UINT m_buttons = 0;
   std::string m_text;

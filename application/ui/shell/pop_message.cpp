@@ -1,6 +1,6 @@
 #include "ui/shell/pop_message.h"
 
-#include "ui/toolkit/lang_text.h"
+#include "ui/toolkit/app_context.h"
 
 namespace {
 constexpr const char* kKeys[] = {
@@ -21,8 +21,8 @@ std::string PopMessageKey(PopMessageIndex index) {
   return kKeys[index];
 }
 
-std::string GetPopMessageText(PopMessageIndex index) {
+std::string GetPopMessageText(const AppContext& context, PopMessageIndex index) {
   std::string key = PopMessageKey(index);
   if (key.empty()) return {};
-  return ReadLangText("pop_msg", key);
+  return context.LangText("pop_msg", key);
 }

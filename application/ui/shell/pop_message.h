@@ -7,6 +7,7 @@ using PopMessageIndex = unsigned int;
 
 // The key of [pop_msg] for the number; empty for any other number.
 std::string PopMessageKey(PopMessageIndex index);
-// The text from the language file (at most 259 characters), empty when the
-// key or the file is missing.
-std::string GetPopMessageText(PopMessageIndex index);
+class AppContext;
+// The text from the context's language file (at most 259 characters), empty
+// when the key or the file is missing.
+std::string GetPopMessageText(const AppContext& context, PopMessageIndex index);

@@ -6,21 +6,37 @@
 
 #include "base/paths.h"
 #include "ui/toolkit/mem_dc.h"
-#include "ui/toolkit/skin_environment.h"
 
-CBaseDialog::CBaseDialog(UINT template_id, CWnd* parent)
-    : CDialog(template_id, parent), saved_focus_word_(HotKeyFocusWord()) {
-  HotKeyFocusWord() = 0;
+CBaseDialog::CBaseDialog(UINT template_id, CWnd* parent, AppContext* context)
+    : CDialog(template_id, parent), focus_owner_(context ? context : &ContextOf(parent)) {
+  if (context) SetContext(context);
+  saved_focus_word_ = focus_owner_->HotKeyFocusWord();
+  focus_owner_->HotKeyFocusWord() = 0;
 }
 
 CBaseDialog::~CBaseDialog() {
-  HotKeyFocusWord() = saved_focus_word_;
+  focus_owner_->HotKeyFocusWord() = saved_focus_word_;
   if (m_hWnd) DestroyWindow();
+}
+
+const vs::MessageMap<CBaseDialog>& CBaseDialog::Map() {
+  static const vs::MessageMap<CBaseDialog> map{{
+      vs::OnPaint<&CBaseDialog::OnPaint>(),
+      vs::OnEraseBkgnd<&CBaseDialog::OnErase>(),
+      vs::OnMouse<&CBaseDialog::OnLButtonDown>(WM_LBUTTONDOWN),
+  }, &CDialog::Map()};
+  return map;
 }
 
 BOOL CBaseDialog::OnInitDialog() {
   CDialog::OnInitDialog();
   SetWindowPos(HWND_TOP, 0, 0, m_width, m_height, SWP_NOMOVE);
+  AppContext& context = Context();
+  if (std::string title = GetWindowText(); title.rfind("lang:", 0) == 0) SetWindowText(context.ResolveText(title));
+  for (CWnd* child = GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
+    std::string text = child->GetWindowText();
+    if (text.rfind("lang:", 0) == 0) child->SetWindowText(context.ResolveText(text));
+  }
   return TRUE;
 }
 
@@ -83,8 +99,7 @@ void CBaseDialog::DrawSkin(CDC* dc) {
   if (m_titleShown) m_title.DrawItemTransparent(0, dc, m_titleX, m_titleY);
 }
 
-void CBaseDialog::OnPaint() {
-  CPaintDC dc(this);
+void CBaseDialog::OnPaint(CDC& dc) {
   RECT client;
   GetClientRect(&client);
   CMemDC mem(&dc, client);
@@ -97,16 +112,17 @@ void CBaseDialog::OnLButtonDown(UINT, POINT point) {
   if (m_dragEnabled && PtInRect(m_dragRect, point)) PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
 }
 
-LRESULT CBaseDialog::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
-  switch (message) {
-    case WM_PAINT:
-      OnPaint();
-      return 0;
-    case WM_ERASEBKGND:
-      return TRUE;  // the skin covers the whole window
-    case WM_LBUTTONDOWN:
-      OnLButtonDown(static_cast<UINT>(wparam), POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
-      return 0;
+
+bool CBaseDialog::ApplySkin(std::string_view, const SkinAttrs& attrs) {
+  std::string background = attrs.Path("BasePath");
+  if (background.empty() || !m_background.LoadFile(background)) m_background.Clear();
+  m_backgroundKind = m_background.GetCount();
+  if (std::string region = attrs.Path("RgnPath"); !region.empty()) LoadRegionFile(region);
+  if (!attrs.Empty("TitlePath")) {
+    POINT at = attrs.Pair("TitlePoint");
+    SetTitleImage(attrs.Path("TitlePath"), at.x, at.y);
   }
-  return CDialog::WindowProc(message, wparam, lparam);
+  SetCaptionArea(attrs.Caption());
+  Invalidate();
+  return true;
 }

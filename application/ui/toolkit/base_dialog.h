@@ -2,25 +2,35 @@
 // title image, window outline and size from a region file, a caption area
 // that drags the window, double-buffered painting with a hook for derived
 // dialogs, and the hot-key focus word switched off while the object lives.
+// It carries the application context its windows use (the one it was given,
+// else its parent's, else the program's), and shows template texts written
+// "lang:section/key" in the language file's words.
 #pragma once
 #include <string>
 
+#include "ui/toolkit/app_context.h"
 #include "ui/toolkit/load_sprite.h"
+#include "ui/toolkit/skin_layout.h"
 #include "win/dialog.h"
 
-class CBaseDialog : public CDialog {
+class CBaseDialog : public CDialog, public ContextCarrier, public SkinLayoutTarget {
  public:
-  CBaseDialog(UINT template_id, CWnd* parent);
+  CBaseDialog(UINT template_id, CWnd* parent, AppContext* context = nullptr);
   ~CBaseDialog() override;
 
+  AppContext& Context() const { return ContextOf(this); }
   BOOL OnInitDialog() override;
   BOOL LoadRegionFile(const std::string& path);
   void SetCaptionArea(int mode);
   BOOL SetTitleImage(const std::string& path, int x, int y);
   virtual void OnDrawExtra(CDC* mem_dc) {}
   void DrawSkin(CDC* dc);
+  // BASE_DIALOG entries: background, region, title picture, drag area.
+  bool AcceptsSkinType(std::string_view type) const override { return type == "BASE_DIALOG"; }
+  bool ApplySkin(std::string_view type, const SkinAttrs& attrs) override;
 
-  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+  const vs::MessageMapBase* GetMessageMap() const override { return &Map(); }
+  static const vs::MessageMap<CBaseDialog>& Map();
 
   // Read by derived dialogs and tests.
   CLoadSprite m_background;
@@ -35,9 +45,11 @@ class CBaseDialog : public CDialog {
   int m_backgroundKind = 3;
 
  protected:
-  void OnPaint();
+  void OnPaint(CDC& dc);
   void OnLButtonDown(UINT flags, POINT point);
 
  private:
+  BOOL OnErase(CDC*) { return TRUE; }  // the skin covers the whole window
+  AppContext* focus_owner_;
   std::int32_t saved_focus_word_;
 };

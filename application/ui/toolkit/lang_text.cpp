@@ -9,7 +9,6 @@
 
 #include "base/profile.h"
 #include "base/utf.h"
-#include "ui/toolkit/skin_environment.h"
 
 namespace {
 constexpr std::size_t kMaxUnits = 259;
@@ -66,10 +65,6 @@ std::string ReadLangTextFrom(const std::string& path, std::string_view section, 
     return {};
   }
   return CutToBuffer(*value);
-}
-
-std::string ReadLangText(std::string_view section, std::string_view key) {
-  return ReadLangTextFrom(GetLangFilePath(), section, key);
 }
 
 std::string ReplaceLineMarks(std::string text, std::string_view line_break) {

@@ -7,8 +7,7 @@
 #include <string_view>
 
 // At most 259 characters, as the program's 260-character buffers hold.
-std::string ReadLangText(std::string_view section, std::string_view key);
-// Same, from a given file.
+// Windows read through their AppContext, which names the file.
 std::string ReadLangTextFrom(const std::string& path, std::string_view section, std::string_view key);
 
 // Replaces every "@@@" by the given line break text.

@@ -91,28 +91,33 @@ void CImgB::DrawTransparent(CDC* dc, int x, int y) {
   dc->TransparentBlt(x, y, Width, std::abs(Height), mem, 0, 0, Width, std::abs(Height), SkinImageKeyColor);
 }
 
+CRgn RegionWithoutKey(const vs::Bitmap& picture, int w, int h, COLORREF key, int* matched) {
+  // Built row by row, which gives the same pixels as taking them out one at
+  // a time.
+  vs::Region::Builder keep;
+  int count = 0;
+  int iw = std::min(w, picture.Width()), ih = std::min(h, picture.Height());
+  for (int y = 0; y < h; ++y) {
+    int run = 0;
+    for (int x = 0; x < iw && y < ih; ++x) {
+      if (picture.GetPixel(x, y) != key) continue;
+      ++count;
+      keep.AddSpan(y, run, x);
+      run = x + 1;
+    }
+    keep.AddSpan(y, run, w);
+  }
+  if (matched) *matched = count;
+  return keep.Build();
+}
+
 int CImgB::MakeRegion(CWnd* wnd, CRgn* region, COLORREF key) {
   if (!wnd || !wnd->m_hWnd || !region) return 0;
   RECT client;
   wnd->GetClientRect(&client);
   vs::DC window_dc;
   if (!EnsureBitmap(&window_dc)) return 0;
-  int w = RectWidth(client), h = RectHeight(client);
-  // The client rectangle without every pixel of the key colour; built row by
-  // row, which gives the same pixels as taking them out one at a time.
-  vs::Region::Builder keep;
   int matched = 0;
-  int iw = std::min(w, bitmap_.Width()), ih = std::min(h, bitmap_.Height());
-  for (int y = 0; y < h; ++y) {
-    int run = 0;
-    for (int x = 0; x < iw && y < ih; ++x) {
-      if (bitmap_.GetPixel(x, y) != key) continue;
-      ++matched;
-      keep.AddSpan(y, run, x);
-      run = x + 1;
-    }
-    keep.AddSpan(y, run, w);
-  }
-  *region = keep.Build();
+  *region = RegionWithoutKey(bitmap_, RectWidth(client), RectHeight(client), key, &matched);
   return matched > 0 ? 1 : 0;
 }

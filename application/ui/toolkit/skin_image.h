@@ -11,6 +11,10 @@
 
 constexpr COLORREF SkinImageKeyColor = 0xFF00FF;
 
+// A w x h window region without the pixels of `picture` that have the key
+// colour (pixels beyond the picture stay in); matched counts those pixels.
+CRgn RegionWithoutKey(const vs::Bitmap& picture, int w, int h, COLORREF key, int* matched);
+
 class CImgB {
  public:
   virtual ~CImgB() = default;

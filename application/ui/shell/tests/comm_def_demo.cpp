@@ -4,14 +4,13 @@
 // clicks Cancel through the X server and expects the box to answer IDCANCEL.
 //
 // Usage (under Xvfb): comm_def_demo <screenshot.png>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include <chrono>
 #include <cstdio>
 #include <thread>
 
 #include "backend/backend.h"
+#include "ui/toolkit/tests/x_screen.h"
 #include "base/paths.h"
 #include "ctl/controls.h"
 #include "gfx/bitmap.h"
@@ -19,26 +18,6 @@
 
 namespace {
 
-vs::Bitmap GrabScreen() {
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) return {};
-  Window root = DefaultRootWindow(display);
-  XWindowAttributes attrs;
-  XGetWindowAttributes(display, root, &attrs);
-  XImage* image = XGetImage(display, root, 0, 0, attrs.width, attrs.height, AllPlanes, ZPixmap);
-  vs::Bitmap shot;
-  if (image) {
-    shot = vs::Bitmap::Create(attrs.width, attrs.height);
-    for (int y = 0; y < attrs.height; ++y)
-      for (int x = 0; x < attrs.width; ++x) {
-        unsigned long p = XGetPixel(image, x, y);
-        shot.SetPixel(x, y, RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
-      }
-    XDestroyImage(image);
-  }
-  XCloseDisplay(display);
-  return shot;
-}
 
 constexpr COLORREF kDesktop = RGB(0x70, 0x80, 0x90);
 

@@ -9,7 +9,7 @@
 #include "backend/backend.h"
 #include "ui/toolkit/tests/ui_fixture.h"
 #include "ui/toolkit/lang_text.h"
-#include "ui/toolkit/skin_environment.h"
+#include "ui/toolkit/app_context.h"
 
 using vs::testing::ClickWindow;
 using vs::testing::PressKey;
@@ -32,7 +32,7 @@ TEST_F(CommDefDlgTest, EveryNumberedMessageShowsItsTextAndAnswers) {
   for (PopMessageIndex index = 1; index <= 39; ++index) {
     for (UINT buttons : {CCommDefDlg::kOkOnly, CCommDefDlg::kOkAndCancel}) {
       CCommDefDlg box(index, buttons);
-      std::string expected = ReplaceLineMarks(GetPopMessageText(index), "\n\n");
+      std::string expected = ReplaceLineMarks(GetPopMessageText(ProgramContext(), index), "\n\n");
       INT_PTR result = RunBox(box, [&](CCommDefDlg& b) {
         EXPECT_EQ(b.Text(), expected) << index;
         EXPECT_FALSE(expected.empty()) << "message " << index << " has no text in the generated lang.xml";
@@ -51,7 +51,7 @@ TEST_F(CommDefDlgTest, EveryShippedMessageFitsTheTextArea) {
   measure.SelectFont(vs::LogFont{"Tahoma", -13, 400, false, false});
   for (PopMessageIndex index = 1; index <= 39; ++index) {
     RECT r = CCommDefDlg::kTextRect;
-    int height = measure.DrawText(ReplaceLineMarks(GetPopMessageText(index), "\n\n"), &r,
+    int height = measure.DrawText(ReplaceLineMarks(GetPopMessageText(ProgramContext(), index), "\n\n"), &r,
                                   DT_CENTER | DT_WORDBREAK | DT_CALCRECT);
     EXPECT_LE(height, RectHeight(CCommDefDlg::kTextRect)) << "message " << index;
     EXPECT_LE(RectWidth(r), RectWidth(CCommDefDlg::kTextRect)) << "message " << index;
@@ -113,7 +113,7 @@ TEST_F(CommDefDlgTest, LineMarksBecomeAnEmptyLineAndSuffixFollows) {
   std::snprintf(suffix, sizeof suffix, "   [ %d ]", -21);
   CCommDefDlg error_box(suffix, 18, CCommDefDlg::kOkOnly, nullptr);
   RunBox(error_box, [](CCommDefDlg& b) {
-    EXPECT_EQ(b.Text(), GetPopMessageText(18) + "   [ -21 ]");
+    EXPECT_EQ(b.Text(), GetPopMessageText(ProgramContext(), 18) + "   [ -21 ]");
     b.EndDialog(IDOK);
   });
   CCommDefDlg empty(0u, CCommDefDlg::kOkOnly);
@@ -195,8 +195,13 @@ TEST_F(CommDefDlgTest, MissingOrDamagedSkinFilesLeaveAWorkingBoxAndDeleteNothing
     CRgn region;
     EXPECT_EQ(b.GetWindowRgn(&region), RGN_ERROR);  // no outline from a broken file
     EXPECT_FALSE(b.m_dragEnabled);
-    // The OK button without its images is the plain button of the template.
-    EXPECT_NE(b.m_ok.GetButtonStyle(), static_cast<UINT>(BS_OWNERDRAW));
+    // The OK button without its images shows the plain face at the place
+    // and size of the template, and still answers.
+    EXPECT_FALSE(b.m_ok.Face().Loaded());
+    RECT ok;
+    b.m_ok.GetClientRect(&ok);
+    EXPECT_EQ(RectWidth(ok), 78);
+    EXPECT_EQ(vs::testing::WindowPixels(&b.m_ok).GetPixel(3, 3), SkinFace::PlainColour(FaceLook{}));
     ClickWindow(&b.m_ok, 5, 5);
   });
   EXPECT_EQ(result, IDOK);

@@ -5,68 +5,28 @@
 #include <fstream>
 
 #include "ui/toolkit/tests/ui_fixture.h"
+#include "ui/toolkit/tests/skin_files.h"
 #include "config/app_config.h"
 #include "ui/toolkit/base_dialog.h"
-#include "ui/toolkit/color_btn.h"
-#include "ui/toolkit/hover_button.h"
-#include "ui/toolkit/kub_skin_btn.h"
 #include "ui/toolkit/lang_text.h"
-#include "ui/toolkit/skin_environment.h"
+#include "ui/toolkit/app_context.h"
 
 namespace fs = std::filesystem;
 using namespace vs::testing;
 
 namespace {
 
-constexpr COLORREF kKey = 0xFF00FF;
-
-std::vector<BYTE> Kub(const std::vector<vs::Bitmap>& images) {
-  std::vector<BYTE> out;
-  auto put = [&](std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<BYTE>(v >> (8 * i)));
-  };
-  put(static_cast<std::uint32_t>(images.size()));
-  for (const auto& b : images) {
-    auto dib = b.ToPackedDib();
-    put(static_cast<std::uint32_t>(dib.size()));
-    out.insert(out.end(), dib.begin(), dib.end());
-  }
-  return out;
-}
-
-vs::Bitmap Solid(int w, int h, COLORREF c) {
-  vs::Bitmap b = vs::Bitmap::Create(w, h);
-  vs::DC(b).FillSolidRect(0, 0, w, h, c);
-  return b;
-}
+using namespace skin_files;
 
 class ToolkitTest : public HeadlessUiTest {
  protected:
-  void SetUp() override {
-    HeadlessUiTest::SetUp();
-    char t[] = "/tmp/vistrel-toolkit-XXXXXX";
-    dir_ = mkdtemp(t);
-  }
-  void TearDown() override {
-    HeadlessUiTest::TearDown();
-    fs::remove_all(dir_);
-  }
-  std::string Write(const std::string& name, const std::vector<BYTE>& bytes) {
-    std::string path = dir_ + "/" + name;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    return path;
-  }
-  // Four button states in four colours, each with a key-coloured corner.
+  std::string Write(const std::string& name, const std::vector<BYTE>& bytes) { return folder_.Write(name, bytes); }
+  // Button states in colours, each with a key-coloured corner.
   std::string ButtonImages(const std::string& name, std::vector<COLORREF> colours) {
-    std::vector<vs::Bitmap> images;
-    for (COLORREF c : colours) {
-      vs::Bitmap b = Solid(40, 20, c);
-      b.SetPixel(0, 0, kKey);
-      images.push_back(b);
-    }
-    return Write(name, Kub(images));
+    return folder_.Buttons(name, colours);
   }
-  std::string dir_;
+  Folder folder_;
+  const std::string& dir_ = folder_.Path();
 };
 
 struct LoadCase {
@@ -233,6 +193,8 @@ TEST_F(ToolkitTest, FocusWordIsSavedClearedAndRestoredInNestedOrder) {
   CAppConfig config(std::string("Vistrel"));
   config.m_strProgramFolder = dir_ + "/";
   config.m_nHotKeyFocusWord = 16;
+  AppContext context(config);
+  InstallAppContext(&context);
   {
     SkinnedDialog property;
     EXPECT_EQ(config.m_nHotKeyFocusWord, 0);
@@ -243,134 +205,8 @@ TEST_F(ToolkitTest, FocusWordIsSavedClearedAndRestoredInNestedOrder) {
     EXPECT_EQ(config.m_nHotKeyFocusWord, 0);
   }
   EXPECT_EQ(config.m_nHotKeyFocusWord, 16);
-  EXPECT_EQ(GetLangFilePath(), config.m_strProgramFolder + "lang.xml");
-}
-
-// A parent window that records the clicks its buttons report.
-class Host : public CWnd {
- public:
-  LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
-    if (m == WM_COMMAND && HIWORD(w) == BN_CLICKED) clicks.push_back(LOWORD(w));
-    if (m == WM_LBUTTONDOWN) parent_clicks++;
-    return CWnd::WindowProc(m, w, l);
-  }
-  std::vector<int> clicks;
-  int parent_clicks = 0;
-};
-
-TEST_F(ToolkitTest, PushButtonShowsEveryStateTooltipAndClicks) {
-  const std::vector<COLORREF> colours = {RGB(10, 0, 0), RGB(20, 0, 0), RGB(30, 0, 0), RGB(40, 0, 0)};
-  Host host;
-  ASSERT_TRUE(host.CreateEx(0, "", "", WS_POPUP | WS_VISIBLE, RECT{100, 100, 300, 200}, nullptr, 0));
-  CKubSkinBtn button;
-  ASSERT_TRUE(button.CreateEx(0, "BUTTON", "", WS_CHILD | WS_VISIBLE, RECT{0, 0, 1, 1}, &host, 42));
-  ASSERT_TRUE(button.SetImage(ButtonImages("b.KUB", colours)));
-  button.MoveTo(20, 30);
-  ASSERT_TRUE(button.SetRegionColor(kKey));
-  ASSERT_TRUE(button.SetToolTipText("Save the project"));
-  EXPECT_FALSE(button.SetToolTipText("Another text"));
-  auto shown = [&] { return WindowPixels(&button).GetPixel(20, 10); };
-  MoveMouse(0, 0);
-  EXPECT_EQ(shown(), colours[0]);
-  MoveToWindow(&button, 20, 10);
-  Advance(5);
-  EXPECT_EQ(shown(), colours[1]);
-  EXPECT_FALSE(button.ToolTip()->IsShown());
-  Advance(CToolTipCtrl::kInitialDelayMs);
-  EXPECT_TRUE(button.ToolTip()->IsShown());
-  EXPECT_EQ(button.ToolTip()->ShownText(), "Save the project");
-  MouseDown();
-  EXPECT_FALSE(button.ToolTip()->IsShown());
-  EXPECT_EQ(shown(), colours[2]);
-  MouseUp();
-  EXPECT_EQ(host.clicks, std::vector<int>{42});
-  button.Down = TRUE;
-  button.Invalidate();
-  EXPECT_EQ(shown(), colours[2]) << "a tab shown as down stays pressed under the pointer";
-  button.Down = FALSE;
-  button.EnableWindow(FALSE);
-  MoveMouse(0, 0);
-  EXPECT_EQ(shown(), colours[3]);
-  // The key-coloured corner is cut away: a click there reaches the parent.
-  button.EnableWindow(TRUE);
-  ClickWindow(&button, 0, 0);
-  EXPECT_EQ(host.clicks.size(), 1u);
-  EXPECT_EQ(host.parent_clicks, 1);
-}
-
-TEST_F(ToolkitTest, ColourButtonPaintsItsSwatchUnlessNone) {
-  Host host;
-  ASSERT_TRUE(host.CreateEx(0, "", "", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100}, nullptr, 0));
-  CColorBtn button;
-  ASSERT_TRUE(button.CreateEx(0, "BUTTON", "", WS_CHILD | WS_VISIBLE, RECT{0, 0, 1, 1}, &host, 5));
-  button.SetImage(ButtonImages("c.KUB", {RGB(1, 1, 1), RGB(2, 2, 2), RGB(3, 3, 3), RGB(4, 4, 4)}));
-  button.MoveTo(0, 0);
-  button.SetSwatchRect(RECT{10, 10, 10, 20});
-  EXPECT_EQ(button.m_swatch, (RECT{5, 14, 15, 17}));
-  button.SetColor(kKey, TRUE);
-  EXPECT_EQ(WindowPixels(&button).GetPixel(6, 15), RGB(1, 1, 1));
-  button.SetColor(kKey, FALSE);
-  EXPECT_EQ(WindowPixels(&button).GetPixel(6, 15), kKey);
-  button.SetColor(RGB(0, 90, 200), TRUE);
-  EXPECT_EQ(WindowPixels(&button).GetPixel(6, 15), RGB(0, 90, 200));
-}
-
-TEST_F(ToolkitTest, HoverButtonsCheckOnClickAndGroupUnchecksOthers) {
-  Host host;
-  ASSERT_TRUE(host.CreateEx(0, "", "", WS_POPUP | WS_VISIBLE, RECT{0, 0, 300, 100}, nullptr, 0));
-  std::vector<COLORREF> colours = {RGB(1, 0, 0), RGB(2, 0, 0), RGB(3, 0, 0), RGB(4, 0, 0), RGB(5, 0, 0)};
-  std::string images = ButtonImages("h.KUB", colours);
-  CZRHoverButton a, b, c;
-  CZRGroupHoverButton group;
-  int x = 0;
-  for (CZRHoverButton* button : {&a, &b, &c}) {
-    ASSERT_TRUE(button->CreateEx(0, "BUTTON", "", WS_CHILD | WS_VISIBLE, RECT{0, 0, 1, 1}, &host, 0));
-    ASSERT_TRUE(button->SetImage(images));
-    button->MoveTo(x, 10);
-    x += 60;
-    group.Add(button);
-  }
-  EXPECT_EQ(group.GetCheckedIndex(), -1);
-  // Press, drag out (hover image), back in (pressed), release inside: checked.
-  MoveToWindow(&a, 20, 10);
-  MouseDown();
-  EXPECT_EQ(a.m_state, CZRHoverButton::kPressed);
-  MoveToWindow(&a, 55, 10);
-  MoveMouse(250, 90);
-  EXPECT_EQ(a.m_state, CZRHoverButton::kHover);
-  MoveToWindow(&a, 20, 10);
-  EXPECT_EQ(a.m_state, CZRHoverButton::kPressed);
-  MouseUp();
-  EXPECT_EQ(a.m_state, CZRHoverButton::kChecked);
-  EXPECT_EQ(WindowPixels(&a).GetPixel(20, 10), colours[3]);
-  // Releasing outside leaves hover until the pointer leaves.
-  MoveToWindow(&b, 20, 10);
-  MouseDown();
-  MoveMouse(250, 90);
-  MouseUp();
-  EXPECT_EQ(b.m_state, CZRHoverButton::kHover);
-  MoveMouse(290, 95);
-  EXPECT_EQ(b.m_state, CZRHoverButton::kNormal);
-  c.SetState(CZRHoverButton::kDisabled);
-  EXPECT_EQ(WindowPixels(&c).GetPixel(20, 10), colours[4]);
-  host.clicks.clear();
-  ClickWindow(&b, 20, 10);
-  EXPECT_EQ(host.clicks.size(), 1u) << "a hover button's click reaches its parent";
-  EXPECT_EQ(b.m_state, CZRHoverButton::kChecked);
-  EXPECT_EQ(a.m_state, CZRHoverButton::kNormal);
-  EXPECT_EQ(c.m_state, CZRHoverButton::kDisabled);
-  EXPECT_EQ(group.GetCheckedIndex(), 1);
-  a.SetState(2);
-  EXPECT_EQ(a.m_state, CZRHoverButton::kNormal);
-  // Its tool tip appears once the pointer rested for the delay.
-  ASSERT_TRUE(a.SetToolTipText("Captions"));
-  MoveToWindow(&a, 30, 12);
-  Advance(CToolTipCtrl::kInitialDelayMs - 20);
-  EXPECT_FALSE(a.ToolTip()->IsShown());
-  Advance(40);
-  EXPECT_EQ(a.ToolTip()->ShownText(), "Captions");
-  MoveMouse(290, 95);
-  EXPECT_FALSE(a.ToolTip()->IsShown());
+  EXPECT_EQ(ProgramContext().LangFilePath(), config.m_strProgramFolder + "lang.xml");
+  InstallAppContext(nullptr);
 }
 
 TEST_F(ToolkitTest, LanguageTextsAreCutAndLineMarksReplaced) {
@@ -386,7 +222,7 @@ TEST_F(ToolkitTest, LanguageTextsAreCutAndLineMarksReplaced) {
   for (char ch : std::string("[pop_msg]\nexit=Quit\n")) utf16 += std::string{ch, '\0'};
   std::ofstream(dir_ + "/lang16.xml", std::ios::binary) << utf16;
   EXPECT_EQ(ReadLangTextFrom(dir_ + "/lang16.xml", "pop_msg", "exit"), "Quit");
-  EXPECT_EQ(GetButtonTooltip(0), "Save or export the video");
+  EXPECT_EQ(ProgramContext().ButtonTooltip(0), "Save or export the video");
 }
 
 TEST_F(ToolkitTest, GeneratedSkinHoldsWhatTheWindowsNeed) {
@@ -398,7 +234,7 @@ TEST_F(ToolkitTest, GeneratedSkinHoldsWhatTheWindowsNeed) {
   for (const Need& n : {Need{"bg", "comm_def_bg.KUB", 1}, Need{"btn", "pop_btn_check.KUB", 4},
                         Need{"btn", "pop_btn_cancel.KUB", 4}, Need{"btn", "main_btn_close.KUB", 4}}) {
     CLoadSprite sprite;
-    ASSERT_EQ(sprite.LoadFile(SkinFolder(n.kind) + n.file), 1) << n.file;
+    ASSERT_EQ(sprite.LoadFile(ProgramContext().SkinFolder(n.kind) + n.file), 1) << n.file;
     ASSERT_EQ(sprite.GetCount(), n.count) << n.file;
     for (int i = 0; i < n.count; ++i) {
       EXPECT_EQ(sprite.GetImage(i)->Width, sprite.GetImage(0)->Width) << n.file;
@@ -408,10 +244,10 @@ TEST_F(ToolkitTest, GeneratedSkinHoldsWhatTheWindowsNeed) {
       EXPECT_EQ(target.GetPixel(0, 0), kKey) << n.file << " corner is cut away";
     }
   }
-  for (int tip = 0; tip < 27; ++tip) EXPECT_FALSE(GetButtonTooltip(tip).empty()) << tip;
-  EXPECT_FALSE(ReadLangText("pop_msg", "clip_minimum_cut_time").empty());
+  for (int tip = 0; tip < 27; ++tip) EXPECT_FALSE(ProgramContext().ButtonTooltip(tip).empty()) << tip;
+  EXPECT_FALSE(ProgramContext().LangText("pop_msg", "clip_minimum_cut_time").empty());
   for (const char* edition : {"", "(EN)", "(JP)"})
-    EXPECT_TRUE(fs::exists(SkinProgramFolder() + "skin_control/Vistrel_SkinControl" + edition + ".xml")) << edition;
+    EXPECT_TRUE(fs::exists(ProgramContext().ProgramFolder() + "skin_control/Vistrel_SkinControl" + edition + ".xml")) << edition;
 }
 
 }  // namespace

@@ -1,0 +1,126 @@
+// The generated skin at work: the demonstration dialog laid out by its
+// template and section, used as a user would, and every dialog section of
+// every edition's skin-control file.
+#include <gtest/gtest.h>
+
+#include "ui/controls/demo/toolkit_demo_dialog.h"
+#include "ui/toolkit/tests/ui_fixture.h"
+#include "win/dialog_service.h"
+
+using namespace vs::testing;
+
+namespace {
+
+class DemoDialogTest : public HeadlessUiTest {
+ protected:
+  void SetUp() override {
+    HeadlessUiTest::SetUp();
+    ASSERT_TRUE(CToolkitDemoDlg::LoadTemplates(context_));
+    vs::SetDialogService(&dialogs_);
+  }
+  void TearDown() override {
+    vs::SetDialogService(nullptr);
+    HeadlessUiTest::TearDown();
+  }
+  AppContext context_{std::string(VISTREL_PROGRAM_DIR) + "/"};
+  vs::AnsweringDialogService dialogs_;
+};
+
+TEST_F(DemoDialogTest, EveryControlShowsAndTakesInput) {
+  CToolkitDemoDlg dialog(&context_);
+  dialogs_.file_answers.push_back({true, {"/media/holiday.mp4"}, 1});
+  vs::SetClipboardText("pasted");
+  vs::PostThreadTask([&] {
+    vs::Bitmap screen = Screenshot();
+    RECT r;
+    dialog.GetWindowRect(&r);
+    EXPECT_EQ(RectWidth(r), 480) << "sized by its region file";
+    EXPECT_EQ(CountColour(screen, 0xFF00FF), 0) << "no key colour on the screen";
+    // Typing and a paste into the caption; a check box; the file chooser.
+    ClickWindow(&dialog.m_caption, 10, 10);
+    TypeText("Hello ");
+    KeyDown(VK_CONTROL);
+    PressKey('V');
+    KeyUp(VK_CONTROL);
+    ClickWindow(&dialog.m_bold, 6, 6);
+    ClickWindow(&dialog.m_open, 40, 14);
+    EXPECT_EQ(dialog.m_path.GetWindowText(), "/media/holiday.mp4");
+    ClickWindow(&dialog.m_ok, 40, 14);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(dialog.m_caption.Text(), "Hello pasted");
+  EXPECT_EQ(dialog.m_bold.Checked, 1);
+  EXPECT_EQ(dialog.m_shadow.Checked, 1) << "checked by its layout entry";
+  EXPECT_EQ(dialog.ChosenFile(), "/media/holiday.mp4");
+  ASSERT_EQ(dialogs_.file_requests.size(), 1u);
+  EXPECT_EQ(dialogs_.file_requests[0].filters[0].description, "Media files");
+}
+
+TEST_F(DemoDialogTest, ControlsSitWhereTheLayoutPutsThemWithTheirImages) {
+  CToolkitDemoDlg dialog(&context_);
+  ASSERT_TRUE(dialog.Create(CToolkitDemoDlg::kTemplateId));
+  dialog.ShowWindow(SW_SHOW);
+  auto place = [&](CWnd& w) {
+    RECT r;
+    w.GetWindowRect(&r);
+    dialog.ScreenToClient(&r);
+    return r;
+  };
+  struct Spot {
+    const char* what;
+    CWnd* control;
+    POINT at;
+  };
+  const Spot spots[] = {{"caption", &dialog.m_caption, {20, 72}}, {"font", &dialog.m_font, {140, 176}},
+                        {"bold", &dialog.m_bold, {20, 216}},      {"eye", &dialog.m_eye, {160, 218}},
+                        {"picture", &dialog.m_picture, {300, 90}}, {"open", &dialog.m_open, {20, 310}},
+                        {"ok", &dialog.m_ok, {282, 356}}};
+  for (const Spot& s : spots) {
+    RECT r = place(*s.control);
+    EXPECT_EQ(r.left, s.at.x) << s.what;
+    EXPECT_EQ(r.top, s.at.y) << s.what;
+  }
+  EXPECT_TRUE(dialog.m_ok.Face().Loaded());
+  EXPECT_TRUE(dialog.m_eye.Face().Loaded());
+  EXPECT_GT(dialog.m_font.GetCount(), 3) << "the desktop's fonts";
+  ASSERT_NE(dialog.m_listFrame, nullptr);
+  EXPECT_TRUE(dialog.m_listFrame->VerticalBar().GetStyle() & WS_VISIBLE);
+  EXPECT_EQ(dialog.GetWindowText(), "Toolkit controls") << "the title from the language file";
+  EXPECT_EQ(CountColour(Screenshot(), 0xFF00FF), 0);
+  CRgn outline;
+  ASSERT_NE(dialog.GetWindowRgn(&outline), RGN_ERROR);
+  EXPECT_FALSE(outline.Contains(0, 0)) << "the rounded corner is cut away";
+}
+
+TEST(SkinControlFilesTest, EveryNamedSectionOfEveryEditionParses) {
+  const char* sections[] = {
+      "IDD_MAIN_LIST_TEXT_BASE", "IDD_MAIN_LIST_TEXT_TITLE", "IDD_MAIN_LIST_TEXT_NEWS", "IDD_MAIN_LIST_TEXT_BALLOON",
+      "IDD_MAIN_LIST_TEXT_ACTION", "IDD_MAIN_LIST_TITLE_OPENING", "IDD_MAIN_LIST_TITLE_ENDING", "IDD_MAIN_LIST_IMAGE_FRAME",
+      "IDD_MAIN_LIST_IMAGE_ANI", "IDD_MAIN_LIST_IMAGE_SHAPE", "IDD_PROPERTY_MOVIE", "IDD_PROPERTY_PHOTO",
+      "IDD_PROPERTY_BGM", "IDD_PROPERTY_IMAGE", "IDD_PROPERTY_TRANS", "IDD_PROPERTY_TEXT_BASE",
+      "IDD_PROPERTY_TEXT_TITLE", "IDD_PROPERTY_TEXT_NEWS", "IDD_PROPERTY_TEXT_BALLOON", "IDD_PROPERTY_TEXT_ACTION",
+      "IDD_PROPERTY_TITLE_OPENING", "IDD_PROPERTY_TITLE_ENDING", "IDD_OPTION_MAIN", "IDD_OPTION_SUB_FUNCTION",
+      "IDD_OPTION_SUB_LOGO", "IDD_SAVE_MAIN", "IDD_SAVE_SUB_INDEX", "IDD_SAVE_SUB_FILE_SAVE_INFO",
+      "IDD_SAVE_SUB_FILE_SAVE_PROGRESS", "IDD_SAVE_SUB_FILE_UPLOAD_SITE_LIST", "IDD_SAVE_SUB_FILE_UPLOAD_ZELVANO_LOGIN",
+      "IDD_SAVE_SUB_FILE_UPLOAD_KESTAVO_LOGIN", "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_LOGIN",
+      "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_INFO", "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_PROGRESS", "IDD_POP_UPLOAD_SITE_LIST",
+      "IDD_BALLOON_TAIL_SELECT_DIALOG", "IDD_COLOR_SELECT_DIALOG", "IDD_POP_EFT_LINK", "IDD_POP_EFT_FILE_DECLARE"};
+  vs::testing::StartHeadlessUi();
+  vs::RegisterStandardControls();
+  for (const char* application : {"Vistrel(Purevine)", "Vistrel(EN)", "Vistrel(JP)"}) {
+    AppContext context(std::string(VISTREL_PROGRAM_DIR) + "/", application);
+    ASSERT_TRUE(CToolkitDemoDlg::LoadTemplates(context));
+    CBaseDialog dialog(CToolkitDemoDlg::kTemplateId, nullptr, &context);
+    ASSERT_TRUE(dialog.Create(CToolkitDemoDlg::kTemplateId));
+    for (const char* section : sections) {
+      ::testing::internal::CaptureStderr();
+      int applied = LoadSkinControls(&dialog, std::string("//") + section);
+      std::string log = ::testing::internal::GetCapturedStderr();
+      EXPECT_GE(applied, 1) << application << " " << section;
+      EXPECT_EQ(log.find("skin-control file"), std::string::npos) << application << " " << section << ": " << log;
+    }
+  }
+  vs::testing::StopHeadlessUi();
+}
+
+}  // namespace

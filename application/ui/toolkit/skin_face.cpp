@@ -1,0 +1,136 @@
+#include "ui/toolkit/skin_face.h"
+
+#include <cstdio>
+
+#include "ui/toolkit/load_sprite.h"
+
+namespace {
+constexpr COLORREF kPlainFace[] = {RGB(0x3A, 0x41, 0x4F), RGB(0x4A, 0x51, 0x60), RGB(0x1F, 0x6F, 0xB0),
+                                   RGB(0x2E, 0x33, 0x3D), RGB(0x2F, 0x8A, 0xE5)};
+constexpr COLORREF kPlainFrame = RGB(0x5C, 0x66, 0x78);
+constexpr COLORREF kPlainText = RGB(0xF2, 0xF4, 0xF7);
+constexpr COLORREF kPlainDisabledText = RGB(0x80, 0x86, 0x90);
+}  // namespace
+
+SkinFace::SkinFace(std::vector<int> looks, COLORREF key) : looks_(std::move(looks)), key_(key) {}
+
+bool SkinFace::Load(const std::string& path) {
+  Clear();
+  path_ = path;
+  CLoadSprite list;
+  if (!list.LoadFile(path)) return false;  // the list logged why
+  for (int i = 0; i < list.GetCount(); ++i) images_.push_back(list.GetImage(i)->CreateHBitmap());
+  if (images_.empty() || images_[0].IsNull()) {
+    std::fprintf(stderr, "skin image list %s: %s; the control shows its plain face\n", path.c_str(),
+                 images_.empty() ? "holds no image" : "its first image cannot be decoded");
+    images_.clear();
+    return false;
+  }
+  reported_.assign(images_.size() + looks_.size() + 1, false);
+  return true;
+}
+
+bool SkinFace::SetPicture(vs::Bitmap picture) {
+  Clear();
+  if (picture.IsNull()) return false;
+  images_.push_back(std::move(picture));
+  reported_.assign(looks_.size() + 1, false);
+  return true;
+}
+
+void SkinFace::Clear() {
+  images_.clear();
+  reported_.clear();
+  path_.clear();
+}
+
+const vs::Bitmap& SkinFace::Image(int index) const {
+  static const vs::Bitmap none;
+  if (index < 0 || index >= ImageCount()) return none;
+  return images_[static_cast<std::size_t>(index)];
+}
+
+SIZE SkinFace::ImageSize() const {
+  if (!Loaded()) return SIZE{};
+  return SIZE{images_[0].Width(), images_[0].Height()};
+}
+
+int SkinFace::ImageOfLook(int look) const {
+  if (look < 0 || look >= LookCount()) return 0;
+  return looks_[static_cast<std::size_t>(look)];
+}
+
+void SkinFace::SetImageOfLook(int look, int image) {
+  if (look < 0) return;
+  if (look >= LookCount()) looks_.resize(static_cast<std::size_t>(look) + 1, 0);
+  looks_[static_cast<std::size_t>(look)] = image;
+}
+
+const vs::Bitmap* SkinFace::ImageForLook(int look) const {
+  if (!Loaded()) return nullptr;
+  int index = ImageOfLook(look);
+  const vs::Bitmap& wanted = Image(index);
+  if (!wanted.IsNull()) return &wanted;
+  std::size_t slot = static_cast<std::size_t>(std::max(0, look));
+  if (slot < reported_.size() && !reported_[slot]) {
+    reported_[slot] = true;
+    std::fprintf(stderr, "skin image list %s: image %d %s; image 0 is drawn instead\n", path_.c_str(), index,
+                 index < ImageCount() ? "cannot be decoded" : "is missing");
+  }
+  return &images_[0];
+}
+
+void SkinFace::Draw(CDC& dc, int look, int x, int y) const {
+  if (const vs::Bitmap* image = ImageForLook(look)) {
+    vs::DC source(*image);
+    dc.BitBlt(x, y, image->Width(), image->Height(), source, 0, 0);
+  }
+}
+
+void SkinFace::DrawTransparent(CDC& dc, int look, int x, int y) const {
+  if (const vs::Bitmap* image = ImageForLook(look)) {
+    vs::DC source(*image);
+    dc.TransparentBlt(x, y, image->Width(), image->Height(), source, 0, 0, image->Width(), image->Height(), key_);
+  }
+}
+
+void SkinFace::DrawCell(CDC& dc, int cell, int cells, const RECT& where, bool transparent) const {
+  if (!Loaded() || cells <= 0) return;
+  const vs::Bitmap& strip = images_[0];
+  int w = strip.Width() / cells;
+  if (w <= 0) return;
+  vs::DC source(strip);
+  int cx = std::min<int>(w, RectWidth(where)), cy = std::min<int>(strip.Height(), RectHeight(where));
+  if (transparent)
+    dc.TransparentBlt(where.left, where.top, cx, cy, source, cell * w, 0, cx, cy, key_);
+  else
+    dc.BitBlt(where.left, where.top, cx, cy, source, cell * w, 0);
+}
+
+void SkinFace::DrawPlain(CDC& dc, const RECT& r, const FaceLook& look, const std::string& caption,
+                         const vs::LogFont& font) {
+  dc.FillSolidRect(r, PlainColour(look));
+  dc.FrameRect(r, kPlainFrame);
+  if (caption.empty()) return;
+  RECT text = r;
+  if (look.pressed) text = OffsetRectBy(text, 1, 1);
+  dc.SetBkMode(TRANSPARENT);
+  dc.SetTextColor(look.disabled ? kPlainDisabledText : kPlainText);
+  dc.SelectFont(font);
+  dc.DrawText(caption, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+}
+
+COLORREF SkinFace::PlainColour(const FaceLook& look) {
+  return kPlainFace[look.disabled ? 3 : look.pressed ? 2 : look.checked ? 4 : look.hover ? 1 : 0];
+}
+
+bool SkinFace::CutRegion(CWnd* wnd, COLORREF key) const {
+  if (!Loaded() || !wnd || !wnd->m_hWnd) return false;
+  RECT client;
+  wnd->GetClientRect(&client);
+  int matched = 0;
+  CRgn region = RegionWithoutKey(images_[0], RectWidth(client), RectHeight(client), key, &matched);
+  if (matched == 0) return false;
+  wnd->SetWindowRgn(&region, TRUE);
+  return true;
+}

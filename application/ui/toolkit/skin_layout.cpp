@@ -1,0 +1,166 @@
+#include "ui/toolkit/skin_layout.h"
+
+#include <pugixml.hpp>
+
+#include <cstdio>
+#include <optional>
+
+#include "ui/toolkit/app_context.h"
+
+namespace {
+
+constexpr const char* kTypes[] = {
+    "BASE_DIALOG",    "ZRSTATIC",      "ZRSTATICEX",   "ZRSTATIC_LINK", "ZRPICTURE_STATIC",
+    "KUB_SKIN_BTN",   "ZRCHECK_BTN",   "ZRHOVER_BTN",  "ZRCOLOR_BTN",   "ZRGROUP_BOX",
+    "ZRGROUP_BOXEX",  "ZRCOLOR_EDIT",  "KUBCOMBO_BOX", "ZRCHECK_BOX",   "EXT_CONTROL_POSITION"};
+
+bool KnownType(std::string_view name) {
+  for (const char* t : kTypes)
+    if (name == t) return true;
+  return false;
+}
+
+// "//NAME" (the only query form layouts use) -> NAME.
+std::string_view ElementName(std::string_view xpath) {
+  while (!xpath.empty() && xpath.front() == '/') xpath.remove_prefix(1);
+  return xpath;
+}
+
+std::optional<pugi::xml_document> LoadDocument(const std::string& path, std::string_view purpose) {
+  pugi::xml_document doc;
+  pugi::xml_parse_result parsed = doc.load_file(path.c_str());
+  if (!parsed) {
+    if (parsed.status == pugi::status_file_not_found || parsed.status == pugi::status_io_error)
+      std::fprintf(stderr, "skin-control file %s cannot be read; %.*s\n", path.c_str(), static_cast<int>(purpose.size()),
+                   purpose.data());
+    else
+      std::fprintf(stderr, "skin-control file %s is malformed (%s at byte %td); %.*s\n", path.c_str(),
+                   parsed.description(), parsed.offset, static_cast<int>(purpose.size()), purpose.data());
+    return std::nullopt;
+  }
+  return doc;
+}
+
+pugi::xml_node FindElement(const pugi::xml_document& doc, std::string_view name) {
+  return doc.find_node([&](pugi::xml_node n) { return n.type() == pugi::node_element && name == n.name(); });
+}
+
+void PlaceChild(CWnd* child, const SkinAttrs& attrs) {
+  POINT at = attrs.Pair("CtrlPoint");
+  if (!attrs.Empty("CtrlSize")) {
+    POINT size = attrs.Pair("CtrlSize");
+    child->SetWindowPos(nullptr, at.x, at.y, size.x, size.y, SWP_NOZORDER | SWP_NOACTIVATE);
+  } else {
+    child->SetWindowPos(nullptr, at.x, at.y, 0, 0, SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+}
+
+bool ApplyEntry(const SkinControlLoader& loader, const AppContext& context, std::string_view section,
+                std::string_view type, pugi::xml_node entry) {
+  if (!KnownType(type)) return false;
+  SkinAttrs attrs(context, loader.path, std::string(section) + "/" + std::string(type));
+  for (pugi::xml_attribute a : entry.attributes()) attrs.Set(a.name(), a.value());
+  if (type == "BASE_DIALOG") {
+    auto* target = dynamic_cast<SkinLayoutTarget*>(loader.dialog);
+    return target && target->AcceptsSkinType(type) && target->ApplySkin(type, attrs);
+  }
+  int id = attrs.Int("Cid");
+  CWnd* child = loader.dialog->GetDlgItem(id);
+  auto report = [&](const char* why) {
+    std::fprintf(stderr, "skin-control file %s: %.*s/%.*s Cid=%d %s; entry skipped\n", loader.path.c_str(),
+                 static_cast<int>(section.size()), section.data(), static_cast<int>(type.size()), type.data(), id, why);
+    return false;
+  };
+  if (!child) return report("names no control of the dialog");
+  if (type == "EXT_CONTROL_POSITION") {
+    PlaceChild(child, attrs);
+    return true;
+  }
+  auto* target = dynamic_cast<SkinLayoutTarget*>(child);
+  if (!target || !target->AcceptsSkinType(type)) return report("is a control of another kind");
+  return target->ApplySkin(type, attrs);
+}
+
+int Walk(const SkinControlLoader& loader, const AppContext& context, std::string_view section, pugi::xml_node node) {
+  int applied = 0;
+  for (pugi::xml_node child : node.children()) {
+    if (child.type() != pugi::node_element) continue;
+    if (std::string_view(child.name()) == "CONTROL_INFO")
+      applied += ApplyEntry(loader, context, section, node.name(), child) ? 1 : 0;
+    else
+      applied += Walk(loader, context, section, child);
+  }
+  return applied;
+}
+
+}  // namespace
+
+const char* const* SkinControlTypes(int* count) {
+  *count = static_cast<int>(std::size(kTypes));
+  return kTypes;
+}
+
+void ResolveSkinControlPath(SkinControlLoader& loader) {
+  if (loader.path.empty()) loader.path = ContextOf(loader.dialog).SkinControlPath();
+}
+
+int ApplySkinControls(const SkinControlLoader& loader) {
+  if (!loader.dialog || !loader.dialog->m_hWnd) return 0;
+  std::string_view name = ElementName(loader.xpath);
+  std::string purpose = "dialog " + std::string(name) + " keeps its template layout";
+  auto doc = LoadDocument(loader.path, purpose);
+  if (!doc) return 0;
+  pugi::xml_node section = FindElement(*doc, name);
+  if (!section) {
+    std::fprintf(stderr, "skin-control file %s has no section %.*s; the dialog keeps its template layout\n",
+                 loader.path.c_str(), static_cast<int>(name.size()), name.data());
+    return 0;
+  }
+  return Walk(loader, ContextOf(loader.dialog), name, section);
+}
+
+int LoadSkinControls(CWnd* dialog, std::string_view xpath) {
+  SkinControlLoader loader{dialog, std::string(), std::string(xpath)};
+  ResolveSkinControlPath(loader);
+  return ApplySkinControls(loader);
+}
+
+std::string GetSkinControlText(const AppContext& context, std::string_view xpath) {
+  std::string_view name = ElementName(xpath);
+  auto doc = LoadDocument(context.SkinControlPath(), "its texts read as empty");
+  if (!doc) return {};
+  pugi::xml_node node = FindElement(*doc, name);
+  // The text of the element and of all its descendants, in document order.
+  std::string text;
+  auto gather = [&](auto&& self, pugi::xml_node n) -> void {
+    for (pugi::xml_node c : n.children()) {
+      if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) text += c.value();
+      else if (c.type() == pugi::node_element) self(self, c);
+    }
+  };
+  if (node) gather(gather, node);
+  return text;
+}
+
+namespace {
+// The first INVENTORY_INFO child ends the search of an element; other
+// children are searched the same way.
+bool CollectInventory(pugi::xml_node node, std::map<std::string, std::string>* out) {
+  for (pugi::xml_node child : node.children()) {
+    if (child.type() != pugi::node_element) continue;
+    if (std::string_view(child.name()) == "INVENTORY_INFO") {
+      for (pugi::xml_attribute a : child.attributes()) (*out)[a.name()] = a.value();
+      return true;
+    }
+    CollectInventory(child, out);
+  }
+  return false;
+}
+}  // namespace
+
+void GetSkinControlInventory(const AppContext& context, std::string_view xpath, std::map<std::string, std::string>* out) {
+  if (!out) return;
+  auto doc = LoadDocument(context.SkinControlPath(), "its inventories read as empty");
+  if (!doc) return;
+  if (pugi::xml_node node = FindElement(*doc, ElementName(xpath))) CollectInventory(node, out);
+}

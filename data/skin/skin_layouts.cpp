@@ -1,0 +1,130 @@
+#include "skin_layouts.h"
+
+#include <vector>
+
+namespace {
+
+// One control of a dialog: its template row and its skin-control entry.
+struct LayoutControl {
+  unsigned id;
+  const char* window_class;  // template class
+  const char* style;         // template style names
+  int x, y, w, h;            // template rectangle (the layout may move it)
+  const char* text;          // template text ("lang:" keys allowed)
+  const char* type;          // skin-control type, or "" for none
+  const char* attributes;    // skin-control attributes
+};
+
+struct LayoutDialog {
+  unsigned id;
+  const char* section;  // skin-control element name
+  int w, h;
+  const char* background_attributes;
+  std::vector<LayoutControl> controls;
+};
+
+// The toolkit's demonstration dialog: one control of each kind.
+const LayoutDialog& DemoDialog() {
+  static const LayoutDialog dialog{
+      9900, "IDD_TOOLKIT_DEMO", 480, 400,
+      "BasePath='skin/skin00/bg/pop_toolkit_demo_bg.KUB' RgnPath='rbg/pop_toolkit_demo.rbg' Htcaption='top'",
+      {
+          {1168, "BUTTON", "WS_VISIBLE", 448, 9, 18, 18, "", "KUB_SKIN_BTN",
+           "BasePath='skin/skin00/btn/main_btn_close.KUB' CtrlPoint='448,9'"},
+          {1200, "STATIC", "WS_VISIBLE", 20, 52, 10, 10, "", "ZRSTATIC",
+           "Text='lang:toolkit_demo/caption' TextClr='E6EEF8' CtrlPoint='20,52'"},
+          {1201, "EDIT", "WS_VISIBLE|WS_TABSTOP|ES_MULTILINE|ES_WANTRETURN", 20, 72, 220, 70, "", "ZRCOLOR_EDIT",
+           "CtrlPoint='20,72' CtrlSize='220,70' TextLimit='259'"},
+          {1202, "STATIC", "WS_VISIBLE", 20, 156, 10, 10, "", "ZRSTATIC",
+           "Text='lang:toolkit_demo/duration' TextClr='E6EEF8' CtrlPoint='20,156'"},
+          {1203, "EDIT", "WS_VISIBLE|WS_TABSTOP|ES_AUTOHSCROLL", 20, 176, 80, 24, "5", "", ""},
+          {1204, "msctls_updown32", "WS_VISIBLE|UDS_AUTOBUDDY|UDS_ALIGNRIGHT|UDS_ARROWKEYS", 100, 176, 16, 24, "", "", ""},
+          {1205, "STATIC", "WS_VISIBLE", 140, 156, 10, 10, "", "ZRSTATIC",
+           "Text='lang:toolkit_demo/font' TextClr='E6EEF8' CtrlPoint='140,156'"},
+          {1206, "COMBOBOX", "WS_VISIBLE|WS_TABSTOP|CBS_DROPDOWN", 140, 176, 110, 120, "", "KUBCOMBO_BOX",
+           "CtrlPoint='140,176' CtrlSize='110,22'"},
+          {1207, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 20, 216, 10, 10, "", "ZRCHECK_BOX",
+           "BasePath='skin/skin00/ctrl/cmm_check_box.KUB' Text='lang:toolkit_demo/bold' TextClr='E6EEF8' CtrlPoint='20,216'"},
+          {1208, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 20, 240, 10, 10, "", "ZRCHECK_BOX",
+           "BasePath='skin/skin00/ctrl/cmm_check_box.KUB' Text='lang:toolkit_demo/shadow' TextClr='E6EEF8' CtrlPoint='20,240' Check='true'"},
+          {1209, "BUTTON", "WS_VISIBLE", 160, 216, 26, 22, "", "ZRCHECK_BTN",
+           "BasePath='skin/skin00/btn/edit_detail_cbtn_eye.KUB' CtrlPoint='160,218' ToolTip='lang:btn_tooltip_info/edit_detail_cbtn_eye_text'"},
+          {1210, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 260, 52, 200, 150, "", "ZRGROUP_BOXEX",
+           "BasePath='skin/skin00/img/cmm_icon_info.KUB' Text='lang:toolkit_demo/group' TextClr='E6EEF8' CtrlPoint='260,52' CtrlSize='200,150' BdrClrs='5C6678,23272F'"},
+          {1211, "STATIC", "WS_VISIBLE", 300, 90, 10, 10, "", "ZRPICTURE_STATIC",
+           "BasePath='skin/skin00/img/pop_toolkit_demo_logo.KUB' CtrlPoint='300,90'"},
+          {1212, "LISTBOX", "WS_VISIBLE|WS_VSCROLL|WS_TABSTOP", 300, 216, 160, 90, "", "EXT_CONTROL_POSITION",
+           "CtrlPoint='300,216' CtrlSize='160,90'"},
+          {1213, "STATIC", "WS_VISIBLE", 20, 276, 10, 10, "", "ZRSTATIC_LINK",
+           "Text='lang:toolkit_demo/link' LinkPage='https://example.invalid/vistrel' CtrlPoint='20,276'"},
+          {1214, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 20, 310, 84, 28, "", "KUB_SKIN_BTN",
+           "BasePath='skin/skin00/btn/pop_btn_open.KUB' CtrlPoint='20,310' ToolTip='lang:btn_tooltip_info/pop_save_file_save_info_btn_file_find'"},
+          {1215, "STATIC", "WS_VISIBLE", 112, 316, 10, 10, "", "ZRSTATIC",
+           "Text='lang:toolkit_demo/no_file' TextClr='AFC6E6' CtrlPoint='112,316'"},
+          {1, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 282, 356, 84, 28, "OK", "KUB_SKIN_BTN",
+           "BasePath='skin/skin00/btn/pop_btn_check.KUB' CtrlPoint='282,356'"},
+          {2, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 376, 356, 84, 28, "Cancel", "KUB_SKIN_BTN",
+           "BasePath='skin/skin00/btn/pop_btn_cancel.KUB' CtrlPoint='376,356'"},
+      }};
+  return dialog;
+}
+
+// The sections the program's dialogs ask for; each dialog's controls join
+// its section when the dialog is built.
+constexpr const char* kSections[] = {
+    "IDD_MAIN_LIST_TEXT_BASE",  "IDD_MAIN_LIST_TEXT_TITLE",  "IDD_MAIN_LIST_TEXT_NEWS",   "IDD_MAIN_LIST_TEXT_BALLOON",
+    "IDD_MAIN_LIST_TEXT_ACTION", "IDD_MAIN_LIST_TITLE_OPENING", "IDD_MAIN_LIST_TITLE_ENDING", "IDD_MAIN_LIST_IMAGE_FRAME",
+    "IDD_MAIN_LIST_IMAGE_ANI",  "IDD_MAIN_LIST_IMAGE_SHAPE", "IDD_PROPERTY_MOVIE",        "IDD_PROPERTY_PHOTO",
+    "IDD_PROPERTY_BGM",         "IDD_PROPERTY_IMAGE",        "IDD_PROPERTY_TRANS",        "IDD_PROPERTY_TEXT_BASE",
+    "IDD_PROPERTY_TEXT_TITLE",  "IDD_PROPERTY_TEXT_NEWS",    "IDD_PROPERTY_TEXT_BALLOON", "IDD_PROPERTY_TEXT_ACTION",
+    "IDD_PROPERTY_TITLE_OPENING", "IDD_PROPERTY_TITLE_ENDING", "IDD_OPTION_MAIN",         "IDD_OPTION_SUB_FUNCTION",
+    "IDD_OPTION_SUB_LOGO",      "IDD_SAVE_MAIN",             "IDD_SAVE_SUB_INDEX",        "IDD_SAVE_SUB_FILE_SAVE_INFO",
+    "IDD_SAVE_SUB_FILE_SAVE_PROGRESS", "IDD_SAVE_SUB_FILE_UPLOAD_SITE_LIST", "IDD_SAVE_SUB_FILE_UPLOAD_ZELVANO_LOGIN",
+    "IDD_SAVE_SUB_FILE_UPLOAD_KESTAVO_LOGIN", "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_LOGIN",
+    "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_INFO", "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_PROGRESS", "IDD_POP_UPLOAD_SITE_LIST",
+    "IDD_BALLOON_TAIL_SELECT_DIALOG", "IDD_COLOR_SELECT_DIALOG", "IDD_POP_EFT_LINK", "IDD_POP_EFT_FILE_DECLARE"};
+
+std::string Quoted(const char* attributes) {
+  std::string out = attributes;
+  for (char& c : out)
+    if (c == '\'') c = '"';
+  return out;
+}
+
+}  // namespace
+
+std::string DialogTemplatesText() {
+  const LayoutDialog& d = DemoDialog();
+  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- Vistrel dialog templates, in pixels. -->\n<DIALOGS>\n";
+  out += "  <DIALOG Id=\"" + std::to_string(d.id) + "\" Size=\"" + std::to_string(d.w) + "," + std::to_string(d.h) +
+         "\" Title=\"lang:toolkit_demo/title\" Font=\"Liberation Sans\" FontSize=\"13\" Style=\"WS_CLIPCHILDREN\">\n";
+  for (const LayoutControl& c : d.controls)
+    out += "    <CONTROL Id=\"" + std::to_string(c.id) + "\" Class=\"" + c.window_class + "\" Rect=\"" + std::to_string(c.x) +
+           "," + std::to_string(c.y) + "," + std::to_string(c.w) + "," + std::to_string(c.h) + "\" Text=\"" + c.text +
+           "\" Style=\"" + c.style + "\"/>\n";
+  out += "  </DIALOG>\n</DIALOGS>\n";
+  return out;
+}
+
+std::string SkinControlText(const std::string& edition) {
+  std::string shop = edition == "(JP)" ? "https://example.invalid/jp" : "https://example.invalid/en";
+  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- Vistrel skin-control layouts" +
+                    (edition.empty() ? std::string(" (Purevine edition)") : " " + edition) + ". -->\n<SKIN_CONTROL>\n";
+  const LayoutDialog& d = DemoDialog();
+  out += "  <" + std::string(d.section) + ">\n    <BASE_DIALOG><CONTROL_INFO " + Quoted(d.background_attributes) +
+         "/></BASE_DIALOG>\n";
+  for (const LayoutControl& c : d.controls) {
+    if (!*c.type) continue;
+    out += "    <" + std::string(c.type) + "><CONTROL_INFO Cid=\"" + std::to_string(c.id) + "\" " + Quoted(c.attributes) +
+           "/></" + c.type + ">\n";
+  }
+  out += "  </" + std::string(d.section) + ">\n";
+  for (const char* section : kSections)
+    out += "  <" + std::string(section) + "><BASE_DIALOG><CONTROL_INFO Htcaption=\"top\"/></BASE_DIALOG></" + section + ">\n";
+  out += "  <VISTREL_EFFECT_SHOP>" + shop + "/effects</VISTREL_EFFECT_SHOP>\n";
+  out += "  <VISTREL_BGM_SHOP>" + shop + "/music</VISTREL_BGM_SHOP>\n";
+  out += "  <COLOR_SELECT_NONE_COLORE>None</COLOR_SELECT_NONE_COLORE>\n";
+  out += "  <IMAGE_INVENTORY><INVENTORY_INFO Basic=\"Basic\" Frame=\"Frame\" Animation=\"Animation\" Shape=\"Shape\"/></IMAGE_INVENTORY>\n";
+  out += "</SKIN_CONTROL>\n";
+  return out;
+}
