@@ -233,9 +233,12 @@ void CComboBox::CloseUp(bool take_choice) {
   int chosen = list_ ? list_->GetCurSel() : -1;
   if (filter_) vs::PopMessageFilter(filter_);
   filter_ = 0;
-  list_.reset();
-  std::unique_ptr<CWnd> drop = std::move(dropped_);
-  drop->DestroyWindow();
+  // The list may be the window whose click closes the list: its window goes now, its object is kept
+  // until the next drop or the combo's end, so no handler still running on it meets freed memory.
+  if (list_) list_->DestroyWindow();
+  dropped_->DestroyWindow();
+  retired_list_ = std::move(list_);
+  retired_drop_ = std::move(dropped_);
   HWND self = m_hWnd;
   if (take_choice && chosen >= 0) Select(chosen, true);
   if (IsWindow(self)) vs::NotifyParentCommand(this, CBN_CLOSEUP);

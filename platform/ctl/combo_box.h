@@ -96,5 +96,7 @@ class CComboBox : public CWnd {
   std::unique_ptr<CEdit> edit_;
   std::unique_ptr<CWnd> dropped_;
   std::unique_ptr<CListBox> list_;
+  std::unique_ptr<CListBox> retired_list_;  // closed lists, kept past a handler that closed them
+  std::unique_ptr<CWnd> retired_drop_;
   int filter_ = 0;
 };
