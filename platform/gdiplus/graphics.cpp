@@ -36,7 +36,7 @@ Graphics::Graphics(Image* image) : image_(image) {
 
 Graphics::Graphics(BYTE* pixels, INT width, INT height, INT stride) { Init(pixels, width, height, stride); }
 
-Graphics::Graphics(vs::DC& dc) : on_device_(true) {
+Graphics::Graphics(vs::DC& dc) {
   cr_ = dc.CreateCairoContext();
   if (!cr_) return;
   origin_x_ = dc.Origin().x, origin_y_ = dc.Origin().y;
@@ -65,7 +65,7 @@ Graphics::~Graphics() {
 void Graphics::Flush() {
   cairo_surface_t* target = cairo_get_target(cr_);
   cairo_surface_flush(target);
-  if (image_ || on_device_) cairo_surface_mark_dirty(target);
+  if (image_) cairo_surface_mark_dirty(target);
 }
 
 Status Graphics::MeasureString(const WCHAR* text, INT length, const Font* font, const RectF& layout,

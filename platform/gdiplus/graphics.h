@@ -84,9 +84,7 @@ class Graphics {
   cairo_t* cr_ = nullptr;
   PangoContext* text_context_ = nullptr;
   Image* image_ = nullptr;
-  // A device context's target is read pixel by pixel too: it is marked dirty
-  // after drawing, and transforms reset to its origin.
-  bool on_device_ = false;
+  // On a device context, a transform reset returns to its origin.
   double origin_x_ = 0, origin_y_ = 0;
   SmoothingMode smoothing_ = SmoothingModeDefault;
   Status status_ = InvalidParameter;

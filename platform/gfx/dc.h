@@ -76,8 +76,8 @@ class DC {
   void SetPixel(int x, int y, COLORREF c);
 
   // A cairo context on the target with this context's clip and origin
-  // applied (null for a null context); the caller destroys it and marks the
-  // target dirty. For drawing layers that work through cairo (the GDI+ layer
+  // applied (null for a null context); the caller destroys it. For drawing
+  // layers that work through cairo (the GDI+ layer
   // drawing on a device context).
   cairo_t* CreateCairoContext() const;
 
