@@ -1,6 +1,5 @@
 #include "engine_client/media_info.h"
 
-#include <filesystem>
 #include <string_view>
 
 #include "com/bstr.h"
@@ -16,11 +15,9 @@ CMediaInfo::CMediaInfo(const std::string& path) : m_strPath(path) {
   if (!m_pAnalysis) ShowNotice(kAnalysisCreateFailed);
   m_pUtil = CreateEngineObject<IMMUtil>(kUtilityProgId);
   if (!m_pUtil) ShowNotice(kUtilityCreateFailed);
-  std::error_code ec;
-  m_bRegularFile = !path.empty() && std::filesystem::is_regular_file(path, ec);
   // What the analysis leaves is read later; its own answer is not needed.
   LONG analysed = 0;
-  if (m_pAnalysis && Usable()) m_pAnalysis->OpenFile(vs::Bstr(m_strPath).Get(), &analysed);
+  if (m_pAnalysis) m_pAnalysis->OpenFile(vs::Bstr(m_strPath).Get(), &analysed);
 }
 
 CMediaInfo::~CMediaInfo() {
@@ -30,19 +27,19 @@ CMediaInfo::~CMediaInfo() {
 
 int CMediaInfo::IsEnableRendering() {
   LONG value = 0;
-  if (!m_pUtil || !Usable() || FAILED(m_pUtil->IsEnableRendering(vs::Bstr(m_strPath).Get(), &value))) return 0;
+  if (!m_pUtil || FAILED(m_pUtil->IsEnableRendering(vs::Bstr(m_strPath).Get(), &value))) return 0;
   return value;
 }
 
 int CMediaInfo::IsEnableSeeking() {
   LONG value = 0;
-  if (!m_pUtil || !Usable() || FAILED(m_pUtil->IsEnableSeeking(vs::Bstr(m_strPath).Get(), &value))) return 0;
+  if (!m_pUtil || FAILED(m_pUtil->IsEnableSeeking(vs::Bstr(m_strPath).Get(), &value))) return 0;
   return value;
 }
 
 std::int32_t CMediaInfo::GetPlayTime() {
   LONG value = 0;
-  if (!m_pAnalysis || !Usable() || FAILED(m_pAnalysis->get_PlayTime(&value))) return 0;
+  if (!m_pAnalysis || FAILED(m_pAnalysis->get_PlayTime(&value))) return 0;
   return value;
 }
 
@@ -50,12 +47,12 @@ std::int32_t CMediaInfo::GetPlayTime100() { return GetPlayTime() / 100 * 100; }
 
 std::int32_t CMediaInfo::GetFileKBitrate() {
   LONG value = 0;
-  if (!m_pAnalysis || !Usable() || FAILED(m_pAnalysis->get_FileKBitrate(&value))) return 0;
+  if (!m_pAnalysis || FAILED(m_pAnalysis->get_FileKBitrate(&value))) return 0;
   return value;
 }
 
 ClipBitmapPtr CMediaInfo::GetThumbnail(std::int32_t milliseconds) {
-  if (!m_pUtil || !Usable()) return nullptr;
+  if (!m_pUtil) return nullptr;
   VARIANT picture;
   VariantInit(&picture);
   ClipBitmapPtr bitmap;
@@ -73,7 +70,7 @@ ClipBitmapPtr CMediaInfo::GetThumbnail(std::int32_t milliseconds) {
 
 int CMediaInfo::SaveThumbnail(const std::string& destination, std::int32_t second, int width, int height) {
   LONG written = 0;
-  if (!m_pUtil || !Usable() ||
+  if (!m_pUtil ||
       FAILED(m_pUtil->Thumbnail(vs::Bstr(m_strPath).Get(), second, width, height, vs::Bstr(destination).Get(),
                                 &written)))
     return 0;

@@ -5,8 +5,7 @@
 // used on one thread and dropped; nothing is cached between objects.
 //
 // Where an engine object is missing or a call fails, the question answers 0
-// (or no picture). Only regular files are handed to the engine: a device or
-// a pipe named by a project could block the asking thread for ever.
+// (or no picture).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -44,9 +43,7 @@ class CMediaInfo {
   static constexpr int kThumbnailHeight = 80;
 
  private:
-  bool Usable() const { return m_bRegularFile; }
   ComPtr<IMMUtil> m_pUtil;
   ComPtr<IMediaAnalysis> m_pAnalysis;
   std::string m_strPath;
-  bool m_bRegularFile = false;
 };

@@ -59,7 +59,7 @@ TEST_F(MediaInfo, TellsWhichFilesCanBeUsedAndShowsThem) {
       {"av.mp4", 1, 1, true},        {"video.mkv", 2, 1, true},      {"sound.mp3", 3, 1, false},
       {"still.png", 2, 1, true},     {"still.jpg", 2, 1, true},      {"garbage.mp4", 0, 0, false},
       {"missing.mp4", 0, 0, false},
-      // A pipe is no media file: it is never opened, so nothing waits on it.
+      // A pipe is no media file: the engine never opens it, so nothing waits on it.
       {"pipe.mp4", 0, 0, false},
   };
   for (const Case& c : cases) {
