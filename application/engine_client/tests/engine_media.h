@@ -3,6 +3,8 @@
 // what FFmpeg's own tools read back from the encoded files (frames as RGB
 // pixels, sound as samples).
 #pragma once
+#include <stdlib.h>
+
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -34,14 +36,16 @@ inline bool Ffmpeg(const std::string& arguments) {
 inline std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
 // Several files made by one run of ffmpeg (each start of a process costs
-// more than the small files themselves).
+// more than the small files themselves). A batch is made once per build
+// tree: its files are kept in a folder named after the batch's recipe, which
+// every test process of the build shares; a changed recipe makes a new one.
 class MediaBatch {
  public:
-  explicit MediaBatch(std::string folder) : folder_(std::move(folder)) {}
+  MediaBatch() = default;
   // A still of one colour ("0xRRGGBB").
   MediaBatch& Picture(const std::string& name, const char* colour, int width = 320, int height = 240) {
     const int v = Input("color=c=" + std::string(colour) + ":s=" + std::to_string(width) + "x" + std::to_string(height) + ":d=0.1");
-    outputs_ += " -map " + std::to_string(v) + ":v -frames:v 1 " + Quoted(folder_ + name);
+    outputs_ += " -map " + std::to_string(v) + ":v -frames:v 1 " + Quoted("$" + name);
     return *this;
   }
   // A movie of one colour with a tone, 320 x 240 at 15 frames per second.
@@ -50,23 +54,58 @@ class MediaBatch {
     const int v = Input("color=c=" + std::string(colour) + ":s=320x240:r=15:d=" + d);
     const int a = Input("sine=f=" + std::to_string(tone) + ":d=" + d + ":r=44100");
     outputs_ += " -map " + std::to_string(v) + ":v -map " + std::to_string(a) + ":a -ac 2 " + codecs + " " +
-                Quoted(folder_ + name);
+                Quoted("$" + name);
     return *this;
   }
   MediaBatch& Tone(const std::string& name, double seconds, int tone) {
     const int a = Input("sine=f=" + std::to_string(tone) + ":d=" + std::to_string(seconds) + ":r=44100");
-    outputs_ += " -map " + std::to_string(a) + ":a -ac 2 -c:a libmp3lame -b:a 128k " + Quoted(folder_ + name);
+    outputs_ += " -map " + std::to_string(a) + ":a -ac 2 -c:a libmp3lame -b:a 128k " + Quoted("$" + name);
     return *this;
   }
-  // Writes every file; false when ffmpeg fails.
-  bool Make() const { return Ffmpeg(inputs_ + outputs_); }
+  // A file of its own, made by ffmpeg's arguments after the output folder
+  // ("$" stands for it).
+  MediaBatch& Command(const std::string& arguments) {
+    commands_.push_back(arguments);
+    return *this;
+  }
+  // Makes the files unless the build already holds them; the folder (ending
+  // in "/"), or "" when ffmpeg failed.
+  std::string Make() const {
+    const std::string recipe = inputs_ + outputs_ + [&] {
+      std::string all;
+      for (const std::string& c : commands_) all += "\n" + c;
+      return all;
+    }();
+    const std::string folder =
+        std::string(CLIENT_MEDIA_CACHE) + "/" + std::to_string(std::hash<std::string>{}(recipe)) + "/";
+    if (std::filesystem::exists(folder + ".complete")) return folder;
+    // Made beside the cache and moved into place whole, so tests running at
+    // the same time never see half a batch.
+    std::error_code ec;
+    std::filesystem::create_directories(CLIENT_MEDIA_CACHE, ec);
+    std::string pattern = std::string(CLIENT_MEDIA_CACHE) + "/making-XXXXXX";
+    if (!mkdtemp(pattern.data())) return "";
+    const std::string making = pattern + "/";
+    bool ok = outputs_.empty() || Ffmpeg(Replace(inputs_ + outputs_, making));
+    for (const std::string& c : commands_) ok = ok && Ffmpeg(Replace(c, making));
+    ok = ok && std::ofstream(making + ".complete").good();
+    if (ok) std::filesystem::rename(pattern, folder.substr(0, folder.size() - 1), ec);
+    std::filesystem::remove_all(pattern, ec);
+    return ok && std::filesystem::exists(folder + ".complete") ? folder : "";
+  }
 
  private:
+  static std::string Replace(std::string text, const std::string& folder) {
+    for (std::size_t at = text.find('$'); at != std::string::npos; at = text.find('$', at + folder.size()))
+      text.replace(at, 1, folder);
+    return text;
+  }
   int Input(const std::string& source) {
     inputs_ += " -f lavfi -i " + source;
     return count_++;
   }
-  std::string folder_, inputs_, outputs_;
+  std::string inputs_, outputs_;
+  std::vector<std::string> commands_;
   int count_ = 0;
 };
 

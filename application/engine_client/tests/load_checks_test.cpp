@@ -25,20 +25,20 @@ class LoadChecks : public ::testing::Test {
   static void SetUpTestSuite() {
     registry_ = new vs::ScopedRegistry;
     ASSERT_TRUE(RegisterEngineModules());
-    dir_ = registry_->Folder().File("originals") + "/";
-    fs::create_directories(dir_);
-    ASSERT_TRUE(MediaBatch(dir_)
-                    .Movie("movie.mp4", "0x4060A0", 2, 440, "-c:v libx264 -c:a aac")
-                    .Movie("short.mp4", "0x4060A0", 1, 440, "-c:v libx264 -c:a aac")
-                    .Tone("song.mp3", 3, 660)
-                    .Tone("short.mp3", 1, 660)
-                    .Picture("still.png", "0x30A050")
-                    .Picture("other.png", "0xA03050", 64, 48)
-                    .Picture("big.jpg", "0x808080", 1600, 1200)
-                    .Picture("wide.jpg", "0x808080", 700, 600)
-                    .Picture("small.jpg", "0x808080", 300, 200)
-                    .Make());
-    ASSERT_TRUE(vs::WriteFileAtomically(dir_ + "garbage.mp4", std::string(5000, 'x')));
+    dir_ = MediaBatch()
+               .Movie("movie.mp4", "0x4060A0", 2, 440, "-c:v libx264 -c:a aac")
+               .Movie("short.mp4", "0x4060A0", 1, 440, "-c:v libx264 -c:a aac")
+               .Tone("song.mp3", 3, 660)
+               .Tone("short.mp3", 1, 660)
+               .Picture("still.png", "0x30A050")
+               .Picture("other.png", "0xA03050", 64, 48)
+               .Picture("big.jpg", "0x808080", 1600, 1200)
+               .Picture("wide.jpg", "0x808080", 700, 600)
+               .Picture("small.jpg", "0x808080", 300, 200)
+               .Make();
+    ASSERT_FALSE(dir_.empty());
+    garbage_ = registry_->Folder().File("garbage.mp4");
+    ASSERT_TRUE(vs::WriteFileAtomically(garbage_, std::string(5000, 'x')));
   }
   static void TearDownTestSuite() {
     delete registry_;
@@ -48,7 +48,7 @@ class LoadChecks : public ::testing::Test {
   // A copy of an original under a name of the project's own.
   std::string Place(const std::string& original, const std::string& name) {
     const std::string path = m.folder.path() + name;
-    fs::copy_file(dir_ + original, path, fs::copy_options::overwrite_existing);
+    fs::copy_file(original == "garbage.mp4" ? garbage_ : dir_ + original, path, fs::copy_options::overwrite_existing);
     return path;
   }
   template <class T>
@@ -80,7 +80,7 @@ class LoadChecks : public ::testing::Test {
   CClipBase* Music(int i) { return m.clips.SectionArray(4)[i]; }
 
   static inline vs::ScopedRegistry* registry_ = nullptr;
-  static inline std::string dir_;
+  static inline std::string dir_, garbage_;
   Model m;
   Notices notices;
   std::unique_ptr<CProjectHandler> handler;

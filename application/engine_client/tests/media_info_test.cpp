@@ -20,33 +20,38 @@ class MediaInfo : public ::testing::Test {
   static void SetUpTestSuite() {
     registry_ = new vs::ScopedRegistry;
     ASSERT_TRUE(RegisterEngineModules());
-    dir_ = registry_->Folder().File("media") + "/";
-    fs::create_directories(dir_);
-    ASSERT_TRUE(MediaBatch(dir_)
-                    .Movie("av.mp4", "0x808080", 2, 440, "-c:v libx264 -c:a aac")
-                    .Movie("video.mkv", "0x808080", 2, 440, "-an -c:v libx264")
-                    .Tone("sound.mp3", 2, 440)
-                    .Picture("still.png", "0x30A050")
-                    .Picture("still.jpg", "0x30A050")
-                    .Make());
     // Red for its first second, then blue.
-    ASSERT_TRUE(Ffmpeg("-f lavfi -i \"color=c=0xC02020:s=320x240:r=15:d=1[a];color=c=0x2020C0:s=320x240:r=15:d=2[b];"
-                       "[a][b]concat=n=2:v=1:a=0\" -c:v libx264 -g 5 " + Quoted(dir_ + "two.mp4")));
-    ASSERT_TRUE(vs::WriteFileAtomically(dir_ + "garbage.mp4", std::string(4000, 'x')));
-    ASSERT_EQ(mkfifo((dir_ + "pipe.mp4").c_str(), 0600), 0);
+    dir_ = MediaBatch()
+               .Movie("av.mp4", "0x808080", 2, 440, "-c:v libx264 -c:a aac")
+               .Movie("video.mkv", "0x808080", 2, 440, "-an -c:v libx264")
+               .Tone("sound.mp3", 2, 440)
+               .Picture("still.png", "0x30A050")
+               .Picture("still.jpg", "0x30A050")
+               .Command("-f lavfi -i \"color=c=0xC02020:s=320x240:r=15:d=1[a];color=c=0x2020C0:s=320x240:r=15:d=2[b];"
+                        "[a][b]concat=n=2:v=1:a=0\" -c:v libx264 -g 5 '$two.mp4'")
+               .Make();
+    ASSERT_FALSE(dir_.empty());
+    own_ = registry_->Folder().File("own") + "/";
+    fs::create_directories(own_);
+    ASSERT_TRUE(vs::WriteFileAtomically(own_ + "garbage.mp4", std::string(4000, 'x')));
+    ASSERT_EQ(mkfifo((own_ + "pipe.mp4").c_str(), 0600), 0);
   }
   static void TearDownTestSuite() {
     delete registry_;
     registry_ = nullptr;
   }
-  static std::string Media(const std::string& name) { return dir_ + name; }
+  // The shared media, or a file of this run's own (damaged, a pipe, missing).
+  static std::string Media(const std::string& name) {
+    std::error_code ec;
+    return fs::exists(dir_ + name, ec) ? dir_ + name : own_ + name;
+  }
   static Rgb Centre(const ClipBitmap& b) {
     const std::uint8_t* p = &b.pixels[static_cast<std::size_t>(b.height / 2) * b.Stride() + b.width / 2 * 4];
     return Rgb{p[2], p[1], p[0]};
   }
 
   static inline vs::ScopedRegistry* registry_ = nullptr;
-  static inline std::string dir_;
+  static inline std::string dir_, own_;
   Notices notices;
 };
 

@@ -25,8 +25,8 @@ constexpr int kWidth = 320, kHeight = 240;
 constexpr double kFrameRate = 15.0;
 // The main track: opening title, red movie, blue photo, green movie, ending
 // title, the two joints in the middle crossfaded over 1 s.
-constexpr std::int32_t kProjectMs = 10500;
-constexpr std::int32_t kFirstFadeMiddle = 3500, kPhotoAlone = 4500, kCaptionTime = 2000;
+constexpr std::int32_t kProjectMs = 8000;
+constexpr std::int32_t kFirstFadeMiddle = 3000, kPhotoAlone = 3850, kCaptionTime = 1750;
 const Rgb kRed{192, 32, 32}, kBlue{32, 32, 192}, kGreen{32, 160, 32}, kGrey{128, 128, 128};
 // The caption's centre, in the red movie's top-left quarter.
 constexpr int kCaptionX = 80, kCaptionY = 60;
@@ -38,15 +38,14 @@ class ProjectThroughTheEngine : public ::testing::Test {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     registry_ = new vs::ScopedRegistry;
     ASSERT_TRUE(RegisterEngineModules());
-    dir_ = registry_->Folder().File("media") + "/";
-    fs::create_directories(dir_);
-    ASSERT_TRUE(MediaBatch(dir_)
-                    .Movie("red.mp4", "0xC02020", 3, 300, "-c:v libx264 -g 15 -c:a aac")
-                    .Movie("green.avi", "0x20A020", 5, 300, "-c:v mpeg4 -q:v 2 -c:a libmp3lame")
-                    .Picture("blue.png", "0x2020C0", 640, 480)
-                    .Picture("grey.png", "0x808080")
-                    .Tone("music.mp3", 6, 3000)
-                    .Make());
+    dir_ = MediaBatch()
+               .Movie("red.mp4", "0xC02020", 3, 300, "-c:v libx264 -g 15 -c:a aac")
+               .Movie("green.avi", "0x20A020", 5, 300, "-c:v mpeg4 -q:v 2 -c:a libmp3lame")
+               .Picture("blue.png", "0x2020C0", 640, 480)
+               .Picture("grey.png", "0x808080")
+               .Tone("music.mp3", 6, 3000)
+               .Make();
+    ASSERT_FALSE(dir_.empty());
   }
   static void TearDownTestSuite() {
     delete registry_;
@@ -70,7 +69,7 @@ class ProjectThroughTheEngine : public ::testing::Test {
 
   void BuildProject() {
     CClipGeneralManager& g = m.clips;
-    auto title = MediaClip<CClipTitle>("grey.png", 1500);
+    auto title = MediaClip<CClipTitle>("grey.png", 1000);
     title->m_nSubKind = TITLE_SUBKIND_OPENING;
     title->SetText(0, "Opening");
     title->SetFontSize(4);
@@ -79,29 +78,30 @@ class ProjectThroughTheEngine : public ::testing::Test {
     ASSERT_TRUE(g.PasteClip(CLIP_TRACK_MAIN, title.get(), 0));
     auto end = [&] { return g.GetTrackEndTime(CLIP_TRACK_MAIN, CLIP_LIST_MAIN); };
     ASSERT_TRUE(g.PasteClip(CLIP_TRACK_MAIN, MediaClip<CClipMovie>("red.mp4", 2500).get(), end()));
-    ASSERT_TRUE(g.PasteClip(CLIP_TRACK_MAIN, MediaClip<CClipPhoto>("blue.png", 3000).get(), end()));
-    auto green = MediaClip<CClipMovie>("green.avi", 4000);
+    ASSERT_TRUE(g.PasteClip(CLIP_TRACK_MAIN, MediaClip<CClipPhoto>("blue.png", 2500).get(), end()));
+    auto green = MediaClip<CClipMovie>("green.avi", 2500);
     green->m_nVolume = 60;
     ASSERT_TRUE(g.PasteClip(CLIP_TRACK_MAIN, green.get(), end()));
     title->m_nSubKind = TITLE_SUBKIND_ENDING;
     title->m_llEffectId = m.effects.GetId(TITLE_ENDING, 0);
     title->SetText(0, "The End");
     ASSERT_TRUE(g.PasteClip(CLIP_TRACK_MAIN, title.get(), end()));
-    // Crossfades into the photo and into the green movie: each lays its
-    // clip 1 s over the one before.
+    // Crossfades into the photo (1 s) and into the green movie (0.5 s): each
+    // lays its clip over the one before.
     CClipTrans fade;
     fade.m_nSubKind = TRANS_SUBKIND_BASE;
     fade.m_llEffectId = m.effects.GetId(TRANS_BASE, 0);
     fade.m_tmOut = fade.m_tmLength = 1000;
-    ASSERT_TRUE(g.PasteClip(CLIP_TRACK_MAIN, &fade, 4500));
-    ASSERT_TRUE(g.PasteClip(CLIP_TRACK_MAIN, &fade, 6500));
+    ASSERT_TRUE(g.PasteClip(CLIP_TRACK_MAIN, &fade, 4000));
+    fade.m_tmOut = fade.m_tmLength = 500;
+    ASSERT_TRUE(g.PasteClip(CLIP_TRACK_MAIN, &fade, 6000));
     ASSERT_EQ(g.GetTrackEndTime(CLIP_TRACK_MAIN, CLIP_LIST_MAIN), kProjectMs);
 
     // Music at full volume, then at 40 %.
-    ASSERT_TRUE(g.PasteClip(CLIP_TRACK_AUDIO, MediaClip<CClipBgm>("music.mp3", 5000).get(), 0));
-    auto soft = MediaClip<CClipBgm>("music.mp3", 5500);
+    ASSERT_TRUE(g.PasteClip(CLIP_TRACK_AUDIO, MediaClip<CClipBgm>("music.mp3", 4000).get(), 0));
+    auto soft = MediaClip<CClipBgm>("music.mp3", 4000);
     soft->m_nVolume = 40;
-    ASSERT_TRUE(g.PasteClip(CLIP_TRACK_AUDIO, soft.get(), 5000));
+    ASSERT_TRUE(g.PasteClip(CLIP_TRACK_AUDIO, soft.get(), 4000));
 
     // A plain caption over the red movie, on a yellow band.
     CClipText caption;
@@ -120,8 +120,8 @@ class ProjectThroughTheEngine : public ::testing::Test {
     grey.m_nSubKind = IMAGE_SUBKIND_BASE;
     grey.m_nEffectIndex = kGreyEffect;
     grey.m_llEffectId = m.effects.GetId(IMAGE_BASE, kGreyEffect);
-    grey.m_tmOut = grey.m_tmLength = 800;
-    ASSERT_TRUE(g.PasteClip(CLIP_TRACK_OVERLAY, &grey, kPhotoAlone - 400));
+    grey.m_tmOut = grey.m_tmLength = 600;
+    ASSERT_TRUE(g.PasteClip(CLIP_TRACK_OVERLAY, &grey, kPhotoAlone - 300));
     m.config.m_LogoClip.m_strPath = m.folder.path() + "sample/baselogo.png";
     m.config.m_LogoClip.SetPositionRect({7500, 8000, 9800, 9800});
   }
@@ -225,10 +225,10 @@ TEST_F(ProjectThroughTheEngine, EncodesEveryKindOfClipToMp4AndWmv) {
     EXPECT_LE(std::abs(grey.r - grey.b), c.tolerance) << grey.r << "," << grey.g << "," << grey.b;
     EXPECT_GT(Distance(grey, kBlue), 60);
     // The photo as it is once the effect ends.
-    EXPECT_LE(Distance(at(kPhotoAlone + 600).At(160, 120), kBlue), c.tolerance);
+    EXPECT_LE(Distance(at(kPhotoAlone + 500).At(160, 120), kBlue), c.tolerance);
 
     // The music at full volume, then at 40 %.
-    const double loud = HighToneLevel(out, 0.5, 4.0, scratch), soft = HighToneLevel(out, 5.5, 4.5, scratch);
+    const double loud = HighToneLevel(out, 0.5, 3.0, scratch), soft = HighToneLevel(out, 4.5, 3.0, scratch);
     EXPECT_GT(loud, 0.03);
     EXPECT_NEAR(soft / loud, 0.4, 0.05) << loud << " " << soft;
   }
