@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "base/utf.h"
 #include "clips/clip_codes.h"
+#include "contract/caption_effect.h"
 
 namespace engine_client {
 namespace {
@@ -47,7 +49,7 @@ std::string CaptionText(const CClipBase& c, const EffectEntryValues& entry, cons
 }  // namespace
 
 const std::string& GetTextParamSeparator() {
-  static const std::string separator = "##ZENT##ARIL##";
+  static const std::string separator = vs::Utf16ToUtf8(TEXT_PARAM_SEPARATOR);
   return separator;
 }
 
