@@ -266,6 +266,12 @@ class PreviewThroughTheEngine : public ProjectThroughTheEngine {
     EXPECT_EQ(editor_->Seek(ms, 0), 1);
     editor_->Pause();
     EXPECT_TRUE(surface->WaitForCount(shown + 1, 10000)) << ms;
+    // A frame already on its way before the seek may come first: the paused
+    // picture is the last one, once no more arrive.
+    for (std::uint64_t count = 0; count != surface->PresentedCount();) {
+      count = surface->PresentedCount();
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
     return surface->Latest().value_or(vs::VideoFrame{});
   }
   CWnd frame_;
