@@ -83,22 +83,22 @@ bool CTimelineEditor::AddMainTrack() {
     if (!AddVideoClip(*clip, m_nVideoSourceCount, title ? kStretchTitle : kStretchOther)) return false;
     if (title && !AddTitleOverlayClip(*clip, m_nVideoSourceCount, m_nTextOverlayCount++)) return false;
     ++m_nVideoSourceCount;
-    if (clip->m_nClipType == CLIP_TYPE_MOVIE && m_nOutputKind != OUTPUT_SILENT_PREVIEW) {
-      if (!AddAudioClip(*clip, m_nAudioSourceCount)) return false;
-      if (clip->GetVolume() != 100 && !AddVolumeEffect(*clip, m_nAudioSourceCount, m_nEffectCount++)) return false;
-      ++m_nAudioSourceCount;
-    }
+    if (clip->m_nClipType == CLIP_TYPE_MOVIE && m_nOutputKind != OUTPUT_SILENT_PREVIEW && !AddSound(*clip))
+      return false;
   }
   return true;
 }
 
 bool CTimelineEditor::AddMusicTrack() {
-  for (const CClipBase* clip : Section(4)) {
-    if (!clip) continue;
-    if (!AddAudioClip(*clip, m_nAudioSourceCount)) return false;
-    if (clip->GetVolume() != 100 && !AddVolumeEffect(*clip, m_nAudioSourceCount, m_nEffectCount++)) return false;
-    ++m_nAudioSourceCount;
-  }
+  for (const CClipBase* clip : Section(4))
+    if (clip && !AddSound(*clip)) return false;
+  return true;
+}
+
+bool CTimelineEditor::AddSound(const CClipBase& clip) {
+  if (!AddAudioClip(clip, m_nAudioSourceCount)) return false;
+  if (clip.GetVolume() != 100 && !AddVolumeEffect(clip, m_nAudioSourceCount, m_nEffectCount++)) return false;
+  ++m_nAudioSourceCount;
   return true;
 }
 

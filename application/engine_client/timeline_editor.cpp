@@ -130,23 +130,20 @@ int CTimelineEditor::Seek(std::int32_t position, std::int32_t stop) {
   }
 }
 
-std::int32_t CTimelineEditor::GetPosition() {
+std::int32_t CTimelineEditor::Read(HRESULT (ITimelineEditor::*timeline)(LONG*),
+                                   HRESULT (ITimelineEditor::*file)(LONG*)) {
   LONG value = 0;
-  switch (m_nPlayerMode) {
-    case PLAYER_TIMELINE: return Call(&ITimelineEditor::get_CurrentPosition, &value) ? value : 0;
-    case PLAYER_FILE: return Call(&ITimelineEditor::pv_GetCurPosition, &value) ? value : 0;
-    default: return 0;
-  }
+  if (m_nPlayerMode == PLAYER_TIMELINE) return Call(timeline, &value) ? value : 0;
+  if (m_nPlayerMode == PLAYER_FILE) return Call(file, &value) ? value : 0;
+  return 0;
 }
 
-std::int32_t CTimelineEditor::GetDuration() {
-  LONG value = 0;
-  switch (m_nPlayerMode) {
-    case PLAYER_TIMELINE: return Call(&ITimelineEditor::get_Duration, &value) ? value : 0;
-    case PLAYER_FILE: return Call(&ITimelineEditor::pv_GetPeriod, &value) ? value : 0;
-    default: return 0;
-  }
+std::int32_t CTimelineEditor::GetPosition() {
+  return Read(&ITimelineEditor::get_CurrentPosition, &ITimelineEditor::pv_GetCurPosition);
 }
+
+// A single file's duration is the length of its play window.
+std::int32_t CTimelineEditor::GetDuration() { return Read(&ITimelineEditor::get_Duration, &ITimelineEditor::pv_GetPeriod); }
 
 void CTimelineEditor::SetVolume(std::int32_t volume) {
   switch (m_nPlayerMode) {

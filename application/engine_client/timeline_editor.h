@@ -103,6 +103,8 @@ class CTimelineEditor {
   bool AddLogo();
   bool AddVideoClip(const CClipBase& clip, int track, int stretchMode);
   bool AddAudioClip(const CClipBase& clip, int track);
+  // A clip's sound on the next audio track, with its volume effect.
+  bool AddSound(const CClipBase& clip);
   bool AddVolumeEffect(const CClipBase& clip, int audioTrack, int effectNumber);
   bool AddTransitionClip(const CClipBase& transition, int mainIndex);
   // The engine's answer in *result (0 when nothing was added).
@@ -125,6 +127,8 @@ class CTimelineEditor {
   bool ResetEngine();
   // Run, Pause and Stop by player mode.
   int Transport(HRESULT (ITimelineEditor::*timeline)(INT*), HRESULT (ITimelineEditor::*file)());
+  // Position and duration by player mode.
+  std::int32_t Read(HRESULT (ITimelineEditor::*timeline)(LONG*), HRESULT (ITimelineEditor::*file)(LONG*));
   bool AddGlyphora(int effectNumber, int track, const engine_client::CaptionArguments& a);
   engine_client::OutputFrame Frame() const { return {m_nOutputWidth, m_nOutputHeight}; }
   LONG VideoWindowHandle() const;

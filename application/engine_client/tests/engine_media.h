@@ -5,6 +5,8 @@
 #pragma once
 #include <stdlib.h>
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -183,5 +185,20 @@ inline double HighToneLevel(const std::string& path, double from, double length,
   }
   return std::sqrt(sum / n) / 32768.0;
 }
+
+// A suite of tests against the real engine: its modules registered into a
+// registry of the suite's own.
+class EngineTestSuite : public ::testing::Test {
+ protected:
+  static void SetUpEngine() {
+    registry_ = new vs::ScopedRegistry;
+    ASSERT_TRUE(RegisterEngineModules());
+  }
+  static void TearDownTestSuite() {
+    delete registry_;
+    registry_ = nullptr;
+  }
+  static inline vs::ScopedRegistry* registry_ = nullptr;
+};
 
 }  // namespace client_test

@@ -5,10 +5,8 @@
 #include <regex>
 #include <set>
 
-#include "client_test_support.h"
+#include "client_on_recorder.h"
 #include "engine_client/media_info.h"
-#include "engine_client/timeline_editor.h"
-#include "recording_timeline_editor.h"
 #include "registry/scoped_registry.h"
 
 using namespace client_test;
@@ -26,25 +24,15 @@ Lines Concat(std::initializer_list<Lines> parts) {
   return out;
 }
 
-class ClientOnRecorder : public ::testing::Test {
+class ClientOnRecorder : public ClientOnRecorderTest {
  protected:
-  void SetUp() override {
-    editor.m_nOutputKind = OUTPUT_PREVIEW;
-    editor.m_nOutputWidth = 320;
-    editor.m_nOutputHeight = 240;
-    editor.m_hVideoWnd = reinterpret_cast<HWND>(std::uintptr_t{9});
-  }
+  void SetUp() override { SetOutput(OUTPUT_PREVIEW, 320, 240, 9); }
   Lines Preview(CClipBase* clip, int expected) {
     recorder->calls.clear();
     EXPECT_EQ(editor.PreviewItem(clip), expected);
     return recorder->calls;
   }
   std::string Sample(const std::string& name) const { return m.folder.path() + "sample/" + name; }
-
-  Model m;
-  Notices notices;
-  ComPtr<RecordingTimelineEditor> recorder = RecordingTimelineEditor::Make();
-  CTimelineEditor editor{ComPtr<ITimelineEditor>(recorder.Get())};
 };
 
 TEST_F(ClientOnRecorder, EachKindOfListItemIsPreviewedItsOwnWay) {

@@ -20,11 +20,10 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-class LoadChecks : public ::testing::Test {
+class LoadChecks : public EngineTestSuite {
  protected:
   static void SetUpTestSuite() {
-    registry_ = new vs::ScopedRegistry;
-    ASSERT_TRUE(RegisterEngineModules());
+    SetUpEngine();
     dir_ = MediaBatch()
                .Movie("movie.mp4", "0x4060A0", 2, 440, "-c:v libx264 -c:a aac")
                .Movie("short.mp4", "0x4060A0", 1, 440, "-c:v libx264 -c:a aac")
@@ -39,10 +38,6 @@ class LoadChecks : public ::testing::Test {
     ASSERT_FALSE(dir_.empty());
     garbage_ = registry_->Folder().File("garbage.mp4");
     ASSERT_TRUE(vs::WriteFileAtomically(garbage_, std::string(5000, 'x')));
-  }
-  static void TearDownTestSuite() {
-    delete registry_;
-    registry_ = nullptr;
   }
 
   // A copy of an original under a name of the project's own.
@@ -79,7 +74,6 @@ class LoadChecks : public ::testing::Test {
   CClipBase* Main(int i) { return m.clips.SectionArray(0)[i]; }
   CClipBase* Music(int i) { return m.clips.SectionArray(4)[i]; }
 
-  static inline vs::ScopedRegistry* registry_ = nullptr;
   static inline std::string dir_, garbage_;
   Model m;
   Notices notices;

@@ -15,11 +15,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class MediaInfo : public ::testing::Test {
+class MediaInfo : public EngineTestSuite {
  protected:
   static void SetUpTestSuite() {
-    registry_ = new vs::ScopedRegistry;
-    ASSERT_TRUE(RegisterEngineModules());
+    SetUpEngine();
     // Red for its first second, then blue.
     dir_ = MediaBatch()
                .Movie("av.mp4", "0x808080", 2, 440, "-c:v libx264 -c:a aac")
@@ -36,10 +35,6 @@ class MediaInfo : public ::testing::Test {
     ASSERT_TRUE(vs::WriteFileAtomically(own_ + "garbage.mp4", std::string(4000, 'x')));
     ASSERT_EQ(mkfifo((own_ + "pipe.mp4").c_str(), 0600), 0);
   }
-  static void TearDownTestSuite() {
-    delete registry_;
-    registry_ = nullptr;
-  }
   // The shared media, or a file of this run's own (damaged, a pipe, missing).
   static std::string Media(const std::string& name) {
     std::error_code ec;
@@ -50,7 +45,6 @@ class MediaInfo : public ::testing::Test {
     return Rgb{p[2], p[1], p[0]};
   }
 
-  static inline vs::ScopedRegistry* registry_ = nullptr;
   static inline std::string dir_, own_;
   Notices notices;
 };

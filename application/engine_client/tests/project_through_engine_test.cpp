@@ -32,12 +32,11 @@ const Rgb kRed{192, 32, 32}, kBlue{32, 32, 192}, kGreen{32, 160, 32}, kGrey{128,
 constexpr int kCaptionX = 80, kCaptionY = 60;
 constexpr int kGreyEffect = 8;
 
-class ProjectThroughTheEngine : public ::testing::Test {
+class ProjectThroughTheEngine : public EngineTestSuite {
  protected:
   static void SetUpTestSuite() {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    registry_ = new vs::ScopedRegistry;
-    ASSERT_TRUE(RegisterEngineModules());
+    SetUpEngine();
     dir_ = MediaBatch()
                .Movie("red.mp4", "0xC02020", 3, 300, "-c:v libx264 -g 15 -c:a aac")
                .Movie("green.avi", "0x20A020", 5, 300, "-c:v mpeg4 -q:v 2 -c:a libmp3lame")
@@ -46,10 +45,6 @@ class ProjectThroughTheEngine : public ::testing::Test {
                .Tone("music.mp3", 6, 3000)
                .Make();
     ASSERT_FALSE(dir_.empty());
-  }
-  static void TearDownTestSuite() {
-    delete registry_;
-    registry_ = nullptr;
   }
   static std::string Media(const std::string& name) { return dir_ + name; }
 
@@ -168,7 +163,6 @@ class ProjectThroughTheEngine : public ::testing::Test {
     EXPECT_EQ(editor.Close(), 1);
   }
 
-  static inline vs::ScopedRegistry* registry_ = nullptr;
   static inline std::string dir_;
   Model m;
   Notices notices;

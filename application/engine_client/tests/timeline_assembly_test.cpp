@@ -4,9 +4,7 @@
 
 #include <algorithm>
 
-#include "client_test_support.h"
-#include "engine_client/timeline_editor.h"
-#include "recording_timeline_editor.h"
+#include "client_on_recorder.h"
 
 using namespace client_test;
 using Lines = std::vector<std::string>;
@@ -16,14 +14,11 @@ namespace {
 const std::string kFade = "{16B280C5-EE70-11D1-9066-00C04FD9189D}";
 const Lines kReset = {"pv_Close()", "DeleteTimelineParam()", "ReleaseTimeline()", "InitSetting()"};
 
-class TimelineAssembly : public ::testing::Test {
+class TimelineAssembly : public ClientOnRecorderTest {
  protected:
   void SetUp() override {
-    editor.m_nOutputKind = OUTPUT_MP4;
-    editor.m_nOutputWidth = 640;
-    editor.m_nOutputHeight = 480;
+    SetOutput(OUTPUT_MP4, 640, 480, 77);
     editor.m_strOutputPath = "/out/p.mp4";
-    editor.m_hVideoWnd = reinterpret_cast<HWND>(std::uintptr_t{77});
   }
   Lines Build() {
     recorder->calls.clear();
@@ -75,10 +70,6 @@ class TimelineAssembly : public ::testing::Test {
   }
 
   static constexpr int kGrey = 8;  // the image library's grey effect (kind 9)
-  Model m;
-  Notices notices;
-  ComPtr<RecordingTimelineEditor> recorder = RecordingTimelineEditor::Make();
-  CTimelineEditor editor{ComPtr<ITimelineEditor>(recorder.Get())};
   int built = -1;
 };
 
