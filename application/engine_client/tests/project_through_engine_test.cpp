@@ -26,7 +26,7 @@ constexpr double kFrameRate = 15.0;
 // The main track: opening title, red movie, blue photo, green movie, ending
 // title, the two joints in the middle crossfaded over 1 s.
 constexpr std::int32_t kProjectMs = 8000;
-constexpr std::int32_t kFirstFadeMiddle = 3000, kPhotoAlone = 3850, kCaptionTime = 1750;
+constexpr std::int32_t kFirstFadeMiddle = 3000, kPhotoAlone = 3850, kCaptionTime = 1750, kGreenAlone = 5100;
 const Rgb kRed{192, 32, 32}, kBlue{32, 32, 192}, kGreen{32, 160, 32}, kGrey{128, 128, 128};
 // The caption's centre, in the red movie's top-left quarter.
 constexpr int kCaptionX = 80, kCaptionY = 60;
@@ -117,6 +117,34 @@ class ProjectThroughTheEngine : public EngineTestSuite {
     grey.m_llEffectId = m.effects.GetId(IMAGE_BASE, kGreyEffect);
     grey.m_tmOut = grey.m_tmLength = 600;
     ASSERT_TRUE(g.PasteClip(CLIP_TRACK_OVERLAY, &grey, kPhotoAlone - 300));
+    // Over the green movie shown alone, one of every other kind: captions of
+    // the title, news, balloon and action styles, the frame, animation and
+    // shape overlays.
+    struct Overlay {
+      int type, subKind, category;
+      std::int32_t start;
+      ClipRect rect;
+    } overlays[] = {
+        {CLIP_TYPE_TEXT, TEXT_SUBKIND_TITLE, TEXT_TITLE, kGreenAlone, {500, 500, 4500, 2500}},
+        {CLIP_TYPE_TEXT, TEXT_SUBKIND_BALLOON, TEXT_BALLOON, kGreenAlone, {5500, 500, 9500, 3500}},
+        {CLIP_TYPE_IMAGE, IMAGE_SUBKIND_FRAME, IMAGE_FRAME, kGreenAlone, {}},
+        {CLIP_TYPE_TEXT, TEXT_SUBKIND_NEWS, TEXT_NEWS, kGreenAlone + 1000, {}},
+        {CLIP_TYPE_TEXT, TEXT_SUBKIND_ACTION, TEXT_ACTION, kGreenAlone + 1000, {500, 5500, 4500, 9500}},
+        {CLIP_TYPE_IMAGE, IMAGE_SUBKIND_ANI, IMAGE_ANI, kGreenAlone + 1000, {6000, 6000, 9000, 9000}},
+        {CLIP_TYPE_IMAGE, IMAGE_SUBKIND_SHAPE, IMAGE_SHAPE, kGreenAlone + 1000, {3500, 3000, 6500, 7000}},
+    };
+    for (const Overlay& o : overlays) {
+      std::unique_ptr<CClipBase> clip(o.type == CLIP_TYPE_TEXT ? static_cast<CClipBase*>(new CClipText)
+                                                               : new CClipImage);
+      clip->m_nSubKind = o.subKind;
+      clip->m_llEffectId = m.effects.GetId(o.category, 0);
+      clip->m_tmOut = clip->m_tmLength = 800;
+      clip->SetPositionRect(o.rect);
+      clip->SetText(0, "first line");
+      clip->SetText(1, "second line");
+      clip->SetFontSize(2);
+      ASSERT_TRUE(g.PasteClip(CLIP_TRACK_OVERLAY, clip.get(), o.start));
+    }
     m.config.m_LogoClip.m_strPath = m.folder.path() + "sample/baselogo.png";
     m.config.m_LogoClip.SetPositionRect({7500, 8000, 9800, 9800});
   }
