@@ -27,6 +27,7 @@ class LoadChecks : public EngineTestSuite {
     dir_ = MediaBatch()
                .Movie("movie.mp4", "0x4060A0", 2, 440, "-c:v libx264 -c:a aac")
                .Movie("short.mp4", "0x4060A0", 1, 440, "-c:v libx264 -c:a aac")
+               .Movie("longer.mp4", "0xA06040", 3, 440, "-c:v libx264 -c:a aac")
                .Tone("song.mp3", 3, 660)
                .Tone("short.mp3", 1, 660)
                .Picture("still.png", "0x30A050")
@@ -154,6 +155,8 @@ TEST_F(LoadChecks, ChangedMediaAreCheckedAgain) {
   } cases[] = {
       {"a movie that became shorter is listed and left alone", "movie.mp4", "short.mp4", CLIP_TYPE_MOVIE,
        CLIP_TYPE_MOVIE, false, true},
+      {"a movie that changed but is long enough stays", "movie.mp4", "longer.mp4", CLIP_TYPE_MOVIE, CLIP_TYPE_MOVIE,
+       false, false},
       {"a movie that became sound only shows a stand-in", "movie.mp4", "song.mp3", CLIP_TYPE_MOVIE, CLIP_TYPE_PHOTO,
        false, true},
       // (The rest of the project still opens.)

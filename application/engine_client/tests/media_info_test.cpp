@@ -26,6 +26,8 @@ class MediaInfo : public EngineTestSuite {
                .Tone("sound.mp3", 2, 440)
                .Picture("still.png", "0x30A050")
                .Picture("still.jpg", "0x30A050")
+               .Command("-f lavfi -i sine=f=440:d=12.345:r=8000 -c:a pcm_s16le '$long.wav'")
+               .Command("-f lavfi -i sine=f=440:d=0.05:r=8000 -c:a pcm_s16le '$blip.wav'")
                .Command("-f lavfi -i \"color=c=0xC02020:s=320x240:r=15:d=1[a];color=c=0x2020C0:s=320x240:r=15:d=2[b];"
                         "[a][b]concat=n=2:v=1:a=0\" -c:v libx264 -g 5 '$two.mp4'")
                .Make();
@@ -77,6 +79,26 @@ TEST_F(MediaInfo, TellsWhichFilesCanBeUsedAndShowsThem) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
   }
   EXPECT_TRUE(notices.texts.empty());
+}
+
+TEST_F(MediaInfo, LengthsAndBitRates) {
+  struct Case {
+    const char* file;
+    std::int32_t playTime, playTime100;
+  } cases[] = {{"long.wav", 12345, 12300}, {"blip.wav", 50, 0}, {"garbage.mp4", 0, 0}, {"missing.mp4", 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    CMediaInfo info(Media(c.file));
+    EXPECT_EQ(info.GetPlayTime(), c.playTime);
+    EXPECT_EQ(info.GetPlayTime100(), c.playTime100);
+  }
+  // The bit rate as FFmpeg reads it, within 5 %.
+  for (const char* file : {"av.mp4", "sound.mp3", "long.wav"}) {
+    SCOPED_TRACE(file);
+    const double probed =
+        vs::testing::ProbeNumber(vs::testing::Probe(Media(file), "-show_entries format=bit_rate"), "bit_rate") / 1000;
+    EXPECT_NEAR(CMediaInfo(Media(file)).GetFileKBitrate(), probed, probed * 0.05);
+  }
 }
 
 TEST_F(MediaInfo, ThumbnailsComeFromTheWholeSecondAsked) {
