@@ -27,11 +27,7 @@
 namespace {
 using namespace vs::bench;
 
-constexpr long kVideoKBitrate = 2000;
-constexpr long kAudioKBitrate = 128;
-constexpr long kSecondsPerKeyframe = 1;
 constexpr long kOutputBuffering = 30;
-constexpr int kSampleRate = 44100;
 constexpr int kPollMs = 5;
 constexpr double kEncodeLimitSeconds = 40;
 constexpr int kRounds = 2;  // each side runs twice, alternating with the others; its faster run counts
@@ -92,47 +88,6 @@ bool ExportThroughEngine(EditorClient& editor, const std::vector<std::string>& c
   if (!ended || !editor.Check("Stop", stopped, &r)) return false;
   editor->ReleaseTimeline(&r);
   return true;
-}
-
-std::string FontFile() {
-  vs::ProgramResult r = vs::RunProgram({"fc-match", "-f", "%{file}", "Arial"});
-  return r.exit_code == 0 ? r.output : "";
-}
-
-// The same composition as one ffmpeg filter graph.
-std::vector<std::string> FfmpegCommand(const std::vector<std::string>& clips, const std::string& out) {
-  const double fade = kCrossfadeMs / 1000.0;
-  std::string graph;
-  char step[160];
-  std::string last = "0:v";
-  for (int j = 1; j < kClipCount; ++j) {
-    std::snprintf(step, sizeof step, "[%s][%d:v]xfade=transition=fade:duration=%g:offset=%g[v%d];", last.c_str(), j, fade,
-                  (kClipStepMs * j) / 1000.0, j);
-    graph += step;
-    std::snprintf(step, sizeof step, "v%d", j);
-    last = step;
-  }
-  std::snprintf(step, sizeof step, "]drawtext=fontsize=%ld:fontcolor=white:x=%ld-text_w/2:y=%ld-text_h/2:fontfile='",
-                kCaption.font_size, kCaption.centre_x, kCaption.centre_y);
-  graph.append("[").append(last).append(step).append(FontFile());
-  graph.append("':text='").append(kCaption.text).append("',format=yuv420p[v];");
-  last = "0:a";
-  for (int j = 1; j < kClipCount; ++j) {
-    std::snprintf(step, sizeof step, "[%s][%d:a]acrossfade=d=%g[a%d]%s", last.c_str(), j, fade, j,
-                  j + 1 < kClipCount ? ";" : "");
-    graph += step;
-    std::snprintf(step, sizeof step, "a%d", j);
-    last = step;
-  }
-  std::vector<std::string> argv{"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y"};
-  for (const auto& clip : clips) argv.insert(argv.end(), {"-i", clip});
-  const std::string gop = std::to_string(int(kSecondsPerKeyframe * kFrameRate));
-  argv.insert(argv.end(), {"-filter_complex", graph, "-map", "[v]", "-map", "[" + last + "]", "-s",
-                           std::to_string(kWidth) + "x" + std::to_string(kHeight), "-r", "30", "-c:v", "libx264",
-                           "-preset", "veryfast", "-tune", "zerolatency", "-profile:v", "main", "-bf", "0", "-g", gop,
-                           "-b:v", std::to_string(kVideoKBitrate) + "k", "-c:a", "aac", "-b:a",
-                           std::to_string(kAudioKBitrate) + "k", "-ar", std::to_string(kSampleRate), "-ac", "2", out});
-  return argv;
 }
 
 // The same composition with melt: dissolves with audio mixing between the
@@ -223,7 +178,7 @@ int main(int argc, char** argv) {
       build = t.build;
     }
     if (ffmpeg.ok) {
-      TimedRun run = RunTimed(FfmpegCommand(clips, ffmpeg_out));
+      TimedRun run = RunTimed(FfmpegReferenceCommand(clips, kCaption, ffmpeg_out));
       ffmpeg.Record(run.ok, run.seconds, run.output);
     }
     if (melt.ok) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/run_program.h"
 #include "base/utf.h"
 #include "bench_programs.h"
 #include "com/bstr.h"
@@ -18,6 +19,12 @@ constexpr long kCaptionType = 1000;
 constexpr int kStretchPreserveAspect = 2;
 
 long ClipStart(int j) { return kClipStepMs * j; }
+
+std::string FontFile() {
+  vs::ProgramResult r = vs::RunProgram({"fc-match", "-f", "%{file}", "Arial"});
+  return r.exit_code == 0 ? r.output : "";
+}
+
 long ClipEnd(int j) { return ClipStart(j) + kClipMs; }
 }  // namespace
 
@@ -40,6 +47,42 @@ std::vector<std::string> MakeReferenceClips(const std::string& folder) {
     clips.push_back(path);
   }
   return clips;
+}
+
+std::vector<std::string> FfmpegReferenceCommand(const std::vector<std::string>& clips, const Caption& caption,
+                                                const std::string& out) {
+  const double fade = kCrossfadeMs / 1000.0;
+  std::string graph;
+  char step[160];
+  std::string last = "0:v";
+  for (int j = 1; j < kClipCount; ++j) {
+    std::snprintf(step, sizeof step, "[%s][%d:v]xfade=transition=fade:duration=%g:offset=%g[v%d];", last.c_str(), j, fade,
+                  (kClipStepMs * j) / 1000.0, j);
+    graph += step;
+    std::snprintf(step, sizeof step, "v%d", j);
+    last = step;
+  }
+  std::snprintf(step, sizeof step, "]drawtext=fontsize=%ld:fontcolor=white:x=%ld-text_w/2:y=%ld-text_h/2:fontfile='",
+                caption.font_size, caption.centre_x, caption.centre_y);
+  graph.append("[").append(last).append(step).append(FontFile());
+  graph.append("':text='").append(caption.text).append("',format=yuv420p[v];");
+  last = "0:a";
+  for (int j = 1; j < kClipCount; ++j) {
+    std::snprintf(step, sizeof step, "[%s][%d:a]acrossfade=d=%g[a%d]%s", last.c_str(), j, fade, j,
+                  j + 1 < kClipCount ? ";" : "");
+    graph += step;
+    std::snprintf(step, sizeof step, "a%d", j);
+    last = step;
+  }
+  std::vector<std::string> argv{"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y"};
+  for (const auto& clip : clips) argv.insert(argv.end(), {"-i", clip});
+  const std::string gop = std::to_string(int(kSecondsPerKeyframe * kFrameRate));
+  argv.insert(argv.end(), {"-filter_complex", graph, "-map", "[v]", "-map", "[" + last + "]", "-s",
+                           std::to_string(kWidth) + "x" + std::to_string(kHeight), "-r", "30", "-c:v", "libx264",
+                           "-preset", "veryfast", "-tune", "zerolatency", "-profile:v", "main", "-bf", "0", "-g", gop,
+                           "-b:v", std::to_string(kVideoKBitrate) + "k", "-c:a", "aac", "-b:a",
+                           std::to_string(kAudioKBitrate) + "k", "-ar", std::to_string(kSampleRate), "-ac", "2", out});
+  return argv;
 }
 
 bool DescribeProject(EditorClient& editor, const std::vector<std::string>& clips, const std::vector<Caption>& captions) {

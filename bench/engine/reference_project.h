@@ -21,6 +21,12 @@ constexpr long kClipStepMs = 3000;  // each clip starts 1 s before its predecess
 constexpr long kCrossfadeMs = kClipMs - kClipStepMs;
 constexpr long kProjectMs = kClipStepMs * (kClipCount - 1) + kClipMs;
 
+// The export settings both sides of a comparison use.
+constexpr long kVideoKBitrate = 2000;
+constexpr long kAudioKBitrate = 128;
+constexpr long kSecondsPerKeyframe = 1;
+constexpr int kSampleRate = 44100;
+
 // A plain caption (type 1000): centred on (centre_x, centre_y), white, no box
 // and no shadow, from start to end of the timeline.
 struct Caption {
@@ -35,6 +41,11 @@ struct Caption {
 // Writes clip0.mp4 .. clip2.mp4 into folder (libx264 + AAC, 44.1 kHz stereo)
 // and returns their paths; empty, with ffmpeg's message on stderr, on failure.
 std::vector<std::string> MakeReferenceClips(const std::string& folder);
+
+// The same composition (crossfades of picture and sound, the caption) made by
+// one ffmpeg command with libx264 and AAC at the export settings.
+std::vector<std::string> FfmpegReferenceCommand(const std::vector<std::string>& clips, const Caption& caption,
+                                                const std::string& out);
 
 // Adds the clips, their sound, the crossfades and the captions to the editor's
 // model; false at the first refused call (recorded in the client).

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "gdiplus/text_layout.h"
+#include "gfx/dc.h"
 
 namespace Gdiplus {
 namespace {
@@ -34,6 +35,14 @@ Graphics::Graphics(Image* image) : image_(image) {
 }
 
 Graphics::Graphics(BYTE* pixels, INT width, INT height, INT stride) { Init(pixels, width, height, stride); }
+
+Graphics::Graphics(vs::DC& dc) {
+  cr_ = dc.CreateCairoContext();
+  if (!cr_) return;
+  origin_x_ = dc.Origin().x, origin_y_ = dc.Origin().y;
+  status_ = cairo_status(cr_) == CAIRO_STATUS_SUCCESS ? Ok : OutOfMemory;
+  if (status_ == Ok) text_context_ = detail::CreateTextContext(cr_);
+}
 
 void Graphics::Init(BYTE* pixels, INT width, INT height, INT stride) {
   if (!pixels || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || stride < width * 4 || stride % 4)
@@ -156,9 +165,8 @@ Status Graphics::FillRectangle(const Brush* brush, REAL x, REAL y, REAL width, R
 
 Status Graphics::Clear(const Color& color) {
   if (status_ != Ok) return status_;
+  // (Within a device context's clip: nothing else ever stays clipped.)
   cairo_save(cr_);
-  cairo_identity_matrix(cr_);
-  cairo_reset_clip(cr_);
   cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
   SetSource(cr_, color);
   cairo_paint(cr_);
@@ -245,6 +253,7 @@ Status Graphics::MultiplyTransform(const cairo_matrix_t& matrix, MatrixOrder ord
 Status Graphics::ResetTransform() {
   if (status_ != Ok) return status_;
   cairo_identity_matrix(cr_);
+  cairo_translate(cr_, origin_x_, origin_y_);
   return Ok;
 }
 

@@ -25,6 +25,10 @@ typedef struct _cairo cairo_t;
 typedef struct _cairo_matrix cairo_matrix_t;
 typedef struct _PangoContext PangoContext;
 
+namespace vs {
+class DC;
+}
+
 namespace Gdiplus {
 
 class Graphics {
@@ -34,6 +38,8 @@ class Graphics {
   // Draws into caller-owned premultiplied ARGB32 rows (top-down; stride a
   // multiple of 4 of at least width * 4 bytes).
   Graphics(BYTE* pixels, INT width, INT height, INT stride);
+  // Draws on a device context: within its clip, from its origin.
+  explicit Graphics(vs::DC& dc);
   ~Graphics();
   Graphics(const Graphics&) = delete;
   Graphics& operator=(const Graphics&) = delete;
@@ -78,6 +84,8 @@ class Graphics {
   cairo_t* cr_ = nullptr;
   PangoContext* text_context_ = nullptr;
   Image* image_ = nullptr;
+  // On a device context, a transform reset returns to its origin.
+  double origin_x_ = 0, origin_y_ = 0;
   SmoothingMode smoothing_ = SmoothingModeDefault;
   Status status_ = InvalidParameter;
 };

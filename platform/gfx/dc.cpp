@@ -90,6 +90,14 @@ void DC::ApplyCairoClip(cairo_t* cr) const {
   cairo_translate(cr, origin_.x, origin_.y);
 }
 
+cairo_t* DC::CreateCairoContext() const {
+  if (IsNull()) return nullptr;
+  cairo_surface_flush(target_.Surface());
+  cairo_t* cr = cairo_create(target_.Surface());
+  ApplyCairoClip(cr);
+  return cr;
+}
+
 void DC::FillSolidRect(const RECT& rect, COLORREF c) {
   if (IsNull()) return;
   RECT dest = OffsetRectBy(rect, origin_.x, origin_.y);

@@ -75,6 +75,12 @@ class DC {
   COLORREF GetPixel(int x, int y) const;
   void SetPixel(int x, int y, COLORREF c);
 
+  // A cairo context on the target with this context's clip and origin
+  // applied (null for a null context); the caller destroys it. For drawing
+  // layers that work through cairo (the GDI+ layer
+  // drawing on a device context).
+  cairo_t* CreateCairoContext() const;
+
   // Text (UTF-8).
   int DrawText(const std::string& text, RECT* rect, UINT format);
   void TextOut(int x, int y, const std::string& text);

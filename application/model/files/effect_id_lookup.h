@@ -20,5 +20,7 @@ class EffectIdLookup {
 
 // Points the clip's effect index at the entry carrying its saved id: the
 // index stays when it is valid and its id matches, else the first entry with
-// the saved id, else 0.
-void ResolveEffectIndex(CClipBase& clip, const EffectIdLookup& lookup);
+// the saved id, else 0. False in that last case: the clip's effect is not
+// installed and it now shows another one (its saved id stays, so the effect
+// comes back once it is installed again).
+bool ResolveEffectIndex(CClipBase& clip, const EffectIdLookup& lookup);

@@ -323,6 +323,7 @@ int CProjectHandler::LoadProjectFromBytes(std::string_view bytes) {
   if (m_pLoader) m_pLoader->DeleteAllClips();
   m_pLoader.reset();
   m_listReplacedMedia.clear();
+  m_listMissingEffects.clear();
   m_nError = PROJECT_OK;
 
   ScrambledReader file(bytes);
@@ -395,8 +396,11 @@ void CProjectHandler::ResolveEffectIndexes() {
   const EffectIdLookup* effects = m_pEffects ? m_pEffects : EffectIdLookup::Current();
   if (!effects) return;
   ProjectClipArrays& clips = m_pLoader->m_arrClips;
+  auto resolve = [&](CClipBase& clip) {
+    if (!ResolveEffectIndex(clip, *effects)) m_listMissingEffects.push_back(clip.m_strName);
+  };
   for (CClipBase* clip : clips[0])
-    if (clip->m_nClipType == CLIP_TYPE_TITLE) ResolveEffectIndex(*clip, *effects);
+    if (clip->m_nClipType == CLIP_TYPE_TITLE) resolve(*clip);
   for (int section : {1, 2, 3})
-    for (CClipBase* clip : clips[section]) ResolveEffectIndex(*clip, *effects);
+    for (CClipBase* clip : clips[section]) resolve(*clip);
 }

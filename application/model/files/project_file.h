@@ -147,7 +147,12 @@ class CProjectHandler {
 
   // The clips of a successful load, for CClipGeneralManager::AdoptProject.
   ProjectClipArrays& LoadedClips();
+  // Source paths of media that were missing, unusable or shorter (shown to
+  // the user after a load).
   std::vector<std::string> m_listReplacedMedia;
+  // Names of effect clips whose effect is not installed: each shows the first
+  // effect of its kind until it is (also shown after a load).
+  std::vector<std::string> m_listMissingEffects;
   ProjectFileError m_nError = PROJECT_OK;
 
  private:

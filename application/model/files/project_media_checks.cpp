@@ -55,8 +55,13 @@ int CProjectMediaChecks::CheckMovieClip(CClipBase& clip) {
     ReplaceMissingMedia(clip, true);
     return 1;
   }
+  // A file without a picture (damaged, or sound only) is unusable like a
+  // missing one: one such file does not keep the whole project from opening.
   ClipBitmapPtr thumbnail = m_probe.GetThumbnail(source, clip.m_tmIn.m_nTime);
-  if (!thumbnail) return 0;
+  if (!thumbnail) {
+    ReplaceMissingMedia(clip, true);
+    return 1;
+  }
   clip.SetThumbnail(std::move(thumbnail));
   if (FileSizeMatches(source, clip.m_llEffectId)) return 1;
   const int rendering = m_probe.IsEnableRendering(source);
@@ -74,7 +79,10 @@ int CProjectMediaChecks::CheckPhotoClip(CClipBase& clip) {
     return 1;
   }
   ClipBitmapPtr thumbnail = m_probe.GetThumbnail(source, 0);
-  if (!thumbnail) return 0;
+  if (!thumbnail) {
+    ReplaceMissingMedia(clip, false);
+    return 1;
+  }
   clip.SetThumbnail(std::move(thumbnail));
   if (source != clip.m_strPath) {
     // The media path named a scaled copy in the last run's work folder,

@@ -1,5 +1,6 @@
 // The media checks after a project is read: a movie or photo whose file is
-// missing or unusable shows a substitute picture, music whose file is missing
+// missing or unusable (no picture can be taken of it) shows a substitute
+// picture, music whose file is missing
 // or unusable is silenced, a file that became shorter is reported, and photos
 // that had been scaled into the last run's work folder are scaled again. The
 // substitutes live only for this run (CClipBase::m_pSubstituted): the next
@@ -38,6 +39,7 @@ class CProjectMediaChecks : public ProjectMediaChecks {
                       std::function<std::string()> makeTempName);
 
   int CheckLoadedMedia(CProjectHandler& handler, ProjectClipArrays& clips) override;
+  // Each check answers 1: what cannot be used is replaced and listed.
   int CheckMovieClip(CClipBase& clip);
   int CheckPhotoClip(CClipBase& clip);
   int CheckTitleClip(CClipBase&) { return 1; }

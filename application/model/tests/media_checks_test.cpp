@@ -122,18 +122,16 @@ TEST_F(MediaChecks, ChangedMoviesAreCheckedAgain) {
     EXPECT_EQ(h.LoadedClips()[0][0]->m_nClipType, c.type);
     EXPECT_EQ(h.m_listReplacedMedia.size(), c.listed ? 1u : 0u);
   }
-  // An existing movie that gives no picture fails the whole load.
+  // An existing movie that gives no picture is unusable like a missing one:
+  // a stand-in, listed; the rest of the project loads.
   probe.media[path] = FakeMedia{.thumbnail = false};
   CClipGeneralManager g;
   g.AddClip(MovieOf(path, 10));
-  std::string bytes;
-  CProjectSaver::Sections sections;
-  for (int i = 0; i < PROJECT_SECTION_COUNT; ++i) sections[i] = &g.SectionArray(i);
-  ASSERT_TRUE(BuildProjectFile("Vistrel(EN)", sections, bytes));
   CProjectHandler h;
-  h.SetMediaChecks(&checks);
-  EXPECT_EQ(h.LoadProjectFromBytes(bytes), 0);
-  EXPECT_EQ(h.m_nError, PROJECT_CHECK_FAILED);
+  SaveAndLoad(g, h);
+  EXPECT_EQ(h.LoadedClips()[0][0]->m_nClipType, CLIP_TYPE_PHOTO);
+  EXPECT_EQ(h.LoadedClips()[0][0]->m_strName, "ERROR");
+  EXPECT_EQ(h.m_listReplacedMedia, std::vector<std::string>{path});
 }
 
 TEST_F(MediaChecks, ScaledPhotosAreScaledAgain) {

@@ -339,9 +339,14 @@ TEST_F(ProjectFile, EffectIndexesFollowTheirSavedIds) {
     std::int32_t index;
     std::int64_t id;
     std::int32_t expect;
-  } cases[] = {{1, 1001, 1}, {0, 1003, 3}, {2, 77, 0}, {-4, 1002, 2}, {9, 0, 0}, {9, 1001, 1}};
+    bool installed;
+  } cases[] = {{1, 1001, 1, true}, {0, 1003, 3, true}, {2, 77, 0, false},
+               {-4, 1002, 2, true}, {9, 0, 0, false},  {9, 1001, 1, true}};
+  std::vector<std::string> missing;
   for (const Case& c : cases) {
     CClipText* text = MakeTimed<CClipText>(0, 1000);
+    text->m_strName = "caption " + std::to_string(c.id);
+    if (!c.installed) missing.push_back(text->m_strName);
     text->m_nSubKind = 0;
     text->m_nEffectIndex = c.index;
     text->m_llEffectId = c.id;
@@ -351,8 +356,13 @@ TEST_F(ProjectFile, EffectIndexesFollowTheirSavedIds) {
   CProjectHandler h;
   h.SetEffectLookup(&library);
   ASSERT_EQ(h.LoadProjectFromBytes(SaveToBytes(g)), 1);
-  for (std::size_t i = 0; i < std::size(cases); ++i)
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_EQ(h.LoadedClips()[3][i]->m_nEffectIndex, cases[i].expect) << i;
+    // The saved id stays: the effect comes back once it is installed again.
+    EXPECT_EQ(h.LoadedClips()[3][i]->m_llEffectId, cases[i].id) << i;
+  }
+  // The clips that fell back to the first effect are named to the user.
+  EXPECT_EQ(h.m_listMissingEffects, missing);
 }
 
 TEST_F(ProjectFile, TwoTransitionsAtOneStartLinkOneOwnerEach) {

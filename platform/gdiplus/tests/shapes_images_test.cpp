@@ -11,6 +11,7 @@
 
 #include "canvas.h"
 #include "gdiplus/gdiplus.h"
+#include "gfx/dc.h"
 
 using namespace Gdiplus;
 using gdiplus_test::Canvas;
@@ -178,6 +179,40 @@ TEST(GdiplusBitmap, PixelsRoundTripAndGraphicsDrawsIntoIt) {
   bitmap.GetPixel(0, 0, &c);
   EXPECT_EQ(c.GetValue(), Color(0, 255, 0).GetValue());
   EXPECT_EQ(bitmap.GetPixel(3, 0, &c), InvalidParameter);
+}
+
+
+
+// On a device context, drawing starts at its origin, stays inside its clip,
+// and what is drawn is seen by the context's own pixel operations.
+TEST(GdiplusOnDeviceContext, OriginClipAndPixelsOfTheContext) {
+  vs::Bitmap target = vs::Bitmap::Create(40, 30);
+  ASSERT_FALSE(target.IsNull());
+  vs::DC dc(target, POINT{10, 5}, vs::Region::FromRect(RECT{10, 5, 30, 25}));
+  const RECT clip{0, 0, 8, 20};  // logical: target x 10..17
+  dc.IntersectClipRect(clip);
+  {
+    Graphics g(dc);
+    ASSERT_EQ(g.GetLastStatus(), Ok);
+    SolidBrush red(Color(255, 255, 0, 0));
+    ASSERT_EQ(g.FillRectangle(&red, 0.0f, 0.0f, 20.0f, 20.0f), Ok);
+    // A transform reset returns to the context's origin, not the target's.
+    g.TranslateTransform(100, 100);
+    g.ResetTransform();
+    SolidBrush blue(Color(255, 0, 0, 255));
+    ASSERT_EQ(g.FillRectangle(&blue, 2.0f, 2.0f, 1.0f, 1.0f), Ok);
+  }
+  EXPECT_EQ(target.GetPixel(10, 5), 0x0000FFu);   // COLORREF red
+  EXPECT_EQ(target.GetPixel(17, 24), 0x0000FFu);
+  EXPECT_EQ(target.GetPixel(12, 7), 0xFF0000u);   // COLORREF blue
+  EXPECT_EQ(target.GetPixel(18, 10), 0u);         // outside the clip
+  EXPECT_EQ(target.GetPixel(9, 5), 0u);
+  EXPECT_EQ(target.GetPixel(10, 25), 0u);
+  EXPECT_EQ(dc.GetPixel(0, 0), 0x0000FFu);
+  // The context's own operations work on what was drawn.
+  dc.FillSolidRect(RECT{1, 1, 2, 2}, 0x00FF00);
+  EXPECT_EQ(target.GetPixel(11, 6), 0x00FF00u);
+  EXPECT_EQ(target.GetPixel(10, 5), 0x0000FFu);
 }
 
 }  // namespace

@@ -1,0 +1,30 @@
+#include "engine_client/engine_notices.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace engine_client {
+namespace {
+std::mutex g_lock;
+NoticeSink g_sink;
+}  // namespace
+
+NoticeSink SetNoticeSink(NoticeSink sink) {
+  std::lock_guard<std::mutex> hold(g_lock);
+  std::swap(g_sink, sink);
+  return sink;
+}
+
+void ShowNotice(const std::string& text) {
+  NoticeSink sink;
+  {
+    std::lock_guard<std::mutex> hold(g_lock);
+    sink = g_sink;
+  }
+  if (sink)
+    sink(text);
+  else
+    std::fprintf(stderr, "Vistrel: %s\n", text.c_str());
+}
+
+}  // namespace engine_client

@@ -1,0 +1,308 @@
+// Load checks of a saved project answered by the real engine: media that
+// vanished, moved, changed or shrank, photos scaled in an earlier run,
+// effects that are no longer installed, and clips that overlap or run past
+// their files. What is repaired lasts for the run only, what is repaired or
+// doubtful is listed for the user, and saving again writes what was loaded.
+#include <gtest/gtest.h>
+
+#include "base/atomic_file.h"
+#include "client_test_support.h"
+#include "effect_file_builder.h"
+#include "engine_client/engine_media_probe.h"
+#include "engine_client/timeline_editor.h"
+#include "engine_media.h"
+#include "files/project_file.h"
+#include "win/video_surface.h"
+
+using namespace client_test;
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+class LoadChecks : public EngineTestSuite {
+ protected:
+  static void SetUpTestSuite() {
+    SetUpEngine();
+    dir_ = MediaBatch()
+               .Movie("movie.mp4", "0x4060A0", 2, 440, "-c:v libx264 -c:a aac")
+               .Movie("short.mp4", "0x4060A0", 1, 440, "-c:v libx264 -c:a aac")
+               .Movie("longer.mp4", "0xA06040", 3, 440, "-c:v libx264 -c:a aac")
+               .Tone("song.mp3", 3, 660)
+               .Tone("short.mp3", 1, 660)
+               .Picture("still.png", "0x30A050")
+               .Picture("other.png", "0xA03050", 64, 48)
+               .Picture("big.jpg", "0x808080", 1600, 1200)
+               .Picture("wide.jpg", "0x808080", 700, 600)
+               .Picture("small.jpg", "0x808080", 300, 200)
+               .Make();
+    ASSERT_FALSE(dir_.empty());
+    garbage_ = registry_->Folder().File("garbage.mp4");
+    ASSERT_TRUE(vs::WriteFileAtomically(garbage_, std::string(5000, 'x')));
+  }
+
+  // A copy of an original under a name of the project's own.
+  std::string Place(const std::string& original, const std::string& name) {
+    const std::string path = m.folder.path() + name;
+    fs::copy_file(original == "garbage.mp4" ? garbage_ : dir_ + original, path, fs::copy_options::overwrite_existing);
+    return path;
+  }
+  template <class T>
+  T* Media(const std::string& path, std::int32_t length) {
+    T* clip = Timed<T>(path, 0, 0, length);
+    clip->SetOriginalPath(path);
+    clip->m_llEffectId = static_cast<std::int64_t>(fs::file_size(path));
+    return clip;
+  }
+  std::string Save() {
+    std::string bytes;
+    CProjectSaver::Sections sections;
+    for (int i = 0; i < PROJECT_SECTION_COUNT; ++i) sections[i] = &m.clips.SectionArray(i);
+    EXPECT_TRUE(BuildProjectFile("Vistrel(EN)", sections, bytes));
+    return bytes;
+  }
+  // Loads with the checks answered by the engine; the loaded clips become
+  // the open project.
+  int Load(const std::string& bytes) {
+    CEngineMediaProbe probe;
+    CProjectMediaChecks checks(probe, m.folder.path(), [this] { return m.config.MakeTempFileName(); });
+    handler = std::make_unique<CProjectHandler>();
+    handler->SetMediaChecks(&checks);
+    if (!handler->LoadProjectFromBytes(bytes)) return 0;
+    m.clips.AdoptProject(handler->LoadedClips());
+    return 1;
+  }
+  CClipBase* Main(int i) { return m.clips.SectionArray(0)[i]; }
+  CClipBase* Music(int i) { return m.clips.SectionArray(4)[i]; }
+
+  static inline std::string dir_, garbage_;
+  Model m;
+  Notices notices;
+  std::unique_ptr<CProjectHandler> handler;
+};
+
+TEST_F(LoadChecks, VanishedMediaShowAStandInForThisRunAndAreSavedAsTheyWere) {
+  const std::string movie = Place("movie.mp4", "holiday.mp4"), photo = Place("still.png", "beach.png"),
+                    song = Place("song.mp3", "song.mp3"), kept = Place("movie.mp4", "kept.mp4");
+  m.clips.AddClip(Media<CClipMovie>(kept, 2000));
+  m.clips.AddClip(Media<CClipMovie>(movie, 2000));
+  m.clips.AddClip(Media<CClipPhoto>(photo, 3000));
+  m.clips.AddClip(Media<CClipBgm>(song, 3000));
+  for (CClipBase* clip : m.clips.SectionArray(0)) clip->m_strName = clip->m_strPath;
+  m.clips.m_Premier.RelayoutMainTrack();
+  const std::string saved = Save();
+  // The drive with the files is gone.
+  for (const std::string& path : {movie, photo, song}) fs::remove(path);
+  m.clips.ClearProject();
+  ASSERT_EQ(Load(saved), 1);
+  EXPECT_EQ(handler->m_listReplacedMedia, (Lines{movie, photo, song}));
+  struct Expect {
+    int type;
+    std::string path, name, title;
+  } expected[] = {{CLIP_TYPE_MOVIE, kept, kept, ""},
+                  {CLIP_TYPE_PHOTO, m.folder.path() + "sample/subst.gif", "ERROR", "subst.gif"},
+                  {CLIP_TYPE_PHOTO, m.folder.path() + "sample/subst.jpg", "ERROR", "subst.jpg"}};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Main(i)->m_nClipType, expected[i].type);
+    EXPECT_EQ(Main(i)->m_strPath, expected[i].path);
+    EXPECT_EQ(Main(i)->m_strName, expected[i].name);
+    EXPECT_EQ(Main(i)->GetFileTitle(), expected[i].title);
+    // Every clip shows a picture: its own, or the stand-in's.
+    ASSERT_NE(Main(i)->GetThumbnail(), nullptr);
+    EXPECT_EQ(Main(i)->GetThumbnail()->width, 105);
+    EXPECT_EQ(Main(i)->GetThumbnail()->height, 80);
+  }
+  EXPECT_EQ(Music(0)->m_strPath, "");
+
+  // The project with its stand-ins plays.
+  std::shared_ptr<vs::VideoSurface> surface;
+  HWND window = vs::CreateDetachedVideoSurface(&surface);
+  {
+    CTimelineEditor editor;
+    editor.m_nOutputKind = OUTPUT_PREVIEW;
+    editor.m_hVideoWnd = window;
+    editor.m_nOutputWidth = 160;
+    editor.m_nOutputHeight = 120;
+    EXPECT_EQ(editor.BuildTimeline(), 1);
+    EXPECT_EQ(editor.GetDuration(), 7000);
+  }
+  vs::DetachVideoSurface(window);
+
+  // Saved again, the file is the one that was loaded: nothing of the
+  // user's media was lost to the stand-ins.
+  EXPECT_EQ(Save(), saved);
+  // Once the files are back, so is everything.
+  Place("movie.mp4", "holiday.mp4"), Place("still.png", "beach.png"), Place("song.mp3", "song.mp3");
+  m.clips.ClearProject();
+  ASSERT_EQ(Load(saved), 1);
+  EXPECT_TRUE(handler->m_listReplacedMedia.empty());
+  EXPECT_EQ(Main(1)->m_nClipType, CLIP_TYPE_MOVIE);
+  EXPECT_EQ(Main(2)->m_strPath, photo);
+  EXPECT_EQ(Music(0)->m_strPath, song);
+}
+
+TEST_F(LoadChecks, ChangedMediaAreCheckedAgain) {
+  struct Case {
+    const char* what;
+    const char* original;
+    const char* replacement;
+    int clipType;
+    // expected
+    int typeAfter;
+    bool emptied;
+    bool listed;
+  } cases[] = {
+      {"a movie that became shorter is listed and left alone", "movie.mp4", "short.mp4", CLIP_TYPE_MOVIE,
+       CLIP_TYPE_MOVIE, false, true},
+      {"a movie that changed but is long enough stays", "movie.mp4", "longer.mp4", CLIP_TYPE_MOVIE, CLIP_TYPE_MOVIE,
+       false, false},
+      {"a movie that became sound only shows a stand-in", "movie.mp4", "song.mp3", CLIP_TYPE_MOVIE, CLIP_TYPE_PHOTO,
+       false, true},
+      // (The rest of the project still opens.)
+      {"a damaged movie shows a stand-in", "movie.mp4", "garbage.mp4", CLIP_TYPE_MOVIE, CLIP_TYPE_PHOTO, false, true},
+      {"a photo that became a movie with sound shows a stand-in", "still.png", "movie.mp4", CLIP_TYPE_PHOTO,
+       CLIP_TYPE_PHOTO, false, true},
+      {"a photo that is still a picture stays", "still.png", "other.png", CLIP_TYPE_PHOTO, CLIP_TYPE_PHOTO, false,
+       false},
+      {"music that became shorter is listed and left alone", "song.mp3", "short.mp3", CLIP_TYPE_BGM, CLIP_TYPE_BGM,
+       false, true},
+      {"music that became a picture is silenced", "song.mp3", "still.png", CLIP_TYPE_BGM, CLIP_TYPE_BGM, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m.clips.ClearProject();
+    const std::string path = Place(c.original, "changed");
+    CClipBase* clip = nullptr;
+    if (c.clipType == CLIP_TYPE_MOVIE) clip = Media<CClipMovie>(path, 2000);
+    if (c.clipType == CLIP_TYPE_PHOTO) clip = Media<CClipPhoto>(path, 3000);
+    if (c.clipType == CLIP_TYPE_BGM) clip = Media<CClipBgm>(path, 3000);
+    m.clips.AddClip(clip);
+    const std::string saved = Save();
+    Place(c.replacement, "changed");
+    m.clips.ClearProject();
+    ASSERT_EQ(Load(saved), 1);
+    CClipBase* loaded = c.clipType == CLIP_TYPE_BGM ? Music(0) : Main(0);
+    EXPECT_EQ(loaded->m_nClipType, c.typeAfter);
+    EXPECT_EQ(loaded->m_strPath.empty(), c.emptied);
+    EXPECT_EQ(handler->m_listReplacedMedia, c.listed ? Lines{path} : Lines{});
+    // Out-points are never cut, so a file that comes back whole plays whole.
+    EXPECT_EQ(loaded->m_tmOut, clip->m_tmOut);
+    EXPECT_EQ(Save(), saved);
+  }
+}
+
+TEST_F(LoadChecks, PhotosScaledInAnEarlierRunAreScaledAgainByTheEngine) {
+  struct Case {
+    const char* file;
+    const char* size;  // of the new work picture; "" when the photo itself is used
+  } cases[] = {{"big.jpg", "640x480"}, {"wide.jpg", "640x548"}, {"small.jpg", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    m.clips.ClearProject();
+    const std::string source = Place(c.file, c.file);
+    CClipPhoto* photo = Media<CClipPhoto>(source, 3000);
+    photo->m_strPath = "/tmp/an-earlier-run/1203040001.bmp";
+    m.clips.AddClip(photo);
+    ASSERT_EQ(Load(Save()), 1);
+    const std::string media = Main(0)->m_strPath;
+    EXPECT_EQ(Main(0)->GetOriginalPath(), source);
+    if (!*c.size) {
+      EXPECT_EQ(media, source);
+      continue;
+    }
+    ASSERT_NE(media, source);
+    EXPECT_EQ(media.rfind(m.config.m_strTempFolder, 0), 0u) << media;
+    const std::string probed = vs::testing::Probe(media, "-show_entries stream=width,height");
+    EXPECT_EQ(std::to_string(int(vs::testing::ProbeNumber(probed, "width"))) + "x" +
+                  std::to_string(int(vs::testing::ProbeNumber(probed, "height"))),
+              c.size);
+  }
+}
+
+TEST_F(LoadChecks, EffectsThatAreNotInstalledAreNamedAndComeBackLater) {
+  const std::string still = Place("still.png", "still.png");
+  m.clips.AddClip(Media<CClipPhoto>(still, 3000));
+  m.clips.AddClip(Media<CClipPhoto>(still, 3000));
+  m.clips.m_Premier.RelayoutMainTrack();
+  constexpr std::int64_t kUninstalled = 0x7FFF00000001;
+  // A caption saved at index 0 whose effect now sits at index 3, one whose
+  // effect is not installed, and a wipe between the photos.
+  CClipText* moved = Effect<CClipText>(TEXT_SUBKIND_BASE, 0, 0, 1000);
+  moved->m_strName = "moved";
+  moved->m_llEffectId = m.effects.GetId(TEXT_BASE, 3);
+  CClipText* gone = Effect<CClipText>(TEXT_SUBKIND_BASE, 2, 0, 1000);
+  gone->m_strName = "gone";
+  gone->m_llEffectId = kUninstalled;
+  CClipTrans* wipe = Effect<CClipTrans>(TRANS_SUBKIND_BASE, 5, 3000, 1000);
+  wipe->m_llEffectId = m.effects.GetId(TRANS_BASE, 5);
+  m.clips.AddClip(moved);
+  m.clips.AddClip(gone);
+  m.clips.AddClip(wipe);
+  const std::string saved = Save();
+  m.clips.ClearProject();
+  ASSERT_EQ(Load(saved), 1);
+  const CClipCtrlPtrArray& texts = m.clips.SectionArray(3);
+  EXPECT_EQ(texts[0]->m_nEffectIndex, 3);
+  // The uninstalled one shows the first caption effect, and the user is told.
+  EXPECT_EQ(texts[1]->m_nEffectIndex, 0);
+  EXPECT_EQ(handler->m_listMissingEffects, Lines{"gone"});
+  EXPECT_EQ(m.clips.SectionArray(1)[0]->m_nEffectIndex, 5);
+  EXPECT_EQ(m.clips.SectionArray(1)[0]->GetLinkedClip(), Main(1));
+  // Its effect id is saved as it was; installed again, the effect is found.
+  const std::string resaved = Save();
+  ClipFileSpec returned;
+  returned.texts[0] = "Returned", returned.texts[1] = "returned.lca";
+  returned.values[1] = 0, returned.values[2] = 1000;
+  returned.id = kUninstalled;
+  const std::string file = m.folder.path() + "returned.lca";
+  ASSERT_TRUE(vs::WriteFileAtomically(file, BuildClipFile(returned)));
+  ASSERT_EQ(m.effects.LoadCategoryClip(TEXT_BASE, file, "returned.lca"), 1);
+  m.clips.ClearProject();
+  ASSERT_EQ(Load(resaved), 1);
+  EXPECT_EQ(m.clips.SectionArray(3)[1]->m_nEffectIndex, m.effects.Count(TEXT_BASE) - 1);
+  EXPECT_TRUE(handler->m_listMissingEffects.empty());
+}
+
+TEST_F(LoadChecks, OverlappingClipsAndClipsPastTheirFilesLoadAsTheyWere) {
+  const std::string movie = Place("movie.mp4", "movie.mp4"), song = Place("song.mp3", "song.mp3");
+  // Two main clips over each other, the second running 3 s past its 2 s file.
+  m.clips.AddClip(Media<CClipMovie>(movie, 2000));
+  CClipMovie* longer = Media<CClipMovie>(movie, 2000);
+  longer->m_tmStart = 1000;
+  longer->m_tmOut = 5000;
+  m.clips.AddClip(longer);
+  // Music clips over each other, captions over each other.
+  m.clips.AddClip(Media<CClipBgm>(song, 3000));
+  m.clips.AddClip(Timed<CClipBgm>(song, 1500, 0, 3000));
+  m.clips.SectionArray(4)[1]->m_llEffectId = m.clips.SectionArray(4)[0]->m_llEffectId;
+  for (int i = 0; i < 2; ++i) {
+    CClipText* caption = Effect<CClipText>(TEXT_SUBKIND_BASE, 0, 500 * i, 2000);
+    caption->m_llEffectId = m.effects.GetId(TEXT_BASE, 0);
+    m.clips.AddClip(caption);
+  }
+  const std::string saved = Save();
+  m.clips.ClearProject();
+  ASSERT_EQ(Load(saved), 1);
+  EXPECT_TRUE(handler->m_listReplacedMedia.empty());
+  EXPECT_TRUE(handler->m_listMissingEffects.empty());
+  for (int section : {0, 3, 4}) EXPECT_EQ(m.clips.SectionArray(section).size(), 2u) << section;
+  EXPECT_EQ(Main(1)->m_tmStart.m_nTime, 1000);
+  EXPECT_EQ(Main(1)->m_tmOut.m_nTime, 5000);
+  EXPECT_EQ(Music(1)->m_tmStart.m_nTime, 1500);
+  EXPECT_EQ(Save(), saved);
+
+  // Every clip reaches the engine, which builds the project to its end.
+  CTimelineEditor editor;
+  editor.m_nOutputKind = OUTPUT_MP4;
+  editor.m_nOutputWidth = 160;
+  editor.m_nOutputHeight = 120;
+  editor.m_strOutputPath = m.folder.path() + "out.mp4";
+  EXPECT_EQ(editor.BuildTimeline(), 1);
+  EXPECT_EQ(editor.m_nVideoSourceCount, 2);
+  EXPECT_EQ(editor.m_nAudioSourceCount, 4);
+  EXPECT_EQ(editor.m_nTextOverlayCount, 4);
+  EXPECT_EQ(editor.GetDuration(), 6000);
+}
+
+}  // namespace

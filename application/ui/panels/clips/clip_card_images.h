@@ -1,0 +1,21 @@
+// The skin image lists of the storyboard's clip cards. Each clip class that
+// draws a card (photo, movie, title) loads its own lists once, on its first
+// card, from the skin's default folder, and keeps them for the life of the
+// process: a later change of skin does not reload them. A list that fails to
+// load stays empty, and cards then leave out its images.
+#pragma once
+#include "clips/clip_base.h"
+#include "ui/toolkit/load_sprite.h"
+
+struct ClipCardImages {
+  CLoadSprite transition;  // transition marks: image 1 normal, image 2 selected
+  CLoadSprite icon;        // photo or movie icon: image 1
+  CLoadSprite title;       // title cards: image 0 opening, image 1 ending
+};
+
+// The lists of a clip's class (loaded on first use); none for a class that
+// draws no card.
+ClipCardImages* CardImagesOf(const CClipBase& clip);
+
+// Drops every class's lists, so the next card loads them again (tests).
+void ForgetClipCardImages();

@@ -1,0 +1,18 @@
+// How a clip shows itself: its bar on the detailed timeline and its card on
+// the storyboard. The timeline and storyboard views paint every clip through
+// these (directly or through the track managers) on their device context.
+#pragma once
+#include "clips/clip_base.h"
+#include "win/wnd.h"
+
+// The bar at the configuration's zoom (pixels per second), scrolled left by
+// scroll pixels: a fill by clip type and state, inner and edge lines, a
+// resize grip and the clip's name.
+void DrawClipOnTimeline(const CClipBase& clip, CDC& dc, int scroll);
+
+// The storyboard card at x + 133 x index: photos and movies (only when they
+// have a thumbnail) and titles; other clips draw nothing.
+void DrawClipCard(const CClipBase& clip, CDC& dc, int x, int index);
+
+// Width of one storyboard card slot in pixels.
+inline constexpr int kStoryboardCardPitch = 133;
