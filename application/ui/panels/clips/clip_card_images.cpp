@@ -5,8 +5,6 @@
 
 #include "clips/clip_movie.h"
 #include "clips/clip_title.h"
-#include "config/app_config.h"
-#include "config/effect_folders.h"
 
 namespace {
 
@@ -17,16 +15,9 @@ std::unique_ptr<ClipCardImages>& Slot(CardClass c) {
   return slots[c];
 }
 
-std::string DefaultSkinFolder() {
-  CAppConfig* config = CAppConfig::Instance();
-  char number[16];
-  std::snprintf(number, sizeof number, "%02d", config ? config->m_nSkinNumber : 0);
-  return (config ? config->m_strProgramFolder : std::string()) + "skin/skin" + number + "/def/";
-}
-
-std::unique_ptr<ClipCardImages> Load(CardClass c) {
+std::unique_ptr<ClipCardImages> Load(CardClass c, const AppContext& context) {
   auto images = std::make_unique<ClipCardImages>();
-  const std::string folder = DefaultSkinFolder();
+  const std::string folder = context.SkinFolder("def");
   if (c == kTitleCard) {
     images->title.LoadFile(folder + "def_edit_base_title.kub");
   } else {
@@ -38,7 +29,7 @@ std::unique_ptr<ClipCardImages> Load(CardClass c) {
 
 }  // namespace
 
-ClipCardImages* CardImagesOf(const CClipBase& clip) {
+ClipCardImages* CardImagesOf(const CClipBase& clip, const AppContext& context) {
   // By class, as each class keeps its own lists (a movie is a photo too).
   CardClass c;
   if (dynamic_cast<const CClipTitle*>(&clip))
@@ -50,7 +41,7 @@ ClipCardImages* CardImagesOf(const CClipBase& clip) {
   else
     return nullptr;
   std::unique_ptr<ClipCardImages>& slot = Slot(c);
-  if (!slot) slot = Load(c);
+  if (!slot) slot = Load(c, context);
   return slot.get();
 }
 

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "base/utf.h"
-#include "config/app_config.h"
 #include "gdiplus/gdiplus.h"
 #include "ui/panels/clips/clip_card_images.h"
 
@@ -96,9 +95,8 @@ void DrawTitleCard(const CClipBase& clip, ClipCardImages& images, CDC& dc, int x
 
 }  // namespace
 
-void DrawClipOnTimeline(const CClipBase& clip, CDC& dc, int scroll) {
-  CAppConfig* config = CAppConfig::Instance();
-  const TimelineRect r = GetTimelineRect(clip, config ? config->m_nZoom : 5, scroll);
+void DrawClipOnTimeline(const CClipBase& clip, CDC& dc, int scroll, int zoom) {
+  const TimelineRect r = GetTimelineRect(clip, zoom, scroll);
   const int w = r.right - r.left, h = r.bottom - r.top;
   const BarColours c = ColoursOf(clip);
   {
@@ -127,8 +125,8 @@ void DrawClipOnTimeline(const CClipBase& clip, CDC& dc, int scroll) {
                &centred, &black);
 }
 
-void DrawClipCard(const CClipBase& clip, CDC& dc, int x, int index) {
-  ClipCardImages* images = CardImagesOf(clip);
+void DrawClipCard(const CClipBase& clip, CDC& dc, int x, int index, const AppContext& context) {
+  ClipCardImages* images = CardImagesOf(clip, context);
   if (!images) return;
   const int x0 = x + kStoryboardCardPitch * index;
   if (clip.m_nClipType == CLIP_TYPE_TITLE)

@@ -3,16 +3,18 @@
 // these (directly or through the track managers) on their device context.
 #pragma once
 #include "clips/clip_base.h"
+#include "ui/toolkit/app_context.h"
 #include "win/wnd.h"
 
-// The bar at the configuration's zoom (pixels per second), scrolled left by
-// scroll pixels: a fill by clip type and state, inner and edge lines, a
-// resize grip and the clip's name.
-void DrawClipOnTimeline(const CClipBase& clip, CDC& dc, int scroll);
+// The bar at the timeline's zoom (the configuration's, in pixels per second),
+// scrolled left by scroll pixels: a fill by clip type and state, inner and
+// edge lines, a resize grip and the clip's name.
+void DrawClipOnTimeline(const CClipBase& clip, CDC& dc, int scroll, int zoom);
 
 // The storyboard card at x + 133 x index: photos and movies (only when they
-// have a thumbnail) and titles; other clips draw nothing.
-void DrawClipCard(const CClipBase& clip, CDC& dc, int x, int index);
+// have a thumbnail) and titles, from the skin of the context; other clips
+// draw nothing.
+void DrawClipCard(const CClipBase& clip, CDC& dc, int x, int index, const AppContext& context);
 
 // Width of one storyboard card slot in pixels.
 inline constexpr int kStoryboardCardPitch = 133;

@@ -47,11 +47,12 @@ class DrawingTest : public ::testing::Test {
     saved_ = vs::ProgramFolder();
     vs::SetProgramFolder(folder_);
     config_ = std::make_unique<CAppConfig>("Vistrel(EN)");
-    config_->m_nZoom = 10;
+    context_ = std::make_unique<AppContext>(*config_);
     ForgetClipCardImages();
   }
   void TearDown() override {
     ForgetClipCardImages();
+    context_.reset();
     config_.reset();
     vs::SetProgramFolder(saved_);
     std::error_code ec;
@@ -65,6 +66,7 @@ class DrawingTest : public ::testing::Test {
   }
   std::string folder_, saved_;
   std::unique_ptr<CAppConfig> config_;
+  std::unique_ptr<AppContext> context_;
 };
 
 template <class T>
@@ -108,7 +110,7 @@ TEST_F(DrawingTimeline, BarsOfEveryKindInEveryState) {
       c.clip->m_nClipState = s.state;
       vs::Bitmap b = Paper(80, 150);
       vs::DC dc(b);
-      DrawClipOnTimeline(*c.clip, dc, 0);
+      DrawClipOnTimeline(*c.clip, dc, 0, 10);
       // A 5 s clip at 10 pixels a second: x 0 to 50, 23 rows from its row top.
       const int l = 0, t = c.row, r = 50, bottom = t + 23;
       EXPECT_TRUE(Near(b.GetPixel(l + 5, t + 5), OverWhite(s.fill))) << std::hex << b.GetPixel(l + 5, t + 5);
@@ -136,27 +138,27 @@ TEST_F(DrawingTimeline, BarsFollowZoomAndScrollAndCarryTheName) {
                {0, 1000, 50, 0, 0, 50}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.start) + "+" + std::to_string(c.length) + " zoom " + std::to_string(c.zoom));
-    config_->m_nZoom = c.zoom;
     auto clip = Clip<CClipText>(c.start, c.length);
     const TimelineRect rect = GetTimelineRect(*clip, c.zoom, c.scroll);
     EXPECT_EQ(rect.left, c.left);
     EXPECT_EQ(rect.right, c.right);
     vs::Bitmap b = Paper(100, 130);
     vs::DC dc(b);
-    DrawClipOnTimeline(*clip, dc, c.scroll);
+    DrawClipOnTimeline(*clip, dc, c.scroll, c.zoom);
     EXPECT_EQ(b.GetPixel(c.left, 100), Rgb(0xFF9905D2));
-    if (c.left > 0) EXPECT_EQ(b.GetPixel(c.left - 1, 100), kPaper);
+    if (c.left > 0) {
+      EXPECT_EQ(b.GetPixel(c.left - 1, 100), kPaper);
+    }
     EXPECT_EQ(b.GetPixel(c.right - 1, 100), 0xFFFFFFu);
     EXPECT_EQ(b.GetPixel(c.right, 100), kPaper);
   }
   // The name in black, in the middle of the bar (glyph shapes are not compared).
   auto count_black = [&](const char* name) {
-    config_->m_nZoom = 10;
     auto clip = Clip<CClipBgm>(0, 9000);
     clip->m_strName = name;
     vs::Bitmap b = Paper(100, 150);
     vs::DC dc(b);
-    DrawClipOnTimeline(*clip, dc, 0);
+    DrawClipOnTimeline(*clip, dc, 0, 10);
     int black = 0;
     for (int y = 124; y < 142; ++y)
       for (int x = 3; x < 80; ++x) black += Channel(b.GetPixel(x, y), 8) < 60;
@@ -252,7 +254,7 @@ class DrawingCards : public DrawingTest {
   vs::Bitmap Card(const CClipBase& clip, int index = 1) {
     vs::Bitmap b = Paper(300, 130);
     vs::DC dc(b);
-    DrawClipCard(clip, dc, 10, index);
+    DrawClipCard(clip, dc, 10, index, *context_);
     return b;
   }
 };
