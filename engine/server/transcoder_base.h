@@ -34,7 +34,7 @@ class CTranscoderBase : public SourceProperties<Iface> {
   // window messages are handled while it waits (a Stop may come that way).
   HRESULT Run(INT* retVal) override {
     if (!engine_ || engine_->GetGraphState() == State_Running || !engine_->Run()) return Answer(retVal, 0);
-    engine_->WaitForCompletion();
+    engine_->WaitForCompletion(false);
     const bool completed = engine_->EngineStatus() == ENGINE_STATUS_COMPLETE;
     // The writer completes its file when the graph stops, and reports a file
     // it could not complete then.
@@ -181,6 +181,7 @@ class CTranscoderBase : public SourceProperties<Iface> {
     LONG_PTR param1 = 0, param2 = 0;
     while (events && events->GetEvent(&code, &param1, &param2, 0) == S_OK) {
       error = error || code == EC_ERRORABORT;
+
       events->FreeEventParams(code, param1, param2);
     }
     return error;
