@@ -1,5 +1,7 @@
 #include "server/mp4_transcoding_object.h"
 
+#include <cstring>
+
 #include "analysis/graph_helper.h"
 #include "interfaces/transcoding_dispatch.h"
 
@@ -47,10 +49,42 @@ HRESULT CMP4Transcoding::put_AudioKBitrate(LONG value) { return Put(&CTimelineMo
 HRESULT CMP4Transcoding::get_VideoKBitrate(LONG* pVal) { return Get(&CTimelineModel::Mp4VideoKBitrate, pVal); }
 HRESULT CMP4Transcoding::put_VideoKBitrate(LONG value) { return Put(&CTimelineModel::Mp4VideoKBitrate, value); }
 
-// No encoder frame is available yet.
-HRESULT CMP4Transcoding::get_GrabMP4SingleFrameInfo(LONG*, LONG*, LONG*, VARIANT*) { return E_FAIL; }
-HRESULT CMP4Transcoding::put_GrabMP4SingleFrameInfo(LONG*, LONG*, LONG*, LONG) { return E_FAIL; }
-HRESULT CMP4Transcoding::get_GrabMP4SingleFrame(VARIANT*) { return E_FAIL; }
+// The size of the frame the H.264 encoder holds; the VARIANT is not written.
+HRESULT CMP4Transcoding::get_GrabMP4SingleFrameInfo(LONG* w, LONG* h, LONG* buf, VARIANT*) {
+  if (!w || !h || !buf) return E_POINTER;
+  if (!engine_ || FAILED(engine_->Outputs().GrabFrameInfo())) return E_FAIL;
+  const COutputChains& outputs = engine_->Outputs();
+  *w = outputs.FrameWidth();
+  *h = outputs.FrameHeight();
+  *buf = outputs.FrameBufferSize();
+  return S_OK;
+}
+
+// The grab takes its sizes from the encoder, never from the client: the
+// sizes put are accepted only when they are the encoder's own.
+HRESULT CMP4Transcoding::put_GrabMP4SingleFrameInfo(LONG* w, LONG* h, LONG* buf, LONG) {
+  LONG width = 0, height = 0, size = 0;
+  if (!w || !h || !buf) return E_POINTER;
+  HRESULT hr = get_GrabMP4SingleFrameInfo(&width, &height, &size, nullptr);
+  if (FAILED(hr)) return hr;
+  return *w == width && *h == height && *buf == size ? S_OK : E_INVALIDARG;
+}
+
+// The encoder's frame as a bottom-up 24-bit picture (rows padded to four
+// bytes), in a byte array the VARIANT owns.
+HRESULT CMP4Transcoding::get_GrabMP4SingleFrame(VARIANT* pVal) {
+  if (!pVal) return E_POINTER;
+  BYTE* picture = nullptr;
+  if (!engine_ || FAILED(engine_->Outputs().GrabFrame(&picture)) || !picture) return E_FAIL;
+  const std::size_t bytes = engine_->Outputs().PictureBytes();
+  SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(bytes));
+  if (!array) return E_OUTOFMEMORY;
+  std::memcpy(array->pvData, picture, bytes);
+  VariantInit(pVal);
+  pVal->vt = VT_ARRAY | VT_UI1;
+  pVal->parray = array;
+  return S_OK;
+}
 
 HRESULT CMP4Transcoding::get_VideoRcMode(LONG* pVal) { return Get(&CTimelineModel::Mp4VideoRcMode, pVal); }
 HRESULT CMP4Transcoding::put_VideoRcMode(LONG value) { return Put(&CTimelineModel::Mp4VideoRcMode, value); }

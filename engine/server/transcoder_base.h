@@ -8,9 +8,9 @@
 #include <new>
 
 #include "com/bstr.h"
+#include "media_engine/media_engine.h"
+#include "output/output_chains.h"
 #include "server/source_properties.h"
-#include "timeline/media_engine.h"
-#include "timeline/timeline_builder.h"
 #include "timeline/timeline_model.h"
 
 namespace vidrune {
@@ -124,7 +124,7 @@ class CTranscoderBase : public SourceProperties<Iface> {
   }
   HRESULT SetLOGOAlpha(LONG lAlpha) { return Put(&CTimelineModel::LogoAlpha, lAlpha); }
   HRESULT SetSubtitle(LONG lEnable, BSTR pwzPath) {
-    if (engine_) engine_->Builder().SetSubtitle(lEnable, vs::BstrToU16(pwzPath).c_str());
+    if (engine_) engine_->Outputs().SetSubtitle(lEnable, vs::BstrToU16(pwzPath).c_str());
     return S_OK;
   }
 

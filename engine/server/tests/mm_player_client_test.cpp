@@ -88,7 +88,7 @@ TEST_F(MMPlayerClient, WithoutAFileEveryMemberAnswersNothingOpen) {
   EXPECT_EQ(p.CallLong("SetVideoAutoShow", {vs::Variant::I4(1)}), 0);
   EXPECT_EQ(p.Long("Duration"), 0);
   EXPECT_EQ(p.Long("CurrentPosition"), 0);
-  EXPECT_EQ(p.Long("GraphState"), kEngineStatusIdle);
+  EXPECT_EQ(p.Long("GraphState"), ENGINE_STATUS_IDLE);
   EXPECT_EQ(p.Long("Balance"), -20000);
   EXPECT_EQ(p.Double("SpeedRate"), -1.0);
   p.Put("SpeedRate", vs::Variant::R8(2.0));
@@ -141,7 +141,7 @@ TEST_P(MMPlayerPlays, TransportAudioAndFrameStepsByName) {
             has_video);
   EXPECT_NEAR(p.Long("Duration"), m.duration, 60);
   EXPECT_EQ(p.Long("CurrentPosition"), 0);
-  EXPECT_EQ(p.Long("GraphState"), kEngineStatusIdle);
+  EXPECT_EQ(p.Long("GraphState"), ENGINE_STATUS_IDLE);
 
   // Volume, mute and balance reach the sound renderer, when there is sound.
   p.Put("Volume", vs::Variant::I4(50));
@@ -202,7 +202,7 @@ TEST_P(MMPlayerPlays, TransportAudioAndFrameStepsByName) {
     EXPECT_TRUE(Eventually([&] { return p.Long("CurrentPosition") >= duration; }));
     EXPECT_TRUE(Eventually([&] {
       p.CallLong("HandleMediaEvent", {vs::Variant::I4(0)});
-      return p.Long("GraphState") == kEngineStatusComplete;
+      return p.Long("GraphState") == ENGINE_STATUS_COMPLETE;
     }));
   }
   EXPECT_EQ(p.CallLong("Stop"), 1);

@@ -7,8 +7,11 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "base/message_pump.h"
@@ -162,6 +165,130 @@ INSTANTIATE_TEST_SUITE_P(Classes, TranscoderOutputs, ::testing::ValuesIn(kOutput
                          [](const ::testing::TestParamInfo<Output>& info) {
                            return std::string(info.param.extension);
                          });
+
+// The luma of the frame shown at a time of a file.
+std::vector<int> Luma(const std::string& file, double seconds) {
+  std::string text;
+  RunCommand("ffmpeg -nostdin -v error -ss " + std::to_string(seconds) + " -i '" + file +
+                 "' -frames:v 1 -f rawvideo -pix_fmt gray - | od -An -tu1 -v",
+             &text);
+  std::vector<int> luma;
+  std::istringstream in(text);
+  for (int value; in >> value;) luma.push_back(value);
+  return luma;
+}
+
+// The mean luma of a rectangle of a 160-pixel-wide picture.
+double Mean(const std::vector<int>& luma, int left, int top, int right, int bottom) {
+  double sum = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) sum += luma.at(static_cast<std::size_t>(y) * 160 + x);
+  return sum / ((right - left) * (bottom - top));
+}
+
+// A white 16 x 16 picture of 32 bits a pixel, as a BMP file's bytes.
+std::vector<BYTE> WhiteBmp() {
+  std::vector<BYTE> bmp(54 + 16 * 16 * 4, 0xFF);
+  std::fill(bmp.begin(), bmp.begin() + 54, 0);
+  auto put32 = [&](std::size_t at, std::uint32_t v) { std::memcpy(&bmp[at], &v, 4); };
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  put32(2, static_cast<std::uint32_t>(bmp.size()));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, 16);
+  put32(22, 16);
+  bmp[26] = 1;
+  bmp[28] = 32;
+  return bmp;
+}
+
+vs::Variant Bytes(const std::vector<BYTE>& bytes) {
+  vs::Variant v;
+  v.vt = VT_ARRAY | VT_UI1;
+  v.parray = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(bytes.size()));
+  std::memcpy(v.parray->pvData, bytes.data(), bytes.size());
+  return v;
+}
+
+// A logo (from a file for WMV, from memory for MP4) at the top left, and a
+// subtitle from 2 s to 4 s that draws a white bar at the bottom.
+class TranscoderOverlays : public TranscoderClient, public ::testing::WithParamInterface<Output> {};
+
+TEST_P(TranscoderOverlays, LogoAndSubtitlesAreInTheFrames) {
+  const Output& o = GetParam();
+  const std::string output = folder_->File(std::string("overlays.") + o.extension);
+  const std::string subtitles = folder_->File("bar.ass");
+  std::ofstream(subtitles)
+      << "[Script Info]\nScriptType: v4.00+\nPlayResX: 160\nPlayResY: 120\n\n"
+         "[V4+ Styles]\nFormat: Name, PrimaryColour, Alignment\nStyle: Default,&H00FFFFFF,7\n\n"
+         "[Events]\nFormat: Layer, Start, End, Style, Text\n"
+         "Dialogue: 0,0:00:02.00,0:00:04.00,Default,{\\pos(20,92)\\p1}m 0 0 l 120 0 120 20 0 20{\\p0}\n";
+  ComPtr<IDispatch> object = Create(o.name);
+  LateBound t(object.Get());
+  Describe(t, o, output);
+  const std::vector<BYTE> logo = WhiteBmp();
+  vs::Variant picture = o.extension == std::string("mp4") ? Bytes(logo) : vs::Variant();
+  const std::string logo_file = folder_->File("logo.bmp");
+  WriteBytes(logo_file, std::vector<unsigned char>(logo.begin(), logo.end()));
+  const std::vector<vs::Variant> at_top_left = {vs::Variant::I4(1), vs::Variant::I4(8), vs::Variant::I4(8),
+                                                vs::Variant::I4(32), vs::Variant::I4(24)};
+  auto logo_args = at_top_left;
+  logo_args.insert(logo_args.end(),
+                   {picture, vs::Variant::I4(static_cast<LONG>(logo.size())), vs::Variant::Utf8(logo_file)});
+  if (o.extension == std::string("mp4")) {
+    // A size beyond the bytes given is refused.
+    auto too_long = logo_args;
+    too_long[6] = vs::Variant::I4(static_cast<LONG>(logo.size()) + 1);
+    EXPECT_EQ(t.Invoke("SetLOGO", DISPATCH_METHOD, too_long, nullptr), E_INVALIDARG);
+  }
+  t.Call("SetLOGO", logo_args);
+  t.Call("SetLOGOAlpha", {vs::Variant::I4(255)});
+  t.Call("SetSubtitle", {vs::Variant::I4(1), vs::Variant::Utf8(subtitles)});
+  ASSERT_EQ(t.CallLong(o.set_encoding), 1);
+  ASSERT_EQ(t.CallLong("Run"), 1);
+
+  const std::vector<int> early = Luma(output, 0.5), late = Luma(output, 3.0);
+  ASSERT_EQ(early.size(), 160u * 120);
+  ASSERT_EQ(late.size(), 160u * 120);
+  EXPECT_GT(Mean(early, 12, 12, 36, 28), 225) << "the logo";
+  EXPECT_GT(Mean(late, 12, 12, 36, 28), 225) << "the logo";
+  EXPECT_GT(Mean(late, 24, 96, 136, 108), 225) << "the subtitle's bar";
+  EXPECT_LT(Mean(early, 24, 96, 136, 108), 200) << "no subtitle yet";
+}
+
+INSTANTIATE_TEST_SUITE_P(Classes, TranscoderOverlays, ::testing::Values(kOutputs[0], kOutputs[2]),
+                         [](const ::testing::TestParamInfo<Output>& info) {
+                           return std::string(info.param.extension);
+                         });
+
+// The MP4 transcoder hands out the encoder's last frame, with the sizes the
+// encoder gives; sizes a client puts are not taken.
+TEST_F(TranscoderClient, TheMp4FrameGrabTakesItsSizesFromTheEncoder) {
+  ComPtr<IMP4Transcoding> mp4;
+  ComPtr<IDispatch> object = Create("MP4Transcoding");
+  ASSERT_EQ(object->QueryInterface(IID_IMP4Transcoding, mp4.PutVoid()), S_OK);
+  LONG w = 0, h = 0, buf = 0;
+  vs::Variant frame;
+  EXPECT_EQ(mp4->get_GrabMP4SingleFrameInfo(&w, &h, &buf, nullptr), E_FAIL) << "nothing encoded yet";
+  EXPECT_EQ(mp4->get_GrabMP4SingleFrame(&frame), E_FAIL);
+  LateBound t(object.Get());
+  Describe(t, kOutputs[2], folder_->File("grab.mp4"));
+  ASSERT_EQ(t.CallLong("SetMP4Encoding"), 1);
+  ASSERT_EQ(t.CallLong("Run"), 1);
+  ASSERT_EQ(mp4->get_GrabMP4SingleFrameInfo(&w, &h, &buf, nullptr), S_OK);
+  EXPECT_EQ(w, 160);
+  EXPECT_EQ(h, 120);
+  EXPECT_GE(buf, 160 * 120 * 3 / 2);
+  EXPECT_EQ(mp4->put_GrabMP4SingleFrameInfo(&w, &h, &buf, 0), S_OK);
+  LONG big = 4096, bigger = 4096 * 4096 * 2;
+  EXPECT_EQ(mp4->put_GrabMP4SingleFrameInfo(&big, &big, &bigger, 0), E_INVALIDARG);
+  ASSERT_EQ(mp4->get_GrabMP4SingleFrame(&frame), S_OK);
+  ASSERT_EQ(frame.vt, VT_ARRAY | VT_UI1);
+  ASSERT_EQ(frame.parray->rgsabound[0].cElements, 480u * 120);
+  const BYTE* rgb = static_cast<const BYTE*>(frame.parray->pvData);
+  EXPECT_NE(std::count(rgb, rgb + 480 * 120, rgb[0]), 480 * 120) << "a picture, not a blank";
+}
 
 // A Stop that arrives while Run waits (through the caller's own window
 // messages) ends the encode, and Run answers 0; a Run from there answers 0
