@@ -186,23 +186,6 @@ double Mean(const std::vector<int>& luma, int left, int top, int right, int bott
   return sum / ((right - left) * (bottom - top));
 }
 
-// A white 16 x 16 picture of 32 bits a pixel, as a BMP file's bytes.
-std::vector<BYTE> WhiteBmp() {
-  std::vector<BYTE> bmp(54 + 16 * 16 * 4, 0xFF);
-  std::fill(bmp.begin(), bmp.begin() + 54, 0);
-  auto put32 = [&](std::size_t at, std::uint32_t v) { std::memcpy(&bmp[at], &v, 4); };
-  bmp[0] = 'B';
-  bmp[1] = 'M';
-  put32(2, static_cast<std::uint32_t>(bmp.size()));
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, 16);
-  put32(22, 16);
-  bmp[26] = 1;
-  bmp[28] = 32;
-  return bmp;
-}
-
 vs::Variant Bytes(const std::vector<BYTE>& bytes) {
   vs::Variant v;
   v.vt = VT_ARRAY | VT_UI1;
@@ -227,7 +210,7 @@ TEST_P(TranscoderOverlays, LogoAndSubtitlesAreInTheFrames) {
   ComPtr<IDispatch> object = Create(o.name);
   LateBound t(object.Get());
   Describe(t, o, output);
-  const std::vector<BYTE> logo = WhiteBmp();
+  const std::vector<BYTE> logo = SolidBmp32(16, 16);
   vs::Variant picture = o.extension == std::string("mp4") ? Bytes(logo) : vs::Variant();
   const std::string logo_file = folder_->File("logo.bmp");
   WriteBytes(logo_file, std::vector<unsigned char>(logo.begin(), logo.end()));
