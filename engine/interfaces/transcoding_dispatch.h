@@ -40,10 +40,28 @@ std::vector<vs::DispatchEntry<I>> TranscodingCommonRows(vs::DispatchEntry<I> enc
   };
 }
 
+// SetLOGO by name: the picture comes as a byte array, and the size given
+// beside it may not claim more bytes than the array holds.
+template <class I>
+HRESULT CallSetLogo(I* self, DISPPARAMS* params, VARIANT* result, UINT* arg_error) {
+  constexpr UINT kArgs = 8, kPicture = 5, kSize = 6;
+  if (params && params->cArgs == kArgs) {
+    const VARIANT& picture = params->rgvarg[kArgs - 1 - kPicture];
+    LONG size = 0;
+    if (picture.vt == (VT_ARRAY | VT_UI1) && picture.parray &&
+        SUCCEEDED(vs::DispArg<LONG>::From(params->rgvarg[kArgs - 1 - kSize], size)) && size > 0 &&
+        static_cast<ULONG>(size) > picture.parray->rgsabound[0].cElements) {
+      if (arg_error) *arg_error = kArgs - 1 - kSize;
+      return E_INVALIDARG;
+    }
+  }
+  return vs::detail::Thunk<&I::SetLOGO>::template Call<I>(self, params, result, arg_error);
+}
+
 template <class I>
 void AddOverlayRows(std::vector<vs::DispatchEntry<I>>& rows, DISPID first) {
   rows.push_back(VS_DISP_METHOD(I, SetSubtitle, first));
-  rows.push_back(VS_DISP_METHOD(I, SetLOGO, first + 1));
+  rows.push_back(vs::DispatchEntry<I>{"SetLOGO", first + 1, DISPATCH_METHOD, 8, &CallSetLogo<I>});
   rows.push_back(VS_DISP_METHOD(I, SetLOGOAlpha, first + 2));
 }
 }  // namespace vidrune_detail

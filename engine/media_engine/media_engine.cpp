@@ -236,7 +236,7 @@ void CMediaEngine::DetachMediaEvent() {
 
 // Each turn waits briefly for an event, then keeps the caller's windows
 // responsive (AbortWait arrives through them) before looking again.
-int32_t CMediaEngine::WaitForCompletion() {
+int32_t CMediaEngine::WaitForCompletion(bool rewind) {
   auto events = GraphAs<IMediaEvent>();
   if (!events) return 0;
   for (;;) {
@@ -245,7 +245,7 @@ int32_t CMediaEngine::WaitForCompletion() {
     const bool taken = events->GetEvent(&code, &param1, &param2, kEventWaitSliceMs) == S_OK;
     if (taken) events->FreeEventParams(code, param1, param2);
     if (taken && code == EC_COMPLETE) {
-      SetAbsolutePosition(0, 0);
+      if (rewind) SetAbsolutePosition(0, 0);
       engine_status_ = ENGINE_STATUS_COMPLETE;
       return 1;
     }

@@ -72,8 +72,11 @@ class CMediaEngine {
   int32_t SetMediaEvent(HWND window);
   int32_t HandleMediaEvent();
   void DetachMediaEvent();
-  // Pumps the caller's messages until the graph completes or is aborted.
-  int32_t WaitForCompletion();
+  // Pumps the caller's messages until the graph completes or is aborted. A
+  // completed graph is sought back to its start, unless it is an encode
+  // (rewind false): seeking a running encode would feed its encoders and
+  // writer the start again.
+  int32_t WaitForCompletion(bool rewind = true);
   int32_t AbortWait();
   int32_t EngineStatus() const { return engine_status_; }
 

@@ -46,6 +46,12 @@ class COutputChains {
   // RGB24 owned by this object (valid until the next grab or Release).
   HRESULT GrabFrameInfo();
   HRESULT GrabFrame(BYTE** out);
+  // What the last grab found: the frame's width and height, the bytes of the
+  // encoder's frame, and the bytes of the picture GrabFrame gave.
+  LONG FrameWidth() const { return frame_width_; }
+  LONG FrameHeight() const { return frame_height_; }
+  LONG FrameBufferSize() const { return frame_buffer_size_; }
+  std::size_t PictureBytes() const { return rgb_buffer_.size(); }
 
   IBaseFilter* Writer() const { return writer_.Get(); }
   IUnknown* CaptureBuilder() const { return capture_graph_.Get(); }

@@ -1,10 +1,10 @@
 // The MMPlayer class: IMMPlayer, one media file played into a window through
-// an embedded media engine. The engine's members answer their no-graph
-// values until the engine is here; the plain properties are stored.
+// an embedded media engine. OpenFile renders the file into a new graph; the
+// transport, window, audio and frame-step members forward to the engine. The
+// plain source properties are stored for the client and used by nothing.
 #pragma once
 #include "interfaces/mm_player.h"
 #include "server/engine_members.h"
-#include "server/win_util.h"
 
 namespace vidrune {
 
@@ -17,10 +17,6 @@ class CMMPlayer : public EngineMembers<IMMPlayer> {
   HRESULT get_SoundOff(LONG* pVal) override;
   HRESULT put_SoundOff(LONG value) override;
   HRESULT OpenFile(BSTR strFilePath, LONG* retVal) override;
-
- private:
-  // The media engine (CMediaEngine) is held here by value.
-  CWinUtil win_util_;
 };
 
 }  // namespace vidrune

@@ -11,6 +11,7 @@ class CMP4Transcoding : public CTranscoderBase<IMP4Transcoding> {
   CMP4Transcoding();
 
   HRESULT SetMP4Encoding(LONG* retVal) override;
+  HRESULT Stop(INT* retVal) override;
   HRESULT get_AudioKBitrate(LONG* pVal) override;
   HRESULT put_AudioKBitrate(LONG value) override;
   HRESULT get_VideoKBitrate(LONG* pVal) override;
@@ -28,11 +29,10 @@ class CMP4Transcoding : public CTranscoderBase<IMP4Transcoding> {
   HRESULT put_AudioQuality(LONG value) override;
   HRESULT get_VideoLevelIdc(LONG* pVal) override;
   HRESULT put_VideoLevelIdc(LONG value) override;
-  HRESULT SetSubtitle(LONG lEnable, BSTR pwzPath) override;
-  HRESULT SetLOGO(LONG lEnable, LONG x, LONG y, LONG w, LONG h, const BYTE* pLogo, LONG szLogo,
-                  BSTR pwzPath) override;
-  HRESULT SetLOGOAlpha(LONG lAlpha) override;
 
+ private:
+  void ChooseCodecs(int32_t asked) override;
+  void AddedVideoSource(const std::u16string& path) override;
 };
 
 }  // namespace vidrune

@@ -1,4 +1,7 @@
-// The WMVTranscoding class: IWMVTranscoding.
+// The WMVTranscoding class: IWMVTranscoding, ranges of media files encoded
+// into one Windows Media file. The Windows Media video codec and audio
+// format are chosen at InitEncoding from the codec set by SetVideoEncoder
+// (Windows Media Video 8 until one is set) and the audio bit rate.
 #pragma once
 #include "interfaces/transcoding.h"
 #include "server/transcoder_base.h"
@@ -11,16 +14,16 @@ class CWMVTranscoding : public CTranscoderBase<IWMVTranscoding> {
   CWMVTranscoding();
 
   HRESULT SetWMVEncoding(LONG* retVal) override;
+  HRESULT SetVideoEncoder(BSTR VideoCodec, INT* pVal) override;
   HRESULT get_AudioKBitrate(LONG* pVal) override;
   HRESULT put_AudioKBitrate(LONG value) override;
   HRESULT get_VideoKBitrate(LONG* pVal) override;
   HRESULT put_VideoKBitrate(LONG value) override;
-  HRESULT SetSubtitle(LONG lEnable, BSTR pwzPath) override;
-  HRESULT SetLOGO(LONG lEnable, LONG x, LONG y, LONG w, LONG h, const BYTE* pLogo, LONG szLogo,
-                  BSTR pwzPath) override;
-  HRESULT SetLOGOAlpha(LONG lAlpha) override;
 
  private:
+  void ChooseCodecs(int32_t asked) override;
+
+  uint32_t video_codec_id_ = kVideoCodecWmv8;
   LONG audio_kbitrate_ = 64;
 };
 

@@ -187,6 +187,29 @@ bool RunCommand(const std::string& command, std::string* output) {
   return ::pclose(pipe) == 0;
 }
 
+std::vector<std::uint8_t> SolidBmp32(int width, int height, std::uint8_t b, std::uint8_t g, std::uint8_t r,
+                                     std::uint8_t a) {
+  const std::size_t pixels = static_cast<std::size_t>(width) * height;
+  std::vector<std::uint8_t> bmp(54 + pixels * 4, 0);
+  auto put32 = [&](std::size_t at, std::uint32_t v) { std::memcpy(&bmp[at], &v, 4); };
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  put32(2, static_cast<std::uint32_t>(bmp.size()));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, static_cast<std::uint32_t>(width));
+  put32(22, static_cast<std::uint32_t>(height));
+  bmp[26] = 1;
+  bmp[28] = 32;
+  for (std::size_t i = 0; i < pixels; ++i) {
+    bmp[54 + i * 4] = b;
+    bmp[55 + i * 4] = g;
+    bmp[56 + i * 4] = r;
+    bmp[57 + i * 4] = a;
+  }
+  return bmp;
+}
+
 std::string Probe(const std::string& path, const std::string& arguments) {
   std::string text;
   RunCommand("ffprobe -v error " + arguments + " -of default=nw=1 '" + path + "'", &text);

@@ -71,6 +71,12 @@ ComPtr<IBaseFilter> MakeFilter(T** typed, Args... args) {
   return out;
 }
 
+// The bytes of a BMP file of 32 bits a pixel, every pixel of one colour
+// (blue, green, red, alpha); by default white and fully opaque, a logo that
+// shows wherever it is stamped.
+std::vector<std::uint8_t> SolidBmp32(int width, int height, std::uint8_t b = 255, std::uint8_t g = 255,
+                                     std::uint8_t r = 255, std::uint8_t a = 255);
+
 // Output of a command (stdout), and whether it exited with 0.
 bool RunCommand(const std::string& command, std::string* output);
 

@@ -149,17 +149,7 @@ TEST_F(OutputChainTest, WmvChainStampsTheLogo) {
   std::string out = (dir_ / "logo.wmv").string();
   model_.SetOutputPath(vs::Utf8ToUtf16(out));
   // A white 32-bit logo in memory at the top-left corner, fully opaque.
-  std::vector<BYTE> bmp(54 + 16 * 16 * 4, 0xFF);
-  std::fill(bmp.begin(), bmp.begin() + 54, 0);
-  auto put32 = [&](std::size_t at, std::uint32_t v) { std::memcpy(&bmp[at], &v, 4); };
-  bmp[0] = 'B';
-  bmp[1] = 'M';
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, 16);
-  put32(22, 16);
-  bmp[26] = 1;
-  bmp[28] = 32;
+  std::vector<BYTE> bmp = vs::testing::SolidBmp32(16, 16);
   model_.LogoEnabled = 1;
   model_.LogoData = bmp;
   model_.LogoRect = {0, 0, 32, 32};

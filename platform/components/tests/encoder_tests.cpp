@@ -223,25 +223,7 @@ TEST(VarnothAvcEncoder, SettingsThroughThePrivateInterface) {
 }
 
 namespace {
-std::vector<std::uint8_t> SolidBmp(int w, int h, std::uint8_t b, std::uint8_t g, std::uint8_t r, std::uint8_t a) {
-  std::vector<std::uint8_t> image(54 + std::size_t(w) * h * 4, 0);
-  auto put32 = [&](std::size_t at, std::uint32_t v) { std::memcpy(&image[at], &v, 4); };
-  image[0] = 'B';
-  image[1] = 'M';
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, static_cast<std::uint32_t>(w));
-  put32(22, static_cast<std::uint32_t>(h));
-  image[26] = 1;
-  image[28] = 32;
-  for (std::size_t i = 0; i < std::size_t(w) * h; ++i) {
-    image[54 + i * 4] = b;
-    image[55 + i * 4] = g;
-    image[56 + i * 4] = r;
-    image[57 + i * 4] = a;
-  }
-  return image;
-}
+using vs::testing::SolidBmp32;
 
 // Runs 3 frames through an encoder prepared by setup and returns the grab.
 std::vector<BYTE> GrabAfter(const std::function<void(IVarnothAvcEncoder*)>& setup) {
@@ -267,12 +249,12 @@ std::vector<BYTE> GrabAfter(const std::function<void(IVarnothAvcEncoder*)>& setu
 
 TEST(VarnothAvcEncoder, LogoIsStampedBeforeEncoding) {
   auto plain = GrabAfter([](IVarnothAvcEncoder*) {});
-  auto white = SolidBmp(16, 16, 255, 255, 255, 255);
+  auto white = SolidBmp32(16, 16, 255, 255, 255, 255);
   auto stamped = GrabAfter([&](IVarnothAvcEncoder* e) {
     EXPECT_EQ(e->put_LogoImage(1, 8, 8, 32, 32, white.data(), static_cast<LONG>(white.size())), S_OK);
     EXPECT_EQ(e->put_LogoAlpha(255), S_OK);
   });
-  auto clear = SolidBmp(16, 16, 255, 255, 255, 0);
+  auto clear = SolidBmp32(16, 16, 255, 255, 255, 0);
   auto transparent = GrabAfter([&](IVarnothAvcEncoder* e) {
     EXPECT_EQ(e->put_LogoImage(1, 8, 8, 32, 32, clear.data(), static_cast<LONG>(clear.size())), S_OK);
   });
@@ -281,7 +263,7 @@ TEST(VarnothAvcEncoder, LogoIsStampedBeforeEncoding) {
   EXPECT_EQ(stamped[inside], 235) << "white in studio range";
   EXPECT_EQ(stamped[outside], plain[outside]);
   EXPECT_EQ(transparent, plain) << "a fully transparent logo changes nothing";
-  auto broken = SolidBmp(16, 16, 0, 0, 0, 0);
+  auto broken = SolidBmp32(16, 16, 0, 0, 0, 0);
   broken[28] = 24;
   GrabAfter([&](IVarnothAvcEncoder* e) {
     EXPECT_EQ(e->put_LogoImage(1, 0, 0, 16, 16, broken.data(), static_cast<LONG>(broken.size())), E_FAIL);
