@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "gdiplus/startup.h"
+#include "text/caption_painter.h"
 #include "text/caption_rules.h"
 #include "text/mm_effect.h"
 
@@ -53,17 +54,6 @@ HRESULT CStandardRenderer::Setup() {
   }
 }
 
-CStandardRenderer::Painter CStandardRenderer::PainterOf(LONG type) {
-  switch (type) {
-    case MMFX_CAPTION: return &CStandardRenderer::PaintCaption;
-    case MMFX_TYPEWRITER: return &CStandardRenderer::PaintTypewriter;
-    case MMFX_FADE_IN_OUT: return &CStandardRenderer::PaintFadeInOut;
-    case MMFX_FADE_IN: return &CStandardRenderer::PaintFadeIn;
-    case MMFX_TICKER: return &CStandardRenderer::PaintTicker;
-    default: return nullptr;  // draws nothing: the output is input A
-  }
-}
-
 HRESULT CStandardRenderer::Render(LONG t) {
   if (!host_) return E_POINTER;
   BYTE* input = nullptr;
@@ -81,11 +71,12 @@ HRESULT CStandardRenderer::Render(LONG t) {
     for (LONG y = 0; y < height; ++y)
       std::memmove(output + y * output_pitch, input + y * input_pitch, static_cast<std::size_t>(width) * 4);
   }
-  Painter painter = PainterOf(host_->Properties().type);
+  const mmfx::CaptionProperties& props = host_->Properties();
+  const mmfx::CaptionPainter painter = mmfx::FindCaptionPainter(props.type);
   if (!painter) return S_OK;
   if (output_pitch <= 0 || output_pitch > INT32_MAX) return E_INVALIDARG;
   Gdiplus::Graphics graphics(output, width, height, static_cast<INT>(output_pitch));
   if (graphics.GetLastStatus() != Gdiplus::Ok) return E_FAIL;
-  (this->*painter)(graphics, width, height, t);
+  painter({graphics, width, height, t, props, style1_, style2_, buffers_, picture_});
   return S_OK;
 }
