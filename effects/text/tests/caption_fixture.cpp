@@ -42,6 +42,10 @@ void Apply(IDispatch* effect, const Caption& c) {
   ASSERT_EQ(PutR8(effect, u"BoxFillColor", c.box), S_OK);
   ASSERT_EQ(PutI4(effect, u"left", c.left), S_OK);
   ASSERT_EQ(PutI4(effect, u"top", c.top), S_OK);
+  ASSERT_EQ(PutI4(effect, u"right", c.right), S_OK);
+  ASSERT_EQ(PutI4(effect, u"bottom", c.bottom), S_OK);
+  ASSERT_EQ(PutI4(effect, u"HorzAlign", c.horz_align), S_OK);
+  ASSERT_EQ(PutI4(effect, u"VertAlign", c.vert_align), S_OK);
   ASSERT_EQ(PutR4(effect, u"Duration", c.duration), S_OK);
 }
 

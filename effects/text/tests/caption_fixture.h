@@ -77,6 +77,10 @@ struct Caption {
   DOUBLE box = 0xFF00FF;
   LONG left = 320;
   LONG top = 180;
+  LONG right = 240;
+  LONG bottom = 40;
+  LONG horz_align = 0;
+  LONG vert_align = 0;
   FLOAT duration = 5000;
 };
 void Apply(IDispatch* effect, const Caption& caption);
@@ -87,5 +91,24 @@ Frame RunCaption(const Caption& caption, FLOAT progress, LONG w = 640, LONG h = 
 
 // Width and height the drawing layer measures for a caption's text.
 void Measure(const Caption& caption, std::u16string_view text, float* w, float* h);
+
+// Pixels of exactly one colour (a box band, a backdrop, a solid picture).
+inline Box ColourBox(const Frame& f, std::uint32_t argb) {
+  return InkBox(f, [argb](std::uint32_t p) { return p == argb; });
+}
+inline bool AllOf(const Frame& f, std::uint32_t argb) {
+  for (auto p : f.pixels)
+    if (p != argb) return false;
+  return true;
+}
+// Brightest red channel: a white caption's opacity over a dark ground.
+inline int MaxRed(const Frame& f) {
+  int best = 0;
+  for (auto p : f.pixels) best = std::max(best, Red(p));
+  return best;
+}
+// Level of a fully covered white glyph pixel drawn with alpha over a ground
+// channel value.
+inline int Level(int alpha, int ground = 0x40) { return ground + (255 - ground) * alpha / 255; }
 
 }  // namespace caption_test
