@@ -6,11 +6,11 @@
   effect_package/*.eft                                     sample packages
   option.ini                                               default options
 
-Usage: generate_effects.py OUTPUT_FOLDER
-       generate_effects.py --plain OUTPUT_FOLDER  (the same files, with every
-                                                   .epn holding its picture
-                                                   unscrambled, for checks)
+Usage: generate_effects.py OUTPUT_FOLDER [PLAIN_FOLDER]
        generate_effects.py --check-project FILE   (prints a saved project)
+
+PLAIN_FOLDER receives the effect data once more with every .epn file holding
+its picture unscrambled, for tests that check the .epn readers.
 """
 
 import json
@@ -301,7 +301,7 @@ t_clipe_title=5000
 """
 
 
-def generate(out, scramble=True):
+def generate(out, plain_out=None):
     serials = {}
     written = 0
     for code, base_name, name, text3, data, vals, motif in catalogue():
@@ -314,7 +314,9 @@ def generate(out, scramble=True):
         assert parsed["texts"][1] == file_name and parsed["values"] == vals
         write(os.path.join(out, "effect_clip", folder, file_name), clip)
         if data:
-            write_data(out, data_folder, data, scramble)
+            write_data(out, data_folder, data, scramble=True)
+            if plain_out:
+                write_data(plain_out, data_folder, data, scramble=False)
         written += 1
     packages = write_packages(out)
     option = os.path.join(out, "option.ini")
@@ -327,13 +329,10 @@ def main(argv):
         with open(argv[2], "rb") as f:
             print(json.dumps(fmt.read_project(f.read()), sort_keys=True))
         return 0
-    if len(argv) == 3 and argv[1] == "--plain":
-        generate(argv[2], scramble=False)
-        return 0
-    if len(argv) != 2:
+    if len(argv) not in (2, 3):
         print(__doc__, file=sys.stderr)
         return 2
-    clips, packages = generate(argv[1])
+    clips, packages = generate(argv[1], argv[2] if len(argv) == 3 else None)
     print("effect data: %d clip files, %d packages" % (clips, packages))
     return 0
 

@@ -3,7 +3,9 @@
 #include <cairo.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 #include <filesystem>
 
 #include "base/utf.h"
@@ -53,6 +55,23 @@ class LoadedImage : public Image {
   }
 };
 
+// Rows of the picture the loader has delivered. Some decoders accept data
+// that stops early without complaint and leave the missing rows unwritten;
+// such a picture counts as not decoded.
+struct DeliveredRows {
+  std::vector<bool> rows;
+  static void Updated(GdkPixbufLoader* loader, gint, gint y, gint, gint height, gpointer self) {
+    auto& rows = static_cast<DeliveredRows*>(self)->rows;
+    if (rows.empty()) {
+      GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
+      if (pixbuf) rows.assign(static_cast<std::size_t>(std::max(0, gdk_pixbuf_get_height(pixbuf))), false);
+    }
+    for (gint row = std::max(0, y); row < y + height && row < static_cast<gint>(rows.size()); ++row)
+      rows[static_cast<std::size_t>(row)] = true;
+  }
+  bool All() const { return !rows.empty() && std::find(rows.begin(), rows.end(), false) == rows.end(); }
+};
+
 }  // namespace
 
 Image::~Image() {
@@ -77,9 +96,11 @@ std::unique_ptr<Image> Image::FromMemory(const void* bytes, std::size_t size) {
   GdkPixbuf* pixbuf = nullptr;
   if (bytes && size > 0) {
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    DeliveredRows delivered;
+    g_signal_connect(loader, "area-updated", G_CALLBACK(&DeliveredRows::Updated), &delivered);
     bool written = gdk_pixbuf_loader_write(loader, static_cast<const guchar*>(bytes), size, nullptr);
     bool closed = gdk_pixbuf_loader_close(loader, nullptr);
-    if (written && closed) {
+    if (written && closed && delivered.All()) {
       pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
       if (pixbuf) g_object_ref(pixbuf);
     }

@@ -60,8 +60,7 @@ class GeneratedEffects(unittest.TestCase):
         cls.temp = tempfile.TemporaryDirectory()
         cls.out = os.path.join(cls.temp.name, "program")
         cls.plain = os.path.join(cls.temp.name, "plain")
-        gen.generate(cls.out)
-        gen.generate(cls.plain, scramble=False)
+        gen.generate(cls.out, cls.plain)
         cls.clips = {}
         for path in files_under(os.path.join(cls.out, "effect_clip"), {"lca", "ica", "sca", "tca"}):
             with open(path, "rb") as f:
