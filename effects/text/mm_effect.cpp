@@ -1,7 +1,7 @@
 #include "text/mm_effect.h"
 
 #include "com/dispatch_table.h"
-#include "text/property_values.h"
+#include "common/property_values.h"
 #include "text/standard_renderer.h"
 
 namespace {
@@ -9,6 +9,7 @@ namespace {
 using vs::DispGet;
 using vs::DispPut;
 using namespace mmfx;
+using namespace effect_values;
 
 // Each property's members carry the name the engine sets it by (a mismatch
 // does not compile). They are found before the IDXEffect members, so

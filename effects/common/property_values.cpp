@@ -1,11 +1,11 @@
-#include "text/property_values.h"
+#include "common/property_values.h"
 
 #include <cmath>
 #include <cstdint>
 
 #include "base/utf.h"
 
-namespace mmfx {
+namespace effect_values {
 
 LONG TruncateToLong(DOUBLE value) {
   if (!std::isfinite(value) || std::fabs(value) >= 9.2e18) return 0;  // no meaningful low bits
@@ -58,4 +58,4 @@ HRESULT TextOfVariant(const VARIANT& value, std::u16string* text) {
   return S_OK;
 }
 
-}  // namespace mmfx
+}  // namespace effect_values
