@@ -1,5 +1,6 @@
-// The Glyphora plug-in module: its class table, registration scripts, type
-// library and the in-process server entry points.
+// The Glyphora plug-in module: its class table (the caption effect and the
+// transition), registration scripts, type library and the in-process server
+// entry points.
 //
 // The caption effect registers under one consistent pair of ProgIDs (the
 // versioned one named by CurVer and by the CLSID key), in the DirectX
@@ -8,6 +9,7 @@
 #include "com/server.h"
 #include "contract/caption_effect.h"
 #include "text/mm_effect.h"
+#include "text/mm_transition.h"
 
 namespace {
 
@@ -43,8 +45,41 @@ HKCR
 }
 )";
 
+constexpr char kMMTransitionScript[] = R"(
+HKCR
+{
+  DXImageTransform.Varnoth.MMTransition.1 = s 'Movie Maker Varnoth Transition'
+  {
+    CLSID = s '{5273924B-A5C6-4D3B-B741-43A2DA6BFA22}'
+  }
+  DXImageTransform.Varnoth.MMTransition = s 'Movie Maker Varnoth Transition'
+  {
+    CLSID = s '{5273924B-A5C6-4D3B-B741-43A2DA6BFA22}'
+    CurVer = s 'DXImageTransform.Varnoth.MMTransition.1'
+  }
+  NoRemove CLSID
+  {
+    ForceRemove {5273924B-A5C6-4D3B-B741-43A2DA6BFA22} = s 'Movie Maker Varnoth Transition'
+    {
+      ProgID = s 'DXImageTransform.Varnoth.MMTransition.1'
+      VersionIndependentProgID = s 'DXImageTransform.Varnoth.MMTransition'
+      ForceRemove 'Programmable'
+      InprocServer32 = s '%MODULE%'
+      {
+        val ThreadingModel = s 'Both'
+      }
+      'Implemented Categories'
+      {
+        {C501EDBE-9E70-11D1-9053-00C04FD9189D}
+      }
+    }
+  }
+}
+)";
+
 const vs::ClassEntry kClasses[] = {
     {CLSID_MMEffect, &vs::CreateDXObject<CMMEffect>, kMMEffectScript},
+    {CLSID_MMTransition, &vs::CreateDXObject<CMMTransition>, kMMTransitionScript},
 };
 
 const vs::TypeLibInterface kInterfaces[] = {{IID_IMMEffect, "IMMEffect"}};

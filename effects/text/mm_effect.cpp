@@ -2,6 +2,7 @@
 
 #include "com/dispatch_table.h"
 #include "common/property_values.h"
+#include "text/simple3d_renderer.h"
 #include "text/standard_renderer.h"
 
 namespace {
@@ -94,7 +95,10 @@ void CMMEffect::FinalRelease() { ReleaseRenderer(); }
 
 HRESULT CMMEffect::CreateRenderer(std::u16string_view name) {
   if (renderer_) return S_FALSE;
-  renderer_.reset(new (std::nothrow) CStandardRenderer(this, name.empty() ? u"Standard" : name));
+  if (name == u"Simple3D")
+    renderer_.reset(new (std::nothrow) CSimple3DGridRenderer(this, name));
+  else
+    renderer_.reset(new (std::nothrow) CStandardRenderer(this, name.empty() ? u"Standard" : name));
   return renderer_ ? S_OK : E_OUTOFMEMORY;
 }
 

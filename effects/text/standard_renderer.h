@@ -3,6 +3,7 @@
 // picture path and captions; per frame it puts input A on the output and has
 // the painter that `Type` selects (caption_painter.h) draw over it.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -29,6 +30,11 @@ class CStandardRenderer : public CEffectRenderer {
   const std::u16string& TextBuffer(int index) const { return buffers_[index]; }
   // Font-style bits of caption 1 and 2; they accumulate over set-ups.
   INT CaptionStyle(int caption) const { return caption == 2 ? style2_ : style1_; }
+
+ protected:
+  CMMEffect* Host() const { return host_; }
+  // Puts the picture the caption is drawn over onto the output: input A.
+  virtual HRESULT ComposeInputs(BYTE* output, std::ptrdiff_t output_pitch, LONG width, LONG height, LONG t);
 
  private:
   CMMEffect* host_;

@@ -129,6 +129,22 @@ Bitmap::Bitmap(INT width, INT height) {
   status_ = Ok;
 }
 
+Bitmap::Bitmap(INT width, INT height, INT stride, BYTE* pixels) {
+  if (!pixels || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || stride < width * 4 ||
+      stride % 4) {
+    status_ = InvalidParameter;
+    return;
+  }
+  surface_ = cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, width, height, stride);
+  if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface_);
+    surface_ = nullptr;
+    status_ = OutOfMemory;
+    return;
+  }
+  status_ = Ok;
+}
+
 Status Bitmap::GetPixel(INT x, INT y, Color* color) const {
   if (!surface_ || !color || x < 0 || y < 0 || x >= static_cast<INT>(GetWidth()) || y >= static_cast<INT>(GetHeight()))
     return InvalidParameter;
