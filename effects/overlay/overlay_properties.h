@@ -1,6 +1,8 @@
-// The image overlay effect's seven properties, declared once: name, DISPID,
-// field and type, in DISPID order. The interface, the effect's getters and
-// setters and the by-name table are all made from this list.
+// The image overlay effect's seven properties, declared once: the name of
+// their members on ISpaceEffect (get_Name, put_Name), DISPID (the contract,
+// which also holds the names the engine sets them by), field and type, in
+// DISPID order. The interface, the effect's getters and setters and the
+// by-name table are all made from this list.
 //
 //   Type        1000 still picture, 2000 frame sequence, 3000 sprite; any
 //               other value draws nothing
@@ -15,15 +17,16 @@
 #include <string>
 
 #include "base/types.h"
+#include "contract/space_effect.h"
 
-#define STAMPORA_PROPERTIES(X)          \
-  X(Type, 1, type, LONG)                \
-  X(FilePath, 2, file_path, VARIANT)    \
-  X(AlphaValue, 3, alpha_value, LONG)   \
-  X(PointX, 4, point_x, LONG)           \
-  X(PointY, 5, point_y, LONG)           \
-  X(Width, 6, width, LONG)              \
-  X(Height, 7, height, LONG)
+#define STAMPORA_PROPERTIES(X)                          \
+  X(Type, DISPID_SPACE_TYPE, type, LONG)                \
+  X(FilePath, DISPID_SPACE_FILEPATH, file_path, VARIANT) \
+  X(AlphaValue, DISPID_SPACE_ALPHAVALUE, alpha_value, LONG) \
+  X(PointX, DISPID_SPACE_POINTX, point_x, LONG)         \
+  X(PointY, DISPID_SPACE_POINTY, point_y, LONG)         \
+  X(Width, DISPID_SPACE_WIDTH, width, LONG)             \
+  X(Height, DISPID_SPACE_HEIGHT, height, LONG)
 
 namespace overlay {
 

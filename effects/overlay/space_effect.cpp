@@ -5,6 +5,12 @@
 
 namespace {
 
+// Each property's members carry the name the engine sets it by (a mismatch
+// does not compile).
+#define STAMPORA_NAME_CHECK(Name, dispid, field, T) static_assert(SpaceEffectPropertyName(dispid) == #Name);
+STAMPORA_PROPERTIES(STAMPORA_NAME_CHECK)
+#undef STAMPORA_NAME_CHECK
+
 // The properties by name, found before the IDXEffect members.
 const vs::DispatchTable<ISpaceEffect>& Members() {
 #define STAMPORA_DISPATCH_ENTRIES(Name, dispid, field, T)    \

@@ -3,7 +3,6 @@
 #pragma once
 #include "dxt/transform.h"
 #include "overlay/overlay_properties.h"
-#include "overlay/stampora_ids.h"
 
 struct ISpaceEffect : IDXEffect {
   static constexpr IID iid = IID_ISpaceEffect;

@@ -3,42 +3,16 @@
 // class and its category entry (and reports a failure to do so); the type
 // library stays registered.
 #include "com/server.h"
+#include "common/transform_script.h"
+#include "contract/space_effect.h"
 #include "overlay/space_effect.h"
-#include "overlay/stampora_ids.h"
 
 namespace {
 
-constexpr char kSpaceEffectScript[] = R"(
-HKCR
-{
-  DXImageTransform.Varnoth.Stampora.1 = s 'Varnoth Effect'
-  {
-    CLSID = s '{ABC50B96-0E4B-4DC7-8954-4C1F6C5CFB58}'
-  }
-  DXImageTransform.Varnoth.Stampora = s 'Varnoth Effect'
-  {
-    CLSID = s '{ABC50B96-0E4B-4DC7-8954-4C1F6C5CFB58}'
-    CurVer = s 'DXImageTransform.Varnoth.Stampora.1'
-  }
-  NoRemove CLSID
-  {
-    ForceRemove {ABC50B96-0E4B-4DC7-8954-4C1F6C5CFB58} = s 'Varnoth Effect'
-    {
-      ProgID = s 'DXImageTransform.Varnoth.Stampora.1'
-      VersionIndependentProgID = s 'DXImageTransform.Varnoth.Stampora'
-      ForceRemove 'Programmable'
-      InprocServer32 = s '%MODULE%'
-      {
-        val ThreadingModel = s 'Both'
-      }
-      'Implemented Categories'
-      {
-        {C501EDBE-9E70-11D1-9053-00C04FD9189D}
-      }
-    }
-  }
-}
-)";
+const std::string kSpaceEffectScript =
+    effect_registration::TransformClassScript("DXImageTransform.Varnoth.Stampora", "Varnoth Effect");
+
+constexpr GUID LIBID_StamporaLib = MakeGuid("{05258E0D-E528-468E-B2CC-234640636CBE}");
 
 const vs::ClassEntry kClasses[] = {
     {CLSID_SpaceEffect, &vs::CreateDXObject<CSpaceEffect>, kSpaceEffectScript},

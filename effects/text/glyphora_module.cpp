@@ -7,75 +7,17 @@
 // Transform component category. Unregistering removes the classes and their
 // category entries; the type library stays registered.
 #include "com/server.h"
+#include "common/transform_script.h"
 #include "contract/caption_effect.h"
 #include "text/mm_effect.h"
 #include "text/mm_transition.h"
 
 namespace {
 
-constexpr char kMMEffectScript[] = R"(
-HKCR
-{
-  DXImageTransform.Varnoth.MMEffect.1 = s 'Movie Maker Varnoth Effect'
-  {
-    CLSID = s '%CLSID%'
-  }
-  DXImageTransform.Varnoth.MMEffect = s 'Movie Maker Varnoth Effect'
-  {
-    CLSID = s '%CLSID%'
-    CurVer = s 'DXImageTransform.Varnoth.MMEffect.1'
-  }
-  NoRemove CLSID
-  {
-    ForceRemove %CLSID% = s 'Movie Maker Varnoth Effect'
-    {
-      ProgID = s 'DXImageTransform.Varnoth.MMEffect.1'
-      VersionIndependentProgID = s 'DXImageTransform.Varnoth.MMEffect'
-      ForceRemove 'Programmable'
-      InprocServer32 = s '%MODULE%'
-      {
-        val ThreadingModel = s 'Both'
-      }
-      'Implemented Categories'
-      {
-        {C501EDBE-9E70-11D1-9053-00C04FD9189D}
-      }
-    }
-  }
-}
-)";
-
-constexpr char kMMTransitionScript[] = R"(
-HKCR
-{
-  DXImageTransform.Varnoth.MMTransition.1 = s 'Movie Maker Varnoth Transition'
-  {
-    CLSID = s '{5273924B-A5C6-4D3B-B741-43A2DA6BFA22}'
-  }
-  DXImageTransform.Varnoth.MMTransition = s 'Movie Maker Varnoth Transition'
-  {
-    CLSID = s '{5273924B-A5C6-4D3B-B741-43A2DA6BFA22}'
-    CurVer = s 'DXImageTransform.Varnoth.MMTransition.1'
-  }
-  NoRemove CLSID
-  {
-    ForceRemove {5273924B-A5C6-4D3B-B741-43A2DA6BFA22} = s 'Movie Maker Varnoth Transition'
-    {
-      ProgID = s 'DXImageTransform.Varnoth.MMTransition.1'
-      VersionIndependentProgID = s 'DXImageTransform.Varnoth.MMTransition'
-      ForceRemove 'Programmable'
-      InprocServer32 = s '%MODULE%'
-      {
-        val ThreadingModel = s 'Both'
-      }
-      'Implemented Categories'
-      {
-        {C501EDBE-9E70-11D1-9053-00C04FD9189D}
-      }
-    }
-  }
-}
-)";
+const std::string kMMEffectScript =
+    effect_registration::TransformClassScript("DXImageTransform.Varnoth.MMEffect", "Movie Maker Varnoth Effect");
+const std::string kMMTransitionScript = effect_registration::TransformClassScript(
+    "DXImageTransform.Varnoth.MMTransition", "Movie Maker Varnoth Transition");
 
 const vs::ClassEntry kClasses[] = {
     {CLSID_MMEffect, &vs::CreateDXObject<CMMEffect>, kMMEffectScript},

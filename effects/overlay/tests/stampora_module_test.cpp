@@ -12,13 +12,14 @@
 #include "picture_fixture.h"
 #include "registry/registry.h"
 #include "registry/scoped_registry.h"
-#include "testing/module_registration.h"
+#include "base/run_program.h"
 
 using namespace overlay_test;
 
 namespace {
 
 const std::string kModule = std::string(VISTREL_PROGRAM_DIR) + "/Stampora.so";
+constexpr GUID kTypeLibrary = MakeGuid("{05258E0D-E528-468E-B2CC-234640636CBE}");
 
 std::string Get(const std::string& key, const std::string& name = "") {
   std::string value;
@@ -27,7 +28,9 @@ std::string Get(const std::string& key, const std::string& name = "") {
 
 class StamporaModule : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(vs::testing::RegisterProgramModule("Stampora.so")); }
+  void SetUp() override {
+    ASSERT_EQ(vs::RunProgram({std::string(VISTREL_PROGRAM_DIR) + "/vsregister", kModule}).exit_code, 0);
+  }
   const std::string class_key_ = "CLSID\\" + GuidToString(CLSID_SpaceEffect);
   vs::ScopedRegistry registry_;
 };
@@ -41,7 +44,7 @@ TEST_F(StamporaModule, RegistrationWritesTheClassKeys) {
   EXPECT_TRUE(vs::RegKeyExists(HKEY_CLASSES_ROOT,
                                class_key_ + "\\Implemented Categories\\{C501EDBE-9E70-11D1-9053-00C04FD9189D}"));
   EXPECT_EQ(Get("DXImageTransform.Varnoth.Stampora\\CurVer"), "DXImageTransform.Varnoth.Stampora.1");
-  EXPECT_EQ(vs::CheckTypeLibraryRegistered(LIBID_StamporaLib, 1, 0), S_OK);
+  EXPECT_EQ(vs::CheckTypeLibraryRegistered(kTypeLibrary, 1, 0), S_OK);
   CLSID clsid{};
   ASSERT_EQ(CLSIDFromProgID(u"DXImageTransform.Varnoth.Stampora", &clsid), S_OK);
   EXPECT_EQ(clsid, CLSID_SpaceEffect);
@@ -50,7 +53,7 @@ TEST_F(StamporaModule, RegistrationWritesTheClassKeys) {
   ASSERT_EQ(vs::RunProgram({std::string(VISTREL_PROGRAM_DIR) + "/vsregister", "-u", kModule}).exit_code, 0);
   EXPECT_FALSE(vs::RegKeyExists(HKEY_CLASSES_ROOT, class_key_));
   EXPECT_FALSE(vs::RegKeyExists(HKEY_CLASSES_ROOT, "DXImageTransform.Varnoth.Stampora"));
-  EXPECT_EQ(vs::CheckTypeLibraryRegistered(LIBID_StamporaLib, 1, 0), S_OK);
+  EXPECT_EQ(vs::CheckTypeLibraryRegistered(kTypeLibrary, 1, 0), S_OK);
   ComPtr<IUnknown> none;
   EXPECT_TRUE(FAILED(CoCreateInstance(CLSID_SpaceEffect, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, none.PutVoid())));
 }
