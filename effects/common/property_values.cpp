@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "base/utf.h"
+#include "com/bstr.h"
 
 namespace effect_values {
 
@@ -55,6 +56,23 @@ HRESULT TextOfVariant(const VARIANT& value, std::u16string* text) {
     }
   }
   *text = LimitText(bstr, SysStringLen(bstr), SIZE_MAX);
+  return S_OK;
+}
+
+HRESULT TextToVariant(const std::u16string& text, VARIANT* value) {
+  if (!value) return E_POINTER;
+  VariantInit(value);
+  value->bstrVal = vs::AllocBstr(text);
+  if (!value->bstrVal) return E_OUTOFMEMORY;
+  value->vt = VT_BSTR;
+  return S_OK;
+}
+
+HRESULT TextFromVariant(const VARIANT& value, std::size_t max_units, std::u16string* text) {
+  std::u16string whole;
+  HRESULT hr = TextOfVariant(value, &whole);
+  if (FAILED(hr)) return hr;
+  *text = LimitText(whole.data(), whole.size(), max_units);
   return S_OK;
 }
 

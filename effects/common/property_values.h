@@ -23,4 +23,13 @@ std::u16string LimitText(const char16_t* text, std::size_t length, std::size_t m
 // no text.
 HRESULT TextOfVariant(const VARIANT& value, std::u16string* text);
 
+// A string property as a getter answers it: a VARIANT of type BSTR holding
+// a new copy, which the caller frees. E_POINTER for a null value.
+HRESULT TextToVariant(const std::u16string& text, VARIANT* value);
+
+// A string property as a setter keeps it: the text of the VARIANT whatever
+// its tag (TextOfVariant), cut to max_units; text is left as it was on a
+// failure.
+HRESULT TextFromVariant(const VARIANT& value, std::size_t max_units, std::u16string* text);
+
 }  // namespace effect_values

@@ -1,20 +1,13 @@
 #include "overlay/overlay_renderer.h"
 
-#include <algorithm>
-#include <iterator>
-
+#include "common/type_table.h"
 #include "dxt/base/frame_ops.h"
 #include "gdiplus/startup.h"
 
 namespace overlay {
 namespace {
 
-struct PainterEntry {
-  LONG type;
-  OverlayPainter paint;
-};
-
-constexpr PainterEntry kPainters[] = {
+constexpr effect_values::TypeEntry<OverlayPainter> kPainters[] = {
     {kStill, PaintStill},
     {kFrameSequence, PaintFrameSequence},
     {kSprite, PaintSprite},
@@ -22,11 +15,7 @@ constexpr PainterEntry kPainters[] = {
 
 }  // namespace
 
-OverlayPainter FindOverlayPainter(LONG type) {
-  const auto* entry = std::find_if(std::begin(kPainters), std::end(kPainters),
-                                   [type](const PainterEntry& e) { return e.type == type; });
-  return entry == std::end(kPainters) ? nullptr : entry->paint;
-}
+OverlayPainter FindOverlayPainter(LONG type) { return effect_values::FindByType(kPainters, type); }
 
 COverlayRenderer::COverlayRenderer() {
   Gdiplus::GdiplusStartupInput input;

@@ -32,23 +32,12 @@ HRESULT Store(LONG& field, LONG value) {
   return S_OK;
 }
 
-HRESULT Answer(const std::u16string& field, VARIANT* out) {
-  if (!out) return E_POINTER;
-  VariantInit(out);
-  out->bstrVal = vs::AllocBstr(field);
-  if (!out->bstrVal) return E_OUTOFMEMORY;
-  out->vt = VT_BSTR;
-  return S_OK;
-}
+HRESULT Answer(const std::u16string& field, VARIANT* out) { return effect_values::TextToVariant(field, out); }
 
 // The path is taken from the VARIANT whatever its type tag says (the
 // property setter sends a BSTR under the tag 12), at most 259 units.
 HRESULT Store(std::u16string& field, VARIANT value) {
-  std::u16string text;
-  HRESULT hr = effect_values::TextOfVariant(value, &text);
-  if (FAILED(hr)) return hr;
-  field = effect_values::LimitText(text.data(), text.size(), overlay::kMaxPathUnits);
-  return S_OK;
+  return effect_values::TextFromVariant(value, overlay::kMaxPathUnits, &field);
 }
 
 }  // namespace

@@ -1,19 +1,12 @@
 // Every caption style by its `Type` code.
-#include <algorithm>
-#include <iterator>
-
+#include "common/type_table.h"
 #include "text/caption_painter.h"
 #include "text/caption_types.h"
 
 namespace mmfx {
 namespace {
 
-struct PainterEntry {
-  LONG type;
-  CaptionPainter paint;
-};
-
-constexpr PainterEntry kPainters[] = {
+constexpr effect_values::TypeEntry<CaptionPainter> kPainters[] = {
     {MMFX_CAPTION, PaintCaption},
     {MMFX_TYPEWRITER, PaintTypewriter},
     {MMFX_FADE_IN_OUT, PaintFadeInOut},
@@ -41,10 +34,6 @@ constexpr PainterEntry kPainters[] = {
 
 }  // namespace
 
-CaptionPainter FindCaptionPainter(LONG type) {
-  const auto* entry = std::find_if(std::begin(kPainters), std::end(kPainters),
-                                   [type](const PainterEntry& e) { return e.type == type; });
-  return entry == std::end(kPainters) ? nullptr : entry->paint;
-}
+CaptionPainter FindCaptionPainter(LONG type) { return effect_values::FindByType(kPainters, type); }
 
 }  // namespace mmfx

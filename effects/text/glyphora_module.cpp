@@ -6,7 +6,7 @@
 // versioned one named by CurVer and by the CLSID key), in the DirectX
 // Transform component category. Unregistering removes the classes and their
 // category entries; the type library stays registered.
-#include "com/server.h"
+#include "common/effect_module.h"
 #include "common/transform_script.h"
 #include "contract/caption_effect.h"
 #include "text/mm_effect.h"
@@ -26,18 +26,6 @@ const vs::ClassEntry kClasses[] = {
 
 const vs::TypeLibInterface kInterfaces[] = {{IID_IMMEffect, "IMMEffect"}};
 
-const vs::TypeLibInfo kTypeLibrary{LIBID_VarnothLib, 1, 0, 0x409, "MovieMaker Multimedia Effects Type Library",
-                                   kInterfaces};
-
-vs::ComServer g_server(kClasses, &kTypeLibrary);
-// The same classes without the type library: what unregistering removes.
-vs::ComServer g_classes(kClasses);
-
 }  // namespace
 
-VS_COM_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** object) {
-  return g_server.GetClassObject(clsid, iid, object);
-}
-VS_COM_EXPORT HRESULT DllCanUnloadNow() { return g_server.CanUnloadNow(); }
-VS_COM_EXPORT HRESULT DllRegisterServer() { return g_server.RegisterServer(); }
-VS_COM_EXPORT HRESULT DllUnregisterServer() { return g_classes.UnregisterServer(); }
+VS_EFFECT_MODULE(kClasses, LIBID_VarnothLib, kInterfaces)

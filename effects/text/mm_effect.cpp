@@ -44,14 +44,7 @@ HRESULT Get(const std::u16string& field, BSTR* value) {
   *value = vs::AllocBstr(field);
   return *value ? S_OK : E_OUTOFMEMORY;
 }
-HRESULT Get(const std::u16string& field, VARIANT* value) {
-  if (!value) return E_POINTER;
-  VariantInit(value);
-  value->bstrVal = vs::AllocBstr(field);
-  if (!value->bstrVal) return E_OUTOFMEMORY;
-  value->vt = VT_BSTR;
-  return S_OK;
-}
+HRESULT Get(const std::u16string& field, VARIANT* value) { return TextToVariant(field, value); }
 
 HRESULT Put(LONG* field, LONG value) {
   *field = value;
@@ -63,11 +56,7 @@ HRESULT Put(std::u16string* field, BSTR value) {
   return S_OK;
 }
 HRESULT Put(std::u16string* field, VARIANT value) {
-  std::u16string text;
-  HRESULT hr = TextOfVariant(value, &text);
-  if (FAILED(hr)) return hr;
-  *field = LimitText(text.data(), text.size(), kMaxTextUnits);
-  return S_OK;
+  return TextFromVariant(value, kMaxTextUnits, field);
 }
 
 }  // namespace

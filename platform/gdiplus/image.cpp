@@ -114,34 +114,30 @@ std::unique_ptr<Image> Image::FromMemory(const void* bytes, std::size_t size) {
 UINT Image::GetWidth() const { return surface_ ? static_cast<UINT>(cairo_image_surface_get_width(surface_)) : 0; }
 UINT Image::GetHeight() const { return surface_ ? static_cast<UINT>(cairo_image_surface_get_height(surface_)) : 0; }
 
+namespace {
+
+bool ValidSize(INT width, INT height) { return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide; }
+
+}  // namespace
+
 Bitmap::Bitmap(INT width, INT height) {
-  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
-    status_ = InvalidParameter;
-    return;
-  }
-  surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface_);
-    surface_ = nullptr;
-    status_ = OutOfMemory;
-    return;
-  }
-  status_ = Ok;
+  status_ = InvalidParameter;
+  if (ValidSize(width, height)) Keep(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
 }
 
 Bitmap::Bitmap(INT width, INT height, INT stride, BYTE* pixels) {
-  if (!pixels || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || stride < width * 4 ||
-      stride % 4) {
-    status_ = InvalidParameter;
-    return;
-  }
-  surface_ = cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, width, height, stride);
-  if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface_);
-    surface_ = nullptr;
+  status_ = InvalidParameter;
+  if (pixels && ValidSize(width, height) && stride >= width * 4 && stride % 4 == 0)
+    Keep(cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, width, height, stride));
+}
+
+void Bitmap::Keep(cairo_surface_t* surface) {
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
     status_ = OutOfMemory;
     return;
   }
+  surface_ = surface;
   status_ = Ok;
 }
 

@@ -46,6 +46,10 @@ class Bitmap : public Image {
   Bitmap(INT width, INT height, INT stride, BYTE* pixels);
   Status GetPixel(INT x, INT y, Color* color) const;  // colour not premultiplied
   Status SetPixel(INT x, INT y, const Color& color);
+
+ private:
+  // Takes a new surface, or the failure to make one.
+  void Keep(cairo_surface_t* surface);
 };
 
 }  // namespace Gdiplus

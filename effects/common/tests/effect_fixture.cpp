@@ -3,6 +3,7 @@
 #include "com/bstr.h"
 #include "com/ptr.h"
 #include "com/variant.h"
+#include "registry/registry.h"
 
 namespace effect_test {
 
@@ -29,6 +30,11 @@ HRESULT PutTaggedText(IDispatch* effect, const char16_t* name, std::u16string_vi
   tagged.vt = VT_VARIANT;
   tagged.bstrVal = bstr.Get();
   return Put(effect, name, tagged);
+}
+
+std::string ClassesValue(const std::string& key, const std::string& name) {
+  std::string value;
+  return vs::RegGetString(HKEY_CLASSES_ROOT, key, name, &value) == ERROR_SUCCESS ? value : "<missing>";
 }
 
 Frame RunTransform(IUnknown* object, LONG w, LONG h, FLOAT progress, HRESULT* result, bool set_up) {

@@ -79,6 +79,10 @@ HRESULT PutText(IDispatch* effect, const char16_t* name, std::u16string_view tex
 // data slot under the tag VT_VARIANT.
 HRESULT PutTaggedText(IDispatch* effect, const char16_t* name, std::u16string_view text);
 
+// A value under HKEY_CLASSES_ROOT of the test's registry, "<missing>" when
+// there is none (name "" for the key's default value).
+std::string ClassesValue(const std::string& key, const std::string& name = "");
+
 // Sets a transform up for w x h frames (when set_up), runs one frame of a
 // grey input at the progress and returns the output.
 Frame RunTransform(IUnknown* transform, LONG w, LONG h, FLOAT progress, HRESULT* result = nullptr,

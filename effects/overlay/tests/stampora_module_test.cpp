@@ -21,11 +21,6 @@ namespace {
 const std::string kModule = std::string(VISTREL_PROGRAM_DIR) + "/Stampora.so";
 constexpr GUID kTypeLibrary = MakeGuid("{05258E0D-E528-468E-B2CC-234640636CBE}");
 
-std::string Get(const std::string& key, const std::string& name = "") {
-  std::string value;
-  return vs::RegGetString(HKEY_CLASSES_ROOT, key, name, &value) == ERROR_SUCCESS ? value : "<missing>";
-}
-
 class StamporaModule : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -36,14 +31,14 @@ class StamporaModule : public ::testing::Test {
 };
 
 TEST_F(StamporaModule, RegistrationWritesTheClassKeys) {
-  EXPECT_EQ(Get(class_key_), "Varnoth Effect");
-  EXPECT_EQ(Get(class_key_ + "\\InprocServer32"), kModule);
-  EXPECT_EQ(Get(class_key_ + "\\InprocServer32", "ThreadingModel"), "Both");
-  EXPECT_EQ(Get(class_key_ + "\\ProgID"), "DXImageTransform.Varnoth.Stampora.1");
-  EXPECT_EQ(Get(class_key_ + "\\VersionIndependentProgID"), "DXImageTransform.Varnoth.Stampora");
+  EXPECT_EQ(ClassesValue(class_key_), "Varnoth Effect");
+  EXPECT_EQ(ClassesValue(class_key_ + "\\InprocServer32"), kModule);
+  EXPECT_EQ(ClassesValue(class_key_ + "\\InprocServer32", "ThreadingModel"), "Both");
+  EXPECT_EQ(ClassesValue(class_key_ + "\\ProgID"), "DXImageTransform.Varnoth.Stampora.1");
+  EXPECT_EQ(ClassesValue(class_key_ + "\\VersionIndependentProgID"), "DXImageTransform.Varnoth.Stampora");
   EXPECT_TRUE(vs::RegKeyExists(HKEY_CLASSES_ROOT,
                                class_key_ + "\\Implemented Categories\\{C501EDBE-9E70-11D1-9053-00C04FD9189D}"));
-  EXPECT_EQ(Get("DXImageTransform.Varnoth.Stampora\\CurVer"), "DXImageTransform.Varnoth.Stampora.1");
+  EXPECT_EQ(ClassesValue("DXImageTransform.Varnoth.Stampora\\CurVer"), "DXImageTransform.Varnoth.Stampora.1");
   EXPECT_EQ(vs::CheckTypeLibraryRegistered(kTypeLibrary, 1, 0), S_OK);
   CLSID clsid{};
   ASSERT_EQ(CLSIDFromProgID(u"DXImageTransform.Varnoth.Stampora", &clsid), S_OK);

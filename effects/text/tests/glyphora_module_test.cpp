@@ -30,11 +30,6 @@ int RunRegistrationTool(const std::vector<std::string>& args) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string Get(const std::string& key, const std::string& name = "") {
-  std::string value;
-  return vs::RegGetString(HKEY_CLASSES_ROOT, key, name, &value) == ERROR_SUCCESS ? value : "<missing>";
-}
-
 class GlyphoraModule : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(RunRegistrationTool({kModule}), 0); }
@@ -43,16 +38,16 @@ class GlyphoraModule : public ::testing::Test {
 };
 
 TEST_F(GlyphoraModule, RegistrationWritesTheClassKeys) {
-  EXPECT_EQ(Get(class_key_), "Movie Maker Varnoth Effect");
-  EXPECT_EQ(Get(class_key_ + "\\InprocServer32"), kModule);
-  EXPECT_EQ(Get(class_key_ + "\\InprocServer32", "ThreadingModel"), "Both");
-  EXPECT_EQ(Get(class_key_ + "\\ProgID"), "DXImageTransform.Varnoth.MMEffect.1");
-  EXPECT_EQ(Get(class_key_ + "\\VersionIndependentProgID"), "DXImageTransform.Varnoth.MMEffect");
+  EXPECT_EQ(ClassesValue(class_key_), "Movie Maker Varnoth Effect");
+  EXPECT_EQ(ClassesValue(class_key_ + "\\InprocServer32"), kModule);
+  EXPECT_EQ(ClassesValue(class_key_ + "\\InprocServer32", "ThreadingModel"), "Both");
+  EXPECT_EQ(ClassesValue(class_key_ + "\\ProgID"), "DXImageTransform.Varnoth.MMEffect.1");
+  EXPECT_EQ(ClassesValue(class_key_ + "\\VersionIndependentProgID"), "DXImageTransform.Varnoth.MMEffect");
   EXPECT_TRUE(vs::RegKeyExists(HKEY_CLASSES_ROOT, class_key_ + "\\Programmable"));
   EXPECT_TRUE(vs::RegKeyExists(HKEY_CLASSES_ROOT,
                                class_key_ + "\\Implemented Categories\\{C501EDBE-9E70-11D1-9053-00C04FD9189D}"));
-  EXPECT_EQ(Get("DXImageTransform.Varnoth.MMEffect\\CurVer"), "DXImageTransform.Varnoth.MMEffect.1");
-  EXPECT_EQ(Get("DXImageTransform.Varnoth.MMEffect.1\\CLSID"), GuidToString(CLSID_MMEffect));
+  EXPECT_EQ(ClassesValue("DXImageTransform.Varnoth.MMEffect\\CurVer"), "DXImageTransform.Varnoth.MMEffect.1");
+  EXPECT_EQ(ClassesValue("DXImageTransform.Varnoth.MMEffect.1\\CLSID"), GuidToString(CLSID_MMEffect));
   EXPECT_EQ(vs::CheckTypeLibraryRegistered(LIBID_VarnothLib, 1, 0), S_OK);
   // The ProgIDs lead to the class.
   CLSID clsid{};
@@ -63,7 +58,7 @@ TEST_F(GlyphoraModule, RegistrationWritesTheClassKeys) {
   ASSERT_EQ(vs::RegSetString(HKEY_CLASSES_ROOT, class_key_ + "\\Stray", "", "left over"), ERROR_SUCCESS);
   ASSERT_EQ(RunRegistrationTool({kModule}), 0);
   EXPECT_FALSE(vs::RegKeyExists(HKEY_CLASSES_ROOT, class_key_ + "\\Stray"));
-  EXPECT_EQ(Get(class_key_ + "\\InprocServer32"), kModule);
+  EXPECT_EQ(ClassesValue(class_key_ + "\\InprocServer32"), kModule);
 
   // Unregistering removes the class and its category; the type library stays.
   ASSERT_EQ(RunRegistrationTool({"-u", kModule}), 0);
@@ -135,10 +130,10 @@ TEST_F(GlyphoraModule, CreatedByClsidConfiguredByNameRunPerFrame) {
 
 TEST_F(GlyphoraModule, TransitionRegisteredCreatedByClsidAndBlending) {
   const std::string key = "CLSID\\" + GuidToString(CLSID_MMTransition);
-  EXPECT_EQ(Get(key), "Movie Maker Varnoth Transition");
-  EXPECT_EQ(Get(key + "\\InprocServer32"), kModule);
-  EXPECT_EQ(Get(key + "\\ProgID"), "DXImageTransform.Varnoth.MMTransition.1");
-  EXPECT_EQ(Get("DXImageTransform.Varnoth.MMTransition\\CurVer"), "DXImageTransform.Varnoth.MMTransition.1");
+  EXPECT_EQ(ClassesValue(key), "Movie Maker Varnoth Transition");
+  EXPECT_EQ(ClassesValue(key + "\\InprocServer32"), kModule);
+  EXPECT_EQ(ClassesValue(key + "\\ProgID"), "DXImageTransform.Varnoth.MMTransition.1");
+  EXPECT_EQ(ClassesValue("DXImageTransform.Varnoth.MMTransition\\CurVer"), "DXImageTransform.Varnoth.MMTransition.1");
   EXPECT_TRUE(vs::RegKeyExists(HKEY_CLASSES_ROOT,
                                key + "\\Implemented Categories\\{C501EDBE-9E70-11D1-9053-00C04FD9189D}"));
 
