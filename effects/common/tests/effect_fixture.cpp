@@ -1,6 +1,9 @@
 #include "effect_fixture.h"
 
+#include <cctype>
+
 #include "com/bstr.h"
+#include "com/creation.h"
 #include "com/ptr.h"
 #include "com/variant.h"
 #include "registry/registry.h"
@@ -35,6 +38,30 @@ HRESULT PutTaggedText(IDispatch* effect, const char16_t* name, std::u16string_vi
 std::string ClassesValue(const std::string& key, const std::string& name) {
   std::string value;
   return vs::RegGetString(HKEY_CLASSES_ROOT, key, name, &value) == ERROR_SUCCESS ? value : "<missing>";
+}
+
+void ExpectTransformClassRegistered(const CLSID& clsid, const std::string& prog_id, const std::string& description,
+                                    const std::string& module) {
+  SCOPED_TRACE(prog_id);
+  const std::string key = "CLSID\\" + GuidToString(clsid), versioned = prog_id + ".1";
+  EXPECT_EQ(ClassesValue(key), description);
+  EXPECT_EQ(ClassesValue(key + "\\InprocServer32"), module);
+  EXPECT_EQ(ClassesValue(key + "\\InprocServer32", "ThreadingModel"), "Both");
+  EXPECT_EQ(ClassesValue(key + "\\ProgID"), versioned);
+  EXPECT_EQ(ClassesValue(key + "\\VersionIndependentProgID"), prog_id);
+  EXPECT_TRUE(vs::RegKeyExists(HKEY_CLASSES_ROOT, key + "\\Programmable"));
+  EXPECT_TRUE(
+      vs::RegKeyExists(HKEY_CLASSES_ROOT, key + "\\Implemented Categories\\{C501EDBE-9E70-11D1-9053-00C04FD9189D}"));
+  for (const std::string& name : {prog_id, versioned}) {
+    EXPECT_EQ(ClassesValue(name), description);
+    EXPECT_EQ(ClassesValue(name + "\\CLSID"), GuidToString(clsid));
+  }
+  EXPECT_EQ(ClassesValue(prog_id + "\\CurVer"), versioned);
+  std::u16string lower;
+  for (char c : prog_id) lower += static_cast<char16_t>(std::tolower(static_cast<unsigned char>(c)));
+  CLSID found{};
+  EXPECT_EQ(CLSIDFromProgID(lower.c_str(), &found), S_OK);
+  EXPECT_EQ(found, clsid);
 }
 
 Frame RunTransform(IUnknown* object, LONG w, LONG h, FLOAT progress, HRESULT* result, bool set_up) {

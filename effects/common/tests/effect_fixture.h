@@ -83,6 +83,13 @@ HRESULT PutTaggedText(IDispatch* effect, const char16_t* name, std::u16string_vi
 // there is none (name "" for the key's default value).
 std::string ClassesValue(const std::string& key, const std::string& name = "");
 
+// The keys a transform class's registration writes: the class key with its
+// description, the server (module path, "Both"), both ProgIDs, Programmable
+// and the image-transform category; the two ProgID keys naming the class and
+// CurVer the versioned one, which a look-up in any letter case finds.
+void ExpectTransformClassRegistered(const CLSID& clsid, const std::string& prog_id, const std::string& description,
+                                    const std::string& module);
+
 // Sets a transform up for w x h frames (when set_up), runs one frame of a
 // grey input at the progress and returns the output.
 Frame RunTransform(IUnknown* transform, LONG w, LONG h, FLOAT progress, HRESULT* result = nullptr,

@@ -31,18 +31,8 @@ class StamporaModule : public ::testing::Test {
 };
 
 TEST_F(StamporaModule, RegistrationWritesTheClassKeys) {
-  EXPECT_EQ(ClassesValue(class_key_), "Varnoth Effect");
-  EXPECT_EQ(ClassesValue(class_key_ + "\\InprocServer32"), kModule);
-  EXPECT_EQ(ClassesValue(class_key_ + "\\InprocServer32", "ThreadingModel"), "Both");
-  EXPECT_EQ(ClassesValue(class_key_ + "\\ProgID"), "DXImageTransform.Varnoth.Stampora.1");
-  EXPECT_EQ(ClassesValue(class_key_ + "\\VersionIndependentProgID"), "DXImageTransform.Varnoth.Stampora");
-  EXPECT_TRUE(vs::RegKeyExists(HKEY_CLASSES_ROOT,
-                               class_key_ + "\\Implemented Categories\\{C501EDBE-9E70-11D1-9053-00C04FD9189D}"));
-  EXPECT_EQ(ClassesValue("DXImageTransform.Varnoth.Stampora\\CurVer"), "DXImageTransform.Varnoth.Stampora.1");
+  ExpectTransformClassRegistered(CLSID_SpaceEffect, "DXImageTransform.Varnoth.Stampora", "Varnoth Effect", kModule);
   EXPECT_EQ(vs::CheckTypeLibraryRegistered(kTypeLibrary, 1, 0), S_OK);
-  CLSID clsid{};
-  ASSERT_EQ(CLSIDFromProgID(u"DXImageTransform.Varnoth.Stampora", &clsid), S_OK);
-  EXPECT_EQ(clsid, CLSID_SpaceEffect);
 
   // Unregistering removes the class and its category; the type library stays.
   ASSERT_EQ(vs::RunProgram({std::string(VISTREL_PROGRAM_DIR) + "/vsregister", "-u", kModule}).exit_code, 0);

@@ -38,21 +38,9 @@ class GlyphoraModule : public ::testing::Test {
 };
 
 TEST_F(GlyphoraModule, RegistrationWritesTheClassKeys) {
-  EXPECT_EQ(ClassesValue(class_key_), "Movie Maker Varnoth Effect");
-  EXPECT_EQ(ClassesValue(class_key_ + "\\InprocServer32"), kModule);
-  EXPECT_EQ(ClassesValue(class_key_ + "\\InprocServer32", "ThreadingModel"), "Both");
-  EXPECT_EQ(ClassesValue(class_key_ + "\\ProgID"), "DXImageTransform.Varnoth.MMEffect.1");
-  EXPECT_EQ(ClassesValue(class_key_ + "\\VersionIndependentProgID"), "DXImageTransform.Varnoth.MMEffect");
-  EXPECT_TRUE(vs::RegKeyExists(HKEY_CLASSES_ROOT, class_key_ + "\\Programmable"));
-  EXPECT_TRUE(vs::RegKeyExists(HKEY_CLASSES_ROOT,
-                               class_key_ + "\\Implemented Categories\\{C501EDBE-9E70-11D1-9053-00C04FD9189D}"));
-  EXPECT_EQ(ClassesValue("DXImageTransform.Varnoth.MMEffect\\CurVer"), "DXImageTransform.Varnoth.MMEffect.1");
-  EXPECT_EQ(ClassesValue("DXImageTransform.Varnoth.MMEffect.1\\CLSID"), GuidToString(CLSID_MMEffect));
+  ExpectTransformClassRegistered(CLSID_MMEffect, "DXImageTransform.Varnoth.MMEffect", "Movie Maker Varnoth Effect",
+                                 kModule);
   EXPECT_EQ(vs::CheckTypeLibraryRegistered(LIBID_VarnothLib, 1, 0), S_OK);
-  // The ProgIDs lead to the class.
-  CLSID clsid{};
-  ASSERT_EQ(CLSIDFromProgID(u"dximagetransform.varnoth.mmeffect", &clsid), S_OK);
-  EXPECT_EQ(clsid, CLSID_MMEffect);
 
   // Registering again replaces the class key whole.
   ASSERT_EQ(vs::RegSetString(HKEY_CLASSES_ROOT, class_key_ + "\\Stray", "", "left over"), ERROR_SUCCESS);
@@ -129,13 +117,8 @@ TEST_F(GlyphoraModule, CreatedByClsidConfiguredByNameRunPerFrame) {
 }
 
 TEST_F(GlyphoraModule, TransitionRegisteredCreatedByClsidAndBlending) {
-  const std::string key = "CLSID\\" + GuidToString(CLSID_MMTransition);
-  EXPECT_EQ(ClassesValue(key), "Movie Maker Varnoth Transition");
-  EXPECT_EQ(ClassesValue(key + "\\InprocServer32"), kModule);
-  EXPECT_EQ(ClassesValue(key + "\\ProgID"), "DXImageTransform.Varnoth.MMTransition.1");
-  EXPECT_EQ(ClassesValue("DXImageTransform.Varnoth.MMTransition\\CurVer"), "DXImageTransform.Varnoth.MMTransition.1");
-  EXPECT_TRUE(vs::RegKeyExists(HKEY_CLASSES_ROOT,
-                               key + "\\Implemented Categories\\{C501EDBE-9E70-11D1-9053-00C04FD9189D}"));
+  ExpectTransformClassRegistered(CLSID_MMTransition, "DXImageTransform.Varnoth.MMTransition",
+                                 "Movie Maker Varnoth Transition", kModule);
 
   ComPtr<IDispatch> transition;
   ASSERT_EQ(CoCreateInstance(CLSID_MMTransition, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, transition.PutVoid()),
