@@ -6,8 +6,11 @@
   effect_package/*.eft                                     sample packages
   option.ini                                               default options
 
-Usage: generate_effects.py OUTPUT_FOLDER
+Usage: generate_effects.py OUTPUT_FOLDER [PLAIN_FOLDER]
        generate_effects.py --check-project FILE   (prints a saved project)
+
+PLAIN_FOLDER receives the effect data once more with every .epn file holding
+its picture unscrambled, for tests that check the .epn readers.
 """
 
 import json
@@ -50,7 +53,9 @@ def values(**kw):
 
 
 def effect_id(code, serial):
-    return code * (1 << 32) + serial
+    """The category code in the high word, the entry's position plus one in
+    the low word: never 0, which the library reads as "no effect"."""
+    return code * (1 << 32) + serial + 1
 
 
 # ------------------------------------------------------------------ pictures
@@ -176,7 +181,7 @@ def catalogue():
                         values(v2=kind, v4=offset), motif_shape("balloon")))
 
     for serial, (kind, h, v, name) in enumerate(((4005, 10, 20, "Burst"), (4005, 50, 50, "Burst Centre"),
-                                                 (4004, 0, 0, "Plain"))):
+                                                 (4005, 0, 0, "Plain"))):
         data = "action%02d.epn" % serial
         entries.append((400, "text_action_%02d" % serial, name, "", ("file", data, action_picture(PALETTE[serial])),
                         values(v2=kind, v3=h, v4=v), motif_shape("action")))
@@ -235,18 +240,19 @@ def data_name_of(data):
     return name + ".epn" if kind == "animation" else name
 
 
-def write_data(out, data_folder, data):
+def write_data(out, data_folder, data, scramble):
     kind, name, payload = data
     base = os.path.join(out, "effect_data", data_folder)
+    epn = fmt.epn if scramble else bytes
     if kind == "file":
-        write(os.path.join(base, name), fmt.epn(payload))
+        write(os.path.join(base, name), epn(payload))
     elif kind == "folder":
         for file_name, picture in payload:
-            write(os.path.join(base, name, file_name), fmt.epn(picture))
+            write(os.path.join(base, name, file_name), epn(picture))
     else:  # an animation: the first frame under the data name, every frame in the folder
-        write(os.path.join(base, name + ".epn"), fmt.epn(payload[0][1]))
+        write(os.path.join(base, name + ".epn"), epn(payload[0][1]))
         for file_name, picture in payload:
-            write(os.path.join(base, name, file_name), fmt.epn(picture))
+            write(os.path.join(base, name, file_name), epn(picture))
 
 
 def build_clip(code, base_name, name, text3, data, vals, motif, serial):
@@ -295,7 +301,7 @@ t_clipe_title=5000
 """
 
 
-def generate(out):
+def generate(out, plain_out=None):
     serials = {}
     written = 0
     for code, base_name, name, text3, data, vals, motif in catalogue():
@@ -308,7 +314,9 @@ def generate(out):
         assert parsed["texts"][1] == file_name and parsed["values"] == vals
         write(os.path.join(out, "effect_clip", folder, file_name), clip)
         if data:
-            write_data(out, data_folder, data)
+            write_data(out, data_folder, data, scramble=True)
+            if plain_out:
+                write_data(plain_out, data_folder, data, scramble=False)
         written += 1
     packages = write_packages(out)
     option = os.path.join(out, "option.ini")
@@ -321,10 +329,10 @@ def main(argv):
         with open(argv[2], "rb") as f:
             print(json.dumps(fmt.read_project(f.read()), sort_keys=True))
         return 0
-    if len(argv) != 2:
+    if len(argv) not in (2, 3):
         print(__doc__, file=sys.stderr)
         return 2
-    clips, packages = generate(argv[1])
+    clips, packages = generate(argv[1], argv[2] if len(argv) == 3 else None)
     print("effect data: %d clip files, %d packages" % (clips, packages))
     return 0
 

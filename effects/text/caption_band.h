@@ -10,11 +10,18 @@
 
 namespace mmfx {
 
+// Font rule: the face of `Font`, else the generic sans-serif family; the size
+// in pixels with the given style bits, else the generic family. The font may
+// still be unavailable (a size of 0 or out of range).
+std::unique_ptr<Gdiplus::Font> MakeCaptionFont(const CaptionProperties& props, INT style, Gdiplus::REAL size);
+
 class CaptionBand {
  public:
-  // Font rule: the face of `Font`, else the generic sans-serif family; size
-  // `FontSize` pixels with the given style bits, else the generic family.
+  // The caption in a font of `FontSize` pixels (font rule), measured.
   CaptionBand(Gdiplus::Graphics& graphics, const CaptionProperties& props, INT style, std::u16string_view text);
+  // The same with a font size of its own.
+  CaptionBand(Gdiplus::Graphics& graphics, const CaptionProperties& props, INT style, std::u16string_view text,
+              Gdiplus::REAL font_size);
 
   // False when no font could be made (a size of 0 or out of range): the
   // caption then draws nothing at all.
@@ -32,8 +39,13 @@ class CaptionBand {
   // (unless that colour is 0xFF00FF), then in `FontColor`, both with alpha.
   void DrawCaption(LONG frame_width, LONG frame_height, Gdiplus::REAL centre_x, Gdiplus::REAL centre_y, LONG alpha);
 
+  // The same, placed by the text's top-left corner with no string format.
+  void DrawCaptionFrom(LONG frame_width, LONG frame_height, Gdiplus::REAL left, Gdiplus::REAL top, LONG alpha);
+
  private:
-  void DrawTextAt(const Gdiplus::RectF& rect, LONG colour, LONG alpha, LONG frame_width, LONG frame_height);
+  void Draw(LONG frame_width, LONG frame_height, const Gdiplus::RectF& rect, LONG alpha, bool centred);
+  void DrawTextAt(const Gdiplus::RectF& rect, LONG colour, LONG alpha, LONG frame_width, LONG frame_height,
+                  bool centred);
 
   Gdiplus::Graphics& graphics_;
   const CaptionProperties& props_;

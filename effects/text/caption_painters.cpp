@@ -2,42 +2,37 @@
 // over an optional box band, with an optional shadow, shown still, typed out,
 // faded or moving across the frame.
 #include "text/caption_band.h"
+#include "text/caption_painter.h"
 #include "text/caption_rules.h"
-#include "text/mm_effect.h"
-#include "text/standard_renderer.h"
 
-void CStandardRenderer::PaintBand(Gdiplus::Graphics& g, LONG width, LONG height, std::u16string_view text,
-                                  LONG alpha, bool ticker, LONG t) {
-  const mmfx::CaptionProperties& props = host_->Properties();
-  mmfx::CaptionBand band(g, props, style1_, text);
+namespace mmfx {
+namespace {
+
+// Box, shadow and caption around (`left` + dx, `top`) with the given alpha;
+// the ticker's dx follows the caption's width.
+void PaintBand(const PaintContext& c, std::u16string_view text, LONG alpha, bool ticker) {
+  CaptionBand band(c.graphics, c.props, c.style1, text);
   if (!band.Usable()) return;
-  const auto centre_y = static_cast<Gdiplus::REAL>(props.top);
-  band.DrawBox(width, height, centre_y);
-  const LONGLONG dx = ticker ? mmfx::TickerShift(props.duration, t, width, band.Width()) : 0;
-  band.DrawCaption(width, height, static_cast<Gdiplus::REAL>(props.left + dx), centre_y, alpha);
+  const auto centre_y = static_cast<Gdiplus::REAL>(c.props.top);
+  band.DrawBox(c.width, c.height, centre_y);
+  const LONGLONG dx = ticker ? TickerShift(c.props.duration, c.t, c.width, band.Width()) : 0;
+  band.DrawCaption(c.width, c.height, static_cast<Gdiplus::REAL>(c.props.left + dx), centre_y, alpha);
 }
 
-void CStandardRenderer::PaintCaption(Gdiplus::Graphics& g, LONG width, LONG height, LONG t) {
-  PaintBand(g, width, height, host_->Properties().text, 255, false, t);
-}
+}  // namespace
 
-void CStandardRenderer::PaintTypewriter(Gdiplus::Graphics& g, LONG width, LONG height, LONG t) {
-  const std::u16string& text = host_->Properties().text;
-  const std::size_t shown = mmfx::TypewriterLength(text, t);
+void PaintCaption(const PaintContext& c) { PaintBand(c, c.props.text, 255, false); }
+
+void PaintTypewriter(const PaintContext& c) {
+  const std::size_t shown = TypewriterLength(c.props.text, c.t);
   if (shown == 0) return;
-  PaintBand(g, width, height, std::u16string_view(text).substr(0, shown), 255, false, t);
+  PaintBand(c, std::u16string_view(c.props.text).substr(0, shown), 255, false);
 }
 
-void CStandardRenderer::PaintFadeInOut(Gdiplus::Graphics& g, LONG width, LONG height, LONG t) {
-  const mmfx::CaptionProperties& props = host_->Properties();
-  PaintBand(g, width, height, props.text, mmfx::RampAlpha(props.duration, t), false, t);
-}
+void PaintFadeInOut(const PaintContext& c) { PaintBand(c, c.props.text, RampAlpha(c.props.duration, c.t), false); }
 
-void CStandardRenderer::PaintFadeIn(Gdiplus::Graphics& g, LONG width, LONG height, LONG t) {
-  const mmfx::CaptionProperties& props = host_->Properties();
-  PaintBand(g, width, height, props.text, mmfx::FadeInAlpha(props.duration, t), false, t);
-}
+void PaintFadeIn(const PaintContext& c) { PaintBand(c, c.props.text, FadeInAlpha(c.props.duration, c.t), false); }
 
-void CStandardRenderer::PaintTicker(Gdiplus::Graphics& g, LONG width, LONG height, LONG t) {
-  PaintBand(g, width, height, host_->Properties().text, 255, true, t);
-}
+void PaintTicker(const PaintContext& c) { PaintBand(c, c.props.text, 255, true); }
+
+}  // namespace mmfx

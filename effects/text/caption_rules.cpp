@@ -20,22 +20,46 @@ INT StyleFromNibbles(LONG word) {
 
 LONGLONG Elapsed(LONG duration, LONG t) { return LONGLONG(duration) * t / 1000; }
 
-LONG RampAlpha(LONG duration, LONG t) {
-  if (duration <= 0) return 255;
+Ramp RampAt(LONG duration, LONG t) {
+  Ramp ramp;
+  if (duration <= 0) return ramp;
   const LONGLONG d = duration, e = Elapsed(duration, t);
-  const LONGLONG ramp = std::max<LONGLONG>(1, d > 3000 ? 1500 : d / 3);
-  const LONGLONG leaving_from = d > 3000 ? d - 1500 : 2 * ramp;
-  LONGLONG alpha = 255;
-  if (e <= ramp)
-    alpha = e * 255 / ramp;
+  ramp.duration = d;
+  ramp.elapsed = e;
+  ramp.length = std::max<LONGLONG>(1, d > 3000 ? 1500 : d / 3);
+  const LONGLONG leaving_from = d > 3000 ? d - 1500 : 2 * ramp.length;
+  if (e <= ramp.length)
+    ramp.phase = RampPhase::Entering;
   else if (e >= leaving_from)
-    alpha = (d - e) * 255 / ramp;
+    ramp.phase = RampPhase::Leaving;
+  return ramp;
+}
+
+LONG RampAlpha(LONG duration, LONG t) {
+  const Ramp ramp = RampAt(duration, t);
+  LONGLONG alpha = 255;
+  if (ramp.phase == RampPhase::Entering)
+    alpha = ramp.elapsed * 255 / ramp.length;
+  else if (ramp.phase == RampPhase::Leaving)
+    alpha = (ramp.duration - ramp.elapsed) * 255 / ramp.length;
   return static_cast<LONG>(std::clamp<LONGLONG>(alpha, 0, 255));
 }
 
 LONG FadeInAlpha(LONG duration, LONG t) {
   if (duration <= 0) return 255;
   return static_cast<LONG>(std::clamp<LONGLONG>(Elapsed(duration, t) * 255 / duration, 0, 255));
+}
+
+LONG FadeOutAlpha(LONG duration, LONG t) { return duration <= 0 ? 255 : 255 - FadeInAlpha(duration, t); }
+
+LONG RowOffset(LONG vert_align, LONG frame_height, Gdiplus::REAL text_height) {
+  const auto half_text = static_cast<LONG>(text_height / 2);
+  const LONG margin = frame_height / 25, half_frame = frame_height / 2;
+  switch (vert_align) {
+    case 0: return margin + half_text - half_frame;
+    case 2: return half_frame - margin - half_text;
+    default: return vert_align;
+  }
 }
 
 LONGLONG TickerShift(LONG duration, LONG t, LONG frame_width, Gdiplus::REAL text_width) {

@@ -1,7 +1,8 @@
 #include "text/mm_effect.h"
 
 #include "com/dispatch_table.h"
-#include "text/property_values.h"
+#include "common/property_values.h"
+#include "text/simple3d_renderer.h"
 #include "text/standard_renderer.h"
 
 namespace {
@@ -9,6 +10,7 @@ namespace {
 using vs::DispGet;
 using vs::DispPut;
 using namespace mmfx;
+using namespace effect_values;
 
 // Each property's members carry the name the engine sets it by (a mismatch
 // does not compile). They are found before the IDXEffect members, so
@@ -42,14 +44,7 @@ HRESULT Get(const std::u16string& field, BSTR* value) {
   *value = vs::AllocBstr(field);
   return *value ? S_OK : E_OUTOFMEMORY;
 }
-HRESULT Get(const std::u16string& field, VARIANT* value) {
-  if (!value) return E_POINTER;
-  VariantInit(value);
-  value->bstrVal = vs::AllocBstr(field);
-  if (!value->bstrVal) return E_OUTOFMEMORY;
-  value->vt = VT_BSTR;
-  return S_OK;
-}
+HRESULT Get(const std::u16string& field, VARIANT* value) { return TextToVariant(field, value); }
 
 HRESULT Put(LONG* field, LONG value) {
   *field = value;
@@ -61,11 +56,7 @@ HRESULT Put(std::u16string* field, BSTR value) {
   return S_OK;
 }
 HRESULT Put(std::u16string* field, VARIANT value) {
-  std::u16string text;
-  HRESULT hr = TextOfVariant(value, &text);
-  if (FAILED(hr)) return hr;
-  *field = LimitText(text.data(), text.size(), kMaxTextUnits);
-  return S_OK;
+  return TextFromVariant(value, kMaxTextUnits, field);
 }
 
 }  // namespace
@@ -93,7 +84,10 @@ void CMMEffect::FinalRelease() { ReleaseRenderer(); }
 
 HRESULT CMMEffect::CreateRenderer(std::u16string_view name) {
   if (renderer_) return S_FALSE;
-  renderer_.reset(new (std::nothrow) CStandardRenderer(this, name.empty() ? u"Standard" : name));
+  if (name == u"Simple3D")
+    renderer_.reset(new (std::nothrow) CSimple3DGridRenderer(this, name));
+  else
+    renderer_.reset(new (std::nothrow) CStandardRenderer(this, name.empty() ? u"Standard" : name));
   return renderer_ ? S_OK : E_OUTOFMEMORY;
 }
 

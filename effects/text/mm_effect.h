@@ -41,8 +41,8 @@ class CMMEffect : public vs::DXBaseNTo1<IMMEffect> {
   HRESULT GetInputCount(ULONG* count) const;
   const mmfx::CaptionProperties& Properties() const { return props_; }
 
-  // S_FALSE when a renderer exists already; every name gives the 2D
-  // renderer (this plug-in draws no 3D scene).
+  // S_FALSE when a renderer exists already; "Simple3D" gives the
+  // transition's scene renderer, any other name the 2D renderer.
   HRESULT CreateRenderer(std::u16string_view name);
   HRESULT SetupRenderer();
   void ReleaseRenderer();
@@ -52,12 +52,12 @@ class CMMEffect : public vs::DXBaseNTo1<IMMEffect> {
   CEffectRenderer* Renderer() const { return renderer_.get(); }
 
  protected:
+  void SetDefaults();
   HRESULT OnSetup() override;
   HRESULT WorkProc(const DXFrame* inputs, ULONG input_count, DXFrame* output) override;
   void FinalRelease() override;
 
  private:
-  void SetDefaults();
   const DXFrame* Input(ULONG index) const;
 
   mmfx::CaptionProperties props_;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "gdiplus/startup.h"
+#include "text/caption_painter.h"
 #include "text/caption_rules.h"
 #include "text/mm_effect.h"
 
@@ -53,39 +54,37 @@ HRESULT CStandardRenderer::Setup() {
   }
 }
 
-CStandardRenderer::Painter CStandardRenderer::PainterOf(LONG type) {
-  switch (type) {
-    case MMFX_CAPTION: return &CStandardRenderer::PaintCaption;
-    case MMFX_TYPEWRITER: return &CStandardRenderer::PaintTypewriter;
-    case MMFX_FADE_IN_OUT: return &CStandardRenderer::PaintFadeInOut;
-    case MMFX_FADE_IN: return &CStandardRenderer::PaintFadeIn;
-    case MMFX_TICKER: return &CStandardRenderer::PaintTicker;
-    default: return nullptr;  // draws nothing: the output is input A
-  }
-}
-
 HRESULT CStandardRenderer::Render(LONG t) {
   if (!host_) return E_POINTER;
-  BYTE* input = nullptr;
   BYTE* output = nullptr;
   LONG width = 0, height = 0;
-  std::ptrdiff_t input_pitch = 0, output_pitch = 0;
+  std::ptrdiff_t output_pitch = 0;
   HRESULT hr;
-  if (FAILED(hr = host_->GetInputAPixels(&input)) || FAILED(hr = host_->GetOutputPixels(&output)) ||
-      FAILED(hr = host_->GetWidth(&width)) || FAILED(hr = host_->GetHeight(&height)) ||
-      FAILED(hr = host_->GetInputAPitch(&input_pitch)) || FAILED(hr = host_->GetOutputPitch(&output_pitch)))
+  if (FAILED(hr = host_->GetOutputPixels(&output)) || FAILED(hr = host_->GetWidth(&width)) ||
+      FAILED(hr = host_->GetHeight(&height)) || FAILED(hr = host_->GetOutputPitch(&output_pitch)))
     return hr;
-  if (!input || !output) return E_POINTER;
+  if (!output) return E_POINTER;
+  if (FAILED(hr = ComposeInputs(output, output_pitch, width, height, t))) return hr;
 
-  if (input != output) {
-    for (LONG y = 0; y < height; ++y)
-      std::memmove(output + y * output_pitch, input + y * input_pitch, static_cast<std::size_t>(width) * 4);
-  }
-  Painter painter = PainterOf(host_->Properties().type);
+  const mmfx::CaptionProperties& props = host_->Properties();
+  const mmfx::CaptionPainter painter = mmfx::FindCaptionPainter(props.type);
   if (!painter) return S_OK;
   if (output_pitch <= 0 || output_pitch > INT32_MAX) return E_INVALIDARG;
   Gdiplus::Graphics graphics(output, width, height, static_cast<INT>(output_pitch));
   if (graphics.GetLastStatus() != Gdiplus::Ok) return E_FAIL;
-  (this->*painter)(graphics, width, height, t);
+  painter({graphics, width, height, t, props, style1_, style2_, buffers_, picture_});
+  return S_OK;
+}
+
+HRESULT CStandardRenderer::ComposeInputs(BYTE* output, std::ptrdiff_t output_pitch, LONG width, LONG height, LONG) {
+  BYTE* input = nullptr;
+  std::ptrdiff_t input_pitch = 0;
+  HRESULT hr;
+  if (FAILED(hr = host_->GetInputAPixels(&input)) || FAILED(hr = host_->GetInputAPitch(&input_pitch))) return hr;
+  if (!input) return E_POINTER;
+  if (input != output) {
+    for (LONG y = 0; y < height; ++y)
+      std::memmove(output + y * output_pitch, input + y * input_pitch, static_cast<std::size_t>(width) * 4);
+  }
   return S_OK;
 }

@@ -75,15 +75,21 @@ bool VideoGroupRenderer::RunTransform(TransformPlan& tp, REFERENCE_TIME t, const
   if (!tp.transform) {
     HRESULT hr = CoCreateInstance(tp.clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDXTransform, tp.transform.PutVoid());
     if (SUCCEEDED(hr)) tp.effect = tp.transform.As<IDXEffect>();
+    if (tp.effect) {
+      // The span in seconds, so effects that animate in time see real time;
+      // a "Duration" set by name below still wins.
+      if (tp.stop > tp.start) tp.effect->put_Duration(float(double(tp.stop - tp.start) / 1e7));
+      // The properties come before the set-up: effects read some of them
+      // there (a caption's style and the parts of its text).
+      if (tp.setter) tp.setter->SetProps(tp.transform.Get(), t - tp.start);
+      tp.properties_set = true;
+    }
     if (FAILED(hr) || !tp.effect || FAILED(tp.transform->Setup(count, Width(), Height()))) {
       tp.failed = true;
       tp.transform = nullptr;
       tp.effect = nullptr;
       return false;
     }
-    // The span in seconds, so effects that animate in time see real time; a
-    // "Duration" property of the object's own, set by name below, still wins.
-    if (tp.stop > tp.start) tp.effect->put_Duration(float(double(tp.stop - tp.start) / 1e7));
   }
   // Values at times are applied before every frame; plain values once.
   if (tp.setter && (!tp.properties_set || tp.animated)) tp.setter->SetProps(tp.transform.Get(), t - tp.start);

@@ -31,7 +31,6 @@ Graphics::Graphics(Image* image) : image_(image) {
   cairo_surface_flush(surface);
   cr_ = cairo_create(surface);
   status_ = cairo_status(cr_) == CAIRO_STATUS_SUCCESS ? Ok : OutOfMemory;
-  if (status_ == Ok) text_context_ = detail::CreateTextContext(cr_);
 }
 
 Graphics::Graphics(BYTE* pixels, INT width, INT height, INT stride) { Init(pixels, width, height, stride); }
@@ -51,7 +50,6 @@ void Graphics::Init(BYTE* pixels, INT width, INT height, INT stride) {
   cr_ = cairo_create(surface);
   cairo_surface_destroy(surface);  // the context keeps it alive
   status_ = cairo_status(cr_) == CAIRO_STATUS_SUCCESS ? Ok : OutOfMemory;
-  if (status_ == Ok) text_context_ = detail::CreateTextContext(cr_);
 }
 
 Graphics::~Graphics() {
@@ -60,6 +58,12 @@ Graphics::~Graphics() {
     Flush();
     cairo_destroy(cr_);
   }
+}
+
+// Made on the first text drawn or measured: pictures and fills need none.
+PangoContext* Graphics::TextContext() {
+  if (!text_context_) text_context_ = detail::CreateTextContext(cr_);
+  return text_context_;
 }
 
 void Graphics::Flush() {
@@ -75,7 +79,7 @@ Status Graphics::MeasureString(const WCHAR* text, INT length, const Font* font, 
   if (!font->IsAvailable()) return font->GetLastStatus();
   const REAL pad = detail::SidePadding(*font);
   const bool wrap = layout.Width > 0 && !(format && (format->GetFormatFlags() & StringFormatFlagsNoWrap));
-  detail::TextLayout text_layout(text_context_, *font, detail::TextToUtf8(text, length),
+  detail::TextLayout text_layout(TextContext(), *font, detail::TextToUtf8(text, length),
                                  wrap ? layout.Width - 2 * pad + 1.0f : 0.0f,
                                  format ? format->GetAlignment() : StringAlignmentNear);
   *bounds = RectF(layout.X, layout.Y, 0, 0);
@@ -112,7 +116,7 @@ Status Graphics::DrawText(const WCHAR* text, INT length, const Font* font, const
   const INT flags = format ? format->GetFormatFlags() : 0;
   const bool wrap = layout.Width > 0 && !(flags & StringFormatFlagsNoWrap);
   const REAL wrap_width = wrap ? layout.Width - 2 * pad + 1.0f : 0.0f;
-  detail::TextLayout text_layout(text_context_, *font, detail::TextToUtf8(text, length), wrap_width, align);
+  detail::TextLayout text_layout(TextContext(), *font, detail::TextToUtf8(text, length), wrap_width, align);
   if (text_layout.Width() <= 0 && text_layout.Height() <= 0) return Ok;
 
   // Where the block of lines goes; with wrapping the layout itself aligns the
@@ -204,10 +208,15 @@ Status Graphics::DrawImage(Image* image, const PointF* points, INT count, REAL s
 
   cairo_surface_t* source = image->Surface();
   cairo_surface_t* adjusted = nullptr;
+  double alpha = 1.0;
   if (attributes && attributes->HasColorMatrix()) {
-    adjusted = attributes->Apply(source);
-    if (!adjusted) return OutOfMemory;
-    source = adjusted;
+    // A matrix that only scales alpha is painted with that alpha; any other
+    // goes through an adjusted copy of the picture.
+    if (!attributes->AlphaScale(&alpha)) {
+      adjusted = attributes->Apply(source);
+      if (!adjusted) return OutOfMemory;
+      source = adjusted;
+    }
   }
   cairo_save(cr_);
   cairo_transform(cr_, &place);
@@ -216,7 +225,10 @@ Status Graphics::DrawImage(Image* image, const PointF* points, INT count, REAL s
   cairo_set_source_surface(cr_, source, 0, 0);
   cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
   cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
-  cairo_paint(cr_);
+  if (alpha < 1.0)
+    cairo_paint_with_alpha(cr_, alpha);
+  else
+    cairo_paint(cr_);
   cairo_restore(cr_);
   if (adjusted) cairo_surface_destroy(adjusted);
   return Ok;

@@ -79,6 +79,7 @@ class Graphics {
   Status DrawText(const WCHAR* text, INT length, const Font* font, const RectF& layout, const StringFormat* format,
                   const Brush* brush);
   void Flush();
+  PangoContext* TextContext();
   Status MultiplyTransform(const cairo_matrix_t& matrix, MatrixOrder order);
 
   cairo_t* cr_ = nullptr;

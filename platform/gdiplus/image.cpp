@@ -3,7 +3,9 @@
 #include <cairo.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 #include <filesystem>
 
 #include "base/utf.h"
@@ -53,6 +55,23 @@ class LoadedImage : public Image {
   }
 };
 
+// Rows of the picture the loader has delivered. Some decoders accept data
+// that stops early without complaint and leave the missing rows unwritten;
+// such a picture counts as not decoded.
+struct DeliveredRows {
+  std::vector<bool> rows;
+  static void Updated(GdkPixbufLoader* loader, gint, gint y, gint, gint height, gpointer self) {
+    auto& rows = static_cast<DeliveredRows*>(self)->rows;
+    if (rows.empty()) {
+      GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
+      if (pixbuf) rows.assign(static_cast<std::size_t>(std::max(0, gdk_pixbuf_get_height(pixbuf))), false);
+    }
+    for (gint row = std::max(0, y); row < y + height && row < static_cast<gint>(rows.size()); ++row)
+      rows[static_cast<std::size_t>(row)] = true;
+  }
+  bool All() const { return !rows.empty() && std::find(rows.begin(), rows.end(), false) == rows.end(); }
+};
+
 }  // namespace
 
 Image::~Image() {
@@ -77,9 +96,11 @@ std::unique_ptr<Image> Image::FromMemory(const void* bytes, std::size_t size) {
   GdkPixbuf* pixbuf = nullptr;
   if (bytes && size > 0) {
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    DeliveredRows delivered;
+    g_signal_connect(loader, "area-updated", G_CALLBACK(&DeliveredRows::Updated), &delivered);
     bool written = gdk_pixbuf_loader_write(loader, static_cast<const guchar*>(bytes), size, nullptr);
     bool closed = gdk_pixbuf_loader_close(loader, nullptr);
-    if (written && closed) {
+    if (written && closed && delivered.All()) {
       pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
       if (pixbuf) g_object_ref(pixbuf);
     }
@@ -93,18 +114,30 @@ std::unique_ptr<Image> Image::FromMemory(const void* bytes, std::size_t size) {
 UINT Image::GetWidth() const { return surface_ ? static_cast<UINT>(cairo_image_surface_get_width(surface_)) : 0; }
 UINT Image::GetHeight() const { return surface_ ? static_cast<UINT>(cairo_image_surface_get_height(surface_)) : 0; }
 
+namespace {
+
+bool ValidSize(INT width, INT height) { return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide; }
+
+}  // namespace
+
 Bitmap::Bitmap(INT width, INT height) {
-  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
-    status_ = InvalidParameter;
-    return;
-  }
-  surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface_);
-    surface_ = nullptr;
+  status_ = InvalidParameter;
+  if (ValidSize(width, height)) Keep(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+}
+
+Bitmap::Bitmap(INT width, INT height, INT stride, BYTE* pixels) {
+  status_ = InvalidParameter;
+  if (pixels && ValidSize(width, height) && stride >= width * 4 && stride % 4 == 0)
+    Keep(cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, width, height, stride));
+}
+
+void Bitmap::Keep(cairo_surface_t* surface) {
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
     status_ = OutOfMemory;
     return;
   }
+  surface_ = surface;
   status_ = Ok;
 }
 

@@ -40,8 +40,16 @@ class Bitmap : public Image {
  public:
   // A transparent bitmap; InvalidParameter for sizes outside 1..16384.
   Bitmap(INT width, INT height);
+  // A bitmap over caller-owned premultiplied ARGB32 rows (top-down, stride a
+  // multiple of 4 of at least width * 4 bytes), drawn from without a copy;
+  // the rows must outlive it. InvalidParameter for a bad size or stride.
+  Bitmap(INT width, INT height, INT stride, BYTE* pixels);
   Status GetPixel(INT x, INT y, Color* color) const;  // colour not premultiplied
   Status SetPixel(INT x, INT y, const Color& color);
+
+ private:
+  // Takes a new surface, or the failure to make one.
+  void Keep(cairo_surface_t* surface);
 };
 
 }  // namespace Gdiplus

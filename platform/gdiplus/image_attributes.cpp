@@ -40,6 +40,17 @@ Status ImageAttributes::ClearColorMatrix(ColorAdjustType) {
   return Ok;
 }
 
+bool ImageAttributes::AlphaScale(double* alpha) const {
+  if (!has_matrix_) return false;
+  for (int r = 0; r < 5; ++r)
+    for (int c = 0; c < 5; ++c) {
+      if (r == 3 && c == 3) continue;
+      if (matrix_.m[r][c] != (r == c ? 1.0f : 0.0f)) return false;
+    }
+  *alpha = std::clamp(static_cast<double>(matrix_.m[3][3]), 0.0, 1.0);
+  return true;
+}
+
 cairo_surface_t* ImageAttributes::Apply(cairo_surface_t* source) const {
   const int width = cairo_image_surface_get_width(source), height = cairo_image_surface_get_height(source);
   cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);

@@ -24,6 +24,10 @@ class ImageAttributes {
   const ColorMatrix& Matrix() const { return matrix_; }
   Status GetLastStatus() const { return Ok; }
 
+  // True when the matrix only scales alpha (the identity elsewhere), with
+  // that scale kept within 0..1.
+  bool AlphaScale(double* alpha) const;
+
   // A new premultiplied ARGB32 surface: source with the matrix applied
   // (the caller destroys it); null when out of memory.
   cairo_surface_t* Apply(cairo_surface_t* source) const;

@@ -69,9 +69,9 @@ TEST_F(EffectLibrary, ReadsEveryCategoryOfTheGeneratedData) {
     ASSERT_EQ(library.Count(c.code), c.count) << c.code;
     EXPECT_EQ(library.GetName(c.code, 0), c.first) << c.code;
     EXPECT_EQ(library.GetValue(c.code, 0, 2), c.firstType) << c.code;
-    // Entries follow the clip files' names, and every id is the code's.
+    // Entries follow the clip files' names; every id is the code's, never 0.
     for (int i = 0; i < c.count; ++i) {
-      EXPECT_EQ(library.GetId(c.code, i), (std::int64_t{c.code} << 32) + i) << c.code << " " << i;
+      EXPECT_EQ(library.GetId(c.code, i), (std::int64_t{c.code} << 32) + i + 1) << c.code << " " << i;
       EXPECT_NE(library.GetThumbnail(c.code, i), nullptr);
     }
     EXPECT_EQ(library.GetId(c.code, c.count), 0);
@@ -96,13 +96,15 @@ TEST_F(EffectLibrary, ReadsEveryCategoryOfTheGeneratedData) {
   const ClipBitmap* thumb = library.GetTransThumbnail(0);
   EXPECT_EQ(thumb->width, 85);
   EXPECT_EQ(thumb->height, 63);
-  // The ten caption types, the title types and every picture type appear.
+  // The caption types, the title types and every picture type that draws
+  // appear (4004 draws nothing, so no entry offers it).
   std::set<int> types;
   for (EffectCategory code : {TEXT_BASE, TEXT_TITLE, TEXT_NEWS, TEXT_BALLOON, TEXT_ACTION, TITLE_OPENING})
     for (int i = 0; i < library.Count(code); ++i) types.insert(library.GetValue(code, i, 2));
   for (int t : {1000, 1001, 1002, 1003, 1004, 2000, 2001, 2002, 2003, 2004, 3000, 3001, 3002, 3003, 3004, 3005,
-                3006, 4001, 4002, 4003, 4004, 4005})
+                3006, 4001, 4002, 4003, 4005})
     EXPECT_TRUE(types.count(t)) << t;
+  EXPECT_FALSE(types.count(4004));
   std::set<int> kinds;
   for (int i = 0; i < library.Count(IMAGE_BASE); ++i) kinds.insert(library.GetValue(IMAGE_BASE, i, 1));
   EXPECT_EQ(kinds, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 15}));
@@ -114,7 +116,7 @@ TEST_F(EffectLibrary, LookupsByClip) {
   CClipText text;
   text.m_nSubKind = TEXT_SUBKIND_NEWS;
   text.m_nEffectIndex = 1;
-  EXPECT_EQ(library.GetEffectIdOfClip(text), (std::int64_t{TEXT_NEWS} << 32) + 1);
+  EXPECT_EQ(library.GetEffectIdOfClip(text), (std::int64_t{TEXT_NEWS} << 32) + 2);
   EXPECT_EQ(library.GetEffectCount(text), 2);
   CClipTrans trans;
   trans.m_nSubKind = 1;
@@ -122,10 +124,10 @@ TEST_F(EffectLibrary, LookupsByClip) {
   CClipMovie movie;
   EXPECT_EQ(library.GetEffectIdOfClip(movie), 0);
   EXPECT_EQ(library.GetEffectCount(movie), 0);
-  EXPECT_EQ(library.GetTitleEffectId(2, 1), (std::int64_t{TITLE_ENDING} << 32) + 2);
+  EXPECT_EQ(library.GetTitleEffectId(2, 1), (std::int64_t{TITLE_ENDING} << 32) + 3);
   EXPECT_EQ(library.GetTitleEffectId(2, 2), 0);
-  EXPECT_EQ(library.IsEffectInstalled(TEXT_NEWS, (std::int64_t{TEXT_NEWS} << 32) + 1), 1);
-  EXPECT_EQ(library.IsEffectInstalled(TEXT_BASE, (std::int64_t{TEXT_NEWS} << 32) + 1), 0);
+  EXPECT_EQ(library.IsEffectInstalled(TEXT_NEWS, (std::int64_t{TEXT_NEWS} << 32) + 2), 1);
+  EXPECT_EQ(library.IsEffectInstalled(TEXT_BASE, (std::int64_t{TEXT_NEWS} << 32) + 2), 0);
   EXPECT_EQ(library.IsEffectInstalled(500, 1), 0);
   EXPECT_EQ(library.InstallEffect(500, "x.lca"), 0);
 }

@@ -12,24 +12,6 @@ ComPtr<CMMEffect> MakeEffect() {
   return ComPtr<CMMEffect>::Adopt(static_cast<CMMEffect*>(effect));
 }
 
-HRESULT Put(IDispatch* effect, const char16_t* name, const VARIANT& value) {
-  DISPID id = DISPID_UNKNOWN;
-  LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
-  HRESULT hr = effect->GetIDsOfNames(GUID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
-  if (FAILED(hr)) return hr;
-  VARIANT arg = value;
-  DISPID named = DISPID_PROPERTYPUT;
-  DISPPARAMS params{&arg, &named, 1, 1};
-  return effect->Invoke(id, GUID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr, nullptr);
-}
-
-HRESULT PutI4(IDispatch* effect, const char16_t* name, LONG value) { return Put(effect, name, vs::Variant::I4(value)); }
-HRESULT PutR8(IDispatch* effect, const char16_t* name, DOUBLE value) { return Put(effect, name, vs::Variant::R8(value)); }
-HRESULT PutR4(IDispatch* effect, const char16_t* name, FLOAT value) { return Put(effect, name, vs::Variant::R4(value)); }
-HRESULT PutText(IDispatch* effect, const char16_t* name, std::u16string_view text) {
-  return Put(effect, name, vs::Variant::String(text));
-}
-
 void Apply(IDispatch* effect, const Caption& c) {
   ASSERT_EQ(PutI4(effect, u"Type", c.type), S_OK);
   ASSERT_EQ(PutText(effect, u"Text", c.text), S_OK);
@@ -42,19 +24,15 @@ void Apply(IDispatch* effect, const Caption& c) {
   ASSERT_EQ(PutR8(effect, u"BoxFillColor", c.box), S_OK);
   ASSERT_EQ(PutI4(effect, u"left", c.left), S_OK);
   ASSERT_EQ(PutI4(effect, u"top", c.top), S_OK);
+  ASSERT_EQ(PutI4(effect, u"right", c.right), S_OK);
+  ASSERT_EQ(PutI4(effect, u"bottom", c.bottom), S_OK);
+  ASSERT_EQ(PutI4(effect, u"HorzAlign", c.horz_align), S_OK);
+  ASSERT_EQ(PutI4(effect, u"VertAlign", c.vert_align), S_OK);
   ASSERT_EQ(PutR4(effect, u"Duration", c.duration), S_OK);
 }
 
 Frame Run(CMMEffect* effect, LONG w, LONG h, FLOAT progress, HRESULT* result) {
-  Frame in(w, h), out(w, h, 0xDEADBEEF);
-  EXPECT_TRUE(SUCCEEDED(effect->Setup(1, w, h)));
-  EXPECT_EQ(effect->put_Progress(progress), S_OK);
-  HRESULT hr = effect->Execute(&in.frame, 1, &out.frame);
-  if (result)
-    *result = hr;
-  else
-    EXPECT_EQ(hr, S_OK);
-  return out;
+  return RunTransform(static_cast<IMMEffect*>(effect), w, h, progress, result);
 }
 
 Frame RunCaption(const Caption& caption, FLOAT progress, LONG w, LONG h) {

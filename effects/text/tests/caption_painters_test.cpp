@@ -16,18 +16,6 @@ constexpr double kBlueBox = 0xFF0000;  // 0x00BBGGRR: pure blue
 constexpr double kBlackShadow = 0x000000;
 constexpr double kNoColor = 0xFF00FF;
 
-int MaxRed(const Frame& f) {
-  int best = 0;
-  for (auto p : f.pixels) best = std::max(best, Red(p));
-  return best;
-}
-
-bool AllGrey(const Frame& f) {
-  for (auto p : f.pixels)
-    if (p != kGrey) return false;
-  return true;
-}
-
 // First and last rows a band of the given top edge and height covers
 // (pixels whose centres lie inside).
 void BandRows(float top, float height, int* first, int* last) {
@@ -179,12 +167,11 @@ TEST(CaptionPainters, TypewriterTypesOutAroundTheCentre) {
   }
   typed.text.clear();
   typed.box = kNoColor;
-  EXPECT_TRUE(AllGrey(RunCaption(typed, 0.5f)));
+  EXPECT_TRUE(AllOf(RunCaption(typed, 0.5f), kGrey));
 }
 
 TEST(CaptionPainters, FadeInAndOutFollowsTheRamp) {
   // Full-coverage glyph pixels show the alpha: 0x40 + (255 - 0x40) * a / 255.
-  auto level = [](int alpha) { return 0x40 + (255 - 0x40) * alpha / 255; };
   struct {
     FLOAT duration;
     FLOAT progress;
@@ -197,9 +184,9 @@ TEST(CaptionPainters, FadeInAndOutFollowsTheRamp) {
     c.duration = k.duration;
     Frame out = RunCaption(c, k.progress);
     if (k.alpha == 0) {
-      EXPECT_TRUE(AllGrey(out)) << k.duration << " " << k.progress;
+      EXPECT_TRUE(AllOf(out, kGrey)) << k.duration << " " << k.progress;
     } else {
-      EXPECT_NEAR(MaxRed(out), level(k.alpha), 2) << k.duration << " " << k.progress;
+      EXPECT_NEAR(MaxRed(out), Level(k.alpha), 2) << k.duration << " " << k.progress;
     }
   }
   // The box never fades.
@@ -211,16 +198,15 @@ TEST(CaptionPainters, FadeInAndOutFollowsTheRamp) {
   // The shadow fades with the caption.
   boxed.box = kNoColor;
   boxed.shadow = kBlackShadow;
-  EXPECT_TRUE(AllGrey(RunCaption(boxed, 0)));
+  EXPECT_TRUE(AllOf(RunCaption(boxed, 0), kGrey));
 }
 
 TEST(CaptionPainters, FadeInRisesOverTheWholeDuration) {
-  auto level = [](int alpha) { return 0x40 + (255 - 0x40) * alpha / 255; };
   Caption c;
   c.type = 1003;
   c.duration = 4000;
-  EXPECT_TRUE(AllGrey(RunCaption(c, 0)));
-  EXPECT_NEAR(MaxRed(RunCaption(c, 0.5f)), level(127), 2);
+  EXPECT_TRUE(AllOf(RunCaption(c, 0), kGrey));
+  EXPECT_NEAR(MaxRed(RunCaption(c, 0.5f)), Level(127), 2);
   EXPECT_NEAR(MaxRed(RunCaption(c, 1.0f)), 255, 1);
 }
 

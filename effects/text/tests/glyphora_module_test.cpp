@@ -30,11 +30,6 @@ int RunRegistrationTool(const std::vector<std::string>& args) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string Get(const std::string& key, const std::string& name = "") {
-  std::string value;
-  return vs::RegGetString(HKEY_CLASSES_ROOT, key, name, &value) == ERROR_SUCCESS ? value : "<missing>";
-}
-
 class GlyphoraModule : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(RunRegistrationTool({kModule}), 0); }
@@ -43,27 +38,15 @@ class GlyphoraModule : public ::testing::Test {
 };
 
 TEST_F(GlyphoraModule, RegistrationWritesTheClassKeys) {
-  EXPECT_EQ(Get(class_key_), "Movie Maker Varnoth Effect");
-  EXPECT_EQ(Get(class_key_ + "\\InprocServer32"), kModule);
-  EXPECT_EQ(Get(class_key_ + "\\InprocServer32", "ThreadingModel"), "Both");
-  EXPECT_EQ(Get(class_key_ + "\\ProgID"), "DXImageTransform.Varnoth.MMEffect.1");
-  EXPECT_EQ(Get(class_key_ + "\\VersionIndependentProgID"), "DXImageTransform.Varnoth.MMEffect");
-  EXPECT_TRUE(vs::RegKeyExists(HKEY_CLASSES_ROOT, class_key_ + "\\Programmable"));
-  EXPECT_TRUE(vs::RegKeyExists(HKEY_CLASSES_ROOT,
-                               class_key_ + "\\Implemented Categories\\{C501EDBE-9E70-11D1-9053-00C04FD9189D}"));
-  EXPECT_EQ(Get("DXImageTransform.Varnoth.MMEffect\\CurVer"), "DXImageTransform.Varnoth.MMEffect.1");
-  EXPECT_EQ(Get("DXImageTransform.Varnoth.MMEffect.1\\CLSID"), GuidToString(CLSID_MMEffect));
+  ExpectTransformClassRegistered(CLSID_MMEffect, "DXImageTransform.Varnoth.MMEffect", "Movie Maker Varnoth Effect",
+                                 kModule);
   EXPECT_EQ(vs::CheckTypeLibraryRegistered(LIBID_VarnothLib, 1, 0), S_OK);
-  // The ProgIDs lead to the class.
-  CLSID clsid{};
-  ASSERT_EQ(CLSIDFromProgID(u"dximagetransform.varnoth.mmeffect", &clsid), S_OK);
-  EXPECT_EQ(clsid, CLSID_MMEffect);
 
   // Registering again replaces the class key whole.
   ASSERT_EQ(vs::RegSetString(HKEY_CLASSES_ROOT, class_key_ + "\\Stray", "", "left over"), ERROR_SUCCESS);
   ASSERT_EQ(RunRegistrationTool({kModule}), 0);
   EXPECT_FALSE(vs::RegKeyExists(HKEY_CLASSES_ROOT, class_key_ + "\\Stray"));
-  EXPECT_EQ(Get(class_key_ + "\\InprocServer32"), kModule);
+  EXPECT_EQ(ClassesValue(class_key_ + "\\InprocServer32"), kModule);
 
   // Unregistering removes the class and its category; the type library stays.
   ASSERT_EQ(RunRegistrationTool({"-u", kModule}), 0);
@@ -133,6 +116,36 @@ TEST_F(GlyphoraModule, CreatedByClsidConfiguredByNameRunPerFrame) {
   EXPECT_EQ(std::count(bytes.begin(), bytes.end(), BYTE{0}), static_cast<std::ptrdiff_t>(bytes.size()));
 }
 
+TEST_F(GlyphoraModule, TransitionRegisteredCreatedByClsidAndBlending) {
+  ExpectTransformClassRegistered(CLSID_MMTransition, "DXImageTransform.Varnoth.MMTransition",
+                                 "Movie Maker Varnoth Transition", kModule);
+
+  ComPtr<IDispatch> transition;
+  ASSERT_EQ(CoCreateInstance(CLSID_MMTransition, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, transition.PutVoid()),
+            S_OK);
+  ASSERT_EQ(PutI4(transition.Get(), u"Type", 0), S_OK);  // no caption: the cross-fade alone
+  auto dx_effect = transition.As<IDXEffect>();
+  auto transform = transition.As<IDXTransform>();
+  ASSERT_TRUE(dx_effect && transform);
+  EXPECT_EQ(transform->Setup(1, 64, 48), E_INVALIDARG);
+  ASSERT_EQ(transform->Setup(2, 64, 48), S_OK);
+  Frame a(64, 48, 0xFFFF0000), b(64, 48, 0xFF0000FF);
+  const DXFrame inputs[2] = {a.frame, b.frame};
+  struct {
+    FLOAT progress;
+    int red, blue;
+  } cases[] = {{0.0f, 255, 0}, {0.25f, 191, 64}, {0.5f, 128, 128}, {0.75f, 64, 191}, {1.0f, 0, 255}};
+  for (const auto& k : cases) {
+    Frame out(64, 48, 0);
+    ASSERT_EQ(dx_effect->put_Progress(k.progress), S_OK);
+    ASSERT_EQ(transform->Execute(inputs, 2, &out.frame), S_OK);
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{63, 47}, std::pair{30, 20}}) {
+      EXPECT_NEAR(Red(out.At(x, y)), k.red, 1) << k.progress;
+      EXPECT_NEAR(Blue(out.At(x, y)), k.blue, 1) << k.progress;
+    }
+  }
+}
+
 TEST_F(GlyphoraModule, ClassObjectsAndUnloading) {
   vs::DynamicLibrary module;
   ASSERT_TRUE(module.Open(kModule)) << module.Error();
@@ -141,7 +154,8 @@ TEST_F(GlyphoraModule, ClassObjectsAndUnloading) {
   ASSERT_TRUE(get_class_object && can_unload);
 
   void* object = reinterpret_cast<void*>(1);
-  EXPECT_EQ(get_class_object(CLSID_MMTransition, IID_IClassFactory, &object), CLASS_E_CLASSNOTAVAILABLE);
+  constexpr CLSID kOverlayClass = MakeGuid("{ABC50B96-0E4B-4DC7-8954-4C1F6C5CFB58}");  // another module's
+  EXPECT_EQ(get_class_object(kOverlayClass, IID_IClassFactory, &object), CLASS_E_CLASSNOTAVAILABLE);
   EXPECT_EQ(object, nullptr);
   EXPECT_EQ(get_class_object(CLSID_MMEffect, IID_IClassFactory, nullptr), E_POINTER);
 

@@ -79,7 +79,7 @@ TEST(CaptionRenderer, StyleBitsFromBoldAccumulateOverSetups) {
 }
 
 TEST(CaptionRenderer, TypesWithoutAPainterPassTheFrameThrough) {
-  for (LONG type : {0, 5000, -1, 2000, 4004}) {
+  for (LONG type : {0, 5000, -1, 1005, 2005, 3007, 4004, 4006}) {
     auto effect = MakeEffect();
     Caption caption;
     caption.type = type;

@@ -1,11 +1,12 @@
-#include "text/property_values.h"
+#include "common/property_values.h"
 
 #include <cmath>
 #include <cstdint>
 
 #include "base/utf.h"
+#include "com/bstr.h"
 
-namespace mmfx {
+namespace effect_values {
 
 LONG TruncateToLong(DOUBLE value) {
   if (!std::isfinite(value) || std::fabs(value) >= 9.2e18) return 0;  // no meaningful low bits
@@ -58,4 +59,21 @@ HRESULT TextOfVariant(const VARIANT& value, std::u16string* text) {
   return S_OK;
 }
 
-}  // namespace mmfx
+HRESULT TextToVariant(const std::u16string& text, VARIANT* value) {
+  if (!value) return E_POINTER;
+  VariantInit(value);
+  value->bstrVal = vs::AllocBstr(text);
+  if (!value->bstrVal) return E_OUTOFMEMORY;
+  value->vt = VT_BSTR;
+  return S_OK;
+}
+
+HRESULT TextFromVariant(const VARIANT& value, std::size_t max_units, std::u16string* text) {
+  std::u16string whole;
+  HRESULT hr = TextOfVariant(value, &whole);
+  if (FAILED(hr)) return hr;
+  *text = LimitText(whole.data(), whole.size(), max_units);
+  return S_OK;
+}
+
+}  // namespace effect_values

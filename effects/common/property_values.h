@@ -1,10 +1,11 @@
-// Conversions of incoming property values to what the caption effect stores.
+// Conversions of property values as the effect plug-ins receive them from the
+// editing services' property setter into what they store.
 #pragma once
 #include <string>
 
 #include "com/variant.h"
 
-namespace mmfx {
+namespace effect_values {
 
 // A colour or packed word sent as a double: truncated toward zero and kept as
 // its low 32 bits (values up to 0xFFFFFFFF arrive "as unsigned"); NaN,
@@ -22,4 +23,13 @@ std::u16string LimitText(const char16_t* text, std::size_t length, std::size_t m
 // no text.
 HRESULT TextOfVariant(const VARIANT& value, std::u16string* text);
 
-}  // namespace mmfx
+// A string property as a getter answers it: a VARIANT of type BSTR holding
+// a new copy, which the caller frees. E_POINTER for a null value.
+HRESULT TextToVariant(const std::u16string& text, VARIANT* value);
+
+// A string property as a setter keeps it: the text of the VARIANT whatever
+// its tag (TextOfVariant), cut to max_units; text is left as it was on a
+// failure.
+HRESULT TextFromVariant(const VARIANT& value, std::size_t max_units, std::u16string* text);
+
+}  // namespace effect_values

@@ -1,0 +1,185 @@
+// The .epn reader: the format's own example, the counts it accepts and
+// refuses, and pictures made with ffmpeg read back through it, including
+// every .epn file the effect data generator writes.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+#include <random>
+
+#include "base/temp_folder.h"
+#include "picture/epn_file.h"
+#include "picture/picture_files.h"
+#include "picture_fixture.h"
+
+using namespace picture_test;
+using pictures::EpnStatus;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Count(std::int32_t n) {
+  const auto stored = ~static_cast<std::uint32_t>(n);
+  return {static_cast<std::uint8_t>(stored), static_cast<std::uint8_t>(stored >> 8),
+          static_cast<std::uint8_t>(stored >> 16), static_cast<std::uint8_t>(stored >> 24)};
+}
+
+Bytes Join(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+TEST(EpnFile, TheFormatsOwnExample) {
+  const Bytes abc{'a', 'b', 'c'};
+  const Bytes file{0xFC, 0xFF, 0xFF, 0xFF, 0x9E, 0x9C, 0x9E};
+  EXPECT_EQ(pictures::ScrambleEpn(abc), file);
+  Bytes picture;
+  ASSERT_EQ(pictures::DescrambleEpn(file, &picture), EpnStatus::Ok);
+  EXPECT_EQ(picture, abc);
+}
+
+// The regression corpus: small files at every edge of the count, each read
+// without touching a byte outside it (the sanitizer builds run this too).
+TEST(EpnFile, CountsAcceptedAndRefused) {
+  const Bytes body(300, 0x5A);
+  struct {
+    const char* name;
+    Bytes file;
+    EpnStatus status;
+    std::size_t picture_size;
+  } cases[] = {
+      {"empty", {}, EpnStatus::NoLength, 0},
+      {"one byte", {0xFC}, EpnStatus::NoLength, 0},
+      {"three bytes", {0xFC, 0xFF, 0xFF}, EpnStatus::NoLength, 0},
+      {"count only, n = 0", Count(0), EpnStatus::Ok, 0},
+      {"n = 0: all plain", Join(Count(0), Bytes(10, 1)), EpnStatus::Ok, 10},
+      {"n < 0: all plain", Join(Count(-1), Bytes(10, 1)), EpnStatus::Ok, 10},
+      {"n = INT_MIN", Join(Count(INT_MIN), Bytes(3, 1)), EpnStatus::Ok, 3},
+      {"n = 1", Join(Count(1), Bytes(1, 1)), EpnStatus::Ok, 1},
+      {"n = 260, all there", Join(Count(260), Bytes(body.begin(), body.begin() + 260)), EpnStatus::Ok, 260},
+      {"n = 260 and more", Join(Count(260), body), EpnStatus::Ok, 300},
+      {"n = 261", Join(Count(261), body), EpnStatus::CountTooLarge, 0},
+      {"n = INT_MAX", Join(Count(INT_MAX), body), EpnStatus::CountTooLarge, 0},
+      {"cut inside the scrambled part", Join(Count(260), Bytes(259, 1)), EpnStatus::Truncated, 0},
+      {"n = 5, nothing after the count", Count(5), EpnStatus::Truncated, 0},
+      {"n = 2, one byte", Join(Count(2), Bytes(1, 7)), EpnStatus::Truncated, 0},
+  };
+  for (const auto& k : cases) {
+    Bytes picture{1, 2, 3};
+    // An exact-size heap copy, so a read past the end is caught.
+    const std::unique_ptr<std::uint8_t[]> exact(new std::uint8_t[k.file.size() + 1]);
+    std::copy(k.file.begin(), k.file.end(), exact.get());
+    EXPECT_EQ(pictures::DescrambleEpn({exact.get(), k.file.size()}, &picture), k.status) << k.name;
+    EXPECT_EQ(picture.size(), k.picture_size) << k.name;
+    EXPECT_EQ(pictures::DecodeScrambledPicture({exact.get(), k.file.size()}), nullptr) << k.name;
+  }
+}
+
+TEST(EpnFile, ScramblingRoundTripsAndRepeatsEvery256Bytes) {
+  std::mt19937 random(20);
+  for (std::size_t size : {0u, 1u, 5u, 255u, 256u, 257u, 260u, 261u, 1000u})
+    for (std::int32_t n : {-7, 0, 1, 100, 256, 260, 400}) {
+      Bytes picture(size);
+      for (auto& b : picture) b = static_cast<std::uint8_t>(random());
+      const Bytes file = pictures::ScrambleEpn(picture, n);
+      ASSERT_EQ(file.size(), size + 4);
+      Bytes back;
+      ASSERT_EQ(pictures::DescrambleEpn(file, &back), EpnStatus::Ok) << size << " " << n;
+      EXPECT_EQ(back, picture) << size << " " << n;
+      const std::size_t scrambled = n <= 0 ? 0 : std::min<std::size_t>({std::size_t(n), size, 260});
+      for (std::size_t i = scrambled; i < size; ++i) ASSERT_EQ(file[4 + i], picture[i]);
+    }
+  // The index counts modulo 256: byte 256 is scrambled like byte 0.
+  const Bytes same(260, 'x');
+  const Bytes file = pictures::ScrambleEpn(same);
+  EXPECT_EQ(file[4 + 256], file[4 + 0]);
+  EXPECT_EQ(file[4 + 259], file[4 + 3]);
+  EXPECT_NE(file[4 + 1], file[4 + 0]);
+}
+
+class EpnPictures : public ::testing::Test {
+ protected:
+  std::string File(const std::string& name) const { return folder_.File(name); }
+  vs::TempFolder folder_;
+};
+
+TEST_F(EpnPictures, ScrambledPicturesDecodeLikeThePlainFile) {
+  ASSERT_TRUE(MakePictures({File("p.png"), File("q.bmp"), File("r.gif"), File("s.jpg")}, "testsrc2=s=96x72"));
+  struct {
+    const char* name;
+    std::int32_t n;
+  } cases[] = {{"p.png", 260}, {"p.png", 0}, {"p.png", 1}, {"q.bmp", 260}, {"r.gif", 100}, {"s.jpg", 260}};
+  for (const auto& k : cases) {
+    const std::string plain = File(k.name), epn = File(std::string(k.name) + std::to_string(k.n) + ".epn");
+    ASSERT_TRUE(MakeEpn(epn, plain, k.n)) << k.name;
+    auto expected = pictures::LoadPlainPicture(plain);
+    auto decoded = pictures::LoadScrambledPicture(epn);
+    ASSERT_TRUE(expected && decoded) << k.name;
+    EXPECT_EQ(decoded->GetWidth(), expected->GetWidth()) << k.name;
+    EXPECT_EQ(PixelsOf(*decoded), PixelsOf(*expected)) << k.name;
+  }
+}
+
+TEST_F(EpnPictures, DamagedFilesGiveNoPicture) {
+  ASSERT_TRUE(MakePicture(File("p.png"), "testsrc2=s=96x72"));
+  const Bytes png = ReadBytes(File("p.png"));
+  const Bytes epn = pictures::ScrambleEpn(png);
+  struct {
+    const char* name;
+    Bytes file;
+  } cases[] = {
+      // A plain picture under the .epn name: its signature reads as n <= 0,
+      // so decoding starts at its fifth byte and fails.
+      {"plain.epn", png},
+      {"cut.epn", Bytes(epn.begin(), epn.begin() + 100)},
+      {"half.epn", Bytes(epn.begin(), epn.begin() + static_cast<std::ptrdiff_t>(epn.size() / 2))},
+      {"noise.epn", pictures::ScrambleEpn(Bytes(500, 0xA7))},
+      {"short.epn", Bytes{0x01, 0x02}},
+      {"empty.epn", Bytes{}},
+      {"wrong-count.epn", Join(Count(261), Bytes(png.begin(), png.end()))},
+  };
+  for (const auto& k : cases) {
+    ASSERT_TRUE(WriteBytes(File(k.name), k.file));
+    EXPECT_EQ(pictures::LoadScrambledPicture(File(k.name)), nullptr) << k.name;
+  }
+  EXPECT_EQ(pictures::LoadScrambledPicture(File("missing.epn")), nullptr);
+  std::filesystem::create_directory(File("folder.epn"));
+  EXPECT_EQ(pictures::LoadScrambledPicture(File("folder.epn")), nullptr);
+  EXPECT_EQ(pictures::LoadPlainPicture(File("missing.png")), nullptr);
+  EXPECT_EQ(pictures::LoadPlainPicture(File("noise.epn")), nullptr);
+}
+
+TEST_F(EpnPictures, PathsAsTheDataFilesWriteThem) {
+  ASSERT_TRUE(MakeSolidEpn(File("Effect_Data/Frame/frame00.epn"), "red", 8, 8));
+  // Backslashes, a drive letter and another letter case still find it.
+  const std::string written = "C:" + File("effect_data/frame/FRAME00.epn");
+  std::u16string path(written.begin(), written.end());
+  for (auto& unit : path)
+    if (unit == u'/') unit = u'\\';
+  auto picture = pictures::LoadScrambledPicture(pictures::PictureFilePath(path));
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->GetWidth(), 8u);
+}
+
+// Every .epn file of the program's effect data holds the picture the
+// generator drew (its plain output, written beside it for this check).
+TEST_F(EpnPictures, GeneratedEffectDataDecodesToTheGeneratorsPictures) {
+  const std::string plain = VISTREL_PLAIN_EFFECT_DATA;
+  const std::filesystem::path data = std::string(VISTREL_PROGRAM_DIR) + "/effect_data";
+  int count = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(data)) {
+    if (entry.path().extension() != ".epn") continue;
+    const std::string relative = std::filesystem::relative(entry.path(), VISTREL_PROGRAM_DIR).string();
+    auto decoded = pictures::LoadScrambledPicture(entry.path().string());
+    ASSERT_NE(decoded, nullptr) << relative;
+    const Bytes drawn = ReadBytes(plain + "/" + relative);
+    auto expected = Gdiplus::Image::FromMemory(drawn.data(), drawn.size());
+    ASSERT_EQ(expected->GetLastStatus(), Gdiplus::Ok) << relative;
+    EXPECT_EQ(PixelsOf(*decoded), PixelsOf(*expected)) << relative;
+    ++count;
+  }
+  EXPECT_GT(count, 20);
+}
+
+}  // namespace
