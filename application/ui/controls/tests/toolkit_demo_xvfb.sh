@@ -29,8 +29,15 @@ click "$BOLD_X" "$BOLD_Y"
 click "$EYE_X" "$EYE_Y"
 click "$OPEN_X" "$OPEN_Y"
 # The chooser: type the file's path into its location field.
-chooser=$(timeout 30 xdotool search --sync --name "Open File" | head -n 1)
-xdotool windowfocus --sync "$chooser"
+chooser=$(timeout 30 xdotool search --sync --onlyvisible --name "Open File" | head -n 1)
+# A window found by name may not be mapped yet on a loaded machine, and focus
+# on an unmapped window is an X error: try again until it takes.
+focused=
+for _ in $(seq 50); do
+  xdotool windowfocus --sync "$chooser" 2>/dev/null && { focused=1; break; }
+  sleep 0.2
+done
+[ -n "$focused" ] || { echo "the chooser never took the focus"; exit 1; }
 sleep 0.5
 xdotool key --window "$chooser" ctrl+l
 sleep 0.3
