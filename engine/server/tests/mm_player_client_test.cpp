@@ -90,6 +90,7 @@ TEST_F(MMPlayerClient, WithoutAFileEveryMemberAnswersNothingOpen) {
   EXPECT_EQ(p.Long("CurrentPosition"), 0);
   EXPECT_EQ(p.Long("GraphState"), ENGINE_STATUS_IDLE);
   EXPECT_EQ(p.Long("Balance"), -20000);
+  EXPECT_EQ(p.Long("Volume"), 1) << "no sound to read";
   EXPECT_EQ(p.Double("SpeedRate"), -1.0);
   p.Put("SpeedRate", vs::Variant::R8(2.0));
   EXPECT_EQ(p.Double("SpeedRate"), -1.0);
@@ -156,6 +157,7 @@ TEST_P(MMPlayerPlays, TransportAudioAndFrameStepsByName) {
     EXPECT_EQ(p.Long("SoundOff"), 0);
     EXPECT_EQ(p.Long("Volume"), 50);
   } else {
+    EXPECT_EQ(p.Long("Volume"), 1) << "no sound to read";
     EXPECT_EQ(p.Long("Balance"), -20000);
     EXPECT_EQ(p.Long("SoundOff"), 0);
   }
