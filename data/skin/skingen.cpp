@@ -363,6 +363,95 @@ Picture DemoLogo() {
   return p;
 }
 
+// Storyboard and media-list marks (skin/skinNN/def/), 20 x 20 each.
+// A transition slot: 0 empty, 1 a transition, 2 a selected transition
+// (drawn opaquely, straddling the gap between two cards): one clip giving
+// way to the next as two overlapping frames.
+Picture TransitionMark(int state) {
+  Picture p{20, 20, nullptr, nullptr};
+  p.paint = [state](cairo_t* cr) {
+    SetColour(cr, palette::kBodyBottom);
+    cairo_paint(cr);
+    if (state == 0) {
+      SetColour(cr, palette::kSecondary[1]);
+      cairo_set_line_width(cr, 1);
+      RoundedRect(cr, 2.5, 2.5, 15, 15, 3);
+      cairo_stroke(cr);
+      return;
+    }
+    SetColour(cr, state == 2 ? palette::kPrimary[1] : palette::kPrimary[2]);
+    RoundedRect(cr, 0, 0, 20, 20, 4);
+    cairo_fill(cr);
+    SetColour(cr, palette::kCaptionText);
+    cairo_set_line_width(cr, 1.5);
+    cairo_rectangle(cr, 3.75, 3.75, 8.5, 8.5);
+    cairo_stroke(cr);
+    cairo_rectangle(cr, 8, 8, 9, 9);
+    cairo_fill(cr);
+  };
+  return p;
+}
+
+// The marker of a photo or movie: 0 on a file's row, 1 on a cut segment and
+// on storyboard cards (drawn with the key colour around its rounded edge).
+Picture MediaMarker(bool movie, int image) {
+  Picture p{20, 20, nullptr, nullptr};
+  p.shape = [](cairo_t* cr) { RoundedRect(cr, 0, 0, 20, 20, 4); };
+  p.paint = [movie, image](cairo_t* cr) {
+    SetColour(cr, image == 1 ? palette::kPrimary[0] : palette::kSecondary[0]);
+    cairo_paint(cr);
+    SetColour(cr, palette::kCaptionText);
+    if (movie) {
+      // A film strip: a frame between two rows of holes.
+      cairo_rectangle(cr, 3, 6, 14, 8);
+      cairo_fill(cr);
+      for (int i = 0; i < 4; ++i) {
+        cairo_rectangle(cr, 3.5 + i * 3.75, 2.5, 2, 2);
+        cairo_rectangle(cr, 3.5 + i * 3.75, 15.5, 2, 2);
+      }
+      cairo_fill(cr);
+    } else {
+      // A landscape: a mountain under a sun.
+      cairo_arc(cr, 14, 6, 2.5, 0, 2 * M_PI);
+      cairo_fill(cr);
+      cairo_move_to(cr, 2, 17);
+      cairo_line_to(cr, 8, 7);
+      cairo_line_to(cr, 12, 13);
+      cairo_line_to(cr, 14, 10);
+      cairo_line_to(cr, 18, 17);
+      cairo_close_path(cr);
+      cairo_fill(cr);
+    }
+  };
+  return p;
+}
+
+// A title's storyboard card, 105 x 80: 0 the opening (a start mark), 1 the
+// ending (a stop mark), over lines standing for the title's text.
+Picture TitleCard(int ending) {
+  Picture p{105, 80, nullptr, nullptr};
+  p.paint = [ending](cairo_t* cr) {
+    VerticalGradient(cr, 0, 80, ending ? palette::kBodyTop : palette::kCaptionTop,
+                     ending ? palette::kBodyBottom : palette::kCaptionBottom);
+    cairo_paint(cr);
+    SetColour(cr, palette::kCaptionText);
+    if (ending) {
+      cairo_rectangle(cr, 44, 14, 17, 17);
+    } else {
+      cairo_move_to(cr, 45, 13);
+      cairo_line_to(cr, 62, 22.5);
+      cairo_line_to(cr, 45, 32);
+      cairo_close_path(cr);
+    }
+    cairo_fill(cr);
+    SetColour(cr, palette::kSubtleText);
+    cairo_rectangle(cr, 20, 44, 65, 6);
+    cairo_rectangle(cr, 30, 56, 45, 6);
+    cairo_fill(cr);
+  };
+  return p;
+}
+
 bool WriteText(const fs::path& path, const std::string& text) {
   fs::create_directories(path.parent_path());
   std::ofstream out(path, std::ios::binary);
@@ -421,6 +510,12 @@ int main(int argc, char** argv) {
   ok &= WriteKub(skin / "ctrl" / "cmm_scrollbar.KUB", {Render(ScrollSkin())});
   ok &= WriteKub(skin / "img" / "cmm_icon_info.KUB", {Render(InfoIcon())});
   ok &= WriteKub(skin / "img" / "pop_toolkit_demo_logo.KUB", {Render(DemoLogo())});
+  ok &= WriteKub(skin / "def" / "def_edit_base_trans.KUB",
+                 {Render(TransitionMark(0)), Render(TransitionMark(1)), Render(TransitionMark(2))});
+  for (bool movie : {false, true})
+    ok &= WriteKub(skin / "def" / (movie ? "def_list_movie_icon.KUB" : "def_list_photo_icon.KUB"),
+                   {Render(MediaMarker(movie, 0)), Render(MediaMarker(movie, 1))});
+  ok &= WriteKub(skin / "def" / "def_edit_base_title.KUB", {Render(TitleCard(0)), Render(TitleCard(1))});
   ok &= WriteText(root / "dialogs.xml", DialogTemplatesText());
 
   // Language file and skin-control files.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -151,21 +152,75 @@ struct Frame {
   }
 };
 
+inline Frame Uniform(int width, int height, Rgb colour) {
+  Frame f;
+  f.width = width, f.height = height;
+  for (int i = 0; i < width * height; ++i)
+    f.rgb.insert(f.rgb.end(), {std::uint8_t(colour.r), std::uint8_t(colour.g), std::uint8_t(colour.b)});
+  return f;
+}
+
+// A rectangle of a frame: left and top inside, right and bottom outside.
+struct Box {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  bool Holds(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+};
+
+// A frame with the pixels of a box taken from another frame of its size.
+inline Frame CopyBox(Frame to, const Frame& from, Box box) {
+  for (int y = box.top; y < box.bottom; ++y)
+    for (int x = box.left; x < box.right; ++x)
+      for (int k = 0; k < 3; ++k) {
+        const std::size_t i = (static_cast<std::size_t>(y) * to.width + x) * 3 + k;
+        if (i < to.rgb.size() && i < from.rgb.size()) to.rgb[i] = from.rgb[i];
+      }
+  return to;
+}
+
+// The share (0 to 1) of the pixels inside (or outside) a box in which two
+// frames of one size differ by more than the codec's error.
+inline double ChangedShare(const Frame& a, const Frame& b, Box box, int tolerance, bool inside = true) {
+  int changed = 0, all = 0;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      if (box.Holds(x, y) != inside) continue;
+      ++all;
+      changed += Distance(a.At(x, y), b.At(x, y)) > tolerance;
+    }
+  return all ? double(changed) / all : 0;
+}
+
 inline std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-inline Frame GrabFrame(const std::string& path, double seconds, int width, int height, const std::string& scratch) {
-  Frame f;
-  if (!Ffmpeg("-ss " + std::to_string(seconds) + " -i " + Quoted(path) + " -frames:v 1 -f rawvideo -pix_fmt rgb24 " +
+// The frames shown at these times (each the first frame at or after it, at
+// a constant frame rate), read with one run of ffmpeg; none when it fails.
+inline std::vector<Frame> GrabFrames(const std::string& path, const std::vector<std::int32_t>& ms, double rate,
+                                     int width, int height, const std::string& scratch) {
+  std::vector<long> numbers;
+  for (std::int32_t t : ms) numbers.push_back(std::lround(std::ceil(t * rate / 1000 - 1e-6)));
+  std::vector<long> wanted = numbers;
+  std::sort(wanted.begin(), wanted.end());
+  wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+  std::string select;
+  for (long n : wanted) select += (select.empty() ? "" : "+") + std::string("eq(n\\,") + std::to_string(n) + ")";
+  if (!Ffmpeg("-i " + Quoted(path) + " -vf 'select=" + select + "' -vsync 0 -f rawvideo -pix_fmt rgb24 " +
               Quoted(scratch)))
-    return f;
+    return {};
   const std::string bytes = ReadBytes(scratch);
-  if (bytes.size() != static_cast<std::size_t>(width) * height * 3) return f;
-  f.width = width, f.height = height;
-  f.rgb.assign(bytes.begin(), bytes.end());
-  return f;
+  const std::size_t size = static_cast<std::size_t>(width) * height * 3;
+  if (bytes.size() != size * wanted.size()) return {};
+  std::vector<Frame> frames;
+  for (long n : numbers) {
+    const std::size_t k = std::lower_bound(wanted.begin(), wanted.end(), n) - wanted.begin();
+    Frame f;
+    f.width = width, f.height = height;
+    f.rgb.assign(bytes.begin() + k * size, bytes.begin() + (k + 1) * size);
+    frames.push_back(std::move(f));
+  }
+  return frames;
 }
 
 // The root-mean-square level (full scale 1) of the sound from `from` for

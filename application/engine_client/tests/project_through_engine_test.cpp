@@ -5,6 +5,7 @@
 // tools; what it showed is read from the window's video surface.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -24,13 +25,52 @@ namespace {
 constexpr int kWidth = 320, kHeight = 240;
 constexpr double kFrameRate = 15.0;
 // The main track: opening title, red movie, blue photo, green movie, ending
-// title, the two joints in the middle crossfaded over 1 s.
-constexpr std::int32_t kProjectMs = 8000;
-constexpr std::int32_t kFirstFadeMiddle = 3000, kPhotoAlone = 3850, kCaptionTime = 1750, kGreenAlone = 5100;
+// title, the two joints in the middle crossfaded (1 s, then 0.5 s).
+constexpr std::int32_t kProjectMs = 9500;
+constexpr std::int32_t kOpeningMiddle = 500, kFirstFadeMiddle = 3000, kPhotoAlone = 3850, kCaptionTime = 1750;
 const Rgb kRed{192, 32, 32}, kBlue{32, 32, 192}, kGreen{32, 160, 32}, kGrey{128, 128, 128};
 // The caption's centre, in the red movie's top-left quarter.
 constexpr int kCaptionX = 80, kCaptionY = 60;
 constexpr int kGreyEffect = 8;
+// The titles: centred on the top-left corner of their rectangle, on a
+// backdrop of their fill colour over the whole frame.
+constexpr ClipRect kTitleRect{5000, 3000, 9000, 7000};
+constexpr std::uint32_t kTitleFill = 0x604020;  // as 0xBBGGRR
+const Rgb kTitleBackdrop{0x20, 0x40, 0x60};
+// The logo in the bottom-right corner, over every main clip.
+constexpr ClipRect kLogoRect{7500, 8000, 9800, 9800};
+const Box kLogoBox{240, 192, 314, 236};
+
+// The green movie is shown alone from 5 s, with the logo only until the
+// first slot; then one overlay of every other kind, each alone in a slot of
+// its own.
+constexpr std::int32_t kGreenAlone = 5200, kFirstSlot = 5400, kSlotMs = 400, kOverlayMs = 300;
+struct Overlay {
+  const char* what;
+  int type, subKind, category;
+  ClipRect rect;
+  // Where it draws in the frame, by its painter's rule; the rest of the
+  // frame stays as it was.
+  Box drawn;
+};
+const Overlay kOverlays[] = {
+    {"title-style caption: a band on the middle row", CLIP_TYPE_TEXT, TEXT_SUBKIND_TITLE, TEXT_TITLE,
+     {500, 500, 4500, 2500}, {0, 100, 320, 140}},
+    {"balloon in its rectangle", CLIP_TYPE_TEXT, TEXT_SUBKIND_BALLOON, TEXT_BALLOON, {5500, 500, 9500, 3500},
+     {176, 12, 304, 84}},
+    // (The news picture covers the frame: its band lies at the bottom, the
+    // captions hang from the rows of the entry, 186 and 218.)
+    {"news band at the bottom", CLIP_TYPE_TEXT, TEXT_SUBKIND_NEWS, TEXT_NEWS, {}, {0, 170, 320, 240}},
+    // (The caption beside the picture, 10 % of its height to the right.)
+    {"action picture in its rectangle, its caption to the right", CLIP_TYPE_TEXT, TEXT_SUBKIND_ACTION, TEXT_ACTION,
+     {500, 5500, 4500, 9500}, {16, 132, 260, 228}},
+    {"frame over the whole picture", CLIP_TYPE_IMAGE, IMAGE_SUBKIND_FRAME, IMAGE_FRAME, {}, {0, 0, 320, 240}},
+    {"animation over the whole picture", CLIP_TYPE_IMAGE, IMAGE_SUBKIND_ANI, IMAGE_ANI, {6000, 6000, 9000, 9000},
+     {0, 0, 320, 240}},
+    {"shape between its corners", CLIP_TYPE_IMAGE, IMAGE_SUBKIND_SHAPE, IMAGE_SHAPE, {3500, 3000, 6500, 7000},
+     {112, 72, 208, 168}},
+};
+std::int32_t SlotMiddle(int i) { return kFirstSlot + i * kSlotMs + kOverlayMs / 2; }
 
 class ProjectThroughTheEngine : public EngineTestSuite {
  protected:
@@ -68,13 +108,14 @@ class ProjectThroughTheEngine : public EngineTestSuite {
     title->m_nSubKind = TITLE_SUBKIND_OPENING;
     title->SetText(0, "Opening");
     title->SetFontSize(4);
-    title->SetPositionRect({1000, 3000, 9000, 7000});
+    title->SetPositionRect(kTitleRect);
+    title->SetFillColor(kTitleFill);
     title->m_llEffectId = m.effects.GetId(TITLE_OPENING, 0);
     ASSERT_TRUE(g.PasteClip(CLIP_TRACK_MAIN, title.get(), 0));
     auto end = [&] { return g.GetTrackEndTime(CLIP_TRACK_MAIN, CLIP_LIST_MAIN); };
     ASSERT_TRUE(g.PasteClip(CLIP_TRACK_MAIN, MediaClip<CClipMovie>("red.mp4", 2500).get(), end()));
     ASSERT_TRUE(g.PasteClip(CLIP_TRACK_MAIN, MediaClip<CClipPhoto>("blue.png", 2500).get(), end()));
-    auto green = MediaClip<CClipMovie>("green.avi", 2500);
+    auto green = MediaClip<CClipMovie>("green.avi", 4000);
     green->m_nVolume = 60;
     ASSERT_TRUE(g.PasteClip(CLIP_TRACK_MAIN, green.get(), end()));
     title->m_nSubKind = TITLE_SUBKIND_ENDING;
@@ -117,36 +158,21 @@ class ProjectThroughTheEngine : public EngineTestSuite {
     grey.m_llEffectId = m.effects.GetId(IMAGE_BASE, kGreyEffect);
     grey.m_tmOut = grey.m_tmLength = 600;
     ASSERT_TRUE(g.PasteClip(CLIP_TRACK_OVERLAY, &grey, kPhotoAlone - 300));
-    // Over the green movie shown alone, one of every other kind: captions of
-    // the title, news, balloon and action styles, the frame, animation and
-    // shape overlays.
-    struct Overlay {
-      int type, subKind, category;
-      std::int32_t start;
-      ClipRect rect;
-    } overlays[] = {
-        {CLIP_TYPE_TEXT, TEXT_SUBKIND_TITLE, TEXT_TITLE, kGreenAlone, {500, 500, 4500, 2500}},
-        {CLIP_TYPE_TEXT, TEXT_SUBKIND_BALLOON, TEXT_BALLOON, kGreenAlone, {5500, 500, 9500, 3500}},
-        {CLIP_TYPE_IMAGE, IMAGE_SUBKIND_FRAME, IMAGE_FRAME, kGreenAlone, {}},
-        {CLIP_TYPE_TEXT, TEXT_SUBKIND_NEWS, TEXT_NEWS, kGreenAlone + 1000, {}},
-        {CLIP_TYPE_TEXT, TEXT_SUBKIND_ACTION, TEXT_ACTION, kGreenAlone + 1000, {500, 5500, 4500, 9500}},
-        {CLIP_TYPE_IMAGE, IMAGE_SUBKIND_ANI, IMAGE_ANI, kGreenAlone + 1000, {6000, 6000, 9000, 9000}},
-        {CLIP_TYPE_IMAGE, IMAGE_SUBKIND_SHAPE, IMAGE_SHAPE, kGreenAlone + 1000, {3500, 3000, 6500, 7000}},
-    };
-    for (const Overlay& o : overlays) {
+    for (int i = 0; i < static_cast<int>(std::size(kOverlays)); ++i) {
+      const Overlay& o = kOverlays[i];
       std::unique_ptr<CClipBase> clip(o.type == CLIP_TYPE_TEXT ? static_cast<CClipBase*>(new CClipText)
                                                                : new CClipImage);
       clip->m_nSubKind = o.subKind;
       clip->m_llEffectId = m.effects.GetId(o.category, 0);
-      clip->m_tmOut = clip->m_tmLength = 800;
+      clip->m_tmOut = clip->m_tmLength = kOverlayMs;
       clip->SetPositionRect(o.rect);
       clip->SetText(0, "first line");
       clip->SetText(1, "second line");
       clip->SetFontSize(2);
-      ASSERT_TRUE(g.PasteClip(CLIP_TRACK_OVERLAY, clip.get(), o.start));
+      ASSERT_TRUE(g.PasteClip(CLIP_TRACK_OVERLAY, clip.get(), kFirstSlot + i * kSlotMs));
     }
     m.config.m_LogoClip.m_strPath = m.folder.path() + "sample/baselogo.png";
-    m.config.m_LogoClip.SetPositionRect({7500, 8000, 9800, 9800});
+    m.config.m_LogoClip.SetPositionRect(kLogoRect);
   }
 
   // Saves the open project, empties the model and loads the file back with
@@ -235,7 +261,15 @@ TEST_F(ProjectThroughTheEngine, EncodesEveryKindOfClipToMp4AndWmv) {
     EXPECT_NEAR(StreamSpan(out, "a", 0), kProjectMs / 1000.0, 1 / kFrameRate);
 
     const std::string scratch = m.folder.path() + "scratch.raw";
-    auto at = [&](std::int32_t ms) { return GrabFrame(out, ms / 1000.0, kWidth, kHeight, scratch); };
+    // Every frame looked at, read with one run of ffmpeg.
+    std::vector<std::int32_t> times = {kCaptionTime, kFirstFadeMiddle, kPhotoAlone, kPhotoAlone + 500,
+                                       kOpeningMiddle, kGreenAlone};
+    for (int i = 0; i < static_cast<int>(std::size(kOverlays)); ++i) times.push_back(SlotMiddle(i));
+    const std::vector<Frame> frames = GrabFrames(out, times, kFrameRate, kWidth, kHeight, scratch);
+    ASSERT_EQ(frames.size(), times.size());
+    auto at = [&](std::int32_t ms) -> const Frame& {
+      return frames[std::find(times.begin(), times.end(), ms) - times.begin()];
+    };
     // The caption's band at its place and time, the movie around it.
     const Frame captioned = at(kCaptionTime);
     EXPECT_GT(Distance(captioned.At(kCaptionX, kCaptionY), kRed), 80);
@@ -248,6 +282,28 @@ TEST_F(ProjectThroughTheEngine, EncodesEveryKindOfClipToMp4AndWmv) {
     EXPECT_GT(Distance(grey, kBlue), 60);
     // The photo as it is once the effect ends.
     EXPECT_LE(Distance(at(kPhotoAlone + 500).At(160, 120), kBlue), c.tolerance);
+
+    // The titles' backdrop, with the caption about its rectangle's corner.
+    const Frame opening = at(kOpeningMiddle);
+    EXPECT_LE(Distance(opening.At(300, 20), kTitleBackdrop), c.tolerance);
+    EXPECT_LE(Distance(opening.At(20, 220), kTitleBackdrop), c.tolerance);
+    // (The logo lies over the titles too.)
+    const Frame backdrop = CopyBox(Uniform(kWidth, kHeight, kTitleBackdrop), opening, kLogoBox);
+    const Box corner{60, 40, 260, 110};
+    EXPECT_GT(ChangedShare(opening, backdrop, corner, c.tolerance), 0.1);
+    EXPECT_LT(ChangedShare(opening, backdrop, corner, c.tolerance, false), 0.01);
+    // The logo in its corner over the green movie, and nothing else there.
+    const Frame green = at(kGreenAlone);
+    const Frame plain = Uniform(kWidth, kHeight, kGreen);
+    EXPECT_GT(ChangedShare(green, plain, kLogoBox, c.tolerance), 0.3);
+    EXPECT_LT(ChangedShare(green, plain, kLogoBox, c.tolerance, false), 0.01);
+    // Each overlay where its painter puts it, and only there.
+    for (int i = 0; i < static_cast<int>(std::size(kOverlays)); ++i) {
+      SCOPED_TRACE(kOverlays[i].what);
+      const Frame shown = at(SlotMiddle(i));
+      EXPECT_GT(ChangedShare(shown, green, kOverlays[i].drawn, c.tolerance), 0.1);
+      EXPECT_LT(ChangedShare(shown, green, kOverlays[i].drawn, c.tolerance, false), 0.01);
+    }
 
     // The music at full volume, then at 40 %.
     const double loud = HighToneLevel(out, 0.5, 3.0, scratch), soft = HighToneLevel(out, 4.5, 3.0, scratch);

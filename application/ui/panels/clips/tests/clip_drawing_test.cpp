@@ -124,7 +124,9 @@ TEST_F(DrawingTimeline, BarsOfEveryKindInEveryState) {
       // Nothing outside the bar.
       EXPECT_EQ(b.GetPixel(r, t + 10), kPaper);
       EXPECT_EQ(b.GetPixel(l + 10, bottom), kPaper);
-      if (t > 0) EXPECT_EQ(b.GetPixel(l + 10, t - 1), kPaper);
+      if (t > 0) {
+        EXPECT_EQ(b.GetPixel(l + 10, t - 1), kPaper);
+      }
     }
   }
 }
@@ -347,6 +349,55 @@ TEST_F(DrawingCards, EachClassLoadsItsImagesOnceFromTheSkinOfItsFirstCard) {
   // A list that cannot be loaded stays empty: its images are left out.
   auto title = Clip<CClipTitle>(0, 5000);
   EXPECT_EQ(Card(*title, 0).GetPixel(30, 40), kPaper);
+}
+
+// The program's own skin holds every list the cards use, with as many
+// images as they draw from.
+TEST_F(DrawingCards, TheProgramSkinHasEveryCardPicture) {
+  AppContext program(VISTREL_PROGRAM_DIR "/");
+  ForgetClipCardImages();
+  auto photo = Clip<CClipPhoto>(0, 5000);
+  photo->SetThumbnail(Thumbnail());
+  auto movie = Clip<CClipMovie>(0, 5000);
+  movie->SetThumbnail(Thumbnail());
+  auto title = Clip<CClipTitle>(0, 5000);
+  for (const CClipBase* clip : {static_cast<const CClipBase*>(photo.get()), static_cast<const CClipBase*>(movie.get()),
+                                static_cast<const CClipBase*>(title.get())}) {
+    SCOPED_TRACE(clip->m_nClipType);
+    ClipCardImages* images = CardImagesOf(*clip, program);
+    ASSERT_NE(images, nullptr);
+    if (clip == title.get()) {
+      EXPECT_EQ(images->title.GetCount(), 2);
+    } else {
+      EXPECT_EQ(images->transition.GetCount(), 3);
+      EXPECT_EQ(images->icon.GetCount(), 2);
+    }
+  }
+  // On a card: the marker over the thumbnail with its rounded corners left
+  // out, the transition mark by state, the two title cards told apart.
+  auto card = [&](const CClipBase& clip, int index) {
+    vs::Bitmap b = Paper(300, 130);
+    vs::DC dc(b);
+    DrawClipCard(clip, dc, 10, index, program);
+    return b;
+  };
+  const int x0 = 10 + 133;
+  CClipTrans transition;
+  photo->SetLinkedClip(&transition);
+  vs::Bitmap b = card(*photo, 1);
+  EXPECT_NE(b.GetPixel(x0 + 98 + 10, 84 + 16), kThumb);
+  EXPECT_EQ(b.GetPixel(x0 + 98, 84), kThumb);
+  const COLORREF normal = b.GetPixel(x0 - 7 + 1, 55 + 10);
+  EXPECT_NE(normal, kPaper);
+  transition.m_nClipState = CLIP_STATE_SELECTED;
+  EXPECT_NE(card(*photo, 1).GetPixel(x0 - 7 + 1, 55 + 10), normal);
+  photo->SetLinkedClip(nullptr);
+  EXPECT_NE(card(*movie, 1).GetPixel(x0 + 98 + 10, 84 + 16), b.GetPixel(x0 + 98 + 10, 84 + 16));
+  title->m_nSubKind = TITLE_SUBKIND_OPENING;
+  const COLORREF opening = card(*title, 0).GetPixel(10 + 20 + 2, 31 + 2);
+  title->m_nSubKind = TITLE_SUBKIND_ENDING;
+  EXPECT_NE(card(*title, 0).GetPixel(10 + 20 + 2, 31 + 2), opening);
+  EXPECT_NE(opening, kPaper);
 }
 
 }  // namespace
