@@ -54,13 +54,7 @@ HRESULT CPcmEncoderFilter::GetMediaType(int position, CMediaType* mt) {
 }
 
 HRESULT CPcmEncoderFilter::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) {
-  request->cBuffers = std::max<LONG>(request->cBuffers, 8);
-  request->cbBuffer = std::max<LONG>(request->cbBuffer, OutputBufferBytes());
-  request->cbAlign = std::max<LONG>(request->cbAlign, 1);
-  ALLOCATOR_PROPERTIES actual{};
-  HRESULT hr = allocator->SetProperties(request, &actual);
-  if (FAILED(hr)) return hr;
-  return actual.cbBuffer < request->cbBuffer ? E_FAIL : S_OK;
+  return RequireBuffers(allocator, request, 8, OutputBufferBytes());
 }
 
 HRESULT CPcmEncoderFilter::OpenEncoder() {
