@@ -1,7 +1,5 @@
 #include "dshow/pos_passthru.h"
 
-#include <cmath>
-
 #include "com/ptr.h"
 
 CPosPassThru::CPosPassThru(const char* name, IUnknown* outer, HRESULT* result, IPin* pin)
@@ -59,61 +57,6 @@ HRESULT CPosPassThru::SetRate(double r) { VS_FORWARD(SetRate(r)) }
 HRESULT CPosPassThru::GetRate(double* r) { VS_FORWARD(GetRate(r)) }
 HRESULT CPosPassThru::GetPreroll(LONGLONG* p) { VS_FORWARD(GetPreroll(p)) }
 #undef VS_FORWARD
-
-static REFTIME ToSeconds(LONGLONG t) { return static_cast<double>(t) / 1e7; }
-static LONGLONG FromSeconds(REFTIME s) { return static_cast<LONGLONG>(std::llround(s * 1e7)); }
-
-HRESULT CPosPassThru::get_Duration(REFTIME* length) {
-  if (!length) return E_POINTER;
-  LONGLONG d = 0;
-  HRESULT hr = GetDuration(&d);
-  if (SUCCEEDED(hr)) *length = ToSeconds(d);
-  return hr;
-}
-HRESULT CPosPassThru::put_CurrentPosition(REFTIME time) {
-  LONGLONG t = FromSeconds(time);
-  return SetPositions(&t, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
-}
-HRESULT CPosPassThru::get_CurrentPosition(REFTIME* time) {
-  if (!time) return E_POINTER;
-  LONGLONG t = 0;
-  HRESULT hr = GetCurrentPosition(&t);
-  if (SUCCEEDED(hr)) *time = ToSeconds(t);
-  return hr;
-}
-HRESULT CPosPassThru::get_StopTime(REFTIME* time) {
-  if (!time) return E_POINTER;
-  LONGLONG t = 0;
-  HRESULT hr = GetStopPosition(&t);
-  if (SUCCEEDED(hr)) *time = ToSeconds(t);
-  return hr;
-}
-HRESULT CPosPassThru::put_StopTime(REFTIME time) {
-  LONGLONG t = FromSeconds(time);
-  return SetPositions(nullptr, AM_SEEKING_NoPositioning, &t, AM_SEEKING_AbsolutePositioning);
-}
-HRESULT CPosPassThru::get_PrerollTime(REFTIME* time) {
-  if (!time) return E_POINTER;
-  LONGLONG t = 0;
-  HRESULT hr = GetPreroll(&t);
-  if (SUCCEEDED(hr)) *time = ToSeconds(t);
-  return hr;
-}
-HRESULT CPosPassThru::put_PrerollTime(REFTIME) { return E_NOTIMPL; }
-HRESULT CPosPassThru::put_Rate(double rate) { return SetRate(rate); }
-HRESULT CPosPassThru::get_Rate(double* rate) { return GetRate(rate); }
-HRESULT CPosPassThru::CanSeekForward(LONG* can) {
-  if (!can) return E_POINTER;
-  DWORD caps = AM_SEEKING_CanSeekForwards;
-  *can = CheckCapabilities(&caps) == S_OK ? OATRUE : OAFALSE;
-  return S_OK;
-}
-HRESULT CPosPassThru::CanSeekBackward(LONG* can) {
-  if (!can) return E_POINTER;
-  DWORD caps = AM_SEEKING_CanSeekBackwards;
-  *can = CheckCapabilities(&caps) == S_OK ? OATRUE : OAFALSE;
-  return S_OK;
-}
 
 // ---- CRendererPosPassThru ------------------------------------------------
 
@@ -174,12 +117,4 @@ HRESULT CRendererPosPassThru::GetCurrentPosition(LONGLONG* current) {
     }
   }
   return CPosPassThru::GetCurrentPosition(current);
-}
-
-HRESULT CRendererPosPassThru::get_CurrentPosition(REFTIME* time) {
-  if (!time) return E_POINTER;
-  LONGLONG t = 0;
-  HRESULT hr = GetCurrentPosition(&t);
-  if (SUCCEEDED(hr)) *time = ToSeconds(t);
-  return hr;
 }

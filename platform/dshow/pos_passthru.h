@@ -14,9 +14,10 @@
 #include <mutex>
 
 #include "dshow/control.h"
+#include "dshow/seeking_base.h"
 #include "dshow/unknown_base.h"
 
-class CPosPassThru : public CUnknown, public IMediaSeeking, public IMediaPosition {
+class CPosPassThru : public CUnknown, public CWithMediaPosition<IMediaSeeking> {
  public:
   // outer: the filter's owner, so IUnknown calls reach the filter.
   CPosPassThru(const char* name, IUnknown* outer, HRESULT* result, IPin* pin);
@@ -43,19 +44,6 @@ class CPosPassThru : public CUnknown, public IMediaSeeking, public IMediaPositio
   HRESULT GetRate(double* rate) override;
   HRESULT GetPreroll(LONGLONG* preroll) override;
 
-  // IMediaPosition, in seconds, over the IMediaSeeking calls.
-  HRESULT get_Duration(REFTIME* length) override;
-  HRESULT put_CurrentPosition(REFTIME time) override;
-  HRESULT get_CurrentPosition(REFTIME* time) override;
-  HRESULT get_StopTime(REFTIME* time) override;
-  HRESULT put_StopTime(REFTIME time) override;
-  HRESULT get_PrerollTime(REFTIME* time) override;
-  HRESULT put_PrerollTime(REFTIME time) override;
-  HRESULT put_Rate(double rate) override;
-  HRESULT get_Rate(double* rate) override;
-  HRESULT CanSeekForward(LONG* can) override;
-  HRESULT CanSeekBackward(LONG* can) override;
-
  protected:
   // The upstream IMediaSeeking (AddRef'ed into *seeking), E_NOTIMPL without one.
   HRESULT GetPeerSeeking(IMediaSeeking** seeking);
@@ -72,7 +60,6 @@ class CRendererPosPassThru : public CPosPassThru {
   HRESULT GetMediaTime(LONGLONG* start, LONGLONG* end);  // S_FALSE when none registered
 
   HRESULT GetCurrentPosition(LONGLONG* current) override;
-  HRESULT get_CurrentPosition(REFTIME* time) override;
 
  private:
   std::mutex mutex_;
