@@ -29,35 +29,6 @@ HRESULT CPosPassThru::GetPeerSeeking(IMediaSeeking** seeking) {
   return E_NOTIMPL;
 }
 
-#define VS_FORWARD(call)                      \
-  ComPtr<IMediaSeeking> peer;                 \
-  HRESULT hr_ = GetPeerSeeking(peer.Put());   \
-  if (FAILED(hr_)) return hr_;                \
-  return peer->call;
-
-HRESULT CPosPassThru::GetCapabilities(DWORD* c) { VS_FORWARD(GetCapabilities(c)) }
-HRESULT CPosPassThru::CheckCapabilities(DWORD* c) { VS_FORWARD(CheckCapabilities(c)) }
-HRESULT CPosPassThru::IsFormatSupported(const GUID* f) { VS_FORWARD(IsFormatSupported(f)) }
-HRESULT CPosPassThru::QueryPreferredFormat(GUID* f) { VS_FORWARD(QueryPreferredFormat(f)) }
-HRESULT CPosPassThru::GetTimeFormat(GUID* f) { VS_FORWARD(GetTimeFormat(f)) }
-HRESULT CPosPassThru::IsUsingTimeFormat(const GUID* f) { VS_FORWARD(IsUsingTimeFormat(f)) }
-HRESULT CPosPassThru::SetTimeFormat(const GUID* f) { VS_FORWARD(SetTimeFormat(f)) }
-HRESULT CPosPassThru::GetDuration(LONGLONG* d) { VS_FORWARD(GetDuration(d)) }
-HRESULT CPosPassThru::GetStopPosition(LONGLONG* s) { VS_FORWARD(GetStopPosition(s)) }
-HRESULT CPosPassThru::GetCurrentPosition(LONGLONG* c) { VS_FORWARD(GetCurrentPosition(c)) }
-HRESULT CPosPassThru::ConvertTimeFormat(LONGLONG* t, const GUID* tf, LONGLONG s, const GUID* sf) {
-  VS_FORWARD(ConvertTimeFormat(t, tf, s, sf))
-}
-HRESULT CPosPassThru::SetPositions(LONGLONG* c, DWORD cf, LONGLONG* s, DWORD sf) {
-  VS_FORWARD(SetPositions(c, cf, s, sf))
-}
-HRESULT CPosPassThru::GetPositions(LONGLONG* c, LONGLONG* s) { VS_FORWARD(GetPositions(c, s)) }
-HRESULT CPosPassThru::GetAvailable(LONGLONG* e, LONGLONG* l) { VS_FORWARD(GetAvailable(e, l)) }
-HRESULT CPosPassThru::SetRate(double r) { VS_FORWARD(SetRate(r)) }
-HRESULT CPosPassThru::GetRate(double* r) { VS_FORWARD(GetRate(r)) }
-HRESULT CPosPassThru::GetPreroll(LONGLONG* p) { VS_FORWARD(GetPreroll(p)) }
-#undef VS_FORWARD
-
 // ---- CRendererPosPassThru ------------------------------------------------
 
 CRendererPosPassThru::CRendererPosPassThru(const char* name, IUnknown* outer, HRESULT* result, IPin* pin)

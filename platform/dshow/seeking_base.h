@@ -32,6 +32,48 @@ class CMediaTimeSeeking : public CSeekingBase {
   HRESULT GetRate(double* rate) override;
 };
 
+// IMediaSeeking answered by another object's, which GetPeerSeeking finds
+// (its failure, E_NOTIMPL for none, is every member's answer).
+class CForwardedSeeking : public IMediaSeeking {
+ public:
+  HRESULT GetCapabilities(DWORD* c) override { return Forward(&IMediaSeeking::GetCapabilities, c); }
+  HRESULT CheckCapabilities(DWORD* c) override { return Forward(&IMediaSeeking::CheckCapabilities, c); }
+  HRESULT IsFormatSupported(const GUID* f) override { return Forward(&IMediaSeeking::IsFormatSupported, f); }
+  HRESULT QueryPreferredFormat(GUID* f) override { return Forward(&IMediaSeeking::QueryPreferredFormat, f); }
+  HRESULT GetTimeFormat(GUID* f) override { return Forward(&IMediaSeeking::GetTimeFormat, f); }
+  HRESULT IsUsingTimeFormat(const GUID* f) override { return Forward(&IMediaSeeking::IsUsingTimeFormat, f); }
+  HRESULT SetTimeFormat(const GUID* f) override { return Forward(&IMediaSeeking::SetTimeFormat, f); }
+  HRESULT GetDuration(LONGLONG* d) override { return Forward(&IMediaSeeking::GetDuration, d); }
+  HRESULT GetStopPosition(LONGLONG* s) override { return Forward(&IMediaSeeking::GetStopPosition, s); }
+  HRESULT GetCurrentPosition(LONGLONG* c) override { return Forward(&IMediaSeeking::GetCurrentPosition, c); }
+  HRESULT ConvertTimeFormat(LONGLONG* t, const GUID* tf, LONGLONG s, const GUID* sf) override {
+    return Forward(&IMediaSeeking::ConvertTimeFormat, t, tf, s, sf);
+  }
+  HRESULT SetPositions(LONGLONG* c, DWORD cf, LONGLONG* s, DWORD sf) override {
+    return Forward(&IMediaSeeking::SetPositions, c, cf, s, sf);
+  }
+  HRESULT GetPositions(LONGLONG* c, LONGLONG* s) override { return Forward(&IMediaSeeking::GetPositions, c, s); }
+  HRESULT GetAvailable(LONGLONG* e, LONGLONG* l) override { return Forward(&IMediaSeeking::GetAvailable, e, l); }
+  HRESULT SetRate(double r) override { return Forward(&IMediaSeeking::SetRate, r); }
+  HRESULT GetRate(double* r) override { return Forward(&IMediaSeeking::GetRate, r); }
+  HRESULT GetPreroll(LONGLONG* p) override { return Forward(&IMediaSeeking::GetPreroll, p); }
+
+ protected:
+  // The other object's IMediaSeeking with a reference for the caller.
+  virtual HRESULT GetPeerSeeking(IMediaSeeking** seeking) = 0;
+
+ private:
+  template <class... Params, class... Args>
+  HRESULT Forward(HRESULT (IMediaSeeking::*member)(Params...), Args... args) {
+    IMediaSeeking* peer = nullptr;
+    HRESULT hr = GetPeerSeeking(&peer);
+    if (FAILED(hr)) return hr;
+    hr = (peer->*member)(args...);
+    peer->Release();
+    return hr;
+  }
+};
+
 // IMediaPosition, in seconds, over the object's own IMediaSeeking.
 template <class Seeking>
 class CWithMediaPosition : public Seeking, public IMediaPosition {
