@@ -4,32 +4,18 @@
 // followed by those frames. Every frame covers 1024 samples; output times
 // count frames from the first input sample's start.
 #pragma once
-#include <memory>
-#include <vector>
-
+#include "components/pcm_encoder_filter.h"
 #include "contract/varnoth_encoders.h"
-#include "dshow/transform_filter.h"
-#include "wmf/pcm_frame_encoder.h"
 
 namespace vs::components {
 
-class CVarnothAacEncoder : public CTransformFilter, public IVarnothAacEncoder {
+class CVarnothAacEncoder : public CPcmEncoderFilter, public IVarnothAacEncoder {
  public:
   static HRESULT Create(IUnknown* outer, REFIID iid, void** object);
   CVarnothAacEncoder(IUnknown* outer, HRESULT* hr);
-  ~CVarnothAacEncoder() override;
 
   DECLARE_IUNKNOWN
   HRESULT NonDelegatingQueryInterface(REFIID iid, void** object) override;
-
-  HRESULT CheckInputType(const CMediaType* in) override;
-  HRESULT CheckTransform(const CMediaType* in, const CMediaType* out) override;
-  HRESULT GetMediaType(int position, CMediaType* mt) override;
-  HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) override;
-  HRESULT StartStreaming() override;
-  HRESULT StopStreaming() override;
-  HRESULT Receive(IMediaSample* sample) override;
-  HRESULT EndOfStream() override;
 
   HRESULT get_Channels(LONG* channels) override;
   HRESULT put_Channels(LONG channels) override;
@@ -49,21 +35,22 @@ class CVarnothAacEncoder : public CTransformFilter, public IVarnothAacEncoder {
   static constexpr int kMaxFramesPerSample = 63;
   static constexpr int kHeaderBytes = 256;
 
+ protected:
+  const WAVEFORMATEX* PcmInput(const CMediaType& mt) const override;
+  const GUID& OutputSubtype() const override { return MEDIASUBTYPE_AAC; }
+  void DescribeOutput(const WAVEFORMATEX& in, WAVEFORMATEX* out) const override;
+  LONG OutputBufferBytes() const override;
+  vs::mux::PcmFrameEncoder::Settings EncoderSettings(const WAVEFORMATEX& in) override;
+  int SamplesCovered(const AVPacket& packet) const override;
+  std::size_t Pack(const std::vector<EncodedFrame>& frames, std::size_t first, BYTE* buffer, std::size_t capacity,
+                   std::size_t* filled) const override;
+
  private:
-  HRESULT OpenEncoder();
-  void CloseEncoder();
-  vs::mux::PcmFrameEncoder::PacketSink KeepFrames();
-  HRESULT DeliverFrames();
+  LONG Kbps() const;
 
   LONG kbps_ = 0, quality_ = 0, rate_control_ = kRateControlAverage;
   bool kbps_fixed_ = false;
-
-  std::unique_ptr<vs::mux::PcmFrameEncoder> encoder_;
-  int channels_ = 0, rate_ = 0;
-  std::vector<std::vector<std::uint8_t>> frames_;  // encoded, waiting for delivery
-  bool have_origin_ = false;
-  REFERENCE_TIME origin_ = 0;
-  std::int64_t frames_delivered_ = 0;
+  int channels_ = 0, rate_ = 0;  // of the stream being encoded
 };
 
 }  // namespace vs::components

@@ -109,13 +109,7 @@ HRESULT CVarnothAvcEncoder::GetMediaType(int position, CMediaType* mt) {
 HRESULT CVarnothAvcEncoder::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) {
   int width, height;
   OutputSize(&width, &height);
-  request->cBuffers = std::max<LONG>(request->cBuffers, 4);
-  request->cbBuffer = std::max<LONG>(request->cbBuffer, width * height * 2 + 65536);
-  request->cbAlign = std::max<LONG>(request->cbAlign, 1);
-  ALLOCATOR_PROPERTIES actual{};
-  HRESULT hr = allocator->SetProperties(request, &actual);
-  if (FAILED(hr)) return hr;
-  return actual.cbBuffer < request->cbBuffer ? E_FAIL : S_OK;
+  return RequireBuffers(allocator, request, 4, width * height * 2 + 65536);
 }
 
 HRESULT CVarnothAvcEncoder::OpenEncoder() {

@@ -11,6 +11,7 @@
 
 #include "com/ptr.h"
 #include "des/render_plan.h"
+#include "dshow/seeking_base.h"
 #include "dshow/source.h"
 
 namespace vs::des {
@@ -68,7 +69,7 @@ class CGroupOutputPin : public CSourceStream {
 // The filter answers IMediaSeeking for the whole timeline (its pins move
 // together): positions in 100-ns units within the render range, sample
 // times counting from the position set.
-class CTimelineOutputFilter : public CSource, public IMediaSeeking {
+class CTimelineOutputFilter : public CSource, public CMediaTimeSeeking {
  public:
   DECLARE_IUNKNOWN
   HRESULT NonDelegatingQueryInterface(REFIID iid, void** object) override;
@@ -81,25 +82,14 @@ class CTimelineOutputFilter : public CSource, public IMediaSeeking {
   // Paths of file sources that could not be read so far.
   std::vector<std::string> UnreadableSources() const;
 
-  // IMediaSeeking
+  // IMediaSeeking, in media time at normal speed.
   HRESULT GetCapabilities(DWORD* capabilities) override;
-  HRESULT CheckCapabilities(DWORD* capabilities) override;
-  HRESULT IsFormatSupported(const GUID* format) override;
-  HRESULT QueryPreferredFormat(GUID* format) override;
-  HRESULT GetTimeFormat(GUID* format) override;
-  HRESULT IsUsingTimeFormat(const GUID* format) override;
-  HRESULT SetTimeFormat(const GUID* format) override;
   HRESULT GetDuration(LONGLONG* duration) override;
   HRESULT GetStopPosition(LONGLONG* stop) override;
   HRESULT GetCurrentPosition(LONGLONG* current) override;  // the start of the current segment
-  HRESULT ConvertTimeFormat(LONGLONG* target, const GUID* target_format, LONGLONG source,
-                            const GUID* source_format) override;
   HRESULT SetPositions(LONGLONG* current, DWORD current_flags, LONGLONG* stop, DWORD stop_flags) override;
-  HRESULT GetPositions(LONGLONG* current, LONGLONG* stop) override;
-  HRESULT GetAvailable(LONGLONG* earliest, LONGLONG* latest) override;
+  HRESULT GetPositions(LONGLONG* current, LONGLONG* stop) override;  // the pair under one lock
   HRESULT SetRate(double rate) override;
-  HRESULT GetRate(double* rate) override;
-  HRESULT GetPreroll(LONGLONG* preroll) override;
 
  private:
   std::vector<GroupPlan> plans_;

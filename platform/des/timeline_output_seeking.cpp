@@ -11,8 +11,6 @@ namespace {
 constexpr DWORD kCapabilities = AM_SEEKING_CanSeekAbsolute | AM_SEEKING_CanSeekForwards |
                                 AM_SEEKING_CanSeekBackwards | AM_SEEKING_CanGetCurrentPos |
                                 AM_SEEKING_CanGetStopPos | AM_SEEKING_CanGetDuration;
-
-bool IsMediaTime(const GUID* format) { return format && *format == TIME_FORMAT_MEDIA_TIME; }
 }  // namespace
 
 HRESULT CTimelineOutputFilter::NonDelegatingQueryInterface(REFIID iid, void** object) {
@@ -24,37 +22,6 @@ HRESULT CTimelineOutputFilter::GetCapabilities(DWORD* capabilities) {
   if (!capabilities) return E_POINTER;
   *capabilities = kCapabilities;
   return S_OK;
-}
-
-HRESULT CTimelineOutputFilter::CheckCapabilities(DWORD* capabilities) {
-  if (!capabilities) return E_POINTER;
-  const DWORD asked = *capabilities;
-  *capabilities &= kCapabilities;
-  if (*capabilities == asked) return S_OK;
-  return *capabilities ? S_FALSE : E_FAIL;
-}
-
-HRESULT CTimelineOutputFilter::IsFormatSupported(const GUID* format) {
-  if (!format) return E_POINTER;
-  return IsMediaTime(format) ? S_OK : S_FALSE;
-}
-
-HRESULT CTimelineOutputFilter::QueryPreferredFormat(GUID* format) {
-  if (!format) return E_POINTER;
-  *format = TIME_FORMAT_MEDIA_TIME;
-  return S_OK;
-}
-
-HRESULT CTimelineOutputFilter::GetTimeFormat(GUID* format) { return QueryPreferredFormat(format); }
-
-HRESULT CTimelineOutputFilter::IsUsingTimeFormat(const GUID* format) {
-  if (!format) return E_POINTER;
-  return IsMediaTime(format) ? S_OK : S_FALSE;
-}
-
-HRESULT CTimelineOutputFilter::SetTimeFormat(const GUID* format) {
-  if (!format) return E_POINTER;
-  return IsMediaTime(format) ? S_OK : E_INVALIDARG;
 }
 
 HRESULT CTimelineOutputFilter::GetDuration(LONGLONG* duration) {
@@ -74,15 +41,6 @@ HRESULT CTimelineOutputFilter::GetCurrentPosition(LONGLONG* current) {
   if (!current) return E_POINTER;
   std::lock_guard hold(seek_lock_);
   *current = position_;
-  return S_OK;
-}
-
-HRESULT CTimelineOutputFilter::ConvertTimeFormat(LONGLONG* target, const GUID* target_format, LONGLONG source,
-                                                 const GUID* source_format) {
-  if (!target) return E_POINTER;
-  if ((target_format && !IsMediaTime(target_format)) || (source_format && !IsMediaTime(source_format)))
-    return E_INVALIDARG;
-  *target = source;
   return S_OK;
 }
 
@@ -125,24 +83,6 @@ HRESULT CTimelineOutputFilter::GetPositions(LONGLONG* current, LONGLONG* stop) {
   return S_OK;
 }
 
-HRESULT CTimelineOutputFilter::GetAvailable(LONGLONG* earliest, LONGLONG* latest) {
-  if (earliest) *earliest = 0;
-  if (latest) *latest = range_stop_ - range_start_;
-  return S_OK;
-}
-
 HRESULT CTimelineOutputFilter::SetRate(double rate) { return rate == 1.0 ? S_OK : E_INVALIDARG; }
-
-HRESULT CTimelineOutputFilter::GetRate(double* rate) {
-  if (!rate) return E_POINTER;
-  *rate = 1.0;
-  return S_OK;
-}
-
-HRESULT CTimelineOutputFilter::GetPreroll(LONGLONG* preroll) {
-  if (!preroll) return E_POINTER;
-  *preroll = 0;
-  return S_OK;
-}
 
 }  // namespace vs::des

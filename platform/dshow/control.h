@@ -211,6 +211,41 @@ struct IVideoWindow : IUnknown {
   virtual HRESULT get_FullScreenMode(LONG* full_screen) = 0;
 };
 
+// The members of IBasicVideo and IVideoWindow as a class that implements
+// them declares them (the video renderer, and the graph that forwards them).
+#define VS_IBASICVIDEO_OVERRIDES                                                      \
+  HRESULT get_AvgTimePerFrame(REFTIME* time) override;                                \
+  HRESULT get_SourceWidth(LONG* width) override;                                      \
+  HRESULT get_SourceHeight(LONG* height) override;                                    \
+  HRESULT SetSourcePosition(LONG left, LONG top, LONG width, LONG height) override;   \
+  HRESULT GetSourcePosition(LONG* left, LONG* top, LONG* width, LONG* height) override; \
+  HRESULT SetDefaultSourcePosition() override;                                        \
+  HRESULT SetDestinationPosition(LONG left, LONG top, LONG width, LONG height) override; \
+  HRESULT GetDestinationPosition(LONG* left, LONG* top, LONG* width, LONG* height) override; \
+  HRESULT SetDefaultDestinationPosition() override;                                   \
+  HRESULT GetVideoSize(LONG* width, LONG* height) override;                           \
+  HRESULT GetCurrentImage(LONG* size, LONG* image) override;
+#define VS_IVIDEOWINDOW_OVERRIDES                                                     \
+  HRESULT put_Owner(OAHWND owner) override;                                           \
+  HRESULT get_Owner(OAHWND* owner) override;                                          \
+  HRESULT put_MessageDrain(OAHWND drain) override;                                    \
+  HRESULT get_MessageDrain(OAHWND* drain) override;                                   \
+  HRESULT put_WindowStyle(LONG style) override;                                       \
+  HRESULT get_WindowStyle(LONG* style) override;                                      \
+  HRESULT put_WindowStyleEx(LONG style) override;                                     \
+  HRESULT get_WindowStyleEx(LONG* style) override;                                    \
+  HRESULT put_AutoShow(LONG auto_show) override;                                      \
+  HRESULT get_AutoShow(LONG* auto_show) override;                                     \
+  HRESULT put_Visible(LONG visible) override;                                         \
+  HRESULT get_Visible(LONG* visible) override;                                        \
+  HRESULT put_BorderColor(LONG colour) override;                                      \
+  HRESULT get_BorderColor(LONG* colour) override;                                     \
+  HRESULT SetWindowForeground(LONG focus) override;                                   \
+  HRESULT SetWindowPosition(LONG left, LONG top, LONG width, LONG height) override;   \
+  HRESULT GetWindowPosition(LONG* left, LONG* top, LONG* width, LONG* height) override; \
+  HRESULT put_FullScreenMode(LONG full_screen) override;                              \
+  HRESULT get_FullScreenMode(LONG* full_screen) override;
+
 // Frame stepping: while paused, Step(n) shows the n-th next frame and then
 // posts EC_STEP_COMPLETE; S_OK from CanStep when a video renderer can step.
 struct IVideoFrameStep : IUnknown {

@@ -134,22 +134,10 @@ HRESULT CFfmpegSource::GetCapabilities(DWORD* capabilities) {
   return S_OK;
 }
 
-HRESULT CFfmpegSource::CheckCapabilities(DWORD* capabilities) {
-  DWORD have = 0;
-  GetCapabilities(&have);
-  return CheckSeekingCapabilities(have, capabilities);
-}
-
 HRESULT CFfmpegSource::IsFormatSupported(const GUID* format) {
   if (!format) return E_POINTER;
   if (*format == TIME_FORMAT_MEDIA_TIME) return S_OK;
   return *format == TIME_FORMAT_FRAME && FrameTime() > 0 ? S_OK : S_FALSE;
-}
-
-HRESULT CFfmpegSource::QueryPreferredFormat(GUID* format) {
-  if (!format) return E_POINTER;
-  *format = TIME_FORMAT_MEDIA_TIME;
-  return S_OK;
 }
 
 HRESULT CFfmpegSource::GetTimeFormat(GUID* format) {
@@ -242,18 +230,6 @@ HRESULT CFfmpegSource::SetPositions(LONGLONG* current, DWORD current_flags, LONG
   return S_OK;
 }
 
-HRESULT CFfmpegSource::GetPositions(LONGLONG* current, LONGLONG* stop) {
-  if (current) GetCurrentPosition(current);
-  if (stop) GetStopPosition(stop);
-  return S_OK;
-}
-
-HRESULT CFfmpegSource::GetAvailable(LONGLONG* earliest, LONGLONG* latest) {
-  if (earliest) *earliest = 0;
-  if (latest) GetDuration(latest);
-  return S_OK;
-}
-
 HRESULT CFfmpegSource::SetRate(double rate) {
   if (!(rate > 0) || !std::isfinite(rate)) return E_INVALIDARG;
   std::lock_guard lock(seek_mutex_);
@@ -265,12 +241,6 @@ HRESULT CFfmpegSource::GetRate(double* rate) {
   if (!rate) return E_POINTER;
   std::lock_guard lock(seek_mutex_);
   *rate = segment_.rate;
-  return S_OK;
-}
-
-HRESULT CFfmpegSource::GetPreroll(LONGLONG* preroll) {
-  if (!preroll) return E_POINTER;
-  *preroll = 0;
   return S_OK;
 }
 

@@ -14,13 +14,14 @@
 #include <string>
 
 #include "dshow/guids.h"
+#include "dshow/seeking_base.h"
 #include "dshow/source.h"
 
 namespace vs::dshow {
 
 class CFfmpegStream;
 
-class CFfmpegSource : public CSource, public IMediaSeeking, public IAMFilterMiscFlags, public IFileSourceFilter {
+class CFfmpegSource : public CSource, public CMediaTimeSeeking, public IAMFilterMiscFlags, public IFileSourceFilter {
  public:
   CFfmpegSource(IUnknown* outer, HRESULT* result);
   ~CFfmpegSource() override;
@@ -41,11 +42,9 @@ class CFfmpegSource : public CSource, public IMediaSeeking, public IAMFilterMisc
 
   ULONG GetMiscFlags() override { return AM_FILTER_MISC_FLAGS_IS_SOURCE; }
 
-  // IMediaSeeking
+  // IMediaSeeking, in media time or (with a video stream) in frames.
   HRESULT GetCapabilities(DWORD* capabilities) override;
-  HRESULT CheckCapabilities(DWORD* capabilities) override;
   HRESULT IsFormatSupported(const GUID* format) override;
-  HRESULT QueryPreferredFormat(GUID* format) override;
   HRESULT GetTimeFormat(GUID* format) override;
   HRESULT IsUsingTimeFormat(const GUID* format) override;
   HRESULT SetTimeFormat(const GUID* format) override;
@@ -55,11 +54,8 @@ class CFfmpegSource : public CSource, public IMediaSeeking, public IAMFilterMisc
   HRESULT ConvertTimeFormat(LONGLONG* target, const GUID* target_format, LONGLONG source,
                             const GUID* source_format) override;
   HRESULT SetPositions(LONGLONG* current, DWORD current_flags, LONGLONG* stop, DWORD stop_flags) override;
-  HRESULT GetPositions(LONGLONG* current, LONGLONG* stop) override;
-  HRESULT GetAvailable(LONGLONG* earliest, LONGLONG* latest) override;
   HRESULT SetRate(double rate) override;
   HRESULT GetRate(double* rate) override;
-  HRESULT GetPreroll(LONGLONG* preroll) override;
 
   // The segment the streams play: [start, stop) at rate.
   struct Segment {

@@ -48,26 +48,6 @@ HRESULT CFileSinkHelper::GetCapabilities(DWORD* capabilities) {
   return S_OK;
 }
 
-HRESULT CFileSinkHelper::CheckCapabilities(DWORD* capabilities) {
-  return CheckSeekingCapabilities(kCaps, capabilities);
-}
-
-HRESULT CFileSinkHelper::IsFormatSupported(const GUID* format) {
-  if (!format) return E_POINTER;
-  return *format == TIME_FORMAT_MEDIA_TIME ? S_OK : S_FALSE;
-}
-HRESULT CFileSinkHelper::QueryPreferredFormat(GUID* format) {
-  if (!format) return E_POINTER;
-  *format = TIME_FORMAT_MEDIA_TIME;
-  return S_OK;
-}
-HRESULT CFileSinkHelper::GetTimeFormat(GUID* format) { return QueryPreferredFormat(format); }
-HRESULT CFileSinkHelper::IsUsingTimeFormat(const GUID* format) { return IsFormatSupported(format); }
-HRESULT CFileSinkHelper::SetTimeFormat(const GUID* format) {
-  if (!format) return E_POINTER;
-  return *format == TIME_FORMAT_MEDIA_TIME ? S_OK : E_INVALIDARG;
-}
-
 HRESULT CFileSinkHelper::GetDuration(LONGLONG* duration) {
   if (!duration) return E_POINTER;
   *duration = Duration();
@@ -79,36 +59,13 @@ HRESULT CFileSinkHelper::GetCurrentPosition(LONGLONG* current) {
   *current = Position();
   return S_OK;
 }
-HRESULT CFileSinkHelper::ConvertTimeFormat(LONGLONG* target, const GUID* target_format, LONGLONG source,
-                                           const GUID* source_format) {
-  if (!target) return E_POINTER;
-  auto is_media_time = [](const GUID* f) { return !f || *f == TIME_FORMAT_MEDIA_TIME; };
-  if (!is_media_time(target_format) || !is_media_time(source_format)) return E_INVALIDARG;
-  *target = source;
-  return S_OK;
-}
 HRESULT CFileSinkHelper::SetPositions(LONGLONG*, DWORD, LONGLONG*, DWORD) { return E_NOTIMPL; }
-HRESULT CFileSinkHelper::GetPositions(LONGLONG* current, LONGLONG* stop) {
-  if (current) *current = Position();
-  if (stop) *stop = Duration();
-  return S_OK;
-}
 HRESULT CFileSinkHelper::GetAvailable(LONGLONG* earliest, LONGLONG* latest) {
   if (earliest) *earliest = 0;
   if (latest) *latest = Position();
   return S_OK;
 }
 HRESULT CFileSinkHelper::SetRate(double rate) { return rate == 1.0 ? S_OK : E_NOTIMPL; }
-HRESULT CFileSinkHelper::GetRate(double* rate) {
-  if (!rate) return E_POINTER;
-  *rate = 1.0;
-  return S_OK;
-}
-HRESULT CFileSinkHelper::GetPreroll(LONGLONG* preroll) {
-  if (!preroll) return E_POINTER;
-  *preroll = 0;
-  return S_OK;
-}
 
 void CFileSinkHelper::SetInputConnected(int input, bool connected, LONGLONG upstream_duration) {
   std::lock_guard lock(mutex_);

@@ -25,9 +25,10 @@
 #include <vector>
 
 #include "dshow/control.h"
+#include "dshow/seeking_base.h"
 #include "dshow/unknown_base.h"
 
-class CFileSinkHelper : public CUnknown, public IFileSinkFilter, public IMediaSeeking {
+class CFileSinkHelper : public CUnknown, public IFileSinkFilter, public CMediaTimeSeeking {
  public:
   // outer: the writer filter's owner. max_name_length: the longest name in
   // UTF-16 units that SetFileName accepts (longer: E_INVALIDARG, name kept).
@@ -40,25 +41,14 @@ class CFileSinkHelper : public CUnknown, public IFileSinkFilter, public IMediaSe
   HRESULT GetCurFile(LPOLESTR* file, AM_MEDIA_TYPE* mt) override;
 
   // IMediaSeeking: reports positions (CanGetCurrentPos | CanGetDuration) in
-  // TIME_FORMAT_MEDIA_TIME; it does not seek (SetPositions: E_NOTIMPL).
+  // media time at normal speed; it does not seek (SetPositions: E_NOTIMPL).
   HRESULT GetCapabilities(DWORD* capabilities) override;
-  HRESULT CheckCapabilities(DWORD* capabilities) override;
-  HRESULT IsFormatSupported(const GUID* format) override;
-  HRESULT QueryPreferredFormat(GUID* format) override;
-  HRESULT GetTimeFormat(GUID* format) override;
-  HRESULT IsUsingTimeFormat(const GUID* format) override;
-  HRESULT SetTimeFormat(const GUID* format) override;
   HRESULT GetDuration(LONGLONG* duration) override;
-  HRESULT GetStopPosition(LONGLONG* stop) override;         // the duration
+  HRESULT GetStopPosition(LONGLONG* stop) override;  // the duration
   HRESULT GetCurrentPosition(LONGLONG* current) override;
-  HRESULT ConvertTimeFormat(LONGLONG* target, const GUID* target_format, LONGLONG source,
-                            const GUID* source_format) override;
   HRESULT SetPositions(LONGLONG* current, DWORD current_flags, LONGLONG* stop, DWORD stop_flags) override;
-  HRESULT GetPositions(LONGLONG* current, LONGLONG* stop) override;
-  HRESULT GetAvailable(LONGLONG* earliest, LONGLONG* latest) override;
+  HRESULT GetAvailable(LONGLONG* earliest, LONGLONG* latest) override;  // up to the position
   HRESULT SetRate(double rate) override;
-  HRESULT GetRate(double* rate) override;                   // 1.0
-  HRESULT GetPreroll(LONGLONG* preroll) override;           // 0
 
   // What the writer tells the helper.
   void SetInputConnected(int input, bool connected, LONGLONG upstream_duration);

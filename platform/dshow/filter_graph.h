@@ -15,6 +15,8 @@
 #include "com/ptr.h"
 #include "dshow/critsec.h"
 #include "dshow/event_queue.h"
+#include "dshow/renderer_forwarding.h"
+#include "dshow/seeking_base.h"
 #include "dshow/unknown_base.h"
 
 namespace vs::dshow {
@@ -22,14 +24,11 @@ namespace vs::dshow {
 class CFilterGraph : public CUnknown,
                      public IGraphBuilder,
                      public IMediaControl,
-                     public IMediaSeeking,
-                     public IMediaPosition,
+                     public CWithMediaPosition<CSeekingBase>,
                      public IMediaEventEx,
                      public IMediaEventSink,
                      public IMediaFilter,
-                     public IBasicAudio,
-                     public IBasicVideo,
-                     public IVideoWindow,
+                     public CRendererForwarding,
                      public IVideoFrameStep {
  public:
   explicit CFilterGraph(IUnknown* outer);
@@ -71,9 +70,9 @@ class CFilterGraph : public CUnknown,
   HRESULT SetSyncSource(IReferenceClock* clock) override;
   HRESULT GetSyncSource(IReferenceClock** clock) override;
 
-  // IMediaSeeking
+  // IMediaSeeking over the sources (a graph without a clock: its sinks), and
+  // IMediaPosition over it.
   HRESULT GetCapabilities(DWORD* capabilities) override;
-  HRESULT CheckCapabilities(DWORD* capabilities) override;
   HRESULT IsFormatSupported(const GUID* format) override;
   HRESULT QueryPreferredFormat(GUID* format) override;
   HRESULT GetTimeFormat(GUID* format) override;
@@ -85,24 +84,9 @@ class CFilterGraph : public CUnknown,
   HRESULT ConvertTimeFormat(LONGLONG* target, const GUID* target_format, LONGLONG source,
                             const GUID* source_format) override;
   HRESULT SetPositions(LONGLONG* current, DWORD current_flags, LONGLONG* stop, DWORD stop_flags) override;
-  HRESULT GetPositions(LONGLONG* current, LONGLONG* stop) override;
-  HRESULT GetAvailable(LONGLONG* earliest, LONGLONG* latest) override;
   HRESULT SetRate(double rate) override;
   HRESULT GetRate(double* rate) override;
-  HRESULT GetPreroll(LONGLONG* preroll) override;
-
-  // IMediaPosition
-  HRESULT get_Duration(REFTIME* length) override;
-  HRESULT put_CurrentPosition(REFTIME time) override;
-  HRESULT get_CurrentPosition(REFTIME* time) override;
-  HRESULT get_StopTime(REFTIME* time) override;
-  HRESULT put_StopTime(REFTIME time) override;
-  HRESULT get_PrerollTime(REFTIME* time) override;
-  HRESULT put_PrerollTime(REFTIME time) override;
-  HRESULT put_Rate(double rate) override;
-  HRESULT get_Rate(double* rate) override;
-  HRESULT CanSeekForward(LONG* can) override;
-  HRESULT CanSeekBackward(LONG* can) override;
+  HRESULT put_PrerollTime(REFTIME) override { return S_OK; }  // taken and ignored
 
   // IMediaEvent(Ex)
   HRESULT GetEventHandle(OAEVENT* handle) override;
@@ -117,43 +101,8 @@ class CFilterGraph : public CUnknown,
   // IMediaEventSink
   HRESULT Notify(LONG code, LONG_PTR param1, LONG_PTR param2) override;
 
-  // IBasicAudio (the first audio renderer)
-  HRESULT put_Volume(LONG volume) override;
-  HRESULT get_Volume(LONG* volume) override;
-  HRESULT put_Balance(LONG balance) override;
-  HRESULT get_Balance(LONG* balance) override;
-
-  // IBasicVideo and IVideoWindow (the first video renderer)
-  HRESULT get_AvgTimePerFrame(REFTIME* time) override;
-  HRESULT get_SourceWidth(LONG* width) override;
-  HRESULT get_SourceHeight(LONG* height) override;
-  HRESULT SetSourcePosition(LONG left, LONG top, LONG width, LONG height) override;
-  HRESULT GetSourcePosition(LONG* left, LONG* top, LONG* width, LONG* height) override;
-  HRESULT SetDefaultSourcePosition() override;
-  HRESULT SetDestinationPosition(LONG left, LONG top, LONG width, LONG height) override;
-  HRESULT GetDestinationPosition(LONG* left, LONG* top, LONG* width, LONG* height) override;
-  HRESULT SetDefaultDestinationPosition() override;
-  HRESULT GetVideoSize(LONG* width, LONG* height) override;
-  HRESULT GetCurrentImage(LONG* size, LONG* image) override;
-  HRESULT put_Owner(OAHWND owner) override;
-  HRESULT get_Owner(OAHWND* owner) override;
-  HRESULT put_MessageDrain(OAHWND drain) override;
-  HRESULT get_MessageDrain(OAHWND* drain) override;
-  HRESULT put_WindowStyle(LONG style) override;
-  HRESULT get_WindowStyle(LONG* style) override;
-  HRESULT put_WindowStyleEx(LONG style) override;
-  HRESULT get_WindowStyleEx(LONG* style) override;
-  HRESULT put_AutoShow(LONG auto_show) override;
-  HRESULT get_AutoShow(LONG* auto_show) override;
-  HRESULT put_Visible(LONG visible) override;
-  HRESULT get_Visible(LONG* visible) override;
-  HRESULT put_BorderColor(LONG colour) override;
-  HRESULT get_BorderColor(LONG* colour) override;
-  HRESULT SetWindowForeground(LONG focus) override;
-  HRESULT SetWindowPosition(LONG left, LONG top, LONG width, LONG height) override;
-  HRESULT GetWindowPosition(LONG* left, LONG* top, LONG* width, LONG* height) override;
-  HRESULT put_FullScreenMode(LONG full_screen) override;
-  HRESULT get_FullScreenMode(LONG* full_screen) override;
+  // IBasicAudio, IBasicVideo and IVideoWindow: the first renderer offering
+  // each (CRendererForwarding).
 
   // IVideoFrameStep (the first video renderer; the graph pauses first)
   HRESULT Step(DWORD frames, IUnknown* step_object) override;
@@ -187,6 +136,7 @@ class CFilterGraph : public CUnknown,
   REFERENCE_TIME StreamTime();
   template <class T>
   ComPtr<T> FirstWith();
+  ComPtr<IUnknown> FirstOffering(REFIID iid) override;
 
   CCritSec lock_;  // membership, connections and state
   std::vector<Member> members_;

@@ -63,12 +63,6 @@ HRESULT CFilterGraph::GetCapabilities(DWORD* capabilities) {
   return S_OK;
 }
 
-HRESULT CFilterGraph::CheckCapabilities(DWORD* capabilities) {
-  DWORD have = 0;
-  GetCapabilities(&have);
-  return CheckSeekingCapabilities(have, capabilities);
-}
-
 HRESULT CFilterGraph::IsFormatSupported(const GUID* format) {
   if (!format) return E_POINTER;
   if (*format == TIME_FORMAT_MEDIA_TIME) return S_OK;
@@ -236,21 +230,6 @@ HRESULT CFilterGraph::SetPositions(LONGLONG* current, DWORD current_flags, LONGL
   return result;
 }
 
-HRESULT CFilterGraph::GetPositions(LONGLONG* current, LONGLONG* stop) {
-  if (current) {
-    HRESULT hr = GetCurrentPosition(current);
-    if (FAILED(hr)) return hr;
-  }
-  if (stop) return GetStopPosition(stop);
-  return S_OK;
-}
-
-HRESULT CFilterGraph::GetAvailable(LONGLONG* earliest, LONGLONG* latest) {
-  if (earliest) *earliest = 0;
-  if (latest) return GetDuration(latest);
-  return S_OK;
-}
-
 HRESULT CFilterGraph::SetRate(double rate) {
   if (!(rate > 0) || !std::isfinite(rate)) return E_INVALIDARG;
   CAutoLock lock(&lock_);
@@ -277,69 +256,6 @@ HRESULT CFilterGraph::GetRate(double* rate) {
   if (!rate) return E_POINTER;
   CAutoLock lock(&lock_);
   *rate = rate_;
-  return S_OK;
-}
-
-HRESULT CFilterGraph::GetPreroll(LONGLONG* preroll) {
-  if (!preroll) return E_POINTER;
-  *preroll = 0;
-  return S_OK;
-}
-
-// ---- IMediaPosition: seconds over the calls above ---------------------------
-
-namespace {
-REFTIME Seconds(LONGLONG t) { return static_cast<double>(t) / 1e7; }
-LONGLONG Units(REFTIME s) { return static_cast<LONGLONG>(std::llround(s * 1e7)); }
-}  // namespace
-
-HRESULT CFilterGraph::get_Duration(REFTIME* length) {
-  if (!length) return E_POINTER;
-  LONGLONG d = 0;
-  HRESULT hr = GetDuration(&d);
-  if (SUCCEEDED(hr)) *length = Seconds(d);
-  return hr;
-}
-HRESULT CFilterGraph::put_CurrentPosition(REFTIME time) {
-  LONGLONG t = Units(time);
-  return SetPositions(&t, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
-}
-HRESULT CFilterGraph::get_CurrentPosition(REFTIME* time) {
-  if (!time) return E_POINTER;
-  LONGLONG t = 0;
-  HRESULT hr = GetCurrentPosition(&t);
-  if (SUCCEEDED(hr)) *time = Seconds(t);
-  return hr;
-}
-HRESULT CFilterGraph::get_StopTime(REFTIME* time) {
-  if (!time) return E_POINTER;
-  LONGLONG t = 0;
-  HRESULT hr = GetStopPosition(&t);
-  if (SUCCEEDED(hr)) *time = Seconds(t);
-  return hr;
-}
-HRESULT CFilterGraph::put_StopTime(REFTIME time) {
-  LONGLONG t = Units(time);
-  return SetPositions(nullptr, AM_SEEKING_NoPositioning, &t, AM_SEEKING_AbsolutePositioning);
-}
-HRESULT CFilterGraph::get_PrerollTime(REFTIME* time) {
-  if (!time) return E_POINTER;
-  *time = 0;
-  return S_OK;
-}
-HRESULT CFilterGraph::put_PrerollTime(REFTIME) { return S_OK; }
-HRESULT CFilterGraph::put_Rate(double rate) { return SetRate(rate); }
-HRESULT CFilterGraph::get_Rate(double* rate) { return GetRate(rate); }
-HRESULT CFilterGraph::CanSeekForward(LONG* can) {
-  if (!can) return E_POINTER;
-  DWORD caps = AM_SEEKING_CanSeekForwards;
-  *can = CheckCapabilities(&caps) == S_OK ? OATRUE : OAFALSE;
-  return S_OK;
-}
-HRESULT CFilterGraph::CanSeekBackward(LONG* can) {
-  if (!can) return E_POINTER;
-  DWORD caps = AM_SEEKING_CanSeekBackwards;
-  *can = CheckCapabilities(&caps) == S_OK ? OATRUE : OAFALSE;
   return S_OK;
 }
 

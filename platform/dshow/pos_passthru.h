@@ -14,51 +14,22 @@
 #include <mutex>
 
 #include "dshow/control.h"
+#include "dshow/seeking_base.h"
 #include "dshow/unknown_base.h"
 
-class CPosPassThru : public CUnknown, public IMediaSeeking, public IMediaPosition {
+class CPosPassThru : public CUnknown, public CWithMediaPosition<CForwardedSeeking> {
  public:
   // outer: the filter's owner, so IUnknown calls reach the filter.
   CPosPassThru(const char* name, IUnknown* outer, HRESULT* result, IPin* pin);
   DECLARE_IUNKNOWN
   HRESULT NonDelegatingQueryInterface(REFIID iid, void** object) override;
 
-  // IMediaSeeking, forwarded upstream (E_NOTIMPL when the upstream does not seek).
-  HRESULT GetCapabilities(DWORD* capabilities) override;
-  HRESULT CheckCapabilities(DWORD* capabilities) override;
-  HRESULT IsFormatSupported(const GUID* format) override;
-  HRESULT QueryPreferredFormat(GUID* format) override;
-  HRESULT GetTimeFormat(GUID* format) override;
-  HRESULT IsUsingTimeFormat(const GUID* format) override;
-  HRESULT SetTimeFormat(const GUID* format) override;
-  HRESULT GetDuration(LONGLONG* duration) override;
-  HRESULT GetStopPosition(LONGLONG* stop) override;
-  HRESULT GetCurrentPosition(LONGLONG* current) override;
-  HRESULT ConvertTimeFormat(LONGLONG* target, const GUID* target_format, LONGLONG source,
-                            const GUID* source_format) override;
-  HRESULT SetPositions(LONGLONG* current, DWORD current_flags, LONGLONG* stop, DWORD stop_flags) override;
-  HRESULT GetPositions(LONGLONG* current, LONGLONG* stop) override;
-  HRESULT GetAvailable(LONGLONG* earliest, LONGLONG* latest) override;
-  HRESULT SetRate(double rate) override;
-  HRESULT GetRate(double* rate) override;
-  HRESULT GetPreroll(LONGLONG* preroll) override;
-
-  // IMediaPosition, in seconds, over the IMediaSeeking calls.
-  HRESULT get_Duration(REFTIME* length) override;
-  HRESULT put_CurrentPosition(REFTIME time) override;
-  HRESULT get_CurrentPosition(REFTIME* time) override;
-  HRESULT get_StopTime(REFTIME* time) override;
-  HRESULT put_StopTime(REFTIME time) override;
-  HRESULT get_PrerollTime(REFTIME* time) override;
-  HRESULT put_PrerollTime(REFTIME time) override;
-  HRESULT put_Rate(double rate) override;
-  HRESULT get_Rate(double* rate) override;
-  HRESULT CanSeekForward(LONG* can) override;
-  HRESULT CanSeekBackward(LONG* can) override;
+  // IMediaSeeking is forwarded upstream (E_NOTIMPL when the upstream does not
+  // seek).
 
  protected:
   // The upstream IMediaSeeking (AddRef'ed into *seeking), E_NOTIMPL without one.
-  HRESULT GetPeerSeeking(IMediaSeeking** seeking);
+  HRESULT GetPeerSeeking(IMediaSeeking** seeking) override;
   IPin* m_pPin;  // not AddRef'ed: owned by the same filter
 };
 
@@ -72,7 +43,6 @@ class CRendererPosPassThru : public CPosPassThru {
   HRESULT GetMediaTime(LONGLONG* start, LONGLONG* end);  // S_FALSE when none registered
 
   HRESULT GetCurrentPosition(LONGLONG* current) override;
-  HRESULT get_CurrentPosition(REFTIME* time) override;
 
  private:
   std::mutex mutex_;

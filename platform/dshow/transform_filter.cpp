@@ -1,5 +1,7 @@
 #include "dshow/transform_filter.h"
 
+#include <algorithm>
+
 // ---- CTransformInputPin --------------------------------------------------
 
 CTransformInputPin::CTransformInputPin(const char* object_name, CTransformFilter* filter, HRESULT* result,
@@ -230,6 +232,17 @@ HRESULT CTransformFilter::InitializeOutputSample(IMediaSample* in, IMediaSample*
   if (SUCCEEDED(in->GetMediaTime(&ms, &me))) sample->SetMediaTime(&ms, &me);
   *out = sample;
   return S_OK;
+}
+
+HRESULT CTransformFilter::RequireBuffers(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request, LONG buffers,
+                                         LONG bytes) {
+  request->cBuffers = std::max<LONG>(request->cBuffers, buffers);
+  request->cbBuffer = std::max<LONG>(request->cbBuffer, bytes);
+  request->cbAlign = std::max<LONG>(request->cbAlign, 1);
+  ALLOCATOR_PROPERTIES actual{};
+  HRESULT hr = allocator->SetProperties(request, &actual);
+  if (FAILED(hr)) return hr;
+  return actual.cbBuffer < request->cbBuffer ? E_FAIL : S_OK;
 }
 
 void CTransformFilter::NotifyStreamError(HRESULT hr) {

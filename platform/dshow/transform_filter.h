@@ -100,6 +100,9 @@ class CTransformFilter : public CBaseFilter {
   HRESULT InitializeOutputSample(IMediaSample* in, IMediaSample** out);
   // Reports a stream failure to the graph once per run.
   void NotifyStreamError(HRESULT hr);
+  // For DecideBufferSize: at least buffers buffers of bytes each; E_FAIL
+  // when the allocator gives smaller ones.
+  static HRESULT RequireBuffers(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request, LONG buffers, LONG bytes);
   // After Transform: delivers out (S_OK), drops it (S_FALSE) or reports the
   // failure; the result for Receive.
   HRESULT DeliverTransformed(HRESULT transformed, IMediaSample* out);

@@ -1,25 +1,15 @@
 // A background-music file on the audio track.
 #pragma once
-#include "clips/clip_base.h"
+#include "clips/clip_kind.h"
 
-class CClipBgm : public CClipBase {
+class CClipBgm : public CClipKind<CClipBgm, CClipFromFile> {
  public:
   CClipBgm();
-  ~CClipBgm() override;
+  const char* PropertyDialog() const { return "CPropertyBgm"; }
+  void CopyOwnFieldsTo(CClipBase* target, bool copyBitmap, bool copyLink) const;
 
-  int ShowProperty(int openedFromTimeline) override;
-  CClipBase* CreateNew() const override;
-  CClipBase* Clone(bool copyBitmap, bool copyLink) const override;
-  CClipBase* CopyTo(CClipBase* target, bool copyBitmap, bool copyLink) const override;
-
-  void SetFileTitle(const std::string& value) override { m_strFileTitle = value; }
-  const std::string& GetFileTitle() const override { return m_strFileTitle; }
-  void SetExtraValue(std::int32_t value) override { m_nExtraValue = value; }
-  std::int32_t GetExtraValue() const override { return m_nExtraValue; }
   void SetVolume(std::int32_t value) override { m_nVolume = value; }
   std::int32_t GetVolume() const override { return m_nVolume; }
 
-  std::string m_strFileTitle;
-  std::int32_t m_nExtraValue = 0;
   std::int32_t m_nVolume = 100;
 };

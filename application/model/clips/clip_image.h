@@ -1,16 +1,12 @@
 // An image decoration on the overlay track.
 #pragma once
-#include "clips/clip_base.h"
+#include "clips/clip_kind.h"
 
-class CClipImage : public CClipBase {
+class CClipImage : public CClipKind<CClipImage> {
  public:
   CClipImage();
-  ~CClipImage() override;
-
-  int ShowProperty(int openedFromTimeline) override;
-  CClipBase* CreateNew() const override;
-  CClipBase* Clone(bool copyBitmap, bool copyLink) const override;
-  CClipBase* CopyTo(CClipBase* target, bool copyBitmap, bool copyLink) const override;
+  const char* PropertyDialog() const { return "CPropertyImage"; }
+  void CopyOwnFieldsTo(CClipBase* target, bool copyBitmap, bool copyLink) const;
 
   void SetFillColor(ClipColor value) override { m_clrFill = value; }
   ClipColor GetFillColor() const override { return m_clrFill; }

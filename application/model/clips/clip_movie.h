@@ -2,15 +2,11 @@
 #pragma once
 #include "clips/clip_photo.h"
 
-class CClipMovie : public CClipPhoto {
+class CClipMovie : public CClipKind<CClipMovie, CClipPhoto> {
  public:
   CClipMovie();
-  ~CClipMovie() override;
-
-  int ShowProperty(int openedFromTimeline) override;
-  CClipBase* CreateNew() const override;
-  CClipBase* Clone(bool copyBitmap, bool copyLink) const override;
-  CClipBase* CopyTo(CClipBase* target, bool copyBitmap, bool copyLink) const override;
+  const char* PropertyDialog() const { return "CPropertyMovie"; }
+  void CopyOwnFieldsTo(CClipBase* target, bool copyBitmap, bool copyLink) const;
 
   void SetVolume(std::int32_t value) override { m_nVolume = value; }
   std::int32_t GetVolume() const override { return m_nVolume; }

@@ -1,21 +1,13 @@
 // A still picture on the main track; the movie clip builds on it.
 #pragma once
-#include "clips/clip_base.h"
+#include "clips/clip_kind.h"
 
-class CClipPhoto : public CClipBase {
+class CClipPhoto : public CClipKind<CClipPhoto, CClipFromFile> {
  public:
   CClipPhoto();
-  ~CClipPhoto() override;
+  const char* PropertyDialog() const { return "CPropertyPhoto"; }
+  void CopyOwnFieldsTo(CClipBase* target, bool copyBitmap, bool copyLink) const;
 
-  int ShowProperty(int openedFromTimeline) override;
-  CClipBase* CreateNew() const override;
-  CClipBase* Clone(bool copyBitmap, bool copyLink) const override;
-  CClipBase* CopyTo(CClipBase* target, bool copyBitmap, bool copyLink) const override;
-
-  void SetFileTitle(const std::string& value) override { m_strFileTitle = value; }
-  const std::string& GetFileTitle() const override { return m_strFileTitle; }
-  void SetExtraValue(std::int32_t value) override { m_nExtraValue = value; }
-  std::int32_t GetExtraValue() const override { return m_nExtraValue; }
   void SetThumbnail(ClipBitmapPtr bitmap) override { m_hThumbnail = std::move(bitmap); }
   const ClipBitmap* GetThumbnail() const override { return m_hThumbnail.get(); }
   void SetLinkedClip(CClipBase* clip) override { m_pTransClip = clip; }
@@ -24,15 +16,11 @@ class CClipPhoto : public CClipBase {
   void SetOriginalPath(const std::string& value) override { m_strOriginalPath = value; }
   const std::string& GetOriginalPath() const override { return m_strOriginalPath; }
 
-  std::string m_strFileTitle;
-  std::int32_t m_nExtraValue = 0;
   ClipBitmapPtr m_hThumbnail;
   CClipBase* m_pTransClip = nullptr;  // not owned; kept by the main-track manager
   std::string m_strOriginalPath;
 
  protected:
-  // Copies the photo fields (shared with the movie clip).
-  void CopyPhotoFieldsTo(CClipBase* target, bool copyBitmap, bool copyLink) const;
   // For the movie clip, which starts with no length.
   struct NoDefaultLength {};
   explicit CClipPhoto(NoDefaultLength);

@@ -1,34 +1,18 @@
 #include "clips/clip_text.h"
 
-#include "clips/property_dialogs.h"
-
 namespace {
 const std::string kNoLine;
 }  // namespace
 
 CClipText::CClipText() { InitCodes("Zentaril TextClip", CLIP_TYPE_TEXT, CLIP_TRACK_OVERLAY, CLIP_LIST_TEXT); }
 
-CClipText::~CClipText() = default;
-
-int CClipText::ShowProperty(int fromTimeline) {
+const char* CClipText::PropertyDialog() const {
   static const char* const kDialogs[] = {"CPropertyTextBase", "CPropertyTextTitle", "CPropertyTextNews",
                                          "CPropertyTextBalloon", "CPropertyTextAction"};
-  if (m_nSubKind < 0 || m_nSubKind > 4) return 0;
-  return RunPropertyDialog(kDialogs[m_nSubKind], this, fromTimeline);
+  return m_nSubKind >= 0 && m_nSubKind <= 4 ? kDialogs[m_nSubKind] : nullptr;
 }
 
-CClipBase* CClipText::CreateNew() const { return new CClipText(); }
-
-CClipBase* CClipText::Clone(bool copyBitmap, bool copyLink) const { return CloneViaCopy(copyBitmap, copyLink); }
-
-CClipBase* CClipText::CopyTo(CClipBase* target, bool, bool) const {
-  if (!target) return nullptr;
-  CopyBaseFieldsTo(target);
-  CopyTextFieldsTo(target);
-  return target;
-}
-
-void CClipText::CopyTextFieldsTo(CClipBase* target) const {
+void CClipText::CopyOwnFieldsTo(CClipBase* target, bool, bool) const {
   target->SetText(0, m_strText[0]);
   target->SetText(1, m_strText[1]);
   target->SetFontName(m_strFontName);

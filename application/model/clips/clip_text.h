@@ -1,17 +1,14 @@
 // A caption on the overlay track: two lines of text with font, colours,
 // position and alignment. The title clip builds on it.
 #pragma once
-#include "clips/clip_base.h"
+#include "clips/clip_kind.h"
 
-class CClipText : public CClipBase {
+class CClipText : public CClipKind<CClipText> {
  public:
   CClipText();
-  ~CClipText() override;
-
-  int ShowProperty(int openedFromTimeline) override;
-  CClipBase* CreateNew() const override;
-  CClipBase* Clone(bool copyBitmap, bool copyLink) const override;
-  CClipBase* CopyTo(CClipBase* target, bool copyBitmap, bool copyLink) const override;
+  // The dialog of the caption's sub-kind (0 to 4), none for others.
+  const char* PropertyDialog() const;
+  void CopyOwnFieldsTo(CClipBase* target, bool copyBitmap, bool copyLink) const;
 
   // A caption has exactly lines 0 and 1; other indexes are ignored on writes
   // and read as an empty text.
@@ -55,7 +52,4 @@ class CClipText : public CClipBase {
   std::int32_t m_nHorzAlign = 1;
   std::int32_t m_nVertAlign = 1;
   std::int32_t m_nBalloonTail = 0;
-
- protected:
-  void CopyTextFieldsTo(CClipBase* target) const;
 };

@@ -2,15 +2,12 @@
 #pragma once
 #include "clips/clip_text.h"
 
-class CClipTitle : public CClipText {
+class CClipTitle : public CClipKind<CClipTitle, CClipText> {
  public:
   CClipTitle();
-  ~CClipTitle() override;
-
-  int ShowProperty(int openedFromTimeline) override;
-  CClipBase* CreateNew() const override;
-  CClipBase* Clone(bool copyBitmap, bool copyLink) const override;
-  CClipBase* CopyTo(CClipBase* target, bool copyBitmap, bool copyLink) const override;
+  // The opening or ending title's dialog, none for another sub-kind.
+  const char* PropertyDialog() const;
+  void CopyOwnFieldsTo(CClipBase* target, bool copyBitmap, bool copyLink) const;
 
   void SetThumbnail(ClipBitmapPtr bitmap) override { m_hBackground = std::move(bitmap); }
   const ClipBitmap* GetThumbnail() const override { return m_hBackground.get(); }

@@ -1,19 +1,15 @@
 // A transition leading into a main clip (its owner) on the main track.
 #pragma once
-#include "clips/clip_base.h"
+#include "clips/clip_kind.h"
 
-class CClipTrans : public CClipBase {
+class CClipTrans : public CClipKind<CClipTrans> {
  public:
   CClipTrans();
-  ~CClipTrans() override;
+  const char* PropertyDialog() const { return "CPropertyTrans"; }
+  void CopyOwnFieldsTo(CClipBase* target, bool copyBitmap, bool copyLink) const;
 
   // A transition is never grabbed by the timeline's hit test.
   int HitTest(CTimeMedia) const override { return -1; }
-  int ShowProperty(int openedFromTimeline) override;
-  CClipBase* CreateNew() const override;
-  CClipBase* Clone(bool copyBitmap, bool copyLink) const override;
-  CClipBase* CopyTo(CClipBase* target, bool copyBitmap, bool copyLink) const override;
-
   void SetLinkedClip(CClipBase* clip) override { m_pOwnerClip = clip; }
   CClipBase* GetLinkedClip() const override { return m_pOwnerClip; }
 

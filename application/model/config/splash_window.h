@@ -1,7 +1,7 @@
-// The opening (splash) window belongs to the application shell. Until the
-// window layer exists the configuration creates it through this narrow
-// factory: the shell registers a function that builds and shows the window
-// (400 x 295 pixels, one background image, "Version  a.b").
+// The opening (splash) window belongs to the application shell, which the
+// model does not include: the configuration creates it through this narrow
+// factory, for which the shell registers a function that builds and shows the
+// window (400 x 295 pixels, one background image, "Version  a.b").
 #pragma once
 #include <functional>
 #include <memory>

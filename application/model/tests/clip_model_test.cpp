@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <typeinfo>
+
 #include <memory>
 
 #include "clips/clip_durations.h"
@@ -120,6 +123,88 @@ TEST(ClipModel, CloneCopiesBitmapAndLinkOnRequest) {
   EXPECT_EQ(movieCopy->GetVolume(), 37);
   EXPECT_EQ(movieCopy->m_llEffectId, 123456789012LL);
   EXPECT_NE(dynamic_cast<CClipMovie*>(movieCopy.get()), nullptr);
+}
+
+// Every kind's copy is of its own class and carries the fields it adds and
+// those of the class it builds on (the movie a photo's, the title a caption's).
+TEST(ClipModel, CopiesCarryEveryFieldOfTheirKind) {
+  struct Case {
+    const char* kind;
+    std::function<CClipBase*()> make;
+    std::function<void(CClipBase&)> set;
+    std::function<void(const CClipBase&)> expect;
+  };
+  auto file_fields = [](CClipBase& c) {
+    c.SetFileTitle("title");
+    c.SetExtraValue(9);
+  };
+  auto expect_file_fields = [](const CClipBase& c) {
+    EXPECT_EQ(c.GetFileTitle(), "title");
+    EXPECT_EQ(c.GetExtraValue(), 9);
+  };
+  auto caption_fields = [](CClipBase& c) {
+    c.SetText(1, "second");
+    c.SetFontColor(0x123456);
+    c.SetBalloonTail(2);
+  };
+  auto expect_caption_fields = [](const CClipBase& c) {
+    EXPECT_EQ(c.GetText(1), "second");
+    EXPECT_EQ(c.GetFontColor(), 0x123456u);
+    EXPECT_EQ(c.GetBalloonTail(), 2);
+  };
+  const Case cases[] = {
+      {"bgm", [] { return new CClipBgm; },
+       [&](CClipBase& c) {
+         file_fields(c);
+         c.SetVolume(12);
+       },
+       [&](const CClipBase& c) {
+         expect_file_fields(c);
+         EXPECT_EQ(c.GetVolume(), 12);
+       }},
+      {"photo", [] { return new CClipPhoto; },
+       [&](CClipBase& c) {
+         file_fields(c);
+         c.SetOriginalPath("/o.jpg");
+       },
+       [&](const CClipBase& c) {
+         expect_file_fields(c);
+         EXPECT_EQ(c.GetOriginalPath(), "/o.jpg");
+       }},
+      {"movie", [] { return new CClipMovie; },
+       [&](CClipBase& c) {
+         file_fields(c);
+         c.SetOriginalPath("/o.avi");
+         c.SetVolume(40);
+       },
+       [&](const CClipBase& c) {
+         expect_file_fields(c);
+         EXPECT_EQ(c.GetOriginalPath(), "/o.avi");
+         EXPECT_EQ(c.GetVolume(), 40);
+       }},
+      {"image", [] { return new CClipImage; },
+       [](CClipBase& c) {
+         c.SetFillColor(0x00FF00);
+         c.SetPositionRect({1, 2, 3, 4});
+       },
+       [](const CClipBase& c) {
+         EXPECT_EQ(c.GetFillColor(), 0x00FF00u);
+         EXPECT_EQ(c.GetPositionRect().right, 3);
+       }},
+      {"text", [] { return new CClipText; }, caption_fields, expect_caption_fields},
+      {"title", [] { return new CClipTitle; }, caption_fields, expect_caption_fields},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    std::unique_ptr<CClipBase> clip(c.make());
+    clip->m_strPath = "/media/file";
+    c.set(*clip);
+    std::unique_ptr<CClipBase> copy(clip->Clone(false, false));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(typeid(*copy), typeid(*clip));
+    EXPECT_EQ(copy->m_strPath, "/media/file");
+    c.expect(*copy);
+  }
 }
 
 TEST(ClipModel, PropertyDialogsRunThroughTheirLaunchers) {
