@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,13 @@ void VerticalGradient(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom) {
   cairo_pattern_add_color_stop_rgb(p, 1, bottom.r, bottom.g, bottom.b);
   cairo_set_source(cr, p);
   cairo_pattern_destroy(p);
+}
+
+// Fills the closed path through the points with the current source.
+void FillPolygon(cairo_t* cr, std::initializer_list<std::pair<double, double>> points) {
+  for (auto [x, y] : points) cairo_line_to(cr, x, y);
+  cairo_close_path(cr);
+  cairo_fill(cr);
 }
 
 Rgb Lighter(Rgb c, double by) { return Rgb{c.r + (1 - c.r) * by, c.g + (1 - c.g) * by, c.b + (1 - c.b) * by}; }
@@ -354,11 +362,7 @@ Picture DemoLogo() {
     VerticalGradient(cr, 0, 80, palette::kCaptionTop, palette::kCaptionBottom);
     cairo_paint(cr);
     cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_move_to(cr, 48, 24);
-    cairo_line_to(cr, 76, 40);
-    cairo_line_to(cr, 48, 56);
-    cairo_close_path(cr);
-    cairo_fill(cr);
+    FillPolygon(cr, {{48, 24}, {76, 40}, {48, 56}});
   };
   return p;
 }
@@ -414,13 +418,7 @@ Picture MediaMarker(bool movie, int image) {
       // A landscape: a mountain under a sun.
       cairo_arc(cr, 14, 6, 2.5, 0, 2 * M_PI);
       cairo_fill(cr);
-      cairo_move_to(cr, 2, 17);
-      cairo_line_to(cr, 8, 7);
-      cairo_line_to(cr, 12, 13);
-      cairo_line_to(cr, 14, 10);
-      cairo_line_to(cr, 18, 17);
-      cairo_close_path(cr);
-      cairo_fill(cr);
+      FillPolygon(cr, {{2, 17}, {8, 7}, {12, 13}, {14, 10}, {18, 17}});
     }
   };
   return p;
@@ -437,13 +435,10 @@ Picture TitleCard(int ending) {
     SetColour(cr, palette::kCaptionText);
     if (ending) {
       cairo_rectangle(cr, 44, 14, 17, 17);
+      cairo_fill(cr);
     } else {
-      cairo_move_to(cr, 45, 13);
-      cairo_line_to(cr, 62, 22.5);
-      cairo_line_to(cr, 45, 32);
-      cairo_close_path(cr);
+      FillPolygon(cr, {{45, 13}, {62, 22.5}, {45, 32}});
     }
-    cairo_fill(cr);
     SetColour(cr, palette::kSubtleText);
     cairo_rectangle(cr, 20, 44, 65, 6);
     cairo_rectangle(cr, 30, 56, 45, 6);
