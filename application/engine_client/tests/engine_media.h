@@ -151,6 +151,14 @@ struct Frame {
   }
 };
 
+// How many pixels of a frame lie within `tolerance` of a colour.
+inline int CountNear(const Frame& f, Rgb colour, int tolerance) {
+  int count = 0;
+  for (int y = 0; y < f.height; ++y)
+    for (int x = 0; x < f.width; ++x) count += Distance(f.At(x, y), colour) <= tolerance;
+  return count;
+}
+
 inline std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});

@@ -28,6 +28,11 @@ constexpr double kFrameRate = 15.0;
 constexpr std::int32_t kProjectMs = 8000;
 constexpr std::int32_t kFirstFadeMiddle = 3000, kPhotoAlone = 3850, kCaptionTime = 1750, kGreenAlone = 5100;
 const Rgb kRed{192, 32, 32}, kBlue{32, 32, 192}, kGreen{32, 160, 32}, kGrey{128, 128, 128};
+// Colours of the effect data's pictures and of the titles' defaults.
+const Rgb kWhite{251, 253, 250}, kTitleBlue{0, 0, 255}, kFrameOrange{241, 165, 36}, kShapeRed{230, 57, 70},
+    kAnimationPurple{131, 56, 236};
+// The news band's blue at 210/255 over the green movie.
+const Rgb kNewsBandOverGreen{36, 85, 148};
 // The caption's centre, in the red movie's top-left quarter.
 constexpr int kCaptionX = 80, kCaptionY = 60;
 constexpr int kGreyEffect = 8;
@@ -248,6 +253,44 @@ TEST_F(ProjectThroughTheEngine, EncodesEveryKindOfClipToMp4AndWmv) {
     EXPECT_GT(Distance(grey, kBlue), 60);
     // The photo as it is once the effect ends.
     EXPECT_LE(Distance(at(kPhotoAlone + 500).At(160, 120), kBlue), c.tolerance);
+
+    // The opening and ending titles (full-frame fade titles) hide their
+    // grey picture behind a white backdrop with the text on it.
+    for (std::int32_t ms : {500, kProjectMs - 500}) {
+      const Frame titled = at(ms);
+      EXPECT_LE(Distance(titled.At(300, 20), kWhite), c.tolerance) << ms;
+      EXPECT_LE(Distance(titled.At(20, 220), kWhite), c.tolerance) << ms;
+      EXPECT_GT(CountNear(titled, kTitleBlue, 64), 50) << ms;
+    }
+    // Over the green movie: the row title, the balloon and the picture frame
+    // for 800 ms, then the movie with only the logo, then the news band, the
+    // action picture, the animation and the sprite. Each probe lies where
+    // only its own item draws.
+    const Frame first = at(kGreenAlone + 400), gap = at(kGreenAlone + 900), second = at(kGreenAlone + 1400);
+    struct Probe {
+      const char* item;
+      const Frame& frame;
+      int x, y;
+      Rgb colour;
+    } probes[] = {
+        {"picture frame's border", first, 12, 60, kFrameOrange},
+        {"picture frame's outer edge", first, 160, 2, kWhite},
+        {"row title's band", first, 30, 118, kWhite},
+        {"balloon", first, 200, 30, kWhite},
+        {"sprite", second, 160, 100, kShapeRed},
+        {"action picture", second, 50, 150, kShapeRed},
+        {"action picture's star", second, 80, 180, kWhite},
+        {"news band", second, 20, 200, kNewsBandOverGreen},
+    };
+    for (const Probe& p : probes) {
+      EXPECT_LE(Distance(p.frame.At(p.x, p.y), p.colour), c.tolerance) << p.item;
+      EXPECT_LE(Distance(gap.At(p.x, p.y), kGreen), c.tolerance) << p.item << " in the gap";
+    }
+    // The animation's six-pointed star turns from frame to frame: counted.
+    EXPECT_GT(CountNear(second, kAnimationPurple, c.tolerance), 1000);
+    EXPECT_EQ(CountNear(gap, kAnimationPurple, c.tolerance), 0);
+    // The logo over every main clip, the gap included.
+    for (const Frame* f : {&first, &gap, &second}) EXPECT_GT(Distance(f->At(250, 200), kGreen), 80);
 
     // The music at full volume, then at 40 %.
     const double loud = HighToneLevel(out, 0.5, 3.0, scratch), soft = HighToneLevel(out, 4.5, 3.0, scratch);
