@@ -6,8 +6,10 @@
 // of the program's effect data. Goals: under 2000 us a frame for the text
 // types (1000-2004), under 4000 us for the backdrops (3000-3006) and the
 // pictures (4000-4005, overlay stills and sequences), under 1000 us for a
-// sprite overlay. The load average is printed first: figures taken while the
-// machine is busier than its cores are not to be trusted.
+// sprite overlay (judged on the clock). The load average is printed first:
+// clock figures taken while the machine is busier than its cores are not to
+// be trusted; the thread's processor time beside them suffers much less.
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -31,24 +33,33 @@ constexpr LONG kW = 1280, kH = 720;
 
 const std::string kData = std::string(VISTREL_PROGRAM_DIR) + "/effect_data/";
 
+// Microseconds a frame: on the clock, and on this thread's processor time,
+// which a machine busier than its cores inflates far less.
 struct Timing {
-  double us = -1;
+  double wall = -1, cpu = -1;
 };
 
+double ThreadCpuMicroseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return now.tv_sec * 1e6 + now.tv_nsec / 1e3;
+}
+
 // Runs frames of a transform over a fixed input and answers the time a frame.
-double Time(IDXEffect* effect, IDXTransform* transform, int frames) {
-  if (FAILED(transform->Setup(1, kW, kH))) return -1;
+Timing Time(IDXEffect* effect, IDXTransform* transform, int frames) {
+  if (FAILED(transform->Setup(1, kW, kH))) return {};
   std::vector<std::uint32_t> in(static_cast<std::size_t>(kW) * kH, 0xFF336699), out(in.size());
   DXFrame input{reinterpret_cast<BYTE*>(in.data()), kW, kH, kW * 4};
   DXFrame output{reinterpret_cast<BYTE*>(out.data()), kW, kH, kW * 4};
   for (int i = 0; i < 5; ++i) transform->Execute(&input, 1, &output);  // fonts, pictures and caches warm
   const auto start = std::chrono::steady_clock::now();
+  const double cpu_start = ThreadCpuMicroseconds();
   for (int i = 0; i < frames; ++i) {
     effect->put_Progress(static_cast<FLOAT>(i % 100) / 100);
     transform->Execute(&input, 1, &output);
   }
   const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
-  return spent.count() / frames;
+  return {spent.count() / frames, (ThreadCpuMicroseconds() - cpu_start) / frames};
 }
 
 void PutString(IMMEffect* effect, const std::u16string& text) {
@@ -59,9 +70,9 @@ void PutString(IMMEffect* effect, const std::u16string& text) {
   VariantClear(&value);
 }
 
-double Caption(LONG type, const std::u16string& text, int frames) {
+Timing Caption(LONG type, const std::u16string& text, int frames) {
   IMMEffect* raw = nullptr;
-  if (FAILED(vs::CreateDXObject<CMMEffect>(nullptr, IID_IMMEffect, reinterpret_cast<void**>(&raw)))) return -1;
+  if (FAILED(vs::CreateDXObject<CMMEffect>(nullptr, IID_IMMEffect, reinterpret_cast<void**>(&raw)))) return {};
   auto effect = ComPtr<IMMEffect>::Adopt(raw);
   effect->put_Type(type);
   PutString(effect.Get(), text);
@@ -83,9 +94,9 @@ double Caption(LONG type, const std::u16string& text, int frames) {
   return Time(effect.Get(), ComPtr<IMMEffect>(effect).As<IDXTransform>().Get(), frames);
 }
 
-double Overlay(LONG type, const std::string& path, LONG point_x, LONG point_y, LONG width, int frames) {
+Timing Overlay(LONG type, const std::string& path, LONG point_x, LONG point_y, LONG width, int frames) {
   ISpaceEffect* raw = nullptr;
-  if (FAILED(vs::CreateDXObject<CSpaceEffect>(nullptr, IID_ISpaceEffect, reinterpret_cast<void**>(&raw)))) return -1;
+  if (FAILED(vs::CreateDXObject<CSpaceEffect>(nullptr, IID_ISpaceEffect, reinterpret_cast<void**>(&raw)))) return {};
   auto effect = ComPtr<ISpaceEffect>::Adopt(raw);
   effect->put_Type(type);
   VARIANT value{};
@@ -127,6 +138,7 @@ int main(int argc, char** argv) {
   const long cores = sysconf(_SC_NPROCESSORS_ONLN);
   std::printf("load average %.2f on %ld cores%s\n", load[0], cores,
               load[0] > cores ? " (busier than its cores: figures not to be trusted)" : "");
+  std::printf("%-20s %10s %10s  (microseconds a 1280x720 frame)\n", "", "clock", "cpu");
 
   const std::string sep(TEXT_PARAM_SEPARATOR.begin(), TEXT_PARAM_SEPARATOR.end());
   const std::string balloon = kData + "text_data/text_balloon_data/balloon01/balloon01_1.epn";
@@ -155,9 +167,9 @@ int main(int argc, char** argv) {
   bool met = true;
   for (const Case& c : cases) {
     if (("caption " + std::to_string(c.type)).find(only) == std::string::npos) continue;
-    const double us = Caption(c.type, std::u16string(c.text.begin(), c.text.end()), frames);
-    std::printf("caption %4ld %10.1f us/frame (goal %5.0f)\n", static_cast<long>(c.type), us, c.goal);
-    met = met && us >= 0 && us < c.goal;
+    const Timing t = Caption(c.type, std::u16string(c.text.begin(), c.text.end()), frames);
+    std::printf("caption %4ld         %10.1f %10.1f  (goal %5.0f)\n", static_cast<long>(c.type), t.wall, t.cpu, c.goal);
+    met = met && t.wall >= 0 && t.wall < c.goal;
   }
   struct OverlayCase {
     const char* name;
@@ -173,9 +185,9 @@ int main(int argc, char** argv) {
   };
   for (const OverlayCase& o : overlays) {
     if (std::string(o.name).find(only) == std::string::npos) continue;
-    const double us = Overlay(o.type, o.path, o.point_x, o.point_y, o.width, frames);
-    std::printf("%s %10.1f us/frame (goal %5.0f)\n", o.name, us, o.goal);
-    met = met && us >= 0 && us < o.goal;
+    const Timing t = Overlay(o.type, o.path, o.point_x, o.point_y, o.width, frames);
+    std::printf("%s %10.1f %10.1f  (goal %5.0f)\n", o.name, t.wall, t.cpu, o.goal);
+    met = met && t.wall >= 0 && t.wall < o.goal;
   }
   if (!plain.empty()) std::filesystem::remove(plain);
   std::printf("goals: %s\n", met ? "met" : "missed");

@@ -2,7 +2,9 @@
 
 #include <cctype>
 
+#include "base/dynlib.h"
 #include "com/bstr.h"
+#include "com/classfactory.h"
 #include "com/creation.h"
 #include "com/ptr.h"
 #include "com/variant.h"
@@ -64,6 +66,35 @@ void ExpectTransformClassRegistered(const CLSID& clsid, const std::string& prog_
   EXPECT_EQ(found, clsid);
 }
 
+void ExpectClassObjectsAndUnloading(const std::string& path, const CLSID& own, const CLSID& foreign) {
+  vs::DynamicLibrary module;
+  ASSERT_TRUE(module.Open(path)) << module.Error();
+  auto get_class_object = module.Function<DllGetClassObjectFn>("DllGetClassObject");
+  auto can_unload = module.Function<DllCanUnloadNowFn>("DllCanUnloadNow");
+  ASSERT_TRUE(get_class_object && can_unload);
+
+  void* object = reinterpret_cast<void*>(1);
+  EXPECT_EQ(get_class_object(foreign, IID_IClassFactory, &object), CLASS_E_CLASSNOTAVAILABLE);
+  EXPECT_EQ(object, nullptr);
+  EXPECT_EQ(get_class_object(own, IID_IClassFactory, nullptr), E_POINTER);
+
+  ComPtr<IClassFactory> factory;
+  ASSERT_EQ(get_class_object(own, IID_IClassFactory, factory.PutVoid()), S_OK);
+  EXPECT_EQ(can_unload(), S_OK);  // a class object alone holds no lock
+  ASSERT_EQ(factory->LockServer(TRUE), S_OK);
+  EXPECT_EQ(can_unload(), S_FALSE);
+  factory->LockServer(FALSE);
+  ComPtr<IDXEffect> effect;
+  ASSERT_EQ(factory->CreateInstance(nullptr, IID_IDXEffect, effect.PutVoid()), S_OK);
+  // Aggregation only hands out the inner unknown.
+  ComPtr<IUnknown> outer_probe;
+  EXPECT_EQ(factory->CreateInstance(effect.Get(), IID_IDXEffect, outer_probe.PutVoid()), CLASS_E_NOAGGREGATION);
+  factory.Reset();
+  EXPECT_EQ(can_unload(), S_FALSE);  // the effect is alive
+  effect.Reset();
+  EXPECT_EQ(can_unload(), S_OK);
+}
+
 Frame RunTransform(IUnknown* object, LONG w, LONG h, FLOAT progress, HRESULT* result, bool set_up) {
   ComPtr<IDXTransform> transform;
   ComPtr<IDXEffect> effect;
@@ -74,7 +105,9 @@ Frame RunTransform(IUnknown* object, LONG w, LONG h, FLOAT progress, HRESULT* re
     ADD_FAILURE() << "not a transform";
     return out;
   }
-  if (set_up) EXPECT_TRUE(SUCCEEDED(transform->Setup(1, w, h)));
+  if (set_up) {
+    EXPECT_TRUE(SUCCEEDED(transform->Setup(1, w, h)));
+  }
   EXPECT_EQ(effect->put_Progress(progress), S_OK);
   HRESULT hr = transform->Execute(&in.frame, 1, &out.frame);
   if (result)

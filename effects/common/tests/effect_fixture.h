@@ -90,6 +90,11 @@ std::string ClassesValue(const std::string& key, const std::string& name = "");
 void ExpectTransformClassRegistered(const CLSID& clsid, const std::string& prog_id, const std::string& description,
                                     const std::string& module);
 
+// A module's class objects and its unloading, loaded as the component layer
+// loads it: a class of another module is refused, the class object alone holds
+// no lock, LockServer and a live object do, aggregation is refused.
+void ExpectClassObjectsAndUnloading(const std::string& module, const CLSID& own, const CLSID& foreign);
+
 // Sets a transform up for w x h frames (when set_up), runs one frame of a
 // grey input at the progress and returns the output.
 Frame RunTransform(IUnknown* transform, LONG w, LONG h, FLOAT progress, HRESULT* result = nullptr,

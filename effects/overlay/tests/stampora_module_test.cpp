@@ -3,9 +3,7 @@
 // by name with the engine's types and run frame by frame.
 #include <gtest/gtest.h>
 
-#include "base/dynlib.h"
 #include "base/temp_folder.h"
-#include "com/classfactory.h"
 #include "com/creation.h"
 #include "com/typelib.h"
 #include "overlay_fixture.h"
@@ -97,22 +95,8 @@ TEST_F(StamporaModule, CreatedByClsidPropertiesByNameRunPerFrame) {
 }
 
 TEST_F(StamporaModule, ClassObjectsAndUnloading) {
-  vs::DynamicLibrary module;
-  ASSERT_TRUE(module.Open(kModule)) << module.Error();
-  auto get_class_object = module.Function<DllGetClassObjectFn>("DllGetClassObject");
-  auto can_unload = module.Function<DllCanUnloadNowFn>("DllCanUnloadNow");
-  ASSERT_TRUE(get_class_object && can_unload);
-  void* object = reinterpret_cast<void*>(1);
-  EXPECT_EQ(get_class_object(MakeGuid("{5273924B-A5C6-4D3B-B741-43A2DA6BFA22}"), IID_IClassFactory, &object), CLASS_E_CLASSNOTAVAILABLE);
-  EXPECT_EQ(object, nullptr);
-  ComPtr<IClassFactory> factory;
-  ASSERT_EQ(get_class_object(CLSID_SpaceEffect, IID_IClassFactory, factory.PutVoid()), S_OK);
-  ComPtr<IDXEffect> effect;
-  ASSERT_EQ(factory->CreateInstance(nullptr, IID_IDXEffect, effect.PutVoid()), S_OK);
-  factory.Reset();
-  EXPECT_EQ(can_unload(), S_FALSE);  // the effect is alive
-  effect.Reset();
-  EXPECT_EQ(can_unload(), S_OK);
+  constexpr CLSID kCaptionClass = MakeGuid("{5273924B-A5C6-4D3B-B741-43A2DA6BFA22}");  // another module's
+  ExpectClassObjectsAndUnloading(kModule, CLSID_SpaceEffect, kCaptionClass);
 }
 
 }  // namespace

@@ -8,9 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "base/dynlib.h"
 #include "caption_fixture.h"
-#include "com/classfactory.h"
 #include "com/creation.h"
 #include "com/typelib.h"
 #include "registry/registry.h"
@@ -147,33 +145,8 @@ TEST_F(GlyphoraModule, TransitionRegisteredCreatedByClsidAndBlending) {
 }
 
 TEST_F(GlyphoraModule, ClassObjectsAndUnloading) {
-  vs::DynamicLibrary module;
-  ASSERT_TRUE(module.Open(kModule)) << module.Error();
-  auto get_class_object = module.Function<DllGetClassObjectFn>("DllGetClassObject");
-  auto can_unload = module.Function<DllCanUnloadNowFn>("DllCanUnloadNow");
-  ASSERT_TRUE(get_class_object && can_unload);
-
-  void* object = reinterpret_cast<void*>(1);
   constexpr CLSID kOverlayClass = MakeGuid("{ABC50B96-0E4B-4DC7-8954-4C1F6C5CFB58}");  // another module's
-  EXPECT_EQ(get_class_object(kOverlayClass, IID_IClassFactory, &object), CLASS_E_CLASSNOTAVAILABLE);
-  EXPECT_EQ(object, nullptr);
-  EXPECT_EQ(get_class_object(CLSID_MMEffect, IID_IClassFactory, nullptr), E_POINTER);
-
-  ComPtr<IClassFactory> factory;
-  ASSERT_EQ(get_class_object(CLSID_MMEffect, IID_IClassFactory, factory.PutVoid()), S_OK);
-  EXPECT_EQ(can_unload(), S_OK);  // a class object alone holds no lock
-  ASSERT_EQ(factory->LockServer(TRUE), S_OK);
-  EXPECT_EQ(can_unload(), S_FALSE);
-  factory->LockServer(FALSE);
-  ComPtr<IDXEffect> effect;
-  ASSERT_EQ(factory->CreateInstance(nullptr, IID_IDXEffect, effect.PutVoid()), S_OK);
-  // Aggregation only hands out the inner unknown.
-  ComPtr<IUnknown> outer_probe;
-  EXPECT_EQ(factory->CreateInstance(effect.Get(), IID_IDXEffect, outer_probe.PutVoid()), CLASS_E_NOAGGREGATION);
-  factory.Reset();
-  EXPECT_EQ(can_unload(), S_FALSE);  // the effect is alive
-  effect.Reset();
-  EXPECT_EQ(can_unload(), S_OK);
+  ExpectClassObjectsAndUnloading(kModule, CLSID_MMEffect, kOverlayClass);
 }
 
 }  // namespace
