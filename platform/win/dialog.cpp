@@ -140,9 +140,10 @@ void MoveFocus(CWnd* dialog, bool backwards) {
   for (std::size_t i = 0; i < stops.size(); ++i)
     if (stops[i]->m_hWnd == focus) at = i;
   std::size_t next = at == stops.size() ? 0 : (backwards ? (at + stops.size() - 1) : (at + 1)) % stops.size();
+  HWND reached = stops[next]->m_hWnd;  // the focus handlers may delete the object
   stops[next]->SetFocus();
   // A text field reached with Tab shows all its text selected.
-  if (stops[next]->SendMessage(WM_GETDLGCODE) & DLGC_HASSETSEL) stops[next]->SendMessage(0x00B1 /* EM_SETSEL */, 0, -1);
+  if (::SendMessage(reached, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) ::SendMessage(reached, 0x00B1 /* EM_SETSEL */, 0, -1);
 }
 }  // namespace
 

@@ -327,14 +327,15 @@ CWnd* CWnd::SetCapture() { return FromHandle(::SetCapture(m_hWnd)); }
 
 CWnd* CWnd::SetFocus() {
   State& s = S();
-  WindowData* w = Resolve(m_hWnd);
+  HWND self = m_hWnd;  // the focus handlers may delete this object
+  WindowData* w = Resolve(self);
   if (!w || (w->style & WS_DISABLED)) return nullptr;
   HWND old = GetFocus();
-  if (old == m_hWnd) return FromHandle(old);
-  s.focus = m_hWnd;
+  if (old == self) return FromHandle(old);
+  s.focus = self;
   if (WindowData* top = TopLevelOf(w); top && !(top->ex_style & WS_EX_TOOLWINDOW)) s.active = top->handle;
-  if (old) ::SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(m_hWnd), 0);
-  if (Resolve(m_hWnd) && s.focus == m_hWnd) SendMessage(WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+  if (old) ::SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(self), 0);
+  if (Resolve(self) && s.focus == self) ::SendMessage(self, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
   return FromHandle(old);
 }
 

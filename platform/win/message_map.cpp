@@ -26,9 +26,12 @@ bool DispatchFromMap(CWnd& self, const MessageMapBase* from, UINT message, WPARA
   for (const MessageMapBase* map = from; map; map = map->Base()) {
     for (const MessageRow& row : map->Rows()) {
       if (!row.Matches(message, wparam, lparam)) continue;
+      WindowLife life(&self);
       CWnd::DispatchFrame frame{message, wparam, lparam, map->Base(), self.frame_};
       self.frame_ = &frame;
       bool handled = row.invoke(self, message, wparam, lparam, result);
+      // A handler that deleted its own window object handled the message.
+      if (!life) return true;
       self.frame_ = frame.outer;
       if (handled) return true;
     }

@@ -133,9 +133,10 @@ LRESULT CallFrom(WindowData* w, std::size_t depth, UINT message, WPARAM wparam, 
   }
   CWnd* obj = w->obj;
   if (!obj) return 0;
+  vs::WindowLife life(obj);
   ++WindowLayerAccess::InProc(obj);
   LRESULT result = obj->WindowProc(message, wparam, lparam);
-  --WindowLayerAccess::InProc(obj);
+  if (life) --WindowLayerAccess::InProc(obj);
   return result;
 }
 }  // namespace
@@ -197,8 +198,30 @@ void FlushGraveyard() {
 
 }  // namespace vs::layer
 
+namespace {
+// The marks held on the user-interface thread, innermost first.
+thread_local vs::WindowLife* g_lives = nullptr;
+}  // namespace
+
+vs::WindowLife::WindowLife(const CWnd* wnd) : wnd_(wnd), outer_(g_lives) { g_lives = this; }
+
+vs::WindowLife::~WindowLife() {
+  for (WindowLife** link = &g_lives; *link; link = &(*link)->outer_)
+    if (*link == this) {
+      *link = outer_;
+      return;
+    }
+}
+
 CWnd::~CWnd() {
-  if (m_hWnd && IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
+  for (vs::WindowLife* life = g_lives; life; life = life->outer_)
+    if (life->wnd_ == this) life->alive_ = false;
+  HWND self = m_hWnd;
+  // The window no longer reaches this object, also when it is already being
+  // destroyed (an object deleted by its own WM_DESTROY handler): its last
+  // messages go to the default procedure only.
+  if (WindowData* w = Resolve(self); w && w->obj == this) w->obj = nullptr;
+  if (self && IsWindow(self)) ::DestroyWindow(self);
 }
 
 CWnd* CWnd::FromHandle(HWND hwnd) {
@@ -445,7 +468,9 @@ void CWnd::GetWindowRect(RECT* rect) const {
 }
 
 BOOL CWnd::SetWindowPos(HWND insert_after, int x, int y, int cx, int cy, UINT flags) {
-  WindowData* w = Resolve(m_hWnd);
+  // Handlers run below may delete this object: only the handle is used after them.
+  HWND self = m_hWnd;
+  WindowData* w = Resolve(self);
   if (!w) return FALSE;
   State& s = S();
   WindowData* top = TopLevelOf(w);
@@ -458,11 +483,11 @@ BOOL CWnd::SetWindowPos(HWND insert_after, int x, int y, int cx, int cy, UINT fl
   w->rect = r;
   if (!(flags & SWP_NOZORDER)) {
     auto raise = [&](std::vector<HWND>& list) {
-      std::erase(list, m_hWnd);
+      std::erase(list, self);
       if (insert_after == HWND_BOTTOM)
-        list.insert(list.begin(), m_hWnd);
+        list.insert(list.begin(), self);
       else
-        list.push_back(m_hWnd);
+        list.push_back(self);
     };
     if (w->IsChild()) {
       if (WindowData* p = Resolve(w->parent)) raise(p->children);
@@ -478,17 +503,17 @@ BOOL CWnd::SetWindowPos(HWND insert_after, int x, int y, int cx, int cy, UINT fl
     if (sized) ResizeBackBuffer(w);
   }
   if (flags & SWP_SHOWWINDOW) ShowWindow(SW_SHOW);
-  if (flags & SWP_HIDEWINDOW) ShowWindow(SW_HIDE);
-  if (Resolve(m_hWnd) && (w->style & WS_VISIBLE) && top) {
+  if ((flags & SWP_HIDEWINDOW) && Resolve(self)) ShowWindow(SW_HIDE);
+  if ((w = Resolve(self)) && (w->style & WS_VISIBLE) && top) {
     if (w->IsChild())
       AddDirty(top, VisibleArea(w));
   }
-  if ((sized || (flags & SWP_FRAMECHANGED)) && (w = Resolve(m_hWnd))) sized = RecalcFrame(w) || sized;
-  if (sized && (w = Resolve(m_hWnd))) {
+  if ((sized || (flags & SWP_FRAMECHANGED)) && (w = Resolve(self))) sized = RecalcFrame(w) || sized;
+  if (sized && (w = Resolve(self))) {
     RECT client = ClientRectOf(w);
-    SendMessage(WM_SIZE, 0, MAKELPARAM(RectWidth(client), RectHeight(client)));
+    ::SendMessage(self, WM_SIZE, 0, MAKELPARAM(RectWidth(client), RectHeight(client)));
   }
-  if (!(flags & SWP_NOMOVE) && Resolve(m_hWnd)) SendMessage(WM_MOVE, 0, MAKELPARAM(r.left, r.top));
+  if (!(flags & SWP_NOMOVE) && Resolve(self)) ::SendMessage(self, WM_MOVE, 0, MAKELPARAM(r.left, r.top));
   return TRUE;
 }
 
@@ -497,7 +522,8 @@ void CWnd::MoveWindow(int x, int y, int cx, int cy, BOOL repaint) {
 }
 
 BOOL CWnd::ShowWindow(int command) {
-  WindowData* w = Resolve(m_hWnd);
+  HWND self = m_hWnd;  // the WM_SHOWWINDOW handler may delete this object
+  WindowData* w = Resolve(self);
   if (!w) return FALSE;
   State& s = S();
   bool was = w->style & WS_VISIBLE;
@@ -509,26 +535,27 @@ BOOL CWnd::ShowWindow(int command) {
     w->style |= WS_VISIBLE;
   else
     w->style &= ~WS_VISIBLE;
-  SendMessage(WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
-  if (!Resolve(m_hWnd)) return was;
+  ::SendMessage(self, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
+  if (!Resolve(self)) return was;
   if (w->IsChild()) {
     if (show && top) AddDirty(top, VisibleArea(w));
-    if (!show && (s.focus == m_hWnd)) s.focus = nullptr;
+    if (!show && (s.focus == self)) s.focus = nullptr;
   } else {
     if (show) {
-      std::erase(s.top_levels, m_hWnd);
-      s.top_levels.push_back(m_hWnd);
+      std::erase(s.top_levels, self);
+      s.top_levels.push_back(self);
       AddDirty(w, Region::FromRect(RECT{0, 0, RectWidth(w->rect), RectHeight(w->rect)}));
       if (!(w->ex_style & (WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE)) && command != SW_SHOWNA &&
           command != SW_SHOWNOACTIVATE)
-        s.active = m_hWnd;
+        s.active = self;
     }
     if (s.backend && w->backend_id >= 0) {
       if (show) PaintPending();
+      if (!(w = Resolve(self))) return was;
       s.backend->Show(w->backend_id, show);
       if (show) PresentTopLevel(w);
     }
-    if (!show && s.active == m_hWnd) s.active = nullptr;
+    if (!show && s.active == self) s.active = nullptr;
   }
   return was;
 }
@@ -574,19 +601,20 @@ DWORD CWnd::GetExStyle() const {
   return w ? w->ex_style : 0;
 }
 BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT swp_flags) {
-  WindowData* w = Resolve(m_hWnd);
+  HWND self = m_hWnd;  // the frame and size handlers may delete this object
+  WindowData* w = Resolve(self);
   if (!w) return FALSE;
   DWORD before = w->style;
-  w->style = (w->style & ~remove) | add;
-  if ((swp_flags & SWP_FRAMECHANGED) || ((before ^ w->style) & (WS_VSCROLL | WS_HSCROLL))) {
-    HWND self = m_hWnd;
+  DWORD after = (w->style & ~remove) | add;
+  w->style = after;
+  if ((swp_flags & SWP_FRAMECHANGED) || ((before ^ after) & (WS_VSCROLL | WS_HSCROLL))) {
     if (RecalcFrame(w) && (w = Resolve(self))) {
       RECT client = ClientRectOf(w);
-      SendMessage(WM_SIZE, 0, MAKELPARAM(RectWidth(client), RectHeight(client)));
+      ::SendMessage(self, WM_SIZE, 0, MAKELPARAM(RectWidth(client), RectHeight(client)));
     }
   }
-  if (swp_flags || before != w->style) Invalidate();
-  return before != w->style;
+  if (swp_flags || before != after) ::InvalidateRect(self, nullptr, TRUE);
+  return before != after;
 }
 BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT) {
   WindowData* w = Resolve(m_hWnd);

@@ -22,6 +22,7 @@ class MessageMapBase;
 }
 class CWnd;
 namespace vs {
+class WindowLife;
 bool DispatchFromMap(CWnd& self, const MessageMapBase* from, UINT message, WPARAM wparam, LPARAM lparam,
                      LRESULT* result);
 }
@@ -128,6 +129,7 @@ class CWnd {
 
  private:
   friend struct WindowLayerAccess;
+  friend class vs::WindowLife;
   friend bool vs::DispatchFromMap(CWnd&, const vs::MessageMapBase*, UINT, WPARAM, LPARAM, LRESULT*);
   struct DispatchFrame {
     UINT message;
@@ -146,6 +148,30 @@ class CWnd {
   int in_proc_ = 0;
   DispatchFrame* frame_ = nullptr;
 };
+
+namespace vs {
+// Whether a window object outlives what runs while the mark is held: the
+// object's destructor clears every mark taken on it. The layer holds one
+// around each handler it runs, so a window deleted by its own handler (a
+// popup closing itself on a click, a list item deleting its list, a timer
+// ending its window) is never touched again; a control that goes on after
+// notifying its parent holds one too and stops when it is cleared.
+// Marks live on the stack of the user-interface thread.
+class WindowLife {
+ public:
+  explicit WindowLife(const CWnd* wnd);
+  ~WindowLife();
+  WindowLife(const WindowLife&) = delete;
+  WindowLife& operator=(const WindowLife&) = delete;
+  explicit operator bool() const { return alive_; }
+
+ private:
+  friend class ::CWnd;
+  const CWnd* wnd_;
+  bool alive_ = true;
+  WindowLife* outer_;
+};
+}  // namespace vs
 
 // Paint device contexts: BeginPaint/EndPaint around a WM_PAINT, and a
 // context on the window outside painting (drawing persists until the next
