@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ui/controls/stretch_face_image.h"
 #include "win/message_map.h"
 
 const vs::MessageMap<CKubSkinSlider>& CKubSkinSlider::Map() {
@@ -167,15 +168,8 @@ void CKubSkinSlider::OnPaint(CDC& dc) {
   DrawThumb(&dc, &transparent);
 }
 
-void CKubSkinSlider::Put(CDC* dc, const vs::Bitmap& image, const RECT& to, const RECT& from, bool transparent) {
-  if (image.IsNull() || IsRectEmpty(to) || IsRectEmpty(from)) return;
-  vs::DC source(image);
-  if (transparent)
-    dc->TransparentBlt(to.left, to.top, RectWidth(to), RectHeight(to), source, from.left, from.top, RectWidth(from),
-                       RectHeight(from), kKey);
-  else
-    dc->StretchBlt(to.left, to.top, RectWidth(to), RectHeight(to), source, from.left, from.top, RectWidth(from),
-                   RectHeight(from));
+void CKubSkinSlider::DrawChannelPart(CDC* dc, int image, const RECT& to, const RECT& from, bool transparent) const {
+  StretchFaceImage(*dc, channel_, image, to, &from, transparent);
 }
 
 void CKubSkinSlider::DrawChannel(CDC* dc, const BOOL* transparent) {
@@ -184,18 +178,18 @@ void CKubSkinSlider::DrawChannel(CDC* dc, const BOOL* transparent) {
   SIZE size = channel_.ImageSize();
   RECT client{0, 0, width_, height_};
   if (channel_.ImageCount() < 2) {
-    Put(dc, channel_.Image(0), client, RECT{0, 0, size.cx, size.cy}, clear);
+    StretchFaceImage(*dc, channel_, 0, client, nullptr, clear);
     return;
   }
   int c = ValueToPixel(pos_);
   if (vertical_) {
     // Image 0 below the thumb, image 1 above it; both leave out 3 rows.
-    Put(dc, channel_.Image(0), RECT{0, c, width_, height_}, RECT{0, 0, size.cx, size.cy - 3}, clear);
-    Put(dc, channel_.Image(1), RECT{0, 0, width_, c}, RECT{0, 3, size.cx, size.cy}, clear);
+    DrawChannelPart(dc, 0, RECT{0, c, width_, height_}, RECT{0, 0, size.cx, size.cy - 3}, clear);
+    DrawChannelPart(dc, 1, RECT{0, 0, width_, c}, RECT{0, 3, size.cx, size.cy}, clear);
   } else {
     // Image 1 left of the thumb, image 0 right of it; both leave out 3 columns.
-    Put(dc, channel_.Image(0), RECT{c, 0, width_, height_}, RECT{0, 0, size.cx - 3, size.cy}, clear);
-    Put(dc, channel_.Image(1), RECT{0, 0, c, height_}, RECT{0, 0, size.cx - 3, size.cy}, clear);
+    DrawChannelPart(dc, 0, RECT{c, 0, width_, height_}, RECT{0, 0, size.cx - 3, size.cy}, clear);
+    DrawChannelPart(dc, 1, RECT{0, 0, c, height_}, RECT{0, 0, size.cx - 3, size.cy}, clear);
   }
 }
 

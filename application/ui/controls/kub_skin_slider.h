@@ -49,9 +49,8 @@ class CKubSkinSlider : public CWnd {
   void OnLButtonDown(UINT flags, POINT point);
   void OnMouseMove(UINT flags, POINT point);
   void OnLButtonUp(UINT flags, POINT point);
-  // Draws part of an image over a part of the window: opaque and stretched,
-  // or stretched with the key colour left out.
-  static void Put(CDC* dc, const vs::Bitmap& image, const RECT& to, const RECT& from, bool transparent);
+  // Part `from` of channel image `image` stretched over `to`.
+  void DrawChannelPart(CDC* dc, int image, const RECT& to, const RECT& from, bool transparent) const;
   void Notify(UINT message) const;
   int Length() const { return vertical_ ? height_ : width_; }
 

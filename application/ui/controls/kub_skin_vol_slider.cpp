@@ -1,5 +1,6 @@
 #include "ui/controls/kub_skin_vol_slider.h"
 
+#include "ui/controls/stretch_face_image.h"
 #include "win/message_map.h"
 
 const vs::MessageMap<CKubSkinVolSlider>& CKubSkinVolSlider::Map() {
@@ -102,15 +103,16 @@ void CKubSkinVolSlider::DrawChannel(CDC* dc, const BOOL* transparent) {
   if (channel_.Loaded()) {
     SIZE size = channel_.ImageSize();
     RECT client{0, 0, width_, height_};
-    Put(dc, channel_.Image(0), client, RECT{0, 0, size.cx, size.cy}, clear);
+    StretchFaceImage(*dc, channel_, 0, client, nullptr, clear);
     // The level: image 1 from the value's pixel to the bottom (to the left
     // end on a horizontal bar), the same part of the picture as of the window.
     if (channel_.ImageCount() > 1 && width_ > 0 && height_ > 0) {
       int c = ValueToPixel(pos_);
       if (vertical_ && c > 0) {
-        Put(dc, channel_.Image(1), RECT{0, c, width_, height_}, RECT{0, c * size.cy / height_, size.cx, size.cy}, clear);
+        DrawChannelPart(dc, 1, RECT{0, c, width_, height_}, RECT{0, c * size.cy / height_, size.cx, size.cy},
+                        clear);
       } else if (!vertical_ && c > 0) {
-        Put(dc, channel_.Image(1), RECT{0, 0, c, height_}, RECT{0, 0, c * size.cx / width_, size.cy}, clear);
+        DrawChannelPart(dc, 1, RECT{0, 0, c, height_}, RECT{0, 0, c * size.cx / width_, size.cy}, clear);
       }
     }
   }

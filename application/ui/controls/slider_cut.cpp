@@ -4,6 +4,7 @@
 
 #include "ctl/menu.h"
 #include "ui/toolkit/app_context.h"
+#include "ui/controls/stretch_face_image.h"
 #include "ui/toolkit/mem_dc.h"
 #include "ui/toolkit/toolkit_helpers.h"
 
@@ -224,16 +225,12 @@ void CSliderCut::OnPaint(CDC& dc) {
   GetClientRect(&client);
   CMemDC mem(&dc, client);
   mem.FillSolidRect(client, m_background);
-  if (channel_.Loaded()) {
-    SIZE size = channel_.ImageSize();
-    vs::DC whole(channel_.Image(0));
-    mem.StretchBlt(channel_rect_.left, channel_rect_.top, RectWidth(channel_rect_), RectHeight(channel_rect_), whole, 0,
-                   0, size.cx, size.cy);
-    if (channel_.ImageCount() > 1 && x_[kThumb] > channel_rect_.left) {
-      vs::DC played(channel_.Image(1));
-      mem.StretchBlt(channel_rect_.left, channel_rect_.top, x_[kThumb] - channel_rect_.left, RectHeight(channel_rect_),
-                     played, 0, 0, size.cx, size.cy);
-    }
+  // Image 0 over the channel, image 1 over its part left of the thumb.
+  StretchFaceImage(mem, channel_, 0, channel_rect_);
+  if (x_[kThumb] > channel_rect_.left) {
+    RECT played = channel_rect_;
+    played.right = x_[kThumb];
+    StretchFaceImage(mem, channel_, 1, played);
   }
   if (marks_.Loaded())
     for (int mark : {kStartMark, kEndMark})

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ui/controls/stretch_face_image.h"
 #include "ui/toolkit/mem_dc.h"
 #include "win/message_map.h"
 
@@ -109,14 +110,10 @@ void CZRSlider::OnPaint(CDC& dc) {
   GetClientRect(&client);
   CMemDC mem(&dc, client);
   mem.FillSolidRect(client, m_background);
-  if (channel_.Loaded()) {
-    SIZE size = channel_.ImageSize();
-    vs::DC under(channel_.Image(channel_.ImageCount() > 1 ? 1 : 0));
-    mem.StretchBlt(0, channel_top_, RectWidth(client), channel_height_, under, 0, 0, size.cx, size.cy);
-    vs::DC beyond(channel_.Image(0));
-    mem.StretchBlt(thumb_.left, channel_top_, RectWidth(client) - thumb_.left, channel_height_, beyond, 0, 0, size.cx,
-                   size.cy);
-  }
+  // Image 1 under the whole width, image 0 from the thumb to the right end.
+  int bottom = channel_top_ + channel_height_;
+  StretchFaceImage(mem, channel_, channel_.ImageCount() > 1 ? 1 : 0, RECT{0, channel_top_, client.right, bottom});
+  StretchFaceImage(mem, channel_, 0, RECT{thumb_.left, channel_top_, client.right, bottom});
   if (thumbs_.Loaded()) thumbs_.DrawTransparent(mem, thumb_state_, thumb_.left, thumb_.top);
   mem.Flush();
 }
