@@ -1,6 +1,7 @@
 #include "base/row_bands.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -13,6 +14,12 @@ namespace {
 constexpr std::size_t kMinBandBytes = 256 * 1024;
 
 thread_local bool inside_band = false;
+std::atomic<int> thread_cap{0};
+
+int DefaultThreads() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return static_cast<int>(std::clamp(cores / 2, 1u, 4u));
+}
 
 class BandPool {
  public:
@@ -88,15 +95,17 @@ class BandPool {
 
 BandPool& Pool() {
   // Never destroyed: its threads wait for work until the process ends.
-  static BandPool* const pool = new BandPool(RowBandThreads() - 1);
+  static BandPool* const pool = new BandPool(DefaultThreads() - 1);
   return *pool;
 }
 }  // namespace
 
 int RowBandThreads() {
-  const unsigned cores = std::thread::hardware_concurrency();
-  return static_cast<int>(std::clamp(cores / 2, 1u, 4u));
+  const int cap = thread_cap.load(std::memory_order_relaxed);
+  return cap > 0 ? std::min(cap, DefaultThreads()) : DefaultThreads();
 }
+
+void SetRowBandThreads(int threads) { thread_cap.store(std::max(threads, 0), std::memory_order_relaxed); }
 
 void ForEachRowBand(int rows, std::size_t row_bytes, const std::function<void(int, int)>& work) {
   if (rows <= 0) return;

@@ -15,5 +15,9 @@ void ForEachRowBand(int rows, std::size_t row_bytes, const std::function<void(in
 
 // Threads that work on one picture, the caller's included.
 int RowBandThreads();
+// Caps the threads of later calls (1: every band on the caller's thread; 0
+// or less: the default, half the cores up to 4). The results do not change,
+// only who computes them.
+void SetRowBandThreads(int threads);
 
 }  // namespace vs

@@ -13,8 +13,6 @@ FramesAhead::~FramesAhead() { Stop(); }
 void FramesAhead::Start(LONGLONG first, LONGLONG end) {
   Stop();
   std::lock_guard hold(lock_);
-  for (auto& slot : ready_) free_.push_back(std::move(slot));
-  ready_.clear();
   next_ = wanted_ = first;
   end_ = end;
   stop_ = failed_ = finished_ = false;
@@ -30,6 +28,9 @@ void FramesAhead::Stop() {
   }
   changed_.notify_all();
   if (worker_.joinable()) worker_.join();
+  std::lock_guard hold(lock_);
+  for (auto& slot : ready_) free_.push_back(std::move(slot));
+  ready_.clear();
 }
 
 void FramesAhead::Work() {
