@@ -33,6 +33,24 @@ void ClearClock(IGraphBuilder* graph) {
 
 std::uint8_t Clamp(int value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 255)); }
 
+// The encoder works on planar YUV: it takes the frames in that form when the
+// pin can give them (the timeline's group pins can), which spares a
+// conversion to the group's RGB and back.
+HRESULT ConnectPlanar(IGraphBuilder* graph, IPin* from, IPin* to) {
+  ComPtr<IEnumMediaTypes> types;
+  if (FAILED(from->EnumMediaTypes(types.Put())) || !types) return E_FAIL;
+  AM_MEDIA_TYPE* first = nullptr;
+  ULONG fetched = 0;
+  if (types->Next(1, &first, &fetched) != S_OK || !first) return E_FAIL;
+  CMediaType group(*first);
+  DeleteMediaType(first);
+  const BITMAPINFOHEADER* bih = group.BitmapHeader();
+  const VIDEOINFOHEADER* vih = group.VideoInfo();
+  if (group.majortype != MEDIATYPE_Video || !bih || !vih) return E_FAIL;
+  CMediaType planar = MakeVideoType(MEDIASUBTYPE_I420, bih->biWidth, std::abs(bih->biHeight), vih->AvgTimePerFrame);
+  return graph->ConnectDirect(from, to, &planar);
+}
+
 // The folder of an output file must exist and take new files; otherwise the
 // encode could only fail once it runs.
 bool OutputFolderWritable(const std::u16string& path) {
@@ -216,7 +234,9 @@ int32_t COutputChains::SetupMP4Output(IGraphBuilder* graph, IRenderEngine* rende
       return capture_graph_->RenderStream(nullptr, nullptr, video.Get(), video_encoder_.Get(), writer_.Get());
     };
     auto direct_or_render = [&](IPin* from) {
-      if (SUCCEEDED(graph_->Connect(from, encoder_in.Get()))) return graph_->Connect(encoder_out.Get(), writer_in.Get());
+      if (SUCCEEDED(ConnectPlanar(graph_.Get(), from, encoder_in.Get())) ||
+          SUCCEEDED(graph_->Connect(from, encoder_in.Get())))
+        return graph_->Connect(encoder_out.Get(), writer_in.Get());
       return render();
     };
     HRESULT result;

@@ -4,6 +4,9 @@
 #include <cerrno>
 #include <ctime>
 #include <limits>
+#include <tuple>
+
+#include "contract/video_rate.h"
 
 namespace boxwright {
 namespace {
@@ -42,7 +45,7 @@ void CMp4FileWriter::Reset() {
   }
   large_offsets_ = false;
   video_duration_ms_ = audio_duration_ms_ = 0;
-  video_media_scale_ = video_media_duration_ = audio_media_duration_ = 0;
+  video_media_scale_ = video_sample_delta_ = video_media_duration_ = audio_media_duration_ = 0;
   chunk_offsets_at_[0] = chunk_offsets_at_[1] = 0;
   video_end_ = audio_end_ = 0;
 }
@@ -151,8 +154,11 @@ std::vector<std::uint8_t> CMp4FileWriter::BuildHeader(std::int64_t video_end, st
   }
   if (has_video_) {
     video_duration_ms_ = ClampU32(NonNegative(video_end_) / 10000);
-    video_media_scale_ = time_base_ / 100;
-    video_media_duration_ = ClampU32(std::uint64_t(video_media_scale_) * NonNegative(video_end_) / kUnitsPerSecond);
+    std::tie(video_media_scale_, video_sample_delta_) = VideoTiming(time_base_);
+    // Rounded: an end time of whole frames (itself rounded to 100 ns) gives
+    // exactly the frames' units.
+    video_media_duration_ = ClampU32(
+        (std::uint64_t(video_media_scale_) * NonNegative(video_end_) + kUnitsPerSecond / 2) / kUnitsPerSecond);
   }
 
   WriteFtyp();
@@ -225,21 +231,34 @@ std::uint32_t CMp4FileWriter::Mp4Time() {
   return static_cast<std::uint32_t>(static_cast<std::uint64_t>(std::time(nullptr)) + 2082844800ull);
 }
 
+std::pair<std::uint32_t, std::uint32_t> CMp4FileWriter::VideoTiming(std::uint32_t time_base) {
+  const vs::VideoRate rate = vs::VideoRateOfMp4TimeBase(time_base);
+  // The NTSC rates are a thousand times a whole rate over 1001.
+  if (rate.den == 1001) return {static_cast<std::uint32_t>(rate.num), 1001};
+  if (time_base % 100 == 0) return {time_base / 100, 100};
+  return {time_base, 10000};
+}
+
 std::vector<std::pair<std::uint32_t, std::uint32_t>> CMp4FileWriter::SttsRuns(std::uint32_t samples, bool video,
-                                                                              std::uint32_t sample_rate) {
-  // Each group is one sample with a delta one unit short, then up to G full
-  // ones; the shortened samples keep the track's summed time just under the
-  // sample-clock duration.
-  std::uint32_t full = video ? 100 : 1024;
-  std::uint32_t group = 9999;
-  if (!video) {
-    switch (sample_rate) {
-      case 8000: case 24000: case 48000: group = 624; break;
-      case 11025: case 22050: group = 4877; break;
-      case 12000: group = 2499; break;
-      case 16000: case 32000: group = 99999; break;
-      default: group = 414; break;
-    }
+                                                                              std::uint32_t sample_rate,
+                                                                              std::uint32_t video_delta) {
+  // Video: every frame lasts exactly one frame of the track's rate, so frame
+  // n starts at n frame times and the rate reads as set.
+  if (video) {
+    if (samples == 0) return {};
+    return {{samples, video_delta}};
+  }
+  // Audio: each group is one sample with a delta one unit short, then up to G
+  // full ones; the shortened samples keep the track's summed time just under
+  // the sample-clock duration.
+  std::uint32_t full = 1024;
+  std::uint32_t group = 414;
+  switch (sample_rate) {
+    case 8000: case 24000: case 48000: group = 624; break;
+    case 11025: case 22050: group = 4877; break;
+    case 12000: group = 2499; break;
+    case 16000: case 32000: group = 99999; break;
+    default: break;
   }
   std::vector<std::pair<std::uint32_t, std::uint32_t>> runs;
   std::uint32_t left = samples;

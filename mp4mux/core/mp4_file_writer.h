@@ -70,9 +70,14 @@ class CMp4FileWriter {
 
   static std::uint32_t AacSampleRateIndex(std::uint32_t rate);
   static std::uint32_t Mp4Time();
-  // (count, delta) runs of the time-to-sample table.
+  // (count, delta) runs of the time-to-sample table; video samples last
+  // video_delta units each.
   static std::vector<std::pair<std::uint32_t, std::uint32_t>> SttsRuns(std::uint32_t samples, bool video,
-                                                                       std::uint32_t sample_rate);
+                                                                       std::uint32_t sample_rate,
+                                                                       std::uint32_t video_delta = 100);
+  // The video track's time scale and the units of one frame for a time base
+  // (frames per second x 10000): exactly the frame rate's fraction.
+  static std::pair<std::uint32_t, std::uint32_t> VideoTiming(std::uint32_t time_base);
   // The header as Finish would write it, for tests that inspect it without
   // writing a file (large_offsets chooses co64 and a 64-bit mdat size).
   std::vector<std::uint8_t> BuildHeader(std::int64_t video_end, std::int64_t audio_end, bool large_offsets);
@@ -154,7 +159,7 @@ class CMp4FileWriter {
   // Filled while the header is built; chunk offsets go in as H + offset.
   bool large_offsets_ = false;
   std::uint32_t video_duration_ms_ = 0, audio_duration_ms_ = 0;
-  std::uint32_t video_media_scale_ = 0, video_media_duration_ = 0, audio_media_duration_ = 0;
+  std::uint32_t video_media_scale_ = 0, video_sample_delta_ = 0, video_media_duration_ = 0, audio_media_duration_ = 0;
   std::size_t chunk_offsets_at_[2] = {0, 0};
   std::int64_t video_end_ = 0, audio_end_ = 0;
 };

@@ -314,7 +314,8 @@ std::uint32_t CMp4FileWriter::WriteEsds() {
 
 std::uint32_t CMp4FileWriter::WriteStts(int track) {
   auto start = BeginBox("stts");
-  auto runs = SttsRuns(static_cast<std::uint32_t>(records_[track].size()), track == kVideoTrack, sample_rate_);
+  auto runs = SttsRuns(static_cast<std::uint32_t>(records_[track].size()), track == kVideoTrack, sample_rate_,
+                       video_sample_delta_);
   PutU32(0);
   PutU32(static_cast<std::uint32_t>(runs.size()));
   for (auto [count, delta] : runs) {

@@ -30,8 +30,8 @@ TEST(Mp4Tables, TimeToSampleRuns) {
   const Case cases[] = {
       {"audio 44100, 1000 frames", 1000, false, 44100,
        {{1, 1023}, {414, 1024}, {1, 1023}, {414, 1024}, {1, 1023}, {169, 1024}}},
-      {"video 10001 samples", 10001, true, 0, {{1, 99}, {9999, 100}, {1, 99}}},
-      {"video single sample", 1, true, 0, {{1, 99}}},
+      {"video 10001 samples: every frame lasts one frame time", 10001, true, 0, {{10001, 100}}},
+      {"video single sample", 1, true, 0, {{1, 100}}},
       {"video none", 0, true, 0, {}},
       {"audio 48000", 700, false, 48000, {{1, 1023}, {624, 1024}, {1, 1023}, {74, 1024}}},
       {"audio 32000", 5, false, 32000, {{1, 1023}, {4, 1024}}},
@@ -41,6 +41,20 @@ TEST(Mp4Tables, TimeToSampleRuns) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(CMp4FileWriter::SttsRuns(c.samples, c.video, c.rate), c.expect);
   }
+}
+
+// The time base (frames per second x 10000) becomes the video track's time
+// scale and frame length: the exact fraction of the rate, the NTSC rates
+// (given as 23.976, 29.97, 59.94) as whole rates x 1000/1001.
+TEST(Mp4Tables, VideoTimingIsTheRatesFraction) {
+  const struct {
+    std::uint32_t time_base, scale, delta;
+  } cases[] = {
+      {300000, 3000, 100},   {250000, 2500, 100},  {150000, 1500, 100},     {125000, 1250, 100},
+      {299700, 30000, 1001}, {239760, 24000, 1001}, {599400, 60000, 1001}, {333330, 333330, 10000},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CMp4FileWriter::VideoTiming(c.time_base), std::make_pair(c.scale, c.delta)) << c.time_base;
 }
 
 TEST(Mp4Tables, AacSampleRateIndex) {

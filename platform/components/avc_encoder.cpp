@@ -3,13 +3,13 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/opt.h>
-#include <libswscale/swscale.h>
 }
 
 #include <cmath>
 #include <cstring>
 
 #include "base/atomic_file.h"
+#include "base/row_bands.h"
 #include "base/paths.h"
 #include "base/utf.h"
 #include "com/object.h"
@@ -21,17 +21,16 @@ namespace {
 struct InputFormat {
   AVPixelFormat format;
   bool bottom_up;
-  bool swap_chroma;  // YV12 stores V before U
 };
 
 bool DescribeInput(const CMediaType& mt, InputFormat* out) {
   const BITMAPINFOHEADER* bih = mt.BitmapHeader();
   if (!bih || bih->biWidth < 2 || bih->biHeight == 0) return false;
   bool bottom_up = bih->biHeight > 0;
-  if (mt.subtype == MEDIASUBTYPE_RGB24) *out = {AV_PIX_FMT_BGR24, bottom_up, false};
-  else if (mt.subtype == MEDIASUBTYPE_RGB32 || mt.subtype == MEDIASUBTYPE_ARGB32) *out = {AV_PIX_FMT_BGR0, bottom_up, false};
-  else if (mt.subtype == MEDIASUBTYPE_YV12) *out = {AV_PIX_FMT_YUV420P, false, true};
-  else if (mt.subtype == MEDIASUBTYPE_I420 || mt.subtype == MEDIASUBTYPE_IYUV) *out = {AV_PIX_FMT_YUV420P, false, false};
+  if (mt.subtype == MEDIASUBTYPE_RGB24) *out = {AV_PIX_FMT_BGR24, bottom_up};
+  else if (mt.subtype == MEDIASUBTYPE_RGB32 || mt.subtype == MEDIASUBTYPE_ARGB32) *out = {AV_PIX_FMT_BGR0, bottom_up};
+  else if (mt.subtype == MEDIASUBTYPE_YV12 || mt.subtype == MEDIASUBTYPE_I420 || mt.subtype == MEDIASUBTYPE_IYUV)
+    *out = {AV_PIX_FMT_YUV420P, false};
   else return false;
   return true;
 }
@@ -79,13 +78,13 @@ void CVarnothAvcEncoder::OutputSize(int* width, int* height) const {
   *height = EvenAtLeastTwo(h);
 }
 
-double CVarnothAvcEncoder::FramesPerSecond() const {
-  if (fps_ > 0) return fps_;
+VideoRate CVarnothAvcEncoder::Rate() const {
+  if (fps_ > 0) return VideoRateOfFps(fps_);
   const CMediaType& mt = m_pInput->CurrentMediaType();
   REFERENCE_TIME per_frame = 0;
   if (const VIDEOINFOHEADER* vih = mt.VideoInfo()) per_frame = vih->AvgTimePerFrame;
   if (const VIDEOINFOHEADER2* vih2 = mt.VideoInfo2()) per_frame = vih2->AvgTimePerFrame;
-  return per_frame > 0 ? 1e7 / double(per_frame) : 15.0;
+  return VideoRateOfFrameDuration(per_frame, VideoRate{15, 1});
 }
 
 HRESULT CVarnothAvcEncoder::GetMediaType(int position, CMediaType* mt) {
@@ -94,7 +93,7 @@ HRESULT CVarnothAvcEncoder::GetMediaType(int position, CMediaType* mt) {
   if (position > 0) return VFW_S_NO_MORE_ITEMS;
   int width, height;
   OutputSize(&width, &height);
-  *mt = MakeVideoType(MEDIASUBTYPE_X264, width, height, static_cast<REFERENCE_TIME>(std::llround(1e7 / FramesPerSecond())));
+  *mt = MakeVideoType(MEDIASUBTYPE_X264, width, height, FrameDurationOf(Rate()));
   auto* vih = reinterpret_cast<VIDEOINFOHEADER*>(mt->pbFormat);
   vih->dwBitRate = static_cast<DWORD>(kbps_) * 1000;
   vih->bmiHeader.biCompression = MEDIASUBTYPE_X264.Data1;  // the FOURCC itself
@@ -121,8 +120,8 @@ HRESULT CVarnothAvcEncoder::OpenEncoder() {
   int in_width = bih->biWidth, in_height = std::abs(bih->biHeight);
   int width, height;
   OutputSize(&width, &height);
-  double fps = FramesPerSecond();
-  AVRational rate = av_d2q(fps, 100000);
+  const VideoRate video_rate = Rate();
+  const AVRational rate{int(video_rate.num), int(video_rate.den)};
 
   const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
   if (!codec) return E_FAIL;
@@ -137,6 +136,7 @@ HRESULT CVarnothAvcEncoder::OpenEncoder() {
   codec_->max_b_frames = 0;
   codec_->level = level_ > 0 ? level_ : 51;
   codec_->sample_aspect_ratio = AVRational{1, 1};
+  dshow::TagEncoder(codec_, dshow::ColourForOutput(width, height));
   if (interlaced_) codec_->flags |= AV_CODEC_FLAG_INTERLACED_DCT;
   av_opt_set(codec_->priv_data, "preset", "veryfast", 0);
   av_opt_set(codec_->priv_data, "tune", "zerolatency", 0);
@@ -159,8 +159,7 @@ HRESULT CVarnothAvcEncoder::OpenEncoder() {
     CloseEncoder();
     return E_FAIL;
   }
-  scaler_ = sws_getContext(in_width, in_height, input.format, width, height, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr,
-                           nullptr, nullptr);
+  scaler_ = std::make_unique<dshow::PictureScaler>(RowBandThreads());
   frame_ = av_frame_alloc();
   packet_ = av_packet_alloc();
   if (!scaler_ || !frame_ || !packet_) {
@@ -177,14 +176,13 @@ HRESULT CVarnothAvcEncoder::OpenEncoder() {
   next_pts_ = 0;
   times_.clear();
   first_sample_ = true;
-  time_base_ = static_cast<std::uint32_t>(std::lround(fps * 10000));
+  time_base_ = Mp4TimeBaseOf(video_rate);
   return S_OK;
 }
 
 void CVarnothAvcEncoder::CloseEncoder() {
   avcodec_free_context(&codec_);
-  sws_freeContext(scaler_);
-  scaler_ = nullptr;
+  scaler_.reset();
   av_frame_free(&frame_);
   av_packet_free(&packet_);
 }
@@ -216,37 +214,38 @@ HRESULT CVarnothAvcEncoder::Receive(IMediaSample* sample) {
     return VFW_E_BUFFER_OVERFLOW;
   }
 
-  const std::uint8_t* planes[4] = {};
-  int strides[4] = {};
-  if (input.format == AV_PIX_FMT_YUV420P) {
-    const std::uint8_t* second = data + std::size_t(w) * h;
-    const std::uint8_t* third = second + std::size_t(w / 2) * (h / 2);
-    planes[0] = data;
-    planes[1] = input.swap_chroma ? third : second;
-    planes[2] = input.swap_chroma ? second : third;
-    strides[0] = w;
-    strides[1] = strides[2] = w / 2;
-  } else {
-    int bytes = input.format == AV_PIX_FMT_BGR24 ? 3 : 4;
-    int stride = (w * bytes + 3) & ~3;
-    if (input.bottom_up) {
-      planes[0] = data + std::size_t(h - 1) * stride;
-      strides[0] = -stride;
-    } else {
-      planes[0] = data;
-      strides[0] = stride;
-    }
-  }
+  uint8_t* planes[4];
+  dshow::PictureView from;
+  if (!dshow::PicturePlanes(mt.subtype, w, input.bottom_up ? h : -h, data,
+                            static_cast<size_t>(sample->GetActualDataLength()), planes, from.linesize))
+    return VFW_E_BUFFER_OVERFLOW;
+  for (int i = 0; i < 4; ++i) from.data[i] = planes[i];
+  from.format = input.format;
+  from.width = w;
+  from.height = h;
+  from.colour = dshow::ColourOfBuffer(w, h);
   if (av_frame_make_writable(frame_) < 0) return E_OUTOFMEMORY;
-  sws_scale(scaler_, planes, strides, 0, h, frame_->data, frame_->linesize);
+  dshow::PictureView to;
+  for (int i = 0; i < 4; ++i) {
+    to.data[i] = frame_->data[i];
+    to.linesize[i] = frame_->linesize[i];
+  }
+  to.format = AV_PIX_FMT_YUV420P;
+  to.width = frame_->width;
+  to.height = frame_->height;
+  to.colour = dshow::ColourForOutput(to.width, to.height);
+  if (!scaler_->Convert(from, to)) {
+    NotifyStreamError(E_FAIL);
+    return E_FAIL;
+  }
   logo_.Apply(frame_);
   KeepFrameForGrab(frame_);
 
   REFERENCE_TIME start = 0, stop = 0;
-  double fps = FramesPerSecond();
   if (FAILED(sample->GetTime(&start, &stop))) {
-    start = static_cast<REFERENCE_TIME>(std::llround(next_pts_ * 1e7 / fps));
-    stop = static_cast<REFERENCE_TIME>(std::llround((next_pts_ + 1) * 1e7 / fps));
+    const VideoRate rate = Rate();
+    start = next_pts_ * rate.den * 10'000'000 / rate.num;
+    stop = (next_pts_ + 1) * rate.den * 10'000'000 / rate.num;
   }
   frame_->pts = next_pts_++;
   times_[frame_->pts] = {start, stop};

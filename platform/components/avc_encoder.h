@@ -1,5 +1,7 @@
 // "Varnoth AVC Encoder": uncompressed video (RGB24, RGB32, YV12, I420) in,
-// H.264 in the MP4 writer's sample layout out, through libx264. No
+// H.264 in the MP4 writer's sample layout out, through libx264, at the exact
+// fraction of the frame rate and flagged with the colours of the program's
+// output (the YUV it makes from RGB follows the same rule). No
 // B-frames and no look-ahead, so every frame leaves as soon as it is
 // encoded; the frames still held at the end of the stream are flushed
 // before the end of stream goes on.
@@ -12,13 +14,14 @@
 
 #include "components/yuv_logo.h"
 #include "contract/varnoth_encoders.h"
+#include "contract/video_rate.h"
+#include "dshow/picture.h"
 #include "dshow/transform_filter.h"
 
 extern "C" {
 struct AVCodecContext;
 struct AVFrame;
 struct AVPacket;
-struct SwsContext;
 }
 
 namespace vs::components {
@@ -68,7 +71,7 @@ class CVarnothAvcEncoder : public CTransformFilter, public IVarnothAvcEncoder {
     REFERENCE_TIME start, stop;
   };
   void OutputSize(int* width, int* height) const;
-  double FramesPerSecond() const;
+  VideoRate Rate() const;
   HRESULT OpenEncoder();
   void CloseEncoder();
   HRESULT EncodeAndDeliver(AVFrame* frame);  // null flushes
@@ -83,7 +86,7 @@ class CVarnothAvcEncoder : public CTransformFilter, public IVarnothAvcEncoder {
 
   // Streaming state.
   AVCodecContext* codec_ = nullptr;
-  SwsContext* scaler_ = nullptr;
+  std::unique_ptr<dshow::PictureScaler> scaler_;
   AVFrame* frame_ = nullptr;
   AVPacket* packet_ = nullptr;
   std::int64_t next_pts_ = 0;

@@ -4,9 +4,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/row_bands.h"
+
 extern "C" {
+#include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
 #include <libavutil/pixfmt.h>
-#include <libswscale/swscale.h>
 }
 
 namespace vs::des {
@@ -79,167 +82,96 @@ void FrameBuffer::Resize(LONG width, LONG height) {
 }
 
 void FillSolid(DXFrame& frame, std::uint32_t argb) {
-  for (LONG y = 0; y < frame.height; ++y) std::fill_n(frame.Row(y), frame.width, argb);
+  ForEachRowBand(frame.height, std::size_t(frame.width) * 4, [&](int first, int end) {
+    for (int y = first; y < end; ++y) std::fill_n(frame.Row(y), frame.width, argb);
+  });
 }
 
-struct PictureScaler::Impl {
-  SwsContext* context = nullptr;
-  ~Impl() { sws_freeContext(context); }
-};
+void FillOutside(DXFrame& frame, const PixelRect& keep, std::uint32_t argb) {
+  const LONG left = std::clamp<LONG>(keep.left, 0, frame.width), right = std::clamp<LONG>(keep.right, left, frame.width);
+  const LONG top = std::clamp<LONG>(keep.top, 0, frame.height), bottom = std::clamp<LONG>(keep.bottom, top, frame.height);
+  for (LONG y = 0; y < frame.height; ++y) {
+    std::uint32_t* row = frame.Row(y);
+    if (y < top || y >= bottom) {
+      std::fill_n(row, frame.width, argb);
+    } else {
+      std::fill(row, row + left, argb);
+      std::fill(row + right, row + frame.width, argb);
+    }
+  }
+}
 
-PictureScaler::PictureScaler() : impl_(std::make_unique<Impl>()) {}
-PictureScaler::~PictureScaler() = default;
-
-bool PictureScaler::Draw(const Picture& picture, int stretch_mode, DXFrame& dest) {
-  FillSolid(dest, kOpaqueBlack);
-  double sar = picture.sar_num > 0 && picture.sar_den > 0 ? double(picture.sar_num) / picture.sar_den : 1.0;
-  Placement place = PlaceSource(picture.width, picture.height, dest.width, dest.height, stretch_mode, sar);
-  if (place.source.Width() <= 0 || place.source.Height() <= 0 || place.dest.Width() <= 0 || place.dest.Height() <= 0)
-    return false;
+bool ViewOfPicture(const Picture& picture, const PixelRect& window, dshow::PictureView* view) {
   const AVPixelFormat format = static_cast<AVPixelFormat>(picture.format);
-  // Same size and format: a plain copy keeps the pixels exact.
-  if (format == AV_PIX_FMT_BGRA && place.source.Width() == place.dest.Width() &&
-      place.source.Height() == place.dest.Height()) {
-    for (LONG y = 0; y < place.dest.Height(); ++y) {
-      const std::uint8_t* src = picture.data[0] + std::ptrdiff_t(place.source.top + y) * picture.linesize[0] +
-                                std::ptrdiff_t(place.source.left) * 4;
-      std::memcpy(dest.Row(place.dest.top + y) + place.dest.left, src, std::size_t(place.dest.Width()) * 4);
-    }
-    return true;
+  const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(format);
+  if (!desc || (desc->flags & (AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_BITSTREAM | AV_PIX_FMT_FLAG_PAL)) ||
+      window.Width() <= 0 || window.Height() <= 0 || window.left < 0 || window.top < 0 ||
+      window.right > picture.width || window.bottom > picture.height)
+    return false;
+  int steps[4] = {};
+  av_image_fill_max_pixsteps(steps, nullptr, desc);
+  // A corner inside a chroma sample moves left or up to its start.
+  const LONG x = window.left & ~((1 << desc->log2_chroma_w) - 1), y = window.top & ~((1 << desc->log2_chroma_h) - 1);
+  *view = {};
+  for (int i = 0; i < 4; ++i) {
+    if (!picture.data[i]) continue;
+    const bool chroma = i == 1 || i == 2;
+    const LONG px = chroma ? x >> desc->log2_chroma_w : x, py = chroma ? y >> desc->log2_chroma_h : y;
+    view->data[i] = picture.data[i] + std::ptrdiff_t(py) * picture.linesize[i] + std::ptrdiff_t(px) * steps[i];
+    view->linesize[i] = picture.linesize[i];
   }
-  // The scaler reads a cropped window: offset every plane by the crop origin.
-  const std::uint8_t* planes[4] = {};
-  int x_shift = 0, y_shift = 0;
-  switch (format) {
-    case AV_PIX_FMT_YUV420P: case AV_PIX_FMT_YUVJ420P: x_shift = y_shift = 1; break;
-    case AV_PIX_FMT_YUV422P: case AV_PIX_FMT_YUVJ422P: x_shift = 1; break;
-    default: break;
-  }
-  bool planar = x_shift || y_shift || format == AV_PIX_FMT_YUV444P || format == AV_PIX_FMT_YUVJ444P;
-  int bytes_per_pixel = 4;
-  switch (format) {
-    case AV_PIX_FMT_BGR24: case AV_PIX_FMT_RGB24: bytes_per_pixel = 3; break;
-    case AV_PIX_FMT_GRAY8: bytes_per_pixel = 1; break;
-    default: break;
-  }
-  LONG crop_x = place.source.left, crop_y = place.source.top;
-  if (planar) {
-    crop_x &= ~((1 << x_shift) - 1);
-    crop_y &= ~((1 << y_shift) - 1);
-    for (int i = 0; i < 3; ++i) {
-      int sx = i ? x_shift : 0, sy = i ? y_shift : 0;
-      planes[i] = picture.data[i] ? picture.data[i] + std::ptrdiff_t(crop_y >> sy) * picture.linesize[i] + (crop_x >> sx)
-                                  : nullptr;
-    }
-  } else {
-    planes[0] = picture.data[0] + std::ptrdiff_t(crop_y) * picture.linesize[0] + std::ptrdiff_t(crop_x) * bytes_per_pixel;
-    for (int i = 1; i < 4; ++i) planes[i] = picture.data[i];
-  }
-  impl_->context = sws_getCachedContext(impl_->context, place.source.Width(), place.source.Height(), format,
-                                        place.dest.Width(), place.dest.Height(), AV_PIX_FMT_BGRA, SWS_BILINEAR,
-                                        nullptr, nullptr, nullptr);
-  if (!impl_->context) return false;
-  std::uint8_t* out[4] = {reinterpret_cast<std::uint8_t*>(dest.Row(place.dest.top) + place.dest.left), nullptr,
-                          nullptr, nullptr};
-  int out_stride[4] = {static_cast<int>(dest.stride), 0, 0, 0};
-  int rows = sws_scale(impl_->context, planes, picture.linesize, 0, place.source.Height(), out, out_stride);
-  if (rows <= 0) return false;
-  // The scaler leaves alpha of formats without one unspecified: make it opaque.
-  for (LONG y = place.dest.top; y < place.dest.bottom; ++y) {
-    std::uint32_t* row = dest.Row(y);
-    for (LONG x = place.dest.left; x < place.dest.right; ++x) row[x] |= 0xFF000000u;
-  }
+  view->format = format;
+  view->width = window.right - x;
+  view->height = window.bottom - y;
+  view->colour = dshow::ColourOfPicture(picture.width, picture.height, format,
+                                        static_cast<AVColorSpace>(picture.colorspace),
+                                        static_cast<AVColorRange>(picture.color_range));
   return true;
 }
 
-std::size_t GroupFrameBytes(const GroupFormat& format) {
-  std::size_t w = std::size_t(std::max<LONG>(format.width, 0)), h = std::size_t(std::max<LONG>(format.height, 0));
-  switch (format.pixel) {
-    case GroupFormat::Pixel::kRgb24: return ((w * 3 + 3) & ~std::size_t(3)) * h;
-    case GroupFormat::Pixel::kRgb555: return ((w * 2 + 3) & ~std::size_t(3)) * h;
-    case GroupFormat::Pixel::kRgb32: return w * 4 * h;
-    case GroupFormat::Pixel::kYv12: return w * h + 2 * (((w + 1) / 2) * ((h + 1) / 2));
-  }
-  return 0;
+Placement PlacePicture(const Picture& picture, LONG w, LONG h, int stretch_mode) {
+  const double sar = picture.sar_num > 0 && picture.sar_den > 0 ? double(picture.sar_num) / picture.sar_den : 1.0;
+  return PlaceSource(picture.width, picture.height, w, h, stretch_mode, sar);
 }
 
-namespace {
-// Premultiplied pixels over black: the colour channels are the visible values.
-inline void Channels(std::uint32_t p, std::uint8_t& r, std::uint8_t& g, std::uint8_t& b) {
-  r = std::uint8_t(p >> 16);
-  g = std::uint8_t(p >> 8);
-  b = std::uint8_t(p);
-}
+PictureScaler::PictureScaler(bool fast) : scaler_(std::make_unique<dshow::PictureScaler>(RowBandThreads(), fast)) {}
+PictureScaler::~PictureScaler() = default;
 
-void ToYv12(const DXFrame& frame, std::uint8_t* out) {
-  const LONG w = frame.width, h = frame.height, cw = (w + 1) / 2, ch = (h + 1) / 2;
-  std::uint8_t* y_plane = out;
-  std::uint8_t* v_plane = out + std::size_t(w) * h;
-  std::uint8_t* u_plane = v_plane + std::size_t(cw) * ch;
-  // One converter per thread (each group pin has its own), kept between frames.
-  struct Freer {
-    void operator()(SwsContext* c) const { sws_freeContext(c); }
-  };
-  thread_local std::unique_ptr<SwsContext, Freer> cached;
-  SwsContext* ctx = sws_getCachedContext(cached.release(), w, h, AV_PIX_FMT_BGRA, w, h, AV_PIX_FMT_YUV420P,
-                                         SWS_BILINEAR, nullptr, nullptr, nullptr);
-  cached.reset(ctx);
-  if (!ctx) {
-    std::memset(out, 0, std::size_t(w) * h + 2 * std::size_t(cw) * ch);
-    return;
+bool PictureScaler::Draw(const Picture& picture, int stretch_mode, DXFrame& dest) {
+  const Placement place = PlacePicture(picture, dest.width, dest.height, stretch_mode);
+  dshow::PictureView from;
+  if (place.dest.Width() <= 0 || place.dest.Height() <= 0 || !ViewOfPicture(picture, place.source, &from)) {
+    FillSolid(dest, kOpaqueBlack);
+    return false;
   }
-  const std::uint8_t* src[4] = {frame.data, nullptr, nullptr, nullptr};
-  int src_stride[4] = {static_cast<int>(frame.stride), 0, 0, 0};
-  std::uint8_t* dst[4] = {y_plane, u_plane, v_plane, nullptr};
-  int dst_stride[4] = {w, cw, cw, 0};
-  sws_scale(ctx, src, src_stride, 0, h, dst, dst_stride);
-}
-}  // namespace
-
-void ConvertToGroupFormat(const DXFrame& frame, const GroupFormat& format, std::uint8_t* out) {
-  const LONG w = frame.width, h = frame.height;
-  switch (format.pixel) {
-    case GroupFormat::Pixel::kRgb24: {
-      std::size_t stride = (std::size_t(w) * 3 + 3) & ~std::size_t(3);
-      for (LONG y = 0; y < h; ++y) {
-        std::uint8_t* dst = out + stride * std::size_t(h - 1 - y);  // bottom-up
-        const std::uint32_t* src = frame.Row(y);
-        for (LONG x = 0; x < w; ++x) {
-          Channels(src[x], dst[2], dst[1], dst[0]);
-          dst += 3;
-        }
-        for (std::size_t pad = std::size_t(w) * 3; pad < stride; ++pad) *dst++ = 0;
-      }
-      break;
-    }
-    case GroupFormat::Pixel::kRgb555: {
-      std::size_t stride = (std::size_t(w) * 2 + 3) & ~std::size_t(3);
-      for (LONG y = 0; y < h; ++y) {
-        std::uint8_t* dst = out + stride * std::size_t(h - 1 - y);
-        const std::uint32_t* src = frame.Row(y);
-        for (LONG x = 0; x < w; ++x) {
-          std::uint8_t r, g, b;
-          Channels(src[x], r, g, b);
-          std::uint16_t v = std::uint16_t(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
-          *dst++ = std::uint8_t(v);
-          *dst++ = std::uint8_t(v >> 8);
-        }
-        for (std::size_t pad = std::size_t(w) * 2; pad < stride; ++pad) *dst++ = 0;
-      }
-      break;
-    }
-    case GroupFormat::Pixel::kRgb32: {
-      for (LONG y = 0; y < h; ++y) {
-        auto* dst = reinterpret_cast<std::uint32_t*>(out + std::size_t(w) * 4 * std::size_t(h - 1 - y));
-        const std::uint32_t* src = frame.Row(y);
-        for (LONG x = 0; x < w; ++x) dst[x] = src[x] | 0xFF000000u;
-      }
-      break;
-    }
-    case GroupFormat::Pixel::kYv12:
-      ToYv12(frame, out);
-      break;
+  FillOutside(dest, place.dest, kOpaqueBlack);
+  const AVPixelFormat format = static_cast<AVPixelFormat>(picture.format);
+  // Same size and format: a plain copy keeps the pixels exact.
+  if (format == AV_PIX_FMT_BGRA && from.width == place.dest.Width() && from.height == place.dest.Height()) {
+    for (LONG y = 0; y < place.dest.Height(); ++y)
+      std::memcpy(dest.Row(place.dest.top + y) + place.dest.left, from.data[0] + std::ptrdiff_t(y) * from.linesize[0],
+                  std::size_t(place.dest.Width()) * 4);
+    return true;
   }
+  dshow::PictureView to;
+  to.data[0] = reinterpret_cast<const std::uint8_t*>(dest.Row(place.dest.top) + place.dest.left);
+  to.linesize[0] = static_cast<int>(dest.stride);
+  to.format = AV_PIX_FMT_BGRA;
+  to.width = place.dest.Width();
+  to.height = place.dest.Height();
+  if (!scaler_->Convert(from, to)) {
+    FillSolid(dest, kOpaqueBlack);
+    return false;
+  }
+  // The frame is premultiplied: a picture with an alpha channel shows as
+  // opaque, as pictures without one come out of the scaler.
+  const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(format);
+  if (desc && (desc->flags & AV_PIX_FMT_FLAG_ALPHA))
+    for (LONG y = place.dest.top; y < place.dest.bottom; ++y) {
+      std::uint32_t* row = dest.Row(y);
+      for (LONG x = place.dest.left; x < place.dest.right; ++x) row[x] |= 0xFF000000u;
+    }
+  return true;
 }
 
 }  // namespace vs::des

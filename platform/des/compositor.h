@@ -1,12 +1,13 @@
 // Frame operations of the video compositor: fitting a source into the group
-// frame by stretch mode, solid fills, copies and the conversion of finished
-// frames into the group's output format. Frames are premultiplied ARGB32.
+// frame by stretch mode, solid fills and the scaling of pictures into
+// frames. Frames are premultiplied ARGB32.
 #pragma once
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "des/picture.h"
+#include "dshow/picture.h"
 #include "des/timeline_interfaces.h"
 
 namespace vs::des {
@@ -47,28 +48,34 @@ class FrameBuffer {
 constexpr std::uint32_t kOpaqueBlack = 0xFF000000u;
 
 void FillSolid(DXFrame& frame, std::uint32_t argb);
+// Fills what lies outside `keep` (the bars around a fitted picture).
+void FillOutside(DXFrame& frame, const PixelRect& keep, std::uint32_t argb);
 
-// Scales pictures into frames, keeping one scaler per size and format pair.
+// The part `window` of a picture as the scaler's input: planes moved to the
+// window's corner (for subsampled chroma, the corner rounded down to whole
+// chroma samples) and the colour the picture holds. False for formats the
+// scaler does not know.
+bool ViewOfPicture(const Picture& picture, const PixelRect& window, dshow::PictureView* view);
+
+// Where a picture goes in a frame of w x h by the stretch mode (its pixel
+// aspect ratio counted).
+Placement PlacePicture(const Picture& picture, LONG w, LONG h, int stretch_mode);
+
+// Scales pictures into frames, keeping one scaler for the picture's size and
+// format; the pictures' colour tags are honoured.
 class PictureScaler {
  public:
-  PictureScaler();
+  // fast: the quicker, less exact conversions (previews).
+  explicit PictureScaler(bool fast = false);
   ~PictureScaler();
   PictureScaler(const PictureScaler&) = delete;
   PictureScaler& operator=(const PictureScaler&) = delete;
-  // Fills `dest` with black and draws `picture` into it by the stretch mode.
-  // False when the picture cannot be converted (the frame stays black).
+  // Draws `picture` into `dest` by the stretch mode, the bars around it
+  // black. False when the picture cannot be converted (the frame is black).
   bool Draw(const Picture& picture, int stretch_mode, DXFrame& dest);
 
  private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
+  std::unique_ptr<dshow::PictureScaler> scaler_;
 };
-
-// Bytes of one output frame of a video group.
-std::size_t GroupFrameBytes(const GroupFormat& format);
-// Writes `frame` into `out` (GroupFrameBytes long) in the group's format:
-// RGB24/RGB555/RGB32 bottom-up with 4-byte aligned rows, YV12 as Y, V, U
-// planes with rows of the frame width (chroma rows of width / 2).
-void ConvertToGroupFormat(const DXFrame& frame, const GroupFormat& format, std::uint8_t* out);
 
 }  // namespace vs::des

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "des/timeline_node.h"
+#include "contract/video_rate.h"
 #include "dshow/media_type.h"
 
 namespace vs::des {
@@ -45,9 +46,8 @@ HRESULT CTimelineNode::GetMediaType(AM_MEDIA_TYPE* type) {
   if (format_.kind == GroupFormat::Kind::kVideo) {
     static const GUID* kSubtypes[] = {&MEDIASUBTYPE_RGB24, &MEDIASUBTYPE_RGB555, &MEDIASUBTYPE_RGB32,
                                       &MEDIASUBTYPE_YV12};
-    const double fps = fps_ > 0 ? fps_ : kDefaultGroupFps;
     mt = MakeVideoType(*kSubtypes[int(format_.pixel)], format_.width, format_.height,
-                       REFERENCE_TIME(10'000'000.0 / fps));
+                       FrameDurationOf(VideoRateOfFps(fps_, VideoRateOfFps(kDefaultGroupFps))));
   } else if (format_.kind == GroupFormat::Kind::kAudio) {
     mt = MakePcmType(DWORD(format_.samples_per_sec), WORD(format_.channels), WORD(format_.bits_per_sample));
   } else {

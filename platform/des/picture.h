@@ -14,6 +14,10 @@ struct Picture {
   int linesize[4] = {};
   // Pixel aspect ratio (numerator/denominator); 0/0 means square.
   int sar_num = 0, sar_den = 0;
+  // What a YUV picture is tagged with (AVColorSpace, AVColorRange); values
+  // that name no YUV matrix or range (such as 0) leave the colour rule to
+  // the picture's size and format.
+  int colorspace = 0, color_range = 0;
 };
 
 // A frame (premultiplied ARGB32, native byte order) viewed as a picture.

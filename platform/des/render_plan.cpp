@@ -4,6 +4,7 @@
 
 #include "base/paths.h"
 #include "des/audio_source_reader.h"
+#include "des/frame_timing.h"
 #include "des/property_setter.h"
 #include "des/video_source_reader.h"
 
@@ -20,9 +21,9 @@ SourcePlan::SourcePlan(SourcePlan&&) noexcept = default;
 SourcePlan& SourcePlan::operator=(SourcePlan&&) noexcept = default;
 
 REFERENCE_TIME SourcePlan::MediaTimeAt(REFERENCE_TIME t) const {
-  if (stop <= start || media_stop <= media_start) return media_start + std::max<REFERENCE_TIME>(t - start, 0);
-  const double f = double(t - start) / double(stop - start);
-  return media_start + REFERENCE_TIME(f * double(media_stop - media_start));
+  const REFERENCE_TIME into = std::max<REFERENCE_TIME>(t - start, 0);
+  if (stop <= start || media_stop <= media_start || stop - start == media_stop - media_start) return media_start + into;
+  return media_start + detail::MulDivRound(into, media_stop - media_start, stop - start);
 }
 
 namespace {
@@ -152,7 +153,7 @@ HRESULT MakeGroupPlans(IAMTimeline* timeline, std::vector<GroupPlan>* plans) {
     double fps = 0;
     group->GetOutputFPS(&fps);
     // A rate of 0 or less (or not a number) would divide by zero: use the default.
-    plan.fps = fps > 0 && fps < 1000 ? fps : kDefaultGroupFps;
+    plan.rate = VideoRateOfFps(fps, VideoRateOfFps(kDefaultGroupFps));
     BOOL preview = FALSE;
     group->GetPreviewMode(&preview);
     plan.preview = preview != FALSE;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "com/ptr.h"
+#include "contract/video_rate.h"
 #include "des/compositor.h"
 #include "des/timeline_interfaces.h"
 #include "dxt/transform.h"
@@ -28,10 +29,14 @@ struct TransformPlan {
   ComPtr<IDXTransform> transform;
   ComPtr<IDXEffect> effect;
   bool failed = false;
+  bool in_place = false;  // it may write its output over its first input
   bool properties_set = false;
   bool animated = false;  // some property has values at more than one time
 
   bool ActiveAt(REFERENCE_TIME t) const { return t >= start && t < stop; }
+  // Whether a video frame picking the timeline at `pick` shows it: what
+  // starts strictly before the pick and ends at or after it.
+  bool VisibleAt(REFERENCE_TIME pick) const { return pick > start && pick <= stop; }
   float ProgressAt(REFERENCE_TIME t) const;
 };
 
@@ -56,8 +61,10 @@ struct SourcePlan {
   SourcePlan(SourcePlan&&) noexcept;
   SourcePlan& operator=(SourcePlan&&) noexcept;
   bool ActiveAt(REFERENCE_TIME t) const { return t >= start && t < stop; }
+  bool VisibleAt(REFERENCE_TIME pick) const { return pick > start && pick <= stop; }
   // The media time shown at timeline time t: [start, stop) maps linearly
-  // onto [media_start, media_stop); equal media times hold media_start.
+  // onto [media_start, media_stop) (rounded to 100 ns); equal media times
+  // hold media_start.
   REFERENCE_TIME MediaTimeAt(REFERENCE_TIME t) const;
 };
 
@@ -73,7 +80,7 @@ struct LayerPlan {
 
 struct GroupPlan {
   GroupFormat format;
-  double fps = kDefaultGroupFps;  // always > 0
+  VideoRate rate = VideoRateOfFps(kDefaultGroupFps);
   bool preview = false;
   int buffering = 30;
   LayerPlan root;

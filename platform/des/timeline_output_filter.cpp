@@ -5,6 +5,8 @@
 
 #include "des/audio_group_renderer.h"
 #include "des/frame_timing.h"
+#include "des/frames_ahead.h"
+#include "des/group_frame_writer.h"
 #include "des/video_group_renderer.h"
 #include "base/utf.h"
 #include "dshow/errors.h"
@@ -16,13 +18,16 @@ constexpr LONG kAudioBlocksPerSecond = 10;
 // Frames the video pin keeps in flight downstream.
 constexpr long kVideoBuffers = 4;
 
+// Frames the video pin composes ahead of the one being delivered.
+constexpr std::size_t kFramesAhead = 2;
+
 CMediaType MediaTypeOf(const GroupPlan& plan) {
   CMediaType mt;
   const GroupFormat& f = plan.format;
   if (f.kind == GroupFormat::Kind::kVideo) {
     static const GUID* kSubtypes[] = {&MEDIASUBTYPE_RGB24, &MEDIASUBTYPE_RGB555, &MEDIASUBTYPE_RGB32,
                                       &MEDIASUBTYPE_YV12};
-    mt = MakeVideoType(*kSubtypes[int(f.pixel)], f.width, f.height, REFERENCE_TIME(1e7 / plan.fps));
+    mt = MakeVideoType(*kSubtypes[int(f.pixel)], f.width, f.height, FrameDurationOf(plan.rate));
   } else {
     mt = MakePcmType(DWORD(f.samples_per_sec), WORD(f.channels), WORD(f.bits_per_sample));
   }
@@ -34,8 +39,9 @@ CGroupOutputPin::CGroupOutputPin(CSource* filter, GroupPlan& plan, LPCWSTR name,
                                  REFERENCE_TIME stop, HRESULT* hr)
     : CSourceStream("group output", hr, filter, name), plan_(plan), type_(MediaTypeOf(plan)) {
   if (plan.format.kind == GroupFormat::Kind::kVideo) {
-    video_ = std::make_unique<VideoGroupRenderer>(plan);
-    canvas_.Resize(plan.format.width, plan.format.height);
+    video_ = std::make_unique<VideoGroupRenderer>(plan, plan.preview);
+    ahead_ = std::make_unique<FramesAhead>(GroupFrameBytes(plan.format), kFramesAhead,
+                                           [this](LONGLONG n, std::uint8_t* out) { return MakeFrame(n, out); });
   } else {
     audio_ = std::make_unique<AudioGroupRenderer>(plan);
   }
@@ -46,15 +52,19 @@ void CGroupOutputPin::Position(REFERENCE_TIME start, REFERENCE_TIME stop) {
   segment_start_ = start;
   next_ = 0;
   if (video_) {
-    first_ = FirstFrameAt(start, plan_.fps);
-    count_ = FrameCountIn(start, stop, plan_.fps);
+    ahead_->Stop();  // it starts again with the first frame asked for
+    first_ = FirstFrameAt(start, plan_.rate);
+    count_ = FrameCountIn(start, stop, plan_.rate);
   } else {
     first_ = SampleAt(start, plan_.format.samples_per_sec);
     count_ = std::max<LONGLONG>(0, SampleAt(stop, plan_.format.samples_per_sec) - first_);
   }
 }
 
-CGroupOutputPin::~CGroupOutputPin() { StopThread(); }
+CGroupOutputPin::~CGroupOutputPin() {
+  StopThread();
+  if (ahead_) ahead_->Stop();
+}
 
 HRESULT CGroupOutputPin::GetMediaType(int position, CMediaType* mt) {
   if (!mt) return E_POINTER;
@@ -66,17 +76,40 @@ HRESULT CGroupOutputPin::GetMediaType(int position, CMediaType* mt) {
 
 HRESULT CGroupOutputPin::CheckMediaType(const CMediaType* mt) {
   if (!mt) return E_POINTER;
-  return (mt->majortype == type_.majortype && mt->subtype == type_.subtype &&
-          (mt->formattype == GUID_NULL || mt->formattype == type_.formattype))
+  if (mt->majortype != type_.majortype) return S_FALSE;
+  if (mt->subtype == type_.subtype && (mt->formattype == GUID_NULL || mt->formattype == type_.formattype)) return S_OK;
+  // Planar YUV of the group's size, for a filter that asks for it.
+  const bool planar = mt->subtype == MEDIASUBTYPE_I420 || mt->subtype == MEDIASUBTYPE_IYUV || mt->subtype == MEDIASUBTYPE_YV12;
+  const BITMAPINFOHEADER* bih = mt->BitmapHeader();
+  return video_ && planar && bih && bih->biWidth == plan_.format.width &&
+                 std::abs(bih->biHeight) == plan_.format.height
              ? S_OK
              : S_FALSE;
+}
+
+std::size_t CGroupOutputPin::DeliveredFrameBytes() const {
+  return writer_ ? writer_->FrameBytes() : GroupFrameBytes(plan_.format);
+}
+
+HRESULT CGroupOutputPin::OnThreadCreate() {
+  if (!video_) return S_OK;
+  Delivery delivery = DeliveryOf(plan_.format.pixel);
+  if (m_mt.subtype == MEDIASUBTYPE_I420 || m_mt.subtype == MEDIASUBTYPE_IYUV)
+    delivery = Delivery::kI420;
+  else if (m_mt.subtype == MEDIASUBTYPE_YV12)
+    delivery = Delivery::kYv12;
+  if (!writer_ || writer_->Layout() != delivery) {
+    ahead_->Stop();
+    writer_ = std::make_unique<GroupFrameWriter>(plan_.format.width, plan_.format.height, delivery, plan_.preview);
+  }
+  return S_OK;
 }
 
 HRESULT CGroupOutputPin::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) {
   if (!allocator || !request) return E_POINTER;
   if (video_) {
     request->cBuffers = std::max<long>(request->cBuffers, kVideoBuffers);
-    request->cbBuffer = std::max<long>(request->cbBuffer, long(GroupFrameBytes(plan_.format)));
+    request->cbBuffer = std::max<long>(request->cbBuffer, long(GroupFrameBytes(plan_.format)));  // YUV is never larger
   } else {
     const long block = long(audio_->BytesPerFrame()) * (plan_.format.samples_per_sec / kAudioBlocksPerSecond + 1);
     request->cBuffers = std::max<long>(request->cBuffers, 4);
@@ -113,7 +146,9 @@ HRESULT CGroupOutputPin::Inactive() {
     std::lock_guard hold(clock_lock_);
     clock_ = nullptr;
   }
-  return CSourceStream::Inactive();
+  HRESULT hr = CSourceStream::Inactive();
+  if (ahead_) ahead_->Stop();
+  return hr;
 }
 
 LONGLONG CGroupOutputPin::LateFrames(REFERENCE_TIME frame_start) {
@@ -124,15 +159,26 @@ LONGLONG CGroupOutputPin::LateFrames(REFERENCE_TIME frame_start) {
     if (!clock_ || FAILED(clock_->GetTime(&now))) return 0;  // no clock: nobody waits
     now -= run_start_;
   }
-  const REFERENCE_TIME frame = REFERENCE_TIME(1e7 / plan_.fps);
+  const REFERENCE_TIME frame = FrameDurationOf(plan_.rate);
   // More than a frame behind the clock: skip the frames that are already due.
   if (now <= frame_start + frame) return 0;
   return (now - frame_start) / frame;
 }
 
+bool CGroupOutputPin::MakeFrame(LONGLONG n, std::uint8_t* out) {
+  const FrameMoment moment = MomentOfFrame(n, plan_.rate, plan_.duration);
+  RenderedFrame frame = video_->Render(moment, writer_.get());
+  if (frame.picture) {
+    if (writer_->WritePicture(*frame.picture, frame.window, out)) return true;
+    frame = video_->Render(moment);  // composed after all (the readers stay where they are)
+  }
+  writer_->Write(*frame.frame, out);
+  return true;
+}
+
 HRESULT CGroupOutputPin::FillVideo(IMediaSample* sample) {
   const REFERENCE_TIME t0 = segment_start_;
-  LONGLONG skip = LateFrames(FrameStartTime(first_ + next_, plan_.fps) - t0);
+  LONGLONG skip = LateFrames(FrameStartTime(first_ + next_, plan_.rate) - t0);
   skip = std::min(skip, count_ - 1 - next_);
   if (skip > 0) {
     next_ += skip;
@@ -142,12 +188,12 @@ HRESULT CGroupOutputPin::FillVideo(IMediaSample* sample) {
   BYTE* data = nullptr;
   HRESULT hr = sample->GetPointer(&data);
   if (FAILED(hr)) return hr;
-  const std::size_t bytes = GroupFrameBytes(plan_.format);
-  if (sample->GetSize() < LONG(bytes)) return E_FAIL;
-  video_->Render(FrameStartTime(n, plan_.fps), canvas_.Frame());
-  ConvertToGroupFormat(canvas_.Frame(), plan_.format, data);
+  const std::size_t bytes = DeliveredFrameBytes();
+  if (!writer_ || sample->GetSize() < LONG(bytes)) return E_FAIL;
+  if (!ahead_->Started()) ahead_->Start(n, first_ + count_);
+  if (!ahead_->Take(n, data)) return E_FAIL;
   sample->SetActualDataLength(LONG(bytes));
-  REFERENCE_TIME start = FrameStartTime(n, plan_.fps) - t0, stop = FrameStartTime(n + 1, plan_.fps) - t0;
+  REFERENCE_TIME start = FrameStartTime(n, plan_.rate) - t0, stop = FrameStartTime(n + 1, plan_.rate) - t0;
   sample->SetTime(&start, &stop);
   sample->SetSyncPoint(TRUE);
   sample->SetDiscontinuity(next_ == 0 || skip > 0 ? TRUE : FALSE);

@@ -3,7 +3,10 @@
 // render range, converts it into the group format and delivers it; an audio
 // pin delivers the mix in blocks of a tenth of a second. In preview mode a
 // video pin that runs late skips frames to catch up with the graph clock;
-// otherwise (encoding) every frame is delivered.
+// otherwise (encoding) every frame is delivered. A video pin composes the
+// next frames on a thread of its own while the filters behind it work on
+// the current one, and offers, besides the group format, planar YUV (I420
+// or YV12) of the same size to a filter that asks for it by that type.
 #pragma once
 #include <memory>
 #include <mutex>
@@ -18,6 +21,8 @@ namespace vs::des {
 
 class VideoGroupRenderer;
 class AudioGroupRenderer;
+class GroupFrameWriter;
+class FramesAhead;
 
 constexpr CLSID CLSID_TimelineOutput = MakeGuid("{D35A0E30-6B1C-4F3A-8E20-7A41C0DE5101}");
 
@@ -36,6 +41,7 @@ class CGroupOutputPin : public CSourceStream {
   // not take the filter's lock (Stop holds it while joining the thread).
   HRESULT Run(REFERENCE_TIME start) override;
   HRESULT Inactive() override;
+  HRESULT OnThreadCreate() override;
 
   // Frames (video) or sample frames (audio) this pin delivers from the
   // current position to the stop.
@@ -50,12 +56,16 @@ class CGroupOutputPin : public CSourceStream {
   HRESULT FillVideo(IMediaSample* sample);
   HRESULT FillAudio(IMediaSample* sample);
   LONGLONG LateFrames(REFERENCE_TIME frame_start);
+  // Renders and writes frame n in the delivered layout (on the thread ahead).
+  bool MakeFrame(LONGLONG n, std::uint8_t* out);
+  std::size_t DeliveredFrameBytes() const;
 
   GroupPlan& plan_;
   CMediaType type_;
   std::unique_ptr<VideoGroupRenderer> video_;
   std::unique_ptr<AudioGroupRenderer> audio_;
-  FrameBuffer canvas_;
+  std::unique_ptr<GroupFrameWriter> writer_;
+  std::unique_ptr<FramesAhead> ahead_;
   REFERENCE_TIME segment_start_ = 0;  // timeline time of sample time 0
   LONGLONG first_ = 0;  // first frame or sample of the segment on the timeline
   LONGLONG count_ = 0;

@@ -3,23 +3,82 @@
 #include <algorithm>
 
 #include "com/creation.h"
+#include "des/group_frame_writer.h"
 #include "des/video_source_reader.h"
 #include "dxt/base/frame_ops.h"
 
 namespace vs::des {
 
-VideoGroupRenderer::VideoGroupRenderer(GroupPlan& plan) : plan_(plan) {}
-VideoGroupRenderer::~VideoGroupRenderer() = default;
-
-FrameBuffer& VideoGroupRenderer::Ready(FrameBuffer& buffer) {
-  if (buffer.Frame().width != Width() || buffer.Frame().height != Height()) buffer.Resize(Width(), Height());
-  return buffer;
+namespace {
+SourcePlan* VisibleSource(LayerPlan& layer, REFERENCE_TIME pick) {
+  auto it = std::find_if(layer.sources.begin(), layer.sources.end(),
+                         [pick](const SourcePlan& s) { return s.VisibleAt(pick); });
+  return it == layer.sources.end() ? nullptr : &*it;
 }
 
-void VideoGroupRenderer::Render(REFERENCE_TIME t, DXFrame& canvas) {
-  if (!RenderLayer(plan_.root, t, canvas)) FillSolid(canvas, kOpaqueBlack);
-  CloseIdleReaders(plan_.root, t);
-  OpenUpcomingReaders(plan_.root, t);
+TransformPlan* VisibleTransform(std::vector<TransformPlan>& plans, REFERENCE_TIME pick) {
+  auto it = std::find_if(plans.begin(), plans.end(), [pick](const TransformPlan& p) { return p.VisibleAt(pick); });
+  return it == plans.end() ? nullptr : &*it;
+}
+}  // namespace
+
+VideoGroupRenderer::VideoGroupRenderer(GroupPlan& plan, bool fast) : plan_(plan), fast_(fast) {}
+VideoGroupRenderer::~VideoGroupRenderer() = default;
+
+DXFrame& VideoGroupRenderer::Ready(FrameBuffer& buffer) {
+  if (buffer.Frame().width != Width() || buffer.Frame().height != Height()) buffer.Resize(Width(), Height());
+  return buffer.Frame();
+}
+
+DXFrame& VideoGroupRenderer::Spare(LayerPlan& layer, const DXFrame* busy) {
+  DXFrame& content = Ready(layer.content);
+  return busy && busy->data == content.data ? Ready(layer.scratch) : content;
+}
+
+RenderedFrame VideoGroupRenderer::Render(const FrameMoment& m, const GroupFrameWriter* straight) {
+  RenderedFrame result;
+  SourcePlan* lone = straight ? LoneSource(plan_.root, m.pick) : nullptr;
+  if (lone && SourcePicture(*lone, m.pick, &lone_picture_) && straight->TakesStraight(lone_picture_)) {
+    const Placement place = PlacePicture(lone_picture_, Width(), Height(), lone->stretch_mode);
+    if (place.dest == PixelRect{0, 0, Width(), Height()}) {
+      result.picture = &lone_picture_;
+      result.window = place.source;
+    }
+  }
+  if (!result.picture) {
+    result.frame = RenderLayer(plan_.root, m);
+    if (!result.frame) {
+      DXFrame& black = Ready(plan_.root.content);
+      FillSolid(black, kOpaqueBlack);
+      result.frame = &black;
+    }
+  }
+  CloseIdleReaders(plan_.root, m.start);
+  OpenUpcomingReaders(plan_.root, m.start);
+  return result;
+}
+
+bool VideoGroupRenderer::Shows(const LayerPlan& layer, REFERENCE_TIME pick) const {
+  if (layer.is_track)
+    return std::any_of(layer.sources.begin(), layer.sources.end(),
+                       [pick](const SourcePlan& s) { return s.VisibleAt(pick) && !s.unreadable; });
+  return std::any_of(layer.children.begin(), layer.children.end(),
+                     [&](const LayerPlan& child) { return Shows(child, pick); });
+}
+
+SourcePlan* VideoGroupRenderer::LoneSource(LayerPlan& layer, REFERENCE_TIME pick) {
+  if (VisibleTransform(layer.effects, pick)) return nullptr;
+  if (layer.is_track) {
+    SourcePlan* source = VisibleSource(layer, pick);
+    return source && !source->is_color && !source->unreadable && !source->path.empty() ? source : nullptr;
+  }
+  // The topmost child that shows decides: with a transition, two layers meet.
+  for (auto child = layer.children.rbegin(); child != layer.children.rend(); ++child) {
+    if (!Shows(*child, pick)) continue;
+    if (VisibleTransform(child->transitions, pick)) return nullptr;
+    return LoneSource(*child, pick);
+  }
+  return nullptr;
 }
 
 void VideoGroupRenderer::OpenUpcomingReaders(LayerPlan& layer, REFERENCE_TIME t) {
@@ -29,7 +88,7 @@ void VideoGroupRenderer::OpenUpcomingReaders(LayerPlan& layer, REFERENCE_TIME t)
         source.upcoming_video.valid() || source.start <= t || source.start > t + kLookAhead)
       continue;
     // The worker also decodes the first picture, which is the slow part.
-    source.upcoming_video = std::async(std::launch::async, [path = source.path, first = source.media_start] {
+    source.upcoming_video = std::async(std::launch::async, [path = source.path, first = source.MediaTimeAt(source.start + 1)] {
       auto reader = std::make_unique<VideoSourceReader>();
       if (!reader->Open(path)) return std::unique_ptr<VideoSourceReader>();
       Picture picture;
@@ -40,11 +99,7 @@ void VideoGroupRenderer::OpenUpcomingReaders(LayerPlan& layer, REFERENCE_TIME t)
   for (auto& child : layer.children) OpenUpcomingReaders(child, t);
 }
 
-bool VideoGroupRenderer::DrawSource(SourcePlan& source, REFERENCE_TIME t, DXFrame& out) {
-  if (source.is_color) {
-    FillSolid(out, source.color);
-    return true;
-  }
+bool VideoGroupRenderer::SourcePicture(SourcePlan& source, REFERENCE_TIME pick, Picture* picture) {
   if (source.unreadable || source.path.empty()) return false;
   if (!source.video && source.upcoming_video.valid()) {
     source.video = source.upcoming_video.get();
@@ -63,13 +118,21 @@ bool VideoGroupRenderer::DrawSource(SourcePlan& source, REFERENCE_TIME t, DXFram
       return false;
     }
   }
+  return source.video->PictureAt(source.MediaTimeAt(pick), picture);
+}
+
+bool VideoGroupRenderer::DrawSource(SourcePlan& source, REFERENCE_TIME pick, DXFrame& out) {
+  if (source.is_color) {
+    FillSolid(out, source.color);
+    return true;
+  }
   Picture picture;
-  if (!source.video->PictureAt(source.MediaTimeAt(t), &picture)) return false;
-  if (!source.scaler) source.scaler = std::make_unique<PictureScaler>();
+  if (!SourcePicture(source, pick, &picture)) return false;
+  if (!source.scaler) source.scaler = std::make_unique<PictureScaler>(fast_);
   return source.scaler->Draw(picture, source.stretch_mode, out);
 }
 
-bool VideoGroupRenderer::RunTransform(TransformPlan& tp, REFERENCE_TIME t, const DXFrame* inputs, ULONG count,
+bool VideoGroupRenderer::RunTransform(TransformPlan& tp, const FrameMoment& m, const DXFrame* inputs, ULONG count,
                                       DXFrame& out) {
   if (tp.failed) return false;
   if (!tp.transform) {
@@ -81,7 +144,7 @@ bool VideoGroupRenderer::RunTransform(TransformPlan& tp, REFERENCE_TIME t, const
       if (tp.stop > tp.start) tp.effect->put_Duration(float(double(tp.stop - tp.start) / 1e7));
       // The properties come before the set-up: effects read some of them
       // there (a caption's style and the parts of its text).
-      if (tp.setter) tp.setter->SetProps(tp.transform.Get(), t - tp.start);
+      if (tp.setter) tp.setter->SetProps(tp.transform.Get(), m.start - tp.start);
       tp.properties_set = true;
     }
     if (FAILED(hr) || !tp.effect || FAILED(tp.transform->Setup(count, Width(), Height()))) {
@@ -90,55 +153,70 @@ bool VideoGroupRenderer::RunTransform(TransformPlan& tp, REFERENCE_TIME t, const
       tp.effect = nullptr;
       return false;
     }
+    DWORD flags = 0;
+    tp.in_place = SUCCEEDED(tp.transform->GetMiscFlags(&flags)) && (flags & DXTMF_INPLACE_OPERATION);
   }
   // Values at times are applied before every frame; plain values once.
-  if (tp.setter && (!tp.properties_set || tp.animated)) tp.setter->SetProps(tp.transform.Get(), t - tp.start);
+  if (tp.setter && (!tp.properties_set || tp.animated)) tp.setter->SetProps(tp.transform.Get(), m.start - tp.start);
   tp.properties_set = true;
-  tp.effect->put_Progress(tp.ProgressAt(t));
+  tp.effect->put_Progress(tp.ProgressAt(m.start));
   tp.transform->Execute(inputs, count, &out);  // a failed frame still holds the pass-through picture
   return true;
 }
 
-void VideoGroupRenderer::ApplyEffects(LayerPlan& layer, REFERENCE_TIME t, DXFrame& content) {
+DXFrame* VideoGroupRenderer::ApplyEffects(LayerPlan& layer, const FrameMoment& m, DXFrame* frame) {
   for (auto& effect : layer.effects) {
-    if (!effect.ActiveAt(t)) continue;
-    DXFrame& tmp = Ready(layer.scratch).Frame();
-    if (RunTransform(effect, t, &content, 1, tmp)) CopyFrame(tmp, content);
+    if (!effect.VisibleAt(m.pick)) continue;
+    // The transform is made on its first run; until then it counts as not in place.
+    DXFrame& out = effect.in_place ? *frame : Spare(layer, frame);
+    if (RunTransform(effect, m, frame, 1, out)) frame = &out;
   }
+  return frame;
 }
 
-bool VideoGroupRenderer::RenderLayer(LayerPlan& layer, REFERENCE_TIME t, DXFrame& out) {
-  if (layer.is_track) {
-    auto it = std::find_if(layer.sources.begin(), layer.sources.end(),
-                           [t](const SourcePlan& s) { return s.ActiveAt(t); });
-    if (it == layer.sources.end() || !DrawSource(*it, t, out)) return false;
-    ApplyEffects(layer, t, out);
-    return true;
-  }
-  FillSolid(out, kOpaqueBlack);
-  bool any = false;
-  for (auto& child : layer.children) {
-    DXFrame& content = Ready(child.content).Frame();
-    const bool has = RenderLayer(child, t, content);
-    auto tr = std::find_if(child.transitions.begin(), child.transitions.end(),
-                           [t](const TransformPlan& p) { return p.ActiveAt(t); });
-    if (tr != child.transitions.end()) {
-      // A track with nothing to show leaves what is below it alone.
-      if (!has) continue;
-      const DXFrame inputs[2] = {out, content};
-      DXFrame& blended = Ready(transition_out_).Frame();
-      if (RunTransform(*tr, t, inputs, 2, blended))
-        CopyFrame(blended, out);
-      else if (tr->ProgressAt(t) >= 0.5f)
-        CopyFrame(content, out);
-      any = true;
-    } else if (has) {
-      CopyFrame(content, out);
-      any = true;
+DXFrame* VideoGroupRenderer::RenderLayer(LayerPlan& layer, const FrameMoment& m) {
+  if (!layer.is_track) return RenderComposition(layer, m);
+  SourcePlan* source = VisibleSource(layer, m.pick);
+  if (!source) return nullptr;
+  DXFrame& out = Ready(layer.content);
+  if (!DrawSource(*source, m.pick, out)) return nullptr;
+  return ApplyEffects(layer, m, &out);
+}
+
+DXFrame* VideoGroupRenderer::RenderComposition(LayerPlan& layer, const FrameMoment& m) {
+  const std::size_t count = layer.children.size();
+  // A layer that shows without a transition covers everything below it:
+  // the frame starts there.
+  DXFrame* frame = nullptr;
+  std::size_t base = count;
+  for (std::size_t i = count; i-- > 0;) {
+    LayerPlan& child = layer.children[i];
+    if (!Shows(child, m.pick) || VisibleTransform(child.transitions, m.pick)) continue;
+    frame = RenderLayer(child, m);
+    if (frame) {
+      base = i;
+      break;
     }
   }
-  if (any) ApplyEffects(layer, t, out);
-  return any;
+  for (std::size_t i = base == count ? 0 : base + 1; i < count; ++i) {
+    LayerPlan& child = layer.children[i];
+    TransformPlan* transition = VisibleTransform(child.transitions, m.pick);
+    if (!transition || !Shows(child, m.pick)) continue;
+    // A track with nothing to show leaves what is below it alone.
+    DXFrame* content = RenderLayer(child, m);
+    if (!content) continue;
+    if (!frame) {
+      frame = &Spare(layer, nullptr);
+      FillSolid(*frame, kOpaqueBlack);
+    }
+    const DXFrame inputs[2] = {*frame, *content};
+    DXFrame& out = transition->in_place ? *frame : Spare(layer, frame);
+    if (RunTransform(*transition, m, inputs, 2, out))
+      frame = &out;
+    else if (transition->ProgressAt(m.start) >= 0.5f)
+      frame = content;
+  }
+  return frame ? ApplyEffects(layer, m, frame) : nullptr;
 }
 
 }  // namespace vs::des

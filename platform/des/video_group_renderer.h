@@ -6,35 +6,66 @@
 // Effects and transitions are made by CLSID on first use and given their
 // span as the effect duration; one that cannot be made is skipped (a
 // transition then cuts at half way).
+//
+// Nothing is drawn that a higher layer covers: composition starts at the
+// topmost layer that shows without a transition. Transforms that can work
+// in place do; the others write into the layer's second buffer. A source
+// that alone makes the frame (no effect, no transition) can be handed out
+// as the decoded picture, for the output to convert once.
 #pragma once
+#include "des/frame_timing.h"
 #include "des/render_plan.h"
 
 namespace vs::des {
 
+class GroupFrameWriter;
+
+// What Render made: a composed frame, or a source picture whose window,
+// scaled to the whole frame, is the frame. Valid until the next Render.
+struct RenderedFrame {
+  const DXFrame* frame = nullptr;
+  const Picture* picture = nullptr;
+  PixelRect window;
+};
+
 class VideoGroupRenderer {
  public:
-  explicit VideoGroupRenderer(GroupPlan& plan);
+  // fast: the quicker, less exact picture conversions (previews).
+  explicit VideoGroupRenderer(GroupPlan& plan, bool fast = false);
   ~VideoGroupRenderer();
 
-  // Draws the frame at timeline time t into `canvas` (the group's size).
-  void Render(REFERENCE_TIME t, DXFrame& canvas);
+  // Renders the frame of `moment`. With `straight`, a lone source picture
+  // that it takes comes back as the picture instead of a composed frame.
+  RenderedFrame Render(const FrameMoment& moment, const GroupFrameWriter* straight = nullptr);
   LONG Width() const { return plan_.format.width; }
   LONG Height() const { return plan_.format.height; }
 
  private:
-  bool RenderLayer(LayerPlan& layer, REFERENCE_TIME t, DXFrame& out);
-  bool DrawSource(SourcePlan& source, REFERENCE_TIME t, DXFrame& out);
+  // The layer's frame at the moment (one of its own buffers or of a child's),
+  // null when it shows nothing.
+  DXFrame* RenderLayer(LayerPlan& layer, const FrameMoment& m);
+  DXFrame* RenderComposition(LayerPlan& layer, const FrameMoment& m);
+  DXFrame* ApplyEffects(LayerPlan& layer, const FrameMoment& m, DXFrame* frame);
+  // Whether the layer would show something at the pick (as far as is known
+  // before its files are read).
+  bool Shows(const LayerPlan& layer, REFERENCE_TIME pick) const;
+  // The one file source that makes the layer's frame alone, if any.
+  SourcePlan* LoneSource(LayerPlan& layer, REFERENCE_TIME pick);
+  bool SourcePicture(SourcePlan& source, REFERENCE_TIME pick, Picture* picture);
+  bool DrawSource(SourcePlan& source, REFERENCE_TIME pick, DXFrame& out);
   // Starts opening the readers of sources that begin soon after t, so that a
   // clip coming in does not hold up the frame it first shows in.
   void OpenUpcomingReaders(LayerPlan& layer, REFERENCE_TIME t);
   // Runs an effect (one input) or transition (two) into `out`; false when it
   // could not be made.
-  bool RunTransform(TransformPlan& plan, REFERENCE_TIME t, const DXFrame* inputs, ULONG count, DXFrame& out);
-  void ApplyEffects(LayerPlan& layer, REFERENCE_TIME t, DXFrame& content);
-  FrameBuffer& Ready(FrameBuffer& buffer);
+  bool RunTransform(TransformPlan& plan, const FrameMoment& m, const DXFrame* inputs, ULONG count, DXFrame& out);
+  DXFrame& Ready(FrameBuffer& buffer);
+  // A buffer of the layer that does not hold `busy`.
+  DXFrame& Spare(LayerPlan& layer, const DXFrame* busy);
 
   GroupPlan& plan_;
-  FrameBuffer transition_out_;
+  bool fast_;
+  Picture lone_picture_;
 };
 
 }  // namespace vs::des

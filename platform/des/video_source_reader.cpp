@@ -1,5 +1,6 @@
 #include "des/video_source_reader.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace vs::des {
@@ -40,19 +41,27 @@ bool VideoSourceReader::PictureAt(REFERENCE_TIME time, Picture* picture) {
       have_next_ = false;
     }
   } else {
-    const bool backwards = have_current_ && time < current_time_;
-    const bool far_ahead = have_next_ && time > next_time_ + kSeekAhead;
+    // Going back: the frame shown is no longer strictly before the time
+    // (unless it is the stream's first, which shows for every earlier time).
+    const bool backwards = have_current_ && time <= current_time_ && current_time_ != first_time_;
+    // A fresh reader starts at the beginning of the stream.
+    const bool far_ahead = have_next_ ? time > next_time_ + kSeekAhead : !have_current_ && time > kSeekAhead;
     if (backwards || far_ahead) {
-      stream_.Seek(time);
+      // The decoder keeps the frame that covers the target. A frame earlier,
+      // that is at or before the one starting strictly before the time
+      // (whatever the rounding of frame ends); the loop below reads on.
+      stream_.Seek(std::max<REFERENCE_TIME>(time - std::max<REFERENCE_TIME>(stream_.FrameDuration(), 1), 0));
       have_current_ = have_next_ = ended_ = false;
+      seeked_ = true;
       av_frame_unref(current_);
     }
     for (;;) {
       if (!have_next_ && !Advance()) break;
-      if (have_current_ && next_time_ > time) break;
-      // The next frame starts at or before the time (or nothing is shown yet).
+      if (have_current_ && next_time_ >= time) break;
+      // The next frame starts before the time (or nothing is shown yet).
       std::swap(current_, next_);
       current_time_ = next_time_;
+      if (first_time_ < 0 && !seeked_) first_time_ = current_time_;
       have_current_ = true;
       have_next_ = false;
       if (current_time_ >= time) break;
@@ -68,6 +77,8 @@ bool VideoSourceReader::PictureAt(REFERENCE_TIME time, Picture* picture) {
   }
   picture->sar_num = current_->sample_aspect_ratio.num;
   picture->sar_den = current_->sample_aspect_ratio.den;
+  picture->colorspace = current_->colorspace;
+  picture->color_range = current_->color_range;
   return true;
 }
 

@@ -1,6 +1,6 @@
 // The pictures of one file source of a video group: for a media time, the
-// frame whose start is the latest at or before it (the first frame before
-// the media starts, the last one after it ends). Reads forward in order and
+// latest frame that starts strictly before it (the first frame before the
+// media starts, the last one after it ends). Reads forward in order and
 // seeks only when asked to go back or far ahead.
 #pragma once
 #include <string>
@@ -28,6 +28,9 @@ class VideoSourceReader {
   AVFrame* next_ = nullptr;
   bool have_current_ = false, have_next_ = false, ended_ = false;
   REFERENCE_TIME current_time_ = 0, next_time_ = 0;
+  // The start of the stream's first frame: nothing earlier can be shown.
+  REFERENCE_TIME first_time_ = -1;
+  bool seeked_ = false;  // frames no longer come from the stream's start
 };
 
 }  // namespace vs::des

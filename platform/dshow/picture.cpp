@@ -2,6 +2,8 @@
 
 extern "C" {
 #include <libavutil/frame.h>
+#include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -75,26 +77,134 @@ bool PicturePlanes(const GUID& subtype, int width, int height, BYTE* buffer, siz
   return false;
 }
 
-PictureScaler::~PictureScaler() { sws_freeContext(context_); }
+namespace {
+bool IsRgbFormat(AVPixelFormat format) {
+  const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(format);
+  return d && (d->flags & AV_PIX_FMT_FLAG_RGB);
+}
+
+int FlagsFor(AVPixelFormat from, int sw, int sh, AVPixelFormat to, int dw, int dh) {
+  const bool rgb_in = IsRgbFormat(from), rgb_out = IsRgbFormat(to);
+  if (sw != dw || sh != dh) return SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP;
+  // Same size: chroma is repeated on the way to RGB and averaged on the way
+  // back, which undoes the repetition exactly.
+  if (!rgb_in && rgb_out) return SWS_POINT | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT;
+  if (rgb_in && !rgb_out) return SWS_AREA | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP;
+  return SWS_POINT | SWS_ACCURATE_RND;
+}
+
+// Frames for the threaded conversion: they point at the caller's planes and
+// hold a reference to a one-byte buffer only so that FFmpeg treats them as
+// counted (their planes are never freed through it).
+AVBufferRef* Placeholder() {
+  static AVBufferRef* const buffer = av_buffer_alloc(1);
+  return buffer ? av_buffer_ref(buffer) : nullptr;
+}
+
+bool Point(AVFrame* frame, const PictureView& view) {
+  av_frame_unref(frame);
+  frame->buf[0] = Placeholder();
+  if (!frame->buf[0]) return false;
+  for (int i = 0; i < 4; ++i) {
+    frame->data[i] = const_cast<uint8_t*>(view.data[i]);
+    frame->linesize[i] = view.linesize[i];
+  }
+  frame->format = view.format;
+  frame->width = view.width;
+  frame->height = view.height;
+  return true;
+}
+}  // namespace
+
+PictureScaler::~PictureScaler() {
+  sws_freeContext(context_);
+  av_frame_free(&from_);
+  av_frame_free(&to_);
+}
+
+bool PictureScaler::Prepare(const Key& key) {
+  if (context_ && key == key_) return true;
+  sws_freeContext(context_);
+  context_ = sws_alloc_context();
+  key_ = key;
+  if (!context_) return false;
+  av_opt_set_int(context_, "srcw", key.sw, 0);
+  av_opt_set_int(context_, "srch", key.sh, 0);
+  av_opt_set_int(context_, "src_format", key.src_format, 0);
+  av_opt_set_int(context_, "dstw", key.dw, 0);
+  av_opt_set_int(context_, "dsth", key.dh, 0);
+  av_opt_set_int(context_, "dst_format", key.dst_format, 0);
+  const int flags = fast_ ? SWS_BILINEAR : FlagsFor(key.src_format, key.sw, key.sh, key.dst_format, key.dw, key.dh);
+  av_opt_set_int(context_, "sws_flags", flags, 0);
+  av_opt_set_int(context_, "threads", threads_, 0);
+  if (sws_init_context(context_, nullptr, nullptr) < 0) {
+    sws_freeContext(context_);
+    context_ = nullptr;
+    return false;
+  }
+  ApplyColours(context_, key.src_colour, key.dst_colour);
+  return true;
+}
+
+bool PictureScaler::Convert(const PictureView& from, const PictureView& to) {
+  if (from.width <= 0 || from.height <= 0 || to.width <= 0 || to.height <= 0) return false;
+  if (!Prepare({from.format, to.format, from.width, from.height, to.width, to.height, from.colour, to.colour}))
+    return false;
+  if (threads_ <= 1) {
+    uint8_t* const planes[4] = {const_cast<uint8_t*>(to.data[0]), const_cast<uint8_t*>(to.data[1]),
+                                const_cast<uint8_t*>(to.data[2]), const_cast<uint8_t*>(to.data[3])};
+    return sws_scale(context_, from.data, from.linesize, 0, from.height, planes, to.linesize) == to.height;
+  }
+  if (!from_) from_ = av_frame_alloc();
+  if (!to_) to_ = av_frame_alloc();
+  if (!from_ || !to_ || !Point(from_, from) || !Point(to_, to)) return false;
+  const int result = sws_scale_frame(context_, to_, from_);
+  av_frame_unref(from_);
+  av_frame_unref(to_);
+  return result >= 0;
+}
 
 bool PictureScaler::Scale(const uint8_t* const src[4], const int src_stride[4], AVPixelFormat src_format, int sw,
                           int sh, uint8_t* const dst[4], const int dst_stride[4], AVPixelFormat dst_format, int dw,
                           int dh) {
-  if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return false;
-  int flags = (sw == dw && sh == dh) ? SWS_POINT : SWS_BICUBIC;
-  context_ = sws_getCachedContext(context_, sw, sh, src_format, dw, dh, dst_format, flags | SWS_ACCURATE_RND,
-                                  nullptr, nullptr, nullptr);
-  if (!context_) return false;
-  return sws_scale(context_, src, src_stride, 0, sh, dst, dst_stride) == dh;
+  PictureView from, to;
+  for (int i = 0; i < 4; ++i) {
+    from.data[i] = src[i];
+    from.linesize[i] = src_stride[i];
+    to.data[i] = dst[i];
+    to.linesize[i] = dst_stride[i];
+  }
+  from.format = src_format;
+  from.width = sw;
+  from.height = sh;
+  from.colour = ColourOfBuffer(sw, sh);
+  to.format = dst_format;
+  to.width = dw;
+  to.height = dh;
+  to.colour = ColourOfBuffer(dw, dh);
+  return Convert(from, to);
 }
 
 bool PictureScaler::FrameToBuffer(const AVFrame* frame, const GUID& subtype, int width, int height, BYTE* buffer,
                                   size_t size) {
   uint8_t* data[4];
-  int linesize[4];
-  if (!PicturePlanes(subtype, width, height, buffer, size, data, linesize)) return false;
-  return Scale(frame->data, frame->linesize, static_cast<AVPixelFormat>(frame->format), frame->width, frame->height,
-               data, linesize, PixelFormatOf(subtype), width, height < 0 ? -height : height);
+  PictureView to;
+  if (!PicturePlanes(subtype, width, height, buffer, size, data, to.linesize)) return false;
+  for (int i = 0; i < 4; ++i) to.data[i] = data[i];
+  to.format = PixelFormatOf(subtype);
+  to.width = width;
+  to.height = height < 0 ? -height : height;
+  to.colour = ColourOfBuffer(to.width, to.height);
+  PictureView from;
+  for (int i = 0; i < 4; ++i) {
+    from.data[i] = frame->data[i];
+    from.linesize[i] = frame->linesize[i];
+  }
+  from.format = static_cast<AVPixelFormat>(frame->format);
+  from.width = frame->width;
+  from.height = frame->height;
+  from.colour = ColourOfPicture(frame->width, frame->height, from.format, frame->colorspace, frame->color_range);
+  return Convert(from, to);
 }
 
 }  // namespace vs::dshow

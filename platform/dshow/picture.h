@@ -7,6 +7,7 @@ extern "C" {
 #include <libavutil/pixfmt.h>
 }
 #include "dshow/media_type.h"
+#include "dshow/yuv_colour.h"
 
 struct SwsContext;
 struct AVFrame;
@@ -22,22 +23,59 @@ AVPixelFormat PixelFormatOf(const GUID& subtype);
 bool PicturePlanes(const GUID& subtype, int width, int height, BYTE* buffer, size_t size, uint8_t* data[4],
                    int linesize[4]);
 
-// A reusable swscale context for one conversion.
+// One side of a conversion: planes (a negative stride runs bottom-up),
+// pixel format, size, and for YUV the colour it holds.
+struct PictureView {
+  const uint8_t* data[4] = {};
+  int linesize[4] = {};
+  AVPixelFormat format = AV_PIX_FMT_NONE;
+  int width = 0, height = 0;
+  YuvColour colour;
+};
+
+// The colour rule for a graph buffer, which carries no tags: by its size.
+inline YuvColour ColourOfBuffer(int width, int height) {
+  return ColourOfPicture(width, height, AV_PIX_FMT_YUV420P, AVCOL_SPC_UNSPECIFIED, AVCOL_RANGE_UNSPECIFIED);
+}
+
+// A reusable swscale context for one conversion at a time (rebuilt when
+// sizes, formats or colours change). Pictures of the same size convert
+// without any filtering beyond the chroma resampling, with accurate
+// rounding, so a YUV picture that goes to RGB and back comes out as it went
+// in, give or take a unit; other sizes scale bicubically. With more than one
+// thread, bands of rows convert in parallel. A fast scaler (for previews)
+// takes FFmpeg's quicker, less exact paths instead.
 class PictureScaler {
  public:
-  PictureScaler() = default;
+  explicit PictureScaler(int threads = 1, bool fast = false) : threads_(threads < 1 ? 1 : threads), fast_(fast) {}
   ~PictureScaler();
   PictureScaler(const PictureScaler&) = delete;
   PictureScaler& operator=(const PictureScaler&) = delete;
 
-  // Converts planes of (src_format, sw x sh) into (dst_format, dw x dh).
+  bool Convert(const PictureView& from, const PictureView& to);
+  // Converts planes of (src_format, sw x sh) into (dst_format, dw x dh), the
+  // YUV side(s) taken by the colour rule for their size.
   bool Scale(const uint8_t* const src[4], const int src_stride[4], AVPixelFormat src_format, int sw, int sh,
              uint8_t* const dst[4], const int dst_stride[4], AVPixelFormat dst_format, int dw, int dh);
-  // A decoded frame into a graph buffer of the given subtype and size.
+  // A decoded frame (its colour tags honoured) into a graph buffer of the
+  // given subtype and size.
   bool FrameToBuffer(const AVFrame* frame, const GUID& subtype, int width, int height, BYTE* buffer, size_t size);
 
  private:
+  struct Key {
+    AVPixelFormat src_format = AV_PIX_FMT_NONE, dst_format = AV_PIX_FMT_NONE;
+    int sw = 0, sh = 0, dw = 0, dh = 0;
+    YuvColour src_colour, dst_colour;
+    friend bool operator==(const Key&, const Key&) = default;
+  };
+  bool Prepare(const Key& key);
+
+  int threads_;
+  bool fast_;
+  Key key_;
   SwsContext* context_ = nullptr;
+  AVFrame* from_ = nullptr;
+  AVFrame* to_ = nullptr;
 };
 
 }  // namespace vs::dshow

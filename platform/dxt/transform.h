@@ -33,6 +33,9 @@ constexpr DISPID DISPID_DXE_STEPRESOLUTION = 10002;
 constexpr DISPID DISPID_DXE_DURATION = 10003;
 
 // Miscellaneous transform flags.
+// Execute may be given its first input as the output (it reads each pixel
+// before it writes the same pixel).
+constexpr DWORD DXTMF_INPLACE_OPERATION = 0x01000000;
 constexpr DWORD DXTMF_QUALITY_SUPPORTED = 0x08000000;
 constexpr DWORD DXTMF_OPAQUE_RESULT = 0x10000000;
 

@@ -6,13 +6,15 @@ extern "C" {
 #include <libavutil/audio_fifo.h>
 #include <libavutil/channel_layout.h>
 #include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
 }
 
 #include <algorithm>
 #include <cmath>
 
+#include "base/row_bands.h"
+#include "contract/video_rate.h"
 #include "dshow/errors.h"
+#include "dshow/picture.h"
 #include "wmf/pcm_frame_encoder.h"
 
 namespace vs::mux {
@@ -46,7 +48,6 @@ class VideoEncoder final : public StreamEncoder {
   explicit VideoEncoder(MediaOutput* output) : output_(output) {}
   ~VideoEncoder() override {
     avcodec_free_context(&codec_);
-    sws_freeContext(scaler_);
     av_frame_free(&frame_);
     av_packet_free(&packet_);
   }
@@ -73,8 +74,8 @@ class VideoEncoder final : public StreamEncoder {
       const VIDEOINFOHEADER* vih = input.VideoInfo();
       per_frame = vih && vih->AvgTimePerFrame > 0 ? vih->AvgTimePerFrame : 666667;
     }
-    frame_duration_ = per_frame;
-    AVRational rate = av_d2q(1e7 / double(per_frame), 60000);
+    rate_ = VideoRateOfFrameDuration(per_frame);
+    const AVRational rate{int(rate_.num), int(rate_.den)};
 
     codec_ = avcodec_alloc_context3(codec);
     if (!codec_) return E_OUTOFMEMORY;
@@ -93,13 +94,13 @@ class VideoEncoder final : public StreamEncoder {
     long gop = encoding.key_spacing > 0 ? static_cast<long>(encoding.key_spacing / per_frame) : 0;
     codec_->gop_size = static_cast<int>(std::clamp<long>(gop > 0 ? gop : 240, 1, 600));
     codec_->max_b_frames = 0;
+    dshow::TagEncoder(codec_, dshow::ColourForOutput(codec_->width, codec_->height));
     if (output_->GlobalHeaders()) codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (avcodec_open2(codec_, codec, nullptr) < 0) return E_FAIL;
-    scaler_ = sws_getContext(in_width_, in_height_, in_format_, codec_->width, codec_->height, AV_PIX_FMT_YUV420P,
-                             SWS_BICUBIC, nullptr, nullptr, nullptr);
+    scaler_ = std::make_unique<dshow::PictureScaler>(RowBandThreads());
     frame_ = av_frame_alloc();
     packet_ = av_packet_alloc();
-    if (!scaler_ || !frame_ || !packet_) return E_OUTOFMEMORY;
+    if (!frame_ || !packet_) return E_OUTOFMEMORY;
     frame_->format = AV_PIX_FMT_YUV420P;
     frame_->width = codec_->width;
     frame_->height = codec_->height;
@@ -113,27 +114,31 @@ class VideoEncoder final : public StreamEncoder {
   HRESULT Encode(const std::uint8_t* data, std::size_t size, REFERENCE_TIME start, REFERENCE_TIME) override {
     if (flushed_) return VFW_E_WRONG_STATE;
     if (size < FrameSizeBytes(subtype_, in_width_, in_height_)) return VFW_E_BUFFER_OVERFLOW;
-    const std::uint8_t* planes[4] = {};
-    int strides[4] = {};
-    if (in_format_ == AV_PIX_FMT_YUV420P) {
-      const std::uint8_t* second = data + std::size_t(in_width_) * in_height_;
-      const std::uint8_t* third = second + std::size_t(in_width_ / 2) * (in_height_ / 2);
-      bool yv12 = subtype_ == MEDIASUBTYPE_YV12;
-      planes[0] = data;
-      planes[1] = yv12 ? third : second;
-      planes[2] = yv12 ? second : third;
-      strides[0] = in_width_;
-      strides[1] = strides[2] = in_width_ / 2;
-    } else {
-      int stride = (in_width_ * (in_format_ == AV_PIX_FMT_BGR24 ? 3 : 4) + 3) & ~3;
-      planes[0] = bottom_up_ ? data + std::size_t(in_height_ - 1) * stride : data;
-      strides[0] = bottom_up_ ? -stride : stride;
-    }
+    std::uint8_t* planes[4];
+    dshow::PictureView from;
+    const bool yuv = in_format_ == AV_PIX_FMT_YUV420P;
+    if (!dshow::PicturePlanes(subtype_, in_width_, bottom_up_ && !yuv ? in_height_ : -in_height_,
+                              const_cast<std::uint8_t*>(data), size, planes, from.linesize))
+      return VFW_E_BUFFER_OVERFLOW;
+    for (int i = 0; i < 4; ++i) from.data[i] = planes[i];
+    from.format = in_format_;
+    from.width = in_width_;
+    from.height = in_height_;
+    from.colour = dshow::ColourOfBuffer(in_width_, in_height_);
     if (av_frame_make_writable(frame_) < 0) return E_OUTOFMEMORY;
-    sws_scale(scaler_, planes, strides, 0, in_height_, frame_->data, frame_->linesize);
+    dshow::PictureView to;
+    for (int i = 0; i < 4; ++i) {
+      to.data[i] = frame_->data[i];
+      to.linesize[i] = frame_->linesize[i];
+    }
+    to.format = AV_PIX_FMT_YUV420P;
+    to.width = codec_->width;
+    to.height = codec_->height;
+    to.colour = dshow::ColourForOutput(to.width, to.height);
+    if (!scaler_->Convert(from, to)) return E_FAIL;
     // Frame numbers from the sample times keep gaps and repeats honest; they
     // only ever move forward.
-    std::int64_t pts = static_cast<std::int64_t>(std::llround(double(start) / double(frame_duration_)));
+    std::int64_t pts = av_rescale_rnd(start, rate_.num, rate_.den * 10'000'000, AV_ROUND_NEAR_INF);
     if (pts <= last_pts_) pts = last_pts_ + 1;
     last_pts_ = pts;
     frame_->pts = pts;
@@ -150,14 +155,14 @@ class VideoEncoder final : public StreamEncoder {
   MediaOutput* output_;
   int index_ = 0;
   AVCodecContext* codec_ = nullptr;
-  SwsContext* scaler_ = nullptr;
+  std::unique_ptr<dshow::PictureScaler> scaler_;
   AVFrame* frame_ = nullptr;
   AVPacket* packet_ = nullptr;
   GUID subtype_{};
   AVPixelFormat in_format_ = AV_PIX_FMT_NONE;
   int in_width_ = 0, in_height_ = 0;
   bool bottom_up_ = true;
-  REFERENCE_TIME frame_duration_ = 333333;
+  VideoRate rate_;
   std::int64_t last_pts_ = -1;
   bool flushed_ = false;
 };

@@ -1,4 +1,5 @@
 #include "des/compositor.h"
+#include "des/group_frame_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 // in priority order, trimming, stretch modes, padding and the audio mix.
 #include <cmath>
 
+#include "base/row_bands.h"
 #include "des/amtimeline.h"
 #include "dshow/control.h"
 #include "des/testing/raw_render.h"
@@ -149,6 +150,39 @@ TEST_F(RenderFixture, EffectsRunInPriorityOrderAndUnknownOnesAreSkipped) {
   ASSERT_EQ(units_[0], 10);
   EXPECT_COLOUR(PixelAt(0, 0, 8, 8), kBlack);
   EXPECT_LE(ColourDistance(PixelAt(0, 5, 8, 8), Blend(kRed, kWhite, 0.5)), 1);  // darkening over
+}
+
+// Large frames compose in bands of rows on several threads and are made
+// ahead of delivery: the frames are byte for byte those of one thread.
+TEST_F(RenderFixture, ParallelCompositionGivesTheFramesOfOneThread) {
+  const std::string a = MakeMedia("a.mkv", "-f lavfi -i testsrc2=s=320x240:r=25:d=2 -c:v ffv1 -pix_fmt yuv420p");
+  const std::string b = MakeMedia("b.mkv", "-f lavfi -i mandelbrot=s=640x480:r=25 -t 2 -c:v ffv1 -pix_fmt yuv420p");
+  auto video = AddVideoGroup(640, 480, 10.0);
+  auto t0 = AddTrack(video.Get()), t1 = AddTrack(video.Get());
+  AddFileSource(t0.Get(), a, 0.0, 2.0, 0.0, 2.0, RESIZEF_PRESERVEASPECTRATIO);
+  AddFileSource(t1.Get(), b, 0.5, 2.0, 0.0, 1.5, RESIZEF_STRETCH);
+  AddTransition(t1.Get(), dxt::CLSID_DxtFade, 0.5, 1.5);
+  auto fade = AddEffect(t1.Get(), dxt::CLSID_FadeEffect, 1.0, 2.0);
+  SetProperty(fade.Get(), "FadeColor", {Variant::I4(0x00FF00)});
+  std::vector<std::vector<std::uint8_t>> serial;
+  for (int threads : {1, 0}) {
+    SCOPED_TRACE(threads);
+    SetRowBandThreads(threads);
+    engine_ = nullptr;  // an engine renders one timeline once
+    ASSERT_EQ(CRenderEngine::Create(engine_.Put()), S_OK);
+    Render();
+    ASSERT_EQ(units_[0], 20);
+    for (LONGLONG n = 0; n < 20; ++n) {
+      int w = 0, h = 0;
+      std::vector<std::uint8_t> rgb;
+      ASSERT_TRUE(testing::ReadPpm(testing::RawFramePath(dir_.string(), 0, n), &w, &h, &rgb)) << n;
+      if (threads == 1)
+        serial.push_back(std::move(rgb));
+      else
+        EXPECT_TRUE(rgb == serial[std::size_t(n)]) << "frame " << n;
+    }
+  }
+  SetRowBandThreads(0);
 }
 
 TEST_F(RenderFixture, RenderRangeAndZeroFrameRate) {

@@ -1,5 +1,6 @@
 #include "dxt/builtin/fade_transition.h"
 
+#include "dxt/builtin/blend_rows.h"
 #include "dxt/builtin/pixel_ops.h"
 
 namespace vs::dxt {
@@ -7,16 +8,11 @@ namespace vs::dxt {
 CFadeTransition::CFadeTransition() {
   SetInputCounts(2, 2);
   SetCapabilities(DXTET_MORPH);
+  SetMiscFlags(DXTMF_INPLACE_OPERATION);
 }
 
 HRESULT CFadeTransition::WorkProc(const DXFrame* in, ULONG, DXFrame* out) {
-  const std::uint32_t w = Weight256(Progress());
-  for (LONG y = 0; y < out->height; ++y) {
-    const std::uint32_t* a = in[0].Row(y);
-    const std::uint32_t* b = in[1].Row(y);
-    std::uint32_t* o = out->Row(y);
-    for (LONG x = 0; x < out->width; ++x) o[x] = Lerp256(a[x], b[x], w);
-  }
+  LerpFrames(in[0], &in[1], 0, *out, Weight256(Progress()));
   return S_OK;
 }
 

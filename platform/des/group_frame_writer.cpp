@@ -1,0 +1,162 @@
+#include "des/group_frame_writer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/row_bands.h"
+
+extern "C" {
+#include <libavutil/pixdesc.h>
+}
+
+namespace vs::des {
+
+Delivery DeliveryOf(GroupFormat::Pixel pixel) {
+  switch (pixel) {
+    case GroupFormat::Pixel::kRgb24: return Delivery::kRgb24;
+    case GroupFormat::Pixel::kRgb555: return Delivery::kRgb555;
+    case GroupFormat::Pixel::kRgb32: return Delivery::kRgb32;
+    case GroupFormat::Pixel::kYv12: return Delivery::kYv12;
+  }
+  return Delivery::kRgb24;
+}
+
+namespace {
+std::size_t RgbStride(Delivery delivery, LONG width) {
+  const std::size_t bytes = delivery == Delivery::kRgb24 ? 3 : delivery == Delivery::kRgb555 ? 2 : 4;
+  return (std::size_t(width) * bytes + 3) & ~std::size_t(3);
+}
+bool IsYuv(Delivery delivery) { return delivery == Delivery::kYv12 || delivery == Delivery::kI420; }
+}  // namespace
+
+std::size_t DeliveryFrameBytes(Delivery delivery, LONG width, LONG height) {
+  const std::size_t w = std::size_t(std::max<LONG>(width, 0)), h = std::size_t(std::max<LONG>(height, 0));
+  if (IsYuv(delivery)) return w * h + 2 * (((w + 1) / 2) * ((h + 1) / 2));
+  return RgbStride(delivery, width) * h;
+}
+
+GroupFrameWriter::GroupFrameWriter(LONG width, LONG height, Delivery delivery, bool fast)
+    : width_(std::max<LONG>(width, 0)),
+      height_(std::max<LONG>(height, 0)),
+      delivery_(delivery),
+      scaler_(std::make_unique<dshow::PictureScaler>(RowBandThreads(), fast)) {}
+
+GroupFrameWriter::~GroupFrameWriter() = default;
+
+dshow::PictureView GroupFrameWriter::Planes(std::uint8_t* out) const {
+  dshow::PictureView view;
+  view.width = width_;
+  view.height = height_;
+  if (IsYuv(delivery_)) {
+    const std::size_t cw = (std::size_t(width_) + 1) / 2, ch = (std::size_t(height_) + 1) / 2;
+    std::uint8_t* first = out + std::size_t(width_) * height_;
+    std::uint8_t* second = first + cw * ch;
+    view.format = AV_PIX_FMT_YUV420P;
+    view.data[0] = out;
+    view.data[1] = delivery_ == Delivery::kYv12 ? second : first;  // YV12 stores V before U
+    view.data[2] = delivery_ == Delivery::kYv12 ? first : second;
+    view.linesize[0] = int(width_);
+    view.linesize[1] = view.linesize[2] = int(cw);
+    view.colour = dshow::ColourForOutput(width_, height_);
+    return view;
+  }
+  // Bottom-up: the first stored row is the picture's last.
+  const std::size_t stride = RgbStride(delivery_, width_);
+  view.format = delivery_ == Delivery::kRgb24 ? AV_PIX_FMT_BGR24 : AV_PIX_FMT_BGRA;
+  view.data[0] = out + stride * std::size_t(std::max<LONG>(height_ - 1, 0));
+  view.linesize[0] = -int(stride);
+  return view;
+}
+
+void GroupFrameWriter::ClearRowPadding(std::uint8_t* out) const {
+  if (delivery_ != Delivery::kRgb24) return;
+  const std::size_t stride = RgbStride(delivery_, width_), row = std::size_t(width_) * 3;
+  if (stride > row)
+    for (LONG y = 0; y < height_; ++y) std::memset(out + stride * std::size_t(y) + row, 0, stride - row);
+}
+
+void GroupFrameWriter::Write(const DXFrame& frame, std::uint8_t* out) {
+  const LONG w = std::min(frame.width, width_), h = std::min(frame.height, height_);
+  switch (delivery_) {
+    case Delivery::kRgb555: {
+      const std::size_t stride = RgbStride(delivery_, width_);
+      for (LONG y = 0; y < h; ++y) {
+        std::uint8_t* dst = out + stride * std::size_t(height_ - 1 - y);
+        const std::uint32_t* src = frame.Row(y);
+        for (LONG x = 0; x < w; ++x) {
+          // Premultiplied pixels over black: the colour channels are the visible values.
+          const std::uint32_t p = src[x];
+          const std::uint16_t v = std::uint16_t((((p >> 19) & 0x1F) << 10) | (((p >> 11) & 0x1F) << 5) | ((p >> 3) & 0x1F));
+          *dst++ = std::uint8_t(v);
+          *dst++ = std::uint8_t(v >> 8);
+        }
+        std::memset(dst, 0, stride - std::size_t(w) * 2);
+      }
+      return;
+    }
+    case Delivery::kRgb32: {
+      ForEachRowBand(h, std::size_t(w) * 4, [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+          auto* dst = reinterpret_cast<std::uint32_t*>(out + std::size_t(width_) * 4 * std::size_t(height_ - 1 - y));
+          const std::uint32_t* src = frame.Row(y);
+          for (LONG x = 0; x < w; ++x) dst[x] = src[x] | 0xFF000000u;
+        }
+      });
+      return;
+    }
+    case Delivery::kRgb24:
+    case Delivery::kYv12:
+    case Delivery::kI420: {
+      dshow::PictureView from;
+      from.data[0] = frame.data;
+      from.linesize[0] = int(frame.stride);
+      from.format = AV_PIX_FMT_BGRA;
+      from.width = w;
+      from.height = h;
+      if (!scaler_->Convert(from, Planes(out))) std::memset(out, 0, FrameBytes());
+      ClearRowPadding(out);
+      return;
+    }
+  }
+}
+
+bool GroupFrameWriter::TakesStraight(const Picture& picture) const {
+  const AVPixelFormat format = static_cast<AVPixelFormat>(picture.format);
+  const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(format);
+  if (!desc || (desc->flags & AV_PIX_FMT_FLAG_ALPHA) || (desc->flags & AV_PIX_FMT_FLAG_PAL)) return false;
+  switch (delivery_) {
+    case Delivery::kRgb24:
+    case Delivery::kRgb32:
+      return true;
+    case Delivery::kRgb555:
+      return false;
+    case Delivery::kYv12:
+    case Delivery::kI420: {
+      // YUV to YUV keeps the numbers, so the matrices must agree.
+      if (desc->flags & AV_PIX_FMT_FLAG_RGB) return false;
+      dshow::PictureView view;
+      return ViewOfPicture(picture, {0, 0, picture.width, picture.height}, &view) &&
+             view.colour.bt709 == dshow::ColourForOutput(width_, height_).bt709;
+    }
+  }
+  return false;
+}
+
+bool GroupFrameWriter::WritePicture(const Picture& picture, const PixelRect& window, std::uint8_t* out) {
+  dshow::PictureView from;
+  if (!ViewOfPicture(picture, window, &from)) return false;
+  const dshow::PictureView to = Planes(out);
+  if (!scaler_->Convert(from, to)) return false;
+  ClearRowPadding(out);
+  return true;
+}
+
+std::size_t GroupFrameBytes(const GroupFormat& format) {
+  return DeliveryFrameBytes(DeliveryOf(format.pixel), format.width, format.height);
+}
+
+void ConvertToGroupFormat(const DXFrame& frame, const GroupFormat& format, std::uint8_t* out) {
+  GroupFrameWriter(format.width, format.height, DeliveryOf(format.pixel)).Write(frame, out);
+}
+
+}  // namespace vs::des

@@ -1,0 +1,60 @@
+// Writes the finished frames of a video group into the layout its output
+// pin delivers: the group format (RGB24, RGB555 and RGB32 bottom-up with
+// rows padded to 4 bytes; YV12 as Y, V, U planes), or I420 (Y, U, V) when
+// the filter behind the pin takes planar YUV. YUV output follows the colour
+// rule for the group's size. A source picture that alone fills the frame
+// can go out without passing through a composed frame: one conversion,
+// none at all when its planes already have the delivered layout.
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "des/compositor.h"
+#include "dxt/transform.h"
+
+namespace vs::des {
+
+enum class Delivery { kRgb24, kRgb555, kRgb32, kYv12, kI420 };
+
+Delivery DeliveryOf(GroupFormat::Pixel pixel);
+std::size_t DeliveryFrameBytes(Delivery delivery, LONG width, LONG height);
+
+class GroupFrameWriter {
+ public:
+  // fast: the quicker, less exact conversions (previews).
+  GroupFrameWriter(LONG width, LONG height, Delivery delivery, bool fast = false);
+  ~GroupFrameWriter();
+  GroupFrameWriter(const GroupFrameWriter&) = delete;
+  GroupFrameWriter& operator=(const GroupFrameWriter&) = delete;
+
+  LONG Width() const { return width_; }
+  LONG Height() const { return height_; }
+  Delivery Layout() const { return delivery_; }
+  std::size_t FrameBytes() const { return DeliveryFrameBytes(delivery_, width_, height_); }
+
+  // A composed frame of the writer's size into `out` (FrameBytes long).
+  void Write(const DXFrame& frame, std::uint8_t* out);
+  // Whether `picture` may go out straight: it has no alpha, and it keeps
+  // its looks (YUV of the output's matrix into YUV, anything into RGB24 or
+  // RGB32).
+  bool TakesStraight(const Picture& picture) const;
+  // The part `window` of the picture, scaled to the whole frame, into `out`.
+  bool WritePicture(const Picture& picture, const PixelRect& window, std::uint8_t* out);
+
+ private:
+  // The delivered planes inside `out`.
+  dshow::PictureView Planes(std::uint8_t* out) const;
+  // RGB24 rows are padded to 4 bytes; the padding goes out as zeros.
+  void ClearRowPadding(std::uint8_t* out) const;
+
+  LONG width_, height_;
+  Delivery delivery_;
+  std::unique_ptr<dshow::PictureScaler> scaler_;
+};
+
+// Bytes of one output frame of a video group in its own format.
+std::size_t GroupFrameBytes(const GroupFormat& format);
+// Writes `frame` into `out` (GroupFrameBytes long) in the group's format.
+void ConvertToGroupFormat(const DXFrame& frame, const GroupFormat& format, std::uint8_t* out);
+
+}  // namespace vs::des

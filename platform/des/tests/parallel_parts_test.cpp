@@ -1,0 +1,126 @@
+// The pieces that compose in parallel: bands of rows cover a picture exactly
+// once from any number of callers, the SIMD blend equals the one-pixel rule
+// at every width and weight (in place too), and frames made ahead come in
+// order, equal to frames made on the spot, with frames passed over dropped.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "base/row_bands.h"
+#include "des/frames_ahead.h"
+#include "dxt/builtin/blend_rows.h"
+#include "dxt/builtin/pixel_ops.h"
+
+namespace vs::des {
+namespace {
+
+TEST(RowBands, EveryRowOnceForEveryCallerAndThreadCount) {
+  for (int threads : {0, 1, 2, 4}) {
+    SCOPED_TRACE(threads);
+    SetRowBandThreads(threads);
+    std::vector<std::thread> callers;
+    std::atomic<int> wrong{0};
+    for (int c = 0; c < 3; ++c)
+      callers.emplace_back([&, c] {
+        for (int rows : {1, 7, 480, 1081}) {
+          std::vector<std::atomic<int>> seen(rows);
+          ForEachRowBand(rows, 1920 * 4 * (c + 1), [&](int first, int end) {
+            for (int y = first; y < end; ++y) seen[y].fetch_add(1);
+            // A call from inside a band covers its rows once too.
+            std::atomic<int> inner{0};
+            ForEachRowBand(4, 1 << 20, [&](int a, int b) { inner.fetch_add(b - a); });
+            if (inner.load() != 4) wrong.fetch_add(1);
+          });
+          for (auto& s : seen)
+            if (s.load() != 1) wrong.fetch_add(1);
+        }
+      });
+    for (auto& t : callers) t.join();
+    EXPECT_EQ(wrong.load(), 0);
+  }
+  SetRowBandThreads(0);
+}
+
+TEST(BlendRows, EqualsTheOnePixelRuleAtEveryWidthAndWeight) {
+  std::mt19937 random(17);
+  for (LONG width : {1, 3, 4, 5, 17, 640}) {
+    for (std::uint32_t w : {0u, 1u, 77u, 128u, 255u, 256u}) {
+      const LONG height = 300;  // large enough at 640 for bands
+      std::vector<std::uint32_t> a(std::size_t(width) * height), b(a.size()), out(a.size()), in_place;
+      for (auto& p : a) p = random();
+      for (auto& p : b) p = random();
+      in_place = a;
+      DXFrame fa{reinterpret_cast<BYTE*>(a.data()), width, height, width * 4};
+      DXFrame fb{reinterpret_cast<BYTE*>(b.data()), width, height, width * 4};
+      DXFrame fo{reinterpret_cast<BYTE*>(out.data()), width, height, width * 4};
+      DXFrame fi{reinterpret_cast<BYTE*>(in_place.data()), width, height, width * 4};
+      dxt::LerpFrames(fa, &fb, 0, fo, w);
+      dxt::LerpFrames(fi, &fb, 0, fi, w);
+      int wrong = 0;
+      for (std::size_t i = 0; i < a.size() && wrong < 3; ++i) {
+        const std::uint32_t want = dxt::Lerp256(a[i], b[i], w);
+        if (out[i] != want || in_place[i] != want) {
+          ADD_FAILURE() << "width " << width << " weight " << w << " pixel " << i << ": " << std::hex << out[i] << " / "
+                        << in_place[i] << " vs " << want;
+          ++wrong;
+        }
+      }
+      // Towards one colour.
+      dxt::LerpFrames(fa, nullptr, 0xFF102030u, fo, w);
+      for (std::size_t i = 0; i < a.size(); ++i)
+        if (out[i] != dxt::Lerp256(a[i], 0xFF102030u, w)) {
+          ADD_FAILURE() << "to a colour: width " << width << " weight " << w << " pixel " << i;
+          break;
+        }
+    }
+  }
+}
+
+// Frame n made ahead holds n in every byte.
+bool MakeNumbered(LONGLONG n, std::uint8_t* out, std::size_t bytes) {
+  std::memset(out, int(n & 0xFF), bytes);
+  return true;
+}
+
+TEST(FramesAhead, InOrderAndEqualToFramesMadeOnTheSpot) {
+  constexpr std::size_t kBytes = 4096;
+  std::atomic<int> made{0};
+  FramesAhead ahead(kBytes, 2, [&](LONGLONG n, std::uint8_t* out) {
+    made.fetch_add(1);
+    return MakeNumbered(n, out, kBytes);
+  });
+  std::vector<std::uint8_t> got(kBytes), want(kBytes);
+  ahead.Start(10, 300);
+  for (LONGLONG n = 10; n < 300; ++n) {
+    ASSERT_TRUE(ahead.Take(n, got.data())) << n;
+    MakeNumbered(n, want.data(), kBytes);
+    ASSERT_EQ(got, want) << n;
+  }
+  EXPECT_FALSE(ahead.Take(300, got.data()));  // past the end
+  ahead.Stop();
+  EXPECT_EQ(made.load(), 290);
+
+  // A taker that jumps ahead gets the frame it asks for; a new start begins
+  // again; a failing frame ends the stream.
+  ahead.Start(0, 1000);
+  ASSERT_TRUE(ahead.Take(0, got.data()));
+  ASSERT_TRUE(ahead.Take(500, got.data()));
+  EXPECT_EQ(got[0], std::uint8_t(500 & 0xFF));
+  ahead.Start(20, 30);
+  ASSERT_TRUE(ahead.Take(20, got.data()));
+  EXPECT_EQ(got[0], 20);
+  ahead.Stop();
+  EXPECT_FALSE(ahead.Take(21, got.data()));
+
+  FramesAhead failing(kBytes, 3, [](LONGLONG n, std::uint8_t* out) { return n < 5 && MakeNumbered(n, out, 16); });
+  failing.Start(0, 10);
+  for (LONGLONG n = 0; n < 5; ++n) EXPECT_TRUE(failing.Take(n, got.data())) << n;
+  EXPECT_FALSE(failing.Take(5, got.data()));
+}
+
+}  // namespace
+}  // namespace vs::des
