@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -65,7 +66,9 @@ Geometry GeometryOf(const std::string& id) {
 // A visible window with exactly this title and size (the splash, the
 // message box and the main window of the plain edition share a title).
 std::string VisibleWindow(const std::string& title, int width, int height) {
-  std::istringstream ids(Xdotool({"search", "--onlyvisible", "--name", "."}));
+  std::string pattern = "^";
+  for (char c : title) pattern += std::isalnum(static_cast<unsigned char>(c)) ? c : '.';
+  std::istringstream ids(Xdotool({"search", "--onlyvisible", "--name", pattern + "$"}));
   for (std::string id; ids >> id;) {
     std::string name = Xdotool({"getwindowname", id});
     while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
@@ -124,6 +127,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s <program> <screenshot folder>\n", argv[0]);
     return 2;
   }
+  setvbuf(stdout, nullptr, _IONBF, 0);  // each step shows even when the test is stopped
   const fs::path program = argv[1], out = argv[2];
   fs::create_directories(out);
   const std::string edition = program.filename().string();
