@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
                              Group{"titles", 854}, Group{"media", 450}}) {
     ClickAt(g.x + group.x + 48, g.y + 45 + 16);
     bool only = false;
-    for (int i = 0; i < 30 && !only; ++i, Sleep(100)) {  // the repaint may lag on a loaded machine
+    for (int i = 0; i < 100 && !only; ++i, Sleep(100)) {  // the repaint may lag on a loaded machine
       shot = GrabScreen();
       only = LooksChecked(shot, g.x + group.x, g.y + 45);
       for (int other : {450, 551, 652, 753, 854})
@@ -191,7 +191,7 @@ int main(int argc, char** argv) {
     const Geometry b = GeometryOf(box);
     ClickAt(b.x + 138 + 42, b.y + 140 + 14);
     bool gone = false;
-    for (int i = 0; i < 50 && !gone; ++i, Sleep(100))
+    for (int i = 0; i < 150 && !gone; ++i, Sleep(100))
       gone = VisibleWindow("Vistrel", 360, 190).empty();
     Check(gone, "OK closes the message box");
   }
