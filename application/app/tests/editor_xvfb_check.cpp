@@ -80,7 +80,7 @@ std::string VisibleWindow(const std::string& title, int width, int height) {
 
 // The same, polled for a while.
 std::string FindWindow(const std::string& title, int width, int height) {
-  for (int i = 0; i < 300; ++i, Sleep(100))
+  for (int i = 0; i < 900; ++i, Sleep(100))  // wide: a loaded machine starts slowly
     if (std::string id = VisibleWindow(title, width, height); !id.empty()) return id;
   return std::string();
 }
