@@ -121,6 +121,12 @@ const std::vector<Section>& Sections() {
         {"media_view_btn_pre", "Step back", "前へ"},
         {"media_view_btn_next", "Step forward", "次へ"},
         {"media_view_btn_volume", "Volume", "音量"}}},
+      {"main_msg",
+       {{"save_not_built", "Saving and uploading videos is not available in this version of Vistrel yet.", "このバージョンの Vistrel では、動画の保存とアップロードはまだ使えません。"},
+        {"load_not_built", "Opening media files and projects is not available in this version of Vistrel yet.", "このバージョンの Vistrel では、メディアファイルとプロジェクトを開く機能はまだ使えません。"},
+        {"install_not_built", "Installing effect packages is not available in this version of Vistrel yet.", "このバージョンの Vistrel では、エフェクトパッケージのインストールはまだ使えません。"},
+        {"option_not_built", "The options are not available in this version of Vistrel yet.", "このバージョンの Vistrel では、オプションはまだ使えません。"},
+        {"link_not_built", "The effect shop is not available in this version of Vistrel yet.", "このバージョンの Vistrel では、エフェクトショップはまだ使えません。"}}},
       {"toolkit_demo",
        {{"title", "Toolkit controls", "ツールキットのコントロール"},
         {"caption", "Caption text", "字幕テキスト"},
@@ -153,3 +159,28 @@ std::string LanguageFileText(Language language) {
   return out;
 }
 
+
+std::string HelpPageText() {
+  return R"(<!DOCTYPE html>
+<html lang="en"><head><meta charset="utf-8"><title>Vistrel help</title></head>
+<body>
+<h1>Vistrel</h1>
+<p>The top row holds Save, Options and Open, the effect shop and the package
+install, and the five buttons that switch the lists on the right: media,
+transitions, images, captions and titles. The preview sits on the left, the
+timeline and the storyboard along the bottom.</p>
+<h2>Keys</h2>
+<table>
+<tr><td>Space</td><td>play or pause the preview (Ctrl: stop)</td></tr>
+<tr><td>Left, Right</td><td>step back or forward (Ctrl: previous or next)</td></tr>
+<tr><td>Page Up, Page Down</td><td>zoom the timeline out or in</td></tr>
+<tr><td>Ctrl+C, Ctrl+V, Delete</td><td>copy, paste or delete the selected clip</td></tr>
+<tr><td>Ctrl+O, Ctrl+S</td><td>open or save a project</td></tr>
+<tr><td>M</td><td>mute the preview</td></tr>
+<tr><td>F1 to F4</td><td>help, save, options, open</td></tr>
+<tr><td>F5 to F9</td><td>media, transitions, images, captions, titles</td></tr>
+<tr><td>F10, F11</td><td>timeline, storyboard</td></tr>
+</table>
+</body></html>
+)";
+}

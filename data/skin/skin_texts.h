@@ -6,3 +6,5 @@
 // The English texts serve the English and the Purevine editions.
 enum class Language { kEnglish, kJapanese };
 std::string LanguageFileText(Language language);
+// The help page the main window's help button opens ("<edition>_Help.html").
+std::string HelpPageText();

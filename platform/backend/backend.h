@@ -48,6 +48,10 @@ class Backend {
   // null restores the full rectangle.
   virtual void SetShape(int id, const Region* shape) = 0;
   virtual void Show(int id, bool visible) = 0;
+  // Iconifies a shown window (the desktop's task bar gives it back).
+  virtual void Minimize(int id) {}
+  // The title the desktop shows for the window.
+  virtual void SetTitle(int id, const std::string& title) {}
   virtual void Present(int id, const Bitmap& back_buffer, const Region& dirty) = 0;
   virtual bool PollInput(RawInput* input) = 0;
   // Blocks until input arrives, Wake() is called, or timeout_ms passes

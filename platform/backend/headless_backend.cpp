@@ -41,10 +41,21 @@ void HeadlessBackend::Show(int id, bool visible) {
   auto it = windows_.find(id);
   if (it == windows_.end()) return;
   it->second.visible = visible;
+  it->second.minimized = false;
   if (visible) {
     order_.erase(std::remove(order_.begin(), order_.end(), id), order_.end());
     order_.push_back(id);
   }
+}
+
+void HeadlessBackend::Minimize(int id) {
+  auto it = windows_.find(id);
+  if (it != windows_.end() && it->second.visible) it->second.minimized = true;
+}
+
+bool HeadlessBackend::IsMinimized(int id) const {
+  auto it = windows_.find(id);
+  return it != windows_.end() && it->second.minimized;
 }
 
 void HeadlessBackend::Present(int id, const Bitmap& back_buffer, const Region&) {
@@ -63,7 +74,7 @@ Bitmap HeadlessBackend::Screenshot() const {
   std::stable_partition(order.begin(), order.end(), [&](int id) { return !windows_.at(id).topmost; });
   for (int id : order) {
     const TopLevel& t = windows_.at(id);
-    if (!t.visible || t.shown.IsNull()) continue;
+    if (!t.visible || t.minimized || t.shown.IsNull()) continue;
     Region clip = t.shape ? *t.shape : Region::FromRect(RECT{0, 0, RectWidth(t.rect), RectHeight(t.rect)});
     clip.Offset(t.rect.left, t.rect.top);
     DC target(screen, {}, clip);

@@ -17,6 +17,7 @@ class HeadlessBackend : public Backend {
   void SetGeometry(int id, const RECT& screen_rect) override;
   void SetShape(int id, const Region* shape) override;
   void Show(int id, bool visible) override;
+  void Minimize(int id) override;
   void Present(int id, const Bitmap& back_buffer, const Region& dirty) override;
   bool PollInput(RawInput*) override { return false; }
   void Wait(int timeout_ms) override;
@@ -28,6 +29,8 @@ class HeadlessBackend : public Backend {
 
   // What tests read: the confinement (screen coordinates) and text input.
   std::optional<RECT> Confinement() const;
+  // A minimised window is left off the virtual screen until shown again.
+  bool IsMinimized(int id) const;
   bool TextInputOn() const { return text_input_; }
   RECT TextInputCaret() const { return caret_; }
 
@@ -41,6 +44,7 @@ class HeadlessBackend : public Backend {
     RECT rect{};
     std::optional<Region> shape;
     bool visible = false;
+    bool minimized = false;
     bool topmost = false;
     Bitmap shown;  // copy of the presented pixels
   };

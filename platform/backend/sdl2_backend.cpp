@@ -131,6 +131,16 @@ class Sdl2Backend : public Backend {
       SDL_HideWindow(w.window);
     }
   }
+  void SetTitle(int id, const std::string& title) override {
+    auto it = windows_.find(id);
+    if (it == windows_.end()) return;
+    it->second.spec.title = title;
+    if (it->second.window) SDL_SetWindowTitle(it->second.window, title.c_str());
+  }
+  void Minimize(int id) override {
+    auto it = windows_.find(id);
+    if (it != windows_.end() && it->second.window) SDL_MinimizeWindow(it->second.window);
+  }
   void Present(int id, const Bitmap& back_buffer, const Region& dirty) override {
     auto it = windows_.find(id);
     if (it == windows_.end() || !it->second.window || back_buffer.IsNull()) return;

@@ -2,7 +2,9 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <cstdio>
 #include <thread>
 
@@ -17,6 +19,18 @@ std::function<bool(const std::string&)>& Opener() {
   static std::function<bool(const std::string&)> opener;
   return opener;
 }
+// Starts the desktop's opener with one argument; it hands the page or file
+// to its application and ends, and is reaped in the background.
+bool StartDesktopOpener(const std::string& what) {
+  const char* configured = std::getenv("VISTREL_DESKTOP_OPENER");
+  std::string program = configured && *configured ? configured : "xdg-open";
+  char* argv[] = {program.data(), const_cast<char*>(what.c_str()), nullptr};
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
+  std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+  return true;
+}
+
 }  // namespace
 
 bool IsWebAddress(const std::string& url) {
@@ -34,13 +48,16 @@ bool OpenUrl(const std::string& url) {
     return false;
   }
   if (Opener()) return Opener()(url);
-  std::string program = "xdg-open";
-  char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
-  // xdg-open hands the page to the browser and ends; reap it in the background.
-  std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
-  return true;
+  return StartDesktopOpener(url);
+}
+
+bool OpenDocument(const std::string& path) {
+  if (path.empty() || path[0] != '/' || access(path.c_str(), R_OK) != 0) {
+    std::fprintf(stderr, "document not opened (no such file): %s\n", path.c_str());
+    return false;
+  }
+  if (Opener()) return Opener()(path);
+  return StartDesktopOpener(path);
 }
 
 void SetUrlOpener(std::function<bool(const std::string&)> opener) { Opener() = std::move(opener); }

@@ -13,5 +13,8 @@ struct ProgramResult {
 
 // argv[0] is the program's path (or a name looked up on PATH).
 ProgramResult RunProgram(const std::vector<std::string>& argv);
+// Starts a program and does not wait for it (it is reaped in the
+// background); false when it could not be started.
+bool StartProgram(const std::vector<std::string>& argv);
 
 }  // namespace vs

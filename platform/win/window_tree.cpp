@@ -528,7 +528,22 @@ BOOL CWnd::ShowWindow(int command) {
   State& s = S();
   bool was = w->style & WS_VISIBLE;
   bool show = command != SW_HIDE;
-  if (was == show) return was;
+  const bool minimize = command == SW_SHOWMINIMIZED || command == SW_MINIMIZE;
+  const bool restore = !minimize && show && (w->style & WS_MINIMIZE);
+  if (!w->IsChild() && (minimize || (w->style & WS_MINIMIZE))) {
+    // Iconifying keeps the window shown (the desktop holds it); any other
+    // show command brings it back.
+    if (minimize) w->style |= WS_MINIMIZE; else w->style &= ~WS_MINIMIZE;
+    if (minimize && was) {
+      if (s.backend && w->backend_id >= 0) s.backend->Minimize(w->backend_id);
+      if (s.active == m_hWnd) s.active = nullptr;
+      return was;
+    }
+  }
+  if (was == show) {
+    if (restore && s.backend && w->backend_id >= 0) s.backend->Show(w->backend_id, true);
+    return was;
+  }
   WindowData* top = TopLevelOf(w);
   if (!show && w->IsChild() && top) AddDirty(top, VisibleArea(w));
   if (show)
@@ -637,6 +652,8 @@ BOOL CWnd::OnDefaultSetText(WPARAM, LPARAM text) {
   std::string value = text ? reinterpret_cast<const char*>(text) : "";
   if (!w || w->text == value) return TRUE;
   w->text = std::move(value);
+  State& s = S();
+  if (!w->IsChild() && s.backend && w->backend_id >= 0) s.backend->SetTitle(w->backend_id, w->text);
   Invalidate();
   return TRUE;
 }

@@ -1,0 +1,216 @@
+// The editor program on a real display (run under Xvfb), worked with
+// xdotool as a user would: it starts, its shaped main window appears at its
+// size, the five group buttons are clicked and show checked, Save answers
+// with the message box, Help opens the help page through the desktop's
+// opener, and the close button ends the program with exit code 0. A
+// screenshot of each step is kept and checked for key-coloured pixels.
+//
+// Usage: editor_xvfb_check <program> <screenshot folder>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "base/run_program.h"
+#include "gfx/bitmap.h"
+#include "ui/toolkit/tests/x_screen.h"
+
+extern char** environ;
+namespace fs = std::filesystem;
+
+namespace {
+
+int failures = 0;
+void Check(bool ok, const std::string& what) {
+  std::printf("%s: %s\n", ok ? "ok" : "FAILED", what.c_str());
+  if (!ok) ++failures;
+}
+
+void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+std::string Xdotool(const std::vector<std::string>& args) {
+  std::vector<std::string> argv{"xdotool"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return vs::RunProgram(argv).output;
+}
+
+struct Geometry {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+Geometry GeometryOf(const std::string& id) {
+  Geometry g;
+  std::istringstream lines(Xdotool({"getwindowgeometry", "--shell", id}));
+  for (std::string line; std::getline(lines, line);) {
+    auto eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string key = line.substr(0, eq);
+    const int value = std::atoi(line.c_str() + eq + 1);
+    if (key == "X") g.x = value;
+    if (key == "Y") g.y = value;
+    if (key == "WIDTH") g.width = value;
+    if (key == "HEIGHT") g.height = value;
+  }
+  return g;
+}
+
+// A visible window with exactly this title and size (the splash, the
+// message box and the main window of the plain edition share a title).
+std::string VisibleWindow(const std::string& title, int width, int height) {
+  std::string pattern = "^";
+  for (char c : title) pattern += std::isalnum(static_cast<unsigned char>(c)) ? c : '.';
+  std::istringstream ids(Xdotool({"search", "--onlyvisible", "--name", pattern + "$"}));
+  for (std::string id; ids >> id;) {
+    std::string name = Xdotool({"getwindowname", id});
+    while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
+    const Geometry g = GeometryOf(id);
+    if (name == title && g.width == width && g.height == height) return id;
+  }
+  return std::string();
+}
+
+// The same, polled for a while.
+std::string FindWindow(const std::string& title, int width, int height) {
+  for (int i = 0; i < 900; ++i, Sleep(100))  // wide: a loaded machine starts slowly
+    if (std::string id = VisibleWindow(title, width, height); !id.empty()) return id;
+  return std::string();
+}
+
+void ClickAt(int x, int y) {
+  Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+  Sleep(150);
+  Xdotool({"click", "1"});
+  Sleep(400);
+}
+
+int KeyColoured(const vs::Bitmap& shot) {
+  int n = 0;
+  for (int y = 0; y < shot.Height(); ++y)
+    for (int x = 0; x < shot.Width(); ++x)
+      if (shot.GetPixel(x, y) == 0xFF00FF) ++n;
+  return n;
+}
+
+vs::Bitmap Shot(const fs::path& folder, const std::string& step) {
+  vs::Bitmap shot = GrabScreen();
+  if (!shot.IsNull()) shot.SavePng((folder / (step + ".png")).string());
+  Check(!shot.IsNull() && KeyColoured(shot) == 0, step + ": screenshot without key-coloured pixels");
+  return shot;
+}
+
+// A checked group button shows the primary blue face near its left edge.
+bool LooksChecked(const vs::Bitmap& shot, int x, int y) {
+  COLORREF c = shot.GetPixel(x + 6, y + 16);
+  return GetBValue(c) > 180 && GetRValue(c) < 120;
+}
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s <program> <screenshot folder>\n", argv[0]);
+    return 2;
+  }
+  setvbuf(stdout, nullptr, _IONBF, 0);  // each step shows even when the test is stopped
+  const fs::path program = argv[1], out = argv[2];
+  fs::create_directories(out);
+  const std::string edition = program.filename().string();
+
+  // The desktop's opener is a script that notes what it was given.
+  const fs::path opener = out / "opener.sh", opened = out / "opened.txt";
+  fs::remove(opened);
+  std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened.string() << "'\n";
+  fs::permissions(opener, fs::perms::owner_all);
+  setenv("VISTREL_DESKTOP_OPENER", opener.c_str(), 1);
+  setenv("VISTREL_BACKEND", "sdl2", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+
+  std::string path = program.string();
+  char* child_argv[] = {path.data(), nullptr};
+  pid_t pid = 0;
+  if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, child_argv, environ) != 0) {
+    std::fprintf(stderr, "cannot start %s\n", path.c_str());
+    return 1;
+  }
+
+  const std::string main = FindWindow(edition, 964, 700);
+  Check(!main.empty(), "the main window appears at 964 x 700 with the edition's name as its title");
+  if (main.empty()) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return 1;
+  }
+  Sleep(800);
+  const Geometry g = GeometryOf(main);
+  Check(g.x == (1280 - 964) / 2 && g.y == (800 - 700) / 2, "the main window is centred on the screen");
+  vs::Bitmap shot = Shot(out, edition + "-1-started");
+  // The outline cuts the rounded corner: the desktop shows there.
+  Check(shot.GetPixel(g.x, g.y) == shot.GetPixel(0, 0), "the window is shaped by its outline");
+  Check(LooksChecked(shot, g.x + 450, g.y + 45), "the media group is checked at start");
+
+  struct Group {
+    const char* name;
+    int x;
+  };
+  for (const Group& group : {Group{"transitions", 551}, Group{"images", 652}, Group{"captions", 753},
+                             Group{"titles", 854}, Group{"media", 450}}) {
+    ClickAt(g.x + group.x + 48, g.y + 45 + 16);
+    bool only = false;
+    for (int i = 0; i < 100 && !only; ++i, Sleep(100)) {  // the repaint may lag on a loaded machine
+      shot = GrabScreen();
+      only = LooksChecked(shot, g.x + group.x, g.y + 45);
+      for (int other : {450, 551, 652, 753, 854})
+        if (other != group.x && LooksChecked(shot, g.x + other, g.y + 45)) only = false;
+    }
+    Shot(out, edition + "-2-group-" + group.name);
+    Check(only, std::string("clicking ") + group.name + " checks its button alone");
+  }
+
+  // Save: the wizard is not built; the message box says so and OK closes it.
+  ClickAt(g.x + 10 + 48, g.y + 45 + 16);
+  const std::string box = FindWindow("Vistrel", 360, 190);
+  Check(!box.empty(), "Save answers with the message box");
+  if (!box.empty()) {
+    Shot(out, edition + "-3-save-box");
+    const Geometry b = GeometryOf(box);
+    ClickAt(b.x + 138 + 42, b.y + 140 + 14);
+    bool gone = false;
+    for (int i = 0; i < 150 && !gone; ++i, Sleep(100))
+      gone = VisibleWindow("Vistrel", 360, 190).empty();
+    Check(gone, "OK closes the message box");
+  }
+
+  ClickAt(g.x + 897 + 9, g.y + 18 + 9);
+  std::string help;
+  for (int i = 0; i < 100 && help.empty(); ++i, Sleep(50)) help = ReadAll(opened);
+  Check(help == program.parent_path().string() + "/" + edition + "_Help.html\n", "Help opens the help page");
+
+  ClickAt(g.x + 939 + 9, g.y + 18 + 9);
+  int status = -1;
+  for (int i = 0; i < 100; ++i, Sleep(100))
+    if (waitpid(pid, &status, WNOHANG) == pid) break;
+  const bool ended = status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  Check(ended, "the close button ends the program with exit code 0");
+  if (status == -1) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  std::printf("editor_xvfb_check %s: %d failure(s); screenshots in %s\n", edition.c_str(), failures, out.c_str());
+  return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,180 @@
+// The editor's run in-process on the headless back-end, over a private
+// program folder (copied from the generated one) and a private registry:
+// the start-up faults and their messages, the command lines, the updater's
+// replacement, and a normal start up to the main window and back.
+#include "app/vistrel_app.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "app/startup_arguments.h"
+#include "base/paths.h"
+#include "base/run_program.h"
+#include "ctl/controls.h"
+#include "registry/scoped_registry.h"
+#include "ui/shell/comm_def_dlg.h"
+#include "ui/shell/vistrel_dlg.h"
+#include "ui/toolkit/lang_text.h"
+#include "win/ui_testing.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class StartupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("vs_start_" + std::to_string(getpid()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    const fs::path built = VISTREL_PROGRAM_DIR;
+    for (const char* entry : {"lang.xml", "option.ini", "skin", "rbg", "skin_control", "dialogs.xml"})
+      fs::copy(built / entry, folder_ / entry, fs::copy_options::recursive);
+    vs::SetProgramFolder(folder_.string() + "/");
+    vs::testing::StartHeadlessUi();
+    vs::RegisterStandardControls();
+  }
+  void TearDown() override {
+    vs::testing::StopHeadlessUi();
+    vs::SetProgramFolder(std::string(VISTREL_PROGRAM_DIR) + "/");
+    fs::remove_all(folder_);
+  }
+  void RegisterEngine() {
+    vs::ProgramResult r = vs::RunProgram({VISTREL_PROGRAM_DIR "/vsregister", VISTREL_PROGRAM_DIR "/Vidrune.so"});
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+  }
+  // Answers every message box with OK and keeps its text; closes the main
+  // window once it is up (so a run that reaches it ends).
+  void AnswerWindows(int tries = 2000) {
+    vs::PostThreadTask([this, tries] {
+      if (auto* box = dynamic_cast<CCommDefDlg*>(CWnd::FromHandle(GetActiveWindow())); box && !box->EndRequested()) {
+        texts_.push_back(box->Text());
+        box->EndDialog(IDOK);
+      } else if (CVistrelDlg* main = CVistrelDlg::Instance(); main && !main->EndRequested()) {
+        main_window_seen_ = true;
+        main->OnCancel();
+      }
+      if (tries > 0) AnswerWindows(tries - 1);
+    });
+  }
+  EditorExit Run(std::vector<std::string> arguments) {
+    EditorRunOptions options;
+    options.arguments = std::move(arguments);
+    options.updater_wait_ms = 0;
+    AnswerWindows();
+    EditorExit exit = RunEditor(options);
+    vs::testing::PumpUntilIdle();
+    return exit;
+  }
+  std::string Message(int number) {
+    AppContext context(folder_.string() + "/");
+    return ReplaceLineMarks(GetPopMessageText(context, number), "\n\n");
+  }
+
+  fs::path folder_;
+  vs::ScopedRegistry registry_;
+  std::vector<std::string> texts_;
+  bool main_window_seen_ = false;
+};
+
+TEST(StartArguments, OnlyTheExactPairsAreAccepted) {
+  struct Case {
+    std::vector<std::string> args;
+    StartRequest expected;
+  };
+  const Case cases[] = {
+      {{}, StartRequest::kNormal},
+      {{"ZUvivizi", "complete_in_launcher"}, StartRequest::kReplaceUpdater},
+      {{"ZUvivizi", "complete"}, StartRequest::kRegisterFileTypes},
+      {{"RAvuviviz", "unusual"}, StartRequest::kRestart},
+      {{"ZUvivizi", "RAvuviviz"}, StartRequest::kRestart},
+      {{"RAvuviviz", "complete"}, StartRequest::kRestart},
+      {{"zuvivizi", "complete"}, StartRequest::kRefused},
+      {{"ZUvivizi"}, StartRequest::kRefused},
+      {{"ZUvivizi", "complete", "x"}, StartRequest::kRefused},
+      {{"ZUvivizi", "Complete"}, StartRequest::kRefused},
+      {{"--help", "complete"}, StartRequest::kRefused},
+      {{"/tmp/project.vpj"}, StartRequest::kRefused},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ClassifyStartArguments(c.args), c.expected) << ::testing::PrintToString(c.args);
+}
+
+TEST_F(StartupTest, MissingOptionFileShowsMessage30AndLeavesTheFunctionSection) {
+  fs::remove(folder_ / "option.ini");
+  EXPECT_EQ(Run({}), EditorExit::kNoOptions);
+  ASSERT_EQ(texts_.size(), 1u);
+  EXPECT_EQ(texts_[0], Message(30));
+  EXPECT_FALSE(main_window_seen_);
+  EXPECT_NE(ReadAll(folder_ / "option.ini").find("[function]"), std::string::npos);
+}
+
+TEST_F(StartupTest, MissingEngineShowsMessage30OrStartsTheRepairProgram) {
+  EXPECT_EQ(Run({}), EditorExit::kNoEngine);
+  ASSERT_EQ(texts_.size(), 1u);
+  EXPECT_EQ(texts_[0], Message(30));
+  EXPECT_FALSE(main_window_seen_);
+
+  // With the repair program beside the editor: it is started with its one
+  // argument, and no message is shown.
+  const fs::path repair = folder_ / "RAvuviviz.exe", record = folder_ / "repair.txt";
+  std::ofstream(repair) << "#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" > '" << record.string() << "'\n";
+  fs::permissions(repair, fs::perms::owner_all);
+  texts_.clear();
+  EXPECT_EQ(Run({}), EditorExit::kNoEngine);
+  EXPECT_TRUE(texts_.empty());
+  for (int i = 0; i < 1000 && ReadAll(record).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(ReadAll(record), "1|zentaril\n");
+}
+
+TEST_F(StartupTest, RefusedCommandLinesEndAtOnceWithoutAWindow) {
+  for (std::vector<std::string> args : {std::vector<std::string>{"zuvivizi", "complete"}, {"ZUvivizi"},
+                                        {"ZUvivizi", "complete", "x"}}) {
+    texts_.clear();
+    main_window_seen_ = false;
+    EXPECT_EQ(Run(args), EditorExit::kRefused);
+    EXPECT_TRUE(texts_.empty());
+    EXPECT_FALSE(main_window_seen_);
+  }
+}
+
+// A restart skips the engine check (the registry is empty here) and opens
+// the main window; closing it ends the run.
+TEST_F(StartupTest, RestartsOpenTheMainWindowWithoutTheEngineCheck) {
+  EXPECT_EQ(Run({"RAvuviviz", "unusual"}), EditorExit::kMainWindowClosed);
+  EXPECT_TRUE(main_window_seen_);
+  EXPECT_TRUE(texts_.empty());
+  EXPECT_EQ(CVistrelDlg::Instance(), nullptr);
+}
+
+TEST_F(StartupTest, TheUpdaterIsReplacedOnlyByItsNewCopy) {
+  std::ofstream(folder_ / "ZUvivizi.exe") << "old";
+  EXPECT_EQ(Run({"ZUvivizi", "complete_in_launcher"}), EditorExit::kMainWindowClosed);
+  EXPECT_EQ(ReadAll(folder_ / "ZUvivizi.exe"), "old");  // no new copy: the old one stays
+  std::ofstream(folder_ / "ZUvivizi.dat") << "new";
+  EXPECT_EQ(Run({"ZUvivizi", "complete_in_launcher"}), EditorExit::kMainWindowClosed);
+  EXPECT_EQ(ReadAll(folder_ / "ZUvivizi.exe"), "new");
+  EXPECT_FALSE(fs::exists(folder_ / "ZUvivizi.dat"));
+}
+
+TEST_F(StartupTest, ANormalStartReachesTheMainWindowAndWritesTheOptions) {
+  RegisterEngine();
+  EXPECT_EQ(Run({}), EditorExit::kMainWindowClosed);
+  EXPECT_TRUE(main_window_seen_);
+  EXPECT_TRUE(texts_.empty());
+  EXPECT_NE(ReadAll(folder_ / "option.ini").find("t_clip_photo="), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+#include "app/vistrel_app.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "app/startup_arguments.h"
+#include "base/run_program.h"
+#include "clips/general_manager.h"
+#include "com/creation.h"
+#include "config/app_config.h"
+#include "effects/define_effect.h"
+#include "engine_client/engine_probe.h"
+#include "ui/shell/app_opening_dlg.h"
+#include "ui/shell/comm_def_dlg.h"
+#include "ui/shell/readjust_edit_set.h"
+#include "ui/shell/vistrel_dlg.h"
+#include "ui/toolkit/app_context.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The maker's updater is replaced by its new copy only when that copy is
+// there, so the folder never loses its updater.
+void ReplaceUpdater(const CAppConfig& config, int wait_ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(wait_ms));
+  const fs::path updater = config.m_strProgramFolder + config.GetUpdateIniKey(29);
+  fs::path fresh = updater;
+  fresh.replace_extension(".dat");
+  std::error_code ec;
+  if (!fs::is_regular_file(fresh, ec)) {
+    std::fprintf(stderr, "updater not replaced: %s is missing\n", fresh.c_str());
+    return;
+  }
+  fs::rename(fresh, updater, ec);
+  if (ec) std::fprintf(stderr, "updater not replaced: %s\n", ec.message().c_str());
+}
+
+// Without the engine: the self-registration program when it is beside the
+// editor (given one fixed argument), else message 30.
+void ReportMissingEngine(CAppConfig& config) {
+  config.HideSplash();
+  const std::string repair = config.m_strProgramFolder + config.GetUpdateIniKey(30);
+  std::error_code ec;
+  if (fs::is_regular_file(repair, ec) && vs::StartProgram({repair, config.GetUpdateIniKey(22)})) return;
+  CCommDefDlg(30, CCommDefDlg::kOkOnly).DoModal();
+}
+
+// The component model of the thread, given back on every road out.
+struct ComponentModel {
+  HRESULT started = CoInitialize(nullptr);
+  ~ComponentModel() {
+    if (SUCCEEDED(started)) CoUninitialize();
+  }
+};
+
+EditorExit RunWithServices(CAppConfig& config, const EditorRunOptions& options) {
+  CClipGeneralManager clips;
+  CDefineEffect effects;
+  const StartRequest request = ClassifyStartArguments(options.arguments);
+  switch (request) {
+    case StartRequest::kRefused:
+      config.HideSplash();
+      return EditorExit::kRefused;
+    case StartRequest::kReplaceUpdater: ReplaceUpdater(config, options.updater_wait_ms); break;
+    case StartRequest::kRegisterFileTypes: {
+      CReadjustEditSet registration;
+      registration.m_strApplicationName = config.ApplicationName();
+      registration.m_strProgramFolder = config.m_strProgramFolder;
+      registration.RegisterFileTypes();
+      break;
+    }
+    case StartRequest::kRestart: break;
+    case StartRequest::kNormal:
+      if (HRESULT hr = ProbeMediaEngine(); FAILED(hr)) {
+        std::fprintf(stderr, "the media engine cannot be made (0x%08x)\n", static_cast<unsigned>(hr));
+        ReportMissingEngine(config);
+        return EditorExit::kNoEngine;
+      }
+      break;
+  }
+  effects.LoadEffectLibrary();
+  CVistrelDlg main_window;
+  main_window.DoModal();  // the window makes itself the main window while it is up
+  return EditorExit::kMainWindowClosed;
+}
+
+}  // namespace
+
+EditorExit RunEditor(const EditorRunOptions& options) {
+  InstallSplashWindow();
+  CAppConfig config;
+  AppContext context(config);
+  InstallAppContext(&context);
+  struct Uninstall {
+    ~Uninstall() { InstallAppContext(nullptr); }
+  } uninstall;
+
+  config.ShowSplash();
+  config.SetDefaults();
+  if (!config.LoadFunctionOptions()) {
+    config.HideSplash();
+    CCommDefDlg(30, CCommDefDlg::kOkOnly).DoModal();
+    return EditorExit::kNoOptions;
+  }
+  ComponentModel com;
+  if (FAILED(com.started)) {
+    config.HideSplash();
+    CCommDefDlg(31, CCommDefDlg::kOkOnly).DoModal();
+    return EditorExit::kNoComponentModel;
+  }
+  return RunWithServices(config, options);
+}

@@ -1,0 +1,26 @@
+// The preview player's place in the main window (child dialog 145 at
+// (10, 82), 434 x 404) until the player itself is built: a dark panel with
+// the video area's frame and the publicity banner, which the player hosts.
+#pragma once
+#include <memory>
+
+#include "ui/shell/panel_place.h"
+#include "ui/shell/publicity.h"
+
+class CMediaViewPlace : public CPanelPlace {
+ public:
+  static constexpr RECT kRect{10, 82, 10 + 434, 82 + 404};
+  BOOL CreatePanel(CWnd* parent, UINT id);
+  // The banner (null when it could not be made).
+  CPublicity* Banner() { return banner_.get(); }
+
+ private:
+  std::unique_ptr<CPublicity> banner_;
+};
+
+// The banner's address from option.ini: [baseinfo] url and remote joined,
+// "/launcher/" replaced by "/publicity/", then "/publicity.txt".
+std::string PublicityAddress(const std::string& option_file);
+// Creates the banner as the player does: a visible child with id 146 at
+// (13, 372)-(421, 396) of the panel.
+std::unique_ptr<CPublicity> CreatePublicityBanner(CWnd* panel, const std::string& option_file);

@@ -1,0 +1,46 @@
+// A child window that keeps the place of a panel not built yet (the preview
+// player, the timeline views, the pick-list pages, the drop strip): it has
+// the panel's control id, place and size and paints a plain dark face, so
+// the panel can later be created in its stead without moving anything.
+// Commands of its child controls go on to its parent, as the owner of the
+// real panel hears them.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "win/message_map.h"
+#include "win/wnd.h"
+
+class CPanelPlace : public CWnd {
+ public:
+  // A child of parent at rect (parent client coordinates) with the id.
+  BOOL Create(const std::string& name, const RECT& rect, CWnd* parent, UINT id, bool visible = true,
+              COLORREF face = RGB(0x1E, 0x22, 0x29));
+  const std::string& Name() const { return name_; }
+  const vs::MessageMapBase* GetMessageMap() const override { return &Map(); }
+  static const vs::MessageMap<CPanelPlace>& Map();
+
+ private:
+  void OnPaint(CDC& dc);
+  BOOL OnErase(CDC*) { return TRUE; }
+  LRESULT OnChildCommand(WPARAM w, LPARAM l);
+  std::string name_;
+  COLORREF face_ = 0;
+};
+
+// A tab group until the skinned tab control arrives: one empty page per tab
+// in the group's area (below a 24-pixel tab row); the first page is shown.
+class CTabGroupPlace : public CPanelPlace {
+ public:
+  static constexpr int kTabRowHeight = 24;
+  BOOL CreateGroup(const std::string& name, const RECT& area, CWnd* parent, UINT id, int pages);
+  int PageCount() const { return static_cast<int>(pages_.size()); }
+  CPanelPlace* Page(int index) { return index >= 0 && index < PageCount() ? pages_[index].get() : nullptr; }
+  int CurrentPage() const { return current_; }
+  // Shows the page (wraps nothing: an index outside the pages is ignored).
+  void ShowPage(int index);
+
+ private:
+  std::vector<std::unique_ptr<CPanelPlace>> pages_;
+  int current_ = 0;
+};

@@ -1,0 +1,437 @@
+#include "ui/shell/vistrel_dlg.h"
+
+#include <cstdio>
+
+#include "base/open_url.h"
+#include "win/dialog_service.h"
+#include "clips/general_manager.h"
+#include "config/app_config.h"
+#include "files/project_file.h"
+#include "ui/shell/comm_def_dlg.h"
+#include "ui/shell/hot_keys.h"
+#include "ui/shell/main_messages.h"
+#include "ui/toolkit/skin_image.h"
+
+namespace {
+
+CVistrelDlg* g_mainWnd = nullptr;
+
+// The top row: control id, image file, place, tool tip number (-1: none).
+struct TopRowButton {
+  UINT id;
+  const char* image;
+  int x, y;
+  int tooltip;
+};
+constexpr TopRowButton kTopButtons[] = {
+    {CVistrelDlg::kSave, "main_btn_save.kub", 10, 45, 0},
+    {CVistrelDlg::kOption, "main_btn_option.kub", 111, 45, 1},
+    {CVistrelDlg::kLoad, "main_btn_load.kub", 212, 45, 2},
+    {CVistrelDlg::kShopLink, "main_btn_eft_link.kub", 380, 45, 3},
+    {CVistrelDlg::kInstall, "main_btn_eft_pop.kub", 413, 45, 4},
+    {CVistrelDlg::kHelp, "main_btn_help.kub", 897, 18, -1},
+    {CVistrelDlg::kMinimize, "main_btn_minimize.kub", 918, 18, -1},
+    {CVistrelDlg::kClose, "main_btn_close.kub", 939, 18, -1},
+};
+// The tab-group buttons, in the order of their groups (file, text, image,
+// transition, title); the row shows them file, transition, image, text, title.
+constexpr TopRowButton kGroupButtons[] = {
+    {CVistrelDlg::kFile, "main_hbtn_file.kub", 450, 45, 5},
+    {CVistrelDlg::kText, "main_hbtn_text.kub", 753, 45, 8},
+    {CVistrelDlg::kImage, "main_hbtn_image.kub", 652, 45, 7},
+    {CVistrelDlg::kTrans, "main_hbtn_trans.kub", 551, 45, 6},
+    {CVistrelDlg::kTitle, "main_hbtn_title.kub", 854, 45, 9},
+};
+// Group: control id, name, pages (the pick-list pages come with their own
+// work; until then each group holds empty pages of the right size).
+struct GroupPlace {
+  UINT id;
+  const char* name;
+  int pages;
+};
+constexpr GroupPlace kGroups[] = {
+    {CVistrelDlg::kFileGroup, "file", 3}, {CVistrelDlg::kTextGroup, "text", 5},
+    {CVistrelDlg::kImageGroup, "image", 4}, {CVistrelDlg::kTransGroup, "transition", 1},
+    {CVistrelDlg::kTitleGroup, "title", 2},
+};
+// The edit tab's row: its two page buttons and four command buttons, at x
+// in the row; the commands post their message to the main window.
+struct EditButton {
+  UINT id;
+  const char* image;
+  int x;
+  int tooltip;
+};
+constexpr EditButton kEditButtons[] = {
+    {CVistrelDlg::kEditProjectLoad, "edit_btn_project_load.KUB", 197, 13},
+    {CVistrelDlg::kEditProjectSave, "edit_btn_project_save.KUB", 223, 14},
+    {CVistrelDlg::kEditZoomIn, "edit_btn_zoom_in.KUB", 249, 15},
+    {CVistrelDlg::kEditZoomOut, "edit_btn_zoom_out.KUB", 275, 16},
+};
+constexpr int kEditTabRow = 24;
+constexpr UINT kEditDetailTab = 2005, kEditBaseTab = 2006;
+
+}  // namespace
+
+bool HasMainTrackClips() {
+  const CClipGeneralManager* clips = CClipGeneralManager::Instance();
+  return clips && clips->GetCount(CLIP_TRACK_MAIN, CLIP_LIST_MAIN) > 0;
+}
+
+void RegisterVistrelDlgTemplate() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  vs::DialogTemplate t;
+  t.size = SIZE{CVistrelDlg::kWidth, CVistrelDlg::kHeight};
+  t.style = WS_POPUP | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+  t.ex_style = WS_EX_ACCEPTFILES;
+  t.title = "Vistrel";
+  t.font = vs::LogFont{"Tahoma", -13, 400, false, false};
+  const DWORD button = WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON;
+  for (const TopRowButton& b : kTopButtons) t.items.push_back({b.id, "BUTTON", button, RECT{b.x, b.y, b.x + 20, b.y + 20}, ""});
+  for (const TopRowButton& b : kGroupButtons)
+    t.items.push_back({b.id, "BUTTON", button, RECT{b.x, b.y, b.x + 97, b.y + 32}, ""});
+  vs::RegisterDialogTemplate(CVistrelDlg::kTemplateId, std::move(t));
+}
+
+CVistrelDlg::CVistrelDlg(AppContext* context) : CBaseDialog(kTemplateId, nullptr, context) {
+  RegisterVistrelDlgTemplate();
+  m_width = kWidth;
+  m_height = kHeight;
+}
+
+CVistrelDlg::~CVistrelDlg() {
+  if (m_hWnd) DestroyWindow();
+  if (g_mainWnd == this) g_mainWnd = nullptr;
+}
+
+CVistrelDlg* CVistrelDlg::Instance() { return g_mainWnd; }
+
+const vs::MessageMap<CVistrelDlg>& CVistrelDlg::Map() {
+  static const vs::MessageMap<CVistrelDlg> map{{
+      vs::OnCommand<&CVistrelDlg::OnSaveButton>(kSave),
+      vs::OnCommand<&CVistrelDlg::OnOptionButton>(kOption),
+      vs::OnCommand<&CVistrelDlg::OnLoadCommand>(kLoad),
+      vs::OnCommand<&CVistrelDlg::OnHelpButton>(kHelp),
+      vs::OnCommand<&CVistrelDlg::OnMinimizeButton>(kMinimize),
+      vs::OnCommand<&CVistrelDlg::OnCloseButton>(kClose),
+      vs::OnCommand<&CVistrelDlg::OnEffectInstallButton>(kInstall),
+      vs::OnCommand<&CVistrelDlg::OnEffectLinkButton>(kShopLink),
+      vs::OnCommand<&CVistrelDlg::OnTabFile>(kFile),
+      vs::OnCommand<&CVistrelDlg::OnTabText>(kText),
+      vs::OnCommand<&CVistrelDlg::OnTabImage>(kImage),
+      vs::OnCommand<&CVistrelDlg::OnTabTrans>(kTrans),
+      vs::OnCommand<&CVistrelDlg::OnTabTitle>(kTitle),
+      vs::OnCommand<&CVistrelDlg::OnEditDetailTab>(kEditDetailTab),
+      vs::OnCommand<&CVistrelDlg::OnEditBaseTab>(kEditBaseTab),
+      vs::OnCommand<&CVistrelDlg::OnEditProjectLoadButton>(kEditProjectLoad),
+      vs::OnCommand<&CVistrelDlg::OnEditProjectSaveButton>(kEditProjectSave),
+      vs::OnCommand<&CVistrelDlg::OnEditZoomInButton>(kEditZoomIn),
+      vs::OnCommand<&CVistrelDlg::OnEditZoomOutButton>(kEditZoomOut),
+      vs::OnSignal<&CVistrelDlg::OnDestroy>(WM_DESTROY),
+      vs::OnMessage<&CVistrelDlg::OnEditFocused>(WM_EDIT_FOCUSED),
+      vs::OnMessage<&CVistrelDlg::OnEditUnfocused>(WM_EDIT_UNFOCUSED),
+      vs::OnMessage<&CVistrelDlg::OnListFocused>(WM_LIST_FOCUSED),
+      vs::OnMessage<&CVistrelDlg::OnListUnfocused>(WM_LIST_UNFOCUSED),
+      vs::OnMessage<&CVistrelDlg::OnEditTabProjectLoad>(WM_EDIT_TAB_PROJECT_LOAD),
+      vs::OnMessage<&CVistrelDlg::OnEditTabProjectSave>(WM_EDIT_TAB_PROJECT_SAVE),
+      vs::OnMessage<&CVistrelDlg::OnEditTabZoomIn>(WM_EDIT_TAB_ZOOM_IN),
+      vs::OnMessage<&CVistrelDlg::OnEditTabZoomOut>(WM_EDIT_TAB_ZOOM_OUT),
+  }, &CBaseDialog::Map()};
+  return map;
+}
+
+BOOL CVistrelDlg::OnInitDialog() {
+  CBaseDialog::OnInitDialog();
+  SetWindowText(Context().ApplicationName());
+  g_mainWnd = this;
+  AfxSetMainWnd(this);
+  Context().SetMainWindow(this);
+  InstallHotKeyHook(this);
+  SetupSkin();
+  if (m_preview.CreatePanel(this, kPreview)) m_preview.UpdateWindow();
+  CreateListTabs();
+  CreateEditTabs();
+  if (CAppConfig* config = Context().Config()) config->HideSplash();
+  return TRUE;
+}
+
+CKubSkinBtn* CVistrelDlg::TopButton(UINT id) {
+  switch (id) {
+    case kSave: return &m_btnSave;
+    case kOption: return &m_btnOption;
+    case kLoad: return &m_btnLoad;
+    case kShopLink: return &m_btnShopLink;
+    case kInstall: return &m_btnInstall;
+    case kHelp: return &m_btnHelp;
+    case kMinimize: return &m_btnMinimize;
+    case kClose: return &m_btnClose;
+    default: return nullptr;
+  }
+}
+
+CZRHoverButton* CVistrelDlg::GroupButton(int group) {
+  CZRHoverButton* buttons[] = {&m_btnFile, &m_btnText, &m_btnImage, &m_btnTrans, &m_btnTitle};
+  return group >= 0 && group < 5 ? buttons[group] : nullptr;
+}
+
+void CVistrelDlg::SetupSkin() {
+  AppContext& context = Context();
+  if (m_background.LoadFile(context.SkinFolder("bg") + "main_bg.KUB")) SetCaptionArea(1);
+  if (SetTitleImage(context.SkinFolder("bg") + "main_bg_caption_logo.KUB", 10, 6)) m_titleShown = TRUE;
+  LoadRegionFile(context.RegionFolder() + "main.rbg");
+
+  const std::string folder = context.SkinFolder("btn");
+  auto skin = [&](CSkinButton& button, const TopRowButton& b) {
+    button.SubclassDlgItem(b.id, this);
+    if (button.SetImage(folder + b.image)) {
+      button.MoveTo(b.x, b.y);
+      button.SetRegionColor(SkinImageKeyColor);
+    }
+    if (b.tooltip >= 0) button.SetToolTipText(context.ButtonTooltip(b.tooltip));
+  };
+  for (const TopRowButton& b : kTopButtons) skin(*TopButton(b.id), b);
+  for (int group = 0; group < 5; ++group) {
+    skin(*GroupButton(group), kGroupButtons[group]);
+    m_groupHover.Add(GroupButton(group));
+  }
+  m_btnFile.SetState(CZRHoverButton::kChecked);
+}
+
+void CVistrelDlg::CreateListTabs() {
+  for (int group = 0; group < 5; ++group) {
+    const RECT area = group == kGroupFile ? kListArea : kEffectListArea;
+    m_tabGroups[group].CreateGroup(kGroups[group].name, area, this, kGroups[group].id, kGroups[group].pages);
+  }
+  m_tabGroups[kGroupFile].ShowWindow(SW_SHOW);
+  m_tabGroups[kGroupFile].UpdateWindow();
+  m_dropStrip.Create("drop strip", kDropStripArea, this, kDropStrip, false, RGB(0x11, 0x11, 0x11));
+}
+
+void CVistrelDlg::CreateEditTabs() {
+  if (!m_editTab.Create("edit tab", kEditTabArea, this, kEditTab)) return;
+  const RECT page{0, kEditTabRow, RectWidth(kEditTabArea), RectHeight(kEditTabArea)};
+  m_editDetail.Create("detailed timeline", page, &m_editTab, 138, true, RGB(0x14, 0x17, 0x1C));
+  m_editBase.Create("storyboard", page, &m_editTab, 142, false, RGB(0x14, 0x17, 0x1C));
+  AppContext& context = Context();
+  const std::string tabs = context.SkinFolder("tab"), buttons = context.SkinFolder("btn");
+  // The page buttons and the commands report to the main window.
+  auto make = [&](CKubSkinBtn& button, UINT id, const std::string& image, int x, int tooltip) {
+    RECT place{x, 0, x + 24, kEditTabRow};
+    button.Create("", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, place, &m_editTab, id);
+    if (button.SetImage(image)) {
+      button.MoveTo(x, (kEditTabRow - button.ImageHeight()) / 2);
+      button.SetRegionColor(SkinImageKeyColor);
+    }
+    button.SetToolTipText(context.ButtonTooltip(tooltip));
+  };
+  make(m_btnEditDetail, kEditDetailTab, tabs + "main_tab_edit_detail.KUB", 0, 11);
+  make(m_btnEditBase, kEditBaseTab, tabs + "main_tab_edit_base.KUB", 94, 12);
+  CKubSkinBtn* commands[] = {&m_btnProjectLoad, &m_btnProjectSave, &m_btnZoomIn, &m_btnZoomOut};
+  for (int i = 0; i < 4; ++i) make(*commands[i], kEditButtons[i].id, buttons + kEditButtons[i].image, kEditButtons[i].x,
+                                   kEditButtons[i].tooltip);
+  m_btnZoomOut.EnableWindow(FALSE);
+  ShowEditPage(0);
+  m_editTab.UpdateWindow();
+}
+
+void CVistrelDlg::ShowEditPage(int page) {
+  if (page != 0 && page != 1) return;
+  m_nEditPage = page;
+  m_editDetail.ShowWindow(page == 0 ? SW_SHOW : SW_HIDE);
+  m_editBase.ShowWindow(page == 1 ? SW_SHOW : SW_HIDE);
+  m_btnEditDetail.Down = page == 0;
+  m_btnEditBase.Down = page == 1;
+  if (m_btnEditDetail.m_hWnd) m_btnEditDetail.Invalidate();
+  if (m_btnEditBase.m_hWnd) m_btnEditBase.Invalidate();
+}
+
+void CVistrelDlg::ShowTabGroup(int group) {
+  if (group < 0 || group > 4 || group == m_nCurrentTabGroup) return;
+  for (int i = 0; i < 5; ++i) m_tabGroups[i].ShowWindow(i == group ? SW_SHOW : SW_HIDE);
+  m_dropStrip.ShowWindow(group == kGroupFile ? SW_HIDE : SW_SHOW);
+  m_nCurrentTabGroup = group;
+}
+
+void CVistrelDlg::ShowTabGroupChecked(int group) {
+  ShowTabGroup(group);
+  if (CZRHoverButton* button = GroupButton(group)) button->SetState(CZRHoverButton::kChecked);
+}
+
+void CVistrelDlg::ShowNotBuilt(const char* key) {
+  CCommDefDlg(Context().LangText("main_msg", key), CCommDefDlg::kOkOnly, this).DoModal();
+}
+
+void CVistrelDlg::PausePlayingPreview() {
+  if (m_player.PlayState() == PLAYER_STATE_PLAYING) m_player.Write(PLAYER_PAUSE);
+}
+
+void CVistrelDlg::OnSaveButton() {
+  PausePlayingPreview();
+  // The export and upload wizard comes with its own work; until then the
+  // command says so instead of pretending.
+  ShowNotBuilt("save_not_built");
+  UpdateWindow();
+}
+
+void CVistrelDlg::OnLoadCommand() {
+  PausePlayingPreview();
+  ShowNotBuilt("load_not_built");
+}
+
+void CVistrelDlg::OnLoadButton() { OnLoadCommand(); }
+
+void CVistrelDlg::OnEffectInstallButton() { ShowNotBuilt("install_not_built"); }
+
+void CVistrelDlg::OnOptionButton() {
+  PausePlayingPreview();
+  ShowNotBuilt("option_not_built");
+}
+
+void CVistrelDlg::OnEffectLinkButton() { ShowNotBuilt("link_not_built"); }
+
+void CVistrelDlg::OnHelpButton() {
+  if (GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return;
+  OpenHelpFile();
+}
+
+bool CVistrelDlg::OpenHelpFile() {
+  return vs::OpenDocument(Context().ProgramFolder() + Context().ApplicationName() + "_Help.html");
+}
+
+void CVistrelDlg::OnMinimizeButton() { ShowWindow(SW_SHOWMINIMIZED); }
+
+void CVistrelDlg::OnCancel() {
+  const CClipGeneralManager* clips = CClipGeneralManager::Instance();
+  const bool modified = clips && clips->m_bModified && HasMainTrackClips();
+  if (!modified) {
+    EndDialog(IDOK);
+    return;
+  }
+  if (CCommDefDlg(5, CCommDefDlg::kOkAndCancel).DoModal() != IDOK) {
+    EndDialog(IDOK);
+    return;
+  }
+  if (SaveProjectAs() == 1) EndDialog(IDOK);
+}
+
+int CVistrelDlg::SaveProjectAs() {
+  vs::FileDialogRequest request;
+  request.save = true;
+  request.overwrite_prompt = true;
+  request.file_name = "noname.vpj";
+  request.default_extension = "vpj";
+  request.filters = {{"vpj file(*.vpj)", {"*.vpj"}}};
+  request.owner = m_hWnd;
+  vs::FileDialogResult answer = vs::RunFileDialog(request);
+  if (!answer.ok || answer.paths.empty()) return 0;
+  CClipGeneralManager* clips = CClipGeneralManager::Instance();
+  if (!clips || CProjectHandler(Context().ApplicationName()).SaveProject(answer.paths.front(), *clips) != 1) {
+    CCommDefDlg(37, CCommDefDlg::kOkOnly).DoModal();
+    return 0;
+  }
+  clips->m_bModified = 0;
+  return 1;
+}
+
+void CVistrelDlg::OnDrawExtra(CDC* dc) {
+  const RECT& r = kPreviewFrame;
+  dc->FillSolidRect(r.left, r.top, RectWidth(r), 1, RGB(0x64, 0x64, 0x64));
+  dc->FillSolidRect(r.left, r.bottom - 1, RectWidth(r), 1, RGB(0x64, 0x64, 0x64));
+  dc->FillSolidRect(r.left, r.top, 1, RectHeight(r), RGB(0x64, 0x64, 0x64));
+  dc->FillSolidRect(r.right - 1, r.top, 1, RectHeight(r), RGB(0x64, 0x64, 0x64));
+}
+
+BOOL CVistrelDlg::PreTranslateMessage(MSG* msg) {
+  if (msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE) return TRUE;  // Escape never closes the window
+  return CBaseDialog::PreTranslateMessage(msg);
+}
+
+void CVistrelDlg::OnDestroy() {
+  RemoveHotKeyHook();
+  if (g_mainWnd == this) g_mainWnd = nullptr;
+  if (AfxGetMainWnd() == this) AfxSetMainWnd(nullptr);
+  if (Context().MainWindow() == this) Context().SetMainWindow(nullptr);
+  if (CAppConfig* config = Context().Config()) {
+    const std::string folder = config->m_strTempFolder;
+    if (!folder.empty()) config->DeleteTempFolder(folder);
+  }
+  Default();
+}
+
+// --- Messages of the child views ---------------------------------------
+
+LRESULT CVistrelDlg::OnEditFocused(WPARAM, LPARAM) {
+  Context().HotKeyFocusWord() = 0;
+  return 0;
+}
+
+LRESULT CVistrelDlg::OnEditUnfocused(WPARAM, LPARAM) {
+  SetFocus();
+  Context().HotKeyFocusWord() = 16;
+  return 0;
+}
+
+LRESULT CVistrelDlg::OnListFocused(WPARAM, LPARAM) {
+  Context().HotKeyFocusWord() |= 1;
+  return 0;
+}
+
+LRESULT CVistrelDlg::OnListUnfocused(WPARAM, LPARAM) {
+  SetFocus();
+  Context().HotKeyFocusWord() &= 0x11111110;
+  return 0;
+}
+
+void CVistrelDlg::OnEditProjectLoadButton() { PostMessage(WM_EDIT_TAB_PROJECT_LOAD); }
+void CVistrelDlg::OnEditProjectSaveButton() { PostMessage(WM_EDIT_TAB_PROJECT_SAVE); }
+void CVistrelDlg::OnEditZoomInButton() { PostMessage(WM_EDIT_TAB_ZOOM_IN); }
+void CVistrelDlg::OnEditZoomOutButton() { PostMessage(WM_EDIT_TAB_ZOOM_OUT); }
+
+LRESULT CVistrelDlg::OnEditTabProjectLoad(WPARAM, LPARAM) {
+  PostMessage(WM_COMMAND, MAKEWPARAM(kLoad, 4), 0);
+  return 0;
+}
+
+LRESULT CVistrelDlg::OnEditTabProjectSave(WPARAM, LPARAM) {
+  if (!HasMainTrackClips()) {
+    CCommDefDlg(8, CCommDefDlg::kOkOnly).DoModal();
+    return 0;
+  }
+  PausePlayingPreview();
+  std::int32_t& word = Context().HotKeyFocusWord();
+  const std::int32_t saved = word;
+  word = 0;
+  SaveProjectAs();
+  word = saved;
+  return 0;
+}
+
+int CVistrelDlg::Zoom() const {
+  const CAppConfig* config = Context().Config();
+  return config ? config->m_nZoom : m_zoom;
+}
+
+void CVistrelDlg::SetZoom(int zoom) {
+  if (CAppConfig* config = Context().Config()) config->m_nZoom = zoom;
+  m_zoom = zoom;
+}
+
+LRESULT CVistrelDlg::OnEditTabZoomIn(WPARAM, LPARAM) {
+  if (m_nEditPage != 0) return 0;
+  if (!m_btnZoomOut.IsWindowEnabled()) m_btnZoomOut.EnableWindow(TRUE);
+  const int zoom = std::min(Zoom() + 5, 20);
+  if (zoom == 20) m_btnZoomIn.EnableWindow(FALSE);
+  SetZoom(zoom);
+  return 0;
+}
+
+LRESULT CVistrelDlg::OnEditTabZoomOut(WPARAM, LPARAM) {
+  if (m_nEditPage != 0) return 0;
+  if (!m_btnZoomIn.IsWindowEnabled()) m_btnZoomIn.EnableWindow(TRUE);
+  const int zoom = std::max(Zoom() - 5, 5);
+  if (zoom == 5) m_btnZoomOut.EnableWindow(FALSE);
+  SetZoom(zoom);
+  return 0;
+}

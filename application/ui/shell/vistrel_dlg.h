@@ -1,0 +1,140 @@
+// The editor's main window: a skinned, caption-less window of 964 x 700
+// pixels shaped by its outline. The top row holds the command buttons and
+// the five buttons that switch the pick-list groups; the preview player sits
+// on the left, the pick lists and the drop strip on the right, the edit tab
+// (detailed timeline and storyboard) along the bottom. The window installs
+// the keyboard hook (hot_keys.h) and takes the child views' messages
+// (vistrel_dlg_routing.cpp).
+//
+// Panels that come with later work keep their places as CPanelPlace windows
+// with their ids: the preview (145), the five tab groups (501 to 505) with
+// empty pages, the drop strip (522, hidden with the file group) and the
+// edit tab (1111111) with its two pages. Commands whose windows come with
+// later work (save wizard, media loading, package install) say so in the
+// common message box.
+#pragma once
+#include <array>
+#include <memory>
+#include <string>
+
+#include "ui/controls/hover_button.h"
+#include "ui/controls/kub_skin_btn.h"
+#include "ui/shell/media_view_place.h"
+#include "ui/shell/panel_place.h"
+#include "ui/shell/preview_commands.h"
+#include "ui/toolkit/base_dialog.h"
+
+class CVistrelDlg : public CBaseDialog {
+ public:
+  static constexpr UINT kTemplateId = 102;
+  static constexpr int kWidth = 964, kHeight = 700;
+  enum : UINT {
+    kSave = 1000, kOption = 1001, kLoad = 1002, kFile = 1003, kText = 1004, kImage = 1005, kTrans = 1006,
+    kTitle = 1007, kClose = 1008, kMinimize = 1009, kHelp = 1010, kInstall = 1011, kShopLink = 1012,
+    kFileGroup = 501, kTextGroup = 502, kImageGroup = 503, kTransGroup = 504, kTitleGroup = 505,
+    kDropStrip = 522, kPreview = 145, kEditTab = 1111111,
+    kEditProjectLoad = 2001, kEditProjectSave = 2002, kEditZoomIn = 2003, kEditZoomOut = 2004,
+  };
+  enum TabGroup { kGroupFile = 0, kGroupText = 1, kGroupImage = 2, kGroupTrans = 3, kGroupTitle = 4 };
+  static constexpr RECT kListArea{453, 89, 955, 487};
+  static constexpr RECT kEffectListArea{453, 89, 955, 375};
+  static constexpr RECT kDropStripArea{453, 381, 955, 487};
+  static constexpr RECT kEditTabArea{11, 497, 952, 688};
+  static constexpr RECT kPreviewFrame{9, 81, 445, 487};
+
+  explicit CVistrelDlg(AppContext* context = nullptr);
+  ~CVistrelDlg() override;
+
+  BOOL OnInitDialog() override;
+  void OnOK() override {}  // Enter does nothing
+  void OnCancel() override;
+  void OnDrawExtra(CDC* mem_dc) override;
+  BOOL PreTranslateMessage(MSG* msg) override;
+
+  // Commands (also reached by the hot keys).
+  void OnSaveButton();
+  void OnOptionButton();
+  void OnLoadButton();
+  void OnHelpButton();
+  void OnMinimizeButton();
+  void OnCloseButton() { OnCancel(); }
+  void OnEffectInstallButton();
+  void OnEffectLinkButton();
+  void OnTabFile() { ShowTabGroup(kGroupFile); }
+  void OnTabText() { ShowTabGroup(kGroupText); }
+  void OnTabImage() { ShowTabGroup(kGroupImage); }
+  void OnTabTrans() { ShowTabGroup(kGroupTrans); }
+  void OnTabTitle() { ShowTabGroup(kGroupTitle); }
+  // Shows the group and checks its button, as the group hot keys do.
+  void ShowTabGroupChecked(int group);
+  // Opens the help page through the desktop; false when it could not.
+  bool OpenHelpFile();
+  // 1 when the project was saved, 0 when the user cancelled or the save failed.
+  int SaveProjectAs();
+  // Shows edit page 0 (detailed timeline) or 1 (storyboard).
+  void ShowEditPage(int page);
+
+  // State read by the hot keys, the routing and tests.
+  int CurrentTabGroup() const { return m_nCurrentTabGroup; }
+  int CurrentEditPage() const { return m_nEditPage; }
+  CTabGroupPlace* TabGroup(int group) { return group >= 0 && group < 5 ? &m_tabGroups[group] : nullptr; }
+  CZRHoverButton* GroupButton(int group);
+  CPanelPlace& DropStrip() { return m_dropStrip; }
+  CMediaViewPlace& Preview() { return m_preview; }
+  CPanelPlace& EditTab() { return m_editTab; }
+  CPanelPlace& EditPage(int page) { return page == 0 ? m_editDetail : m_editBase; }
+  PreviewCommands& Player() { return m_player; }
+  CKubSkinBtn* ZoomInButton() { return &m_btnZoomIn; }
+  CKubSkinBtn* ZoomOutButton() { return &m_btnZoomOut; }
+  CKubSkinBtn* TopButton(UINT id);
+
+  // The main window of the program (null when none is up).
+  static CVistrelDlg* Instance();
+
+  const vs::MessageMapBase* GetMessageMap() const override { return &Map(); }
+  static const vs::MessageMap<CVistrelDlg>& Map();
+
+ private:
+  void SetupSkin();
+  void CreateListTabs();
+  void CreateEditTabs();
+  void ShowTabGroup(int group);
+  void ShowNotBuilt(const char* key);
+  void OnDestroy();
+  void PausePlayingPreview();
+  int Zoom() const;
+  void SetZoom(int zoom);
+  void OnEditDetailTab() { ShowEditPage(0); }
+  void OnEditBaseTab() { ShowEditPage(1); }
+  // Messages of the child views.
+  LRESULT OnEditFocused(WPARAM, LPARAM);
+  LRESULT OnEditUnfocused(WPARAM, LPARAM);
+  LRESULT OnListFocused(WPARAM, LPARAM);
+  LRESULT OnListUnfocused(WPARAM, LPARAM);
+  LRESULT OnEditTabProjectLoad(WPARAM, LPARAM);
+  LRESULT OnEditTabProjectSave(WPARAM, LPARAM);
+  LRESULT OnEditTabZoomIn(WPARAM, LPARAM);
+  LRESULT OnEditTabZoomOut(WPARAM, LPARAM);
+  void OnLoadCommand();
+  void OnEditProjectLoadButton();
+  void OnEditProjectSaveButton();
+  void OnEditZoomInButton();
+  void OnEditZoomOutButton();
+
+  CKubSkinBtn m_btnHelp, m_btnMinimize, m_btnClose, m_btnSave, m_btnOption, m_btnLoad, m_btnInstall, m_btnShopLink;
+  CZRGroupHoverButton m_groupHover;
+  CZRHoverButton m_btnFile, m_btnText, m_btnImage, m_btnTrans, m_btnTitle;
+  int m_nCurrentTabGroup = 0;
+  int m_nEditPage = 0;
+  PreviewCommands m_player;
+  CMediaViewPlace m_preview;
+  std::array<CTabGroupPlace, 5> m_tabGroups;
+  CPanelPlace m_dropStrip;
+  CPanelPlace m_editTab, m_editDetail, m_editBase;
+  CKubSkinBtn m_btnEditDetail, m_btnEditBase, m_btnProjectLoad, m_btnProjectSave, m_btnZoomIn, m_btnZoomOut;
+  int m_zoom = 5;  // without a configuration
+};
+
+void RegisterVistrelDlgTemplate();
+// Whether the open project's main track holds a clip.
+bool HasMainTrackClips();
