@@ -81,7 +81,9 @@ TEST_F(SkinFileReaders, ImageSizesOutsideTheBitmapRangeAreRefused) {
     dialog.m_background.LoadFile(path);
     dialog.SetCaptionArea(1);
     EXPECT_EQ(dialog.m_dragEnabled, c.accepted ? TRUE : FALSE);
-    if (c.accepted) EXPECT_EQ(RectHeight(dialog.m_dragRect), c.height < 0 ? -c.height : c.height);
+    if (c.accepted) {
+      EXPECT_EQ(RectHeight(dialog.m_dragRect), c.height < 0 ? -c.height : c.height);
+    }
   }
   // The image itself refuses a header it cannot size.
   CImgB image;
@@ -196,7 +198,9 @@ TEST_F(SkinFileReaders, DialogTemplatesWithExtremeNumbersAreRefused) {
     std::string error;
     int loaded = vs::LoadDialogTemplates(c.xml, &error);
     EXPECT_EQ(loaded, c.accepted ? 1 : -1) << error;
-    if (!c.accepted) EXPECT_FALSE(error.empty());
+    if (!c.accepted) {
+      EXPECT_FALSE(error.empty());
+    }
   }
 }
 
