@@ -90,7 +90,9 @@ TEST_F(SendquayCancelTest, LoginAndCloseDuringAnUploadEndTheSenderSafely) {
   auto ends_incomplete = [&](std::size_t upload) {
     EXPECT_TRUE(WaitUntil([&] { return portal_->CountRequests("/recv") == upload; }, kNoHang));
     for (const auto& request : portal_->Requests())
-      if (request.Path() == "/recv") EXPECT_FALSE(request.complete) << "an upload went on to the end of the file";
+      if (request.Path() == "/recv") {
+        EXPECT_FALSE(request.complete) << "an upload went on to the end of the file";
+      }
   };
   Lib().HttpUpload(u"tester", U16(path).c_str());
   ASSERT_TRUE(WaitUntil([] { return Lib().HttpSendedSize() > 0; }, kNoHang));
