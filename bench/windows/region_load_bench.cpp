@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench_support.h"
 #include "gfx/region.h"
 
 namespace {
@@ -64,10 +65,7 @@ double LoadAverage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) {
-    std::printf("usage: %s\n  Times loading region files of 2^12 to 2^20 rectangles; takes no arguments.\n", argv[0]);
-    return std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h" ? 0 : 2;
-  }
+  vs::bench::Operands(argc, argv, "\n  Times loading region files of 2^12 to 2^20 rectangles.\n", 0);
   const double load_before = LoadAverage();
   std::printf("%10s  %18s  %18s  %18s\n", "rectangles", "banded ns/rect", "reversed ns/rect", "one by one ns/rect");
   for (int count = 1 << 12; count <= 1 << 20; count <<= 2) {
