@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <mutex>
 
 namespace vs::bench {
@@ -110,33 +109,27 @@ void InstallHandlersOnce() {
 
 }  // namespace
 
-ScratchFolder::ScratchFolder(const std::string& prefix) {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + prefix + "-XXXXXX";
-  if (pattern.size() >= PATH_MAX || !::mkdtemp(pattern.data())) return;
+ScratchFolder::ScratchFolder(const std::string& prefix) : TempFolder(prefix) {
+  if (!Valid() || Path().size() >= PATH_MAX) return;
   std::lock_guard lock(g_slots_mutex);
   for (int i = 0; i < kSlots && slot_ < 0; ++i) {
     if (g_used[i].load()) continue;
-    std::memcpy(g_paths[i], pattern.c_str(), pattern.size() + 1);
+    std::memcpy(g_paths[i], Path().c_str(), Path().size() + 1);
     g_used[i].store(true);
     slot_ = i;
   }
-  if (slot_ < 0) {  // no slot left: a folder that an interruption would leave behind is refused
-    ::rmdir(pattern.c_str());
+  if (slot_ < 0) {
+    std::fprintf(stderr, "warning: more than %d scratch folders; %s stays if the run is interrupted\n", kSlots,
+                 Path().c_str());
     return;
   }
-  path_ = pattern;
   InstallHandlersOnce();
 }
 
 ScratchFolder::~ScratchFolder() {
   if (slot_ < 0) return;
-  {
-    std::lock_guard lock(g_slots_mutex);
-    g_used[slot_].store(false);
-  }
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
+  std::lock_guard lock(g_slots_mutex);
+  g_used[slot_].store(false);
 }
 
 }  // namespace vs::bench

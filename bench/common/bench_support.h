@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/temp_folder.h"
+
 namespace vs::bench {
 
 // The operands of the command line. -h or --help prints the usage and ends
@@ -13,23 +15,16 @@ namespace vs::bench {
 // option is ever taken for a folder or a number.
 std::vector<std::string> Operands(int argc, char** argv, const char* usage, std::size_t max_operands);
 
-// A private temporary folder (under TMPDIR, else /tmp), removed with all it
-// holds when the object goes away, and also when the program is stopped by
-// SIGINT, SIGTERM or SIGHUP: the signal removes every live folder, then ends
-// the program as the signal would have.
-class ScratchFolder {
+// A private temporary folder (a vs::TempFolder: under TMPDIR, else /tmp,
+// removed with all it holds when the object goes away) that is also removed
+// when the program is stopped by SIGINT, SIGTERM or SIGHUP: the signal removes
+// every live folder, then ends the program as the signal would have.
+class ScratchFolder : public TempFolder {
  public:
   explicit ScratchFolder(const std::string& prefix);
   ~ScratchFolder();
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-  bool Valid() const { return !path_.empty(); }
-  const std::string& Path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
 
  private:
-  std::string path_;
   int slot_ = -1;
 };
 
