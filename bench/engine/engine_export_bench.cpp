@@ -156,8 +156,6 @@ int main(int argc, char** argv) {
       1);
   vs::bench::ScratchFolder folder("vs-engine-export-bench");
   if (!folder.Valid()) return 1;
-  // The engine's servers are registered into the run's own registry.
-  setenv("VISTREL_REGISTRY", folder.File("registry").c_str(), 1);
   const std::vector<std::string> clips = MakeReferenceClips(folder.Path());
   if (clips.empty()) return 1;
   std::printf("reference project: %d clips of %.0f s at %dx%d %.0f fps, %d crossfades of %.0f s, one caption; %.0f s\n",

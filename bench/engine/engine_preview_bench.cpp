@@ -111,7 +111,6 @@ int main(int argc, char** argv) {
   if (!driver || !*driver) setenv("SDL_AUDIODRIVER", "dummy", 1);  // a driver the caller chose stays
   vs::bench::ScratchFolder folder("vs-engine-preview-bench");
   if (!folder.Valid()) return 1;
-  setenv("VISTREL_REGISTRY", folder.File("registry").c_str(), 1);  // the run's own registry
   const std::vector<std::string> clips = MakeReferenceClips(folder.Path());
   if (clips.empty()) return 1;
   std::printf("preview: %d clips at %dx%d %.0f fps, %d crossfades, %zu caption overlays, %.0f s; %d cores usable\n",
