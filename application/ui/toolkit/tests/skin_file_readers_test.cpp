@@ -1,6 +1,7 @@
 // The readers of skin files fed sizes and coordinates at the ends of the
 // 32-bit range, and region files as large as they may be. Every extreme is
 // refused without undefined behaviour (this program also runs under UBSan).
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -20,15 +21,23 @@ void PutI32(std::vector<std::uint8_t>& out, std::int32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
 }
 
+// Pixel bytes of a small 24-bit image (rows padded to 4 bytes); 0 for one
+// too large to write out.
+std::size_t SmallImageBytes(std::int32_t width, std::int32_t height) {
+  if (width <= 0 || width > 1024 || height == 0 || height > 1024 || height < -1024) return 0;
+  return static_cast<std::size_t>((width * 3 + 3) / 4 * 4) * static_cast<std::size_t>(height < 0 ? -height : height);
+}
+
 // A .KUB holding one 24-bit image whose header states these sizes, followed
-// by a few pixel bytes.
+// by its pixels when it is small, else by a few pixel bytes.
 std::vector<std::uint8_t> KubWithImage(std::int32_t width, std::int32_t height) {
   std::vector<std::uint8_t> dib;
   PutI32(dib, 40);
   PutI32(dib, width);
   PutI32(dib, height);
   dib.insert(dib.end(), {1, 0, 24, 0});
-  dib.resize(40 + 16, 0x7F);
+  dib.resize(40, 0);  // no compression, no palette
+  dib.resize(40 + std::max<std::size_t>(16, SmallImageBytes(width, height)), 0x7F);
   std::vector<std::uint8_t> kub;
   PutI32(kub, 1);
   PutI32(kub, static_cast<std::int32_t>(dib.size()));
@@ -72,11 +81,14 @@ TEST_F(SkinFileReaders, ImageSizesOutsideTheBitmapRangeAreRefused) {
     CLoadSprite sprite;
     EXPECT_EQ(sprite.LoadFile(path), c.accepted ? 1 : 0);
     EXPECT_EQ(sprite.GetCount(), c.accepted ? 1 : 0);
-    // The buttons and the dialog size themselves from |Height| of image 0.
+    // The buttons and the dialog size themselves from |Height| of image 0;
+    // a button takes only an image it can decode (the large ones here hold
+    // too few pixels and leave it with its plain face).
+    const bool whole = c.accepted && SmallImageBytes(c.width, c.height) > 0;
     CKubSkinBtn button;
-    EXPECT_EQ(button.SetImage(path), c.accepted ? TRUE : FALSE);
+    EXPECT_EQ(button.SetImage(path), whole ? TRUE : FALSE);
     CZRHoverButton hover;
-    EXPECT_EQ(hover.SetImage(path), c.accepted ? TRUE : FALSE);
+    EXPECT_EQ(hover.SetImage(path), whole ? TRUE : FALSE);
     CBaseDialog dialog(150, nullptr);
     dialog.m_background.LoadFile(path);
     dialog.SetCaptionArea(1);
