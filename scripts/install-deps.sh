@@ -23,26 +23,23 @@ PACKAGES=(
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
-# dpkg's view of one package: installed (usable; triggers that are still
+# dpkg's view of each package, from one dpkg-query for all of them (packages
+# it does not know are not listed): installed (usable; triggers that are still
 # pending do not change that), broken (unpacked or half-configured by an
 # interrupted installation) or missing.
-package_state() {
-  local status
-  status=$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null || true)
-  case "$status" in
-    "install ok installed" | "install ok triggers-pending" | "install ok triggers-awaited") echo installed ;;
-    *" unpacked" | *" half-configured" | *" half-installed") echo broken ;;
-    *) echo missing ;;
-  esac
-}
-
 states() {
   missing=()
   broken=()
+  local -A status=()
+  local name text
+  while read -r name text; do
+    status[${name%%:*}]=$text
+  done < <(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null || true)
   for p in "${PACKAGES[@]}"; do
-    case "$(package_state "$p")" in
-      missing) missing+=("$p") ;;
-      broken) broken+=("$p") ;;
+    case "${status[$p]:-}" in
+      "install ok installed" | "install ok triggers-pending" | "install ok triggers-awaited") ;;
+      *" unpacked" | *" half-configured" | *" half-installed") broken+=("$p") ;;
+      *) missing+=("$p") ;;
     esac
   done
 }

@@ -6,15 +6,22 @@ make_stubs() {
   STUBS=$1
   mkdir -p "$STUBS/bin" "$STUBS/status"
   : >"$STUBS/calls"
+  # dpkg-query -W -f='${Package} ${Status}\n' <packages...>
   cat >"$STUBS/bin/dpkg-query" <<'STUB'
 #!/usr/bin/env bash
-pkg=${!#}
-file="$STUBS/status/$pkg"
-if [ -f "$file" ] && [ "$(cat "$file")" = MISSING ]; then
-  echo "dpkg-query: no packages found matching $pkg" >&2
-  exit 1
-fi
-if [ -f "$file" ]; then printf '%s' "$(cat "$file")"; else printf 'install ok installed'; fi
+result=0
+for pkg in "$@"; do
+  case $pkg in -*) continue ;; esac
+  status="install ok installed"
+  [ -f "$STUBS/status/$pkg" ] && status=$(<"$STUBS/status/$pkg")
+  if [ "$status" = MISSING ]; then
+    echo "dpkg-query: no packages found matching $pkg" >&2
+    result=1
+  else
+    printf '%s %s\n' "$pkg" "$status"
+  fi
+done
+exit $result
 STUB
   cat >"$STUBS/bin/dpkg" <<'STUB'
 #!/usr/bin/env bash
