@@ -7,15 +7,7 @@ namespace vs::net {
 TcpStream::~TcpStream() { CloseSocket(socket_); }
 
 bool TcpStream::Send(const void* data, std::size_t size, int* error) {
-  // Each wait for the socket gives up after io_ms, and at the deadline.
-  const char* bytes = static_cast<const char*>(data);
-  while (size > 0) {
-    std::size_t part = std::min<std::size_t>(size, 64 * 1024);
-    if (!SendAll(socket_, bytes, part, error, WaitLimit(timeouts_))) return false;
-    bytes += part;
-    size -= part;
-  }
-  return true;
+  return SendAll(socket_, data, size, error, timeouts_);
 }
 
 long TcpStream::Receive(void* buffer, std::size_t size, int* error) {

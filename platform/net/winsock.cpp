@@ -148,15 +148,15 @@ bool WaitUntilReady(SOCKET socket, short events, Deadline deadline, int* error) 
   return false;
 }
 
-bool SendAll(SOCKET socket, const void* data, std::size_t size, int* error, Deadline deadline) {
+bool SendAll(SOCKET socket, const void* data, std::size_t size, int* error, const SocketTimeouts& timeouts) {
   const char* bytes = static_cast<const char*>(data);
-  // With a deadline every send waits in poll only, never in the kernel.
-  const int flags = MSG_NOSIGNAL | (deadline == kNoDeadline ? 0 : MSG_DONTWAIT);
+  // Every send waits in poll only, never in the kernel.
+  const int flags = MSG_NOSIGNAL | MSG_DONTWAIT;
   while (size > 0) {
-    if (!WaitUntilReady(socket, POLLOUT, deadline, error)) return false;
+    if (!WaitUntilReady(socket, POLLOUT, WaitLimit(timeouts), error)) return false;
     ssize_t sent = ::send(socket, bytes, size, flags);
     if (sent < 0) {
-      if (errno == EINTR || (errno == EAGAIN && deadline != kNoDeadline)) continue;
+      if (errno == EINTR || errno == EAGAIN) continue;
       if (error) *error = WinsockErrorFromErrno(errno);
       return false;
     }

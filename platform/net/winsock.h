@@ -65,10 +65,11 @@ bool WaitUntilReady(SOCKET socket, short events, Deadline deadline, int* error);
 // Returns the connected socket, or INVALID_SOCKET with *error set.
 SOCKET ConnectTcp(const std::string& host, int port, const SocketTimeouts& timeouts, int* error);
 
-// Sends every byte (looping over partial sends) without SIGPIPE, by the
-// deadline. Returns true when all went out; otherwise *error holds the
-// WinSock number.
-bool SendAll(SOCKET socket, const void* data, std::size_t size, int* error, Deadline deadline = kNoDeadline);
+// Sends every byte (looping over partial sends) without SIGPIPE. Each wait
+// for room gives up after io_ms without progress, and at the deadline: a slow
+// reader that keeps taking bytes is waited for, a stalled one is not. Returns
+// true when all went out; otherwise *error holds the WinSock number.
+bool SendAll(SOCKET socket, const void* data, std::size_t size, int* error, const SocketTimeouts& timeouts);
 
 // One receive: bytes read (> 0), 0 when the peer closed, -1 on failure or
 // time-out (also at the deadline) with *error set.
