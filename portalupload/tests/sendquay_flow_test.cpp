@@ -12,7 +12,17 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class SendquayFlowTest : public SendquayTest {};
+// These tests follow the conversation, not its time limits: each wait may
+// take up to 30 s (a no-hang bound), since on a loaded machine the loopback
+// portal's reader can be held past the fixture's 1.5 s in the middle of a
+// 20 MB upload.
+class SendquayFlowTest : public SendquayTest {
+ protected:
+  void SetUp() override {
+    SendquayTest::SetUp();
+    WriteSettings({{"network.receive_timeout_ms", "30000"}});
+  }
+};
 
 TEST_F(SendquayFlowTest, LoginListsUploadResultAndPostReachThePortalAsWritten) {
   LoginOk();
