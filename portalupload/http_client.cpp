@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 
 #include "base/utf.h"
+#include "content_coding.h"
 #include "settings.h"
 
 namespace sendquay {
@@ -67,6 +69,13 @@ std::string RequestHead(bool post, const UrlParts& url, std::size_t body_length,
   return head;
 }
 
+// The limits of one exchange, its deadline counted from now.
+vs::net::SocketTimeouts ExchangeTimeouts(const NetworkLimits& limits) {
+  vs::net::SocketTimeouts timeouts = limits.timeouts;
+  timeouts.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limits.request_ms);
+  return timeouts;
+}
+
 bool RunExchange(vs::net::ByteStream& stream, const UrlParts& url, const std::string* body,
                  std::string_view extra_header, const NetworkLimits& limits, ExchangeResult& result) {
   bool post = body != nullptr;
@@ -117,6 +126,7 @@ NetworkLimits LimitsFrom(const Settings& settings) {
   NetworkLimits limits;
   limits.timeouts.connect_ms = settings.connect_timeout_ms;
   limits.timeouts.io_ms = settings.receive_timeout_ms;
+  limits.request_ms = settings.request_timeout_ms;
   limits.max_header_bytes = settings.max_header_bytes;
   limits.max_body_bytes = settings.max_body_bytes;
   limits.ca_file = settings.ca_file;
@@ -143,8 +153,8 @@ ReplyRead ReadReplyHeader(vs::net::ByteStream& stream, std::size_t max_bytes, st
   return StatusIsSuccess(header) ? ReplyRead::kComplete : ReplyRead::kFailed;
 }
 
-ReplyRead ReadReplyBody(vs::net::ByteStream& stream, const std::string& header, std::size_t max_bytes,
-                        std::string& body) {
+namespace {
+ReplyRead ReadBody(vs::net::ByteStream& stream, const std::string& header, std::size_t max_bytes, std::string& body) {
   body.clear();
   std::string declared;
   bool has_length = FindHeaderValue(header, "Content-Length", declared);
@@ -161,11 +171,26 @@ ReplyRead ReadReplyBody(vs::net::ByteStream& stream, const std::string& header, 
     int error = 0;
     long got = stream.Receive(buffer, want, &error);
     if (got < 0) return ReplyRead::kFailed;
-    if (got == 0) return has_length ? ReplyRead::kFailed : ReplyRead::kComplete;
+    if (got == 0) {
+      if (has_length) return ReplyRead::kFailed;
+      break;
+    }
     if (body.size() + static_cast<std::size_t>(got) > max_bytes) return ReplyRead::kFailed;
     body.append(buffer, static_cast<std::size_t>(got));
   }
-  return ReplyRead::kComplete;
+  std::string encoding;
+  if (!FindHeaderValue(header, "Content-Encoding", encoding) || vs::EqualsIgnoreCase(encoding, "identity"))
+    return ReplyRead::kComplete;
+  return DecodeContent(encoding, max_bytes, body) ? ReplyRead::kComplete : ReplyRead::kFailed;
+}
+}  // namespace
+
+ReplyRead ReadReplyBody(vs::net::ByteStream& stream, const std::string& header, std::size_t max_bytes,
+                        std::string& body) {
+  // A body that failed is no body: nothing of it reaches the caller.
+  ReplyRead result = ReadBody(stream, header, max_bytes, body);
+  if (result != ReplyRead::kComplete) body.clear();
+  return result;
 }
 
 bool HttpExchange(const std::string* body, ExchangeResult& result, std::string_view address,
@@ -173,7 +198,7 @@ bool HttpExchange(const std::string* body, ExchangeResult& result, std::string_v
   UrlParts url = SplitUrl(address);
   if (url.scheme != "HTTP") return false;
   int error = 0;
-  auto stream = vs::net::OpenTcpStream(url.host, url.port, limits.timeouts, &error);
+  auto stream = vs::net::OpenTcpStream(url.host, url.port, ExchangeTimeouts(limits), &error);
   if (!stream) return false;
   return RunExchange(*stream, url, body, extra_header, limits, result);
 }
@@ -183,7 +208,7 @@ bool HttpsExchange(std::string_view address, ExchangeResult& result, const Netwo
   if (url.scheme != "HTTPS") return false;
   int port = url.port_named ? url.port : 443;
   int error = 0;
-  auto stream = vs::net::OpenTlsStream(url.host, port, limits.timeouts, limits.ca_file, &error);
+  auto stream = vs::net::OpenTlsStream(url.host, port, ExchangeTimeouts(limits), limits.ca_file, &error);
   if (!stream) {
     result.body = "-1";
     return false;

@@ -1,7 +1,8 @@
 // The library's HTTP/1.0 client: one exchange per call (connect, send one
-// request, read the whole reply, close), with time limits on connecting and on
-// every receive, and caps on the reply's size. A reply counts only when its
-// status line says 2xx and it arrived whole.
+// request, read the whole reply, close), with time limits on connecting, on
+// every receive and on the whole exchange, and caps on the reply's size. A
+// reply counts only when its status line says 2xx and it arrived whole. The
+// requests offer "gzip, deflate"; compressed replies are decoded.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -25,6 +26,7 @@ UrlParts SplitUrl(std::string_view address);
 
 struct NetworkLimits {
   vs::net::SocketTimeouts timeouts;
+  int request_ms = 60000;  // one whole exchange, from connecting to the reply's last byte
   std::size_t max_header_bytes = 64 * 1024;
   std::size_t max_body_bytes = 1024 * 1024;
   std::string ca_file;
@@ -43,7 +45,10 @@ enum class ReplyRead { kComplete, kFailed };
 // or a status other than 2xx.
 ReplyRead ReadReplyHeader(vs::net::ByteStream& stream, std::size_t max_bytes, std::string& header);
 // Reads the body: exactly Content-Length bytes when the header declares it,
-// else until the peer closes. Fails on error, time-out, short or oversize body.
+// else until the peer closes; a body sent with Content-Encoding gzip, x-gzip
+// or deflate comes back decoded. Fails on error, time-out, short or oversize
+// body (before or after decoding), a damaged compressed body or another
+// encoding.
 ReplyRead ReadReplyBody(vs::net::ByteStream& stream, const std::string& header, std::size_t max_bytes,
                         std::string& body);
 

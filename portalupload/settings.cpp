@@ -34,8 +34,10 @@ Settings LoadSettings() {
   s.log_path = profile->GetString("log", "path", s.log_path);
   long connect = profile->GetInt("network", "connect_timeout_ms", s.connect_timeout_ms);
   long receive = profile->GetInt("network", "receive_timeout_ms", s.receive_timeout_ms);
+  long request = profile->GetInt("network", "request_timeout_ms", s.request_timeout_ms);
   if (connect > 0 && connect <= 600000) s.connect_timeout_ms = static_cast<int>(connect);
   if (receive > 0 && receive <= 600000) s.receive_timeout_ms = static_cast<int>(receive);
+  if (request > 0 && request <= 600000) s.request_timeout_ms = static_cast<int>(request);
   return s;
 }
 

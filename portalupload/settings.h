@@ -4,6 +4,8 @@
 //   [portal]   login=https://host[:port]   target=http://host[:port]
 //              movie=http://host[:port]
 //   [network]  connect_timeout_ms=10000    receive_timeout_ms=30000
+//              request_timeout_ms=60000 (the whole of one request and its
+//              reply; for an upload, its reply after the file went out)
 //              ca_file=<extra trusted certificates for the login, PEM>
 //   [log]      path=<log file>  (default: <XDG state>/Vistrel/Zelvlog.txt)
 //   [upload]   content_types=/etc/mime.types
@@ -24,6 +26,7 @@ struct Settings {
   std::string content_types = "/etc/mime.types";
   int connect_timeout_ms = 10000;
   int receive_timeout_ms = 30000;
+  int request_timeout_ms = 60000;
   // Largest reply header and body accepted; a bigger reply is a failure.
   std::size_t max_header_bytes = 64 * 1024;
   std::size_t max_body_bytes = 1024 * 1024;

@@ -5,6 +5,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <system_error>
 
 #include "base/utf.h"
@@ -161,7 +162,15 @@ void CWexHttpFile::SendMultipartPost() {
   }
 
   int error = 0;
-  auto stream = vs::net::OpenTcpStream(url.host, url.port, limits_.timeouts, &error);
+  // Connecting and the form's head go out within one request's time; the
+  // file then takes as long as it takes (each send bounded by its own time
+  // limit); the reply again has one request's time from the last byte sent.
+  auto within_request_time = [this] {
+    return std::chrono::steady_clock::now() + std::chrono::milliseconds(limits_.request_ms);
+  };
+  vs::net::SocketTimeouts timeouts = limits_.timeouts;
+  timeouts.deadline = within_request_time();
+  auto stream = vs::net::OpenTcpStream(url.host, url.port, timeouts, &error);
   if (!stream) {
     last_error_ = error;
     log_.WriteLog("dwErrCode = %d\n", error);
@@ -196,6 +205,7 @@ void CWexHttpFile::SendMultipartPost() {
   head += "Cache-Control: no-cache\r\n\r\n";
   for (const auto& part : part_texts_) head += part;
   if (!SendOrFail(*stream, head.data(), head.size())) return;
+  stream->SetDeadline(vs::net::kNoDeadline);
   form_items_.clear();
   log_.WriteLog("HTTP file send start!");
 
@@ -228,6 +238,7 @@ void CWexHttpFile::SendMultipartPost() {
 
   log_.WriteLog("Sended Total Size = %lld\n", static_cast<long long>(sent_.load()));
   std::string closing = sendquay::ClosingDelimiter();
+  stream->SetDeadline(within_request_time());
   if (!SendOrFail(*stream, closing.data(), closing.size())) return;
   CloseFile();
 

@@ -102,9 +102,10 @@ int CWexHttpFile::UploadInfo(const UploadInfoFields* record, char16_t* result) {
 }
 
 int CWexHttpFile::UploadRet(char16_t* result, char16_t* filename) {
-  // The sender's every step has a time limit; this bound only keeps a caller
-  // from waiting on a sender that is still sending when it asks.
-  auto limit = std::chrono::milliseconds(settings_.connect_timeout_ms + 2 * settings_.receive_timeout_ms + 5000);
+  // The sender's every step has a time limit (its reply one request's time);
+  // this bound only keeps a caller from waiting on a sender that is still
+  // sending when it asks.
+  auto limit = std::chrono::milliseconds(settings_.connect_timeout_ms + settings_.request_timeout_ms + 5000);
   std::u16string reply;
   {
     std::unique_lock lock(state_mutex_);

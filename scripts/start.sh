@@ -1,18 +1,32 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, registers the servers and starts the editor
-# (under Xvfb when there is no display).
+# (under Xvfb when there is no display). Stops with a non-zero status, saying
+# why, when a step fails: the editor never starts on servers that did not
+# register.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
 BIN=${BUILD_DIR:-build}/bin
 export VISTREL_REGISTRY=${VISTREL_REGISTRY:-$PWD/${BUILD_DIR:-build}/registry}
-if [ -x "$BIN/vsregister" ]; then
-  for module in "$BIN"/*.so; do
-    "$BIN/vsregister" "$module" >/dev/null 2>&1 || true
-  done
-  echo "start: servers registered in $VISTREL_REGISTRY"
+
+# The component servers are the modules of the program folder that register
+# themselves; the other shared libraries (the upload library, the process
+# hooks) are loaded by name and need no registration.
+servers=()
+for module in "$BIN"/*.so; do
+  if nm -D --defined-only "$module" 2>/dev/null | grep -qw DllRegisterServer; then servers+=("$module"); fi
+done
+if [ ${#servers[@]} -eq 0 ]; then
+  echo "start: no component server in $BIN; the build is incomplete" >&2
+  exit 1
 fi
+if ! "$BIN/vsregister" "${servers[@]}" >/dev/null; then
+  echo "start: registering the servers in $VISTREL_REGISTRY failed (see above); the editor is not started" >&2
+  exit 1
+fi
+echo "start: servers registered in $VISTREL_REGISTRY"
+
 if [ ! -x "$BIN/Vistrel(EN)" ]; then
   echo "start: the editor has no window yet; the engine servers are built and registered."
   exit 0

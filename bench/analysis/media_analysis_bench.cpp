@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "com/bstr.h"
 #include "com/object.h"
 #include "com/ptr.h"
@@ -23,7 +24,6 @@
 
 using Clock = std::chrono::steady_clock;
 using vs::testing::MakeMedia;
-using vs::testing::TempFolder;
 
 namespace {
 
@@ -51,7 +51,11 @@ double Median(std::vector<double> values) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  vs::bench::Operands(argc, argv,
+                      "\n  Analyses 200 generated files through the media analysis interface, against\n"
+                      "  ffprobe run once per file.\n",
+                      0);
   const int kFilesPerKind = 20, kRounds = 3;
   const std::vector<Kind> kinds = {
       {"WMV", "wmv", "-c:v wmv2 -c:a wmav2 -b:a 64k"},
@@ -65,7 +69,8 @@ int main() {
       {"WAV", "wav", "-vn -c:a pcm_s16le"},
       {"M4A", "m4a", "-vn -c:a aac"},
   };
-  TempFolder dir;
+  vs::bench::ScratchFolder dir("vs-media-analysis-bench");
+  if (!dir.Valid()) return 1;
   // Two sources per kind (4 s at 320x240, 8 s at 640x360), each copied to
   // make the kind's twenty files.
   std::printf("making %zu files...\n", kinds.size() * kFilesPerKind);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench_support.h"
 #include "com/bstr.h"
 #include "com/object.h"
 #include "com/ptr.h"
@@ -15,8 +16,13 @@
 
 using Clock = std::chrono::steady_clock;
 
-int main() {
-  vs::testing::TempFolder dir;
+int main(int argc, char** argv) {
+  vs::bench::Operands(argc, argv,
+                      "\n  Times 50 thumbnails of a generated 1080p file through the utility interface\n"
+                      "  against ffmpeg taking the same ones.\n",
+                      0);
+  vs::bench::ScratchFolder dir("vs-thumbnail-bench");
+  if (!dir.Valid()) return 1;
   const std::string media = dir.File("hd.mp4");
   const int seconds = 50, count = 50, width = 320, height = 180;
   std::printf("making a %d-second 1920x1080 H.264 file...\n", seconds);

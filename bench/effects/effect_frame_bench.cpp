@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "com/bstr.h"
 #include "com/ptr.h"
 #include "contract/caption_effect.h"
@@ -114,13 +115,12 @@ Timing Overlay(LONG type, const std::string& path, LONG point_x, LONG point_y, L
 
 // The plain picture of a .epn file of the effect data, for the picture type
 // that takes plain files.
-std::string PlainPicture(const std::string& epn) {
+std::string PlainPicture(const std::string& epn, const vs::TempFolder& folder) {
   std::ifstream in(epn, std::ios::binary);
   const std::vector<std::uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::vector<std::uint8_t> picture;
   if (pictures::DescrambleEpn(file, &picture) != pictures::EpnStatus::Ok) return "";
-  const std::string path = (std::filesystem::temp_directory_path() / ("effect_frame_bench_" +
-                                                                      std::to_string(getpid()) + ".png")).string();
+  const std::string path = folder.File("plain.png");
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(picture.data()),
                                               static_cast<std::streamsize>(picture.size()));
   return path;
@@ -131,8 +131,15 @@ LONG Corner(LONG x, LONG y) { return (y << 16) | x; }
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
-  const std::string only = argc > 2 ? argv[2] : "";
+  const std::vector<std::string> operands = vs::bench::Operands(
+      argc, argv,
+      "[frames [type]]\n  Times drawing every caption type and overlay kind on 1280x720 frames (300 frames\n"
+      "  each by default; only the one caption type named).\n",
+      2);
+  const int frames = operands.size() > 0 ? std::max(1, std::atoi(operands[0].c_str())) : 300;
+  const std::string only = operands.size() > 1 ? operands[1] : "";
+  vs::bench::ScratchFolder scratch("vs-effect-frame-bench");
+  if (!scratch.Valid()) return 1;
   double load[1] = {0};
   getloadavg(load, 1);
   const long cores = sysconf(_SC_NPROCESSORS_ONLN);
@@ -142,7 +149,7 @@ int main(int argc, char** argv) {
 
   const std::string sep(TEXT_PARAM_SEPARATOR.begin(), TEXT_PARAM_SEPARATOR.end());
   const std::string balloon = kData + "text_data/text_balloon_data/balloon01/balloon01_1.epn";
-  const std::string plain = PlainPicture(kData + "text_data/text_news_data/news00.epn");
+  const std::string plain = PlainPicture(kData + "text_data/text_news_data/news00.epn", scratch);
   struct Case {
     LONG type;
     std::string text;
@@ -189,7 +196,6 @@ int main(int argc, char** argv) {
     std::printf("%s %10.1f %10.1f  (goal %5.0f)\n", o.name, t.wall, t.cpu, o.goal);
     met = met && t.wall >= 0 && t.wall < o.goal;
   }
-  if (!plain.empty()) std::filesystem::remove(plain);
   std::printf("goals: %s\n", met ? "met" : "missed");
   return 0;
 }

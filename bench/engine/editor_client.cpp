@@ -1,6 +1,7 @@
 #include "editor_client.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "base/run_program.h"
 #include "com/creation.h"
@@ -8,6 +9,8 @@
 namespace vs::bench {
 
 bool EditorClient::Start() {
+  if (!Expect("a scratch folder for the registry", registry_folder_.Valid())) return false;
+  ::setenv("VISTREL_REGISTRY", registry_folder_.File("registry").c_str(), 1);
   const std::string folder = VISTREL_PROGRAM_DIR;
   // The engine, its encoders and writers, the editing services' classes and
   // the caption plug-in.

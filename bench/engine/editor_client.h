@@ -1,5 +1,6 @@
 // The engine as the editor's engine client meets it: its modules registered
-// into a private registry by the registration tool, and one TimelineEditor
+// into a private registry by the registration tool (in a scratch folder that
+// also goes when the run is interrupted), and one TimelineEditor
 // created by ProgID through the component layer. Every call's outcome goes
 // through Check, which keeps the first failing call so a benchmark can say
 // exactly where the engine stopped.
@@ -8,7 +9,7 @@
 
 #include "com/ptr.h"
 #include "interfaces/timeline_editor.h"
-#include "registry/scoped_registry.h"
+#include "bench_support.h"
 
 namespace vs::bench {
 
@@ -35,7 +36,7 @@ class EditorClient {
  private:
   bool Outcome(const std::string& call, HRESULT hr, long answer, long wanted);
 
-  ScopedRegistry registry_;
+  ScratchFolder registry_folder_{"vs-bench-registry"};
   ComPtr<ITimelineEditor> editor_;
   std::string failure_;
 };

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "base/run_program.h"
-#include "base/temp_folder.h"
+#include "bench_support.h"
 #include "bench_programs.h"
 #include "com/bstr.h"
 #include "editor_client.h"
@@ -149,7 +149,12 @@ void PrintRatio(const Side& engine, const Side& other, double goal, bool inclusi
 }  // namespace
 
 int main(int argc, char** argv) {
-  vs::TempFolder folder("vs-engine-export-bench");
+  const auto operands = vs::bench::Operands(
+      argc, argv,
+      "[folder]\n  Exports the reference project to MP4 through the engine, against ffmpeg (and melt\n"
+      "  when installed); copies the three outputs into folder when one is named.\n",
+      1);
+  vs::bench::ScratchFolder folder("vs-engine-export-bench");
   if (!folder.Valid()) return 1;
   const std::vector<std::string> clips = MakeReferenceClips(folder.Path());
   if (clips.empty()) return 1;
@@ -202,12 +207,12 @@ int main(int argc, char** argv) {
   }
   PrintRatio(engine, ffmpeg, 1.25, true);
   PrintRatio(engine, melt, 1.0, false);
-  if (argc > 1) {
+  if (!operands.empty()) {
     std::error_code ec;
-    std::filesystem::create_directories(argv[1], ec);
+    std::filesystem::create_directories(operands[0], ec);
     for (const std::string& file : {engine_out, ffmpeg_out, melt_out})
       if (std::filesystem::exists(file))
-        std::filesystem::copy_file(file, std::string(argv[1]) + "/" + std::filesystem::path(file).filename().string(),
+        std::filesystem::copy_file(file, operands[0] + "/" + std::filesystem::path(file).filename().string(),
                                    std::filesystem::copy_options::overwrite_existing, ec);
   }
   return engine.ok ? 0 : 2;

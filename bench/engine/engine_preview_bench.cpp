@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "base/temp_folder.h"
+#include "bench_support.h"
 #include "bench_programs.h"
 #include "com/bstr.h"
 #include "editor_client.h"
@@ -102,10 +102,14 @@ bool PlayThroughEngine(EditorClient& editor, const std::vector<std::string>& cli
 }
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  vs::bench::Operands(argc, argv,
+                      "\n  Previews the reference project through the engine into a video window and counts\n"
+                      "  the frames shown and dropped.\n",
+                      0);
   const char* driver = std::getenv("SDL_AUDIODRIVER");
   if (!driver || !*driver) setenv("SDL_AUDIODRIVER", "dummy", 1);  // a driver the caller chose stays
-  vs::TempFolder folder("vs-engine-preview-bench");
+  vs::bench::ScratchFolder folder("vs-engine-preview-bench");
   if (!folder.Valid()) return 1;
   const std::vector<std::string> clips = MakeReferenceClips(folder.Path());
   if (clips.empty()) return 1;

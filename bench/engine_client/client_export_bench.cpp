@@ -231,8 +231,12 @@ void TimeAssembly(int mainClips) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 1 && (argc != 4 || (std::strcmp(argv[3], "mp4") != 0 && std::strcmp(argv[3], "wmv") != 0))) {
-    std::fprintf(stderr, "usage: %s [<project.vpj> <output> mp4|wmv]\n", argv[0]);
+  const char* usage =
+      "[<project.vpj> <output> mp4|wmv]\n  Exports a saved project through the engine client; without operands, the\n"
+      "  reference project against one ffmpeg command, and the assembly of a 1,000-clip project.\n";
+  const std::vector<std::string> operands = vs::bench::Operands(argc, argv, usage, 3);
+  if (!operands.empty() && (operands.size() != 3 || (operands[2] != "mp4" && operands[2] != "wmv"))) {
+    std::fprintf(stderr, "usage: %s %s", argv[0], usage);
     return 2;
   }
   // The program folder of the build: effect library, sample pictures.
@@ -251,16 +255,17 @@ int main(int argc, char** argv) {
   CClipGeneralManager clips;
   std::printf("%d cores usable, load average %s\n", UsableCores(), LoadAverage().c_str());
 
-  if (argc == 4) {
-    const int kind = std::strcmp(argv[3], "mp4") == 0 ? OUTPUT_MP4 : OUTPUT_WMV;
-    std::printf("%s to %s (%dx%d, %.0f fps)\n", argv[1], argv[2], kWidth, kHeight, kFrameRate);
-    const Phases p = Export(argv[1], argv[2], kind, config);
-    PrintPhases(p, argv[2]);
+  if (!operands.empty()) {
+    const int kind = operands[2] == "mp4" ? OUTPUT_MP4 : OUTPUT_WMV;
+    std::printf("%s to %s (%dx%d, %.0f fps)\n", operands[0].c_str(), operands[1].c_str(), kWidth, kHeight, kFrameRate);
+    const Phases p = Export(operands[0], operands[1], kind, config);
+    PrintPhases(p, operands[1]);
     std::printf("peak memory %ld KiB\n", PeakMemoryKb());
     return p.ok ? 0 : 1;
   }
 
-  vs::TempFolder folder("vs-client-export-bench");
+  vs::bench::ScratchFolder folder("vs-client-export-bench");
+  if (!folder.Valid()) return 1;
   const std::vector<std::string> files = MakeReferenceClips(folder.Path());
   const std::string project = folder.File("reference.vpj");
   if (files.empty() || !SaveReferenceProject(files, project, effects)) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_support.h"
 #include "clips/clip_bgm.h"
 #include "clips/clip_image.h"
 #include "clips/clip_movie.h"
@@ -69,10 +70,12 @@ long PeakKilobytes() {
 
 }  // namespace
 
-int main() {
-  const std::string folder = std::filesystem::temp_directory_path() / "vistrel-model-bench";
-  std::filesystem::create_directories(folder);
-  const std::string path = folder + "/big.vpj";
+int main(int argc, char** argv) {
+  vs::bench::Operands(argc, argv,
+                      "\n  Load and save of a 2,000-clip project and main-track edits in a 1,000-clip one.\n", 0);
+  vs::bench::ScratchFolder folder("vs-model-bench");
+  if (!folder.Valid()) return 1;
+  const std::string path = folder.File("big.vpj");
 
   CClipGeneralManager big;
   BuildProject(big, 1200, 700, 100);
@@ -117,6 +120,5 @@ int main() {
     edit.CommitTrimEnd(CLIP_TRACK_MAIN, clip, copy.get());
   });
   std::printf("peak memory: %ld KiB\n", PeakKilobytes());
-  std::filesystem::remove_all(folder);
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench_support.h"
 #include "encoded_streams.h"
 #include "mp4_mux_session.h"
 #include "mux_interleaver.h"
@@ -75,7 +76,11 @@ double WriteWithFfmpeg(const std::string& video, const std::string& audio, const
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  vs::bench::Operands(argc, argv,
+                      "\n  Writes 60 s of pre-encoded 720p H.264 and AAC through the MP4 writer, against\n"
+                      "  ffmpeg copying the same streams into MP4.\n",
+                      0);
   EncodeOptions o;
   o.width = 1280;
   o.height = 720;
@@ -84,7 +89,8 @@ int main() {
   o.gop = 60;
   std::printf("encoding 60 s of 720p30 H.264 and 44.1 kHz AAC...\n");
   const EncodedStreams& s = Encode(o);
-  TempDir dir;
+  vs::bench::ScratchFolder dir("vs-mux-bench");
+  if (!dir.Valid()) return 1;
   std::string video = dir.File("video.h264"), audio = dir.File("audio.aac");
   {
     std::ofstream v(video, std::ios::binary), a(audio, std::ios::binary);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/utf.h"
+#include "bench_support.h"
 #include "com/ptr.h"
 #include "dxt/builtin/builtin_clsids.h"
 #include "output/output_chains.h"
@@ -23,10 +24,14 @@ bool Run(const std::string& command) { return std::system(command.c_str()) == 0;
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 }  // namespace
 
-int main() {
-  char pattern[] = "/tmp/vs-wmv-bench-XXXXXX";
-  if (!mkdtemp(pattern)) return 1;
-  const std::filesystem::path dir = pattern;
+int main(int argc, char** argv) {
+  vs::bench::Operands(argc, argv,
+                      "\n  Encodes a 10-second 720p timeline with two crossfades to WMV through the engine's\n"
+                      "  chain, against one ffmpeg command.\n",
+                      0);
+  vs::bench::ScratchFolder scratch("vs-wmv-bench");
+  if (!scratch.Valid()) return 1;
+  const std::filesystem::path dir = scratch.Path();
   setenv("VISTREL_REGISTRY", (dir / "registry").c_str(), 1);
   const char* sources[] = {"testsrc2", "smptehdbars", "rgbtestsrc"};
   std::string clips[3];
@@ -94,7 +99,5 @@ int main() {
 
   std::printf("engine WMV encode: %.2f s\nffmpeg wmv2/wmav2: %.2f s\nratio: %.2f (goal at most 1.1)\n", engine, ffmpeg,
               engine / ffmpeg);
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
   return 0;
 }

@@ -17,6 +17,7 @@
 
 #include "base/dynlib.h"
 #include "base/utf.h"
+#include "bench_support.h"
 #include "sendquay.h"
 #include "test_portal.h"
 
@@ -57,10 +58,15 @@ int RunCurl(const std::vector<std::string>& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 200;
-  std::string pattern = (std::filesystem::temp_directory_path() / "sendquay-bench-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) return 1;
-  std::string folder = pattern;
+  const auto operands = vs::bench::Operands(
+      argc, argv,
+      "[megabytes]\n  Uploads a file of megabytes MB (200 by default) to a loopback portal through\n"
+      "  Sendquay.so, against curl posting the same form.\n",
+      1);
+  std::size_t megabytes = operands.empty() ? 200 : std::strtoul(operands[0].c_str(), nullptr, 10);
+  vs::bench::ScratchFolder scratch("vs-upload-bench");
+  if (!scratch.Valid()) return 1;
+  std::string folder = scratch.Path();
   std::string file = folder + "/upload.mp4";
   MakeFile(file, megabytes << 20);
 
@@ -116,7 +122,6 @@ int main(int argc, char** argv) {
   }
   close();
   portal.Stop();
-  std::filesystem::remove_all(folder);
 
   double mb = static_cast<double>(megabytes);
   std::printf("upload of %zu MB to the loopback portal (best of 3)\n", megabytes);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_support.h"
 #include "com/ptr.h"
 #include "des/amtimeline.h"
 #include "des/registration.h"
@@ -31,10 +32,12 @@ ComPtr<IAMTimelineObj> Node(IAMTimeline* t, TIMELINE_MAJOR_TYPE type) {
 
 }  // namespace
 
-int main() {
-  char pattern[] = "/tmp/vs-timeline-bench-XXXXXX";
-  if (!mkdtemp(pattern)) return 1;
-  const std::filesystem::path dir = pattern;
+int main(int argc, char** argv) {
+  vs::bench::Operands(argc, argv,
+                      "\n  Renders a 10-second 720p timeline with two crossfades, against ffmpeg's xfade.\n", 0);
+  vs::bench::ScratchFolder scratch("vs-timeline-bench");
+  if (!scratch.Valid()) return 1;
+  const std::filesystem::path dir = scratch.Path();
   setenv("VISTREL_REGISTRY", (dir / "registry").c_str(), 1);
   const char* patterns[] = {"testsrc2", "smptehdbars", "rgbtestsrc"};
   std::string clips[3];
@@ -94,7 +97,6 @@ int main() {
   const auto t1 = Clock::now();
   const bool ok = Run(ffmpeg);
   const double theirs = std::chrono::duration<double>(Clock::now() - t1).count();
-  std::filesystem::remove_all(dir);
   if (!ok) {
     std::fprintf(stderr, "ffmpeg failed\n");
     return 1;

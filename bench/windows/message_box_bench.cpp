@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "backend/backend.h"
+#include "bench_support.h"
 #include "base/paths.h"
 #include "ctl/controls.h"
 #include "ui/shell/comm_def_dlg.h"
@@ -17,7 +18,9 @@ const Clock::time_point kProgramStart = Clock::now();
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  vs::bench::Operands(argc, argv,
+                      "\n  Headless: time to the first painted message box, and the cost of repainting it.\n", 0);
   vs::SetProgramFolder(std::string(VISTREL_PROGRAM_DIR) + "/");
   vs::InitUserInterface(vs::CreateHeadlessBackend());
   CCommDefDlg box(4, CCommDefDlg::kOkAndCancel);

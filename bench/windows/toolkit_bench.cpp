@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "backend/backend.h"
+#include "bench_support.h"
 #include "base/paths.h"
 #include "ctl/controls.h"
 #include "ctl/edit.h"
@@ -40,7 +41,11 @@ double LoadAverage() {
 class Host : public CWnd {};
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  vs::bench::Operands(argc, argv,
+                      "\n  Times a keystroke into a 10,000-character multi-line edit and a repaint of the\n"
+                      "  dialog of every control, headless.\n",
+                      0);
   vs::SetProgramFolder(std::string(VISTREL_PROGRAM_DIR) + "/");
   vs::InitUserInterface(vs::CreateHeadlessBackend());
   double load_before = LoadAverage();

@@ -1,4 +1,6 @@
 // H.264 byte stream to MP4 sample form, and the avcC decoder configuration.
+#include <cstring>
+
 #include "h264_sps_reader.h"
 #include "mp4_file_writer.h"
 
@@ -9,20 +11,25 @@ bool IsStartCode(const std::uint8_t* p) { return p[0] == 0 && p[1] == 0 && p[2] 
 
 }  // namespace
 
+// A parameter set that does not fit the store is refused whole: a cut one
+// would describe a different stream. A later one that fits may be stored.
 void CMp4FileWriter::StoreParameterSet(std::vector<std::uint8_t>& store, const std::uint8_t* nal, std::size_t length) {
-  store.assign(nal, nal + std::min(length, kMaxParameterSet));
+  if (length > kMaxParameterSet) return;
+  store.assign(nal, nal + length);
 }
 
-// Each 4-byte start code is overwritten with the big-endian length of the NAL
-// unit that follows it, so the conversion needs no copy.
-bool CMp4FileWriter::ConvertAnnexB(std::uint8_t* data, std::size_t length, std::uint16_t* sync) {
+// Each 4-byte start code is replaced by the big-endian length of the NAL unit
+// that follows it. Start codes with nothing between them (or at the very end)
+// mark no NAL unit and are dropped, moving the rest forward, so the sample
+// never holds a unit of length 0. *length becomes the converted length.
+bool CMp4FileWriter::ConvertAnnexB(std::uint8_t* data, std::size_t* length, std::uint16_t* sync) {
   *sync = 0;
-  if (length < 5 || !IsStartCode(data)) return false;
-  std::size_t p = 0;
-  while (p + 4 < length) {
-    // The next start code must leave at least one byte of NAL after it.
-    std::size_t r = length;
-    for (std::size_t i = p + 4; i + 4 < length; ++i) {
+  const std::size_t end = *length;
+  if (end < 5 || !IsStartCode(data)) return false;
+  std::size_t p = 0, out = 0;
+  while (p + 4 <= end) {
+    std::size_t r = end;
+    for (std::size_t i = p + 4; i + 4 <= end; ++i) {
       if (data[i + 2] > 1) {  // no start code can begin at i, i+1 or i+2
         i += 2;
         continue;
@@ -32,28 +39,31 @@ bool CMp4FileWriter::ConvertAnnexB(std::uint8_t* data, std::size_t length, std::
         break;
       }
     }
-    const std::uint8_t* nal = data + p + 4;
-    std::size_t nal_length = r - p - 4;
-    data[p] = static_cast<std::uint8_t>(nal_length >> 24);
-    data[p + 1] = static_cast<std::uint8_t>(nal_length >> 16);
-    data[p + 2] = static_cast<std::uint8_t>(nal_length >> 8);
-    data[p + 3] = static_cast<std::uint8_t>(nal_length);
+    const std::size_t nal_length = r - p - 4;
     if (nal_length > 0) {
+      std::uint8_t* nal = data + out + 4;
+      if (out != p) std::memmove(nal, data + p + 4, nal_length);
+      data[out] = static_cast<std::uint8_t>(nal_length >> 24);
+      data[out + 1] = static_cast<std::uint8_t>(nal_length >> 16);
+      data[out + 2] = static_cast<std::uint8_t>(nal_length >> 8);
+      data[out + 3] = static_cast<std::uint8_t>(nal_length);
       int type = nal[0] & 0x1F;
       if (type == 5) *sync = 1;
       if (type == 7 && sps_.empty()) {
         StoreParameterSet(sps_, nal, nal_length);
         CH264SpsReader reader;
-        if (reader.Parse(sps_.data(), sps_.size()) == 0) {
+        if (!sps_.empty() && reader.Parse(sps_.data(), sps_.size()) == 0) {
           video_width_ = reader.width();
           video_height_ = reader.height();
         }
       }
       if (type == 8 && pps_.empty()) StoreParameterSet(pps_, nal, nal_length);
+      out += 4 + nal_length;
     }
     p = r;
   }
-  return true;
+  *length = out;
+  return out > 0;
 }
 
 std::uint32_t CMp4FileWriter::WriteAvcC() {

@@ -20,6 +20,25 @@ std::uint32_t ClampU32(std::uint64_t v) {
 
 std::uint64_t NonNegative(std::int64_t v) { return v < 0 ? 0 : static_cast<std::uint64_t>(v); }
 
+// The track's media duration from its end time, unless the sample table
+// (what a player actually plays) says a length more than one sample away:
+// samples were dropped or their times were wrong, and the table wins.
+std::uint64_t AgreeWithTable(std::uint64_t from_end, std::uint32_t samples, bool video, std::uint32_t sample_rate,
+                             std::uint32_t video_delta = 0) {
+  std::uint64_t table = 0;
+  for (auto [count, delta] : CMp4FileWriter::SttsRuns(samples, video, sample_rate, video_delta))
+    table += std::uint64_t(count) * delta;
+  const std::uint64_t one_sample = video ? video_delta : 1024;
+  const std::uint64_t apart = from_end > table ? from_end - table : table - from_end;
+  return apart > one_sample ? table : from_end;
+}
+
+// Milliseconds of a media duration; the end time's own when it was kept.
+std::uint32_t DurationMs(std::uint64_t media, std::uint64_t from_end, std::uint32_t scale, std::int64_t end) {
+  if (media == from_end || scale == 0) return ClampU32(NonNegative(end) / 10000);
+  return ClampU32(media * 1000 / scale);
+}
+
 }  // namespace
 
 void CMp4FileWriter::Reset() {
@@ -118,7 +137,7 @@ std::int64_t CMp4FileWriter::AddSample(std::uint8_t* data, int track, std::size_
     }
   }
   Mp4SampleRecord record;
-  if (track == kVideoTrack && !ConvertAnnexB(data, length, &record.sync)) return 0;
+  if (track == kVideoTrack && !ConvertAnnexB(data, &length, &record.sync)) return 0;
   if (!output_->Append(data, length)) {
     failed_ = true;
     return -1;
@@ -141,8 +160,11 @@ std::vector<std::uint8_t> CMp4FileWriter::BuildHeader(std::int64_t video_end, st
   chunk_offsets_at_[0] = chunk_offsets_at_[1] = 0;
 
   if (has_audio_) {
-    audio_duration_ms_ = ClampU32(NonNegative(audio_end_) / 10000);
-    audio_media_duration_ = ClampU32(std::uint64_t(sample_rate_) * NonNegative(audio_end_) / kUnitsPerSecond);
+    const std::uint64_t from_end = std::uint64_t(sample_rate_) * NonNegative(audio_end_) / kUnitsPerSecond;
+    const std::uint64_t media = AgreeWithTable(from_end, static_cast<std::uint32_t>(records_[kAudioTrack].size()),
+                                               false, sample_rate_);
+    audio_media_duration_ = ClampU32(media);
+    audio_duration_ms_ = DurationMs(media, from_end, sample_rate_, audio_end_);
     // The encoder's priming delay (150 ms) is left out of the average; very
     // short audio uses its whole length so the rate never divides by zero.
     std::uint64_t ms = NonNegative(audio_end_) / 10000;
@@ -153,12 +175,15 @@ std::vector<std::uint8_t> CMp4FileWriter::BuildHeader(std::int64_t video_end, st
     max_bit_rate_ = ClampU32(average + average / 2);
   }
   if (has_video_) {
-    video_duration_ms_ = ClampU32(NonNegative(video_end_) / 10000);
     std::tie(video_media_scale_, video_sample_delta_) = VideoTiming(time_base_);
     // Rounded: an end time of whole frames (itself rounded to 100 ns) gives
     // exactly the frames' units.
-    video_media_duration_ = ClampU32(
-        (std::uint64_t(video_media_scale_) * NonNegative(video_end_) + kUnitsPerSecond / 2) / kUnitsPerSecond);
+    const std::uint64_t from_end =
+        (std::uint64_t(video_media_scale_) * NonNegative(video_end_) + kUnitsPerSecond / 2) / kUnitsPerSecond;
+    const std::uint64_t media = AgreeWithTable(from_end, static_cast<std::uint32_t>(records_[kVideoTrack].size()),
+                                               true, 0, video_sample_delta_);
+    video_media_duration_ = ClampU32(media);
+    video_duration_ms_ = DurationMs(media, from_end, video_media_scale_, video_end_);
   }
 
   WriteFtyp();
@@ -191,7 +216,8 @@ std::vector<std::uint8_t> CMp4FileWriter::BuildHeader(std::int64_t video_end, st
 }
 
 int CMp4FileWriter::Finish(std::int64_t video_end, std::int64_t audio_end) {
-  if (!output_ || failed_ || track_count_ < 1 || track_count_ > 2 || media_length_ == 0) {
+  const bool video_undecodable = !records_[kVideoTrack].empty() && (sps_.empty() || pps_.empty());
+  if (!output_ || failed_ || track_count_ < 1 || track_count_ > 2 || media_length_ == 0 || video_undecodable) {
     Reset();
     return -1;
   }

@@ -48,13 +48,17 @@ class CMp4FileWriter {
   int Open(std::unique_ptr<Mp4OutputFile> output, const Mp4TrackSetup& setup);
 
   // data is converted in place (video). Returns the media bytes written, 0
-  // when nothing was written, -1 when the sample could not be recorded or
+  // when nothing was written (a video sample without a leading start code or
+  // without any NAL unit), -1 when the sample could not be recorded or
   // written (the file is then unusable).
   std::int64_t AddSample(std::uint8_t* data, int track, std::size_t length);
 
-  // End times in 100-ns units. 0 when the file was completed; -1 when there
-  // was nothing to complete or it could not be written. Either way the writer
-  // is reset and ready for the next file.
+  // End times in 100-ns units; each track's durations follow its end time,
+  // or its sample table when the two are more than one sample apart (samples
+  // were dropped or mistimed). 0 when the file was completed; -1 when there
+  // was nothing to complete, when video samples came without an SPS or a PPS
+  // (no decoder could read them), or when it could not be written. Either
+  // way the writer is reset and ready for the next file.
   int Finish(std::int64_t video_end, std::int64_t audio_end);
 
   void Reset();
@@ -83,9 +87,10 @@ class CMp4FileWriter {
   std::vector<std::uint8_t> BuildHeader(std::int64_t video_end, std::int64_t audio_end, bool large_offsets);
 
  private:
-  // H.264 byte stream to length-prefixed NAL units; keeps SPS and PPS.
-  // false when the sample does not begin with a 4-byte start code.
-  bool ConvertAnnexB(std::uint8_t* data, std::size_t length, std::uint16_t* sync);
+  // H.264 byte stream to length-prefixed NAL units, in place (*length
+  // becomes the converted length); keeps SPS and PPS. false when the sample
+  // does not begin with a 4-byte start code or holds no NAL unit.
+  bool ConvertAnnexB(std::uint8_t* data, std::size_t* length, std::uint16_t* sync);
   void StoreParameterSet(std::vector<std::uint8_t>& store, const std::uint8_t* nal, std::size_t length);
 
   // Header construction: each box writer appends its box and returns its size.

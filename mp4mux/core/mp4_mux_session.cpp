@@ -26,14 +26,20 @@ int Mp4MuxSession::Open(std::unique_ptr<Mp4OutputFile> output, const Mp4TrackSet
 bool Mp4MuxSession::Write(int stream, std::int64_t start, std::int64_t end, std::uint8_t* data, std::size_t length) {
   if (!open_) return false;
   if (stream != kVideo && stream != kAudio) return true;
-  if (end < last_end_[stream]) return true;  // out of order: dropped
-  last_end_[stream] = end;
+  // A sample must end after its predecessor: one that ends earlier or at the
+  // same time would add a sample without adding time, and the header's
+  // duration would no longer match the sample table. It is dropped.
+  if (end <= last_end_[stream]) return true;
   if (stream == kVideo) {
-    if (writer_.AddSample(data, CMp4FileWriter::kVideoTrack, length) < 0) return false;
+    std::int64_t written = writer_.AddSample(data, CMp4FileWriter::kVideoTrack, length);
+    if (written < 0) return false;
+    if (written == 0) return true;  // not a sample (no start code): dropped, no time added
+    last_end_[kVideo] = end;
     ++frames_[kVideo];
     video_end_ = end;
     return true;
   }
+  last_end_[kAudio] = end;
   // Walk the frame table; a frame that would reach past the sample is cut
   // off together with everything after it.
   std::size_t offset = AacSampleHeader::kSize;

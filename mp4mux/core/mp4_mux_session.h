@@ -31,8 +31,10 @@ class Mp4MuxSession {
   int Open(std::unique_ptr<Mp4OutputFile> output, const Mp4TrackSetup& setup);
   bool is_open() const { return open_; }
 
-  // Writes one encoder sample. A sample that ends before its predecessor in
-  // the same stream is dropped. false when the output failed.
+  // Writes one encoder sample. A sample that does not end after its
+  // predecessor in the same stream is dropped, as is a video sample that
+  // does not begin with a start code; neither moves the stream's end time.
+  // false when the output failed.
   bool Write(int stream, std::int64_t start, std::int64_t end, std::uint8_t* data, std::size_t length);
 
   // Completes the file: 0, or -1 when nothing could be completed. Afterwards

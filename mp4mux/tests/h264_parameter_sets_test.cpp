@@ -1,6 +1,8 @@
 // H.264 byte stream conversion, the SPS size reader and the avcC record.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "encoded_streams.h"
 #include "h264_sps_reader.h"
 #include "memory_output.h"
@@ -302,6 +304,85 @@ TEST(AnnexBConversion, AvcCWithoutParameterSetsIsFifteenBytes) {
   EXPECT_EQ(header[at + 10], 0);
   // Width and height stay as the media type gave them.
   EXPECT_EQ(w.writer.video_width(), 64u);
+}
+
+// Start codes with nothing between them, or one at the very end, mark no NAL
+// unit: the converted sample holds no unit of length 0.
+TEST(AnnexBConversion, AdjacentAndTrailingStartCodesGiveNoEmptyUnit) {
+  MemoryWriter w;
+  auto sps = MakeSps({"", 66, 0xC0, 0, 1, false, 0, 20, 15, true, 0, 0, 0, 0, 0, 0, 0});
+  std::vector<std::uint8_t> pps = {0x68, 0xCE, 0x38, 0x80};
+  std::vector<std::uint8_t> idr = {0x65, 0x88, 0x84, 0x00, 0x33, 0x10};
+  auto len = [](std::size_t n) {
+    return std::vector<std::uint8_t>{0, 0, static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)};
+  };
+  const auto expected = Cat({len(sps.size()), sps, len(4), pps, len(6), idr});
+  ASSERT_EQ(w.Add(Cat({kStart, kStart, sps, kStart, kStart, kStart, pps, kStart, idr, kStart})),
+            std::int64_t(expected.size()));
+  EXPECT_EQ(w.Written(0), expected);
+  EXPECT_EQ(w.writer.record(0, 0).size, expected.size());
+  EXPECT_EQ(w.writer.record(0, 0).sync, 1);
+  EXPECT_EQ(w.writer.video_width(), 320u) << "the SPS was found behind the doubled start code";
+  // A sample of start codes only holds no unit at all: not written.
+  EXPECT_EQ(w.Add(Cat({kStart, kStart, kStart})), 0);
+  EXPECT_EQ(w.writer.sample_count(0), 1u);
+  // The next sample lands right behind the first.
+  ASSERT_EQ(w.Add(Cat({kStart, {0x41, 7}, kStart})), 6);
+  EXPECT_EQ(w.writer.record(0, 1).offset, expected.size());
+  EXPECT_EQ(w.Written(1), (std::vector<std::uint8_t>{0, 0, 0, 2, 0x41, 7}));
+}
+
+// An SPS or PPS longer than the store is refused whole, never cut; one that
+// fits later in the stream is kept.
+TEST(AnnexBConversion, ParameterSetLongerThanTheStoreIsRefusedNotCut) {
+  MemoryWriter w(200, 100);
+  auto sps = MakeSps({"", 66, 0xC0, 0, 1, false, 0, 20, 15, true, 0, 0, 0, 0, 0, 0, 0});
+  std::vector<std::uint8_t> long_sps = sps;
+  long_sps.resize(CMp4FileWriter::kMaxParameterSet + 1, 0x55);
+  std::vector<std::uint8_t> long_pps(CMp4FileWriter::kMaxParameterSet + 1, 0x66);
+  long_pps[0] = 0x68;
+  w.Add(Cat({kStart, long_sps, kStart, long_pps, kStart, {0x65, 1}}));
+  EXPECT_EQ(w.writer.video_width(), 200u) << "a refused SPS gives no size";
+  auto avcc_counts = [&] {
+    auto header = w.writer.BuildHeader(666666, 0, false);
+    std::string h(header.begin(), header.end());
+    auto at = h.find("avcC");
+    EXPECT_NE(at, std::string::npos);
+    return std::make_pair(int(header[at + 9]), header[at - 1] + 256 * header[at - 2]);
+  };
+  auto [count, size] = avcc_counts();
+  EXPECT_EQ(count, 0xE0) << "no SPS stored";
+  EXPECT_EQ(size, 15);
+  w.Add(Cat({kStart, sps, kStart, {0x68, 0xAA}, kStart, {0x65, 2}}));
+  std::tie(count, size) = avcc_counts();
+  EXPECT_EQ(count, 0xE1);
+  EXPECT_EQ(size, int(15 + 2 + sps.size() + 2 + 2));
+  EXPECT_EQ(w.writer.video_width(), 320u);
+}
+
+// Video that no decoder could read (no SPS, or no PPS) is not written as a
+// finished file.
+TEST(AnnexBConversion, VideoWithoutSpsOrPpsFailsTheFile) {
+  auto sps = MakeSps({"", 66, 0xC0, 0, 1, false, 0, 20, 15, true, 0, 0, 0, 0, 0, 0, 0});
+  const std::vector<std::uint8_t> pps = {0x68, 0xCE, 0x38, 0x80}, idr = {0x65, 0x88, 0x84, 0x00};
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> sample;
+    int finish;
+  } cases[] = {
+      {"neither", Cat({kStart, idr}), -1},
+      {"no PPS", Cat({kStart, sps, kStart, idr}), -1},
+      {"no SPS", Cat({kStart, pps, kStart, idr}), -1},
+      {"both", Cat({kStart, sps, kStart, pps, kStart, idr}), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryWriter w;
+    ASSERT_GT(w.Add(c.sample), 0);
+    EXPECT_EQ(w.writer.Finish(333333, 0), c.finish);
+    EXPECT_EQ(w.state->committed, c.finish == 0);
+    EXPECT_EQ(w.state->abandoned, c.finish != 0);
+  }
 }
 
 TEST(AnnexBConversion, ParameterSetsFailingToParseAreStillStored) {

@@ -151,6 +151,13 @@ TEST(Mp4Header, AudioConfigurationAndBoxSizes) {
   ASSERT_NE(dsi, std::string::npos);
   EXPECT_EQ((entry[dsi + 2] << 8) | entry[dsi + 3], 0x1210);
   EXPECT_EQ(dump.next_track_id(), 2u);
+  // Full volume for the movie and the audio track (8.8 fixed point).
+  auto u16_at = [&](const char* box, std::size_t at) {
+    auto bytes = dump.Read(dump.Find(box)->offset + at, 2);
+    return bytes[0] << 8 | bytes[1];
+  };
+  EXPECT_EQ(u16_at("moov/mvhd", 32), 0x0100) << "movie volume";
+  EXPECT_EQ(u16_at("moov/trak/tkhd", 44), 0x0100) << "audio track volume";
 }
 
 // Real encoder output written through the session into a real file.
@@ -260,6 +267,8 @@ TEST_F(RealStreams, VideoOnlyFileHasOneTrack) {
   EXPECT_EQ(dump.tracks()[0].track_id, 1u);
   EXPECT_EQ(dump.Find("moov/trak/mdia/minf/smhd"), nullptr);
   EXPECT_NE(dump.Find("moov/trak/mdia/minf/vmhd"), nullptr);
+  auto volume = dump.Read(dump.Find("moov/trak/tkhd")->offset + 44, 2);
+  EXPECT_EQ(volume, (std::vector<std::uint8_t>{0, 0})) << "a video track has no volume";
   // The compressor name field: length 5, "H.264", 26 zero bytes.
   const auto& entry = dump.tracks()[0].sample_entry;
   ASSERT_GT(entry.size(), 82u);
@@ -311,6 +320,58 @@ TEST_F(RealStreams, FailedFileLeavesNothingAndTheNextFileIsWhole) {
   struct stat after;
   ASSERT_EQ(stat(path.c_str(), &after), 0);
   EXPECT_EQ(after.st_size, before.st_size);
+}
+
+// Samples the writer cannot place in time are dropped, so that the header's
+// duration and the sample table tell the same length: a sample without its
+// start code, one that ends when its predecessor ended, one that ends before.
+TEST_F(RealStreams, BadSamplesAreDroppedAndTheHeaderAgreesWithTheSampleTable) {
+  auto o = Options();
+  o.audio = false;
+  o.seconds = 2.0;
+  o.gop = 1;  // every frame an IDR frame: dropping one leaves the others decodable
+  const auto& s = Encode(o);
+  std::string path = dir_.File("mended.mp4");
+  Mp4MuxSession session;
+  ASSERT_EQ(session.Open(path, SetupFor(s, true, false)), 0);
+  std::size_t good = 0;
+  for (std::size_t i = 0; i < s.video.size(); ++i) {
+    const auto& sample = s.video[i];
+    auto data = sample.data;
+    ASSERT_TRUE(session.Write(Mp4MuxSession::kVideo, sample.start, sample.end, data.data(), data.size()));
+    ++good;
+    if (i == 10 || i == 40) {  // the next sample without its start code
+      auto next = s.video[i + 1].data;
+      std::vector<std::uint8_t> stripped(next.begin() + 4, next.end());
+      ASSERT_TRUE(session.Write(Mp4MuxSession::kVideo, s.video[i + 1].start, s.video[i + 1].end, stripped.data(),
+                                stripped.size()));
+      ++i;
+    } else if (i == 20 || i == 30) {  // this sample again: the same end time, then an earlier one
+      auto again = sample.data;
+      std::int64_t end = i == 20 ? sample.end : sample.end - 1;
+      ASSERT_TRUE(session.Write(Mp4MuxSession::kVideo, sample.start, end, again.data(), again.size()));
+    }
+  }
+  EXPECT_EQ(session.frames_written(Mp4MuxSession::kVideo), good);
+  ASSERT_EQ(session.Finish(), 0);
+
+  Mp4Dump dump;
+  std::string err;
+  ASSERT_TRUE(dump.LoadFile(path, &err)) << err;
+  EXPECT_EQ(dump.CheckChunkOffsets(), "");
+  const TrackTables* v = dump.Track("vide");
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->SttsSampleCount(), good);
+  // Within one frame (a frame is 100 units); the movie and track durations
+  // in milliseconds say the same length.
+  EXPECT_NEAR(double(v->media_duration), double(v->SttsDuration()), 100.0)
+      << "header " << v->media_duration << ", sample table " << v->SttsDuration();
+  EXPECT_NEAR(v->tkhd_duration_ms, v->SttsDuration() * 1000.0 / v->time_scale, 34.0);
+  EXPECT_NEAR(dump.movie_duration(), v->SttsDuration() * 1000.0 / v->time_scale, 34.0);
+  auto streams = ProbeStreams(path, &err);
+  ASSERT_EQ(streams.size(), 1u) << err;
+  EXPECT_EQ(streams[0]["nb_frames"], std::to_string(good));
+  EXPECT_EQ(DecodeErrors(path), "");
 }
 
 TEST_F(RealStreams, NameAsLongAsTheFileSystemAllowsIsWritten) {

@@ -142,13 +142,15 @@ HRESULT CGroupOutputPin::Run(REFERENCE_TIME start) {
 }
 
 HRESULT CGroupOutputPin::Inactive() {
-  {
-    std::lock_guard hold(clock_lock_);
-    clock_ = nullptr;
-  }
+  Hold();
   HRESULT hr = CSourceStream::Inactive();
   if (ahead_) ahead_->Stop();
   return hr;
+}
+
+void CGroupOutputPin::Hold() {
+  std::lock_guard hold(clock_lock_);
+  clock_ = nullptr;
 }
 
 LONGLONG CGroupOutputPin::LateFrames(REFERENCE_TIME frame_start) {
@@ -156,7 +158,7 @@ LONGLONG CGroupOutputPin::LateFrames(REFERENCE_TIME frame_start) {
   REFERENCE_TIME now = 0;
   {
     std::lock_guard hold(clock_lock_);
-    if (!clock_ || FAILED(clock_->GetTime(&now))) return 0;  // no clock: nobody waits
+    if (!clock_ || FAILED(clock_->GetTime(&now))) return 0;  // no clock, or paused: nobody waits
     now -= run_start_;
   }
   const REFERENCE_TIME frame = FrameDurationOf(plan_.rate);
@@ -239,6 +241,12 @@ CTimelineOutputFilter::~CTimelineOutputFilter() {
     delete pin;
   }
   m_paStreams.clear();
+}
+
+HRESULT CTimelineOutputFilter::Pause() {
+  CAutoLock lock(m_pLock);
+  for (CSourceStream* pin : m_paStreams) static_cast<CGroupOutputPin*>(pin)->Hold();
+  return CSource::Pause();
 }
 
 std::vector<std::string> CTimelineOutputFilter::UnreadableSources() const {

@@ -42,6 +42,10 @@ class CGroupOutputPin : public CSourceStream {
   HRESULT Run(REFERENCE_TIME start) override;
   HRESULT Inactive() override;
   HRESULT OnThreadCreate() override;
+  // The filter pauses: until the next Run no frame is late (the clock goes
+  // on, but the time of the last run's start says nothing about a paused or
+  // repositioned stream).
+  void Hold();
 
   // Frames (video) or sample frames (audio) this pin delivers from the
   // current position to the stop.
@@ -83,6 +87,7 @@ class CTimelineOutputFilter : public CSource, public CMediaTimeSeeking {
  public:
   DECLARE_IUNKNOWN
   HRESULT NonDelegatingQueryInterface(REFIID iid, void** object) override;
+  HRESULT Pause() override;
 
   // One pin per plan; the filter keeps the plans.
   CTimelineOutputFilter(std::vector<GroupPlan> plans, REFERENCE_TIME start, REFERENCE_TIME stop, HRESULT* hr);

@@ -1,7 +1,6 @@
 #include "gfx/region.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace vs {
 
@@ -15,6 +14,10 @@ std::int32_t ReadI32(const std::uint8_t* p) {
   std::uint32_t v = p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
   return static_cast<std::int32_t>(v);
 }
+// Coordinates are compared, never negated: INT32_MIN has no absolute value.
+bool InRange(std::int32_t v) { return v >= -kMaxCoord && v <= kMaxCoord; }
+bool InRange(const RECT& r) { return InRange(r.left) && InRange(r.top) && InRange(r.right) && InRange(r.bottom); }
+
 void WriteI32(std::vector<std::uint8_t>& out, std::int32_t v) {
   std::uint32_t u = static_cast<std::uint32_t>(v);
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(u >> (8 * i)));
@@ -36,17 +39,66 @@ std::optional<Region> Region::FromRgnData(std::span<const std::uint8_t> data, RE
   if (header != 32 || type != 1 || count > kMaxRects) return std::nullopt;
   if (32 + std::uint64_t(count) * 16 > data.size()) return std::nullopt;
   RECT b{ReadI32(p + 16), ReadI32(p + 20), ReadI32(p + 24), ReadI32(p + 28)};
-  Region region;
+  if (!InRange(b)) return std::nullopt;
+  std::vector<RECT> rects;
+  rects.reserve(count);
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::uint8_t* r = p + 32 + 16 * i;
     RECT rc{ReadI32(r), ReadI32(r + 4), ReadI32(r + 8), ReadI32(r + 12)};
-    if (std::abs(rc.left) > kMaxCoord || std::abs(rc.right) > kMaxCoord || std::abs(rc.top) > kMaxCoord ||
-        std::abs(rc.bottom) > kMaxCoord)
-      return std::nullopt;
-    region.Union(FromRect(rc));
+    if (!InRange(rc)) return std::nullopt;
+    if (!IsRectEmpty(rc)) rects.push_back(rc);
   }
+  std::optional<Region> region = FromBandedRects(rects);
+  if (!region) region = UnionOfRects(rects);
   if (bound) *bound = b;
   return region;
+}
+
+// The platform writes region data Y-banded: rectangles ordered by top, then
+// left; those of one band share top and bottom and do not overlap; bands do
+// not overlap. Such data becomes bands in one pass.
+std::optional<Region> Region::FromBandedRects(std::span<const RECT> rects) {
+  Region region;
+  int covered_to = INT32_MIN;
+  std::size_t i = 0;
+  while (i < rects.size()) {
+    const int top = rects[i].top, bottom = rects[i].bottom;
+    if (top < covered_to) return std::nullopt;
+    Spans spans;
+    for (; i < rects.size() && rects[i].top == top; ++i) {
+      const RECT& r = rects[i];
+      if (r.bottom != bottom || (!spans.empty() && r.left < spans.back().second)) return std::nullopt;
+      if (!spans.empty() && r.left == spans.back().second)
+        spans.back().second = r.right;
+      else
+        spans.push_back({r.left, r.right});
+    }
+    region.Append(top, bottom, std::move(spans));
+    covered_to = bottom;
+  }
+  return region;
+}
+
+// Any other order: unions of pairs, then of pairs of those, so that each
+// rectangle takes part in a logarithmic number of unions (one union per
+// rectangle into a growing region would cost quadratic time).
+Region Region::UnionOfRects(std::span<const RECT> rects) {
+  std::vector<Region> level;
+  level.reserve(rects.size() / 2 + 1);
+  for (std::size_t i = 0; i < rects.size(); i += 2) {
+    level.push_back(FromRect(rects[i]));
+    if (i + 1 < rects.size()) level.back().Union(FromRect(rects[i + 1]));
+  }
+  while (level.size() > 1) {
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < level.size(); k += 2) {
+      if (k + 1 < level.size()) level[k].Union(level[k + 1]);
+      if (kept != k) level[kept] = std::move(level[k]);
+      ++kept;
+    }
+    level.resize(kept);
+  }
+  return level.empty() ? Region() : std::move(level.front());
 }
 
 std::vector<std::uint8_t> Region::ToRgnData(const RECT& bound) const {

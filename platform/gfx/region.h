@@ -18,7 +18,10 @@ class Region {
   Region() = default;
   static Region FromRect(const RECT& r);
   // RGNDATA block: 32-byte header (dwSize 32, iType 1, nCount, nRgnSize,
-  // rcBound) then nCount rectangles. nullopt for a malformed block.
+  // rcBound) then nCount rectangles (at most 2^20, coordinates within
+  // +-65536). nullopt for a malformed block. Loads in linear time when the
+  // rectangles are Y-banded, as the platform writes them, else in
+  // n log n unions.
   static std::optional<Region> FromRgnData(std::span<const std::uint8_t> data, RECT* bound = nullptr);
   // Serialises as Y-banded rectangles; the bound is given by the caller
   // (region files store width + 1 in rcBound.right).
@@ -63,6 +66,8 @@ class Region {
     bool operator==(const Band&) const = default;
   };
   enum class Op { kUnion, kIntersect, kSubtract, kXor };
+  static std::optional<Region> FromBandedRects(std::span<const RECT> rects);
+  static Region UnionOfRects(std::span<const RECT> rects);
   void Combine(const Region& other, Op op);
   void Append(int top, int bottom, Spans spans);
   static Spans CombineSpans(const Spans& a, const Spans& b, Op op);

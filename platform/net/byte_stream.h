@@ -18,6 +18,8 @@ class ByteStream {
   virtual long Receive(void* buffer, std::size_t size, int* error) = 0;
   // Callable from another thread: makes blocked calls return at once.
   virtual void Abort() = 0;
+  // From now on no call returns later than deadline (kNoDeadline: none).
+  virtual void SetDeadline(Deadline deadline) = 0;
 
   bool SendText(const std::string& text, int* error) { return Send(text.data(), text.size(), error); }
 };
@@ -25,7 +27,7 @@ class ByteStream {
 // Owns a connected socket and closes it when destroyed.
 class TcpStream : public ByteStream {
  public:
-  explicit TcpStream(SOCKET socket) : socket_(socket) {}
+  explicit TcpStream(SOCKET socket, const SocketTimeouts& timeouts = {}) : socket_(socket), timeouts_(timeouts) {}
   ~TcpStream() override;
   TcpStream(const TcpStream&) = delete;
   TcpStream& operator=(const TcpStream&) = delete;
@@ -33,12 +35,15 @@ class TcpStream : public ByteStream {
   bool Send(const void* data, std::size_t size, int* error) override;
   long Receive(void* buffer, std::size_t size, int* error) override;
   void Abort() override;
+  void SetDeadline(Deadline deadline) override { timeouts_.deadline = deadline; }
 
  private:
   SOCKET socket_;
+  SocketTimeouts timeouts_;
 };
 
-// Connects a plain TCP stream; null with *error set on failure.
+// Connects a plain TCP stream (by timeouts.deadline, which the stream then
+// keeps); null with *error set on failure.
 std::unique_ptr<ByteStream> OpenTcpStream(const std::string& host, int port, const SocketTimeouts& timeouts,
                                           int* error);
 

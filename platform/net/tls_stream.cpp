@@ -2,6 +2,7 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <cerrno>
@@ -19,15 +20,27 @@ namespace {
 // the last failure for the WinSock number.
 struct SocketBioState {
   SOCKET socket;
+  SocketTimeouts timeouts;
   int last_errno = 0;
 };
 
+// Waits for the socket within the stream's deadline; on expiry the failure is
+// a time-out.
+bool Ready(SocketBioState* state, short events) {
+  int error = 0;
+  if (WaitUntilReady(state->socket, events, WaitLimit(state->timeouts), &error)) return true;
+  state->last_errno = ETIMEDOUT;
+  return false;
+}
+
 int BioWrite(BIO* bio, const char* data, int size) {
   auto* state = static_cast<SocketBioState*>(BIO_get_data(bio));
+  const int flags = MSG_NOSIGNAL | MSG_DONTWAIT;  // the wait is Ready's
   for (;;) {
-    ssize_t sent = ::send(state->socket, data, static_cast<std::size_t>(size), MSG_NOSIGNAL);
+    if (!Ready(state, POLLOUT)) return -1;
+    ssize_t sent = ::send(state->socket, data, static_cast<std::size_t>(size), flags);
     if (sent >= 0) return static_cast<int>(sent);
-    if (errno == EINTR) continue;
+    if (errno == EINTR || errno == EAGAIN) continue;
     state->last_errno = errno;
     return -1;
   }
@@ -36,6 +49,7 @@ int BioWrite(BIO* bio, const char* data, int size) {
 int BioRead(BIO* bio, char* buffer, int size) {
   auto* state = static_cast<SocketBioState*>(BIO_get_data(bio));
   for (;;) {
+    if (!Ready(state, POLLIN)) return -1;
     ssize_t got = ::recv(state->socket, buffer, static_cast<std::size_t>(size), 0);
     if (got >= 0) return static_cast<int>(got);
     if (errno == EINTR) continue;
@@ -64,7 +78,7 @@ bool IsIpLiteral(const std::string& host) {
 
 class TlsStream : public ByteStream {
  public:
-  TlsStream(SOCKET socket) : state_{socket} {}
+  TlsStream(SOCKET socket, const SocketTimeouts& timeouts) : state_{socket, timeouts} {}
   ~TlsStream() override {
     if (ssl_) SSL_free(ssl_);  // frees the BIO too
     if (context_) SSL_CTX_free(context_);
@@ -129,6 +143,7 @@ class TlsStream : public ByteStream {
   }
 
   void Abort() override { ShutdownSocket(state_.socket); }
+  void SetDeadline(Deadline deadline) override { state_.timeouts.deadline = deadline; }
 
  private:
   int Failure() {
@@ -147,7 +162,7 @@ std::unique_ptr<ByteStream> OpenTlsStream(const std::string& host, int port, con
                                           const std::string& ca_file, int* error) {
   SOCKET s = ConnectTcp(host, port, timeouts, error);
   if (s == INVALID_SOCKET) return nullptr;
-  auto stream = std::make_unique<TlsStream>(s);
+  auto stream = std::make_unique<TlsStream>(s, timeouts);
   if (!stream->Handshake(host, ca_file)) {
     if (error) *error = WSAECONNABORTED;
     return nullptr;

@@ -54,7 +54,7 @@ void SetIoTimeouts(SOCKET s, int io_ms) {
 }
 
 // Non-blocking connect bounded by poll, then back to blocking mode.
-bool ConnectOne(SOCKET s, const addrinfo* address, int timeout_ms, int* error) {
+bool ConnectOne(SOCKET s, const addrinfo* address, int timeout_ms, Deadline deadline, int* error) {
   int flags = ::fcntl(s, F_GETFL, 0);
   ::fcntl(s, F_SETFL, flags | O_NONBLOCK);
   if (::connect(s, address->ai_addr, address->ai_addrlen) != 0) {
@@ -63,7 +63,7 @@ bool ConnectOne(SOCKET s, const addrinfo* address, int timeout_ms, int* error) {
       return false;
     }
     pollfd p{s, POLLOUT, 0};
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    deadline = std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms));
     for (;;) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       int ready = ::poll(&p, 1, static_cast<int>(std::max<long long>(0, left.count())));
@@ -115,7 +115,7 @@ SOCKET ConnectTcp(const std::string& host, int port, const SocketTimeouts& timeo
       *error = WinsockErrorFromErrno(errno);
       continue;
     }
-    if (ConnectOne(s, a, timeouts.connect_ms, error)) {
+    if (ConnectOne(s, a, timeouts.connect_ms, timeouts.deadline, error)) {
       SetIoTimeouts(s, timeouts.io_ms);
       connected = s;
       *error = 0;
@@ -127,12 +127,36 @@ SOCKET ConnectTcp(const std::string& host, int port, const SocketTimeouts& timeo
   return connected;
 }
 
-bool SendAll(SOCKET socket, const void* data, std::size_t size, int* error) {
+Deadline WaitLimit(const SocketTimeouts& timeouts) {
+  return std::min(timeouts.deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(timeouts.io_ms));
+}
+
+bool WaitUntilReady(SOCKET socket, short events, Deadline deadline, int* error) {
+  if (deadline == kNoDeadline) return true;
+  pollfd p{socket, events, 0};
+  for (;;) {
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0) break;
+    int ready = ::poll(&p, 1, static_cast<int>(std::min<long long>(left, 60 * 60 * 1000)));
+    if (ready > 0) return true;  // errors and hang-ups show in the call that follows
+    if (ready < 0 && errno != EINTR) {
+      if (error) *error = WinsockErrorFromErrno(errno);
+      return false;
+    }
+  }
+  if (error) *error = WSAETIMEDOUT;
+  return false;
+}
+
+bool SendAll(SOCKET socket, const void* data, std::size_t size, int* error, const SocketTimeouts& timeouts) {
   const char* bytes = static_cast<const char*>(data);
+  // Every send waits in poll only, never in the kernel.
+  const int flags = MSG_NOSIGNAL | MSG_DONTWAIT;
   while (size > 0) {
-    ssize_t sent = ::send(socket, bytes, size, MSG_NOSIGNAL);
+    if (!WaitUntilReady(socket, POLLOUT, WaitLimit(timeouts), error)) return false;
+    ssize_t sent = ::send(socket, bytes, size, flags);
     if (sent < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR || errno == EAGAIN) continue;
       if (error) *error = WinsockErrorFromErrno(errno);
       return false;
     }
@@ -142,8 +166,9 @@ bool SendAll(SOCKET socket, const void* data, std::size_t size, int* error) {
   return true;
 }
 
-long Receive(SOCKET socket, void* buffer, std::size_t size, int* error) {
+long Receive(SOCKET socket, void* buffer, std::size_t size, int* error, Deadline deadline) {
   for (;;) {
+    if (!WaitUntilReady(socket, POLLIN, deadline, error)) return -1;
     ssize_t got = ::recv(socket, buffer, size, 0);
     if (got >= 0) return static_cast<long>(got);
     if (errno == EINTR) continue;

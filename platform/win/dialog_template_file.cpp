@@ -69,15 +69,27 @@ bool ParseStyle(const std::string& text, DWORD* style, std::string* bad) {
   return true;
 }
 
+// Limits of what a template may say: a window no larger than a bitmap of the
+// layer, controls placed within that distance of their dialog, fonts of a
+// sane size. Larger numbers come from a damaged file (and would overflow the
+// rectangle arithmetic).
+constexpr int kMaxSide = 16384;
+constexpr int kMaxFontSize = 1000;
+
+bool ParseInt(std::string token, int* value) {
+  token.erase(0, token.find_first_not_of(' '));
+  token.erase(token.find_last_not_of(' ') + 1);
+  auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), *value);
+  return ec == std::errc() && end == token.data() + token.size();
+}
+
 bool ParseInts(const char* text, std::vector<int>* out, std::size_t count) {
   out->clear();
   std::stringstream parts(text ? text : "");
   std::string token;
   while (std::getline(parts, token, ',')) {
     int v = 0;
-    token.erase(0, token.find_first_not_of(' '));
-    auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), v);
-    if (ec != std::errc()) return false;
+    if (!ParseInt(token, &v)) return false;
     out->push_back(v);
   }
   return out->size() == count;
@@ -98,12 +110,19 @@ int LoadDialogTemplates(const std::string& xml_text, std::string* error) {
     DialogTemplate t;
     UINT id = d.attribute("Id").as_uint();
     std::vector<int> size;
-    if (!id || !ParseInts(d.attribute("Size").value(), &size, 2) || size[0] <= 0 || size[1] <= 0)
-      return fail("dialog without a positive Id and Size");
+    if (!id || !ParseInts(d.attribute("Size").value(), &size, 2) || size[0] <= 0 || size[1] <= 0 ||
+        size[0] > kMaxSide || size[1] > kMaxSide)
+      return fail("dialog without a positive Id and a Size of 1 to " + std::to_string(kMaxSide));
     t.size = SIZE{size[0], size[1]};
     t.title = d.attribute("Title").value();
     if (d.attribute("Font")) t.font.face = d.attribute("Font").value();
-    if (d.attribute("FontSize")) t.font.height = -std::abs(d.attribute("FontSize").as_int(12));
+    if (d.attribute("FontSize")) {
+      int font_size = 0;
+      if (!ParseInt(d.attribute("FontSize").value(), &font_size) || font_size < -kMaxFontSize ||
+          font_size > kMaxFontSize || font_size == 0)
+        return fail("dialog " + std::to_string(id) + " needs a FontSize of 1 to " + std::to_string(kMaxFontSize));
+      t.font.height = font_size < 0 ? font_size : -font_size;
+    }
     std::string bad;
     DWORD style = 0;
     if (!ParseStyle(d.attribute("Style").value(), &style, &bad)) return fail("unknown style " + bad);
@@ -114,9 +133,12 @@ int LoadDialogTemplates(const std::string& xml_text, std::string* error) {
       item.class_name = c.attribute("Class").value();
       item.text = c.attribute("Text").value();
       std::vector<int> rect;
-      if (item.class_name.empty() || !ParseInts(c.attribute("Rect").value(), &rect, 4))
+      auto placed = [](int v) { return v >= -kMaxSide && v <= kMaxSide; };
+      auto sized = [](int v) { return v >= 0 && v <= kMaxSide; };
+      if (item.class_name.empty() || !ParseInts(c.attribute("Rect").value(), &rect, 4) || !placed(rect[0]) ||
+          !placed(rect[1]) || !sized(rect[2]) || !sized(rect[3]))
         return fail("control " + std::to_string(item.id) + " of dialog " + std::to_string(id) +
-                    " needs Class and Rect=x,y,width,height");
+                    " needs Class and Rect=x,y,width,height (within " + std::to_string(kMaxSide) + ")");
       item.rect = MakeRect(rect[0], rect[1], rect[2], rect[3]);
       DWORD control_style = 0;
       if (!ParseStyle(c.attribute("Style").value(), &control_style, &bad)) return fail("unknown style " + bad);

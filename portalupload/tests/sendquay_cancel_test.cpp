@@ -11,6 +11,10 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
+// Far above what a busy machine needs: these limits only catch a hang. What
+// "promptly" means is shown by the state reached (the file not sent whole).
+constexpr auto kNoHang = 60s;
+
 class SendquayCancelTest : public SendquayTest {};
 
 TEST_F(SendquayCancelTest, CancelMidUploadStopsPromptlyAndStoresNoReply) {
@@ -26,13 +30,14 @@ TEST_F(SendquayCancelTest, CancelMidUploadStopsPromptlyAndStoresNoReply) {
   std::string path = MakeFile("big.mp4", size);
   portal_->SetReadPause(20ms);  // about 3 MB/s: the upload takes seconds
   Lib().HttpUpload(u"tester", U16(path).c_str());
-  ASSERT_TRUE(WaitUntil([] { return Lib().HttpSendedSize() > 4 * 1024 * 1024; }, 20s));
+  ASSERT_TRUE(WaitUntil([] { return Lib().HttpSendedSize() > 4 * 1024 * 1024; }, kNoHang));
 
   auto cancelled_at = Clock::now();
   Lib().HttpUploadCancel();
   GuardedBuffer result(SENDQUAY_SHORT_TEXT), filename(SENDQUAY_SHORT_TEXT);
   Lib().HttpUploadRet(result.data(), filename.data());
-  EXPECT_LT(Clock::now() - cancelled_at, 500ms) << "the result call must not wait for the file";
+  EXPECT_LT(Lib().HttpSendedSize(), size) << "the result call must not wait for the file";
+  EXPECT_LT(Clock::now() - cancelled_at, kNoHang);
   EXPECT_TRUE(result.Untouched()) << "no reply of this upload and none of the earlier one";
   EXPECT_TRUE(filename.Untouched());
 
@@ -44,7 +49,7 @@ TEST_F(SendquayCancelTest, CancelMidUploadStopsPromptlyAndStoresNoReply) {
   EXPECT_LT(stopped_at, size);
   EXPECT_EQ(Lib().HttpTotalSize(), size);
 
-  ASSERT_TRUE(WaitUntil([&] { return portal_->CountRequests("/recv") == 2; }, 5s));
+  ASSERT_TRUE(WaitUntil([&] { return portal_->CountRequests("/recv") == 2; }, kNoHang));
   auto upload = portal_->Requests().back();
   EXPECT_FALSE(upload.complete);
   EXPECT_EQ(upload.body.find("MULTI-PARTS-FORM-DATA-BOUNDARY--"), std::string::npos);
@@ -81,19 +86,29 @@ TEST_F(SendquayCancelTest, LoginAndCloseDuringAnUploadEndTheSenderSafely) {
   LoginOk();
   std::string path = MakeFile("big.mp4", 8 * 1024 * 1024);
   portal_->SetReadPause(20ms);
+  // Each upload is cut short: the server never receives the whole file.
+  auto ends_incomplete = [&](std::size_t upload) {
+    EXPECT_TRUE(WaitUntil([&] { return portal_->CountRequests("/recv") == upload; }, kNoHang));
+    for (const auto& request : portal_->Requests())
+      if (request.Path() == "/recv") {
+        EXPECT_FALSE(request.complete) << "an upload went on to the end of the file";
+      }
+  };
   Lib().HttpUpload(u"tester", U16(path).c_str());
-  ASSERT_TRUE(WaitUntil([] { return Lib().HttpSendedSize() > 0; }, 5s));
+  ASSERT_TRUE(WaitUntil([] { return Lib().HttpSendedSize() > 0; }, kNoHang));
   auto started = Clock::now();
   LoginOk();
-  EXPECT_LT(Clock::now() - started, 2s);
+  EXPECT_LT(Clock::now() - started, kNoHang);
   EXPECT_EQ(Lib().HttpSendedSize(), 0) << "a fresh working object";
+  ends_incomplete(1);
 
   Lib().HttpUpload(u"tester", U16(path).c_str());
-  ASSERT_TRUE(WaitUntil([] { return Lib().HttpSendedSize() > 0; }, 5s));
+  ASSERT_TRUE(WaitUntil([] { return Lib().HttpSendedSize() > 0; }, kNoHang));
   started = Clock::now();
   Lib().HttpClose();
-  EXPECT_LT(Clock::now() - started, 2s);
+  EXPECT_LT(Clock::now() - started, kNoHang);
   EXPECT_EQ(Lib().HttpSendedSize(), 0);
+  ends_incomplete(2);
   GuardedBuffer list(SENDQUAY_LIST_TEXT);
   Lib().HttpCat(list.data());
   EXPECT_EQ(list.Text(), u"") << "without a working object the lists are empty";

@@ -2,6 +2,7 @@
 // address splitting, form encoding, the marker-search reply parser, content
 // types, file names and buffer copies.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -169,6 +170,8 @@ class ScriptedStream : public vs::net::ByteStream {
     return static_cast<long>(n);
   }
   void Abort() override {}
+  void SetDeadline(vs::net::Deadline) override {}
+  std::size_t consumed() const { return at_; }
 
  private:
   std::string bytes_;
@@ -201,6 +204,78 @@ TEST(ReplyReadTest, WholeRepliesOnlyWithA2xxStatus) {
     EXPECT_EQ(complete, c.complete);
     if (c.complete) {
       EXPECT_EQ(body, c.body);
+    }
+  }
+}
+
+// The declared length decides before any of the body is read: a reply that
+// announces more than the cap is refused without waiting for it.
+TEST(ReplyReadTest, DeclaredLengthOverTheCapIsRefusedUnread) {
+  const std::string head = "HTTP/1.0 200 OK\r\nContent-Length: 2000\r\n\r\n";
+  ScriptedStream stream(head + std::string(2000, 'x'));
+  std::string header, body;
+  ASSERT_EQ(ReadReplyHeader(stream, 64 * 1024, header), ReplyRead::kComplete);
+  EXPECT_EQ(ReadReplyBody(stream, header, 1000, body), ReplyRead::kFailed);
+  EXPECT_EQ(stream.consumed(), head.size()) << "the body was read although its length was over the cap";
+  // At the cap it is read whole.
+  ScriptedStream fits(head + std::string(2000, 'x'));
+  ASSERT_EQ(ReadReplyHeader(fits, 64 * 1024, header), ReplyRead::kComplete);
+  EXPECT_EQ(ReadReplyBody(fits, header, 2000, body), ReplyRead::kComplete);
+  EXPECT_EQ(body, std::string(2000, 'x'));
+}
+
+// zlib's three wrappings of one text; window bits as deflateInit2 takes them.
+std::string Compress(const std::string& text, int window_bits) {
+  z_stream z{};
+  EXPECT_EQ(deflateInit2(&z, 6, Z_DEFLATED, window_bits, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  std::string out(deflateBound(&z, text.size()) + 32, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  z.avail_in = static_cast<uInt>(text.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+TEST(ReplyReadTest, CompressedBodiesAreDecodedAndDamagedOnesRefused) {
+  const std::string text = "<r><result>1</result><filename>" + std::string(300, 'n') + "</filename></r>";
+  const std::string gzip = Compress(text, 16 + MAX_WBITS), zlib = Compress(text, MAX_WBITS),
+                    raw = Compress(text, -MAX_WBITS);
+  std::string flipped = gzip;
+  flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 0x55);
+  const std::string bomb = Compress(std::string(8 * 1024 * 1024, '\0'), 16 + MAX_WBITS);
+  struct Case {
+    const char* name;
+    std::string encoding;
+    std::string body;
+    bool complete;
+  } cases[] = {
+      {"gzip", "gzip", gzip, true},
+      {"x-gzip, upper case", "X-GZIP", gzip, true},
+      {"deflate with the zlib wrapper", "deflate", zlib, true},
+      {"deflate sent raw", "deflate", raw, true},
+      {"identity", "identity", text, true},
+      {"a damaged byte", "gzip", flipped, false},
+      {"cut short", "gzip", gzip.substr(0, gzip.size() - 6), false},
+      {"bytes after the end", "gzip", gzip + "trailing", false},
+      {"not compressed at all", "gzip", text, false},
+      {"an encoding not offered", "br", gzip, false},
+      {"decodes past the cap", "gzip", bomb, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (bool declared : {true, false}) {
+      std::string head = "HTTP/1.0 200 OK\r\nContent-Encoding: " + c.encoding + "\r\n";
+      if (declared) head += "Content-Length: " + std::to_string(c.body.size()) + "\r\n";
+      ScriptedStream stream(head + "\r\n" + c.body);
+      std::string header, body;
+      ASSERT_EQ(ReadReplyHeader(stream, 64 * 1024, header), ReplyRead::kComplete);
+      EXPECT_EQ(ReadReplyBody(stream, header, 1024 * 1024, body) == ReplyRead::kComplete, c.complete);
+      if (c.complete) {
+        EXPECT_EQ(body, text);
+      }
     }
   }
 }

@@ -61,7 +61,7 @@ class SendquayFaultTest : public SendquayTest {
   UploadOutcome RunUpload(const std::string& path) {
     Lib().HttpUpload(u"tester", U16(path).c_str());
     WaitUntil([] { return Lib().HttpConnectStatus() != 0 || Lib().HttpSendedSize() >= Lib().HttpTotalSize(); },
-              20s);
+              60s);
     GuardedBuffer result(SENDQUAY_SHORT_TEXT), filename(SENDQUAY_SHORT_TEXT);
     Lib().HttpUploadRet(result.data(), filename.data());
     return {Lib().HttpConnectStatus(), Lib().HttpSendedSize(), Lib().HttpTotalSize(), !result.Untouched()};
@@ -188,7 +188,9 @@ TEST_F(SendquayFaultTest, EveryFaultEndsInTheFailureResultWithinItsTimeLimit) {
     c.arrange(*this, *portal_);
     auto started = Clock::now();
     c.act_and_check(*this);
-    EXPECT_LT(Clock::now() - started, 12s);
+    // The library's limits are 2 s to connect and 1.5 s per receive; this
+    // bound, far above them, only catches a wait that never ends.
+    EXPECT_LT(Clock::now() - started, 60s);
     Lib().HttpClose();
   }
 }

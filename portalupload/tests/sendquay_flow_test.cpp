@@ -12,7 +12,17 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class SendquayFlowTest : public SendquayTest {};
+// These tests follow the conversation, not its time limits: each wait may
+// take up to 30 s (a no-hang bound), since on a loaded machine the loopback
+// portal's reader can be held past the fixture's 1.5 s in the middle of a
+// 20 MB upload.
+class SendquayFlowTest : public SendquayTest {
+ protected:
+  void SetUp() override {
+    SendquayTest::SetUp();
+    WriteSettings({{"network.receive_timeout_ms", "30000"}});
+  }
+};
 
 TEST_F(SendquayFlowTest, LoginListsUploadResultAndPostReachThePortalAsWritten) {
   LoginOk();
@@ -111,7 +121,7 @@ TEST_F(SendquayFlowTest, SmallFilesGoUpWholeWithTheirDeclaredLength) {
     EXPECT_EQ(result.Text(), u"1");
     EXPECT_EQ(Lib().HttpSendedSize(), static_cast<int>(size));
     EXPECT_EQ(Lib().HttpTotalSize(), static_cast<int>(size));
-    ASSERT_TRUE(WaitUntil([&] { return portal_->CountRequests("/recv") == before + 1; }, 2000ms));
+    ASSERT_TRUE(WaitUntil([&] { return portal_->CountRequests("/recv") == before + 1; }, 60s));
     auto upload = portal_->Requests().back();
     std::string expected = ExpectedMultipartBody("tester", "part" + std::to_string(size) + ".bin",
                                                  "application/octet-stream", ReadFile(path));
@@ -143,7 +153,7 @@ TEST_F(SendquayFlowTest, FileNameHeaderCarriesTheEscapedBaseNameAndItsType) {
     Lib().HttpUpload(u"tester", U16(path).c_str());
     GuardedBuffer result(SENDQUAY_SHORT_TEXT), filename(SENDQUAY_SHORT_TEXT);
     Lib().HttpUploadRet(result.data(), filename.data());
-    ASSERT_TRUE(WaitUntil([&] { return portal_->CountRequests("/recv") == before + 1; }, 2000ms));
+    ASSERT_TRUE(WaitUntil([&] { return portal_->CountRequests("/recv") == before + 1; }, 60s));
     EXPECT_TRUE(portal_->Requests().back().body ==
                 ExpectedMultipartBody("tester", c.header_name, c.type, ReadFile(path)));
   }

@@ -10,6 +10,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -85,10 +87,48 @@ const char* Reason(int status) {
   }
 }
 
-std::string Reply(int status, const std::string& body, bool declare_length = true) {
+std::string Compress(const std::string& text, int window_bits) {
+  z_stream z{};
+  if (deflateInit2(&z, 6, Z_DEFLATED, window_bits, 8, Z_DEFAULT_STRATEGY) != Z_OK) std::abort();
+  std::string out(deflateBound(&z, text.size()) + 32, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  z.avail_in = static_cast<uInt>(text.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  if (deflate(&z, Z_FINISH) != Z_STREAM_END) std::abort();
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+// The body as it goes out, and the Content-Encoding line that names it.
+std::pair<std::string, std::string> Encode(const std::string& body, Encoding encoding) {
+  switch (encoding) {
+    case Encoding::kIdentity: return {body, ""};
+    case Encoding::kGzip: return {Compress(body, 16 + MAX_WBITS), "gzip"};
+    case Encoding::kDeflate: return {Compress(body, MAX_WBITS), "deflate"};
+    case Encoding::kRawDeflate: return {Compress(body, -MAX_WBITS), "deflate"};
+    case Encoding::kDamagedGzip: {
+      std::string bytes = Compress(body, 16 + MAX_WBITS);
+      for (std::size_t i = bytes.size() / 3; i < bytes.size() / 3 + 8; ++i) bytes[i] = static_cast<char>(~bytes[i]);
+      return {bytes, "gzip"};
+    }
+    case Encoding::kTruncatedGzip: {
+      std::string bytes = Compress(body, 16 + MAX_WBITS);
+      return {bytes.substr(0, bytes.size() / 2), "gzip"};
+    }
+    case Encoding::kBrotliLabel: return {body, "br"};
+  }
+  return {body, ""};
+}
+
+std::string Reply(int status, const std::string& body, bool declare_length = true,
+                  Encoding encoding = Encoding::kIdentity) {
+  auto [bytes, name] = Encode(body, encoding);
   std::string head = "HTTP/1.0 " + std::to_string(status) + " " + Reason(status) + "\r\nContent-Type: text/xml\r\n";
-  if (declare_length) head += "Content-Length: " + std::to_string(body.size()) + "\r\n";
-  return head + "\r\n" + body;
+  if (!name.empty()) head += "Content-Encoding: " + name + "\r\n";
+  if (declare_length) head += "Content-Length: " + std::to_string(bytes.size()) + "\r\n";
+  return head + "\r\n" + bytes;
 }
 
 std::size_t DeclaredLength(const std::string& head) {
@@ -302,8 +342,21 @@ void TestPortal::Exchange(int fd, void* tls_session, bool tls) {
     switch (route.fault) {
       case Fault::kNone:
       case Fault::kResetMidUpload:
-        connection.Write(Reply(route.status, route.body));
+        connection.Write(Reply(route.status, route.body, true, route.encoding));
         break;
+      case Fault::kDrip: {
+        // Each byte well within any receive time limit; the whole takes
+        // far longer than a request may.
+        const std::string whole = Reply(route.status, route.body, true, route.encoding);
+        for (char byte : whole) {
+          std::unique_lock lock(mutex_);
+          if (changed_.wait_for(lock, std::chrono::milliseconds(route.fault_bytes), [this] { return stopping_.load(); }))
+            break;
+          lock.unlock();
+          if (!connection.Write(std::string(1, byte))) break;  // the client has gone
+        }
+        break;
+      }
       case Fault::kServerError:
         connection.Write(Reply(500, route.body));
         break;

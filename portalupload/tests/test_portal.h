@@ -24,6 +24,18 @@ enum class Fault {
   kOversize,        // a 2 MiB body without a declared length
   kServerError,     // status 500 with the route's usual body
   kResetMidUpload,  // resets the connection after fault_bytes of the body
+  kDrip,            // sends the reply one byte at a time, fault_bytes milliseconds apart
+};
+
+// How the reply's body goes out, with its Content-Encoding.
+enum class Encoding {
+  kIdentity,
+  kGzip,
+  kDeflate,        // zlib-wrapped, as the standard says
+  kRawDeflate,     // "deflate" without the wrapper, as some servers send it
+  kDamagedGzip,    // gzip with bytes in the middle of the stream changed
+  kTruncatedGzip,  // gzip cut short (its declared length fits what is sent)
+  kBrotliLabel,    // the identity body labelled "br", an encoding not offered
 };
 
 struct Route {
@@ -31,6 +43,7 @@ struct Route {
   std::string body;
   Fault fault = Fault::kNone;
   std::size_t fault_bytes = 0;
+  Encoding encoding = Encoding::kIdentity;
 };
 
 struct RecordedRequest {

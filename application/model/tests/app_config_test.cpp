@@ -87,6 +87,14 @@ TEST(VersionNumber, Parsing) {
   EXPECT_EQ(model::ParseVersionNumber("0.0.0.0"), 0);
   EXPECT_EQ(model::ParseVersionNumber("1.x.3.4.5"), 100030004);
   EXPECT_EQ(model::ParseVersionNumber(" 2.10"), 210000000);
+  // The number must fit 32 bits; anything larger is refused (0) and never
+  // overflows on the way (this test also runs under UBSan).
+  const std::pair<const char*, std::int32_t> limits[] = {
+      {"21.47.48.3647", 2147483647},     {"21.47.48.3648", 0},       {"-21.-47.-48.-3648", -2147483647 - 1},
+      {"-21.-47.-48.-3649", 0},          {"99999999999", 0},         {"-99999999999", 0},
+      {"99999999999999999999.1.1.1", 0}, {"1.99999999999999.0.0", 0}, {"0.0.0.99999999999", 0},
+  };
+  for (const auto& [text, number] : limits) EXPECT_EQ(model::ParseVersionNumber(text), number) << text;
 }
 
 TEST_F(AppConfig, FoldersLanguageTextsAndLogo) {

@@ -55,13 +55,22 @@ TEST(EffectClipFile, EveryPrefixFailsCleanly) {
   ClipFileSpec spec;
   spec.thumbnail = PackedDib24(4, 4, 9, 9, 9);
   const std::string full = BuildClipFile(spec);
+  // Where each part ends: the magic (18 bytes), the version (4), the body;
+  // then the thumbnail's size (4) and the thumbnail.
+  const std::size_t magic_end = 18, version_end = magic_end + 4;
+  const std::size_t body_end = full.size() - spec.thumbnail.size() - 4;
   for (std::size_t n = 0; n < full.size(); ++n) {
     CClipFileReader reader;
     const std::string prefix = full.substr(0, n);
     ScrambledReader file(prefix);
     reader.m_pFile = &file;
     int error = ParseClipFile(reader);
-    // A body cut short is damaged; a cut inside the thumbnail gives none.
+    const int expected = n < magic_end     ? CLIP_FILE_BAD_MAGIC
+                         : n < version_end ? CLIP_FILE_BAD_VERSION
+                         : n < body_end    ? EFFECT_FILE_DAMAGED
+                                           : EFFECT_FILE_OK;
+    ASSERT_EQ(error, expected) << "cut after " << n << " of " << full.size() << " bytes";
+    // A cut inside the thumbnail leaves the body whole but gives no picture.
     if (error == EFFECT_FILE_OK) {
       EXPECT_EQ(ReadPackedDib(*reader.m_pBody), nullptr) << n;
     }

@@ -70,7 +70,11 @@ int CLoadSprite::LoadFile(const std::string& requested) {
     }
     offset += size;
     auto image = std::make_unique<CImgB>();
-    image->SetDIB(dib.data(), size);
+    if (!image->SetDIB(dib.data(), size)) {
+      images_.RemoveAll();
+      Log(path, "holds an image whose size is impossible");
+      return 0;
+    }
     images_.AddTail(std::move(image));
   }
   return 1;

@@ -4,6 +4,11 @@
 
 namespace {
 std::uint32_t ReadU32(const BYTE* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
+
+// As large as a bitmap of the window layer may be; anything beyond comes from
+// a damaged file (and INT32_MIN would have no absolute value for the callers
+// that size themselves from |Height|).
+constexpr LONG kMaxSide = 16384;
 }  // namespace
 
 CImgB* CImgBList::GetAt(int index) const {
@@ -13,11 +18,14 @@ CImgB* CImgBList::GetAt(int index) const {
 
 int CImgB::SetDIB(const BYTE* dib, UINT size) {
   Free();
+  Width = Height = 0;
+  if (!dib || size < 12) return 0;
+  const auto width = static_cast<LONG>(ReadU32(dib + 4));
+  const auto height = static_cast<LONG>(ReadU32(dib + 8));
+  if (width <= 0 || width > kMaxSide || height == 0 || height > kMaxSide || height < -kMaxSide) return 0;
   dib_.assign(dib, dib + size);
-  if (size >= 12) {
-    Width = static_cast<LONG>(ReadU32(dib + 4));
-    Height = static_cast<LONG>(ReadU32(dib + 8));
-  }
+  Width = width;
+  Height = height;
   return 1;
 }
 

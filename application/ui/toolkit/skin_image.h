@@ -21,6 +21,8 @@ class CImgB {
   LONG Width = 0;
   LONG Height = 0;
 
+  // 1, or 0 (and an empty image) when the header is shorter than 12 bytes or
+  // gives a width outside 1..16384 or a height outside +-16384 (or 0).
   int SetDIB(const BYTE* dib, UINT size);
   const BYTE* GetBits() const;
   int CreateBitmap(CDC* dc);

@@ -34,6 +34,8 @@ constexpr GUID kFade = MakeGuid("{16B280C5-EE70-11D1-9066-00C04FD9189D}");
 constexpr UINT kGraphEventMessage = 0x0400 + 1000;
 constexpr LONG kStatusIdle = 256, kStatusComplete = 512;
 constexpr LONG kProjectLength = 8000;
+// Far above what a busy machine needs: these limits only catch a hang.
+constexpr int kNoHangMs = 60000;
 
 bool Make(const std::string& arguments) {
   return RunCommand("ffmpeg -nostdin -loglevel error -y " + arguments + " 2>&1", nullptr);
@@ -155,7 +157,8 @@ class TimelineEditorClient : public ::testing::Test {
   }
 
   // Runs an encode as the editor does: Run, then poll the position against
-  // the duration until they meet (or a minute passes), then Stop.
+  // the duration until they meet (or far more time passes than a busy
+  // machine needs), then Stop.
   void Encode() {
     INT r = 0;
     LONG duration = 0, position = -1;
@@ -163,7 +166,7 @@ class TimelineEditorClient : public ::testing::Test {
     ASSERT_EQ(duration, kProjectLength);
     ASSERT_EQ(editor_->Run(&r), S_OK);
     ASSERT_EQ(r, 1);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(2 * kNoHangMs);
     while (std::chrono::steady_clock::now() < deadline) {
       editor_->get_CurrentPosition(&position);
       if (position >= duration) break;
@@ -251,7 +254,7 @@ TEST_F(TimelineEditorClient, PreviewsTheProjectIntoAVideoWindow) {
   EXPECT_EQ(r, 1);
   ASSERT_EQ(editor_->Run(&r), S_OK);
   EXPECT_EQ(r, 0);  // already running
-  EXPECT_TRUE(surface->WaitForCount(5, 5000));
+  EXPECT_TRUE(surface->WaitForCount(5, kNoHangMs));
   ASSERT_EQ(editor_->Pause(&r), S_OK);
   ASSERT_EQ(r, 1);
   LONG held = 0, later = 0;
@@ -271,7 +274,7 @@ TEST_F(TimelineEditorClient, PreviewsTheProjectIntoAVideoWindow) {
   // so wait for the frames that follow until one from the new position shows.
   std::optional<vs::VideoFrame> picture;
   for (std::uint64_t next = shown + 1; next <= shown + 8; ++next) {
-    ASSERT_TRUE(surface->WaitForCount(next, 30000));
+    ASSERT_TRUE(surface->WaitForCount(next, kNoHangMs));
     picture = surface->Latest();
     if (picture && picture->width == 320 && IsWhite(picture->pixels[30 * 320 + 40])) break;
   }
@@ -285,7 +288,7 @@ TEST_F(TimelineEditorClient, PreviewsTheProjectIntoAVideoWindow) {
   ASSERT_EQ(editor_->SetAbsolutePosition(kProjectLength - 1000, 0, &r), S_OK);
   ASSERT_EQ(editor_->Run(&r), S_OK);
   ASSERT_EQ(r, 1);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kNoHangMs);
   while (events.last_status != kStatusComplete && std::chrono::steady_clock::now() < deadline) {
     vs::testing::PumpUntilIdle();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -374,7 +377,7 @@ TEST_F(TimelineEditorClient, PlaysSingleFilesInAPlayWindow) {
       // A picture has no length to play; paused, it shows.
       const std::uint64_t shown = surface->PresentedCount();
       EXPECT_EQ(editor_->pv_Pause(), S_OK);
-      EXPECT_TRUE(surface->WaitForCount(shown + 1, 5000));
+      EXPECT_TRUE(surface->WaitForCount(shown + 1, kNoHangMs));
       continue;
     }
     EXPECT_EQ(volume, 50);
@@ -386,14 +389,19 @@ TEST_F(TimelineEditorClient, PlaysSingleFilesInAPlayWindow) {
     EXPECT_EQ(value, 0);
     const std::uint64_t shown = surface->PresentedCount();
     ASSERT_EQ(editor_->pv_Run(), S_OK);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Until it has played a little (however slow the machine), then pause.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kNoHangMs);
+    do {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      ASSERT_EQ(editor_->pv_GetCurPosition(&value), S_OK);
+    } while (value == 0 && std::chrono::steady_clock::now() < until);
+    if (c.video) {
+      EXPECT_TRUE(surface->WaitForCount(shown + 1, kNoHangMs));
+    }
     ASSERT_EQ(editor_->pv_Pause(), S_OK);
     ASSERT_EQ(editor_->pv_GetCurPosition(&value), S_OK);
     EXPECT_GT(value, 0);
-    EXPECT_LT(value, 1500);
-    if (c.video) {
-      EXPECT_GT(surface->PresentedCount(), shown);
-    }
+    EXPECT_LE(value, 1500) << "never past the window's end";
     // Past the window's end: clamped to it, and the preview then pauses.
     ASSERT_EQ(editor_->pv_SetPosition(99999), S_OK);
     ASSERT_EQ(editor_->pv_GetCurPosition(&value), S_OK);

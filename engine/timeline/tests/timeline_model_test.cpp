@@ -324,22 +324,24 @@ TEST(TimelineModel, TextsAreCutToTheirFields) {
   };
   for (const auto& c : cases) EXPECT_EQ(CutToField(c.text, c.width), c.expected) << c.what;
 
+  // The widths of the records, written out: a test that compared with the
+  // header's own constants would follow them when they change.
   CTimelineModel m;
   SourceInfo info;
   ASSERT_EQ(m.AddSource(kVideo, 0, 0, 0, {}, long_path, info, 0, 0), 1);
-  EXPECT_EQ(m.VideoGroup.Compositions[0].Tracks[0].Clips[0].Path.size(), kPathChars);
+  EXPECT_EQ(m.VideoGroup.Compositions[0].Tracks[0].Clips[0].Path.size(), 259u);
   ASSERT_EQ(m.AddTransition(0, 0, 0, 2, 0, 10, {}, {}, kFade, std::u16string(40, u'x'), 0), 1);
-  EXPECT_EQ(m.Transitions[0].Name.size(), kTransitionNameChars);
+  EXPECT_EQ(m.Transitions[0].Name.size(), 17u);
   ASSERT_EQ(m.AddEffect(0, 0, 0, 0, 0, 10, 3, 0, long_path, 0, {}), 1);
-  EXPECT_EQ(m.Effects[0].Text.size(), kPathChars);
+  EXPECT_EQ(m.Effects[0].Text.size(), 259u);
   TextOverlayRecord caption;
   caption.Font = std::u16string(40, u'f');
   caption.Text = std::u16string(600, u't');
   ASSERT_EQ(m.AddTextOverlay(0, 0, 0, caption), 1);
-  EXPECT_EQ(m.TextOverlays[0].Font.size(), kFontChars);
-  EXPECT_EQ(m.TextOverlays[0].Text.size(), kCaptionTextChars);
+  EXPECT_EQ(m.TextOverlays[0].Font.size(), 15u);
+  EXPECT_EQ(m.TextOverlays[0].Text.size(), 511u);
   m.SetOutputPath(long_path);
-  EXPECT_EQ(m.OutputPath.size(), kPathChars);
+  EXPECT_EQ(m.OutputPath.size(), 259u);
 }
 
 }  // namespace

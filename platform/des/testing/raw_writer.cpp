@@ -117,6 +117,11 @@ HRESULT CRawWriterPin::EndOfStream() {
   return S_OK;
 }
 
+HRESULT CRawWriterPin::EndFlush() {
+  ended_ = false;
+  return CRenderedInputPin::EndFlush();
+}
+
 HRESULT CRawWriterPin::Inactive() {
   FinishWav();
   return CRenderedInputPin::Inactive();

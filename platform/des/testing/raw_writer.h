@@ -28,6 +28,7 @@ class CRawWriterPin : public CRenderedInputPin {
   HRESULT CheckMediaType(const CMediaType* mt) override;
   HRESULT Receive(IMediaSample* sample) override;
   HRESULT EndOfStream() override;
+  HRESULT EndFlush() override;  // a new stream follows: not ended yet
   HRESULT Inactive() override;
 
   LONGLONG Units() const { return units_; }

@@ -1,6 +1,7 @@
 // Renders real timelines through the group output pins and checks the exact
 // output: frame counts at the group rate, layering with crossfades, effects
 // in priority order, trimming, stretch modes, padding and the audio mix.
+#include <atomic>
 #include <cmath>
 
 #include "base/row_bands.h"
@@ -255,6 +256,83 @@ TEST_F(RenderFixture, PreviewDropsLateFramesEncodingNever) {
 
 namespace vs::des::test {
 namespace {
+
+// A reference clock that moves only when the test sets it.
+class ManualClock final : public IReferenceClock {
+ public:
+  HRESULT QueryInterface(REFIID iid, void** object) override {
+    if (iid == IID_IUnknown || iid == IID_IReferenceClock) {
+      *object = this;
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return ++refs_; }
+  ULONG Release() override {
+    ULONG left = --refs_;
+    if (!left) delete this;
+    return left;
+  }
+  HRESULT GetTime(REFERENCE_TIME* time) override {
+    *time = now;
+    return S_OK;
+  }
+  HRESULT AdviseTime(REFERENCE_TIME, REFERENCE_TIME, HEVENT, DWORD_PTR*) override { return E_NOTIMPL; }
+  HRESULT AdvisePeriodic(REFERENCE_TIME, REFERENCE_TIME, HSEMAPHORE, DWORD_PTR*) override { return E_NOTIMPL; }
+  HRESULT Unadvise(DWORD_PTR) override { return E_NOTIMPL; }
+
+  std::atomic<REFERENCE_TIME> now{0};
+
+ private:
+  std::atomic<ULONG> refs_{1};
+};
+
+// A preview played, paused long after its run began and moved: the first
+// frame it delivers is the one at the new position. A paused stream is never
+// late (the renderer shows that frame whenever it comes); counting the time
+// since the run began skipped it, and the paused picture after a seek was
+// from further on.
+TEST_F(RenderFixture, PausedPreviewMovedDeliversTheFrameAtTheNewPosition) {
+  auto video = AddVideoGroup(8, 8, 10.0, TRUE);
+  auto track = AddTrack(video.Get());
+  AddColorSource(track.Get(), 0.0, 3.0, 0x0000FF);
+  ASSERT_EQ(engine_->SetTimelineObject(timeline_.Get()), S_OK);
+  engine_->ConnectFrontEnd();
+  auto* output = static_cast<CRenderEngine*>(engine_.Get())->OutputFilter();
+  HRESULT hr = S_OK;
+  auto* writer = new testing::CRawWriter({""}, &hr);  // counts only
+  ComPtr<IBaseFilter> hold(writer);
+  ASSERT_EQ(hr, S_OK);
+  ASSERT_EQ(output->GroupPin(0)->Connect(writer->Input(0), nullptr), S_OK);
+  auto clock = ComPtr<ManualClock>::Adopt(new ManualClock);
+  output->SetSyncSource(clock.Get());
+  writer->SetSyncSource(clock.Get());
+  writer->Pause();
+  output->Pause();
+  writer->Run(0);
+  output->Run(0);
+  // The clock stands at the run's start: nothing is late, all 30 frames come.
+  constexpr int kNoHangMs = 60000;
+  ASSERT_TRUE(writer->WaitForEnd(kNoHangMs));
+  ASSERT_EQ(writer->Input(0)->Units(), 30);
+
+  output->Pause();
+  writer->Pause();
+  clock->now = 100'000'000;  // ten seconds after the run began
+  LONGLONG position = 10'000'000;
+  ASSERT_EQ(output->SetPositions(&position, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning), S_OK);
+  ASSERT_TRUE(writer->WaitForEnd(kNoHangMs));
+  const std::vector<REFERENCE_TIME> starts = writer->Input(0)->StartTimes();
+  ASSERT_GT(starts.size(), 30u);
+  EXPECT_EQ(starts[30], 0);  // sample times count from the new position
+  EXPECT_EQ(starts.size(), 50u);  // 1 s to 3 s, every frame
+  output->Stop();
+  writer->Stop();
+  output->GroupPin(0)->Disconnect();
+  writer->Input(0)->Disconnect();
+}
 
 TEST_F(RenderFixture, SeekingMovesEveryGroupAndRestartsSampleTimes) {
   auto video = AddVideoGroup(8, 8, 10.0);

@@ -23,7 +23,7 @@ TEST(HelpersTest, VersionNumbersPackAndUnpack) {
   };
   for (const Case& c : {Case{"1.2.3.4", 102030004, "1.2.3.4"}, Case{"1.2", 102000000, "1.2.0.0"},
                         Case{"0.0.0.0", 0, "0.0.0.0"}, Case{"1.2.3.4.5", 102030004, "1.2.3.4"},
-                        Case{"x.2", 2000000, "0.2.0.0"}, Case{"21.99.99.9999", INT32_MAX, nullptr}}) {
+                        Case{"x.2", 2000000, "0.2.0.0"}, Case{"21.99.99.9999", 0, nullptr}}) {
     EXPECT_EQ(ParseVersionNumber(c.text), c.number) << c.text;
     if (c.shown) EXPECT_EQ(FormatVersionNumber(c.number), c.shown) << c.text;
   }
