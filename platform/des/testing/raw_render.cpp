@@ -30,38 +30,29 @@ std::uint32_t RawPixel(const std::string& folder, std::size_t group, LONGLONG fr
   return (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
 }
 
-namespace {
-// Wall time in 100-ns units; enough of a reference clock for streaming.
-class WallClock final : public IReferenceClock {
- public:
-  HRESULT QueryInterface(REFIID iid, void** object) override {
-    if (iid == IID_IUnknown || iid == IID_IReferenceClock) {
-      *object = this;
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    ULONG left = --refs_;
-    if (!left) delete this;
-    return left;
-  }
-  HRESULT GetTime(REFERENCE_TIME* time) override {
-    *time = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-                .count() / 100;
+HRESULT TestClock::QueryInterface(REFIID iid, void** object) {
+  if (iid == IID_IUnknown || iid == IID_IReferenceClock) {
+    *object = this;
+    AddRef();
     return S_OK;
   }
-  HRESULT AdviseTime(REFERENCE_TIME, REFERENCE_TIME, HEVENT, DWORD_PTR*) override { return E_NOTIMPL; }
-  HRESULT AdvisePeriodic(REFERENCE_TIME, REFERENCE_TIME, HSEMAPHORE, DWORD_PTR*) override { return E_NOTIMPL; }
-  HRESULT Unadvise(DWORD_PTR) override { return E_NOTIMPL; }
+  *object = nullptr;
+  return E_NOINTERFACE;
+}
 
- private:
-  std::atomic<ULONG> refs_{1};
-};
-}  // namespace
+ULONG TestClock::Release() {
+  ULONG left = --refs_;
+  if (!left) delete this;
+  return left;
+}
+
+HRESULT TestClock::GetTime(REFERENCE_TIME* time) {
+  // Wall time in 100-ns units: enough of a reference clock for streaming.
+  *time = manual_ ? now.load()
+                  : std::chrono::duration_cast<std::chrono::nanoseconds>(
+                        std::chrono::steady_clock::now().time_since_epoch()).count() / 100;
+  return S_OK;
+}
 
 HRESULT RenderToRawFiles(IRenderEngine* engine, const std::string& folder, RawRenderResult* result,
                          const RawRenderOptions& options) {
@@ -94,7 +85,7 @@ HRESULT RenderToRawFiles(IRenderEngine* engine, const std::string& folder, RawRe
   }
   REFERENCE_TIME start = 0;
   if (options.clock) {
-    auto clock = ComPtr<IReferenceClock>::Adopt(new WallClock());
+    auto clock = ComPtr<IReferenceClock>::Adopt(new TestClock());
     output->SetSyncSource(clock.Get());
     writer->SetSyncSource(clock.Get());
     clock->GetTime(&start);

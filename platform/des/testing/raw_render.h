@@ -1,12 +1,34 @@
 // Test-only: runs a connected render engine's group outputs into a raw
 // writer, without a filter graph, until every stream has ended.
 #pragma once
+#include <atomic>
 #include <string>
 #include <vector>
 
 #include "des/render_engine_interfaces.h"
+#include "dshow/interfaces.h"
 
 namespace vs::des::testing {
+
+// A reference clock for tests: the wall clock, or (manual) a time the test
+// sets through `now`.
+class TestClock final : public IReferenceClock {
+ public:
+  explicit TestClock(bool manual = false) : manual_(manual) {}
+  HRESULT QueryInterface(REFIID iid, void** object) override;
+  ULONG AddRef() override { return ++refs_; }
+  ULONG Release() override;
+  HRESULT GetTime(REFERENCE_TIME* time) override;
+  HRESULT AdviseTime(REFERENCE_TIME, REFERENCE_TIME, HEVENT, DWORD_PTR*) override { return E_NOTIMPL; }
+  HRESULT AdvisePeriodic(REFERENCE_TIME, REFERENCE_TIME, HSEMAPHORE, DWORD_PTR*) override { return E_NOTIMPL; }
+  HRESULT Unadvise(DWORD_PTR) override { return E_NOTIMPL; }
+
+  std::atomic<REFERENCE_TIME> now{0};
+
+ private:
+  const bool manual_;
+  std::atomic<ULONG> refs_{1};
+};
 
 struct RawRenderResult {
   std::vector<bool> video;                           // per group: video (frames) or audio (WAV)

@@ -257,38 +257,6 @@ TEST_F(RenderFixture, PreviewDropsLateFramesEncodingNever) {
 namespace vs::des::test {
 namespace {
 
-// A reference clock that moves only when the test sets it.
-class ManualClock final : public IReferenceClock {
- public:
-  HRESULT QueryInterface(REFIID iid, void** object) override {
-    if (iid == IID_IUnknown || iid == IID_IReferenceClock) {
-      *object = this;
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    ULONG left = --refs_;
-    if (!left) delete this;
-    return left;
-  }
-  HRESULT GetTime(REFERENCE_TIME* time) override {
-    *time = now;
-    return S_OK;
-  }
-  HRESULT AdviseTime(REFERENCE_TIME, REFERENCE_TIME, HEVENT, DWORD_PTR*) override { return E_NOTIMPL; }
-  HRESULT AdvisePeriodic(REFERENCE_TIME, REFERENCE_TIME, HSEMAPHORE, DWORD_PTR*) override { return E_NOTIMPL; }
-  HRESULT Unadvise(DWORD_PTR) override { return E_NOTIMPL; }
-
-  std::atomic<REFERENCE_TIME> now{0};
-
- private:
-  std::atomic<ULONG> refs_{1};
-};
-
 // A preview played, paused long after its run began and moved: the first
 // frame it delivers is the one at the new position. A paused stream is never
 // late (the renderer shows that frame whenever it comes); counting the time
@@ -306,7 +274,7 @@ TEST_F(RenderFixture, PausedPreviewMovedDeliversTheFrameAtTheNewPosition) {
   ComPtr<IBaseFilter> hold(writer);
   ASSERT_EQ(hr, S_OK);
   ASSERT_EQ(output->GroupPin(0)->Connect(writer->Input(0), nullptr), S_OK);
-  auto clock = ComPtr<ManualClock>::Adopt(new ManualClock);
+  auto clock = ComPtr<testing::TestClock>::Adopt(new testing::TestClock(/*manual=*/true));
   output->SetSyncSource(clock.Get());
   writer->SetSyncSource(clock.Get());
   writer->Pause();
