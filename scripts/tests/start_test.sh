@@ -17,6 +17,8 @@ status=$?
 check "a working build starts" [ "$status" -eq 0 ]
 check "with its servers registered" grep -q "servers registered" <<<"$out"
 check "into the registry named" grep -qi "Vidrune.TimelineEditor" "$WORK/registry"
+check "then starts the editor under Xvfb" grep -q "xvfb-run.*Vistrel(EN)" "$STUBS/calls"
+: >"$STUBS/calls"
 
 printf 'not a registry file\n' >"$WORK/reg.bad"
 out=$(BUILD_DIR=$BUILD VISTREL_REGISTRY=$WORK/reg.bad bash "$SOURCE/scripts/start.sh" 2>&1)
