@@ -30,11 +30,19 @@ CDialog::~CDialog() {
   if (m_hWnd) DestroyWindow();
 }
 
-BOOL CDialog::CreateFromTemplate(CWnd* owner) {
+BOOL CDialog::CreateFromTemplate(CWnd* owner, CWnd* child_of) {
   auto t = vs::FindDialogTemplate(template_id_);
   if (!t) {
     std::fprintf(stderr, "window layer: no dialog template %u\n", template_id_);
     return FALSE;
+  }
+  if (child_of) {
+    // A page inside another window (a tab's page, a panel): at the parent's
+    // top-left corner, hidden unless the template says visible.
+    if (!CreateEx(t->ex_style, "#32770", t->title, t->style & ~WS_VISIBLE & ~WS_POPUP, MakeRect(0, 0, t->size.cx, t->size.cy),
+                  child_of, 0))
+      return FALSE;
+    return FillFromTemplate(*t);
   }
   // The dialog appears centred on its owner, or on the screen.
   RECT area{0, 0, 1280, 1024};
@@ -47,8 +55,12 @@ BOOL CDialog::CreateFromTemplate(CWnd* owner) {
                        t->size.cx, t->size.cy);
   DWORD style = (t->style & ~WS_VISIBLE & ~WS_CHILD) | WS_POPUP;
   if (!CreateEx(t->ex_style, "#32770", t->title, style, rect, owner, 0)) return FALSE;
-  SetFont(t->font, FALSE);
-  for (const auto& item : t->items) {
+  return FillFromTemplate(*t);
+}
+
+BOOL CDialog::FillFromTemplate(const vs::DialogTemplate& t) {
+  SetFont(t.font, FALSE);
+  for (const auto& item : t.items) {
     HWND h = vs::CreateWindowFromClass(item.ex_style, item.class_name, item.text, item.style | WS_CHILD, item.rect, this,
                                        item.id);
     if (!h) std::fprintf(stderr, "window layer: control %u of dialog %u not created\n", item.id, template_id_);
@@ -67,7 +79,7 @@ INT_PTR CDialog::DoModal() {
   HWND owner_handle = owner ? owner->m_hWnd : nullptr;
   ended_ = false;
   result_ = -1;
-  if (!CreateFromTemplate(owner)) return -1;
+  if (!CreateFromTemplate(owner, nullptr)) return -1;
   bool owner_was_enabled = owner_handle && ::IsWindowEnabled(owner_handle);
   if (owner_was_enabled) ::EnableWindow(owner_handle, FALSE);
   if (m_hWnd && !ended_) {
@@ -90,9 +102,10 @@ BOOL CDialog::Create(UINT template_id, CWnd* parent) {
   template_id_ = template_id;
   parent_ = parent;
   CWnd* owner = parent ? parent->GetTopLevel() : nullptr;
-  if (!CreateFromTemplate(owner)) return FALSE;
   auto t = vs::FindDialogTemplate(template_id_);
-  if (t && (t->style & WS_VISIBLE)) ShowWindow(SW_SHOW);
+  const bool child = t && (t->style & WS_CHILD) && parent && parent->m_hWnd;
+  if (!CreateFromTemplate(owner, child ? parent : nullptr)) return FALSE;
+  if (t->style & WS_VISIBLE) ShowWindow(SW_SHOW);
   return TRUE;
 }
 
@@ -154,6 +167,9 @@ BOOL IsDialogMessage(HWND dialog, MSG* msg) {
   LRESULT wants = msg->hwnd != dialog ? SendMessage(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg)) : 0;
   if (wants & DLGC_WANTALLKEYS) return FALSE;
   if (msg->wParam == VK_TAB && (wants & DLGC_WANTTAB)) return FALSE;
+  // A page inside another dialog leaves Escape and Enter to the dialog
+  // around it, which the pre-translation walk reaches next.
+  if ((dlg->GetStyle() & WS_CHILD) && (msg->wParam == VK_ESCAPE || msg->wParam == VK_RETURN)) return FALSE;
   switch (msg->wParam) {
     case VK_ESCAPE:
       dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);

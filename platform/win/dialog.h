@@ -17,6 +17,8 @@ class CDialog : public CWnd {
   // dialog could not be created.
   virtual INT_PTR DoModal();
   // Creates the dialog modelessly (hidden unless the template says visible).
+  // A template with WS_CHILD makes a page inside the parent, at its top-left
+  // corner; Escape and Enter in a page go to the dialog around it.
   BOOL Create(UINT template_id, CWnd* parent = nullptr);
   void EndDialog(int result);
 
@@ -38,7 +40,9 @@ class CDialog : public CWnd {
   CWnd* parent_;
 
  private:
-  BOOL CreateFromTemplate(CWnd* owner);
+  // A top-level owned by `owner`, or a child of `child_of` when given.
+  BOOL CreateFromTemplate(CWnd* owner, CWnd* child_of);
+  BOOL FillFromTemplate(const vs::DialogTemplate& t);
   BOOL HandleInitDialog() { return OnInitDialog(); }
   void HandleClose() { OnCancel(); }
   bool IsDialogKey(MSG* msg);

@@ -210,6 +210,35 @@ TEST_F(LayerTest, ModalDialogDisablesItsOwnerUntilItEnds) {
   EXPECT_TRUE(owner.IsWindowEnabled());
 }
 
+TEST_F(LayerTest, AChildTemplateMakesAPageThatLeavesEscapeToItsDialog) {
+  vs::DialogTemplate page_template;
+  page_template.size = SIZE{120, 80};
+  page_template.style = WS_CHILD;
+  page_template.items = {{501, "BUTTON", WS_CHILD | WS_VISIBLE | WS_TABSTOP, RECT{10, 10, 60, 30}, "A"}};
+  vs::RegisterDialogTemplate(9102, page_template);
+  vs::DialogTemplate outer_template;
+  outer_template.size = SIZE{300, 200};
+  vs::RegisterDialogTemplate(9103, outer_template);
+  CDialog outer(9103);
+  CDialog page;
+  vs::PostThreadTask([&] {
+    PumpUntilIdle();
+    ASSERT_TRUE(page.Create(9102, &outer));
+    EXPECT_EQ(page.GetParent(), &outer);
+    EXPECT_TRUE(page.GetStyle() & WS_CHILD);
+    EXPECT_FALSE(page.IsWindowVisible()) << "hidden until shown";
+    RECT r;
+    page.GetWindowRect(&r);
+    outer.ScreenToClient(&r);
+    EXPECT_EQ(r, MakeRect(0, 0, 120, 80)) << "at the parent's corner";
+    page.ShowWindow(SW_SHOW);
+    page.GetDlgItem(501)->SetFocus();
+    PressKey(VK_ESCAPE);
+  });
+  EXPECT_EQ(outer.DoModal(), IDCANCEL) << "Escape on the page ends the dialog around it";
+  EXPECT_FALSE(page.EndRequested()) << "and not the page";
+}
+
 TEST_F(LayerTest, PaintingClipsChildrenToTheirRegionsAndParents) {
   Recorder top;
   top.colour = RGB(10, 10, 10);

@@ -1,0 +1,168 @@
+#include "ui/controls/kub_tab_ctrl.h"
+
+#include "ui/toolkit/skin_image.h"
+
+CTabElement::~CTabElement() {
+  page.reset();
+  if (button.m_hWnd) button.DestroyWindow();
+}
+
+const vs::MessageMap<CKubTabCtrl>& CKubTabCtrl::Map() {
+  static const vs::MessageMap<CKubTabCtrl> map{{
+      vs::OnMessage<&CKubTabCtrl::OnCommand>(WM_COMMAND),
+      vs::OnEraseBkgnd<&CKubTabCtrl::OnEraseBkgnd>(),
+      vs::OnMessage<&CKubTabCtrl::OnShowWindow>(WM_SHOWWINDOW),
+      vs::OnPaint<&CKubTabCtrl::OnPaint>(),
+  }, &CWnd::Map()};
+  return map;
+}
+
+BOOL CKubTabCtrl::Create(const RECT& rect, CWnd* owner, UINT id) {
+  vs::RegisterWindowClass("KubTabCtrl", nullptr, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS);
+  owner_ = owner;
+  return CreateEx(0, "KubTabCtrl", "", WS_CHILD, rect, owner, id);
+}
+
+bool CKubTabCtrl::MakeButton(CKubSkinBtn& button, const std::string& text, UINT id, const std::string& image_path) {
+  if (!button.Create(text, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, RECT{0, 0, 10, 10}, this, id)) return false;
+  return button.SetImage(image_path);
+}
+
+int CKubTabCtrl::AddTab(const std::string& image_path, std::unique_ptr<CDialog> page, UINT page_template_id,
+                        const std::string* tool_tip) {
+  if (!m_hWnd) return 0;
+  const int index = TabCount();
+  auto element = std::make_unique<CTabElement>();
+  CKubSkinBtn& button = element->button;
+  if (!MakeButton(button, "Tab" + std::to_string(index), kFirstTabId + index, image_path)) return 0;
+  if (index == 0) {
+    button.MoveTo(10, 0);
+  } else {
+    RECT previous;
+    tabs_.back()->button.GetWindowRect(&previous);
+    ScreenToClient(&previous);
+    button.MoveTo(previous.right, previous.top);
+  }
+  button.SetRegionColor(SkinImageKeyColor);
+  button.Face().SetImageOfLook(CKubSkinBtn::kDisabled, 0);
+  if (tool_tip) button.SetToolTipText(*tool_tip);
+  row_height_ = button.ImageHeight() + 2;
+  if (page && page->Create(page_template_id, this)) {
+    RECT client;
+    GetClientRect(&client);
+    page->MoveWindow(2, row_height_, RectWidth(client) - 4, RectHeight(client) - row_height_ - 2);
+    element->page = std::move(page);
+  }
+  tabs_.push_back(std::move(element));
+  return 1;
+}
+
+CKubSkinBtn* CKubTabCtrl::AddButton(const std::string& image_path, const std::string& name, int x, UINT message,
+                                    const std::string* tool_tip) {
+  if (!m_hWnd) return nullptr;
+  auto button = std::make_unique<CKubSkinBtn>();
+  if (!MakeButton(*button, name, message, image_path)) return nullptr;
+  button->MoveTo(x, 0);
+  button->SetRegionColor(SkinImageKeyColor);
+  if (tool_tip) button->SetToolTipText(*tool_tip);
+  buttons_.push_back(std::move(button));
+  return buttons_.back().get();
+}
+
+CKubSkinBtn* CKubTabCtrl::TabButton(int index) const {
+  return index >= 0 && index < TabCount() ? &tabs_[index]->button : nullptr;
+}
+
+CDialog* CKubTabCtrl::Page(int index) const {
+  return index >= 0 && index < TabCount() ? tabs_[index]->page.get() : nullptr;
+}
+
+void CKubTabCtrl::PressTab(UINT command_id) {
+  int matched = -1;
+  for (int i = 0; i < TabCount(); ++i) {
+    CKubSkinBtn& button = tabs_[i]->button;
+    button.Down = kFirstTabId + i == command_id;
+    if (button.Down) matched = i;
+    button.Invalidate(TRUE);
+  }
+  if (matched < 0) return;
+  current_ = matched;
+  ShowPage(matched);
+}
+
+void CKubTabCtrl::ShowPage(int index) {
+  for (int i = 0; i < TabCount(); ++i)
+    if (i != index && tabs_[i]->page) tabs_[i]->page->ShowWindow(SW_HIDE);
+  if (CDialog* page = Page(index)) page->ShowWindow(SW_SHOW);
+}
+
+void CKubTabCtrl::SelectTab(int index) {
+  if (index == current_) return;
+  current_ = index;
+  ShowPage(index);
+  PressTab(kFirstTabId + index);
+}
+
+void CKubTabCtrl::SelectNextTab() {
+  if (TabCount() <= 1) return;
+  current_ = current_ + 1 < TabCount() ? current_ + 1 : 0;
+  ShowPage(current_);
+  PressTab(kFirstTabId + current_);
+}
+
+void CKubTabCtrl::ResetTabs() {
+  if (tabs_.empty()) return;
+  current_ = 0;
+  for (int i = 0; i < TabCount(); ++i) {
+    tabs_[i]->button.Down = i == 0;
+    tabs_[i]->button.Invalidate(TRUE);
+  }
+}
+
+// Taken before the ordinary handling, which still follows.
+bool CKubTabCtrl::OnCommand(WPARAM wparam, LPARAM) {
+  // Only clicks: another notice of a button must not post its command again.
+  if (HIWORD(wparam) != BN_CLICKED) return false;
+  const UINT id = LOWORD(wparam);
+  if (id < kFirstTabId + TabCount())
+    PressTab(id);
+  else if (owner_ && owner_->m_hWnd)
+    owner_->PostMessage(id, 0, 0);
+  return false;
+}
+
+BOOL CKubTabCtrl::OnEraseBkgnd(CDC* dc) {
+  RECT client;
+  GetClientRect(&client);
+  dc->FillSolidRect(client, m_bkColor);
+  return TRUE;
+}
+
+void CKubTabCtrl::OnShowWindow(WPARAM show, LPARAM status) {
+  if (status != 0) return;
+  if (CDialog* page = Page(current_)) page->ShowWindow(show ? SW_SHOW : SW_HIDE);
+}
+
+void CKubTabCtrl::OnPaint(CDC& dc) {
+  RECT client;
+  GetClientRect(&client);
+  dc.SetPenColor(m_lineColor);
+  if (tabs_.empty()) {
+    dc.FrameRect(client, m_lineColor);
+    return;
+  }
+  const int y = client.top + row_height_ - 2;
+  RECT last;
+  tabs_.back()->button.GetWindowRect(&last);
+  ScreenToClient(&last);
+  dc.MoveTo(client.left, y);
+  dc.LineTo(10, y);
+  dc.MoveTo(last.right, y);
+  dc.LineTo(client.right, y);
+  dc.MoveTo(client.right - 1, y);
+  dc.LineTo(client.right - 1, client.bottom);
+  dc.MoveTo(client.left, client.bottom - 1);
+  dc.LineTo(client.right, client.bottom - 1);
+  dc.MoveTo(client.left, y);
+  dc.LineTo(client.left, client.bottom - 1);
+}
