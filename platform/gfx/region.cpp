@@ -1,5 +1,7 @@
 #include "gfx/region.h"
 
+#include "gfx/bitmap.h"
+
 #include <algorithm>
 
 namespace vs {
@@ -268,6 +270,30 @@ Region Region::Builder::Build() {
   for (auto& [y, spans] : rows_) region.Append(y, y + 1, std::move(spans));
   rows_.clear();
   return region;
+}
+
+}  // namespace vs
+
+namespace vs {
+
+Region RegionWithoutColour(const Bitmap& picture, int w, int h, COLORREF key, int* matched) {
+  // Built row by row, which gives the same pixels as taking them out one at
+  // a time.
+  Region::Builder keep;
+  int count = 0;
+  int iw = std::min(w, picture.Width()), ih = std::min(h, picture.Height());
+  for (int y = 0; y < h; ++y) {
+    int run = 0;
+    for (int x = 0; x < iw && y < ih; ++x) {
+      if (picture.GetPixel(x, y) != key) continue;
+      ++count;
+      keep.AddSpan(y, run, x);
+      run = x + 1;
+    }
+    keep.AddSpan(y, run, w);
+  }
+  if (matched) *matched = count;
+  return keep.Build();
 }
 
 }  // namespace vs

@@ -74,4 +74,9 @@ class Region {
   std::vector<Band> bands_;
 };
 
+class Bitmap;
+// A w x h region without the pixels of `picture` that have the colour `key`
+// (pixels beyond the picture stay in); `matched` counts the pixels left out.
+Region RegionWithoutColour(const Bitmap& picture, int w, int h, COLORREF key, int* matched = nullptr);
+
 }  // namespace vs

@@ -68,6 +68,13 @@ void ClickWindow(CWnd* wnd, int cx, int cy) {
   Click(p.x, p.y);
 }
 
+void Wheel(int delta) {
+  RawInput in = Input(RawInput::Kind::kWheel);
+  in.delta = delta;
+  Inject(in);
+  PumpUntilIdle();
+}
+
 static void Key(UINT vk, bool down) {
   RawInput in = Input(down ? RawInput::Kind::kKeyDown : RawInput::Kind::kKeyUp);
   in.vk = vk;

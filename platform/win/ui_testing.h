@@ -22,6 +22,8 @@ void MouseUp(int button = 0);
 void Click(int screen_x, int screen_y, int button = 0);
 void ClickWindow(CWnd* wnd, int client_x, int client_y);
 void MoveToWindow(CWnd* wnd, int client_x, int client_y);
+// One wheel message at the pointer (120 per notch, positive away from the user).
+void Wheel(int delta);
 void KeyDown(UINT vk);
 void KeyUp(UINT vk);
 void PressKey(UINT vk);

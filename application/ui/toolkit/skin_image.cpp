@@ -100,23 +100,7 @@ void CImgB::DrawTransparent(CDC* dc, int x, int y) {
 }
 
 CRgn RegionWithoutKey(const vs::Bitmap& picture, int w, int h, COLORREF key, int* matched) {
-  // Built row by row, which gives the same pixels as taking them out one at
-  // a time.
-  vs::Region::Builder keep;
-  int count = 0;
-  int iw = std::min(w, picture.Width()), ih = std::min(h, picture.Height());
-  for (int y = 0; y < h; ++y) {
-    int run = 0;
-    for (int x = 0; x < iw && y < ih; ++x) {
-      if (picture.GetPixel(x, y) != key) continue;
-      ++count;
-      keep.AddSpan(y, run, x);
-      run = x + 1;
-    }
-    keep.AddSpan(y, run, w);
-  }
-  if (matched) *matched = count;
-  return keep.Build();
+  return vs::RegionWithoutColour(picture, w, h, key, matched);
 }
 
 int CImgB::MakeRegion(CWnd* wnd, CRgn* region, COLORREF key) {

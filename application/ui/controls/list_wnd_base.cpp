@@ -1,0 +1,122 @@
+#include "ui/controls/list_wnd_base.h"
+
+#include "ui/toolkit/app_context.h"
+
+const vs::MessageMap<CListWndBase>& CListWndBase::Map() {
+  static const vs::MessageMap<CListWndBase> map{{
+      vs::OnSignal<&CListWndBase::OnCreate>(WM_CREATE),
+      vs::OnEraseBkgnd<&CListWndBase::OnErase>(),
+      vs::OnWindowChange<&CListWndBase::OnSetFocus>(WM_SETFOCUS),
+      vs::OnWindowChange<&CListWndBase::OnKillFocus>(WM_KILLFOCUS),
+      vs::OnSignal<&CListWndBase::OnMouseLeave>(WM_MOUSELEAVE),
+  }, &CWnd::Map()};
+  return map;
+}
+
+CListWndBase::~CListWndBase() {
+  if (dragging_) CImageList::EndDrag();
+}
+
+BOOL CListWndBase::CreateList(const std::string& class_name, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  vs::RegisterWindowClass(class_name, nullptr, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS);
+  return CreateEx(0, class_name, class_name, style, rect, parent, id);
+}
+
+int CListWndBase::OnCreate() {
+  owner_ = ::GetParent(m_hWnd);
+  return 0;
+}
+
+void CListWndBase::PostNotice(UINT message, WPARAM wparam) const {
+  if (HWND to = NoticeTarget()) ::PostMessage(to, message, wparam, 0);
+}
+
+void CListWndBase::PostItemNotice(UINT message, const CListItem& item, CClipBase* group_data, HWND to) {
+  notify_.item_data = item.m_data;
+  notify_.group_data = group_data;
+  notify_.item_picture = item.m_picture;
+  if (to) ::PostMessage(to, message, reinterpret_cast<WPARAM>(&notify_), 0);
+}
+
+void CListWndBase::DrawSelectionFrame(CDC& dc, RECT cell) const {
+  COLORREF colour = focused_ ? m_frameFocused : m_frameUnfocused;
+  for (int i = 0; i < m_frameThickness; ++i) {
+    dc.Draw3dRect(cell, colour, colour);
+    cell = RECT{cell.left + 1, cell.top + 1, cell.right - 1, cell.bottom - 1};
+  }
+}
+
+void CListWndBase::DragMoved(const CListItem* pressed_item, SIZE item_size) {
+  if (!pressed_ || !m_dragEnabled) return;
+  POINT screen;
+  GetCursorPos(&screen);
+  if (!dragging_) {
+    if (!pressed_item) return;
+    int index = m_dragImages.Add(pressed_item->m_picture, 0x000001);
+    if (index < 0) return;
+    dragging_ = true;
+    m_dragImages.BeginDrag(index, POINT{item_size.cx / 2, item_size.cy / 2});
+    CImageList::DragEnter(nullptr, screen);
+  }
+  CImageList::DragMove(screen);
+}
+
+void CListWndBase::EndPress() {
+  if (dragging_) {
+    CImageList::DragLeave(nullptr);
+    CImageList::EndDrag();
+    m_dragImages.Remove(m_dragImages.GetImageCount() - 1);
+  }
+  if (GetCapture() == m_hWnd) ReleaseCapture();
+  pressed_ = dragging_ = false;
+}
+
+HWND CListWndBase::DropTarget(POINT client) const {
+  ClientToScreen(&client);
+  HWND under = WindowFromPoint(client);
+  return under == m_hWnd ? nullptr : under;
+}
+
+void CListWndBase::HoverToolTip(const MSG* msg, int key, const std::string& text) {
+  if (!tooltip_enabled_ || !tooltip_) return;
+  if (key != tip_key_) {
+    tooltip_->UpdateTipText(text, this);
+    tooltip_->RelayEvent(msg);
+  }
+  tip_key_ = key;
+}
+
+BOOL CListWndBase::CreateToolTip() {
+  auto tip = std::make_unique<CToolTipCtrl>();
+  tooltip_enabled_ = tip->Create(this) && tip->AddTool(this, "");
+  if (tooltip_enabled_) tooltip_ = std::move(tip);
+  return tooltip_enabled_;
+}
+
+void CListWndBase::TakeFocus() {
+  if (!focused_) SetFocus();
+}
+
+void CListWndBase::ReportToMain(UINT message) const {
+  if (!m_reportFocus) return;
+  if (CWnd* main = ContextOf(this).MainWindow()) main->PostMessage(message, 0, 0);
+}
+
+void CListWndBase::OnSetFocus(HWND) {
+  focused_ = true;
+  Invalidate(FALSE);
+  ReportToMain(WM_LIST_FOCUSED);
+}
+
+void CListWndBase::OnKillFocus(HWND) {
+  focused_ = false;
+  Invalidate(FALSE);
+}
+
+void CListWndBase::OnMouseLeave() {
+  if (tooltip_enabled_ && tooltip_) {
+    tooltip_->UpdateTipText("", this);
+    tip_key_ = -1;
+  }
+  if (focused_) ReportToMain(WM_LIST_UNFOCUSED);
+}

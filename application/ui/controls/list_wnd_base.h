@@ -1,0 +1,91 @@
+// What the three item lists (grid, spin and two-level) share: their colours
+// and selection frame, the focus notices to the main window, the tool tip
+// that shows the text of the item under the pointer, and the drag of an
+// item out of the list onto another window of the program, which ends
+// with WM_LIST_ITEM_DROPPED posted to the window under the pointer.
+//
+// The owner configures a list directly after creating it (the public
+// members below), as every page does the same few steps.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "ctl/image_list.h"
+#include "ctl/tooltip.h"
+#include "ui/controls/list_item.h"
+#include "ui/controls/list_messages.h"
+#include "win/message_map.h"
+
+class CListWndBase : public CWnd {
+ public:
+  ~CListWndBase() override;
+
+  // Colours are 0x00BBGGRR.
+  COLORREF m_background = 0x000000;
+  COLORREF m_frameFocused = 0x045CFB;
+  COLORREF m_frameUnfocused = 0x474748;
+  int m_frameThickness = 2;
+  // The owner creates the drag pictures with the item size and stores
+  // whether that worked: without it the list drags nothing.
+  CImageList m_dragImages;
+  BOOL m_dragEnabled = FALSE;
+  // Whether new items own their pictures (a list showing pictures that an
+  // effect library keeps sets 0).
+  BOOL m_ownsPictures = TRUE;
+  // Gaining the focus and the pointer leaving a focused list are reported
+  // to the main window.
+  BOOL m_reportFocus = FALSE;
+
+  bool HasFocusFrame() const { return focused_; }
+  bool Pressed() const { return pressed_; }
+  bool Dragging() const { return dragging_; }
+  const ListItemNotify& Notice() const { return notify_; }
+  CToolTipCtrl* ToolTip() const { return tooltip_.get(); }
+
+  static const vs::MessageMap<CListWndBase>& Map();
+
+ protected:
+  // Registers the class (CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS) and creates
+  // the window with the class name as its title.
+  BOOL CreateList(const std::string& class_name, DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  // Where item notices go: the owner (the parent at creation), or for the
+  // spin list the parent at the time of posting.
+  virtual HWND NoticeTarget() const { return owner_; }
+  void PostNotice(UINT message, WPARAM wparam = 0) const;
+  // Fills the record and posts the notice with its address.
+  void PostItemNotice(UINT message, const CListItem& item, CClipBase* group_data, HWND to);
+
+  // The nested one-pixel frames of the selection, inside the cell.
+  void DrawSelectionFrame(CDC& dc, RECT cell) const;
+
+  // Pointer moves while an item is pressed: the first one starts the drag
+  // with the item's picture, its hot spot at the cell's centre.
+  void DragMoved(const CListItem* pressed_item, SIZE item_size);
+  // The button came up: ends the drag and releases the mouse.
+  void EndPress();
+  // The window a drop at this client point reaches: the one under the
+  // pointer, unless that is the list itself.
+  HWND DropTarget(POINT client) const;
+  // Tool tip text of the item under the pointer (key -1: none).
+  void HoverToolTip(const MSG* msg, int key, const std::string& text);
+  BOOL CreateToolTip();
+  // Takes the focus unless the list has it.
+  void TakeFocus();
+
+  bool focused_ = false;
+  bool pressed_ = false;
+  bool dragging_ = false;
+  BOOL tooltip_enabled_ = FALSE;
+  std::unique_ptr<CToolTipCtrl> tooltip_;
+  int tip_key_ = -1;
+  ListItemNotify notify_;
+  HWND owner_ = nullptr;
+
+ private:
+  int OnCreate();
+  BOOL OnErase(CDC*) { return TRUE; }
+  void OnSetFocus(HWND);
+  void OnKillFocus(HWND);
+  void OnMouseLeave();
+  void ReportToMain(UINT message) const;
+};
