@@ -1,0 +1,13 @@
+// The position editors show the caption or picture over the frame the
+// preview shows: they copy the preview's video area out of the main window.
+#pragma once
+#include "gfx/bitmap.h"
+#include "win/wnd.h"
+
+// The preview's video area in the main window.
+constexpr RECT kPreviewVideoArea{47, 91, 47 + 360, 91 + 270};
+
+// The main window's (from the control's context) pixels of the video area,
+// at their own size, or stretched to `size` with the key colour 0xFF00FF
+// left out. A null bitmap when there is no main window.
+vs::Bitmap CapturePreviewFrame(const CWnd* control, SIZE size);
