@@ -4,7 +4,7 @@
 #include "ui/toolkit/app_context.h"
 #include "ui/toolkit/skin_image.h"
 
-vs::Bitmap CapturePreviewFrame(const CWnd* control, SIZE size) {
+vs::Bitmap CapturePreviewFrame(const CWnd* control, SIZE size, bool leave_out_key) {
   CWnd* main = ContextOf(control).MainWindow();
   if (!main || !main->m_hWnd || size.cx <= 0 || size.cy <= 0) return {};
   vs::Bitmap frame = vs::Bitmap::Create(size.cx, size.cy);
@@ -12,8 +12,8 @@ vs::Bitmap CapturePreviewFrame(const CWnd* control, SIZE size) {
   CClientDC source(main);
   vs::DC target(frame);
   const int w = RectWidth(kPreviewVideoArea), h = RectHeight(kPreviewVideoArea);
-  if (size.cx == w && size.cy == h)
-    target.BitBlt(0, 0, w, h, source, kPreviewVideoArea.left, kPreviewVideoArea.top);
+  if (!leave_out_key)
+    target.StretchBlt(0, 0, size.cx, size.cy, source, kPreviewVideoArea.left, kPreviewVideoArea.top, w, h);
   else
     target.TransparentBlt(0, 0, size.cx, size.cy, source, kPreviewVideoArea.left, kPreviewVideoArea.top, w, h,
                           SkinImageKeyColor);

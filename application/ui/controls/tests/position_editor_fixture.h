@@ -3,7 +3,11 @@
 // flipped or not stretched shows up), the context that names it, and a host
 // window for the editor.
 #pragma once
+#include <fstream>
+#include <iterator>
+
 #include "ui/toolkit/app_context.h"
+#include "ui/toolkit/tests/skin_files.h"
 #include "ui/toolkit/tests/ui_fixture.h"
 
 namespace position_editor_test {
@@ -44,6 +48,21 @@ class PositionEditorTest : public HeadlessUiTest {
   PreviewMainWindow main_;
   CWnd host_;
 };
+
+// A picture of two halves, left and right, as an .epn file (no scrambled
+// head: the stored length ~0 says so); returns its name in the folder.
+inline std::string HalvesPicture(const skin_files::Folder& folder, const std::string& name, int w, int h, COLORREF left,
+                                 COLORREF right) {
+  vs::Bitmap b = skin_files::Solid(w, h, left);
+  vs::DC(b).FillSolidRect(w / 2, 0, w - w / 2, h, right);
+  const std::string png = folder.Path() + "/" + name + ".png";
+  b.SavePng(png);
+  std::ifstream in(png, std::ios::binary);
+  std::vector<BYTE> epn(4, 0xFF);
+  epn.insert(epn.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  folder.Write(name, epn);
+  return name;
+}
 
 // Whether every channel of a is within `tolerance` of b's.
 inline bool Near(COLORREF a, COLORREF b, int tolerance = 3) {
