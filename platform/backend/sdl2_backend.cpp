@@ -20,6 +20,26 @@ namespace vs {
 
 namespace {
 
+XErrorHandler g_earlier_x_error_handler = nullptr;
+// The core protocol's SendEvent request (X11/Xproto.h, whose BOOL clashes
+// with ours).
+constexpr unsigned char kXSendEventRequest = 25;
+
+// SDL wakes its waiting event loop from another thread by sending an event to
+// one of the program's windows. When that window is destroyed between the
+// choice and the send (a message box closing while a worker posts), the
+// server answers BadWindow, and Xlib's default handler would end the whole
+// program for a wake-up nobody needs any more.
+int IgnoreWakeupsToDestroyedWindows(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow && error->request_code == kXSendEventRequest) return 0;
+  return g_earlier_x_error_handler ? g_earlier_x_error_handler(display, error) : 0;
+}
+
+void InstallXErrorHandler() {
+  XErrorHandler earlier = XSetErrorHandler(IgnoreWakeupsToDestroyedWindows);
+  if (earlier != IgnoreWakeupsToDestroyedWindows) g_earlier_x_error_handler = earlier;
+}
+
 RawInput In(RawInput::Kind kind, int x = 0, int y = 0) {
   RawInput in;
   in.kind = kind;
@@ -74,6 +94,7 @@ class Sdl2Backend : public Backend {
       std::fprintf(stderr, "window layer: SDL2 video unavailable (%s); using the headless back-end\n", SDL_GetError());
       return false;
     }
+    InstallXErrorHandler();
     wake_event_ = SDL_RegisterEvents(1);
     SDL_EventState(SDL_TEXTINPUT, SDL_ENABLE);
     SDL_StopTextInput();  // on only while a text field has the keyboard
