@@ -35,7 +35,7 @@ using namespace vs::bench;
 
 constexpr long kOutputBuffering = 30;
 constexpr int kPollMs = 5;
-constexpr double kEncodeLimitSeconds = 40;
+constexpr double kEncodeLimitSecondsPerProjectSecond = 4;  // a generous bound: a hang, not a slow run
 constexpr int kRounds = 3;  // each side runs three times, alternating with the others; its fastest run counts
 
 Caption CaptionFor(const ProjectShape& shape) {
@@ -52,6 +52,7 @@ struct EngineTimes {
 // Polls as the export page does: until the position reaches the duration,
 // or comes back to 0 after moving. False (recorded) when it never gets there.
 bool WaitForEnd(EditorClient& editor) {
+  double limit = 40;
   LONG duration = 0, position = 0;
   bool moved = false;
   const auto start = Clock::now();
@@ -61,9 +62,10 @@ bool WaitForEnd(EditorClient& editor) {
     if (duration > 0 && position >= duration) return true;
     if (moved && position == 0) return true;
     moved = moved || position > 0;
-    if (SecondsSince(start) > kEncodeLimitSeconds) {
+    if (duration > 0) limit = std::max(40.0, kEncodeLimitSecondsPerProjectSecond * duration / 1000.0);
+    if (SecondsSince(start) > limit) {
       return editor.Expect("get_CurrentPosition: " + std::to_string(position) + " ms of the duration's " +
-                               std::to_string(duration) + " ms after " + std::to_string(int(kEncodeLimitSeconds)) + " s",
+                               std::to_string(duration) + " ms after " + std::to_string(int(limit)) + " s",
                            false);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
@@ -220,7 +222,10 @@ bool RunShape(EditorClient& editor, const ProjectShape& shape, const vs::TempFol
     }
     if (ffmpeg.ok) {
       std::vector<std::string> command = FfmpegReferenceCommand(clips, caption, ffmpeg_out, shape);
+      // -benchmark reports the peak memory at the info level.
       command.insert(command.begin() + 1, "-benchmark");
+      for (auto& arg : command)
+        if (arg == "error") arg = "info";
       TimedRun run = RunTimed(command);
       ffmpeg.Record(run.ok, run.seconds, run.output);
       ffmpeg_peak = std::max(ffmpeg_peak, FfmpegPeakKb(run.output));
