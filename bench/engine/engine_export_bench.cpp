@@ -10,8 +10,10 @@
 // the others; the best run counts. Prints the wall times, the ratios (goals:
 // engine at most 1.0 x ffmpeg, and 1.3 x faster than melt), the peak memory
 // of both, and the PSNR of both outputs against a lossless render of the
-// composition (goal: the engine within 1 dB of ffmpeg). Warns when the load
-// average says the machine is busy, which makes the ratios untrustworthy.
+// composition (goal: the engine within 1 dB of ffmpeg), judged outside the
+// caption's rows, since FFmpeg's drawtext and the caption plug-in draw text
+// differently. Warns when the load average says the machine is busy, which
+// makes the ratios untrustworthy.
 // An optional argument names a folder that keeps the written files to look at.
 #include <sys/resource.h>
 #include <unistd.h>
@@ -140,10 +142,25 @@ void PrintProbe(const char* who, const std::string& file, const ProjectShape& sh
 }
 
 // The average PSNR of a file's picture against a reference, as FFmpeg's psnr
-// filter measures it; negative when it could not be measured.
-double Psnr(const std::string& file, const std::string& reference) {
-  vs::ProgramResult r = vs::RunProgram({"ffmpeg", "-nostdin", "-hide_banner", "-i", file, "-i", reference, "-lavfi",
-                                        "[0:v][1:v]psnr", "-f", "null", "-"});
+// filter measures it; negative when it could not be measured. With `band`
+// (first row, rows), those rows are left out of both pictures.
+double Psnr(const std::string& file, const std::string& reference, int band_top = 0, int band_rows = 0) {
+  std::string graph = "[0:v][1:v]psnr";
+  if (band_rows > 0) {
+    char cut[400];
+    const char* both[] = {"0", "1"};
+    graph.clear();
+    for (const char* side : both) {
+      std::snprintf(cut, sizeof cut,
+                    "[%s:v]split[%st][%sb];[%st]crop=iw:%d:0:0[%sa];[%sb]crop=iw:ih-%d:0:%d[%sc];[%sa][%sc]vstack[%s];",
+                    side, side, side, side, band_top, side, side, band_top + band_rows, band_top + band_rows, side, side,
+                    side, side);
+      graph += cut;
+    }
+    graph += "[0][1]psnr";
+  }
+  vs::ProgramResult r = vs::RunProgram({"ffmpeg", "-nostdin", "-hide_banner", "-i", file, "-i", reference, "-lavfi", graph,
+                                        "-f", "null", "-"});
   const auto at = r.output.rfind("average:");
   return r.exit_code == 0 && at != std::string::npos ? std::atof(r.output.c_str() + at + 8) : -1;
 }
@@ -251,10 +268,17 @@ bool RunShape(EditorClient& editor, const ProjectShape& shape, const vs::TempFol
   PrintRatio(engine, melt, 1.0 / 1.3, true);
   std::printf("peak memory: engine (this whole process, so far) %ld KiB, ffmpeg %ld KiB\n", engine_peak, ffmpeg_peak);
   if (engine.ok && ffmpeg.ok && RunTimed(FfmpegReferenceCommand(clips, caption, lossless, shape, true)).ok) {
-    const double ours = Psnr(engine_out, lossless), theirs = Psnr(ffmpeg_out, lossless);
-    std::printf("PSNR against a lossless render of the composition: engine %.2f dB, ffmpeg %.2f dB (goal: within 1 dB): "
-                "%s\n",
-                ours, theirs, ours > 0 && theirs > 0 && ours >= theirs - 1.0 ? "met" : "not met");
+    // The caption is drawn by two different text renderers (FFmpeg's drawtext
+    // in the reference, the caption plug-in in the engine): the goal is judged
+    // on the rest of the picture, the whole frame is shown too.
+    const int top = std::max(0L, caption.centre_y - caption.font_size) & ~1;
+    const int rows = (int(caption.font_size) * 2 + 1) & ~1;
+    const double ours = Psnr(engine_out, lossless, top, rows), theirs = Psnr(ffmpeg_out, lossless, top, rows);
+    std::printf("PSNR against a lossless render of the composition, rows %d to %d (the caption) left out: engine %.2f dB, "
+                "ffmpeg %.2f dB (goal: within 1 dB): %s\n",
+                top, top + rows - 1, ours, theirs, ours > 0 && theirs > 0 && ours >= theirs - 1.0 ? "met" : "not met");
+    std::printf("PSNR of the whole frame (captions of two renderers): engine %.2f dB, ffmpeg %.2f dB\n",
+                Psnr(engine_out, lossless), Psnr(ffmpeg_out, lossless));
   }
   WarnWhenBusy();
   if (keep) {

@@ -62,31 +62,41 @@ std::vector<std::string> FfmpegReferenceCommand(const std::vector<std::string>& 
                                                 const std::string& out, const ProjectShape& shape, bool lossless) {
   const double fade = kCrossfadeMs / 1000.0;
   std::string graph;
-  char step[160];
-  std::string last = "0:v";
-  for (int j = 1; j < shape.clips; ++j) {
-    std::snprintf(step, sizeof step, "[%s][%d:v]xfade=transition=fade:duration=%g:offset=%g[v%d];", last.c_str(), j, fade,
-                  (kClipStepMs * j) / 1000.0, j);
+  char step[200];
+  // The cross-fades mix plane by plane: xfade takes no 4:2:0 pictures, and
+  // the 4:4:4 round trip FFmpeg would insert for it filters the chroma, which
+  // is no part of the composition.
+  const char* planes[] = {"y", "u", "v"};
+  std::string last[3];
+  for (int j = 0; j < shape.clips; ++j) {
+    std::snprintf(step, sizeof step, "[%d:v]extractplanes=y+u+v[p%dy][p%du][p%dv];", j, j, j, j);
     graph += step;
-    std::snprintf(step, sizeof step, "v%d", j);
-    last = step;
   }
-  std::snprintf(step, sizeof step, "]drawtext=fontsize=%ld:fontcolor=white:x=%ld-text_w/2:y=%ld-text_h/2:fontfile='",
+  for (int c = 0; c < 3; ++c) last[c] = std::string("p0") + planes[c];
+  for (int j = 1; j < shape.clips; ++j)
+    for (int c = 0; c < 3; ++c) {
+      std::snprintf(step, sizeof step, "[%s][p%d%s]xfade=transition=fade:duration=%g:offset=%g[x%d%s];", last[c].c_str(), j,
+                    planes[c], fade, (kClipStepMs * j) / 1000.0, j, planes[c]);
+      graph += step;
+      last[c] = "x" + std::to_string(j) + planes[c];
+    }
+  graph += "[" + last[0] + "][" + last[1] + "][" + last[2] + "]mergeplanes=0x001020:yuv420p,";
+  std::snprintf(step, sizeof step, "drawtext=fontsize=%ld:fontcolor=white:x=%ld-text_w/2:y=%ld-text_h/2:fontfile='",
                 caption.font_size, caption.centre_x, caption.centre_y);
-  graph.append("[").append(last).append(step).append(FontFile());
+  graph.append(step).append(FontFile());
   graph.append("':text='").append(caption.text).append("',format=yuv420p[v];");
-  last = "0:a";
+  std::string sound = "0:a";
   for (int j = 1; j < shape.clips; ++j) {
-    std::snprintf(step, sizeof step, "[%s][%d:a]acrossfade=d=%g[a%d]%s", last.c_str(), j, fade, j,
+    std::snprintf(step, sizeof step, "[%s][%d:a]acrossfade=d=%g[a%d]%s", sound.c_str(), j, fade, j,
                   j + 1 < shape.clips ? ";" : "");
     graph += step;
     std::snprintf(step, sizeof step, "a%d", j);
-    last = step;
+    sound = step;
   }
   std::vector<std::string> argv{"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y"};
   for (const auto& clip : clips) argv.insert(argv.end(), {"-i", clip});
   const std::string gop = std::to_string(int(kSecondsPerKeyframe * kFrameRate));
-  argv.insert(argv.end(), {"-filter_complex", graph, "-map", "[v]", "-map", "[" + last + "]", "-s",
+  argv.insert(argv.end(), {"-filter_complex", graph, "-map", "[v]", "-map", "[" + sound + "]", "-s",
                            std::to_string(shape.width) + "x" + std::to_string(shape.height), "-r", "30", "-c:v",
                            "libx264"});
   if (lossless)

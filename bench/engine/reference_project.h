@@ -55,7 +55,8 @@ std::vector<std::string> MakeReferenceClips(const std::string& folder, const Pro
 
 // The same composition (crossfades of picture and sound, the caption) made by
 // one ffmpeg command with libx264 and AAC at the export settings; `lossless`
-// encodes the picture losslessly instead (the reference for PSNR).
+// encodes the picture losslessly instead (the reference for PSNR). The
+// pictures cross-fade plane by plane, so that their chroma is not filtered.
 std::vector<std::string> FfmpegReferenceCommand(const std::vector<std::string>& clips, const Caption& caption,
                                                 const std::string& out, const ProjectShape& shape = {},
                                                 bool lossless = false);
