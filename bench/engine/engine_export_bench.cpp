@@ -5,9 +5,17 @@
 // then polling the position against the duration until the end, and Stop.
 // The same composition is then made by one ffmpeg command (xfade, acrossfade,
 // drawtext, libx264 + AAC at the same rates, key-frame interval, encoder
-// preset and size) and, when installed, by melt. Prints the wall times and
-// the ratios; goals: engine at most 1.25 x ffmpeg, and faster than melt.
+// preset and size) and, when installed, by melt. The project also runs at
+// 1080p and with twelve clips. Each side runs three times, alternating with
+// the others; the best run counts. Prints the wall times, the ratios (goals:
+// engine at most 1.0 x ffmpeg, and 1.3 x faster than melt), the peak memory
+// of both, and the PSNR of both outputs against a lossless render of the
+// composition (goal: the engine within 1 dB of ffmpeg), judged outside the
+// caption's rows, since FFmpeg's drawtext and the caption plug-in draw text
+// differently. Warns when the load average says the machine is busy, which
+// makes the ratios untrustworthy.
 // An optional argument names a folder that keeps the written files to look at.
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,10 +37,14 @@ using namespace vs::bench;
 
 constexpr long kOutputBuffering = 30;
 constexpr int kPollMs = 5;
-constexpr double kEncodeLimitSeconds = 40;
-constexpr int kRounds = 2;  // each side runs twice, alternating with the others; its faster run counts
+constexpr double kEncodeLimitSecondsPerProjectSecond = 4;  // a generous bound: a hang, not a slow run
+constexpr int kRounds = 3;  // each side runs three times, alternating with the others; its fastest run counts
 
-const Caption kCaption{"Vistrel benchmark", 48, kWidth / 2, kHeight - 120};
+Caption CaptionFor(const ProjectShape& shape) {
+  Caption caption{"Vistrel benchmark", 48 * shape.height / kHeight, shape.width / 2, shape.height - shape.height / 6};
+  caption.end = shape.ProjectMs();
+  return caption;
+}
 
 struct EngineTimes {
   double total = 0;  // InitSetting to the return of Stop
@@ -42,6 +54,7 @@ struct EngineTimes {
 // Polls as the export page does: until the position reaches the duration,
 // or comes back to 0 after moving. False (recorded) when it never gets there.
 bool WaitForEnd(EditorClient& editor) {
+  double limit = 40;
   LONG duration = 0, position = 0;
   bool moved = false;
   const auto start = Clock::now();
@@ -51,17 +64,18 @@ bool WaitForEnd(EditorClient& editor) {
     if (duration > 0 && position >= duration) return true;
     if (moved && position == 0) return true;
     moved = moved || position > 0;
-    if (SecondsSince(start) > kEncodeLimitSeconds) {
+    if (duration > 0) limit = std::max(40.0, kEncodeLimitSecondsPerProjectSecond * duration / 1000.0);
+    if (SecondsSince(start) > limit) {
       return editor.Expect("get_CurrentPosition: " + std::to_string(position) + " ms of the duration's " +
-                               std::to_string(duration) + " ms after " + std::to_string(int(kEncodeLimitSeconds)) + " s",
+                               std::to_string(duration) + " ms after " + std::to_string(int(limit)) + " s",
                            false);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
   }
 }
 
-bool ExportThroughEngine(EditorClient& editor, const std::vector<std::string>& clips, const std::string& out,
-                         EngineTimes* times) {
+bool ExportThroughEngine(EditorClient& editor, const ProjectShape& shape, const std::vector<std::string>& clips,
+                         const std::string& out, EngineTimes* times) {
   INT r = 0;
   const auto start = Clock::now();
   if (!editor.Check("InitSetting", editor->InitSetting(&r), &r)) return false;
@@ -73,10 +87,11 @@ bool ExportThroughEngine(EditorClient& editor, const std::vector<std::string>& c
   if (!editor.Check("SetVideoEncoder(H264)", editor->SetVideoEncoder(h264.Get(), &r), &r)) return false;
   vs::Bstr path(out);
   if (!editor.Check("InitEncoding",
-                    editor->InitEncoding(path.Get(), kFrameRate, kWidth, kHeight, kSampleRate, 2, 16, kOutputBuffering, &r),
+                    editor->InitEncoding(path.Get(), kFrameRate, shape.width, shape.height, kSampleRate, 2, 16,
+                                         kOutputBuffering, &r),
                     &r))
     return false;
-  if (!DescribeProject(editor, clips, {kCaption})) return false;
+  if (!DescribeProject(editor, clips, {CaptionFor(shape)}, shape)) return false;
   const auto build = Clock::now();
   if (!editor.Check("SetTimeline", editor->SetTimeline(&r), &r)) return false;
   if (!editor.Check("SetMP4Encoding", editor->SetMP4Encoding(&r), &r)) return false;
@@ -92,35 +107,83 @@ bool ExportThroughEngine(EditorClient& editor, const std::vector<std::string>& c
 
 // The same composition with melt: dissolves with audio mixing between the
 // clips, a text filter on the track, the same encoder settings.
-std::vector<std::string> MeltCommand(const std::vector<std::string>& clips, const std::string& out) {
+std::vector<std::string> MeltCommand(const ProjectShape& shape, const std::vector<std::string>& clips,
+                                     const std::string& out) {
+  const Caption caption = CaptionFor(shape);
   const std::string frames = std::to_string(int(kClipMs / 1000.0 * kFrameRate) - 1);
   const std::string mix = std::to_string(int(kCrossfadeMs / 1000.0 * kFrameRate));
   std::vector<std::string> argv{"melt", "-silent"};
-  for (int j = 0; j < kClipCount; ++j) {
+  for (int j = 0; j < shape.clips; ++j) {
     argv.insert(argv.end(), {clips[j], "in=0", "out=" + frames});
     if (j > 0) argv.insert(argv.end(), {"-mix", mix, "-mixer", "luma", "-mixer", "mix:-1"});
   }
   const int threads = UsableCores();
   argv.insert(argv.end(),
-              {"-filter", "dynamictext:" + kCaption.text, "family=Arial", "size=" + std::to_string(kCaption.font_size),
+              {"-filter", "dynamictext:" + caption.text, "family=Arial", "size=" + std::to_string(caption.font_size),
                "fgcolour=white", "halign=centre", "valign=bottom", "-consumer", "avformat:" + out, "vcodec=libx264",
                "preset=veryfast", "tune=zerolatency", "vprofile=main", "bf=0",
                "g=" + std::to_string(int(kSecondsPerKeyframe * kFrameRate)), "vb=" + std::to_string(kVideoKBitrate) + "k",
-               "acodec=aac", "ab=" + std::to_string(kAudioKBitrate) + "k", "width=" + std::to_string(kWidth),
-               "height=" + std::to_string(kHeight), "frame_rate_num=30", "frame_rate_den=1",
+               "acodec=aac", "ab=" + std::to_string(kAudioKBitrate) + "k", "width=" + std::to_string(shape.width),
+               "height=" + std::to_string(shape.height), "frame_rate_num=30", "frame_rate_den=1",
                "frequency=" + std::to_string(kSampleRate), "channels=2", "real_time=-" + std::to_string(threads)});
   return argv;
 }
 
-void PrintProbe(const char* who, const std::string& file, bool check) {
+void PrintProbe(const char* who, const std::string& file, const ProjectShape& shape, bool check) {
   ProbedFile probed = Probe(file);
   std::printf("%s output: %s\n", who, probed.Describe().c_str());
   if (!check) return;
-  const bool good = probed.ok && probed.duration > kProjectMs / 1000.0 - 0.2 && probed.duration < kProjectMs / 1000.0 + 0.2 &&
-                    probed.width == kWidth && probed.height == kHeight && probed.video_codec == "h264" &&
-                    probed.audio_codec == "aac";
-  std::printf("%s output check (%.0f s, %dx%d, h264+aac): %s\n", who, kProjectMs / 1000.0, kWidth, kHeight,
+  const double seconds = shape.ProjectMs() / 1000.0;
+  const bool good = probed.ok && probed.duration > seconds - 0.2 && probed.duration < seconds + 0.2 &&
+                    probed.width == shape.width && probed.height == shape.height && probed.video_codec == "h264" &&
+                    probed.audio_codec == "aac" && probed.frame_rate == "30/1";
+  std::printf("%s output check (%.0f s, %dx%d, 30/1 fps, h264+aac): %s\n", who, seconds, shape.width, shape.height,
               good ? "ok" : "FAILED");
+}
+
+// The average PSNR of a file's picture against a reference, as FFmpeg's psnr
+// filter measures it; negative when it could not be measured. With `band`
+// (first row, rows), those rows are left out of both pictures.
+double Psnr(const std::string& file, const std::string& reference, int band_top = 0, int band_rows = 0) {
+  std::string graph = "[0:v][1:v]psnr";
+  if (band_rows > 0) {
+    char cut[400];
+    const char* both[] = {"0", "1"};
+    graph.clear();
+    for (const char* side : both) {
+      std::snprintf(cut, sizeof cut,
+                    "[%s:v]split[%st][%sb];[%st]crop=iw:%d:0:0[%sa];[%sb]crop=iw:ih-%d:0:%d[%sc];[%sa][%sc]vstack[%s];",
+                    side, side, side, side, band_top, side, side, band_top + band_rows, band_top + band_rows, side, side,
+                    side, side);
+      graph += cut;
+    }
+    graph += "[0][1]psnr";
+  }
+  vs::ProgramResult r = vs::RunProgram({"ffmpeg", "-nostdin", "-hide_banner", "-i", file, "-i", reference, "-lavfi", graph,
+                                        "-f", "null", "-"});
+  const auto at = r.output.rfind("average:");
+  return r.exit_code == 0 && at != std::string::npos ? std::atof(r.output.c_str() + at + 8) : -1;
+}
+
+// The peak memory of an ffmpeg run with -benchmark, from its own report.
+long FfmpegPeakKb(const std::string& output) {
+  const auto at = output.rfind("maxrss=");
+  return at == std::string::npos ? -1 : std::atol(output.c_str() + at + 7);
+}
+
+long OwnPeakKb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// A busy machine slows both sides unevenly: the 1-minute load average above a
+// quarter of the cores is reported.
+void WarnWhenBusy() {
+  const double load = std::atof(LoadAverage().c_str());
+  if (load > UsableCores() / 4.0)
+    std::printf("WARNING: the machine is busy (load average %.2f on %d cores): the ratios below cannot be trusted\n",
+                load, UsableCores());
 }
 
 // Best time of one side over the rounds; a side that fails once is out.
@@ -146,74 +209,113 @@ void PrintRatio(const Side& engine, const Side& other, double goal, bool inclusi
   std::printf("ratio engine/%s: %.2f (goal %s %.2f): %s\n", other.name, ratio, inclusive ? "at most" : "below", goal,
               met ? "met" : "not met");
 }
+
+// One shape of the project, all sides, alternating; false when the engine failed.
+bool RunShape(EditorClient& editor, const ProjectShape& shape, const vs::TempFolder& folder, bool melt_installed,
+              const char* keep) {
+  const std::vector<std::string> clips = MakeReferenceClips(folder.Path(), shape);
+  if (clips.empty()) return false;
+  const Caption caption = CaptionFor(shape);
+  std::printf("\n== %d clips of %.0f s at %dx%d %.0f fps, %d crossfades of %.0f s, one caption; %.0f s\n", shape.clips,
+              kClipMs / 1000.0, shape.width, shape.height, kFrameRate, shape.clips - 1, kCrossfadeMs / 1000.0,
+              shape.ProjectMs() / 1000.0);
+  std::printf("load average %s on %d usable cores\n", LoadAverage().c_str(), UsableCores());
+  WarnWhenBusy();
+  Side engine{"engine (timeline interface)"}, ffmpeg{"ffmpeg"}, melt{"melt"};
+  melt.ok = melt_installed;
+  const std::string tag = std::to_string(shape.width) + "_" + std::to_string(shape.clips);
+  const std::string engine_out = folder.File("engine_" + tag + ".mp4"), ffmpeg_out = folder.File("ffmpeg_" + tag + ".mp4"),
+                    melt_out = folder.File("melt_" + tag + ".mp4"), lossless = folder.File("lossless_" + tag + ".mp4");
+  double build = 0;
+  long ffmpeg_peak = -1, engine_peak = -1;
+  for (int round = 1; round <= kRounds; ++round) {
+    std::printf("round %d (load average %s)\n", round, LoadAverage().c_str());
+    if (engine.ok) {
+      EngineTimes t;
+      const bool exported = ExportThroughEngine(editor, shape, clips, engine_out, &t);
+      engine.Record(exported, t.total, editor.Failure());
+      build = t.build;
+      engine_peak = OwnPeakKb();
+    }
+    if (ffmpeg.ok) {
+      std::vector<std::string> command = FfmpegReferenceCommand(clips, caption, ffmpeg_out, shape);
+      // -benchmark reports the peak memory at the info level.
+      command.insert(command.begin() + 1, "-benchmark");
+      for (auto& arg : command)
+        if (arg == "error") arg = "info";
+      TimedRun run = RunTimed(command);
+      ffmpeg.Record(run.ok, run.seconds, run.output);
+      ffmpeg_peak = std::max(ffmpeg_peak, FfmpegPeakKb(run.output));
+    }
+    if (melt.ok) {
+      TimedRun run = RunTimed(MeltCommand(shape, clips, melt_out));
+      melt.Record(run.ok, run.seconds, run.output);
+    }
+  }
+  if (engine.ok) {
+    std::printf("engine: best %.2f s (SetTimeline + SetMP4Encoding took %.2f s of it)\n", engine.best, build);
+    PrintProbe("engine", engine_out, shape, true);
+  }
+  if (ffmpeg.ok) {
+    std::printf("ffmpeg: best %.2f s\n", ffmpeg.best);
+    PrintProbe("ffmpeg", ffmpeg_out, shape, false);
+  }
+  if (melt.ok) {
+    std::printf("melt: best %.2f s\n", melt.best);
+    PrintProbe("melt", melt_out, shape, false);
+  }
+  PrintRatio(engine, ffmpeg, 1.0, true);
+  PrintRatio(engine, melt, 1.0 / 1.3, true);
+  std::printf("peak memory: engine (this whole process, so far) %ld KiB, ffmpeg %ld KiB\n", engine_peak, ffmpeg_peak);
+  if (engine.ok && ffmpeg.ok && RunTimed(FfmpegReferenceCommand(clips, caption, lossless, shape, true)).ok) {
+    // The caption is drawn by two different text renderers (FFmpeg's drawtext
+    // in the reference, the caption plug-in in the engine): the goal is judged
+    // on the rest of the picture, the whole frame is shown too.
+    const int top = std::max(0L, caption.centre_y - caption.font_size) & ~1;
+    const int rows = (int(caption.font_size) * 2 + 1) & ~1;
+    const double ours = Psnr(engine_out, lossless, top, rows), theirs = Psnr(ffmpeg_out, lossless, top, rows);
+    std::printf("PSNR against a lossless render of the composition, rows %d to %d (the caption) left out: engine %.2f dB, "
+                "ffmpeg %.2f dB (goal: within 1 dB): %s\n",
+                top, top + rows - 1, ours, theirs, ours > 0 && theirs > 0 && ours >= theirs - 1.0 ? "met" : "not met");
+    std::printf("PSNR of the whole frame (captions of two renderers): engine %.2f dB, ffmpeg %.2f dB\n",
+                Psnr(engine_out, lossless), Psnr(ffmpeg_out, lossless));
+  }
+  WarnWhenBusy();
+  if (keep) {
+    std::error_code ec;
+    std::filesystem::create_directories(keep, ec);
+    for (const std::string& file : {engine_out, ffmpeg_out, melt_out, lossless})
+      if (std::filesystem::exists(file))
+        std::filesystem::copy_file(file, std::string(keep) + "/" + std::filesystem::path(file).filename().string(),
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+  }
+  return engine.ok;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
   const auto operands = vs::bench::Operands(
       argc, argv,
       "[folder]\n  Exports the reference project to MP4 through the engine, against ffmpeg (and melt\n"
-      "  when installed); copies the three outputs into folder when one is named.\n",
+      "  when installed) at 720p, 1080p and with twelve clips; copies the outputs and the\n"
+      "  lossless reference into folder when one is named.\n",
       1);
   vs::bench::ScratchFolder folder("vs-engine-export-bench");
   if (!folder.Valid()) return 1;
-  const std::vector<std::string> clips = MakeReferenceClips(folder.Path());
-  if (clips.empty()) return 1;
-  std::printf("reference project: %d clips of %.0f s at %dx%d %.0f fps, %d crossfades of %.0f s, one caption; %.0f s\n",
-              kClipCount, kClipMs / 1000.0, kWidth, kHeight, kFrameRate, kClipCount - 1, kCrossfadeMs / 1000.0,
-              kProjectMs / 1000.0);
   std::printf("settings: H.264 %ld kbit/s, AAC %ld kbit/s, key frame every %ld s; best of %d alternating rounds; %d cores "
-              "usable, load average %s\n",
-              kVideoKBitrate, kAudioKBitrate, kSecondsPerKeyframe, kRounds, UsableCores(), LoadAverage().c_str());
-
+              "usable\n",
+              kVideoKBitrate, kAudioKBitrate, kSecondsPerKeyframe, kRounds, UsableCores());
   EditorClient editor;
-  Side engine{"engine (timeline interface)"}, ffmpeg{"ffmpeg"}, melt{"melt"};
-  engine.ok = editor.Start();
-  if (!engine.ok) std::printf("  %s: FAILED: %s\n", engine.name, editor.Failure().c_str());
-  melt.ok = OnPath("melt");
-  if (!melt.ok) std::printf("melt: not installed, skipped\n");
-  const std::string engine_out = folder.File("engine.mp4"), ffmpeg_out = folder.File("ffmpeg.mp4"),
-                    melt_out = folder.File("melt.mp4");
-  double build = 0;
-  for (int round = 1; round <= kRounds; ++round) {
-    std::printf("round %d\n", round);
-    if (engine.ok) {
-      EngineTimes t;
-      const bool exported = ExportThroughEngine(editor, clips, engine_out, &t);
-      engine.Record(exported, t.total, editor.Failure());
-      build = t.build;
-    }
-    if (ffmpeg.ok) {
-      TimedRun run = RunTimed(FfmpegReferenceCommand(clips, kCaption, ffmpeg_out));
-      ffmpeg.Record(run.ok, run.seconds, run.output);
-    }
-    if (melt.ok) {
-      TimedRun run = RunTimed(MeltCommand(clips, melt_out));
-      melt.Record(run.ok, run.seconds, run.output);
-    }
+  if (!editor.Start()) {
+    std::printf("engine: FAILED: %s\n", editor.Failure().c_str());
+    return 2;
   }
+  const bool melt = OnPath("melt");
+  if (!melt) std::printf("melt: not installed, skipped\n");
+  bool ok = true;
+  // Growing memory, so that the process's peak after each shape is that shape's.
+  for (const ProjectShape& shape : {ProjectShape{}, ProjectShape{kWidth, kHeight, 12}, ProjectShape{1920, 1080, kClipCount}})
+    ok = RunShape(editor, shape, folder, melt, operands.empty() ? nullptr : operands[0].c_str()) && ok;
   editor.Release();
-
-  if (engine.ok) {
-    std::printf("engine: best %.2f s (SetTimeline + SetMP4Encoding took %.2f s of it)\n", engine.best, build);
-    PrintProbe("engine", engine_out, true);
-  }
-  if (ffmpeg.ok) {
-    std::printf("ffmpeg: best %.2f s\n", ffmpeg.best);
-    PrintProbe("ffmpeg", ffmpeg_out, false);
-  }
-  if (melt.ok) {
-    std::printf("melt: best %.2f s\n", melt.best);
-    PrintProbe("melt", melt_out, false);
-  }
-  PrintRatio(engine, ffmpeg, 1.25, true);
-  PrintRatio(engine, melt, 1.0, false);
-  if (!operands.empty()) {
-    std::error_code ec;
-    std::filesystem::create_directories(operands[0], ec);
-    for (const std::string& file : {engine_out, ffmpeg_out, melt_out})
-      if (std::filesystem::exists(file))
-        std::filesystem::copy_file(file, operands[0] + "/" + std::filesystem::path(file).filename().string(),
-                                   std::filesystem::copy_options::overwrite_existing, ec);
-  }
-  return engine.ok ? 0 : 2;
+  return ok ? 0 : 2;
 }

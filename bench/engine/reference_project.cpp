@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "base/run_program.h"
 #include "base/utf.h"
@@ -28,14 +29,22 @@ std::string FontFile() {
 long ClipEnd(int j) { return ClipStart(j) + kClipMs; }
 }  // namespace
 
-std::vector<std::string> MakeReferenceClips(const std::string& folder) {
-  const char* pictures[kClipCount] = {"testsrc2", "smptehdbars", "testsrc"};
-  const int tones[kClipCount] = {330, 440, 550};
+std::vector<std::string> MakeReferenceClips(const std::string& folder, const ProjectShape& shape) {
+  const char* pictures[] = {"testsrc2", "smptehdbars", "testsrc"};
+  const int tones[] = {330, 440, 550};
   std::vector<std::string> clips;
-  for (int j = 0; j < kClipCount; ++j) {
-    const std::string path = folder + "/clip" + std::to_string(j) + ".mp4";
-    const std::string picture = std::string(pictures[j]) + "=s=" + std::to_string(kWidth) + "x" +
-                                std::to_string(kHeight) + ":r=30:d=4";
+  for (int j = 0; j < shape.clips; ++j) {
+    const std::string path = folder + "/clip" + std::to_string(shape.width) + "_" + std::to_string(j) + ".mp4";
+    if (j >= 3) {  // the patterns repeat: so do the files
+      const std::string same = clips[std::size_t(j % 3)];
+      std::error_code ec;
+      std::filesystem::copy_file(same, path, std::filesystem::copy_options::overwrite_existing, ec);
+      if (ec) return {};
+      clips.push_back(path);
+      continue;
+    }
+    const std::string picture = std::string(pictures[j]) + "=s=" + std::to_string(shape.width) + "x" +
+                                std::to_string(shape.height) + ":r=30:d=4";
     const std::string tone = "sine=f=" + std::to_string(tones[j]) + ":d=4:r=44100";
     TimedRun made = RunTimed({"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
                               picture, "-f", "lavfi", "-i", tone, "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt",
@@ -50,46 +59,62 @@ std::vector<std::string> MakeReferenceClips(const std::string& folder) {
 }
 
 std::vector<std::string> FfmpegReferenceCommand(const std::vector<std::string>& clips, const Caption& caption,
-                                                const std::string& out) {
+                                                const std::string& out, const ProjectShape& shape, bool lossless) {
   const double fade = kCrossfadeMs / 1000.0;
   std::string graph;
-  char step[160];
-  std::string last = "0:v";
-  for (int j = 1; j < kClipCount; ++j) {
-    std::snprintf(step, sizeof step, "[%s][%d:v]xfade=transition=fade:duration=%g:offset=%g[v%d];", last.c_str(), j, fade,
-                  (kClipStepMs * j) / 1000.0, j);
+  char step[200];
+  // The cross-fades mix plane by plane: xfade takes no 4:2:0 pictures, and
+  // the 4:4:4 round trip FFmpeg would insert for it filters the chroma, which
+  // is no part of the composition.
+  const char* planes[] = {"y", "u", "v"};
+  std::string last[3];
+  for (int j = 0; j < shape.clips; ++j) {
+    std::snprintf(step, sizeof step, "[%d:v]extractplanes=y+u+v[p%dy][p%du][p%dv];", j, j, j, j);
     graph += step;
-    std::snprintf(step, sizeof step, "v%d", j);
-    last = step;
   }
-  std::snprintf(step, sizeof step, "]drawtext=fontsize=%ld:fontcolor=white:x=%ld-text_w/2:y=%ld-text_h/2:fontfile='",
+  for (int c = 0; c < 3; ++c) last[c] = std::string("p0") + planes[c];
+  for (int j = 1; j < shape.clips; ++j)
+    for (int c = 0; c < 3; ++c) {
+      std::snprintf(step, sizeof step, "[%s][p%d%s]xfade=transition=fade:duration=%g:offset=%g[x%d%s];", last[c].c_str(), j,
+                    planes[c], fade, (kClipStepMs * j) / 1000.0, j, planes[c]);
+      graph += step;
+      last[c] = "x" + std::to_string(j) + planes[c];
+    }
+  graph += "[" + last[0] + "][" + last[1] + "][" + last[2] + "]mergeplanes=0x001020:yuv420p,";
+  std::snprintf(step, sizeof step, "drawtext=fontsize=%ld:fontcolor=white:x=%ld-text_w/2:y=%ld-text_h/2:fontfile='",
                 caption.font_size, caption.centre_x, caption.centre_y);
-  graph.append("[").append(last).append(step).append(FontFile());
+  graph.append(step).append(FontFile());
   graph.append("':text='").append(caption.text).append("',format=yuv420p[v];");
-  last = "0:a";
-  for (int j = 1; j < kClipCount; ++j) {
-    std::snprintf(step, sizeof step, "[%s][%d:a]acrossfade=d=%g[a%d]%s", last.c_str(), j, fade, j,
-                  j + 1 < kClipCount ? ";" : "");
+  std::string sound = "0:a";
+  for (int j = 1; j < shape.clips; ++j) {
+    std::snprintf(step, sizeof step, "[%s][%d:a]acrossfade=d=%g[a%d]%s", sound.c_str(), j, fade, j,
+                  j + 1 < shape.clips ? ";" : "");
     graph += step;
     std::snprintf(step, sizeof step, "a%d", j);
-    last = step;
+    sound = step;
   }
   std::vector<std::string> argv{"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y"};
   for (const auto& clip : clips) argv.insert(argv.end(), {"-i", clip});
   const std::string gop = std::to_string(int(kSecondsPerKeyframe * kFrameRate));
-  argv.insert(argv.end(), {"-filter_complex", graph, "-map", "[v]", "-map", "[" + last + "]", "-s",
-                           std::to_string(kWidth) + "x" + std::to_string(kHeight), "-r", "30", "-c:v", "libx264",
-                           "-preset", "veryfast", "-tune", "zerolatency", "-profile:v", "main", "-bf", "0", "-g", gop,
-                           "-b:v", std::to_string(kVideoKBitrate) + "k", "-c:a", "aac", "-b:a",
-                           std::to_string(kAudioKBitrate) + "k", "-ar", std::to_string(kSampleRate), "-ac", "2", out});
+  argv.insert(argv.end(), {"-filter_complex", graph, "-map", "[v]", "-map", "[" + sound + "]", "-s",
+                           std::to_string(shape.width) + "x" + std::to_string(shape.height), "-r", "30", "-c:v",
+                           "libx264"});
+  if (lossless)
+    argv.insert(argv.end(), {"-preset", "ultrafast", "-qp", "0"});
+  else
+    argv.insert(argv.end(), {"-preset", "veryfast", "-tune", "zerolatency", "-profile:v", "main", "-bf", "0", "-g", gop,
+                             "-b:v", std::to_string(kVideoKBitrate) + "k"});
+  argv.insert(argv.end(), {"-c:a", "aac", "-b:a", std::to_string(kAudioKBitrate) + "k", "-ar",
+                           std::to_string(kSampleRate), "-ac", "2", out});
   return argv;
 }
 
-bool DescribeProject(EditorClient& editor, const std::vector<std::string>& clips, const std::vector<Caption>& captions) {
+bool DescribeProject(EditorClient& editor, const std::vector<std::string>& clips, const std::vector<Caption>& captions,
+                     const ProjectShape& shape) {
   INT added = 0;
   LONG placed = 0;
   // One main clip per video track, its sound on the audio track of the same number.
-  for (int j = 0; j < kClipCount; ++j) {
+  for (int j = 0; j < shape.clips; ++j) {
     Bstr path(clips[j]);
     const std::string which = "(clip " + std::to_string(j) + ")";
     if (!editor.Check("AddVideoSourceFile" + which,
@@ -103,7 +128,7 @@ bool DescribeProject(EditorClient& editor, const std::vector<std::string>& clips
   }
   // The crossfade that joins clip j to clip j + 1 lies on track j + 1 over their overlap.
   Bstr no_name(u"");
-  for (int j = 0; j + 1 < kClipCount; ++j) {
+  for (int j = 0; j + 1 < shape.clips; ++j) {
     if (!editor.Check("AddTransition(" + std::to_string(j) + ")",
                       editor->AddTransition(j, 0, j + 1, 2, ClipStart(j + 1), ClipEnd(j), &kFade, no_name.Get(), 0.0, &placed),
                       &placed))
@@ -114,7 +139,7 @@ bool DescribeProject(EditorClient& editor, const std::vector<std::string>& clips
   int number = 0;
   for (const Caption& c : captions) {
     Bstr text(c.text);
-    for (int j = 0; j < kClipCount; ++j) {
+    for (int j = 0; j < shape.clips; ++j) {
       const long start = std::max(c.start, ClipStart(j)), end = std::min(c.end, ClipEnd(j));
       if (start >= end) continue;
       if (!editor.Check("AddGlyphora(" + std::to_string(number) + ")",

@@ -38,17 +38,32 @@ struct Caption {
   long end = kProjectMs;
 };
 
-// Writes clip0.mp4 .. clip2.mp4 into folder (libx264 + AAC, 44.1 kHz stereo)
-// and returns their paths; empty, with ffmpeg's message on stderr, on failure.
-std::vector<std::string> MakeReferenceClips(const std::string& folder);
+// The size of the project: its frame size and how many clips it chains (the
+// reference project by default; the export benchmark also runs 1080p and
+// twelve clips).
+struct ProjectShape {
+  int width = kWidth;
+  int height = kHeight;
+  int clips = kClipCount;
+  long ProjectMs() const { return kClipStepMs * (clips - 1) + kClipMs; }
+};
+
+// Writes clip<W>_0.mp4 .. into folder (libx264 + AAC, 44.1 kHz stereo; the
+// pictures cycle through three test patterns) and returns their paths; empty,
+// with ffmpeg's message on stderr, on failure.
+std::vector<std::string> MakeReferenceClips(const std::string& folder, const ProjectShape& shape = {});
 
 // The same composition (crossfades of picture and sound, the caption) made by
-// one ffmpeg command with libx264 and AAC at the export settings.
+// one ffmpeg command with libx264 and AAC at the export settings; `lossless`
+// encodes the picture losslessly instead (the reference for PSNR). The
+// pictures cross-fade plane by plane, so that their chroma is not filtered.
 std::vector<std::string> FfmpegReferenceCommand(const std::vector<std::string>& clips, const Caption& caption,
-                                                const std::string& out);
+                                                const std::string& out, const ProjectShape& shape = {},
+                                                bool lossless = false);
 
 // Adds the clips, their sound, the crossfades and the captions to the editor's
 // model; false at the first refused call (recorded in the client).
-bool DescribeProject(EditorClient& editor, const std::vector<std::string>& clips, const std::vector<Caption>& captions);
+bool DescribeProject(EditorClient& editor, const std::vector<std::string>& clips, const std::vector<Caption>& captions,
+                     const ProjectShape& shape = {});
 
 }  // namespace vs::bench

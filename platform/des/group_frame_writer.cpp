@@ -120,6 +120,46 @@ void GroupFrameWriter::Write(const DXFrame& frame, std::uint8_t* out) {
   }
 }
 
+bool GroupFrameWriter::KeepsPlanes() const { return IsYuv(delivery_); }
+
+void GroupFrameWriter::WriteKeeping(const DXFrame& frame, const std::uint8_t* planes, const DXFrame& base,
+                                    std::uint8_t* out) {
+  Write(frame, out);
+  if (!KeepsPlanes() || frame.width != width_ || frame.height != height_ || base.width != width_ ||
+      base.height != height_ || width_ == 0 || height_ == 0)
+    return;
+  // Both buffers have the delivered layout: the same offsets address the same samples.
+  const dshow::PictureView kept = Planes(const_cast<std::uint8_t*>(planes));
+  std::uint8_t* const luma = out + (kept.data[0] - planes);
+  std::uint8_t* const chroma_u = out + (kept.data[1] - planes);
+  std::uint8_t* const chroma_v = out + (kept.data[2] - planes);
+  const LONG chroma_width = (width_ + 1) / 2;
+  ForEachRowBand((height_ + 1) / 2, std::size_t(width_) * 16, [&](int first, int end) {
+    for (int cy = first; cy < end; ++cy) {
+      const LONG y0 = 2 * cy, y1 = std::min<LONG>(y0 + 1, height_ - 1);
+      const std::uint32_t *f0 = frame.Row(y0), *f1 = frame.Row(y1), *b0 = base.Row(y0), *b1 = base.Row(y1);
+      std::uint8_t* luma0 = luma + std::ptrdiff_t(y0) * kept.linesize[0];
+      std::uint8_t* luma1 = luma + std::ptrdiff_t(y1) * kept.linesize[0];
+      const std::uint8_t* kept0 = kept.data[0] + std::ptrdiff_t(y0) * kept.linesize[0];
+      const std::uint8_t* kept1 = kept.data[0] + std::ptrdiff_t(y1) * kept.linesize[0];
+      const std::ptrdiff_t chroma_row = std::ptrdiff_t(cy) * kept.linesize[1];
+      for (LONG cx = 0; cx < chroma_width; ++cx) {
+        const LONG x0 = 2 * cx, x1 = std::min<LONG>(x0 + 1, width_ - 1);
+        const bool same00 = f0[x0] == b0[x0], same01 = f0[x1] == b0[x1];
+        const bool same10 = f1[x0] == b1[x0], same11 = f1[x1] == b1[x1];
+        if (same00) luma0[x0] = kept0[x0];
+        if (same01) luma0[x1] = kept0[x1];
+        if (same10) luma1[x0] = kept1[x0];
+        if (same11) luma1[x1] = kept1[x1];
+        if (same00 && same01 && same10 && same11) {
+          chroma_u[chroma_row + cx] = kept.data[1][chroma_row + cx];
+          chroma_v[chroma_row + cx] = kept.data[2][chroma_row + cx];
+        }
+      }
+    }
+  });
+}
+
 bool GroupFrameWriter::TakesStraight(const Picture& picture) const {
   const AVPixelFormat format = static_cast<AVPixelFormat>(picture.format);
   const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(format);

@@ -34,6 +34,13 @@ class GroupFrameWriter {
 
   // A composed frame of the writer's size into `out` (FrameBytes long).
   void Write(const DXFrame& frame, std::uint8_t* out);
+  // Whether it delivers YUV planes, which a composition can keep beside its
+  // frames (see WriteKeeping).
+  bool KeepsPlanes() const;
+  // A composed frame, except where it equals `base`: there the delivered
+  // `planes` (FrameBytes long, the frame's origin) go out, luma pixel by
+  // pixel and chroma where all pixels of its block are unchanged.
+  void WriteKeeping(const DXFrame& frame, const std::uint8_t* planes, const DXFrame& base, std::uint8_t* out);
   // Whether `picture` may go out straight: it has no alpha, and it keeps
   // its looks (YUV of the output's matrix into YUV, anything into RGB24 or
   // RGB32).

@@ -30,6 +30,7 @@ struct TransformPlan {
   ComPtr<IDXEffect> effect;
   bool failed = false;
   bool in_place = false;  // it may write its output over its first input
+  ComPtr<IDXChannelMix> mix;  // offered by a transform that mixes channel by channel
   bool properties_set = false;
   bool animated = false;  // some property has values at more than one time
 
@@ -68,6 +69,16 @@ struct SourcePlan {
   REFERENCE_TIME MediaTimeAt(REFERENCE_TIME t) const;
 };
 
+// The YUV planes a layer's frame was drawn from (in the output's delivered
+// layout), with the RGB frame they gave before any effect: wherever the
+// finished frame still equals that RGB frame, the planes go out instead, so
+// a picture keeps the colours RGB cannot hold (decoded YUV often lies
+// outside the RGB range) and makes no round trip.
+struct PlanesTwin {
+  std::vector<std::uint8_t> planes;
+  FrameBuffer base;
+};
+
 struct LayerPlan {
   bool is_track = false;
   std::vector<SourcePlan> sources;  // tracks, by start time
@@ -76,6 +87,7 @@ struct LayerPlan {
   std::vector<TransformPlan> transitions;  // by start time
   // Run-time scratch frames of the group size.
   FrameBuffer content, scratch;
+  PlanesTwin twin;
 };
 
 struct GroupPlan {

@@ -174,7 +174,10 @@ bool CGroupOutputPin::MakeFrame(LONGLONG n, std::uint8_t* out) {
     if (writer_->WritePicture(*frame.picture, frame.window, out)) return true;
     frame = video_->Render(moment);  // composed after all (the readers stay where they are)
   }
-  writer_->Write(*frame.frame, out);
+  if (frame.twin)
+    writer_->WriteKeeping(*frame.frame, frame.twin->planes.data(), frame.twin->base.Frame(), out);
+  else
+    writer_->Write(*frame.frame, out);
   return true;
 }
 

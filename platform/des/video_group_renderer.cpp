@@ -35,8 +35,9 @@ DXFrame& VideoGroupRenderer::Spare(LayerPlan& layer, const DXFrame* busy) {
   return busy && busy->data == content.data ? Ready(layer.scratch) : content;
 }
 
-RenderedFrame VideoGroupRenderer::Render(const FrameMoment& m, const GroupFrameWriter* straight) {
+RenderedFrame VideoGroupRenderer::Render(const FrameMoment& m, GroupFrameWriter* straight) {
   RenderedFrame result;
+  planes_writer_ = straight && straight->KeepsPlanes() ? straight : nullptr;
   SourcePlan* lone = straight ? LoneSource(plan_.root, m.pick) : nullptr;
   if (lone && SourcePicture(*lone, m.pick, &lone_picture_) && straight->TakesStraight(lone_picture_)) {
     const Placement place = PlacePicture(lone_picture_, Width(), Height(), lone->stretch_mode);
@@ -46,7 +47,9 @@ RenderedFrame VideoGroupRenderer::Render(const FrameMoment& m, const GroupFrameW
     }
   }
   if (!result.picture) {
-    result.frame = RenderLayer(plan_.root, m);
+    const LayerFrame composed = RenderLayer(plan_.root, m);
+    result.frame = composed.frame;
+    result.twin = composed.twin;
     if (!result.frame) {
       DXFrame& black = Ready(plan_.root.content);
       FillSolid(black, kOpaqueBlack);
@@ -55,6 +58,7 @@ RenderedFrame VideoGroupRenderer::Render(const FrameMoment& m, const GroupFrameW
   }
   CloseIdleReaders(plan_.root, m.start);
   OpenUpcomingReaders(plan_.root, m.start);
+  planes_writer_ = nullptr;
   return result;
 }
 
@@ -121,15 +125,47 @@ bool VideoGroupRenderer::SourcePicture(SourcePlan& source, REFERENCE_TIME pick, 
   return source.video->PictureAt(source.MediaTimeAt(pick), picture);
 }
 
-bool VideoGroupRenderer::DrawSource(SourcePlan& source, REFERENCE_TIME pick, DXFrame& out) {
+bool VideoGroupRenderer::DrawSource(SourcePlan& source, REFERENCE_TIME pick, DXFrame& out, Picture* picture) {
   if (source.is_color) {
     FillSolid(out, source.color);
     return true;
   }
-  Picture picture;
-  if (!SourcePicture(source, pick, &picture)) return false;
+  if (!SourcePicture(source, pick, picture)) return false;
   if (!source.scaler) source.scaler = std::make_unique<PictureScaler>(fast_);
-  return source.scaler->Draw(picture, source.stretch_mode, out);
+  return source.scaler->Draw(*picture, source.stretch_mode, out);
+}
+
+const PlanesTwin* VideoGroupRenderer::KeepPlanes(LayerPlan& layer, const SourcePlan& source, const Picture& picture,
+                                                 const DXFrame& drawn) {
+  if (!planes_writer_ || source.is_color || picture.width != Width() || picture.height != Height() ||
+      !planes_writer_->TakesStraight(picture))
+    return nullptr;
+  const PixelRect whole{0, 0, Width(), Height()};
+  const Placement place = PlacePicture(picture, Width(), Height(), source.stretch_mode);
+  if (place.dest != whole || place.source != whole) return nullptr;
+  PlanesTwin& twin = layer.twin;
+  twin.planes.resize(planes_writer_->FrameBytes());
+  if (!planes_writer_->WritePicture(picture, whole, twin.planes.data())) return nullptr;
+  CopyFrame(drawn, Ready(twin.base));
+  return &twin;
+}
+
+const PlanesTwin* VideoGroupRenderer::MixPlanes(LayerPlan& layer, TransformPlan& transition, const PlanesTwin* a,
+                                                const PlanesTwin* b) {
+  if (!a || !b || !transition.mix || a->planes.size() != b->planes.size()) return nullptr;
+  // a may be this layer's own twin (a second transition): the mix works in place.
+  PlanesTwin& out = layer.twin;
+  out.planes.resize(a->planes.size());
+  if (FAILED(transition.mix->MixBytes(a->planes.data(), b->planes.data(), out.planes.data(), out.planes.size())))
+    return nullptr;
+  DXFrame& base = Ready(out.base);
+  const std::size_t row = std::size_t(Width()) * 4;
+  for (LONG y = 0; y < Height(); ++y) {
+    const auto* from_a = reinterpret_cast<const BYTE*>(a->base.Frame().Row(y));
+    const auto* from_b = reinterpret_cast<const BYTE*>(b->base.Frame().Row(y));
+    if (FAILED(transition.mix->MixBytes(from_a, from_b, reinterpret_cast<BYTE*>(base.Row(y)), row))) return nullptr;
+  }
+  return &out;
 }
 
 bool VideoGroupRenderer::RunTransform(TransformPlan& tp, const FrameMoment& m, const DXFrame* inputs, ULONG count,
@@ -155,6 +191,7 @@ bool VideoGroupRenderer::RunTransform(TransformPlan& tp, const FrameMoment& m, c
     }
     DWORD flags = 0;
     tp.in_place = SUCCEEDED(tp.transform->GetMiscFlags(&flags)) && (flags & DXTMF_INPLACE_OPERATION);
+    tp.mix = tp.transform.As<IDXChannelMix>();
   }
   // Values at times are applied before every frame; plain values once.
   if (tp.setter && (!tp.properties_set || tp.animated)) tp.setter->SetProps(tp.transform.Get(), m.start - tp.start);
@@ -164,36 +201,39 @@ bool VideoGroupRenderer::RunTransform(TransformPlan& tp, const FrameMoment& m, c
   return true;
 }
 
-DXFrame* VideoGroupRenderer::ApplyEffects(LayerPlan& layer, const FrameMoment& m, DXFrame* frame) {
+VideoGroupRenderer::LayerFrame VideoGroupRenderer::ApplyEffects(LayerPlan& layer, const FrameMoment& m,
+                                                                LayerFrame frame) {
+  // The kept planes stay: the output compares the result with their RGB frame.
   for (auto& effect : layer.effects) {
     if (!effect.VisibleAt(m.pick)) continue;
     // The transform is made on its first run; until then it counts as not in place.
-    DXFrame& out = effect.in_place ? *frame : Spare(layer, frame);
-    if (RunTransform(effect, m, frame, 1, out)) frame = &out;
+    DXFrame& out = effect.in_place ? *frame.frame : Spare(layer, frame.frame);
+    if (RunTransform(effect, m, frame.frame, 1, out)) frame.frame = &out;
   }
   return frame;
 }
 
-DXFrame* VideoGroupRenderer::RenderLayer(LayerPlan& layer, const FrameMoment& m) {
+VideoGroupRenderer::LayerFrame VideoGroupRenderer::RenderLayer(LayerPlan& layer, const FrameMoment& m) {
   if (!layer.is_track) return RenderComposition(layer, m);
   SourcePlan* source = VisibleSource(layer, m.pick);
-  if (!source) return nullptr;
+  if (!source) return {};
   DXFrame& out = Ready(layer.content);
-  if (!DrawSource(*source, m.pick, out)) return nullptr;
-  return ApplyEffects(layer, m, &out);
+  Picture picture;
+  if (!DrawSource(*source, m.pick, out, &picture)) return {};
+  return ApplyEffects(layer, m, {&out, KeepPlanes(layer, *source, picture, out)});
 }
 
-DXFrame* VideoGroupRenderer::RenderComposition(LayerPlan& layer, const FrameMoment& m) {
+VideoGroupRenderer::LayerFrame VideoGroupRenderer::RenderComposition(LayerPlan& layer, const FrameMoment& m) {
   const std::size_t count = layer.children.size();
   // A layer that shows without a transition covers everything below it:
   // the frame starts there.
-  DXFrame* frame = nullptr;
+  LayerFrame frame;
   std::size_t base = count;
   for (std::size_t i = count; i-- > 0;) {
     LayerPlan& child = layer.children[i];
     if (!Shows(child, m.pick) || VisibleTransform(child.transitions, m.pick)) continue;
     frame = RenderLayer(child, m);
-    if (frame) {
+    if (frame.frame) {
       base = i;
       break;
     }
@@ -203,20 +243,20 @@ DXFrame* VideoGroupRenderer::RenderComposition(LayerPlan& layer, const FrameMome
     TransformPlan* transition = VisibleTransform(child.transitions, m.pick);
     if (!transition || !Shows(child, m.pick)) continue;
     // A track with nothing to show leaves what is below it alone.
-    DXFrame* content = RenderLayer(child, m);
-    if (!content) continue;
-    if (!frame) {
-      frame = &Spare(layer, nullptr);
-      FillSolid(*frame, kOpaqueBlack);
+    const LayerFrame content = RenderLayer(child, m);
+    if (!content.frame) continue;
+    if (!frame.frame) {
+      frame = {&Spare(layer, nullptr), nullptr};
+      FillSolid(*frame.frame, kOpaqueBlack);
     }
-    const DXFrame inputs[2] = {*frame, *content};
-    DXFrame& out = transition->in_place ? *frame : Spare(layer, frame);
+    const DXFrame inputs[2] = {*frame.frame, *content.frame};
+    DXFrame& out = transition->in_place ? *frame.frame : Spare(layer, frame.frame);
     if (RunTransform(*transition, m, inputs, 2, out))
-      frame = &out;
+      frame = {&out, MixPlanes(layer, *transition, frame.twin, content.twin)};
     else if (transition->ProgressAt(m.start) >= 0.5f)
       frame = content;
   }
-  return frame ? ApplyEffects(layer, m, frame) : nullptr;
+  return frame.frame ? ApplyEffects(layer, m, frame) : LayerFrame{};
 }
 
 }  // namespace vs::des

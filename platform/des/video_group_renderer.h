@@ -11,7 +11,10 @@
 // topmost layer that shows without a transition. Transforms that can work
 // in place do; the others write into the layer's second buffer. A source
 // that alone makes the frame (no effect, no transition) can be handed out
-// as the decoded picture, for the output to convert once.
+// as the decoded picture, for the output to convert once. A composed frame
+// drawn from one such picture (under a caption, say), or from a cross-fade
+// of two, keeps the YUV planes it came from beside it, so that the output
+// delivers them wherever the composition left the picture as it was.
 #pragma once
 #include "des/frame_timing.h"
 #include "des/render_plan.h"
@@ -24,6 +27,7 @@ class GroupFrameWriter;
 // scaled to the whole frame, is the frame. Valid until the next Render.
 struct RenderedFrame {
   const DXFrame* frame = nullptr;
+  const PlanesTwin* twin = nullptr;  // the planes the frame came from, if kept
   const Picture* picture = nullptr;
   PixelRect window;
 };
@@ -36,23 +40,34 @@ class VideoGroupRenderer {
 
   // Renders the frame of `moment`. With `straight`, a lone source picture
   // that it takes comes back as the picture instead of a composed frame.
-  RenderedFrame Render(const FrameMoment& moment, const GroupFrameWriter* straight = nullptr);
+  RenderedFrame Render(const FrameMoment& moment, GroupFrameWriter* straight = nullptr);
   LONG Width() const { return plan_.format.width; }
   LONG Height() const { return plan_.format.height; }
 
  private:
+  struct LayerFrame {
+    DXFrame* frame = nullptr;
+    const PlanesTwin* twin = nullptr;
+  };
   // The layer's frame at the moment (one of its own buffers or of a child's),
   // null when it shows nothing.
-  DXFrame* RenderLayer(LayerPlan& layer, const FrameMoment& m);
-  DXFrame* RenderComposition(LayerPlan& layer, const FrameMoment& m);
-  DXFrame* ApplyEffects(LayerPlan& layer, const FrameMoment& m, DXFrame* frame);
+  LayerFrame RenderLayer(LayerPlan& layer, const FrameMoment& m);
+  LayerFrame RenderComposition(LayerPlan& layer, const FrameMoment& m);
+  LayerFrame ApplyEffects(LayerPlan& layer, const FrameMoment& m, LayerFrame frame);
+  // The planes of a picture drawn unscaled over the whole frame, kept in the
+  // layer; null when there is no such picture or no output that takes them.
+  const PlanesTwin* KeepPlanes(LayerPlan& layer, const SourcePlan& source, const Picture& picture, const DXFrame& drawn);
+  // The planes of a mix of two frames that both kept theirs, by a transition
+  // that mixes channel by channel; null otherwise.
+  const PlanesTwin* MixPlanes(LayerPlan& layer, TransformPlan& transition, const PlanesTwin* a, const PlanesTwin* b);
   // Whether the layer would show something at the pick (as far as is known
   // before its files are read).
   bool Shows(const LayerPlan& layer, REFERENCE_TIME pick) const;
   // The one file source that makes the layer's frame alone, if any.
   SourcePlan* LoneSource(LayerPlan& layer, REFERENCE_TIME pick);
   bool SourcePicture(SourcePlan& source, REFERENCE_TIME pick, Picture* picture);
-  bool DrawSource(SourcePlan& source, REFERENCE_TIME pick, DXFrame& out);
+  // Draws the source; `picture` receives the file's picture it drew (if any).
+  bool DrawSource(SourcePlan& source, REFERENCE_TIME pick, DXFrame& out, Picture* picture);
   // Starts opening the readers of sources that begin soon after t, so that a
   // clip coming in does not hold up the frame it first shows in.
   void OpenUpcomingReaders(LayerPlan& layer, REFERENCE_TIME t);
@@ -66,6 +81,7 @@ class VideoGroupRenderer {
   GroupPlan& plan_;
   bool fast_;
   Picture lone_picture_;
+  GroupFrameWriter* planes_writer_ = nullptr;  // during Render: the output that keeps planes
 };
 
 }  // namespace vs::des

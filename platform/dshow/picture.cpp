@@ -1,5 +1,7 @@
 #include "dshow/picture.h"
 
+#include <algorithm>
+
 extern "C" {
 #include <libavutil/frame.h>
 #include <libavutil/opt.h>
@@ -116,6 +118,13 @@ bool Point(AVFrame* frame, const PictureView& view) {
 }
 }  // namespace
 
+int PictureScaler::ThreadsFor(int source_rows, int target_rows) const {
+  // FFmpeg's sliced conversion of a picture of a few rows gives rows that
+  // differ from run to run: small pictures are converted on one thread.
+  constexpr int kThreadedRows = 64;
+  return std::min(source_rows, target_rows) >= kThreadedRows ? threads_ : 1;
+}
+
 PictureScaler::~PictureScaler() {
   sws_freeContext(context_);
   av_frame_free(&from_);
@@ -136,7 +145,7 @@ bool PictureScaler::Prepare(const Key& key) {
   av_opt_set_int(context_, "dst_format", key.dst_format, 0);
   const int flags = fast_ ? SWS_BILINEAR : FlagsFor(key.src_format, key.sw, key.sh, key.dst_format, key.dw, key.dh);
   av_opt_set_int(context_, "sws_flags", flags, 0);
-  av_opt_set_int(context_, "threads", threads_, 0);
+  av_opt_set_int(context_, "threads", ThreadsFor(key.sh, key.dh), 0);
   if (sws_init_context(context_, nullptr, nullptr) < 0) {
     sws_freeContext(context_);
     context_ = nullptr;
@@ -150,7 +159,7 @@ bool PictureScaler::Convert(const PictureView& from, const PictureView& to) {
   if (from.width <= 0 || from.height <= 0 || to.width <= 0 || to.height <= 0) return false;
   if (!Prepare({from.format, to.format, from.width, from.height, to.width, to.height, from.colour, to.colour}))
     return false;
-  if (threads_ <= 1) {
+  if (ThreadsFor(from.height, to.height) <= 1) {
     uint8_t* const planes[4] = {const_cast<uint8_t*>(to.data[0]), const_cast<uint8_t*>(to.data[1]),
                                 const_cast<uint8_t*>(to.data[2]), const_cast<uint8_t*>(to.data[3])};
     return sws_scale(context_, from.data, from.linesize, 0, from.height, planes, to.linesize) == to.height;

@@ -69,6 +69,8 @@ class PictureScaler {
     friend bool operator==(const Key&, const Key&) = default;
   };
   bool Prepare(const Key& key);
+  // The threads a conversion between pictures of these heights may use.
+  int ThreadsFor(int source_rows, int target_rows) const;
 
   int threads_;
   bool fast_;

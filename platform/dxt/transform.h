@@ -41,6 +41,7 @@ constexpr DWORD DXTMF_OPAQUE_RESULT = 0x10000000;
 
 constexpr IID IID_IDXEffect = MakeGuid("{6C1B7E94-4F2A-4B0E-9A57-3E1D0C2B8A11}");
 constexpr IID IID_IDXTransform = MakeGuid("{6C1B7E95-4F2A-4B0E-9A57-3E1D0C2B8A11}");
+constexpr IID IID_IDXChannelMix = MakeGuid("{6C1B7E96-4F2A-4B0E-9A57-3E1D0C2B8A11}");
 
 // The animated part of every effect. Progress runs 0..1 over the effect's
 // span (E_INVALIDARG outside); Duration is the base's length in seconds
@@ -68,4 +69,15 @@ struct IDXTransform : IUnknown {
   // Progress < 0.5, else input B when there are two inputs).
   virtual HRESULT Execute(const DXFrame* inputs, ULONG input_count, DXFrame* output) = 0;
   virtual HRESULT GetMiscFlags(DWORD* flags) = 0;
+};
+
+// A transition whose output mixes its two inputs channel by channel with one
+// weight for the whole frame (a cross-fade) offers the same mix for any
+// 8-bit samples, such as the YUV planes the frames were drawn from; the
+// compositor keeps such pictures exact through the mix.
+struct IDXChannelMix : IUnknown {
+  static constexpr IID iid = IID_IDXChannelMix;
+  // out = a + (b - a) * weight, byte by byte, with the weight its Execute
+  // uses at the current Progress; out may be a.
+  virtual HRESULT MixBytes(const BYTE* a, const BYTE* b, BYTE* out, std::size_t count) = 0;
 };

@@ -323,7 +323,11 @@ Yuv PatchAt(const std::vector<std::uint8_t>& frames, std::size_t f, int w, int h
 // so that the frames are composed) at a BT.601 size and a BT.709 one, and
 // into WMV (through the group's RGB24): every bar within two units of the
 // source in Y, U and V, and the H.264 streams flagged with the matrix,
-// primaries, transfer and range they hold.
+// primaries, transfer and range they hold. FFmpeg makes bars at HD sizes
+// with the BT.601 matrix unless told otherwise: read as BT.709 (the rule for
+// untagged HD), their saturated bars lie outside what RGB can hold, so they
+// keep their values only when the composition does not pass them through
+// RGB (under the caption, and cross-faded into themselves).
 TEST_F(ExportParity, ColourBarsKeepTheirValuesAndTheStreamsSayWhichColours) {
   struct Case {
     const char* name;
@@ -331,9 +335,12 @@ TEST_F(ExportParity, ColourBarsKeepTheirValuesAndTheStreamsSayWhichColours) {
     int w, h;
     bool mp4;
     const char* matrix;  // as ffprobe names it; WMV streams have no place for it
+    bool crossfade = false;  // the clip cross-fades into itself on a second track
   } cases[] = {
       {"mp4_sd", "smptebars", 320, 240, true, "smpte170m"},
       {"mp4_hd", "smptehdbars", 1280, 720, true, "bt709"},
+      {"mp4_hd_outside_rgb", "smptebars", 1280, 144, true, "bt709"},
+      {"mp4_hd_outside_rgb_crossfade", "smptebars", 1280, 144, true, "bt709", true},
       {"wmv_sd", "smptebars", 320, 240, false, ""},
   };
   for (const Case& c : cases) {
@@ -346,6 +353,11 @@ TEST_F(ExportParity, ColourBarsKeepTheirValuesAndTheStreamsSayWhichColours) {
     Settings(out, c.mp4 ? "H264" : "WMV2", 15.0, c.w, c.h);
     editor_->put_VideoKBitrate(c.w > 640 ? 20000 : 4000);
     AddClip(source, 0, 0, 0, 1000);
+    if (c.crossfade) {
+      AddClip(source, 1, 0, 0, 1000);
+      LONG l = 0;
+      ASSERT_EQ(editor_->AddTransition(0, 0, 1, 2, 0, 1000, &kFade, vs::Bstr("").Get(), 0, &l), S_OK);
+    }
     if (c.mp4) {
       LONG l = 0;
       ASSERT_EQ(editor_->AddGlyphora(0, 0, 0, 0, 1000, 1000, vs::Bstr("Arial").Get(), 12, 0xFFFFFF, 0, 0, 0, 0, 20,

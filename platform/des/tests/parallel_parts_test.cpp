@@ -80,6 +80,30 @@ TEST(BlendRows, EqualsTheOnePixelRuleAtEveryWidthAndWeight) {
   }
 }
 
+// The same rule on plain bytes (the planes a cross-fade mixes), at lengths
+// around the vector width and past the size of one band, in place too.
+TEST(BlendRows, BytesFollowTheRuleOfEachChannel) {
+  std::mt19937 random(5);
+  for (std::size_t count : {std::size_t(1), std::size_t(15), std::size_t(16), std::size_t(33), std::size_t(200003)}) {
+    for (std::uint32_t w : {0u, 1u, 100u, 256u}) {
+      std::vector<std::uint8_t> a(count), b(count), out(count), in_place;
+      for (auto& v : a) v = std::uint8_t(random());
+      for (auto& v : b) v = std::uint8_t(random());
+      in_place = a;
+      dxt::LerpBytes(a.data(), b.data(), out.data(), count, w);
+      dxt::LerpBytes(in_place.data(), b.data(), in_place.data(), count, w);
+      for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t want = dxt::Lerp256(a[i], b[i], w) & 0xFF;
+        if (out[i] != want || in_place[i] != want) {
+          ADD_FAILURE() << "count " << count << " weight " << w << " byte " << i << ": " << int(out[i]) << " / "
+                        << int(in_place[i]) << " vs " << want;
+          break;
+        }
+      }
+    }
+  }
+}
+
 // Frame n made ahead holds n in every byte.
 bool MakeNumbered(LONGLONG n, std::uint8_t* out, std::size_t bytes) {
   std::memset(out, int(n & 0xFF), bytes);

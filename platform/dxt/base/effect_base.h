@@ -195,6 +195,8 @@ class DXBaseNTo1 : public Iface, public IDXTransform {
   virtual HRESULT WorkProc(const DXFrame* inputs, ULONG input_count, DXFrame* output) = 0;
   // Called before the object is deleted.
   virtual void FinalRelease() {}
+  // A further interface the object answers (null: none); AddRef is done by the caller.
+  virtual IUnknown* OwnInterface(REFIID) { return nullptr; }
 
   void SetInputCounts(ULONG minimum, ULONG maximum) {
     min_inputs_ = minimum;
@@ -265,6 +267,8 @@ class DXBaseNTo1 : public Iface, public IDXTransform {
       *object = static_cast<Iface*>(this);
     else if (iid == IID_IDXTransform)
       *object = static_cast<IDXTransform*>(this);
+    else if (IUnknown* own = OwnInterface(iid))
+      *object = own;
     else
       return E_NOINTERFACE;
     static_cast<IUnknown*>(*object)->AddRef();

@@ -1,5 +1,7 @@
 #include "dxt/builtin/blend_rows.h"
 
+#include <algorithm>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -52,6 +54,24 @@ void LerpRow(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* out,
 
 void LerpRowToColour(const std::uint32_t* a, std::uint32_t colour, std::uint32_t* out, LONG count, std::uint32_t w) {
   Lerp<true>(a, nullptr, colour, out, count, w);
+}
+
+void LerpBytes(const std::uint8_t* a, const std::uint8_t* b, std::uint8_t* out, std::size_t count, std::uint32_t w) {
+  constexpr std::size_t kChunk = 1 << 16;
+  const int chunks = int((count + kChunk - 1) / kChunk);
+  ForEachRowBand(chunks, kChunk * 3, [&](int first, int end) {
+    std::size_t x = std::size_t(first) * kChunk;
+    const std::size_t stop = std::min(count, std::size_t(end) * kChunk);
+#if defined(__SSE2__)
+    const __m128i wa = _mm_set1_epi16(short(256 - w)), wb = _mm_set1_epi16(short(w));
+    for (; x + 16 <= stop; x += 16) {
+      const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
+      const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), Lerp4(va, vb, wa, wb));
+    }
+#endif
+    for (; x < stop; ++x) out[x] = std::uint8_t(a[x] + (((int(b[x]) - int(a[x])) * int(w) + 128) >> 8));
+  });
 }
 
 void LerpFrames(const DXFrame& a, const DXFrame* b, std::uint32_t colour, const DXFrame& out, std::uint32_t w) {

@@ -16,4 +16,10 @@ HRESULT CFadeTransition::WorkProc(const DXFrame* in, ULONG, DXFrame* out) {
   return S_OK;
 }
 
+HRESULT CFadeTransition::MixBytes(const BYTE* a, const BYTE* b, BYTE* out, std::size_t count) {
+  if (count && (!a || !b || !out)) return E_POINTER;
+  LerpBytes(a, b, out, count, Weight256(Progress()));
+  return S_OK;
+}
+
 }  // namespace vs::dxt

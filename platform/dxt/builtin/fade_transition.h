@@ -4,12 +4,21 @@
 
 namespace vs::dxt {
 
-class CFadeTransition : public DXBaseNTo1<IDXEffect> {
+class CFadeTransition : public DXBaseNTo1<IDXEffect>, public IDXChannelMix {
  public:
   CFadeTransition();
 
+  HRESULT QueryInterface(REFIID iid, void** object) override { return DXBaseNTo1::QueryInterface(iid, object); }
+  ULONG AddRef() override { return DXBaseNTo1::AddRef(); }
+  ULONG Release() override { return DXBaseNTo1::Release(); }
+  // IDXChannelMix: the blend of WorkProc on any bytes.
+  HRESULT MixBytes(const BYTE* a, const BYTE* b, BYTE* out, std::size_t count) override;
+
  protected:
   HRESULT WorkProc(const DXFrame* inputs, ULONG count, DXFrame* output) override;
+  IUnknown* OwnInterface(REFIID iid) override {
+    return iid == IID_IDXChannelMix ? static_cast<IUnknown*>(static_cast<IDXChannelMix*>(this)) : nullptr;
+  }
 };
 
 }  // namespace vs::dxt
