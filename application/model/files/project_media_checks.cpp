@@ -4,16 +4,39 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-// Only regular files count as media: a device or pipe named by a project
-// could block the loader for ever.
 bool IsMediaFile(const std::string& path) {
   std::error_code ec;
   return !path.empty() && fs::is_regular_file(path, ec);
 }
+
+namespace {
 // The largest frame of the export sizes.
 constexpr int kMaxWidth = 640, kMaxHeight = 480;
 }  // namespace
+
+bool ScaledPhotoSize(int width, int height, int& scaledWidth, int& scaledHeight) {
+  if (width <= kMaxWidth && height <= kMaxHeight) return false;
+  if (width > height) {
+    scaledWidth = kMaxWidth;
+    scaledHeight = static_cast<int>(std::int64_t{height} * kMaxWidth / width);
+  } else {
+    scaledHeight = kMaxHeight;
+    scaledWidth = static_cast<int>(std::int64_t{width} * kMaxHeight / height);
+  }
+  scaledWidth -= scaledWidth % 4, scaledHeight -= scaledHeight % 4;
+  return true;
+}
+
+std::string ScalePhotoIntoWorkFolder(ProjectMediaProbe& probe, const std::string& source,
+                                     const std::function<std::string()>& makeTempName) {
+  int w = 0, h = 0, sw = 0, sh = 0;
+  if (!probe.GetPictureSize(source, w, h) || !ScaledPhotoSize(w, h, sw, sh)) return source;
+  // A sliver whose short side scales to nothing is used as it is.
+  if (sw < 4 || sh < 4) return source;
+  const std::string base = makeTempName ? makeTempName() : std::string();
+  if (base.empty() || probe.SaveThumbnail(source, 0, sw, sh, base + ".bmp") == 0) return source;
+  return base + ".bmp";
+}
 
 CProjectMediaChecks::CProjectMediaChecks(ProjectMediaProbe& probe, std::string programFolder,
                                          std::function<std::string()> makeTempName)
@@ -88,23 +111,7 @@ int CProjectMediaChecks::CheckPhotoClip(CClipBase& clip) {
     // The media path named a scaled copy in the last run's work folder,
     // which is gone: scale again, or use the source itself when it is small
     // enough or the copy cannot be made.
-    int w = 0, h = 0;
-    if (!m_probe.GetPictureSize(source, w, h)) w = h = 0;
-    std::string media = source;
-    if (w > kMaxWidth || h > kMaxHeight) {
-      int sw, sh;
-      if (w > h) {
-        sw = kMaxWidth;
-        sh = static_cast<int>(std::int64_t{h} * kMaxWidth / w);
-      } else {
-        sh = kMaxHeight;
-        sw = static_cast<int>(std::int64_t{w} * kMaxHeight / h);
-      }
-      sw -= sw % 4, sh -= sh % 4;
-      const std::string base = m_makeTempName ? m_makeTempName() : std::string();
-      if (sw >= 4 && sh >= 4 && !base.empty() && m_probe.SaveThumbnail(source, 0, sw, sh, base + ".bmp") != 0)
-        media = base + ".bmp";
-    }
+    const std::string media = ScalePhotoIntoWorkFolder(m_probe, source, m_makeTempName);
     clip.m_strPath = media;
   }
   if (FileSizeMatches(source, clip.m_llEffectId)) return 1;

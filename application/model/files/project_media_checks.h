@@ -31,6 +31,21 @@ class ProjectMediaProbe {
                             const std::string& target) = 0;
 };
 
+// Only regular files count as media: a device or pipe named by a project or
+// dropped on the window could block the loader for ever.
+bool IsMediaFile(const std::string& path);
+
+// The size of the scaled copy of a photo larger than the largest export frame
+// (640 x 480): a landscape picture 640 wide, any other 480 high, the other
+// side in proportion, each side rounded down to a multiple of 4. False when
+// the photo fits as it is.
+bool ScaledPhotoSize(int width, int height, int& scaledWidth, int& scaledHeight);
+// The path a photo is used from: the photo itself when it fits, cannot be
+// read, scales to nothing or no copy can be written; else a scaled copy written into the work
+// folder (makeTempName gives a new path without extension).
+std::string ScalePhotoIntoWorkFolder(ProjectMediaProbe& probe, const std::string& source,
+                                     const std::function<std::string()>& makeTempName);
+
 class CProjectMediaChecks : public ProjectMediaChecks {
  public:
   // programFolder holds sample/subst.jpg and sample/subst.gif; makeTempName

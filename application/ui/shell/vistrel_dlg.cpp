@@ -112,7 +112,15 @@ const vs::MessageMap<CVistrelDlg>& CVistrelDlg::Map() {
   static const vs::MessageMap<CVistrelDlg> map{{
       vs::OnCommand<&CVistrelDlg::OnSaveButton>(kSave),
       vs::OnCommand<&CVistrelDlg::OnOptionButton>(kOption),
-      vs::OnCommand<&CVistrelDlg::OnLoadCommand>(kLoad),
+      // Any notify code: other windows ask for a kind of load with it.
+      vs::MessageRow{WM_COMMAND, kLoad, kLoad, vs::MessageRow::kAnyCode,
+                     [](CWnd& s, UINT, WPARAM w, LPARAM, LRESULT* r) {
+                       static_cast<CVistrelDlg&>(s).OnLoadButton(HIWORD(w));
+                       *r = 0;
+                       return true;
+                     }},
+      vs::OnMessage<&CVistrelDlg::OnFileLoadBegin>(WM_FILE_LOAD_BEGIN),
+      vs::OnMessage<&CVistrelDlg::OnFileLoadEnd>(WM_FILE_LOAD_END),
       vs::OnCommand<&CVistrelDlg::OnHelpButton>(kHelp),
       vs::OnCommand<&CVistrelDlg::OnMinimizeButton>(kMinimize),
       vs::OnCommand<&CVistrelDlg::OnCloseButton>(kClose),
@@ -153,6 +161,7 @@ BOOL CVistrelDlg::OnInitDialog() {
   if (m_preview.CreatePanel(this, kPreview)) m_preview.UpdateWindow();
   CreateListTabs();
   CreateEditTabs();
+  CreateLoader();
   if (CAppConfig* config = Context().Config()) config->HideSplash();
   return TRUE;
 }
@@ -275,13 +284,6 @@ void CVistrelDlg::OnSaveButton() {
   UpdateWindow();
 }
 
-void CVistrelDlg::OnLoadCommand() {
-  PausePlayingPreview();
-  ShowNotBuilt("load_not_built");
-}
-
-void CVistrelDlg::OnLoadButton() { OnLoadCommand(); }
-
 void CVistrelDlg::OnEffectInstallButton() { ShowNotBuilt("install_not_built"); }
 
 void CVistrelDlg::OnOptionButton() {
@@ -349,6 +351,9 @@ BOOL CVistrelDlg::PreTranslateMessage(MSG* msg) {
 }
 
 void CVistrelDlg::OnDestroy() {
+  // A running load stops after its current file; what it had not handed
+  // over is dropped.
+  m_pLoader.reset();
   RemoveHotKeyHook();
   if (g_mainWnd == this) g_mainWnd = nullptr;
   if (AfxGetMainWnd() == this) AfxSetMainWnd(nullptr);

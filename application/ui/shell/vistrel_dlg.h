@@ -19,12 +19,14 @@
 
 #include "ui/controls/hover_button.h"
 #include "ui/controls/kub_skin_btn.h"
+#include "ui/panels/lists/media_file_list.h"
+#include "ui/shell/file_load_thread.h"
 #include "ui/shell/media_view_place.h"
 #include "ui/shell/panel_place.h"
-#include "ui/shell/preview_commands.h"
+#include "ui/panels/preview/preview_commands.h"
 #include "ui/toolkit/base_dialog.h"
 
-class CVistrelDlg : public CBaseDialog {
+class CVistrelDlg : public CBaseDialog, public FileLoadTarget {
  public:
   static constexpr UINT kTemplateId = 102;
   static constexpr int kWidth = 964, kHeight = 700;
@@ -54,7 +56,11 @@ class CVistrelDlg : public CBaseDialog {
   // Commands (also reached by the hot keys).
   void OnSaveButton();
   void OnOptionButton();
-  void OnLoadButton();
+  // The load command; code is the notify code of WM_COMMAND 1002 (a
+  // LoadKind; 0 for the button and the hot key).
+  void OnLoadButton(int code = 0);
+  // Files dropped on the window at a point of its client area.
+  void OnDropFiles(const std::vector<std::string>& paths, POINT client);
   void OnHelpButton();
   void OnMinimizeButton();
   void OnCloseButton() { OnCancel(); }
@@ -84,6 +90,14 @@ class CVistrelDlg : public CBaseDialog {
   CPanelPlace& EditTab() { return m_editTab; }
   CPanelPlace& EditPage(int page) { return page == 0 ? m_editDetail : m_editBase; }
   PreviewCommands& Player() { return m_player; }
+  // Media loading (vistrel_dlg_loading.cpp).
+  bool LoadRunning() const { return m_pLoader && m_pLoader->Running(); }
+  CFileLoadThread* Loader() { return m_pLoader.get(); }
+  // The rows of the movie (1), photo (2) and music (3) list pages.
+  CMediaFileList* MediaList(int kind) { return kind >= LOAD_MOVIE && kind <= LOAD_MUSIC ? &m_mediaLists[kind - 1] : nullptr; }
+  // Asks the engine about files: the program's engine (the default) or a
+  // test's.
+  void SetMediaProbeFactory(MediaProbeFactory probes) { m_probes = std::move(probes); }
   CKubSkinBtn* ZoomInButton() { return &m_btnZoomIn; }
   CKubSkinBtn* ZoomOutButton() { return &m_btnZoomOut; }
   CKubSkinBtn* TopButton(UINT id);
@@ -115,7 +129,18 @@ class CVistrelDlg : public CBaseDialog {
   LRESULT OnEditTabProjectSave(WPARAM, LPARAM);
   LRESULT OnEditTabZoomIn(WPARAM, LPARAM);
   LRESULT OnEditTabZoomOut(WPARAM, LPARAM);
-  void OnLoadCommand();
+  void CreateLoader();
+  void StartLoad(int kind, std::vector<std::string> paths);
+  LRESULT OnFileLoadBegin(WPARAM, LPARAM);
+  LRESULT OnFileLoadEnd(WPARAM, LPARAM);
+  // Results of the loading thread.
+  void OnLoadedClip(int kind, std::unique_ptr<CClipBase> clip) override;
+  void OnLoadedProject(std::unique_ptr<CProjectHandler> handler) override;
+  void OnProjectLoadFailed(ProjectFileError error) override;
+  void OnLoadReport(const MediaLoadReport& report) override;
+  void OnLoadFinished() override {}
+  // A message box of file paths, one a line, then a language text.
+  void ShowFileReport(const std::vector<std::string>& paths, const char* key);
   void OnEditProjectLoadButton();
   void OnEditProjectSaveButton();
   void OnEditZoomInButton();
@@ -133,6 +158,10 @@ class CVistrelDlg : public CBaseDialog {
   CPanelPlace m_editTab, m_editDetail, m_editBase;
   CKubSkinBtn m_btnEditDetail, m_btnEditBase, m_btnProjectLoad, m_btnProjectSave, m_btnZoomIn, m_btnZoomOut;
   int m_zoom = 5;  // without a configuration
+  std::array<CMediaFileList, 3> m_mediaLists{CMediaFileList(CLIP_TYPE_MOVIE), CMediaFileList(CLIP_TYPE_PHOTO),
+                                             CMediaFileList(CLIP_TYPE_BGM)};
+  MediaProbeFactory m_probes;
+  std::unique_ptr<CFileLoadThread> m_pLoader;
 };
 
 void RegisterVistrelDlgTemplate();

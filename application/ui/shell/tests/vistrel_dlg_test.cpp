@@ -139,7 +139,7 @@ TEST_F(VistrelDlgTest, CommandsWhoseWindowsAreNotBuiltSaySo) {
     UINT id;
     const char* key;
   };
-  for (const Case& c : {Case{CVistrelDlg::kSave, "save_not_built"}, Case{CVistrelDlg::kLoad, "load_not_built"},
+  for (const Case& c : {Case{CVistrelDlg::kSave, "save_not_built"},
                         Case{CVistrelDlg::kInstall, "install_not_built"}, Case{CVistrelDlg::kOption, "option_not_built"},
                         Case{CVistrelDlg::kShopLink, "link_not_built"}}) {
     box_texts_.clear();

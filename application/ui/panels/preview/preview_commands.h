@@ -1,11 +1,10 @@
-// The preview's one pending player command, its play state and the scan
-// step of the fast-forward and rewind keys, under the process-wide preview
-// lock. The hot keys and the main window write commands here; the preview's
-// worker takes them (one per wake-up). Player commands: 4 play, 5 pause,
-// 6 stop, 7 previous, 8 next, 9 rewind, 10 fast forward, 11 resume, 12 step
-// back, 13 step forward, 14 seek paused, 15 seek, 16 reset. Play state 4 is
-// playing.
+// The preview's one pending player command, its play state, the seek
+// target and the scan step of the fast-forward and rewind keys, under the
+// process-wide preview lock. The panel, the hot keys and the main window
+// write commands here; the preview's worker executes one per wake-up
+// (preview_player.h). Play states: 0 idle, 4 playing, 5 paused, 6 stopped.
 #pragma once
+#include <cstdint>
 #include <mutex>
 
 enum PlayerCommand : int {
@@ -13,7 +12,9 @@ enum PlayerCommand : int {
   PLAYER_REWIND = 9, PLAYER_FAST_FORWARD = 10, PLAYER_RESUME = 11, PLAYER_STEP_BACK = 12, PLAYER_STEP_FORWARD = 13,
   PLAYER_SEEK_PAUSED = 14, PLAYER_SEEK = 15, PLAYER_RESET = 16,
 };
-enum PlayerState : int { PLAYER_STATE_STOPPED = 0, PLAYER_STATE_PLAYING = 4 };
+enum PlayerState : int {
+  PLAYER_STATE_IDLE = 0, PLAYER_STATE_PLAYING = 4, PLAYER_STATE_PAUSED = 5, PLAYER_STATE_STOPPED = 6,
+};
 
 class PreviewCommands {
  public:
@@ -21,6 +22,23 @@ class PreviewCommands {
   void Write(int command) {
     std::lock_guard lock(g_csPreview);
     pending_ = command;
+  }
+  // Writes a seek command with its target.
+  void WriteSeek(int command, std::int32_t target) {
+    std::lock_guard lock(g_csPreview);
+    pending_ = command;
+    seek_target_ = target;
+  }
+  std::int32_t SeekTarget() const {
+    std::lock_guard lock(g_csPreview);
+    return seek_target_;
+  }
+  // Idle, nothing pending, no target (a project rebuild, a reset).
+  void Clear() {
+    std::lock_guard lock(g_csPreview);
+    pending_ = PLAYER_NONE;
+    state_ = PLAYER_STATE_IDLE;
+    seek_target_ = 0;
   }
   // Takes the pending command (PLAYER_NONE when there is none).
   int Take() {
@@ -60,6 +78,7 @@ class PreviewCommands {
 
  private:
   int pending_ = PLAYER_NONE;
-  int state_ = PLAYER_STATE_STOPPED;
+  int state_ = PLAYER_STATE_IDLE;
   int scan_step_ = 0;
+  std::int32_t seek_target_ = 0;
 };

@@ -1,0 +1,134 @@
+// The main window over a program folder of the test's own (the build's
+// skin, language file and samples linked in, option.ini copied, since the
+// configuration writes it back), with the configuration, clip manager and
+// the real engine registered into a private registry.
+#pragma once
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "clips/general_manager.h"
+#include "config/app_config.h"
+#include "engine_media.h"
+#include "ui/shell/comm_def_dlg.h"
+#include "ui/shell/vistrel_dlg.h"
+#include "ui/toolkit/tests/ui_fixture.h"
+#include "win/dialog_service.h"
+
+namespace shell_test {
+
+class OwnProgramFolder {
+ public:
+  OwnProgramFolder() {
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "vistrel-shell-XXXXXX").string();
+    path_ = mkdtemp(pattern.data()) ? pattern + "/" : std::string();
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(VISTREL_PROGRAM_DIR, ec)) {
+      const std::string name = e.path().filename().string();
+      if (name == "option.ini")
+        fs::copy_file(e.path(), path_ + name, ec);
+      else
+        fs::create_symlink(e.path(), path_ + name, ec);
+    }
+  }
+  ~OwnProgramFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+class MainWindowWithEngine : public HeadlessUiTest {
+ protected:
+  static void SetUpTestSuite() {
+    registry_ = new vs::ScopedRegistry;
+    ASSERT_TRUE(client_test::RegisterEngineModules());
+  }
+  static void TearDownTestSuite() {
+    delete registry_;
+    registry_ = nullptr;
+  }
+  void SetUp() override {
+    HeadlessUiTest::SetUp();
+    vs::SetProgramFolder(folder_.path());
+    config_ = std::make_unique<CAppConfig>("Vistrel(EN)");
+    config_->ReadVersion();
+    config_->SetDefaults();
+    clips_ = std::make_unique<CClipGeneralManager>();
+    vs::SetDialogService(&chooser_);
+    context_ = std::make_unique<AppContext>(*config_);
+    InstallAppContext(context_.get());
+    window_ = std::make_unique<CVistrelDlg>(context_.get());
+    ASSERT_TRUE(window_->Create(CVistrelDlg::kTemplateId, nullptr));
+    window_->ShowWindow(SW_SHOW);
+    vs::testing::PumpUntilIdle();
+  }
+  void TearDown() override {
+    window_.reset();
+    InstallAppContext(nullptr);
+    context_.reset();
+    vs::SetDialogService(nullptr);
+    clips_.reset();
+    config_.reset();
+    HeadlessUiTest::TearDown();
+  }
+  CVistrelDlg& W() { return *window_; }
+
+  // The next message box is answered; its text is kept. A task waits in
+  // the queue (posting itself again, for at most a minute) until a box is up.
+  void AnswerNextBox(INT_PTR answer) {
+    AnswerNextBox(answer, std::chrono::steady_clock::now() + std::chrono::minutes(1));
+  }
+  void AnswerNextBox(INT_PTR answer, std::chrono::steady_clock::time_point until) {
+    vs::PostThreadTask([this, answer, until] {
+      auto* box = dynamic_cast<CCommDefDlg*>(CWnd::FromHandle(GetActiveWindow()));
+      if (!box || box->EndRequested()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (std::chrono::steady_clock::now() < until) AnswerNextBox(answer, until);
+        else box_texts_.push_back("(no box)");
+        return;
+      }
+      box_texts_.push_back(box->Text());
+      box->EndDialog(static_cast<int>(answer));
+    });
+  }
+  // The chooser answers the next open dialog with these files and filter.
+  void Choose(std::vector<std::string> paths, int filter) {
+    vs::FileDialogResult r;
+    r.ok = !paths.empty();
+    r.paths = std::move(paths);
+    r.filter_index = filter;
+    chooser_.file_answers.push_back(r);
+  }
+  // Pumps until the load is over (a no-hang bound of two minutes).
+  bool WaitForLoad() {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (W().LoadRunning() && std::chrono::steady_clock::now() < end) {
+      vs::testing::PumpUntilIdle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    vs::testing::PumpUntilIdle();
+    return !W().LoadRunning();
+  }
+  std::string Lang(const char* section, const char* key) { return context_->LangText(section, key); }
+
+  static inline vs::ScopedRegistry* registry_ = nullptr;
+  OwnProgramFolder folder_;
+  std::unique_ptr<CAppConfig> config_;
+  std::unique_ptr<CClipGeneralManager> clips_;
+  vs::AnsweringDialogService chooser_;
+  std::unique_ptr<AppContext> context_;
+  std::unique_ptr<CVistrelDlg> window_;
+  std::vector<std::string> box_texts_;
+};
+
+}  // namespace shell_test

@@ -1,0 +1,280 @@
+// Media and project loading through the main window, with the real engine:
+// twenty files load on the loading thread while the window answers clicks,
+// each kind takes only what it can use and reports the rest, large photos
+// are scaled into the work folder, dropped files, and projects (a damaged
+// one is refused and the open project stays).
+#include <chrono>
+#include <thread>
+
+#include "clips/clip_movie.h"
+#include "clips/clip_photo.h"
+#include "engine_client/engine_media_probe.h"
+#include "files/project_file.h"
+#include "loading_fixture.h"
+#include "ui/shell/media_loading.h"
+
+using namespace shell_test;
+using client_test::MediaBatch;
+using vs::testing::PumpUntilIdle;
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+class MediaLoading : public MainWindowWithEngine {
+ protected:
+  static void SetUpTestSuite() {
+    MainWindowWithEngine::SetUpTestSuite();
+    MediaBatch batch;
+    for (int i = 0; i < 20; ++i) {
+      char colour[16];
+      std::snprintf(colour, sizeof colour, "0x%02X4080", 10 * i);
+      batch.Movie("clip" + std::to_string(i) + ".mp4", colour, 1, 440, "-c:v libx264 -c:a aac");
+    }
+    dir_ = batch.Tone("song.mp3", 2, 660)
+               .Picture("wide.jpg", "0x808080", 700, 600)
+               .Picture("square.jpg", "0x808080", 1000, 1000)
+               .Picture("fits.jpg", "0x808080", 640, 480)
+               .Picture("big.gif", "0x808080", 1000, 1000)
+               .Picture("tall.bmp", "0x808080", 300, 900)
+               .Make();
+    ASSERT_FALSE(dir_.empty());
+  }
+  static std::string Clip(int i) { return dir_ + "clip" + std::to_string(i) + ".mp4"; }
+  std::string Own(const std::string& name, const std::string& bytes) {
+    const std::string path = folder_.path() + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+  // Loads through the load button with the chooser's answer; the boxes
+  // shown are answered with OK.
+  void Load(std::vector<std::string> paths, int filter, int boxes = 0) {
+    Choose(std::move(paths), filter);
+    W().PostMessage(WM_COMMAND, CVistrelDlg::kLoad, 0);
+    PumpUntilIdle();
+    // The reports come as modal boxes at the end of the load.
+    for (int i = 0; i < boxes; ++i) AnswerNextBox(IDOK);
+    ASSERT_TRUE(WaitForLoad());
+    PumpUntilIdle();
+  }
+  Lines Names(int kind) {
+    Lines names;
+    CMediaFileList* list = W().MediaList(kind);
+    for (int row = 0; row < list->RowCount(); ++row) names.push_back(list->ClipAt(row)->m_strName);
+    return names;
+  }
+  static inline std::string dir_;
+};
+
+TEST_F(MediaLoading, TwentyFilesLoadWhileTheWindowKeepsAnswering) {
+  Lines paths;
+  for (int i = 0; i < 20; ++i) paths.push_back(Clip(i));
+  Choose(paths, LOAD_MOVIE);
+  W().PostMessage(WM_COMMAND, CVistrelDlg::kLoad, 0);
+  PumpUntilIdle();
+  ASSERT_TRUE(W().LoadRunning());
+  // A second load is refused while this one runs: no dialog opens.
+  W().OnLoadButton();
+  EXPECT_EQ(chooser_.file_requests.size(), 1u);
+
+  // Once the first file is in, the user clicks the text group's button.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (W().MediaList(LOAD_MOVIE)->RowCount() == 0 && std::chrono::steady_clock::now() < end) {
+    PumpUntilIdle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_GT(W().MediaList(LOAD_MOVIE)->RowCount(), 0);
+  CWnd& text = *W().GroupButton(CVistrelDlg::kGroupText);
+  RECT r;
+  text.GetClientRect(&r);
+  const auto clicked = std::chrono::steady_clock::now();
+  vs::testing::ClickWindow(&text, RectWidth(r) / 2, RectHeight(r) / 2);
+  const auto handled = std::chrono::steady_clock::now();
+  const bool stillLoading = W().LoadRunning();
+  const int rowsThen = W().MediaList(LOAD_MOVIE)->RowCount();
+  EXPECT_EQ(W().CurrentTabGroup(), CVistrelDlg::kGroupText);
+  // The click was handled in the middle of the load, not after it.
+  EXPECT_TRUE(stillLoading);
+  EXPECT_LT(rowsThen, 20);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(handled - clicked).count();
+  std::printf("click handled after %lld ms, %d of 20 files loaded\n", static_cast<long long>(ms), rowsThen);
+  // The goal is 100 ms; the bound is wide for a loaded machine.
+  EXPECT_LT(ms, 1000);
+
+  ASSERT_TRUE(WaitForLoad());
+  Lines expected;
+  for (int i = 0; i < 20; ++i) expected.push_back("clip" + std::to_string(i));
+  EXPECT_EQ(Names(LOAD_MOVIE), expected);
+  for (int row = 0; row < 20; ++row) {
+    const CClipBase* clip = W().MediaList(LOAD_MOVIE)->ClipAt(row);
+    ASSERT_NE(clip->GetThumbnail(), nullptr);
+    EXPECT_EQ(clip->GetThumbnail()->width, 105);
+    EXPECT_EQ(clip->m_tmLength.m_nTime, 1000);
+    EXPECT_EQ(clip->m_tmOut.m_nTime, 1000);
+    EXPECT_EQ(clip->GetOriginalPath(), Clip(row));
+    EXPECT_EQ(clip->m_llEffectId, static_cast<std::int64_t>(fs::file_size(Clip(row))));
+  }
+  EXPECT_TRUE(box_texts_.empty());
+}
+
+// The engine of this machine can seek in every regular file; this probe
+// answers as the engine would for a stream that cannot be sought.
+class UnseekableNamedProbe : public CEngineMediaProbe {
+ public:
+  int IsEnableSeeking(const std::string& path) override {
+    return path.find("unseekable") != std::string::npos ? 0 : CEngineMediaProbe::IsEnableSeeking(path);
+  }
+};
+
+TEST_F(MediaLoading, EachKindTakesWhatItCanUseAndReportsTheRest) {
+  W().SetMediaProbeFactory([] { return std::make_unique<UnseekableNamedProbe>(); });
+  const std::string garbage = Own("garbage.mp4", std::string(4000, 'x'));
+  const std::string missing = folder_.path() + "missing.mp4";
+  const std::string unseekable = Own("unseekable.mp4", client_test::ReadBytes(Clip(0)));
+  const std::string unseekableSong = Own("unseekable.mp3", client_test::ReadBytes(dir_ + "song.mp3"));
+  struct Case {
+    const char* what;
+    int filter;
+    Lines chosen;
+    Lines loaded, unseekable, unusable;
+  } cases[] = {
+      // A picture has a picture stream: as a movie it is taken like a movie
+      // without sound; sound alone is not.
+      {"movies", LOAD_MOVIE, {Clip(1), dir_ + "song.mp3", missing, garbage, unseekable, dir_ + "fits.jpg"},
+       {"clip1", "fits"}, {unseekable}, {dir_ + "song.mp3", missing, garbage}},
+      // The filter decides the kind: the same sound file as music loads.
+      {"music", LOAD_MUSIC, {dir_ + "song.mp3", Clip(2), dir_ + "fits.jpg", unseekableSong},
+       {"song", "clip2"}, {unseekableSong}, {dir_ + "fits.jpg"}},
+      {"photos", LOAD_PHOTO, {dir_ + "fits.jpg", Clip(3), dir_ + "big.gif"}, {"fits", "big"}, {}, {Clip(3)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    box_texts_.clear();
+    const int boxes = !c.unseekable.empty() + !c.unusable.empty();
+    Load(c.chosen, c.filter, boxes);
+    EXPECT_EQ(Names(c.filter), c.loaded);
+    Lines expected;
+    auto report = [&](const Lines& paths, const char* key) {
+      if (paths.empty()) return;
+      std::string text;
+      for (const std::string& p : paths) text += p + "\n";
+      text += Lang("str_txt", key);
+      for (std::size_t at = text.find("@@@"); at != std::string::npos; at = text.find("@@@")) text.replace(at, 3, "\n");
+      expected.push_back(text);
+    };
+    report(c.unseekable, "trans_file_load");
+    report(c.unusable, "error_file_load");
+    EXPECT_EQ(box_texts_, expected);
+    EXPECT_FALSE(W().LoadRunning());
+  }
+}
+
+TEST_F(MediaLoading, LargePhotosAreScaledIntoTheWorkFolder) {
+  Load({dir_ + "wide.jpg", dir_ + "square.jpg", dir_ + "fits.jpg", dir_ + "big.gif", dir_ + "tall.bmp"}, LOAD_PHOTO);
+  struct Expect {
+    const char* file;
+    int width, height;  // 0: used as it is
+  } expected[] = {{"wide.jpg", 640, 548}, {"square.jpg", 480, 480}, {"fits.jpg", 0, 0}, {"big.gif", 0, 0},
+                  {"tall.bmp", 160, 480}};
+  CMediaFileList* photos = W().MediaList(LOAD_PHOTO);
+  ASSERT_EQ(photos->RowCount(), 5);
+  ASSERT_FALSE(config_->m_strTempFolder.empty());
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(expected[i].file);
+    const CClipBase* clip = photos->ClipAt(i);
+    EXPECT_EQ(clip->GetOriginalPath(), dir_ + expected[i].file);
+    EXPECT_EQ(clip->m_llEffectId, static_cast<std::int64_t>(fs::file_size(dir_ + expected[i].file)));
+    if (!expected[i].width) {
+      EXPECT_EQ(clip->m_strPath, dir_ + expected[i].file);
+      continue;
+    }
+    ASSERT_EQ(clip->m_strPath.rfind(config_->m_strTempFolder, 0), 0u) << clip->m_strPath;
+    ASSERT_EQ(clip->m_strPath.substr(clip->m_strPath.size() - 4), ".bmp");
+    // FFmpeg reads the copy at the scaled size.
+    const std::string probed =
+        vs::testing::Probe(clip->m_strPath, "-select_streams v:0 -show_entries stream=width,height");
+    EXPECT_EQ(vs::testing::ProbeNumber(probed, "width"), expected[i].width);
+    EXPECT_EQ(vs::testing::ProbeNumber(probed, "height"), expected[i].height);
+  }
+}
+
+TEST_F(MediaLoading, DroppedFilesLoadOnTheirPageOnly) {
+  const Lines dropped = {Clip(4), Clip(5), dir_ + "fits.jpg", Clip(6), Clip(7), Clip(8)};
+  const POINT inside{600, 200}, outside{600, 600};
+  // Not on the list area, or another group shown: nothing loads.
+  W().OnDropFiles(dropped, outside);
+  EXPECT_FALSE(W().LoadRunning());
+  W().OnTabText();
+  W().OnDropFiles(dropped, inside);
+  EXPECT_FALSE(W().LoadRunning());
+  W().OnTabFile();
+  W().OnDropFiles(dropped, inside);
+  ASSERT_TRUE(WaitForLoad());
+  // The movie page takes the movies, last dropped first; the picture is left out.
+  EXPECT_EQ(Names(LOAD_MOVIE), (Lines{"clip8", "clip7", "clip6", "clip5", "clip4"}));
+  EXPECT_TRUE(box_texts_.empty());
+}
+
+TEST_F(MediaLoading, ADamagedProjectIsRefusedAndTheOpenProjectStays) {
+  // A project of two movies, saved.
+  for (int i = 0; i < 2; ++i) {
+    auto* clip = new CClipMovie();
+    clip->m_strPath = Clip(i);
+    clip->SetOriginalPath(Clip(i));
+    clip->m_tmLength = clip->m_tmOut = 1000;
+    clip->m_llEffectId = static_cast<std::int64_t>(fs::file_size(Clip(i)));
+    clips_->AddClip(clip);
+  }
+  clips_->m_Premier.RelayoutMainTrack();
+  const std::string saved = folder_.path() + "two.vpj";
+  ASSERT_EQ(CProjectHandler("Vistrel(EN)").SaveProject(saved, *clips_), 1);
+  const std::string bytes = client_test::ReadBytes(saved);
+  const std::string damaged = Own("damaged.vpj", bytes.substr(0, bytes.size() - 7));
+  clips_->ClearProject();
+
+  // The open project: one photo, changed.
+  auto* photo = new CClipPhoto();
+  photo->m_strPath = dir_ + "fits.jpg";
+  clips_->AddClip(photo);
+  clips_->m_bModified = 0;
+  Load({damaged}, LOAD_PROJECT, 1);
+  EXPECT_EQ(box_texts_, Lines{Lang("pop_msg", "project_file_load_error")});
+  ASSERT_EQ(clips_->GetCount(CLIP_TRACK_MAIN, CLIP_LIST_MAIN), 1);
+  EXPECT_EQ(clips_->GetAt(CLIP_TRACK_MAIN, CLIP_LIST_MAIN, 0), photo);
+
+  // The whole file replaces the open project.
+  box_texts_.clear();
+  Load({saved}, LOAD_PROJECT);
+  EXPECT_TRUE(box_texts_.empty());
+  ASSERT_EQ(clips_->GetCount(CLIP_TRACK_MAIN, CLIP_LIST_MAIN), 2);
+  EXPECT_EQ(clips_->GetAt(CLIP_TRACK_MAIN, CLIP_LIST_MAIN, 1)->m_strPath, Clip(1));
+  EXPECT_EQ(clips_->GetAt(CLIP_TRACK_MAIN, CLIP_LIST_MAIN, 1)->m_tmStart.m_nTime, 1000);
+  EXPECT_EQ(clips_->m_bModified, 0);
+}
+
+TEST_F(MediaLoading, AChangedProjectIsOfferedForSavingFirst) {
+  auto* photo = new CClipPhoto();
+  photo->m_strPath = dir_ + "fits.jpg";
+  clips_->AddClip(photo);
+  clips_->m_bModified = 1;
+  // Cancel: not saved, and the open dialog still comes (here cancelled too).
+  Choose({}, LOAD_PROJECT);
+  W().PostMessage(WM_COMMAND, MAKEWPARAM(CVistrelDlg::kLoad, LOAD_PROJECT), 0);
+  AnswerNextBox(IDCANCEL);
+  PumpUntilIdle();
+  EXPECT_EQ(box_texts_.size(), 1u);
+  EXPECT_EQ(chooser_.file_requests.size(), 1u);
+  EXPECT_EQ(chooser_.file_requests.back().filter_index, LOAD_PROJECT);
+  // OK, but the save is cancelled: the changed project is kept open and
+  // nothing is loaded over it.
+  box_texts_.clear();
+  Choose({}, 1);  // the save dialog, cancelled
+  W().PostMessage(WM_COMMAND, MAKEWPARAM(CVistrelDlg::kLoad, LOAD_PROJECT), 0);
+  AnswerNextBox(IDOK);
+  PumpUntilIdle();
+  ASSERT_EQ(chooser_.file_requests.size(), 2u);
+  EXPECT_TRUE(chooser_.file_requests.back().save);
+  EXPECT_EQ(clips_->GetCount(CLIP_TRACK_MAIN, CLIP_LIST_MAIN), 1);
+}
+
+}  // namespace

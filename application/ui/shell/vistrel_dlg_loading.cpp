@@ -1,0 +1,124 @@
+// The main window's media and project loading: the load command with its
+// open dialog, files dropped on the file lists, and what the loading thread
+// hands back (clips for the lists, a project that replaces the open one,
+// the reports of files that could not be used).
+#include <string>
+
+#include "clips/general_manager.h"
+#include "config/app_config.h"
+#include "engine_client/engine_media_probe.h"
+#include "ui/shell/comm_def_dlg.h"
+#include "ui/shell/main_messages.h"
+#include "ui/shell/vistrel_dlg.h"
+#include "win/dialog_service.h"
+
+namespace {
+
+const char* const kMoviePatterns[] = {"*.asf", "*.avi", "*.wmv", "*.mov", "*.3gp", "*.flv", "*.gom", "*.qt", "*.mp4",
+                                      "*.m2v", "*.mpeg", "*.mpg", "*.mkv", "*.ogm", "*.vob", "*.k3g", "*.rm", "*.rmvb"};
+
+std::vector<vs::FileFilter> LoadFilters(const AppContext& context) {
+  std::vector<std::string> movies(std::begin(kMoviePatterns), std::end(kMoviePatterns));
+  std::vector<std::string> music = {"*.mp3", "*.wma"};
+  music.insert(music.end(), movies.begin(), movies.end());
+  return {{context.LangText("str_txt", "movie_file"), movies},
+          {context.LangText("str_txt", "image_file"), {"*.bmp", "*.gif", "*.jpg"}},
+          {context.LangText("str_txt", "bgm_file"), music},
+          {context.LangText("str_txt", "project_file"), {"*.vpj"}}};
+}
+
+bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+
+}  // namespace
+
+void CVistrelDlg::CreateLoader() {
+  CAppConfig* config = Context().Config();
+  MediaProbeFactory probes = [this]() -> std::unique_ptr<ProjectMediaProbe> {
+    return m_probes ? m_probes() : std::make_unique<CEngineMediaProbe>();
+  };
+  std::function<std::string()> makeTempName;
+  if (config) makeTempName = [config] { return config->MakeTempFileName(); };
+  m_pLoader = std::make_unique<CFileLoadThread>(m_hWnd, this, std::move(probes), Context().ProgramFolder(),
+                                                std::move(makeTempName));
+}
+
+void CVistrelDlg::OnLoadButton(int code) {
+  PausePlayingPreview();
+  if (!m_pLoader || LoadRunning()) return;
+  // On the file group the page shown decides what a plain load brings in.
+  if (m_nCurrentTabGroup == kGroupFile && code != LOAD_PROJECT)
+    code = m_tabGroups[kGroupFile].CurrentPage() + LOAD_MOVIE;
+  CClipGeneralManager* clips = CClipGeneralManager::Instance();
+  // Before another project replaces a changed one the user may save it; a
+  // save that was cancelled or failed keeps the changed project open.
+  if (code == LOAD_PROJECT && clips && clips->m_bModified &&
+      CCommDefDlg(4, CCommDefDlg::kOkAndCancel).DoModal() == IDOK && SaveProjectAs() != 1)
+    return;
+
+  vs::FileDialogRequest request;
+  request.multi_select = true;
+  request.filters = LoadFilters(Context());
+  request.filter_index = code >= LOAD_MOVIE && code <= LOAD_PROJECT ? code : LOAD_MOVIE;
+  request.owner = m_hWnd;
+  std::int32_t& word = Context().HotKeyFocusWord();
+  const std::int32_t saved = word;
+  word = 0;
+  vs::FileDialogResult answer = vs::RunFileDialog(request);
+  word = saved;
+  // The filter left selected decides the kind, whatever the files hold.
+  if (answer.ok && !answer.paths.empty()) StartLoad(answer.filter_index, std::move(answer.paths));
+  UpdateWindow();
+}
+
+void CVistrelDlg::OnDropFiles(const std::vector<std::string>& paths, POINT client) {
+  if (!m_pLoader || LoadRunning()) return;
+  if (m_nCurrentTabGroup != kGroupFile || !Inside(kListArea, client)) return;
+  const int kind = m_tabGroups[kGroupFile].CurrentPage() + LOAD_MOVIE;
+  // Taken from the last dropped file to the first, as the drop lists them.
+  std::vector<std::string> chosen;
+  for (auto it = paths.rbegin(); it != paths.rend(); ++it)
+    if (AcceptsExtension(kind, *it)) chosen.push_back(*it);
+  if (!chosen.empty()) StartLoad(kind, std::move(chosen));
+}
+
+void CVistrelDlg::StartLoad(int kind, std::vector<std::string> paths) {
+  if (!m_pLoader->Start(kind, std::move(paths))) return;
+  // The lists the files go to are shown while they arrive.
+  if (kind >= LOAD_MOVIE && kind <= LOAD_MUSIC) {
+    ShowTabGroupChecked(kGroupFile);
+    m_tabGroups[kGroupFile].ShowPage(kind - LOAD_MOVIE);
+  }
+}
+
+LRESULT CVistrelDlg::OnFileLoadBegin(WPARAM, LPARAM) { return 1; }
+LRESULT CVistrelDlg::OnFileLoadEnd(WPARAM, LPARAM) { return 1; }
+
+void CVistrelDlg::OnLoadedClip(int kind, std::unique_ptr<CClipBase> clip) {
+  if (CMediaFileList* list = MediaList(kind)) list->AddClip(std::move(clip));
+}
+
+void CVistrelDlg::OnLoadedProject(std::unique_ptr<CProjectHandler> handler) {
+  CClipGeneralManager* clips = CClipGeneralManager::Instance();
+  if (!clips) return;
+  clips->ClearProject();
+  clips->AdoptProject(handler->LoadedClips());
+  clips->m_bModified = 0;
+  SendMessage(WM_TIMELINE_CHANGED, 0, 0);
+  if (!handler->m_listReplacedMedia.empty()) ShowFileReport(handler->m_listReplacedMedia, "error_project_load_clip");
+}
+
+void CVistrelDlg::OnProjectLoadFailed(ProjectFileError) { CCommDefDlg(38, CCommDefDlg::kOkOnly).DoModal(); }
+
+void CVistrelDlg::OnLoadReport(const MediaLoadReport& report) {
+  if (!report.unseekable.empty()) ShowFileReport(report.unseekable, "trans_file_load");
+  if (!report.unusable.empty()) ShowFileReport(report.unusable, "error_file_load");
+}
+
+void CVistrelDlg::ShowFileReport(const std::vector<std::string>& paths, const char* key) {
+  std::string text;
+  for (const std::string& path : paths) text += path + "\n";
+  text += Context().LangText("str_txt", key);
+  for (std::size_t at = text.find("@@@"); at != std::string::npos; at = text.find("@@@", at + 1))
+    text.replace(at, 3, "\n");
+  CCommDefDlg(text, CCommDefDlg::kOkOnly, this).DoModal();
+}
