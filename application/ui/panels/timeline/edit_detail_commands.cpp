@@ -224,19 +224,15 @@ void CEditDetailCtrl::OnDeleteTrans() {
   CommonDeleteTail();
 }
 
-void CEditDetailCtrl::OnDeleteImage() {
-  CClipGeneralManager* clips = Clips();
-  if (!clips || clips->m_Effect.DeleteAll(CLIP_LIST_IMAGE) != 1) return;
-  clips->m_bModified = 1;
-  ForgetReferences(CLIP_LIST_IMAGE);
-  CommonDeleteTail();
-}
+void CEditDetailCtrl::OnDeleteImage() { DeleteOverlays(CLIP_LIST_IMAGE); }
 
-void CEditDetailCtrl::OnDeleteText() {
+void CEditDetailCtrl::OnDeleteText() { DeleteOverlays(CLIP_LIST_TEXT); }
+
+void CEditDetailCtrl::DeleteOverlays(int listKind) {
   CClipGeneralManager* clips = Clips();
-  if (!clips || clips->m_Effect.DeleteAll(CLIP_LIST_TEXT) != 1) return;
+  if (!clips || clips->m_Effect.DeleteAll(listKind) != 1) return;
   clips->m_bModified = 1;
-  ForgetReferences(CLIP_LIST_TEXT);
+  ForgetReferences(listKind);
   CommonDeleteTail();
 }
 

@@ -140,6 +140,8 @@ class CEditDetailCtrl : public CDialog {
   // point at clips of a list kind (0: any).
   void ForgetReferences(int listKind);
   void CommonDeleteTail();
+  // Deletes every image (3) or text (4) overlay.
+  void DeleteOverlays(int listKind);
   bool IncludeFlagOn(int listKind) const;
 
   RECT m_rcClient{};

@@ -187,29 +187,16 @@ TEST_F(TimelineMenu, PasteInsertsACopyAtThePlayCursorAndSelectsIt) {
   EXPECT_EQ(View().CursorPosition(), 300) << "the cursor stays";
   EXPECT_EQ(main_.sent, (std::vector<Sent>{{WM_TIMELINE_CHANGED, 30000, 0}}));
   // Titles and transitions are never pasted.
-  auto* m1 = Add<CClipMovie>(0, 5000);
-  auto* m2 = Add<CClipMovie>(5000, 5000);
-  auto* t = new CClipTrans();
-  t->m_tmOut = 1000;
-  t->SetLinkedClip(m2);
-  m2->SetLinkedClip(t);
-  clips_->AddClip(t);
-  (void)m1;
+  Add<CClipMovie>(0, 5000);
+  CClipBase* t = Attach(Add<CClipMovie>(5000, 5000), 4000);
   clips_->m_pCopiedClip = t;
   Command(kPaste);
   EXPECT_EQ(clips_->GetCount(CLIP_TRACK_MAIN, CLIP_LIST_TRANS), 1);
 }
 
 TEST_F(TimelineMenu, DeletingAMainClipForgetsItsTransitionEverywhere) {
-  auto* m1 = Add<CClipMovie>(0, 5000);
-  auto* m2 = Add<CClipMovie>(5000, 5000);
-  auto* t = new CClipTrans();
-  t->m_tmStart = 4000;
-  t->m_tmOut = 1000;
-  t->SetLinkedClip(m2);
-  m2->SetLinkedClip(t);
-  clips_->AddClip(t);
-  (void)m1;
+  Add<CClipMovie>(0, 5000);
+  CClipBase* t = Attach(Add<CClipMovie>(5000, 5000), 4000);
   // The transition is copied, then its main clip deleted: the copy must not
   // outlive it (Paste would read a deleted clip).
   Choose(45, kTransY, kToCopy);
@@ -241,18 +228,11 @@ TEST_F(TimelineMenu, DeletesOfEachKind) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     clips_->ClearProject();
-    auto* m1 = Add<CClipMovie>(0, 5000);
-    auto* m2 = Add<CClipMovie>(5000, 5000);
-    auto* t = new CClipTrans();
-    t->m_tmStart = 4000;
-    t->m_tmOut = 1000;
-    t->SetLinkedClip(m2);
-    m2->SetLinkedClip(t);
-    clips_->AddClip(t);
+    Add<CClipMovie>(0, 5000);
+    Attach(Add<CClipMovie>(5000, 5000), 4000);
     Add<CClipImage>(1000, 2000);
     Add<CClipText>(1000, 2000);
     Add<CClipBgm>(0, 9000);
-    (void)m1;
     const int counts[][2] = {{CLIP_TRACK_MAIN, CLIP_LIST_MAIN},
                              {CLIP_TRACK_MAIN, CLIP_LIST_TRANS},
                              {CLIP_TRACK_OVERLAY, CLIP_LIST_IMAGE},

@@ -133,6 +133,18 @@ class TimelineTest : public ::testing::Test {
     return clip;
   }
 
+  // A transition of `length` ms at `start` attached to a main clip.
+  CClipTrans* Attach(CClipBase* owner, std::int32_t start, std::int32_t length = 1000) {
+    auto* t = new CClipTrans();
+    t->m_tmStart = start;
+    t->m_tmOut = length;
+    t->m_strName = "";
+    t->SetLinkedClip(owner);
+    owner->SetLinkedClip(t);
+    clips_->AddClip(t);
+    return t;
+  }
+
   skin_files::Folder folder_;
   std::string saved_folder_;
   vs::ManualClock* clock_ = nullptr;

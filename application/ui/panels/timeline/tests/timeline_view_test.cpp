@@ -303,16 +303,8 @@ TEST_F(TrackHeader, EyeButtonsHideAndShowTheirTrack) {
     CClipBase* a;
     CClipBase* b;
     if (c.type == CLIP_TYPE_TRANS) {
-      auto* m1 = Add<CClipMovie>(0, 5000);
-      auto* m2 = Add<CClipMovie>(5000, 5000);
-      a = new CClipTrans();
-      b = new CClipTrans();
-      for (auto [owner, t] : {std::pair{m1, a}, std::pair{m2, b}}) {
-        t->m_tmOut = 1000;
-        t->SetLinkedClip(owner);
-        owner->SetLinkedClip(t);
-        clips_->AddClip(t);
-      }
+      a = Attach(Add<CClipMovie>(0, 5000), 0);
+      b = Attach(Add<CClipMovie>(5000, 5000), 4000);
     } else {
       a = c.type == CLIP_TYPE_IMAGE ? static_cast<CClipBase*>(Add<CClipImage>(0, 3000))
           : c.type == CLIP_TYPE_TEXT ? static_cast<CClipBase*>(Add<CClipText>(0, 3000))
@@ -342,16 +334,8 @@ TEST_F(TrackHeader, EyeButtonsHideAndShowTheirTrack) {
 }
 
 TEST_F(TrackHeader, AHiddenTrackIsRepaintedGreyed) {
-  auto* m1 = Add<CClipMovie>(0, 8000);
-  auto* m2 = Add<CClipMovie>(8000, 8000);
-  auto* t = new CClipTrans();
-  t->m_tmStart = 7000;
-  t->m_tmOut = 1000;
-  t->m_strName = "";
-  t->SetLinkedClip(m2);
-  m2->SetLinkedClip(t);
-  clips_->AddClip(t);
-  (void)m1;
+  Add<CClipMovie>(0, 8000);
+  Attach(Add<CClipMovie>(8000, 8000), 7000);
   PumpUntilIdle();
   const COLORREF before = Pixels().GetPixel(7000 * 5 / 1000 + 3, 49 + 12);
   vs::testing::ClickWindow(&page_->Header().EyeButton(0), 12, 10);
