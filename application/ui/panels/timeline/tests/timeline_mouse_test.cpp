@@ -4,6 +4,7 @@
 // afterwards; the play cursor on the ruler; drops from the lists; following
 // the preview's play position.
 #include "timeline_fixture.h"
+#include "ui/controls/list_edit.h"
 #include "ui/controls/list_item.h"
 #include "ui/controls/list_messages.h"
 
@@ -313,6 +314,48 @@ TEST_F(TimelineDrops, EachKindLandsOnItsOwnTrack) {
     EXPECT_EQ(View().CursorPosition(), c.start / 100);
     added->m_strName = "landed";
   }
+}
+
+TEST_F(TimelineDrops, AnItemDraggedFromAListWithTheMouseLands) {
+  // A media list in a window of its own below the timeline; its photo is
+  // dragged with the mouse and released over the main row at 3 s.
+  Add<CClipMovie>(0, 5000, "a");
+  Add<CClipMovie>(5000, 5000, "b");
+  CWnd listWindow;
+  ASSERT_TRUE(listWindow.CreateEx(0, "", "list", WS_POPUP | WS_VISIBLE, RECT{0, 400, 300, 520}, nullptr, 0));
+  CListEdit list;
+  ASSERT_TRUE(list.Create(MakeRect(5, 5, 200, 100), &listWindow, 55));
+  list.m_itemWidth = 40;
+  list.m_itemHeight = 30;
+  list.SetGridLayout(2, 4);
+  auto* photo = new CClipPhoto();
+  photo->m_tmOut = 4000;
+  photo->m_tmLength = 4000;
+  photo->m_strName = "from the list";
+  ASSERT_TRUE(list.AddItem(photo, "photo", skin_files::Solid(40, 30, RGB(0, 128, 0)), FALSE));
+  list.UpdateScrollRange();
+  PumpUntilIdle();
+  const RECT item = list.GetItemRect(0);
+  main_.sent.clear();
+  vs::testing::MoveToWindow(&list, (item.left + item.right) / 2, (item.top + item.bottom) / 2);
+  vs::testing::MouseDown();
+  PumpUntilIdle();
+  vs::testing::MoveToWindow(&View(), 200, kMainY);
+  PumpUntilIdle();
+  vs::testing::MoveToWindow(&View(), 30, kMainY);
+  PumpUntilIdle();
+  vs::testing::MouseUp();
+  PumpUntilIdle();
+  ASSERT_EQ(clips_->GetCount(CLIP_TRACK_MAIN, CLIP_LIST_MAIN), 3);
+  const CClipBase* landed = nullptr;
+  for (int i = 0; i < 3; ++i)
+    if (clips_->GetAt(CLIP_TRACK_MAIN, CLIP_LIST_MAIN, i)->m_strName == "from the list")
+      landed = clips_->GetAt(CLIP_TRACK_MAIN, CLIP_LIST_MAIN, i);
+  ASSERT_NE(landed, nullptr);
+  EXPECT_NE(landed, photo) << "the list keeps its clip";
+  EXPECT_EQ(landed->m_tmStart.m_nTime, 5000) << "after the clip the mouse was over";
+  EXPECT_EQ(main_.sent, (std::vector<Sent>{{WM_TIMELINE_CHANGED, 5000, 0}}));
+  EXPECT_EQ(list.GetItem(0)->m_data, photo);
 }
 
 TEST_F(TimelineDrops, TitlesAreReportedJustBeforeTheirStart) {
