@@ -293,8 +293,15 @@ void CEditDetailCtrl::DrawAll(CDC* dc) {
   if (const CClipGeneralManager* clips = Clips()) {
     for (const TrackList& a : kPaintOrder) {
       const int n = clips->GetCount(a.track, a.list);
-      for (int i = 0; i < n; ++i)
-        if (const CClipBase* clip = clips->GetAt(a.track, a.list, i)) DrawClipOnTimeline(*clip, mem, scroll, zoom);
+      for (int i = 0; i < n; ++i) {
+        const CClipBase* clip = clips->GetAt(a.track, a.list, i);
+        if (!clip) continue;
+        // A bar wholly outside the view would draw nothing; long projects
+        // hold hundreds of them.
+        const TimelineRect r = GetTimelineRect(*clip, zoom, scroll);
+        if (r.right < 0 || r.left > width) continue;
+        DrawClipOnTimeline(*clip, mem, scroll, zoom);
+      }
     }
   }
   if (m_nDragMode == DRAG_CLIP_MOVING || m_nDragMode == DRAG_START_TRIMMING || m_nDragMode == DRAG_END_TRIMMING) {

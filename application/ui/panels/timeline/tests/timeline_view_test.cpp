@@ -158,6 +158,9 @@ TEST_F(TimelineView, ScrolledViewDrawsFromTheOrigin) {
   PumpUntilIdle();
   ASSERT_EQ(View().Origin(), -13);
   Add<CClipImage>(4000, 2000);
+  Add<CClipText>(0, 4000);     // straddles the left edge: x -13 to 7
+  Add<CClipBgm>(0, 2000);      // wholly left of the view: x -13 to -3
+  Add<CClipMovie>(170000, 5000);  // starts at the right edge: x 837
   View().Invalidate(FALSE);
   const vs::Bitmap b = Pixels();
   EXPECT_EQ(b.GetPixel(37, 14), kTick) << "ten-second tick";
@@ -167,6 +170,9 @@ TEST_F(TimelineView, ScrolledViewDrawsFromTheOrigin) {
   EXPECT_NE(b.GetPixel(17, 15), kTick);
   EXPECT_EQ(b.GetPixel(20 - 13, 73 + 12), RGB(0x0A, 0x66, 0xCC)) << "image bar's left edge at 4 s";
   EXPECT_EQ(b.GetPixel(0, 7), kCursorColour) << "cursor at the left edge";
+  EXPECT_EQ(b.GetPixel(6, 97 + 12), RGB(255, 255, 255)) << "the caption's right edge is drawn";
+  EXPECT_NE(b.GetPixel(3, 97 + 12), kBackground) << "and the rest of its visible part";
+  EXPECT_EQ(b.GetPixel(3, 121 + 12), kBackground) << "nothing of the music left of the view";
 }
 
 TEST_F(TimelineView, ScrollRangeInWholeSecondsAndClamping) {
