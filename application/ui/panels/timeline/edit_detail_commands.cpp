@@ -191,11 +191,12 @@ void CEditDetailCtrl::OnDeleteClip() {
 void CEditDetailCtrl::OnDeletePremier() {
   CClipGeneralManager* clips = Clips();
   if (!clips || clips->GetCount(CLIP_TRACK_MAIN, CLIP_LIST_MAIN) == 0) return;
+  // The references are read for their kind, so they go before the clips.
+  ForgetReferences(CLIP_LIST_MAIN);
+  ForgetReferences(CLIP_LIST_TRANS);
   clips->m_Premier.DeleteAll();
   clips->m_Premier.RelayoutMainTrack();
   clips->m_bModified = 1;
-  ForgetReferences(CLIP_LIST_MAIN);
-  ForgetReferences(CLIP_LIST_TRANS);
   ApplyTotalLengthRule();
   m_nOrigin = 0;
   m_nCursorPos = 0;
@@ -213,6 +214,7 @@ void CEditDetailCtrl::OnDeleteTrans() {
     CClipBase* main = clips->GetAt(CLIP_TRACK_MAIN, CLIP_LIST_MAIN, i);
     if (main && main->GetLinkedClip()) any = true;
   }
+  ForgetReferences(CLIP_LIST_TRANS);
   // Transitions live only attached to a main clip; deleting each one with its
   // link empties the array.
   while (clips->GetCount(CLIP_TRACK_MAIN, CLIP_LIST_TRANS) > 0)
@@ -220,7 +222,6 @@ void CEditDetailCtrl::OnDeleteTrans() {
   if (!any) return;
   clips->m_Premier.RelayoutMainTrack();
   clips->m_bModified = 1;
-  ForgetReferences(CLIP_LIST_TRANS);
   CommonDeleteTail();
 }
 
@@ -230,18 +231,19 @@ void CEditDetailCtrl::OnDeleteText() { DeleteOverlays(CLIP_LIST_TEXT); }
 
 void CEditDetailCtrl::DeleteOverlays(int listKind) {
   CClipGeneralManager* clips = Clips();
-  if (!clips || clips->m_Effect.DeleteAll(listKind) != 1) return;
-  clips->m_bModified = 1;
+  if (!clips || clips->GetCount(CLIP_TRACK_OVERLAY, listKind) == 0) return;
   ForgetReferences(listKind);
+  if (clips->m_Effect.DeleteAll(listKind) != 1) return;
+  clips->m_bModified = 1;
   CommonDeleteTail();
 }
 
 void CEditDetailCtrl::OnDeleteBgm() {
   CClipGeneralManager* clips = Clips();
   if (!clips || clips->GetCount(CLIP_TRACK_AUDIO, CLIP_LIST_BGM) == 0) return;
+  ForgetReferences(CLIP_LIST_BGM);
   clips->m_Bgm.DeleteAll();
   clips->m_bModified = 1;
-  ForgetReferences(CLIP_LIST_BGM);
   CommonDeleteTail();
 }
 
