@@ -128,3 +128,49 @@ std::string SkinControlText(const std::string& edition) {
   out += "</SKIN_CONTROL>\n";
   return out;
 }
+
+std::string MenuResourceText() {
+  return R"(<?xml version="1.0" encoding="UTF-8"?>
+<!-- Vistrel menu resources; texts are [pop_menu] keys of lang.xml. -->
+<MENUS>
+  <MENU Id="148">
+    <POPUP Text="SLIDER_CUT">
+      <ITEM Id="32773" Text="ID_SLIDER_CUT_START_POS_CHANGE"/>
+      <ITEM Id="32774" Text="ID_SLIDER_CUT_END_POS_CHANGE"/>
+    </POPUP>
+    <POPUP Text="DETAIL_EDIT">
+      <ITEM Id="32786" Text="ID_DETAIL_EDIT_PROPERTY"/>
+      <SEPARATOR/>
+      <ITEM Id="32787" Text="ID_DETAIL_EDIT_CLIP_COPY"/>
+      <ITEM Id="32788" Text="ID_DETAIL_EDIT_CLIP_PASTE"/>
+      <SEPARATOR/>
+      <ITEM Id="32796" Text="ID_DETAIL_EDIT_DELETE_CLIP"/>
+      <POPUP Text="ID_DETAIL_EDIT_DELETE_GROUP">
+        <ITEM Id="32797" Text="ID_DETAIL_EDIT_DELETE_PREMIER"/>
+        <ITEM Id="32798" Text="ID_DETAIL_EDIT_DELETE_TRANS"/>
+        <ITEM Id="32799" Text="ID_DETAIL_EDIT_DELETE_IMAGE"/>
+        <ITEM Id="32800" Text="ID_DETAIL_EDIT_DELETE_TEXT"/>
+        <ITEM Id="32801" Text="ID_DETAIL_EDIT_DELETE_BGM"/>
+      </POPUP>
+      <ITEM Id="32802" Text="ID_DETAIL_EDIT_DELETE_ALL"/>
+    </POPUP>
+    <POPUP Text="BASE_EDIT">
+      <ITEM Id="32811" Text="ID_BASE_EDIT_PROPERTY"/>
+      <SEPARATOR/>
+      <ITEM Id="32817" Text="ID_BASE_EDIT_CLIP_COPY"/>
+      <ITEM Id="32818" Text="ID_BASE_EDIT_CLIP_PASTE"/>
+      <SEPARATOR/>
+      <ITEM Id="32819" Text="ID_BASE_EDIT_DELETE_CLIP"/>
+      <ITEM Id="32820" Text="ID_BASE_EDIT_DELETE_TRANS"/>
+      <ITEM Id="32821" Text="ID_BASE_EDIT_DELETE_ALL"/>
+    </POPUP>
+    <POPUP Text="LIST_CTRL">
+      <ITEM Id="32806" Text="ID_LIST_CTRL_PROPERTY"/>
+      <SEPARATOR/>
+      <ITEM Id="32807" Text="ID_LIST_CTRL_DELETE_CLIP"/>
+      <ITEM Id="32808" Text="ID_LIST_CTRL_DELETE_ALL"/>
+    </POPUP>
+  </MENU>
+</MENUS>
+)";
+}

@@ -46,7 +46,7 @@ void ZoomOut(CVistrelDlg& w) { w.PostMessage(WM_EDIT_TAB_ZOOM_OUT); }
 void ZoomIn(CVistrelDlg& w) { w.PostMessage(WM_EDIT_TAB_ZOOM_IN); }
 // Delete, copy and paste go to the view of the edit page that is shown.
 void ToEditView(CVistrelDlg& w, UINT detail_command, UINT base_command) {
-  CPanelPlace& view = w.EditPage(w.CurrentEditPage());
+  CWnd& view = w.EditView(w.CurrentEditPage());
   view.PostMessage(WM_COMMAND, w.CurrentEditPage() == 0 ? detail_command : base_command, 0);
 }
 void DeleteClip(CVistrelDlg& w) { ToEditView(w, ID_DETAIL_EDIT_DELETE_CLIP, ID_BASE_EDIT_DELETE_CLIP); }

@@ -1,17 +1,17 @@
 // The private messages the main window handles, with the numbers their
 // senders post or send (WM_USER + n). The edits' and the lists' notices come
-// from their controls (zr_color_edit.h, list_messages.h).
+// from their controls (zr_color_edit.h, list_messages.h), the timeline views'
+// from panel_messages.h.
 #pragma once
 #include "ui/controls/list_messages.h"
 #include "ui/controls/zr_color_edit.h"
+#include "ui/panels/panel_messages.h"
 #include "win/messages.h"
 
 constexpr UINT WM_FILE_LOAD_BEGIN = WM_USER + 100, WM_FILE_LOAD_END = WM_USER + 101;
 constexpr UINT WM_MEDIA_CLIP_DELETED = WM_USER + 115, WM_MEDIA_CLIPS_CLEARED = WM_USER + 116;
 constexpr UINT WM_CUT_CLIP_CREATED = WM_USER + 130, WM_PLAY_POSITION = WM_USER + 131,
                WM_PREVIEW_FRAME_CHANGED = WM_USER + 132;
-constexpr UINT WM_TIMELINE_CHANGED = WM_USER + 140, WM_TIMELINE_CURSOR_MOVED = WM_USER + 141,
-               WM_TIMELINE_SELECTION_CHANGED = WM_USER + 142;
 constexpr UINT WM_EDIT_TAB_PROJECT_LOAD = WM_USER + 180, WM_EDIT_TAB_PROJECT_SAVE = WM_USER + 181,
                WM_EDIT_TAB_ZOOM_IN = WM_USER + 182, WM_EDIT_TAB_ZOOM_OUT = WM_USER + 183;
 constexpr UINT WM_VOLSLIDER_MUTE = WM_USER + 9502;

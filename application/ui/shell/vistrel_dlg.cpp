@@ -221,7 +221,7 @@ void CVistrelDlg::CreateListTabs() {
 void CVistrelDlg::CreateEditTabs() {
   if (!m_editTab.Create("edit tab", kEditTabArea, this, kEditTab)) return;
   const RECT page{0, kEditTabRow, RectWidth(kEditTabArea), RectHeight(kEditTabArea)};
-  m_editDetail.Create("detailed timeline", page, &m_editTab, 138, true, RGB(0x14, 0x17, 0x1C));
+  if (m_editDetail.Create(CEditDetailWnd::kTemplateId, &m_editTab)) m_editDetail.MoveWindow(page);
   m_editBase.Create("storyboard", page, &m_editTab, 142, false, RGB(0x14, 0x17, 0x1C));
   AppContext& context = Context();
   const std::string tabs = context.SkinFolder("tab"), buttons = context.SkinFolder("btn");
@@ -429,6 +429,7 @@ LRESULT CVistrelDlg::OnEditTabZoomIn(WPARAM, LPARAM) {
   const int zoom = std::min(Zoom() + 5, 20);
   if (zoom == 20) m_btnZoomIn.EnableWindow(FALSE);
   SetZoom(zoom);
+  if (m_editDetail.m_hWnd) m_editDetail.Timeline().Rescale();
   return 0;
 }
 
@@ -438,5 +439,6 @@ LRESULT CVistrelDlg::OnEditTabZoomOut(WPARAM, LPARAM) {
   const int zoom = std::max(Zoom() - 5, 5);
   if (zoom == 5) m_btnZoomOut.EnableWindow(FALSE);
   SetZoom(zoom);
+  if (m_editDetail.m_hWnd) m_editDetail.Timeline().Rescale();
   return 0;
 }

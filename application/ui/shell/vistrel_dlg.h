@@ -20,6 +20,7 @@
 #include "ui/controls/hover_button.h"
 #include "ui/controls/kub_skin_btn.h"
 #include "ui/panels/lists/media_file_list.h"
+#include "ui/panels/timeline/edit_detail_wnd.h"
 #include "ui/shell/file_load_thread.h"
 #include "ui/shell/media_view_place.h"
 #include "ui/shell/panel_place.h"
@@ -88,7 +89,11 @@ class CVistrelDlg : public CBaseDialog, public FileLoadTarget {
   CPanelPlace& DropStrip() { return m_dropStrip; }
   CMediaViewPlace& Preview() { return m_preview; }
   CPanelPlace& EditTab() { return m_editTab; }
-  CPanelPlace& EditPage(int page) { return page == 0 ? m_editDetail : m_editBase; }
+  CWnd& EditPage(int page) { return page == 0 ? static_cast<CWnd&>(m_editDetail) : m_editBase; }
+  // The view of an edit page that hears the edit commands: the timeline
+  // itself on the detailed page.
+  CWnd& EditView(int page) { return page == 0 ? static_cast<CWnd&>(m_editDetail.Timeline()) : m_editBase; }
+  CEditDetailWnd& DetailPage() { return m_editDetail; }
   PreviewCommands& Player() { return m_player; }
   // Media loading (vistrel_dlg_loading.cpp).
   bool LoadRunning() const { return m_pLoader && m_pLoader->Running(); }
@@ -155,7 +160,8 @@ class CVistrelDlg : public CBaseDialog, public FileLoadTarget {
   CMediaViewPlace m_preview;
   std::array<CTabGroupPlace, 5> m_tabGroups;
   CPanelPlace m_dropStrip;
-  CPanelPlace m_editTab, m_editDetail, m_editBase;
+  CPanelPlace m_editTab, m_editBase;
+  CEditDetailWnd m_editDetail;
   CKubSkinBtn m_btnEditDetail, m_btnEditBase, m_btnProjectLoad, m_btnProjectSave, m_btnZoomIn, m_btnZoomOut;
   int m_zoom = 5;  // without a configuration
   std::array<CMediaFileList, 3> m_mediaLists{CMediaFileList(CLIP_TYPE_MOVIE), CMediaFileList(CLIP_TYPE_PHOTO),

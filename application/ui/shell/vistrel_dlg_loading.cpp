@@ -103,6 +103,10 @@ void CVistrelDlg::OnLoadedProject(std::unique_ptr<CProjectHandler> handler) {
   clips->ClearProject();
   clips->AdoptProject(handler->LoadedClips());
   clips->m_bModified = 0;
+  // The timeline starts again at the beginning of the new project and
+  // forgets the clips its presses remembered.
+  TimelinePresses() = {};
+  if (m_editDetail.m_hWnd) m_editDetail.Timeline().ResetView();
   SendMessage(WM_TIMELINE_CHANGED, 0, 0);
   if (!handler->m_listReplacedMedia.empty()) ShowFileReport(handler->m_listReplacedMedia, "error_project_load_clip");
 }

@@ -67,3 +67,14 @@ int LocalizeMenu(CMenu* menu, const std::string& lang_path) {
   }
   return 1;
 }
+
+BOOL LoadProgramMenu(CMenu* menu, UINT id, const std::string& program_folder) {
+  if (!menu) return FALSE;
+  if (menu->LoadMenu(id)) return TRUE;
+  std::string error;
+  if (vs::LoadMenuResourceFile(program_folder + "menus.xml", &error) < 0) {
+    std::fprintf(stderr, "menus: %s\n", error.c_str());
+    return FALSE;
+  }
+  return menu->LoadMenu(id);
+}

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "base/types.h"
 #include "gdiplus/image.h"
 
 class CMenu;
@@ -26,3 +27,7 @@ int LoadEpnPicture(const std::string& path, std::unique_ptr<Gdiplus::Image>* ima
 // [pop_menu] value of the language file whose key is that text; separators
 // stay. 0 for a null menu, else 1.
 int LocalizeMenu(CMenu* menu, const std::string& lang_path);
+// Loads a menu of the program's menu resources, reading the program
+// folder's menus.xml first when they are not registered yet; FALSE when
+// there is no such menu.
+BOOL LoadProgramMenu(CMenu* menu, UINT id, const std::string& program_folder);

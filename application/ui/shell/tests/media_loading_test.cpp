@@ -242,9 +242,14 @@ TEST_F(MediaLoading, ADamagedProjectIsRefusedAndTheOpenProjectStays) {
   ASSERT_EQ(clips_->GetCount(CLIP_TRACK_MAIN, CLIP_LIST_MAIN), 1);
   EXPECT_EQ(clips_->GetAt(CLIP_TRACK_MAIN, CLIP_LIST_MAIN, 0), photo);
 
-  // The whole file replaces the open project.
+  // The whole file replaces the open project, and the timeline starts again
+  // at its beginning.
   box_texts_.clear();
+  W().DetailPage().Timeline().AutoScrollToPlayPosition(400000, 0);
+  ASSERT_LT(W().DetailPage().Timeline().Origin(), 0);
   Load({saved}, LOAD_PROJECT);
+  EXPECT_EQ(W().DetailPage().Timeline().Origin(), 0);
+  EXPECT_EQ(W().DetailPage().Timeline().CursorPosition(), 0);
   EXPECT_TRUE(box_texts_.empty());
   ASSERT_EQ(clips_->GetCount(CLIP_TRACK_MAIN, CLIP_LIST_MAIN), 2);
   EXPECT_EQ(clips_->GetAt(CLIP_TRACK_MAIN, CLIP_LIST_MAIN, 1)->m_strPath, Clip(1));

@@ -321,3 +321,35 @@ TEST_F(VistrelDlgTest, HotKeysActByFocusWord) {
 }
 
 }  // namespace
+
+TEST_F(VistrelDlgTest, TheDetailedTimelinePageHearsTheEditKeys) {
+  // The page fills the edit tab below its row of buttons.
+  CEditDetailWnd& page = W().DetailPage();
+  ASSERT_NE(page.m_hWnd, nullptr);
+  EXPECT_EQ(page.GetParent(), &W().EditTab());
+  EXPECT_TRUE(page.IsWindowVisible());
+  RECT r;
+  page.Timeline().GetWindowRect(&r);
+  W().EditTab().ScreenToClient(&r);
+  EXPECT_EQ(r.left, 105);
+  EXPECT_EQ(r.top, 24 + 2);
+  EXPECT_EQ(RectWidth(r), 830);
+  // Delete, Ctrl+C and Ctrl+V reach the timeline while its page is shown.
+  CClipGeneralManager clips;
+  auto* photo = new CClipPhoto();
+  photo->m_tmOut = 5000;
+  clips.AddClip(photo);
+  clips.m_pSelectedClip = photo;
+  context_->HotKeyFocusWord() = 16;
+  W().SetFocus();
+  vs::testing::KeyDown(VK_CONTROL);
+  vs::testing::PressKey('C');
+  vs::testing::KeyUp(VK_CONTROL);
+  PumpUntilIdle();
+  EXPECT_EQ(clips.m_pCopiedClip, photo);
+  vs::testing::PressKey(VK_DELETE);
+  PumpUntilIdle();
+  EXPECT_EQ(clips.GetCount(CLIP_TRACK_MAIN, CLIP_LIST_MAIN), 0);
+  EXPECT_EQ(clips.m_pCopiedClip, nullptr);
+  EXPECT_EQ(clips.m_pSelectedClip, nullptr);
+}
