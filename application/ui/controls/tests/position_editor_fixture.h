@@ -4,6 +4,7 @@
 // window for the editor.
 #pragma once
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "ui/toolkit/app_context.h"
@@ -62,6 +63,28 @@ inline std::string HalvesPicture(const skin_files::Folder& folder, const std::st
   epn.insert(epn.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   folder.Write(name, epn);
   return name;
+}
+
+// Presses the left button at (x, y) of wnd, whose press starts a tracking
+// loop; once that loop holds the mouse, `steps` runs inside it (and must end
+// it). False when no loop took the mouse.
+inline bool PressAndTrack(CWnd* wnd, int x, int y, const std::function<void()>& steps) {
+  bool ran = false;
+  std::function<void(int)> drive = [&](int tries) {
+    if (GetCapture() != wnd->m_hWnd) {
+      if (tries > 0) vs::PostThreadTask([&drive, tries] { drive(tries - 1); });
+      return;
+    }
+    ran = true;
+    steps();
+  };
+  vs::testing::MoveToWindow(wnd, x, y);
+  vs::PostThreadTask([&drive] { drive(20); });
+  vs::testing::MouseDown();
+  vs::testing::PumpUntilIdle();
+  if (!ran) vs::testing::MouseUp();
+  vs::testing::PumpUntilIdle();
+  return ran;
 }
 
 // Whether every channel of a is within `tolerance` of b's.
