@@ -39,11 +39,7 @@ int CZRTextImgPosiCtrl::CaptureBackground() {
 
 BOOL CZRTextImgPosiCtrl::SetPictureFile(const std::string& name) {
   file_ = name;
-  std::unique_ptr<Gdiplus::Image> image;
-  if (!LoadEpnPicture(m_strFolder + name, &image) || !image || image->GetLastStatus() != Gdiplus::Ok ||
-      image->GetWidth() == 0 || image->GetHeight() == 0)
-    return FALSE;
-  image_ = std::move(image);
+  if (!LoadShownEpnPicture(m_strFolder + name, &image_)) return FALSE;
   picture_size_ = SIZE{static_cast<int>(image_->GetWidth()), static_cast<int>(image_->GetHeight())};
   Invalidate(FALSE);
   return TRUE;

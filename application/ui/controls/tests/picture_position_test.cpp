@@ -30,13 +30,7 @@ class TextImgPosiTest : public PositionEditorTest {
     ASSERT_TRUE(editor_.SetPictureFile(HalvesPicture(files_, "deco.epn", 40, 20, kRed, kBlue)));
   }
   COLORREF Pixel(int x, int y) { return WindowPixels(&editor_).GetPixel(x, y); }
-  int Count(COLORREF c, const RECT& area) {
-    vs::Bitmap b = WindowPixels(&editor_);
-    int n = 0;
-    for (int y = area.top; y < area.bottom; ++y)
-      for (int x = area.left; x < area.right; ++x) n += Near(b.GetPixel(x, y), c, 40);
-    return n;
-  }
+  int Count(COLORREF c, const RECT& area) { return CountNear(WindowPixels(&editor_), c, area); }
   skin_files::Folder files_;
   CZRTextImgPosiCtrl editor_;
 };

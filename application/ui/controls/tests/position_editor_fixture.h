@@ -93,4 +93,12 @@ inline bool Near(COLORREF a, COLORREF b, int tolerance = 3) {
          std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
 }
 
+// Pixels of the area near the colour (each channel within 40).
+inline int CountNear(const vs::Bitmap& b, COLORREF c, const RECT& area) {
+  int n = 0;
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x) n += Near(b.GetPixel(x, y), c, 40);
+  return n;
+}
+
 }  // namespace position_editor_test

@@ -48,12 +48,6 @@ class TextPosiTest : public PositionEditorTest {
     ASSERT_TRUE(editor_.Create(WS_CHILD | WS_VISIBLE, MakeRect(10, 20, 200, 150), &host_));
     ASSERT_TRUE(editor_.SetCursorImage(files_.Buttons("cursor.kub", {kCursorLooks[0], kCursorLooks[1], kCursorLooks[2]}, 20, 20)));
   }
-  int CountNear(const vs::Bitmap& b, COLORREF c, const RECT& area) {
-    int n = 0;
-    for (int y = area.top; y < area.bottom; ++y)
-      for (int x = area.left; x < area.right; ++x) n += Near(b.GetPixel(x, y), c, 40);
-    return n;
-  }
   skin_files::Folder files_;
   CZRTextPosiCtrl editor_;
 };
