@@ -205,6 +205,18 @@ TEST_F(TextPosiTest, TheCursorIsDraggedAndHeldInsideTheControl) {
   PumpUntilIdle();
   EXPECT_EQ(editor_.GetCursorState(), CZRTextPosiCtrl::kNormal);
   EXPECT_EQ(cursor_pixel(), kCursorLooks[0]);
+  // A drag whose capture is taken away ends there and frees the pointer.
+  MoveToWindow(&editor_, 150, 100);
+  MouseDown();
+  PumpUntilIdle();
+  ASSERT_TRUE(editor_.IsDragging());
+  host_.SetCapture();
+  PumpUntilIdle();
+  EXPECT_FALSE(editor_.IsDragging());
+  EXPECT_FALSE(headless->Confinement());
+  ReleaseCapture();
+  MouseUp();
+  PumpUntilIdle();
   // A press away from the cursor moves nothing.
   ClickWindow(&editor_, 10, 10);
   EXPECT_EQ(editor_.m_ptCenter, (POINT{150, 100}));
