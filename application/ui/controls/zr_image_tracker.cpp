@@ -56,11 +56,7 @@ void CZRImageTracker::PreSubclassWindow() {
 void CZRImageTracker::OnSize(UINT, int cx, int cy) { size_ = SIZE{cx, cy}; }
 
 BOOL CZRImageTracker::SetPictureFile(const std::string& name) {
-  std::unique_ptr<Gdiplus::Image> image;
-  if (!LoadEpnPicture(m_strFolder + name, &image) || !image || image->GetLastStatus() != Gdiplus::Ok ||
-      image->GetWidth() == 0 || image->GetHeight() == 0)
-    return FALSE;
-  image_ = std::move(image);
+  if (!LoadShownEpnPicture(m_strFolder + name, &image_)) return FALSE;
   picture_size_ = SIZE{static_cast<int>(image_->GetWidth()), static_cast<int>(image_->GetHeight())};
   Invalidate(FALSE);
   return TRUE;

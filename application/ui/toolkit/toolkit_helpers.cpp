@@ -49,6 +49,15 @@ int LoadEpnPicture(const std::string& path, std::unique_ptr<Gdiplus::Image>* ima
   return 1;
 }
 
+bool LoadShownEpnPicture(const std::string& path, std::unique_ptr<Gdiplus::Image>* image) {
+  std::unique_ptr<Gdiplus::Image> loaded;
+  if (!image || !LoadEpnPicture(path, &loaded) || !loaded || loaded->GetLastStatus() != Gdiplus::Ok ||
+      loaded->GetWidth() == 0 || loaded->GetHeight() == 0)
+    return false;
+  *image = std::move(loaded);
+  return true;
+}
+
 int LocalizeMenu(CMenu* menu, const std::string& lang_path) {
   if (!menu) return 0;
   int count = menu->GetMenuItemCount();

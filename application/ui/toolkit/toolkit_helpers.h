@@ -23,6 +23,9 @@ std::string IntToString(int value);
 // the picture (an undecodable one gives an image whose status says so);
 // 0 and the image untouched when it could not be read.
 int LoadEpnPicture(const std::string& path, std::unique_ptr<Gdiplus::Image>* image);
+// LoadEpnPicture for a picture that must be shown: true, and the image
+// replaced, only when it decodes with a width and a height.
+bool LoadShownEpnPicture(const std::string& path, std::unique_ptr<Gdiplus::Image>* image);
 // Replaces every item's text (submenus first, then their own entry) by the
 // [pop_menu] value of the language file whose key is that text; separators
 // stay. 0 for a null menu, else 1.

@@ -4,6 +4,7 @@
 // window for the editor.
 #pragma once
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "ui/toolkit/app_context.h"
@@ -64,10 +65,40 @@ inline std::string HalvesPicture(const skin_files::Folder& folder, const std::st
   return name;
 }
 
+// Presses the left button at (x, y) of wnd, whose press starts a tracking
+// loop; once that loop holds the mouse, `steps` runs inside it (and must end
+// it). False when no loop took the mouse.
+inline bool PressAndTrack(CWnd* wnd, int x, int y, const std::function<void()>& steps) {
+  bool ran = false;
+  std::function<void(int)> drive = [&](int tries) {
+    if (GetCapture() != wnd->m_hWnd) {
+      if (tries > 0) vs::PostThreadTask([&drive, tries] { drive(tries - 1); });
+      return;
+    }
+    ran = true;
+    steps();
+  };
+  vs::testing::MoveToWindow(wnd, x, y);
+  vs::PostThreadTask([&drive] { drive(20); });
+  vs::testing::MouseDown();
+  vs::testing::PumpUntilIdle();
+  if (!ran) vs::testing::MouseUp();
+  vs::testing::PumpUntilIdle();
+  return ran;
+}
+
 // Whether every channel of a is within `tolerance` of b's.
 inline bool Near(COLORREF a, COLORREF b, int tolerance = 3) {
   return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance && std::abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
          std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
+}
+
+// Pixels of the area near the colour (each channel within 40).
+inline int CountNear(const vs::Bitmap& b, COLORREF c, const RECT& area) {
+  int n = 0;
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x) n += Near(b.GetPixel(x, y), c, 40);
+  return n;
 }
 
 }  // namespace position_editor_test

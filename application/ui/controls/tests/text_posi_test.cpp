@@ -48,12 +48,6 @@ class TextPosiTest : public PositionEditorTest {
     ASSERT_TRUE(editor_.Create(WS_CHILD | WS_VISIBLE, MakeRect(10, 20, 200, 150), &host_));
     ASSERT_TRUE(editor_.SetCursorImage(files_.Buttons("cursor.kub", {kCursorLooks[0], kCursorLooks[1], kCursorLooks[2]}, 20, 20)));
   }
-  int CountNear(const vs::Bitmap& b, COLORREF c, const RECT& area) {
-    int n = 0;
-    for (int y = area.top; y < area.bottom; ++y)
-      for (int x = area.left; x < area.right; ++x) n += Near(b.GetPixel(x, y), c, 40);
-    return n;
-  }
   skin_files::Folder files_;
   CZRTextPosiCtrl editor_;
 };
@@ -211,6 +205,18 @@ TEST_F(TextPosiTest, TheCursorIsDraggedAndHeldInsideTheControl) {
   PumpUntilIdle();
   EXPECT_EQ(editor_.GetCursorState(), CZRTextPosiCtrl::kNormal);
   EXPECT_EQ(cursor_pixel(), kCursorLooks[0]);
+  // A drag whose capture is taken away ends there and frees the pointer.
+  MoveToWindow(&editor_, 150, 100);
+  MouseDown();
+  PumpUntilIdle();
+  ASSERT_TRUE(editor_.IsDragging());
+  host_.SetCapture();
+  PumpUntilIdle();
+  EXPECT_FALSE(editor_.IsDragging());
+  EXPECT_FALSE(headless->Confinement());
+  ReleaseCapture();
+  MouseUp();
+  PumpUntilIdle();
   // A press away from the cursor moves nothing.
   ClickWindow(&editor_, 10, 10);
   EXPECT_EQ(editor_.m_ptCenter, (POINT{150, 100}));
