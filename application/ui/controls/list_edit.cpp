@@ -42,8 +42,6 @@ void CListEdit::SetGridLayout(int rows, int columns) {
 
 void CListEdit::RecalcSpacing() { ComputeGaps(GetCount() > rows_ * columns_ ? m_rcArea : full_); }
 
-BOOL CListEdit::EnableToolTip() { return CreateToolTip(); }
-
 CListItem* CListEdit::GetItem(int index) const {
   return index >= 0 && index < GetCount() ? items_[static_cast<std::size_t>(index)].get() : nullptr;
 }
@@ -215,17 +213,11 @@ void CListEdit::OnMouseMove(UINT, POINT) {
 }
 
 void CListEdit::OnLButtonUp(UINT, POINT point) {
-  if (!pressed_) return;
-  EndPress();
-  if (!ValidSelection()) return;
-  PostNotice(WM_LIST_ITEM_SELECTED);
-  if (HWND target = DropTarget(point)) PostItemNotice(WM_LIST_ITEM_DROPPED, *GetItem(selected_), nullptr, target);
+  if (pressed_) FinishPress(point);
 }
 
 void CListEdit::OnLButtonDblClk(UINT, POINT point) {
-  if (HitTest(point.x, point.y) < 0 || !ValidSelection()) return;
-  notify_.item_data = GetItem(selected_)->m_data;
-  PostNotice(WM_LIST_ITEM_ACTIVATED, reinterpret_cast<WPARAM>(&notify_));
+  if (HitTest(point.x, point.y) >= 0) Activate();
 }
 
 void CListEdit::OnRButtonDown(UINT, POINT point) {
@@ -276,40 +268,13 @@ void CListEdit::OnMouseWheel(UINT, short delta, POINT) {
 }
 
 BOOL CListEdit::PreTranslateMessage(MSG* msg) {
-  if (msg->hwnd != m_hWnd) return FALSE;
-  switch (msg->message) {
-    case WM_MOUSEMOVE: {
-      POINT p = vs::map_detail::PointOf(msg->lParam);
-      int hit = HitTest(p.x, p.y);
-      HoverToolTip(msg, hit, hit >= 0 ? GetItem(hit)->m_text : std::string());
-      return FALSE;
-    }
-    case WM_KEYDOWN:
-      return TRUE;
-    case WM_KEYUP:
-      switch (msg->wParam) {
-        case VK_RETURN:
-          ActivateSelection();
-          return TRUE;
-        case VK_LEFT:
-        case VK_RIGHT:
-        case VK_UP:
-        case VK_DOWN:
-          if (GetKeyState(VK_SHIFT) < 0) MoveSelection(static_cast<UINT>(msg->wParam));
-          return TRUE;
-        default:
-          return FALSE;
-      }
-    default:
-      return FALSE;
+  if (msg->hwnd == m_hWnd && msg->message == WM_MOUSEMOVE) {
+    POINT p = vs::map_detail::PointOf(msg->lParam);
+    int hit = HitTest(p.x, p.y);
+    HoverToolTip(msg, hit, hit >= 0 ? GetItem(hit)->m_text : std::string());
+    return FALSE;
   }
-}
-
-void CListEdit::ActivateSelection() {
-  if (!ValidSelection()) return;
-  PostNotice(WM_LIST_ITEM_SELECTED);
-  notify_.item_data = GetItem(selected_)->m_data;
-  PostNotice(WM_LIST_ITEM_ACTIVATED, reinterpret_cast<WPARAM>(&notify_));
+  return FilterKeys(msg, true);
 }
 
 bool CListEdit::ScrollOneRow(int direction) {

@@ -25,7 +25,6 @@ class CListEdit : public CListWndBase {
   // The grid's rows and columns; the gaps share out what the items leave of
   // the full area. Call after setting the item size.
   void SetGridLayout(int rows, int columns);
-  BOOL EnableToolTip();
   // Appends an item holding the clip (the item owns it from now on, also
   // when this refuses: a null picture or no window deletes it and answers 0).
   // select 1 selects it and scrolls to it.
@@ -76,8 +75,8 @@ class CListEdit : public CListWndBase {
   void ComputeGaps(const RECT& area);
   int GetSelectionRow() const;
   void UpdateScrollAfterChange(int mode);
-  void MoveSelection(UINT key);
-  void ActivateSelection();
+  void MoveSelection(UINT key) override;
+  CListItem* SelectedItem() const override { return GetItem(selected_); }
   // One row up (-1) or down (+1): the offset and the bar's position; false
   // when nothing moved.
   bool ScrollOneRow(int direction);

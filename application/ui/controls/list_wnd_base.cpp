@@ -71,6 +71,42 @@ void CListWndBase::EndPress() {
   pressed_ = dragging_ = false;
 }
 
+void CListWndBase::FinishPress(POINT client) {
+  EndPress();
+  CListItem* item = SelectedItem();
+  if (!item) return;
+  if (ReportsSelection()) PostNotice(WM_LIST_ITEM_SELECTED);
+  if (HWND target = DropTarget(client)) PostItemNotice(WM_LIST_ITEM_DROPPED, *item, SelectedGroupData(), target);
+}
+
+void CListWndBase::Activate() {
+  CListItem* item = SelectedItem();
+  if (!item) return;
+  notify_.item_data = item->m_data;
+  PostNotice(WM_LIST_ITEM_ACTIVATED, reinterpret_cast<WPARAM>(&notify_));
+}
+
+void CListWndBase::ActivateSelection() {
+  if (!SelectedItem()) return;
+  if (ReportsSelection()) PostNotice(WM_LIST_ITEM_SELECTED);
+  Activate();
+}
+
+BOOL CListWndBase::FilterKeys(const MSG* msg, bool all_arrows) {
+  if (msg->hwnd != m_hWnd) return FALSE;
+  if (msg->message == WM_KEYDOWN) return TRUE;
+  if (msg->message != WM_KEYUP) return FALSE;
+  UINT key = static_cast<UINT>(msg->wParam);
+  if (key == VK_RETURN) {
+    ActivateSelection();
+    return TRUE;
+  }
+  bool arrow = key == VK_LEFT || key == VK_RIGHT || (all_arrows && (key == VK_UP || key == VK_DOWN));
+  if (!arrow) return FALSE;
+  if (GetKeyState(VK_SHIFT) < 0) MoveSelection(key);
+  return TRUE;
+}
+
 HWND CListWndBase::DropTarget(POINT client) const {
   ClientToScreen(&client);
   HWND under = WindowFromPoint(client);
@@ -86,7 +122,7 @@ void CListWndBase::HoverToolTip(const MSG* msg, int key, const std::string& text
   tip_key_ = key;
 }
 
-BOOL CListWndBase::CreateToolTip() {
+BOOL CListWndBase::EnableToolTip() {
   auto tip = std::make_unique<CToolTipCtrl>();
   tooltip_enabled_ = tip->Create(this) && tip->AddTool(this, "");
   if (tooltip_enabled_) tooltip_ = std::move(tip);

@@ -36,6 +36,10 @@ class CListWndBase : public CWnd {
   // to the main window.
   BOOL m_reportFocus = FALSE;
 
+  // A tool tip over the whole list whose text follows the item under the
+  // pointer; TRUE when it could be made.
+  BOOL EnableToolTip();
+
   bool HasFocusFrame() const { return focused_; }
   bool Pressed() const { return pressed_; }
   bool Dragging() const { return dragging_; }
@@ -63,12 +67,30 @@ class CListWndBase : public CWnd {
   void DragMoved(const CListItem* pressed_item, SIZE item_size);
   // The button came up: ends the drag and releases the mouse.
   void EndPress();
+  // The button came up after a press on an item: the drag ends, the owner
+  // hears of the selection (lists that report it), then another window
+  // under the pointer gets the drop.
+  void FinishPress(POINT client);
+  // The selected item (null without a valid selection) and its group's clip.
+  virtual CListItem* SelectedItem() const = 0;
+  virtual CClipBase* SelectedGroupData() const { return nullptr; }
+  // Whether the list reports releases and Enter with WM_LIST_ITEM_SELECTED.
+  virtual bool ReportsSelection() const { return true; }
+  // A double click or Enter on the selection: WM_LIST_ITEM_ACTIVATED with
+  // the record's item field refreshed.
+  virtual void Activate();
+  // Enter: the selection, then the activation.
+  void ActivateSelection();
+  virtual void MoveSelection(UINT key) = 0;
+  // Key presses are swallowed; releases act: Enter activates, the arrows the
+  // list takes (`arrows`: all four, or only Left and Right) move the
+  // selection while Shift is held. TRUE when the key was the list's.
+  BOOL FilterKeys(const MSG* msg, bool all_arrows);
   // The window a drop at this client point reaches: the one under the
   // pointer, unless that is the list itself.
   HWND DropTarget(POINT client) const;
   // Tool tip text of the item under the pointer (key -1: none).
   void HoverToolTip(const MSG* msg, int key, const std::string& text);
-  BOOL CreateToolTip();
   // Takes the focus unless the list has it.
   void TakeFocus();
 
@@ -81,8 +103,9 @@ class CListWndBase : public CWnd {
   ListItemNotify notify_;
   HWND owner_ = nullptr;
 
- private:
   int OnCreate();
+
+ private:
   BOOL OnErase(CDC*) { return TRUE; }
   void OnSetFocus(HWND);
   void OnKillFocus(HWND);
