@@ -106,6 +106,9 @@ TEST_F(ListSpinTest, ClicksAndKeysSelectAndNotifyTheParent) {
   EXPECT_EQ(got[1].message, WM_LIST_ITEM_SELECTED);
   ClickSlot(2);
   EXPECT_EQ(TakeMessages(), std::vector<UINT>{WM_LIST_ITEM_ACTIVATED}) << "the second click is a double click";
+  Advance(600);
+  ClickSlot(2);
+  EXPECT_EQ(TakeMessages(), std::vector<UINT>{WM_LIST_ITEM_SELECTED}) << "the selection did not change";
   ClickWindow(&spin_, 5, 5);  // outside every slot
   ClickWindow(&spin_, SlotCentre(2).x, 95);
   EXPECT_EQ(spin_.GetSelected(), 2);
