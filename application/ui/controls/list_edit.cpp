@@ -14,9 +14,6 @@ const vs::MessageMap<CListEdit>& CListEdit::Map() {
   static const vs::MessageMap<CListEdit> map{{
       vs::OnPaint<&CListEdit::OnPaint>(),
       vs::OnMouse<&CListEdit::OnLButtonDown>(WM_LBUTTONDOWN),
-      vs::OnMouse<&CListEdit::OnMouseMove>(WM_MOUSEMOVE),
-      vs::OnMouse<&CListEdit::OnLButtonUp>(WM_LBUTTONUP),
-      vs::OnMouse<&CListEdit::OnLButtonDblClk>(WM_LBUTTONDBLCLK),
       vs::OnMouse<&CListEdit::OnRButtonDown>(WM_RBUTTONDOWN),
       vs::OnScroll<&CListEdit::OnVScroll>(WM_VSCROLL),
       vs::OnMouseWheel<&CListEdit::OnMouseWheel>(),
@@ -47,14 +44,8 @@ CListItem* CListEdit::GetItem(int index) const {
 }
 
 BOOL CListEdit::AddItem(CClipBase* data, const std::string& text, const vs::Bitmap& picture, BOOL select) {
-  if (picture.IsNull() || !IsWindow(m_hWnd)) {
-    delete data;
-    return FALSE;
-  }
-  auto item = std::make_unique<CListItem>(m_ownsPictures);
-  item->m_data = data;
-  item->m_text = text;
-  item->m_picture = picture;
+  auto item = NewItem(data, text, picture);
+  if (!item) return FALSE;
   items_.push_back(std::move(item));
   if (select == 1) {
     selected_ = GetCount() - 1;
@@ -149,6 +140,12 @@ int CListEdit::HitTest(int x, int y) const {
   return -1;
 }
 
+int CListEdit::ItemKeyAt(POINT point, std::string* text) const {
+  int hit = HitTest(point.x, point.y);
+  if (hit >= 0) *text = GetItem(hit)->m_text;
+  return hit;
+}
+
 int CListEdit::GetSelectionRow() const {
   RECT cell = GetItemRect(selected_);
   for (int r = 0; r < rows_; ++r) {
@@ -202,24 +199,6 @@ void CListEdit::OnLButtonDown(UINT, POINT point) {
   }
 }
 
-void CListEdit::OnMouseMove(UINT, POINT) {
-  DragMoved(GetItem(selected_), SIZE{m_itemWidth, m_itemHeight});
-  if (m_reportFocus) {
-    TRACKMOUSEEVENT tme;
-    tme.dwFlags = TME_LEAVE;
-    tme.hwndTrack = m_hWnd;
-    TrackMouseEvent(&tme);
-  }
-}
-
-void CListEdit::OnLButtonUp(UINT, POINT point) {
-  if (pressed_) FinishPress(point);
-}
-
-void CListEdit::OnLButtonDblClk(UINT, POINT point) {
-  if (HitTest(point.x, point.y) >= 0) Activate();
-}
-
 void CListEdit::OnRButtonDown(UINT, POINT point) {
   TakeFocus();
   int hit = HitTest(point.x, point.y);
@@ -265,16 +244,6 @@ void CListEdit::OnVScroll(UINT code, UINT position, HWND) {
 void CListEdit::OnMouseWheel(UINT, short delta, POINT) {
   if (g_wheel_count++ % 3 != 0) return;
   MoveSelection(delta > 0 ? VK_UP : VK_DOWN);
-}
-
-BOOL CListEdit::PreTranslateMessage(MSG* msg) {
-  if (msg->hwnd == m_hWnd && msg->message == WM_MOUSEMOVE) {
-    POINT p = vs::map_detail::PointOf(msg->lParam);
-    int hit = HitTest(p.x, p.y);
-    HoverToolTip(msg, hit, hit >= 0 ? GetItem(hit)->m_text : std::string());
-    return FALSE;
-  }
-  return FilterKeys(msg, true);
 }
 
 bool CListEdit::ScrollOneRow(int direction) {

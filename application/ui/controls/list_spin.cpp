@@ -13,9 +13,6 @@ const vs::MessageMap<CListSpin>& CListSpin::Map() {
       vs::OnSignal<&CListSpin::OnCreateSpin>(WM_CREATE),
       vs::OnPaint<&CListSpin::OnPaint>(),
       vs::OnMouse<&CListSpin::OnLButtonDown>(WM_LBUTTONDOWN),
-      vs::OnMouse<&CListSpin::OnMouseMove>(WM_MOUSEMOVE),
-      vs::OnMouse<&CListSpin::OnLButtonUp>(WM_LBUTTONUP),
-      vs::OnMouse<&CListSpin::OnLButtonDblClk>(WM_LBUTTONDBLCLK),
       vs::OnMouse<&CListSpin::OnRButtonDown>(WM_RBUTTONDOWN),
       vs::OnCommand<&CListSpin::OnSpinLeft>(kLeftId),
       vs::OnCommand<&CListSpin::OnSpinRight>(kRightId),
@@ -62,14 +59,8 @@ CListItem* CListSpin::GetItem(int index) const {
 }
 
 BOOL CListSpin::AddItem(CClipBase* data, const std::string& text, const vs::Bitmap& picture, BOOL select) {
-  if (picture.IsNull() || !IsWindow(m_hWnd)) {
-    delete data;
-    return FALSE;
-  }
-  auto item = std::make_unique<CListItem>(m_ownsPictures);
-  item->m_data = data;
-  item->m_text = text;
-  item->m_picture = picture;
+  auto item = NewItem(data, text, picture);
+  if (!item) return FALSE;
   items_.push_back(std::move(item));
   if (select == 1) {
     selected_ = GetCount() - 1;
@@ -115,6 +106,12 @@ int CListSpin::HitTest(int x, int y) const {
   return -1;
 }
 
+int CListSpin::ItemKeyAt(POINT point, std::string* text) const {
+  int hit = HitTest(point.x, point.y);
+  if (hit >= 0) *text = GetItem(hit)->m_text;
+  return hit;
+}
+
 void CListSpin::RepaintItems() { InvalidateRect(&item_area_, FALSE); }
 
 void CListSpin::OnPaint(CDC& dc) { DrawList(dc); }
@@ -158,24 +155,6 @@ void CListSpin::OnLButtonDown(UINT, POINT point) {
   PostNotice(WM_LISTSPIN_SELCHANGE, static_cast<WPARAM>(selected_));
 }
 
-void CListSpin::OnMouseMove(UINT, POINT) {
-  DragMoved(SelectedItem(), SIZE{item_width_, item_height_});
-  if (m_reportFocus) {
-    TRACKMOUSEEVENT tme;
-    tme.dwFlags = TME_LEAVE;
-    tme.hwndTrack = m_hWnd;
-    TrackMouseEvent(&tme);
-  }
-}
-
-void CListSpin::OnLButtonUp(UINT, POINT point) {
-  if (pressed_) FinishPress(point);
-}
-
-void CListSpin::OnLButtonDblClk(UINT, POINT point) {
-  if (HitTest(point.x, point.y) >= 0) Activate();
-}
-
 void CListSpin::OnRButtonDown(UINT, POINT point) {
   TakeFocus();
   int hit = HitTest(point.x, point.y);
@@ -185,16 +164,6 @@ void CListSpin::OnRButtonDown(UINT, POINT point) {
     RepaintItems();
   }
   PostItemNotice(WM_LIST_ITEM_MENU, *GetItem(hit), nullptr, NoticeTarget());
-}
-
-BOOL CListSpin::PreTranslateMessage(MSG* msg) {
-  if (msg->hwnd == m_hWnd && msg->message == WM_MOUSEMOVE) {
-    POINT p = vs::map_detail::PointOf(msg->lParam);
-    int hit = HitTest(p.x, p.y);
-    HoverToolTip(msg, hit, hit >= 0 ? GetItem(hit)->m_text : std::string());
-    return FALSE;
-  }
-  return FilterKeys(msg, false);
 }
 
 void CListSpin::MoveSelection(UINT key) {

@@ -53,13 +53,15 @@ class CListSpin : public CListWndBase {
   COLORREF m_borderColour = 0x0000FF;
   int m_borderThickness = 1;
 
-  BOOL PreTranslateMessage(MSG* msg) override;
   const vs::MessageMapBase* GetMessageMap() const override { return &Map(); }
   static const vs::MessageMap<CListSpin>& Map();
 
  protected:
   HWND NoticeTarget() const override { return ::GetParent(m_hWnd); }
   CListItem* SelectedItem() const override { return GetItem(selected_); }
+  SIZE ItemSize() const override { return SIZE{item_width_, item_height_}; }
+  int ItemKeyAt(POINT point, std::string* text) const override;
+  bool TakesUpAndDown() const override { return false; }
   void MoveSelection(UINT key) override;
 
  private:
@@ -67,9 +69,6 @@ class CListSpin : public CListWndBase {
   void OnPaint(CDC& dc);
   void DrawList(CDC& dc);
   void OnLButtonDown(UINT flags, POINT point);
-  void OnMouseMove(UINT flags, POINT point);
-  void OnLButtonUp(UINT flags, POINT point);
-  void OnLButtonDblClk(UINT flags, POINT point);
   void OnRButtonDown(UINT flags, POINT point);
   void OnSpinLeft();
   void OnSpinRight();

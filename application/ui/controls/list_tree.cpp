@@ -31,9 +31,6 @@ const vs::MessageMap<CListTree>& CListTree::Map() {
   static const vs::MessageMap<CListTree> map{{
       vs::OnPaint<&CListTree::OnPaint>(),
       vs::OnMouse<&CListTree::OnLButtonDown>(WM_LBUTTONDOWN),
-      vs::OnMouse<&CListTree::OnMouseMove>(WM_MOUSEMOVE),
-      vs::OnMouse<&CListTree::OnLButtonUp>(WM_LBUTTONUP),
-      vs::OnMouse<&CListTree::OnLButtonDblClk>(WM_LBUTTONDBLCLK),
       vs::OnMouse<&CListTree::OnRButtonDown>(WM_RBUTTONDOWN),
       vs::OnScroll<&CListTree::OnHScroll>(WM_HSCROLL),
       vs::OnScroll<&CListTree::OnVScroll>(WM_VSCROLL),
@@ -187,6 +184,13 @@ bool CListTree::HitTest(POINT point, int* group, int* entry) const {
   return false;
 }
 
+int CListTree::ItemKeyAt(POINT point, std::string* text) const {
+  int g, e;
+  if (!HitTest(point, &g, &e)) return -1;
+  *text = groups_[static_cast<std::size_t>(g)]->GetEntry(e)->m_text;
+  return (g << 16) | e;
+}
+
 void CListTree::OnPaint(CDC& dc) { DrawList(dc); }
 
 void CListTree::DrawList(CDC& target) {
@@ -242,27 +246,8 @@ void CListTree::OnLButtonDown(UINT, POINT point) {
   if (changed) RepaintNow();
 }
 
-void CListTree::OnMouseMove(UINT, POINT) {
-  DragMoved(GetSelectedChildData(), SIZE{m_itemWidth, m_itemHeight});
-  if (m_reportFocus) {
-    TRACKMOUSEEVENT tme;
-    tme.dwFlags = TME_LEAVE;
-    tme.hwndTrack = m_hWnd;
-    TrackMouseEvent(&tme);
-  }
-}
-
-void CListTree::OnLButtonUp(UINT, POINT point) {
-  if (pressed_) FinishPress(point);
-}
-
 void CListTree::Activate() {
   if (CListItem* item = GetSelectedChildData()) PostItemNotice(WM_LIST_ITEM_ACTIVATED, *item, SelectedGroupData(), NoticeTarget());
-}
-
-void CListTree::OnLButtonDblClk(UINT, POINT point) {
-  int g, e;
-  if (HitTest(point, &g, &e)) Activate();
 }
 
 void CListTree::OnRButtonDown(UINT, POINT point) {
@@ -310,16 +295,6 @@ void CListTree::OnVScroll(UINT code, UINT position, HWND) { Scroll(&vert_, &firs
 void CListTree::OnMouseWheel(UINT, short delta, POINT) {
   if (g_tree_wheel_count++ % 3 != 0) return;
   MoveSelection(delta > 0 ? VK_UP : VK_DOWN);
-}
-
-BOOL CListTree::PreTranslateMessage(MSG* msg) {
-  if (msg->hwnd == m_hWnd && msg->message == WM_MOUSEMOVE) {
-    int g, e;
-    bool hit = HitTest(vs::map_detail::PointOf(msg->lParam), &g, &e);
-    HoverToolTip(msg, hit ? (g << 16) | e : -1, hit ? groups_[static_cast<std::size_t>(g)]->GetEntry(e)->m_text : "");
-    return FALSE;
-  }
-  return FilterKeys(msg, true);
 }
 
 void CListTree::MoveSelection(UINT key) {

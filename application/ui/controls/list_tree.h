@@ -77,12 +77,13 @@ class CListTree : public CListWndBase {
   BOOL m_overlayEnabled = FALSE;
   POINT m_overlayOffset{};
 
-  BOOL PreTranslateMessage(MSG* msg) override;
   const vs::MessageMapBase* GetMessageMap() const override { return &Map(); }
   static const vs::MessageMap<CListTree>& Map();
 
  protected:
   CListItem* SelectedItem() const override { return GetSelectedChildData(); }
+  SIZE ItemSize() const override { return SIZE{m_itemWidth, m_itemHeight}; }
+  int ItemKeyAt(POINT point, std::string* text) const override;
   CClipBase* SelectedGroupData() const override;
   bool ReportsSelection() const override { return false; }
   // The whole record: the entry's clip, its group's clip and its picture.
@@ -93,9 +94,6 @@ class CListTree : public CListWndBase {
   void OnPaint(CDC& dc);
   void DrawList(CDC& dc);
   void OnLButtonDown(UINT flags, POINT point);
-  void OnMouseMove(UINT flags, POINT point);
-  void OnLButtonUp(UINT flags, POINT point);
-  void OnLButtonDblClk(UINT flags, POINT point);
   void OnRButtonDown(UINT flags, POINT point);
   void OnHScroll(UINT code, UINT position, HWND bar);
   void OnVScroll(UINT code, UINT position, HWND bar);

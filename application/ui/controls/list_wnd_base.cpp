@@ -9,6 +9,9 @@ const vs::MessageMap<CListWndBase>& CListWndBase::Map() {
       vs::OnWindowChange<&CListWndBase::OnSetFocus>(WM_SETFOCUS),
       vs::OnWindowChange<&CListWndBase::OnKillFocus>(WM_KILLFOCUS),
       vs::OnSignal<&CListWndBase::OnMouseLeave>(WM_MOUSELEAVE),
+      vs::OnMouse<&CListWndBase::OnMouseMove>(WM_MOUSEMOVE),
+      vs::OnMouse<&CListWndBase::OnLButtonUp>(WM_LBUTTONUP),
+      vs::OnMouse<&CListWndBase::OnLButtonDblClk>(WM_LBUTTONDBLCLK),
   }, &CWnd::Map()};
   return map;
 }
@@ -25,6 +28,19 @@ BOOL CListWndBase::CreateList(const std::string& class_name, DWORD style, const 
 int CListWndBase::OnCreate() {
   owner_ = ::GetParent(m_hWnd);
   return 0;
+}
+
+std::unique_ptr<CListItem> CListWndBase::NewItem(CClipBase* data, const std::string& text,
+                                                 const vs::Bitmap& picture) const {
+  if (picture.IsNull() || !IsWindow(m_hWnd)) {
+    delete data;
+    return nullptr;
+  }
+  auto item = std::make_unique<CListItem>(m_ownsPictures);
+  item->m_data = data;
+  item->m_text = text;
+  item->m_picture = picture;
+  return item;
 }
 
 void CListWndBase::PostNotice(UINT message, WPARAM wparam) const {
@@ -46,7 +62,15 @@ void CListWndBase::DrawSelectionFrame(CDC& dc, RECT cell) const {
   }
 }
 
-void CListWndBase::DragMoved(const CListItem* pressed_item, SIZE item_size) {
+void CListWndBase::OnMouseMove(UINT, POINT) {
+  if (m_reportFocus) {
+    TRACKMOUSEEVENT tme;
+    tme.dwFlags = TME_LEAVE;
+    tme.hwndTrack = m_hWnd;
+    TrackMouseEvent(&tme);
+  }
+  const CListItem* pressed_item = SelectedItem();
+  SIZE item_size = ItemSize();
   if (!pressed_ || !m_dragEnabled) return;
   POINT screen;
   GetCursorPos(&screen);
@@ -59,6 +83,15 @@ void CListWndBase::DragMoved(const CListItem* pressed_item, SIZE item_size) {
     CImageList::DragEnter(nullptr, screen);
   }
   CImageList::DragMove(screen);
+}
+
+void CListWndBase::OnLButtonUp(UINT, POINT point) {
+  if (pressed_) FinishPress(point);
+}
+
+void CListWndBase::OnLButtonDblClk(UINT, POINT point) {
+  std::string text;
+  if (ItemKeyAt(point, &text) >= 0) Activate();
 }
 
 void CListWndBase::EndPress() {
@@ -92,7 +125,21 @@ void CListWndBase::ActivateSelection() {
   Activate();
 }
 
-BOOL CListWndBase::FilterKeys(const MSG* msg, bool all_arrows) {
+BOOL CListWndBase::PreTranslateMessage(MSG* msg) {
+  if (msg->hwnd == m_hWnd && msg->message == WM_MOUSEMOVE) {
+    std::string text;
+    int key = ItemKeyAt(vs::map_detail::PointOf(msg->lParam), &text);
+    if (tooltip_enabled_ && tooltip_ && key != tip_key_) {
+      tooltip_->UpdateTipText(text, this);
+      tooltip_->RelayEvent(msg);
+    }
+    tip_key_ = key;
+    return FALSE;
+  }
+  return FilterKeys(msg);
+}
+
+BOOL CListWndBase::FilterKeys(const MSG* msg) {
   if (msg->hwnd != m_hWnd) return FALSE;
   if (msg->message == WM_KEYDOWN) return TRUE;
   if (msg->message != WM_KEYUP) return FALSE;
@@ -101,7 +148,7 @@ BOOL CListWndBase::FilterKeys(const MSG* msg, bool all_arrows) {
     ActivateSelection();
     return TRUE;
   }
-  bool arrow = key == VK_LEFT || key == VK_RIGHT || (all_arrows && (key == VK_UP || key == VK_DOWN));
+  bool arrow = key == VK_LEFT || key == VK_RIGHT || (TakesUpAndDown() && (key == VK_UP || key == VK_DOWN));
   if (!arrow) return FALSE;
   if (GetKeyState(VK_SHIFT) < 0) MoveSelection(key);
   return TRUE;
@@ -111,15 +158,6 @@ HWND CListWndBase::DropTarget(POINT client) const {
   ClientToScreen(&client);
   HWND under = WindowFromPoint(client);
   return under == m_hWnd ? nullptr : under;
-}
-
-void CListWndBase::HoverToolTip(const MSG* msg, int key, const std::string& text) {
-  if (!tooltip_enabled_ || !tooltip_) return;
-  if (key != tip_key_) {
-    tooltip_->UpdateTipText(text, this);
-    tooltip_->RelayEvent(msg);
-  }
-  tip_key_ = key;
 }
 
 BOOL CListWndBase::EnableToolTip() {
