@@ -23,24 +23,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-struct Stats {
-  double mean, median, worst;
-};
-Stats Summarise(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  double sum = 0;
-  for (double x : v) sum += x;
-  return Stats{sum / static_cast<double>(v.size()), v[v.size() / 2], v.back()};
-}
-void Print(const char* what, const Stats& s, const char* goal = "") {
+void Print(const char* what, const vs::bench::Times& s, const char* goal = "") {
   std::printf("%s: mean %.3f ms, median %.3f ms, worst %.3f ms%s\n", what, s.mean, s.median, s.worst, goal);
-}
-
-double LoadAverage() {
-  std::ifstream in("/proc/loadavg");
-  double load = -1;
-  in >> load;
-  return load;
 }
 
 constexpr int kItems = 5000, kW = 105, kH = 80, kRounds = 3;
@@ -58,7 +42,7 @@ int main(int argc, char** argv) {
   vs::SetProgramFolder(std::string(VISTREL_PROGRAM_DIR) + "/");
   vs::testing::StartHeadlessUi();
   vs::RegisterStandardControls();
-  double load_before = LoadAverage();
+  double load_before = vs::bench::LoadAverage();
 
   Host host, other;
   host.CreateEx(0, "", "", WS_POPUP | WS_VISIBLE, RECT{0, 0, 540, 420}, nullptr, 0);
@@ -124,8 +108,9 @@ int main(int argc, char** argv) {
     vs::testing::MouseUp();
     list.DestroyWindow();
   }
-  Stats fill = Summarise(fills), repaint = Summarise(repaints), page = Summarise(pages), drag = Summarise(drags);
-  double load_after = LoadAverage();
+  using vs::bench::Summarise;
+  vs::bench::Times fill = Summarise(fills), repaint = Summarise(repaints), page = Summarise(pages), drag = Summarise(drags);
+  double load_after = vs::bench::LoadAverage();
   unsigned cores = std::thread::hardware_concurrency();
   vs::testing::StopHeadlessUi();
 
