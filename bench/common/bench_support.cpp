@@ -142,7 +142,7 @@ Times Summarise(std::vector<double> times) {
   return Times{sum / static_cast<double>(times.size()), times[times.size() / 2], times.back()};
 }
 
-double LoadAverage() {
+double OneMinuteLoad() {
   double load[1] = {0};
   return getloadavg(load, 1) == 1 ? load[0] : -1;
 }

@@ -21,7 +21,7 @@ struct Times {
 };
 Times Summarise(std::vector<double> times);
 // The one-minute load average, -1 when unknown.
-double LoadAverage();
+double OneMinuteLoad();
 
 // A private temporary folder (a vs::TempFolder: under TMPDIR, else /tmp,
 // removed with all it holds when the object goes away) that is also removed

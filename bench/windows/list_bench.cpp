@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
   vs::SetProgramFolder(std::string(VISTREL_PROGRAM_DIR) + "/");
   vs::testing::StartHeadlessUi();
   vs::RegisterStandardControls();
-  double load_before = vs::bench::LoadAverage();
+  double load_before = vs::bench::OneMinuteLoad();
 
   Host host, other;
   host.CreateEx(0, "", "", WS_POPUP | WS_VISIBLE, RECT{0, 0, 540, 420}, nullptr, 0);
@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
   }
   using vs::bench::Summarise;
   vs::bench::Times fill = Summarise(fills), repaint = Summarise(repaints), page = Summarise(pages), drag = Summarise(drags);
-  double load_after = vs::bench::LoadAverage();
+  double load_after = vs::bench::OneMinuteLoad();
   unsigned cores = std::thread::hardware_concurrency();
   vs::testing::StopHeadlessUi();
 

@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
                       0);
   vs::SetProgramFolder(std::string(VISTREL_PROGRAM_DIR) + "/");
   vs::InitUserInterface(vs::CreateHeadlessBackend());
-  double load_before = vs::bench::LoadAverage();
+  double load_before = vs::bench::OneMinuteLoad();
 
   // A keystroke into 10,000 characters: 100 paragraphs of 99 letters, the
   // caret in the middle of the text, the edit repainted after each key.
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
   });
   dialog.DoModal();
   vs::bench::Times repaint = vs::bench::Summarise(repaints);
-  double load_after = vs::bench::LoadAverage();
+  double load_after = vs::bench::OneMinuteLoad();
   unsigned cores = std::thread::hardware_concurrency();
   vs::ShutdownWindowLayer();
 
