@@ -1,5 +1,8 @@
 #include "bench_support.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -130,6 +133,18 @@ ScratchFolder::~ScratchFolder() {
   if (slot_ < 0) return;
   std::lock_guard lock(g_slots_mutex);
   g_used[slot_].store(false);
+}
+
+Times Summarise(std::vector<double> times) {
+  std::sort(times.begin(), times.end());
+  double sum = 0;
+  for (double t : times) sum += t;
+  return Times{sum / static_cast<double>(times.size()), times[times.size() / 2], times.back()};
+}
+
+double OneMinuteLoad() {
+  double load[1] = {0};
+  return getloadavg(load, 1) == 1 ? load[0] : -1;
 }
 
 }  // namespace vs::bench

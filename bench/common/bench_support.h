@@ -15,6 +15,14 @@ namespace vs::bench {
 // option is ever taken for a folder or a number.
 std::vector<std::string> Operands(int argc, char** argv, const char* usage, std::size_t max_operands);
 
+// Mean, median and worst of a set of times (not empty).
+struct Times {
+  double mean, median, worst;
+};
+Times Summarise(std::vector<double> times);
+// The one-minute load average, -1 when unknown.
+double OneMinuteLoad();
+
 // A private temporary folder (a vs::TempFolder: under TMPDIR, else /tmp,
 // removed with all it holds when the object goes away) that is also removed
 // when the program is stopped by SIGINT, SIGTERM or SIGHUP: the signal removes

@@ -21,22 +21,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-struct Stats {
-  double mean, median, worst;
-};
-Stats Summarise(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  double sum = 0;
-  for (double x : v) sum += x;
-  return Stats{sum / static_cast<double>(v.size()), v[v.size() / 2], v.back()};
-}
 
-double LoadAverage() {
-  std::ifstream in("/proc/loadavg");
-  double load = -1;
-  in >> load;
-  return load;
-}
 
 class Host : public CWnd {};
 }  // namespace
@@ -48,7 +33,7 @@ int main(int argc, char** argv) {
                       0);
   vs::SetProgramFolder(std::string(VISTREL_PROGRAM_DIR) + "/");
   vs::InitUserInterface(vs::CreateHeadlessBackend());
-  double load_before = LoadAverage();
+  double load_before = vs::bench::OneMinuteLoad();
 
   // A keystroke into 10,000 characters: 100 paragraphs of 99 letters, the
   // caret in the middle of the text, the edit repainted after each key.
@@ -73,7 +58,7 @@ int main(int argc, char** argv) {
     edit.UpdateWindow();
     keys.push_back(Ms(Clock::now() - start));
   }
-  Stats key = Summarise(keys);
+  vs::bench::Times key = vs::bench::Summarise(keys);
 
   // A full repaint of the dialog of every control.
   AppContext context{std::string()};
@@ -91,8 +76,8 @@ int main(int argc, char** argv) {
     dialog.EndDialog(IDOK);
   });
   dialog.DoModal();
-  Stats repaint = Summarise(repaints);
-  double load_after = LoadAverage();
+  vs::bench::Times repaint = vs::bench::Summarise(repaints);
+  double load_after = vs::bench::OneMinuteLoad();
   unsigned cores = std::thread::hardware_concurrency();
   vs::ShutdownWindowLayer();
 

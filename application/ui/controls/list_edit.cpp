@@ -14,9 +14,6 @@ const vs::MessageMap<CListEdit>& CListEdit::Map() {
   static const vs::MessageMap<CListEdit> map{{
       vs::OnPaint<&CListEdit::OnPaint>(),
       vs::OnMouse<&CListEdit::OnLButtonDown>(WM_LBUTTONDOWN),
-      vs::OnMouse<&CListEdit::OnMouseMove>(WM_MOUSEMOVE),
-      vs::OnMouse<&CListEdit::OnLButtonUp>(WM_LBUTTONUP),
-      vs::OnMouse<&CListEdit::OnLButtonDblClk>(WM_LBUTTONDBLCLK),
       vs::OnMouse<&CListEdit::OnRButtonDown>(WM_RBUTTONDOWN),
       vs::OnScroll<&CListEdit::OnVScroll>(WM_VSCROLL),
       vs::OnMouseWheel<&CListEdit::OnMouseWheel>(),
@@ -42,21 +39,13 @@ void CListEdit::SetGridLayout(int rows, int columns) {
 
 void CListEdit::RecalcSpacing() { ComputeGaps(GetCount() > rows_ * columns_ ? m_rcArea : full_); }
 
-BOOL CListEdit::EnableToolTip() { return CreateToolTip(); }
-
 CListItem* CListEdit::GetItem(int index) const {
   return index >= 0 && index < GetCount() ? items_[static_cast<std::size_t>(index)].get() : nullptr;
 }
 
 BOOL CListEdit::AddItem(CClipBase* data, const std::string& text, const vs::Bitmap& picture, BOOL select) {
-  if (picture.IsNull() || !IsWindow(m_hWnd)) {
-    delete data;
-    return FALSE;
-  }
-  auto item = std::make_unique<CListItem>(m_ownsPictures);
-  item->m_data = data;
-  item->m_text = text;
-  item->m_picture = picture;
+  auto item = NewItem(data, text, picture);
+  if (!item) return FALSE;
   items_.push_back(std::move(item));
   if (select == 1) {
     selected_ = GetCount() - 1;
@@ -151,6 +140,12 @@ int CListEdit::HitTest(int x, int y) const {
   return -1;
 }
 
+int CListEdit::ItemKeyAt(POINT point, std::string* text) const {
+  int hit = HitTest(point.x, point.y);
+  if (hit >= 0) *text = GetItem(hit)->m_text;
+  return hit;
+}
+
 int CListEdit::GetSelectionRow() const {
   RECT cell = GetItemRect(selected_);
   for (int r = 0; r < rows_; ++r) {
@@ -204,30 +199,6 @@ void CListEdit::OnLButtonDown(UINT, POINT point) {
   }
 }
 
-void CListEdit::OnMouseMove(UINT, POINT) {
-  DragMoved(GetItem(selected_), SIZE{m_itemWidth, m_itemHeight});
-  if (m_reportFocus) {
-    TRACKMOUSEEVENT tme;
-    tme.dwFlags = TME_LEAVE;
-    tme.hwndTrack = m_hWnd;
-    TrackMouseEvent(&tme);
-  }
-}
-
-void CListEdit::OnLButtonUp(UINT, POINT point) {
-  if (!pressed_) return;
-  EndPress();
-  if (!ValidSelection()) return;
-  PostNotice(WM_LIST_ITEM_SELECTED);
-  if (HWND target = DropTarget(point)) PostItemNotice(WM_LIST_ITEM_DROPPED, *GetItem(selected_), nullptr, target);
-}
-
-void CListEdit::OnLButtonDblClk(UINT, POINT point) {
-  if (HitTest(point.x, point.y) < 0 || !ValidSelection()) return;
-  notify_.item_data = GetItem(selected_)->m_data;
-  PostNotice(WM_LIST_ITEM_ACTIVATED, reinterpret_cast<WPARAM>(&notify_));
-}
-
 void CListEdit::OnRButtonDown(UINT, POINT point) {
   TakeFocus();
   int hit = HitTest(point.x, point.y);
@@ -273,43 +244,6 @@ void CListEdit::OnVScroll(UINT code, UINT position, HWND) {
 void CListEdit::OnMouseWheel(UINT, short delta, POINT) {
   if (g_wheel_count++ % 3 != 0) return;
   MoveSelection(delta > 0 ? VK_UP : VK_DOWN);
-}
-
-BOOL CListEdit::PreTranslateMessage(MSG* msg) {
-  if (msg->hwnd != m_hWnd) return FALSE;
-  switch (msg->message) {
-    case WM_MOUSEMOVE: {
-      POINT p = vs::map_detail::PointOf(msg->lParam);
-      int hit = HitTest(p.x, p.y);
-      HoverToolTip(msg, hit, hit >= 0 ? GetItem(hit)->m_text : std::string());
-      return FALSE;
-    }
-    case WM_KEYDOWN:
-      return TRUE;
-    case WM_KEYUP:
-      switch (msg->wParam) {
-        case VK_RETURN:
-          ActivateSelection();
-          return TRUE;
-        case VK_LEFT:
-        case VK_RIGHT:
-        case VK_UP:
-        case VK_DOWN:
-          if (GetKeyState(VK_SHIFT) < 0) MoveSelection(static_cast<UINT>(msg->wParam));
-          return TRUE;
-        default:
-          return FALSE;
-      }
-    default:
-      return FALSE;
-  }
-}
-
-void CListEdit::ActivateSelection() {
-  if (!ValidSelection()) return;
-  PostNotice(WM_LIST_ITEM_SELECTED);
-  notify_.item_data = GetItem(selected_)->m_data;
-  PostNotice(WM_LIST_ITEM_ACTIVATED, reinterpret_cast<WPARAM>(&notify_));
 }
 
 bool CListEdit::ScrollOneRow(int direction) {

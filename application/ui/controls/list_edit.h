@@ -25,7 +25,6 @@ class CListEdit : public CListWndBase {
   // The grid's rows and columns; the gaps share out what the items leave of
   // the full area. Call after setting the item size.
   void SetGridLayout(int rows, int columns);
-  BOOL EnableToolTip();
   // Appends an item holding the clip (the item owns it from now on, also
   // when this refuses: a null picture or no window deletes it and answers 0).
   // select 1 selects it and scrolls to it.
@@ -57,7 +56,6 @@ class CListEdit : public CListWndBase {
   BOOL m_overlayEnabled = FALSE;
   POINT m_overlayOffset{};
 
-  BOOL PreTranslateMessage(MSG* msg) override;
   const vs::MessageMapBase* GetMessageMap() const override { return &Map(); }
   static const vs::MessageMap<CListEdit>& Map();
 
@@ -65,9 +63,6 @@ class CListEdit : public CListWndBase {
   void OnPaint(CDC& dc);
   void DrawList(CDC& dc);
   void OnLButtonDown(UINT flags, POINT point);
-  void OnMouseMove(UINT flags, POINT point);
-  void OnLButtonUp(UINT flags, POINT point);
-  void OnLButtonDblClk(UINT flags, POINT point);
   void OnRButtonDown(UINT flags, POINT point);
   void OnVScroll(UINT code, UINT position, HWND bar);
   void OnMouseWheel(UINT flags, short delta, POINT point);
@@ -76,8 +71,10 @@ class CListEdit : public CListWndBase {
   void ComputeGaps(const RECT& area);
   int GetSelectionRow() const;
   void UpdateScrollAfterChange(int mode);
-  void MoveSelection(UINT key);
-  void ActivateSelection();
+  void MoveSelection(UINT key) override;
+  CListItem* SelectedItem() const override { return GetItem(selected_); }
+  SIZE ItemSize() const override { return SIZE{m_itemWidth, m_itemHeight}; }
+  int ItemKeyAt(POINT point, std::string* text) const override;
   // One row up (-1) or down (+1): the offset and the bar's position; false
   // when nothing moved.
   bool ScrollOneRow(int direction);

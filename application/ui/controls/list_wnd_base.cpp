@@ -9,6 +9,9 @@ const vs::MessageMap<CListWndBase>& CListWndBase::Map() {
       vs::OnWindowChange<&CListWndBase::OnSetFocus>(WM_SETFOCUS),
       vs::OnWindowChange<&CListWndBase::OnKillFocus>(WM_KILLFOCUS),
       vs::OnSignal<&CListWndBase::OnMouseLeave>(WM_MOUSELEAVE),
+      vs::OnMouse<&CListWndBase::OnMouseMove>(WM_MOUSEMOVE),
+      vs::OnMouse<&CListWndBase::OnLButtonUp>(WM_LBUTTONUP),
+      vs::OnMouse<&CListWndBase::OnLButtonDblClk>(WM_LBUTTONDBLCLK),
   }, &CWnd::Map()};
   return map;
 }
@@ -25,6 +28,19 @@ BOOL CListWndBase::CreateList(const std::string& class_name, DWORD style, const 
 int CListWndBase::OnCreate() {
   owner_ = ::GetParent(m_hWnd);
   return 0;
+}
+
+std::unique_ptr<CListItem> CListWndBase::NewItem(CClipBase* data, const std::string& text,
+                                                 const vs::Bitmap& picture) const {
+  if (picture.IsNull() || !IsWindow(m_hWnd)) {
+    delete data;
+    return nullptr;
+  }
+  auto item = std::make_unique<CListItem>(m_ownsPictures);
+  item->m_data = data;
+  item->m_text = text;
+  item->m_picture = picture;
+  return item;
 }
 
 void CListWndBase::PostNotice(UINT message, WPARAM wparam) const {
@@ -46,7 +62,15 @@ void CListWndBase::DrawSelectionFrame(CDC& dc, RECT cell) const {
   }
 }
 
-void CListWndBase::DragMoved(const CListItem* pressed_item, SIZE item_size) {
+void CListWndBase::OnMouseMove(UINT, POINT) {
+  if (m_reportFocus) {
+    TRACKMOUSEEVENT tme;
+    tme.dwFlags = TME_LEAVE;
+    tme.hwndTrack = m_hWnd;
+    TrackMouseEvent(&tme);
+  }
+  const CListItem* pressed_item = SelectedItem();
+  SIZE item_size = ItemSize();
   if (!pressed_ || !m_dragEnabled) return;
   POINT screen;
   GetCursorPos(&screen);
@@ -61,6 +85,15 @@ void CListWndBase::DragMoved(const CListItem* pressed_item, SIZE item_size) {
   CImageList::DragMove(screen);
 }
 
+void CListWndBase::OnLButtonUp(UINT, POINT point) {
+  if (pressed_) FinishPress(point);
+}
+
+void CListWndBase::OnLButtonDblClk(UINT, POINT point) {
+  std::string text;
+  if (ItemKeyAt(point, &text) >= 0) Activate();
+}
+
 void CListWndBase::EndPress() {
   if (dragging_) {
     CImageList::DragLeave(nullptr);
@@ -71,22 +104,63 @@ void CListWndBase::EndPress() {
   pressed_ = dragging_ = false;
 }
 
+void CListWndBase::FinishPress(POINT client) {
+  EndPress();
+  CListItem* item = SelectedItem();
+  if (!item) return;
+  if (ReportsSelection()) PostNotice(WM_LIST_ITEM_SELECTED);
+  if (HWND target = DropTarget(client)) PostItemNotice(WM_LIST_ITEM_DROPPED, *item, SelectedGroupData(), target);
+}
+
+void CListWndBase::Activate() {
+  CListItem* item = SelectedItem();
+  if (!item) return;
+  notify_.item_data = item->m_data;
+  PostNotice(WM_LIST_ITEM_ACTIVATED, reinterpret_cast<WPARAM>(&notify_));
+}
+
+void CListWndBase::ActivateSelection() {
+  if (!SelectedItem()) return;
+  if (ReportsSelection()) PostNotice(WM_LIST_ITEM_SELECTED);
+  Activate();
+}
+
+BOOL CListWndBase::PreTranslateMessage(MSG* msg) {
+  if (msg->hwnd == m_hWnd && msg->message == WM_MOUSEMOVE) {
+    std::string text;
+    int key = ItemKeyAt(vs::map_detail::PointOf(msg->lParam), &text);
+    if (tooltip_enabled_ && tooltip_ && key != tip_key_) {
+      tooltip_->UpdateTipText(text, this);
+      tooltip_->RelayEvent(msg);
+    }
+    tip_key_ = key;
+    return FALSE;
+  }
+  return FilterKeys(msg);
+}
+
+BOOL CListWndBase::FilterKeys(const MSG* msg) {
+  if (msg->hwnd != m_hWnd) return FALSE;
+  if (msg->message == WM_KEYDOWN) return TRUE;
+  if (msg->message != WM_KEYUP) return FALSE;
+  UINT key = static_cast<UINT>(msg->wParam);
+  if (key == VK_RETURN) {
+    ActivateSelection();
+    return TRUE;
+  }
+  bool arrow = key == VK_LEFT || key == VK_RIGHT || (TakesUpAndDown() && (key == VK_UP || key == VK_DOWN));
+  if (!arrow) return FALSE;
+  if (GetKeyState(VK_SHIFT) < 0) MoveSelection(key);
+  return TRUE;
+}
+
 HWND CListWndBase::DropTarget(POINT client) const {
   ClientToScreen(&client);
   HWND under = WindowFromPoint(client);
   return under == m_hWnd ? nullptr : under;
 }
 
-void CListWndBase::HoverToolTip(const MSG* msg, int key, const std::string& text) {
-  if (!tooltip_enabled_ || !tooltip_) return;
-  if (key != tip_key_) {
-    tooltip_->UpdateTipText(text, this);
-    tooltip_->RelayEvent(msg);
-  }
-  tip_key_ = key;
-}
-
-BOOL CListWndBase::CreateToolTip() {
+BOOL CListWndBase::EnableToolTip() {
   auto tip = std::make_unique<CToolTipCtrl>();
   tooltip_enabled_ = tip->Create(this) && tip->AddTool(this, "");
   if (tooltip_enabled_) tooltip_ = std::move(tip);

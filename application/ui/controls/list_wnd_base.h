@@ -36,12 +36,18 @@ class CListWndBase : public CWnd {
   // to the main window.
   BOOL m_reportFocus = FALSE;
 
+  // A tool tip over the whole list whose text follows the item under the
+  // pointer; TRUE when it could be made.
+  BOOL EnableToolTip();
+
   bool HasFocusFrame() const { return focused_; }
   bool Pressed() const { return pressed_; }
   bool Dragging() const { return dragging_; }
   const ListItemNotify& Notice() const { return notify_; }
   CToolTipCtrl* ToolTip() const { return tooltip_.get(); }
 
+  // The tool tip follows the item under the pointer; keys as FilterKeys.
+  BOOL PreTranslateMessage(MSG* msg) override;
   static const vs::MessageMap<CListWndBase>& Map();
 
  protected:
@@ -52,23 +58,45 @@ class CListWndBase : public CWnd {
   // spin list the parent at the time of posting.
   virtual HWND NoticeTarget() const { return owner_; }
   void PostNotice(UINT message, WPARAM wparam = 0) const;
+  // A new item holding the clip and the picture (owned as the list says);
+  // null, with the clip deleted, for a null picture or a list without window.
+  std::unique_ptr<CListItem> NewItem(CClipBase* data, const std::string& text, const vs::Bitmap& picture) const;
   // Fills the record and posts the notice with its address.
   void PostItemNotice(UINT message, const CListItem& item, CClipBase* group_data, HWND to);
 
   // The nested one-pixel frames of the selection, inside the cell.
   void DrawSelectionFrame(CDC& dc, RECT cell) const;
 
-  // Pointer moves while an item is pressed: the first one starts the drag
-  // with the item's picture, its hot spot at the cell's centre.
-  void DragMoved(const CListItem* pressed_item, SIZE item_size);
+  // The size of every item's cell.
+  virtual SIZE ItemSize() const = 0;
+  // A number naming the item at a client point (-1: none) and its text.
+  virtual int ItemKeyAt(POINT point, std::string* text) const = 0;
+  // Whether Shift with Up and Down moves the selection (else they pass on).
+  virtual bool TakesUpAndDown() const { return true; }
   // The button came up: ends the drag and releases the mouse.
   void EndPress();
+  // The button came up after a press on an item: the drag ends, the owner
+  // hears of the selection (lists that report it), then another window
+  // under the pointer gets the drop.
+  void FinishPress(POINT client);
+  // The selected item (null without a valid selection) and its group's clip.
+  virtual CListItem* SelectedItem() const = 0;
+  virtual CClipBase* SelectedGroupData() const { return nullptr; }
+  // Whether the list reports releases and Enter with WM_LIST_ITEM_SELECTED.
+  virtual bool ReportsSelection() const { return true; }
+  // A double click or Enter on the selection: WM_LIST_ITEM_ACTIVATED with
+  // the record's item field refreshed.
+  virtual void Activate();
+  // Enter: the selection, then the activation.
+  void ActivateSelection();
+  virtual void MoveSelection(UINT key) = 0;
+  // Key presses are swallowed; releases act: Enter activates, the arrows the
+  // list takes move the selection while Shift is held. TRUE when the key
+  // was the list's.
+  BOOL FilterKeys(const MSG* msg);
   // The window a drop at this client point reaches: the one under the
   // pointer, unless that is the list itself.
   HWND DropTarget(POINT client) const;
-  // Tool tip text of the item under the pointer (key -1: none).
-  void HoverToolTip(const MSG* msg, int key, const std::string& text);
-  BOOL CreateToolTip();
   // Takes the focus unless the list has it.
   void TakeFocus();
 
@@ -81,11 +109,17 @@ class CListWndBase : public CWnd {
   ListItemNotify notify_;
   HWND owner_ = nullptr;
 
- private:
   int OnCreate();
+
+ private:
   BOOL OnErase(CDC*) { return TRUE; }
   void OnSetFocus(HWND);
   void OnKillFocus(HWND);
   void OnMouseLeave();
+  // Pointer moves while an item is pressed: the first one starts the drag
+  // with the item's picture, its hot spot at the cell's centre.
+  void OnMouseMove(UINT flags, POINT point);
+  void OnLButtonUp(UINT flags, POINT point);
+  void OnLButtonDblClk(UINT flags, POINT point);
   void ReportToMain(UINT message) const;
 };

@@ -19,6 +19,17 @@
 
 namespace {
 
+// An X error (a request naming a window the server no longer has, around
+// a window's end) is reported on stderr and counted, not fatal: what the
+// test judges is what the program printed.
+int g_x_errors = 0;
+int LogXError(Display*, XErrorEvent* event) {
+  ++g_x_errors;
+  std::fprintf(stderr, "X error %d (request %d) on 0x%lx\n", event->error_code, event->request_code,
+               event->resourceid);
+  return 0;
+}
+
 constexpr int kW = 60, kH = 45;
 constexpr COLORREF kColours[] = {RGB(220, 40, 40), RGB(40, 200, 60), RGB(40, 80, 230)};
 
@@ -82,6 +93,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "list_drag_demo: needs a display (the SDL2 back-end)\n");
     return 2;
   }
+  XSetErrorHandler(LogXError);
   ListWindow from, to;
   if (!from.Make(RECT{100, 100, 260, 240}, "from") || !to.Make(RECT{500, 100, 660, 240}, "to")) return 2;
   to.SetSource(&from.list);
@@ -127,6 +139,8 @@ int main(int argc, char** argv) {
               to.dropped_text.c_str(), to.list.GetCount(), from.list.GetCount(), from.list.GetSelected(), seen,
               from.list.Dragging() ? 1 : 0);
   bool ok = to.list.GetCount() == 1;
+  std::fflush(stdout);
   vs::ShutdownWindowLayer();
+  if (g_x_errors) std::fprintf(stderr, "%d X errors\n", g_x_errors);
   return ok ? 0 : 1;
 }

@@ -53,10 +53,13 @@ class Recorder : public CWnd {
     return CWnd::WindowProc(message, wparam, lparam);
   }
   BOOL PreTranslateMessage(MSG* msg) override {
+    if (msg->message == WM_KEYUP) keys_up.push_back(static_cast<UINT>(msg->wParam));
     if (!catch_children_ || msg->hwnd == m_hWnd || !IsListNotice(msg->message)) return FALSE;
     Note(msg->message, msg->wParam, msg->hwnd);
     return TRUE;
   }
+
+  std::vector<UINT> keys_up;  // key releases that reached it (not swallowed below)
 
  private:
   void Note(UINT message, WPARAM wparam, HWND to) {
