@@ -69,6 +69,70 @@ const LayoutDialog& DemoDialog() {
   return dialog;
 }
 
+// The editor's small pop-ups. Their button and label places follow the
+// pictures drawn for them (skingen.cpp).
+const std::vector<LayoutDialog>& PopUpDialogs() {
+  static const std::vector<LayoutDialog> dialogs{
+      {552, "IDD_POP_EFT_LINK", 320, 220,
+       "BasePath='skin/skin00/bg/pop_eft_link_bg.KUB' RgnPath='rbg/pop_eft_link.rbg' Htcaption='top'",
+       {
+           {1201, "BUTTON", "WS_VISIBLE", 288, 9, 18, 18, "", "KUB_SKIN_BTN",
+            "BasePath='skin/skin00/btn/main_btn_close.KUB' CtrlPoint='288,9'"},
+           {1329, "STATIC", "WS_VISIBLE", 20, 48, 10, 10, "", "ZRSTATIC",
+            "Text='lang:pop_eft_link/description' TextClr='E6EEF8' CtrlPoint='20,48'"},
+           {1330, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 20, 76, 134, 88, "", "ZRGROUP_BOX",
+            "Text='lang:pop_eft_link/effects' TextClr='E6EEF8' CtrlPoint='20,76' CtrlSize='134,88' BdrClrs='5C6678,23272F'"},
+           {1328, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 166, 76, 134, 88, "", "ZRGROUP_BOX",
+            "Text='lang:pop_eft_link/music' TextClr='E6EEF8' CtrlPoint='166,76' CtrlSize='134,88' BdrClrs='5C6678,23272F'"},
+           {1203, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 45, 112, 84, 28, "", "KUB_SKIN_BTN",
+            "BasePath='skin/skin00/btn/pop_btn_effect_shop.KUB' CtrlPoint='45,112' ToolTip='lang:pop_eft_link/effects_tip'"},
+           {1204, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 191, 112, 84, 28, "", "KUB_SKIN_BTN",
+            "BasePath='skin/skin00/btn/pop_btn_music_shop.KUB' CtrlPoint='191,112' ToolTip='lang:pop_eft_link/music_tip'"},
+           {1202, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 118, 178, 84, 28, "Cancel", "KUB_SKIN_BTN",
+            "BasePath='skin/skin00/btn/pop_btn_cancel.KUB' CtrlPoint='118,178'"},
+       }},
+      {151, "IDD_COLOR_SELECT_DIALOG", 224, 180,
+       "BasePath='skin/skin00/bg/pop_color_select_bg.KUB' RgnPath='rbg/pop_color_select.rbg' Htcaption='top'",
+       {
+           {1168, "BUTTON", "WS_VISIBLE", 196, 9, 18, 18, "", "KUB_SKIN_BTN",
+            "BasePath='skin/skin00/btn/main_btn_close.KUB' CtrlPoint='196,9'"},
+           {1326, "STATIC", "WS_VISIBLE", 33, 11, 10, 10, "", "ZRSTATICEX",
+            "Text='lang:pop_color_select/title' TextClr='E6EEF8' CtrlPoint='33,11'"},
+           {1152, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 9, 142, 100, 28, "", "KUB_SKIN_BTN",
+            "BasePath='skin/skin00/btn/pop_btn_non_color.KUB' CtrlPoint='9,142'"},
+           {1153, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 114, 142, 100, 28, "", "KUB_SKIN_BTN",
+            "BasePath='skin/skin00/btn/pop_btn_user_color.KUB' CtrlPoint='114,142'"},
+       }},
+      {546, "IDD_BALLOON_TAIL_SELECT_DIALOG", 224, 110,
+       "BasePath='skin/skin00/bg/pop_balloon_tail_bg.KUB' RgnPath='rbg/pop_balloon_tail.rbg' Htcaption='top'",
+       {
+           {1171, "BUTTON", "WS_VISIBLE", 196, 9, 18, 18, "", "KUB_SKIN_BTN",
+            "BasePath='skin/skin00/btn/main_btn_close.KUB' CtrlPoint='196,9'"},
+           {1325, "STATIC", "WS_VISIBLE", 33, 11, 10, 10, "", "ZRSTATICEX",
+            "Text='lang:pop_balloon_tail/title' TextClr='E6EEF8' CtrlPoint='33,11'"},
+           {1321, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 12, 50, 60, 44, "", "KUB_SKIN_BTN",
+            "BasePath='skin/skin00/btn/pop_btn_tail_left.KUB' CtrlPoint='12,50'"},
+           {1322, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 82, 50, 60, 44, "", "KUB_SKIN_BTN",
+            "BasePath='skin/skin00/btn/pop_btn_tail_center.KUB' CtrlPoint='82,50'"},
+           {1323, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 152, 50, 60, 44, "", "KUB_SKIN_BTN",
+            "BasePath='skin/skin00/btn/pop_btn_tail_right.KUB' CtrlPoint='152,50'"},
+       }},
+      // The loading indicator is skinned by its own code (no section).
+      {147, "", 260, 60, "", {}},
+  };
+  return dialogs;
+}
+
+void AppendTemplate(std::string& out, const LayoutDialog& d, const std::string& title) {
+  out += "  <DIALOG Id=\"" + std::to_string(d.id) + "\" Size=\"" + std::to_string(d.w) + "," + std::to_string(d.h) +
+         "\" Title=\"" + title + "\" Font=\"Liberation Sans\" FontSize=\"13\" Style=\"WS_CLIPCHILDREN\">\n";
+  for (const LayoutControl& c : d.controls)
+    out += "    <CONTROL Id=\"" + std::to_string(c.id) + "\" Class=\"" + c.window_class + "\" Rect=\"" + std::to_string(c.x) +
+           "," + std::to_string(c.y) + "," + std::to_string(c.w) + "," + std::to_string(c.h) + "\" Text=\"" + c.text +
+           "\" Style=\"" + c.style + "\"/>\n";
+  out += "  </DIALOG>\n";
+}
+
 // The sections the program's dialogs ask for; each dialog's controls join
 // its section when the dialog is built.
 constexpr const char* kSections[] = {
@@ -82,7 +146,7 @@ constexpr const char* kSections[] = {
     "IDD_SAVE_SUB_FILE_SAVE_PROGRESS", "IDD_SAVE_SUB_FILE_UPLOAD_SITE_LIST", "IDD_SAVE_SUB_FILE_UPLOAD_ZELVANO_LOGIN",
     "IDD_SAVE_SUB_FILE_UPLOAD_KESTAVO_LOGIN", "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_LOGIN",
     "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_INFO", "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_PROGRESS", "IDD_POP_UPLOAD_SITE_LIST",
-    "IDD_BALLOON_TAIL_SELECT_DIALOG", "IDD_COLOR_SELECT_DIALOG", "IDD_POP_EFT_LINK", "IDD_POP_EFT_FILE_DECLARE"};
+    "IDD_POP_EFT_FILE_DECLARE"};
 
 std::string Quoted(const char* attributes) {
   std::string out = attributes;
@@ -94,15 +158,10 @@ std::string Quoted(const char* attributes) {
 }  // namespace
 
 std::string DialogTemplatesText() {
-  const LayoutDialog& d = DemoDialog();
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- Vistrel dialog templates, in pixels. -->\n<DIALOGS>\n";
-  out += "  <DIALOG Id=\"" + std::to_string(d.id) + "\" Size=\"" + std::to_string(d.w) + "," + std::to_string(d.h) +
-         "\" Title=\"lang:toolkit_demo/title\" Font=\"Liberation Sans\" FontSize=\"13\" Style=\"WS_CLIPCHILDREN\">\n";
-  for (const LayoutControl& c : d.controls)
-    out += "    <CONTROL Id=\"" + std::to_string(c.id) + "\" Class=\"" + c.window_class + "\" Rect=\"" + std::to_string(c.x) +
-           "," + std::to_string(c.y) + "," + std::to_string(c.w) + "," + std::to_string(c.h) + "\" Text=\"" + c.text +
-           "\" Style=\"" + c.style + "\"/>\n";
-  out += "  </DIALOG>\n</DIALOGS>\n";
+  AppendTemplate(out, DemoDialog(), "lang:toolkit_demo/title");
+  for (const LayoutDialog& d : PopUpDialogs()) AppendTemplate(out, d, "Vistrel");
+  out += "</DIALOGS>\n";
   return out;
 }
 
@@ -110,15 +169,19 @@ std::string SkinControlText(const std::string& edition) {
   std::string shop = edition == "(JP)" ? "https://example.invalid/jp" : "https://example.invalid/en";
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- Vistrel skin-control layouts" +
                     (edition.empty() ? std::string(" (Purevine edition)") : " " + edition) + ". -->\n<SKIN_CONTROL>\n";
-  const LayoutDialog& d = DemoDialog();
-  out += "  <" + std::string(d.section) + ">\n    <BASE_DIALOG><CONTROL_INFO " + Quoted(d.background_attributes) +
-         "/></BASE_DIALOG>\n";
-  for (const LayoutControl& c : d.controls) {
-    if (!*c.type) continue;
-    out += "    <" + std::string(c.type) + "><CONTROL_INFO Cid=\"" + std::to_string(c.id) + "\" " + Quoted(c.attributes) +
-           "/></" + c.type + ">\n";
-  }
-  out += "  </" + std::string(d.section) + ">\n";
+  auto section = [&out](const LayoutDialog& d) {
+    if (!*d.section) return;
+    out += "  <" + std::string(d.section) + ">\n    <BASE_DIALOG><CONTROL_INFO " + Quoted(d.background_attributes) +
+           "/></BASE_DIALOG>\n";
+    for (const LayoutControl& c : d.controls) {
+      if (!*c.type) continue;
+      out += "    <" + std::string(c.type) + "><CONTROL_INFO Cid=\"" + std::to_string(c.id) + "\" " + Quoted(c.attributes) +
+             "/></" + c.type + ">\n";
+    }
+    out += "  </" + std::string(d.section) + ">\n";
+  };
+  section(DemoDialog());
+  for (const LayoutDialog& d : PopUpDialogs()) section(d);
   for (const char* section : kSections)
     out += "  <" + std::string(section) + "><BASE_DIALOG><CONTROL_INFO Htcaption=\"top\"/></BASE_DIALOG></" + section + ">\n";
   out += "  <VISTREL_EFFECT_SHOP>" + shop + "/effects</VISTREL_EFFECT_SHOP>\n";
