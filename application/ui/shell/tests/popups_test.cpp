@@ -286,4 +286,26 @@ TEST_F(PopUpTest, ShopButtonsOpenTheirPagesAndAlwaysClose) {
   }
 }
 
+// Every pop-up's section of the skin-control file of every edition names
+// the pop-up's own controls with their own kinds: nothing is skipped.
+TEST_F(PopUpTest, EveryEditionsLayoutAppliesWhole) {
+  for (const char* application : {"Vistrel(Purevine)", "Vistrel(EN)", "Vistrel(JP)"}) {
+    AppContext edition(std::string(VISTREL_PROGRAM_DIR) + "/", application);
+    auto check = [&](CBaseDialog& dialog, UINT id, const char* name) {
+      ::testing::internal::CaptureStderr();
+      const bool made = dialog.Create(id, nullptr);
+      const std::string log = ::testing::internal::GetCapturedStderr();
+      EXPECT_TRUE(made) << application << " " << name;
+      EXPECT_EQ(log, "") << application << " " << name;
+      if (made) dialog.DestroyWindow();
+    };
+    CPopEftLink link(nullptr, &edition);
+    check(link, CPopEftLink::kTemplateId, "shop link");
+    CColorSelectDialog palette(0, TRUE, 0, 0, nullptr, &edition);
+    check(palette, CColorSelectDialog::kTemplateId, "palette");
+    CBalloonTailSelectDialog tail(0, 0, 0, nullptr, &edition);
+    check(tail, CBalloonTailSelectDialog::kTemplateId, "balloon tail");
+  }
+}
+
 }  // namespace
