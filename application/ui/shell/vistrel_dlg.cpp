@@ -10,6 +10,7 @@
 #include "ui/shell/comm_def_dlg.h"
 #include "ui/shell/hot_keys.h"
 #include "ui/shell/main_messages.h"
+#include "ui/shell/option_main_dlg.h"
 #include "ui/shell/pop_eft_link.h"
 #include "ui/toolkit/skin_image.h"
 
@@ -302,7 +303,15 @@ void CVistrelDlg::OnEffectInstallButton() { ShowNotBuilt("install_not_built"); }
 
 void CVistrelDlg::OnOptionButton() {
   PausePlayingPreview();
-  ShowNotBuilt("option_not_built");
+  // The options are the configuration's: without one there is nothing to edit.
+  CAppConfig* config = Context().Config();
+  if (!config) return;
+  config->m_nOptionChanged = 0;
+  if (COptionMainDlg(this).DoModal() == IDOK) {
+    if (config->m_nOptionChanged & OPTION_CHANGED_GRADUATION) m_timelinePanel->Rescale();
+    if (config->m_nOptionChanged & OPTION_CHANGED_LOGO) m_previewPanel->OnTimelineChanged(0, 1);
+  }
+  config->m_nOptionChanged = 0;
 }
 
 void CVistrelDlg::OnEffectLinkButton() { CPopEftLink(this).DoModal(); }
