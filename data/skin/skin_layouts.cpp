@@ -21,6 +21,7 @@ struct LayoutDialog {
   int w, h;
   const char* background_attributes;
   std::vector<LayoutControl> controls;
+  const char* style = "WS_CLIPCHILDREN";  // template style (pages: WS_CHILD)
 };
 
 // The toolkit's demonstration dialog: one control of each kind.
@@ -69,6 +70,127 @@ const LayoutDialog& DemoDialog() {
   return dialog;
 }
 
+// The options' first page: a label, an edit and its spin per row.
+LayoutDialog OptionFunctionPage() {
+  LayoutDialog page{533, "IDD_OPTION_SUB_FUNCTION", 400, 317, "", {}, "WS_CHILD|WS_CLIPCHILDREN"};
+  struct Row {
+    unsigned edit, spin, label;
+    const char* text;
+  };
+  static const Row rows[] = {{1119, 1120, 1330, "lang:option/photo_duration"}, {1121, 1126, 1331, "lang:option/text_duration"},
+                             {1122, 1127, 1332, "lang:option/image_duration"}, {1123, 1128, 1333, "lang:option/trans_duration"},
+                             {1124, 1129, 1334, "lang:option/title_duration"}, {1125, 1130, 1335, "lang:option/graduation"},
+                             {1138, 1139, 1336, "lang:option/move_unit"}};
+  static std::vector<std::string> attributes;
+  attributes.clear();
+  for (int i = 0; i < 7; ++i)
+    attributes.push_back("Text='" + std::string(rows[i].text) + "' TextClr='222222' CtrlPoint='30," +
+                         std::to_string(24 + 40 * i) + "'");
+  for (int i = 0; i < 7; ++i) {
+    const int y = 20 + 40 * i;
+    page.controls.push_back({rows[i].label, "STATIC", "WS_VISIBLE", 30, y + 4, 10, 10, "", "ZRSTATIC", attributes[i].c_str()});
+    page.controls.push_back({rows[i].edit, "EDIT", "WS_VISIBLE|WS_TABSTOP|ES_AUTOHSCROLL", 270, y, 70, 24, "", "", ""});
+    page.controls.push_back({rows[i].spin, "msctls_updown32", "WS_VISIBLE|UDS_ARROWKEYS", 340, y, 16, 24, "", "", ""});
+  }
+  return page;
+}
+
+// The editor's dialogs laid out as data: the small pop-ups, the options
+// dialog and its pages. Their button and label places follow the pictures
+// drawn for them (skingen.cpp).
+const std::vector<LayoutDialog>& ProgramDialogs() {
+  static const std::vector<LayoutDialog> dialogs{
+      {552, "IDD_POP_EFT_LINK", 320, 220,
+       "BasePath='skin/skin00/bg/pop_eft_link_bg.KUB' RgnPath='rbg/pop_eft_link.rbg' Htcaption='top'",
+       {
+           {1201, "BUTTON", "WS_VISIBLE", 288, 9, 18, 18, "", "KUB_SKIN_BTN",
+            "BasePath='skin/skin00/btn/main_btn_close.KUB' CtrlPoint='288,9'"},
+           {1329, "STATIC", "WS_VISIBLE", 20, 48, 10, 10, "", "ZRSTATIC",
+            "Text='lang:pop_eft_link/description' TextClr='E6EEF8' CtrlPoint='20,48'"},
+           {1330, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 20, 76, 134, 88, "", "ZRGROUP_BOX",
+            "Text='lang:pop_eft_link/effects' TextClr='E6EEF8' CtrlPoint='20,76' CtrlSize='134,88' BdrClrs='5C6678,23272F'"},
+           {1328, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 166, 76, 134, 88, "", "ZRGROUP_BOX",
+            "Text='lang:pop_eft_link/music' TextClr='E6EEF8' CtrlPoint='166,76' CtrlSize='134,88' BdrClrs='5C6678,23272F'"},
+           {1203, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 45, 112, 84, 28, "", "KUB_SKIN_BTN",
+            "BasePath='skin/skin00/btn/pop_btn_effect_shop.KUB' CtrlPoint='45,112' ToolTip='lang:pop_eft_link/effects_tip'"},
+           {1204, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 191, 112, 84, 28, "", "KUB_SKIN_BTN",
+            "BasePath='skin/skin00/btn/pop_btn_music_shop.KUB' CtrlPoint='191,112' ToolTip='lang:pop_eft_link/music_tip'"},
+           {1202, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 118, 178, 84, 28, "Cancel", "KUB_SKIN_BTN",
+            "BasePath='skin/skin00/btn/pop_btn_cancel.KUB' CtrlPoint='118,178'"},
+       }},
+      {151, "IDD_COLOR_SELECT_DIALOG", 224, 180,
+       "BasePath='skin/skin00/bg/pop_color_select_bg.KUB' RgnPath='rbg/pop_color_select.rbg' Htcaption='top'",
+       {
+           {1168, "BUTTON", "WS_VISIBLE", 196, 9, 18, 18, "", "KUB_SKIN_BTN",
+            "BasePath='skin/skin00/btn/main_btn_close.KUB' CtrlPoint='196,9'"},
+           {1326, "STATIC", "WS_VISIBLE", 33, 11, 10, 10, "", "ZRSTATICEX",
+            "Text='lang:pop_color_select/title' TextClr='E6EEF8' CtrlPoint='33,11'"},
+           {1152, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 9, 142, 100, 28, "", "KUB_SKIN_BTN",
+            "BasePath='skin/skin00/btn/pop_btn_non_color.KUB' CtrlPoint='9,142'"},
+           {1153, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 114, 142, 100, 28, "", "KUB_SKIN_BTN",
+            "BasePath='skin/skin00/btn/pop_btn_user_color.KUB' CtrlPoint='114,142'"},
+       }},
+      {546, "IDD_BALLOON_TAIL_SELECT_DIALOG", 224, 110,
+       "BasePath='skin/skin00/bg/pop_balloon_tail_bg.KUB' RgnPath='rbg/pop_balloon_tail.rbg' Htcaption='top'",
+       {
+           {1171, "BUTTON", "WS_VISIBLE", 196, 9, 18, 18, "", "KUB_SKIN_BTN",
+            "BasePath='skin/skin00/btn/main_btn_close.KUB' CtrlPoint='196,9'"},
+           {1325, "STATIC", "WS_VISIBLE", 33, 11, 10, 10, "", "ZRSTATICEX",
+            "Text='lang:pop_balloon_tail/title' TextClr='E6EEF8' CtrlPoint='33,11'"},
+           {1321, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 12, 50, 60, 44, "", "KUB_SKIN_BTN",
+            "BasePath='skin/skin00/btn/pop_btn_tail_left.KUB' CtrlPoint='12,50'"},
+           {1322, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 82, 50, 60, 44, "", "KUB_SKIN_BTN",
+            "BasePath='skin/skin00/btn/pop_btn_tail_center.KUB' CtrlPoint='82,50'"},
+           {1323, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 152, 50, 60, 44, "", "KUB_SKIN_BTN",
+            "BasePath='skin/skin00/btn/pop_btn_tail_right.KUB' CtrlPoint='152,50'"},
+       }},
+      {149, "IDD_OPTION_MAIN", 440, 450,
+       "BasePath='skin/skin00/bg/pop_option_main_bg.KUB' RgnPath='rbg/pop_option_main.rbg' Htcaption='top'",
+       {
+           {1118, "BUTTON", "WS_VISIBLE", 412, 9, 18, 18, "", "KUB_SKIN_BTN",
+            "BasePath='skin/skin00/btn/main_btn_close.KUB' CtrlPoint='412,9'"},
+           {1119, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 128, 402, 84, 28, "Save", "KUB_SKIN_BTN",
+            "BasePath='skin/skin00/btn/pop_btn_save.KUB' CtrlPoint='128,402'"},
+           {1120, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 228, 402, 84, 28, "Cancel", "KUB_SKIN_BTN",
+            "BasePath='skin/skin00/btn/pop_btn_cancel.KUB' CtrlPoint='228,402'"},
+       }},
+      OptionFunctionPage(),
+      {534, "IDD_OPTION_SUB_LOGO", 400, 317, "",
+       {
+           {1340, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 20, 20, 360, 120, "", "ZRGROUP_BOX",
+            "Text='lang:option/logo_group' TextClr='222222' CtrlPoint='20,20' CtrlSize='360,120' BdrClrs='979797,FFFFFF'"},
+           {1339, "STATIC", "WS_VISIBLE", 40, 56, 10, 10, "", "ZRSTATIC",
+            "Text='lang:option/logo_description' TextClr='222222' CtrlPoint='40,56'"},
+           {1138, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 60, 234, 190, 22, "", "ZRCHECK_BTN",
+            "BasePath='skin/skin00/btn/pop_option_sub_logo_default.KUB' CtrlPoint='60,234'"},
+           {1337, "STATIC", "WS_VISIBLE", 60, 264, 10, 10, "", "ZRSTATIC",
+            "Text='lang:option/transparency' TextClr='222222' CtrlPoint='60,264'"},
+           {1338, "STATIC", "WS_VISIBLE", 330, 264, 10, 10, "", "ZRSTATIC",
+            "Text='lang:option/transparency_range' TextClr='222222' CtrlPoint='330,264'"},
+           {1139, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 60, 284, 84, 28, "", "KUB_SKIN_BTN",
+            "BasePath='skin/skin00/btn/pop_btn_open.KUB' CtrlPoint='60,284'"},
+           {1140, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 152, 284, 84, 28, "", "KUB_SKIN_BTN",
+            "BasePath='skin/skin00/btn/pop_btn_delete.KUB' CtrlPoint='152,284'"},
+           {1141, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 244, 284, 96, 28, "", "KUB_SKIN_BTN",
+            "BasePath='skin/skin00/btn/pop_btn_natural_size.KUB' CtrlPoint='244,284'"},
+       },
+       "WS_CHILD|WS_CLIPCHILDREN"},
+      // The loading indicator is skinned by its own code (no section).
+      {147, "", 260, 60, "", {}},
+  };
+  return dialogs;
+}
+
+void AppendTemplate(std::string& out, const LayoutDialog& d, const std::string& title) {
+  out += "  <DIALOG Id=\"" + std::to_string(d.id) + "\" Size=\"" + std::to_string(d.w) + "," + std::to_string(d.h) +
+         "\" Title=\"" + title + "\" Font=\"Liberation Sans\" FontSize=\"13\" Style=\"" + d.style + "\">\n";
+  for (const LayoutControl& c : d.controls)
+    out += "    <CONTROL Id=\"" + std::to_string(c.id) + "\" Class=\"" + c.window_class + "\" Rect=\"" + std::to_string(c.x) +
+           "," + std::to_string(c.y) + "," + std::to_string(c.w) + "," + std::to_string(c.h) + "\" Text=\"" + c.text +
+           "\" Style=\"" + c.style + "\"/>\n";
+  out += "  </DIALOG>\n";
+}
+
 // The sections the program's dialogs ask for; each dialog's controls join
 // its section when the dialog is built.
 constexpr const char* kSections[] = {
@@ -77,12 +199,11 @@ constexpr const char* kSections[] = {
     "IDD_MAIN_LIST_IMAGE_ANI",  "IDD_MAIN_LIST_IMAGE_SHAPE", "IDD_PROPERTY_MOVIE",        "IDD_PROPERTY_PHOTO",
     "IDD_PROPERTY_BGM",         "IDD_PROPERTY_IMAGE",        "IDD_PROPERTY_TRANS",        "IDD_PROPERTY_TEXT_BASE",
     "IDD_PROPERTY_TEXT_TITLE",  "IDD_PROPERTY_TEXT_NEWS",    "IDD_PROPERTY_TEXT_BALLOON", "IDD_PROPERTY_TEXT_ACTION",
-    "IDD_PROPERTY_TITLE_OPENING", "IDD_PROPERTY_TITLE_ENDING", "IDD_OPTION_MAIN",         "IDD_OPTION_SUB_FUNCTION",
-    "IDD_OPTION_SUB_LOGO",      "IDD_SAVE_MAIN",             "IDD_SAVE_SUB_INDEX",        "IDD_SAVE_SUB_FILE_SAVE_INFO",
+    "IDD_PROPERTY_TITLE_OPENING", "IDD_PROPERTY_TITLE_ENDING", "IDD_SAVE_MAIN",             "IDD_SAVE_SUB_INDEX",        "IDD_SAVE_SUB_FILE_SAVE_INFO",
     "IDD_SAVE_SUB_FILE_SAVE_PROGRESS", "IDD_SAVE_SUB_FILE_UPLOAD_SITE_LIST", "IDD_SAVE_SUB_FILE_UPLOAD_ZELVANO_LOGIN",
     "IDD_SAVE_SUB_FILE_UPLOAD_KESTAVO_LOGIN", "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_LOGIN",
     "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_INFO", "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_PROGRESS", "IDD_POP_UPLOAD_SITE_LIST",
-    "IDD_BALLOON_TAIL_SELECT_DIALOG", "IDD_COLOR_SELECT_DIALOG", "IDD_POP_EFT_LINK", "IDD_POP_EFT_FILE_DECLARE"};
+    "IDD_POP_EFT_FILE_DECLARE"};
 
 std::string Quoted(const char* attributes) {
   std::string out = attributes;
@@ -94,15 +215,10 @@ std::string Quoted(const char* attributes) {
 }  // namespace
 
 std::string DialogTemplatesText() {
-  const LayoutDialog& d = DemoDialog();
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- Vistrel dialog templates, in pixels. -->\n<DIALOGS>\n";
-  out += "  <DIALOG Id=\"" + std::to_string(d.id) + "\" Size=\"" + std::to_string(d.w) + "," + std::to_string(d.h) +
-         "\" Title=\"lang:toolkit_demo/title\" Font=\"Liberation Sans\" FontSize=\"13\" Style=\"WS_CLIPCHILDREN\">\n";
-  for (const LayoutControl& c : d.controls)
-    out += "    <CONTROL Id=\"" + std::to_string(c.id) + "\" Class=\"" + c.window_class + "\" Rect=\"" + std::to_string(c.x) +
-           "," + std::to_string(c.y) + "," + std::to_string(c.w) + "," + std::to_string(c.h) + "\" Text=\"" + c.text +
-           "\" Style=\"" + c.style + "\"/>\n";
-  out += "  </DIALOG>\n</DIALOGS>\n";
+  AppendTemplate(out, DemoDialog(), "lang:toolkit_demo/title");
+  for (const LayoutDialog& d : ProgramDialogs()) AppendTemplate(out, d, "Vistrel");
+  out += "</DIALOGS>\n";
   return out;
 }
 
@@ -110,15 +226,20 @@ std::string SkinControlText(const std::string& edition) {
   std::string shop = edition == "(JP)" ? "https://example.invalid/jp" : "https://example.invalid/en";
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- Vistrel skin-control layouts" +
                     (edition.empty() ? std::string(" (Purevine edition)") : " " + edition) + ". -->\n<SKIN_CONTROL>\n";
-  const LayoutDialog& d = DemoDialog();
-  out += "  <" + std::string(d.section) + ">\n    <BASE_DIALOG><CONTROL_INFO " + Quoted(d.background_attributes) +
-         "/></BASE_DIALOG>\n";
-  for (const LayoutControl& c : d.controls) {
-    if (!*c.type) continue;
-    out += "    <" + std::string(c.type) + "><CONTROL_INFO Cid=\"" + std::to_string(c.id) + "\" " + Quoted(c.attributes) +
-           "/></" + c.type + ">\n";
-  }
-  out += "  </" + std::string(d.section) + ">\n";
+  auto section = [&out](const LayoutDialog& d) {
+    if (!*d.section) return;
+    out += "  <" + std::string(d.section) + ">\n";
+    if (*d.background_attributes)
+      out += "    <BASE_DIALOG><CONTROL_INFO " + Quoted(d.background_attributes) + "/></BASE_DIALOG>\n";
+    for (const LayoutControl& c : d.controls) {
+      if (!*c.type) continue;
+      out += "    <" + std::string(c.type) + "><CONTROL_INFO Cid=\"" + std::to_string(c.id) + "\" " + Quoted(c.attributes) +
+             "/></" + c.type + ">\n";
+    }
+    out += "  </" + std::string(d.section) + ">\n";
+  };
+  section(DemoDialog());
+  for (const LayoutDialog& d : ProgramDialogs()) section(d);
   for (const char* section : kSections)
     out += "  <" + std::string(section) + "><BASE_DIALOG><CONTROL_INFO Htcaption=\"top\"/></BASE_DIALOG></" + section + ">\n";
   out += "  <VISTREL_EFFECT_SHOP>" + shop + "/effects</VISTREL_EFFECT_SHOP>\n";

@@ -188,6 +188,76 @@ Picture DialogBackground(int w, int h, const std::string& title, bool message_pa
   return p;
 }
 
+// The loading indicator: a dark rounded band with its word; the code draws
+// the six dots at x 214 to 249, y 29.
+Picture LoadingBackground() {
+  const int w = 260, h = 60;
+  Picture p{w, h, nullptr, nullptr};
+  p.shape = [](cairo_t* cr) { RoundedRect(cr, 0, 0, 260, 60, 10); };
+  p.paint = [](cairo_t* cr) {
+    VerticalGradient(cr, 0, 60, palette::kBodyTop, palette::kBodyBottom);
+    cairo_paint(cr);
+    SetColour(cr, palette::kOutline);
+    cairo_set_line_width(cr, 2);
+    RoundedRect(cr, 1, 1, 258, 58, 9);
+    cairo_stroke(cr);
+    Text(cr, "Loading", "Liberation Sans Bold 13px", 24, 0, 180, 60, palette::kCaptionText, false);
+  };
+  return p;
+}
+
+// A check box with its label, eight looks: off and on, each normal, hover
+// and pressed, then off and on disabled.
+Picture LabelledCheck(int w, int h, const std::string& label, int index) {
+  const bool on = index == 3 || index == 4 || index == 5 || index == 7;
+  const int look = index >= 6 ? 3 : index % 3;
+  Picture p{w, h, nullptr, nullptr};
+  p.paint = [=](cairo_t* cr) {
+    SetColour(cr, Hex(0xDDDDDD));
+    cairo_paint(cr);
+    const Rgb box = look == 3 ? Hex(0xB0B0B0) : look == 1 ? Hex(0x4A7FC8) : Hex(0x707070);
+    SetColour(cr, Hex(0xFFFFFF));
+    cairo_rectangle(cr, 3, 4, 14, 14);
+    cairo_fill(cr);
+    SetColour(cr, box);
+    cairo_set_line_width(cr, look == 2 ? 2 : 1);
+    cairo_rectangle(cr, 3.5, 4.5, 13, 13);
+    cairo_stroke(cr);
+    if (on) {
+      SetColour(cr, look == 3 ? Hex(0x909090) : Hex(0x2E5C9E));
+      cairo_set_line_width(cr, 2);
+      cairo_move_to(cr, 6, 11);
+      cairo_line_to(cr, 9, 14);
+      cairo_line_to(cr, 15, 7);
+      cairo_stroke(cr);
+    }
+    Text(cr, label, "Liberation Sans 12px", 24, 0, w - 24, h, look == 3 ? Hex(0x909090) : Hex(0x222222), false);
+  };
+  return p;
+}
+
+// The plain slider's channel: the part right of the thumb (grey) and the
+// whole width under it (the accent).
+Picture SliderChannel(bool accent) {
+  Picture p{20, 4, nullptr, nullptr};
+  p.paint = [accent](cairo_t* cr) {
+    SetColour(cr, accent ? Hex(0x2E5C9E) : Hex(0x9A9A9A));
+    cairo_paint(cr);
+  };
+  return p;
+}
+
+// Its thumb: normal, hover, pressed.
+Picture SliderThumb(int look) {
+  Picture p{8, 8, nullptr, nullptr};
+  p.shape = [](cairo_t* cr) { cairo_arc(cr, 4, 4, 4, 0, 2 * M_PI); };
+  p.paint = [look](cairo_t* cr) {
+    SetColour(cr, look == 2 ? Hex(0x1E3F6E) : look == 1 ? Hex(0x4A7FC8) : Hex(0x2E5C9E));
+    cairo_paint(cr);
+  };
+  return p;
+}
+
 Picture PushButton(int w, int h, const std::string& label, const Rgb* faces, int state) {
   Picture p{w, h, nullptr, nullptr};
   p.shape = [w, h](cairo_t* cr) { RoundedRect(cr, 0, 0, w, h, 6); };
@@ -766,9 +836,15 @@ int main(int argc, char** argv) {
   const DialogSkinEx dialogs[] = {
       {{"bg/comm_def_bg.KUB", "comm_def.rbg", 360, 190}, true},
       {{"bg/pop_toolkit_demo_bg.KUB", "pop_toolkit_demo.rbg", 480, 400}, false},
+      {{"bg/pop_eft_link_bg.KUB", "pop_eft_link.rbg", 320, 220}, false},
+      {{"bg/pop_color_select_bg.KUB", "pop_color_select.rbg", 224, 180}, false},
+      {{"bg/pop_balloon_tail_bg.KUB", "pop_balloon_tail.rbg", 224, 110}, false},
+      {{"bg/pop_option_main_bg.KUB", "pop_option_main.rbg", 440, 450}, false},
   };
   for (const auto& d : dialogs) {
-    vs::Bitmap bg = Render(DialogBackground(d.width, d.height, "Vistrel", d.message_panel));
+    // Pop-ups whose caption row holds their own label leave the name out.
+    const bool named = d.width >= 300;
+    vs::Bitmap bg = Render(DialogBackground(d.width, d.height, named ? "Vistrel" : "", d.message_panel));
     ok &= WriteKub(skin / d.background, {bg});
     ok &= WriteRbg(root / "rbg" / d.region, bg);
   }
@@ -784,6 +860,18 @@ int main(int argc, char** argv) {
       {"btn/pop_btn_check.KUB", 84, 28, "OK", palette::kPrimary},
       {"btn/pop_btn_cancel.KUB", 84, 28, "Cancel", palette::kSecondary},
       {"btn/pop_btn_open.KUB", 84, 28, "Open...", palette::kSecondary},
+      {"btn/pop_btn_effect_shop.KUB", 84, 28, "Effects", palette::kPrimary},
+      {"btn/pop_btn_music_shop.KUB", 84, 28, "Music", palette::kPrimary},
+      {"btn/pop_btn_non_color.KUB", 100, 28, "No colour", palette::kSecondary},
+      {"btn/pop_btn_user_color.KUB", 100, 28, "Other...", palette::kSecondary},
+      {"btn/pop_btn_tail_left.KUB", 60, 44, "Left", palette::kSecondary},
+      {"btn/pop_btn_tail_center.KUB", 60, 44, "Centre", palette::kSecondary},
+      {"btn/pop_btn_tail_right.KUB", 60, 44, "Right", palette::kSecondary},
+      {"btn/pop_btn_save.KUB", 84, 28, "Save", palette::kPrimary},
+      {"btn/pop_btn_delete.KUB", 84, 28, "Delete", palette::kSecondary},
+      {"btn/pop_btn_natural_size.KUB", 96, 28, "Natural size", palette::kSecondary},
+      {"tab/pop_option_main_tab_function.KUB", 92, 22, "Editing", palette::kSecondary},
+      {"tab/pop_option_main_tab_logo.KUB", 92, 22, "Logo", palette::kSecondary},
   };
   for (const auto& b : buttons)
     ok &= WriteKub(skin / b.path, States([&](int s) { return PushButton(b.width, b.height, b.label, b.faces, s); }));
@@ -802,6 +890,15 @@ int main(int argc, char** argv) {
     ok &= WriteKub(skin / "def" / (movie ? "def_list_movie_icon.KUB" : "def_list_photo_icon.KUB"),
                    {Render(MediaMarker(movie, 0)), Render(MediaMarker(movie, 1))});
   ok &= WriteKub(skin / "def" / "def_edit_base_title.KUB", {Render(TitleCard(0)), Render(TitleCard(1))});
+  ok &= WriteKub(skin / "btn" / "pop_option_sub_logo_default.KUB",
+                 States([](int i) { return LabelledCheck(190, 22, "Use the default logo", i); }, 8));
+  ok &= WriteKub(skin / "slider" / "slider_cut_bg.Kub", {Render(SliderChannel(false)), Render(SliderChannel(true))});
+  ok &= WriteKub(skin / "slider" / "slider_cut_thumb.Kub", States([](int s) { return SliderThumb(s); }, 3));
+  {
+    vs::Bitmap loading = Render(LoadingBackground());
+    ok &= WriteKub(skin / "bg" / "loading_bg_wnd.kub", {loading});
+    ok &= WriteRbg(root / "rbg" / "pu_load.rbg", loading);
+  }
   ok &= WriteMainWindowSkin(root, skin);
   ok &= WriteText(root / "dialogs.xml", DialogTemplatesText());
   ok &= WriteText(root / "menus.xml", MenuResourceText());

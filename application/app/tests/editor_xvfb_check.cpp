@@ -1,9 +1,12 @@
 // The editor program on a real display (run under Xvfb), worked with
-// xdotool as a user would: it starts, its shaped main window appears at its
-// size, the five group buttons are clicked and show checked, Save answers
-// with the message box, Help opens the help page through the desktop's
-// opener, and the close button ends the program with exit code 0. A
-// screenshot of each step is kept and checked for key-coloured pixels.
+// xdotool as a user would: it starts with its splash (seen as it is mapped,
+// painted with its version band, and gone once the main window is up), its
+// shaped main window appears at its size, the five group buttons are clicked
+// and show checked, Save answers with the message box, Options opens and a
+// length raised with its spin button is saved (option.ini has it after the
+// program ends), Help opens the help page through the desktop's opener, and
+// the close button ends the program with exit code 0. A screenshot of each
+// step is kept and checked for key-coloured pixels.
 //
 // Usage: editor_xvfb_check <program> <screenshot folder>
 #include <signal.h>
@@ -18,9 +21,14 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <atomic>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "base/profile.h"
 #include "base/run_program.h"
 #include "gfx/bitmap.h"
 #include "ui/toolkit/tests/x_screen.h"
@@ -120,6 +128,104 @@ std::string ReadAll(const fs::path& path) {
   return s.str();
 }
 
+int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
+
+// Watches the windows the program maps, from before it starts: the splash
+// may be up for a moment only, so it is caught as it is mapped and its
+// picture read while it is still there.
+class MapWatcher {
+ public:
+  struct Mapped {
+    int width, height;
+  };
+  MapWatcher() : thread_([this] { Run(); }) {
+    while (!ready_) Sleep(5);
+  }
+  ~MapWatcher() {
+    stop_ = true;
+    thread_.join();
+  }
+  std::vector<Mapped> Seen() {
+    std::lock_guard lock(mutex_);
+    return seen_;
+  }
+  vs::Bitmap Splash() {
+    std::lock_guard lock(mutex_);
+    return splash_;
+  }
+
+ private:
+  void Run() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+      ready_ = true;
+      return;
+    }
+    XSetErrorHandler(IgnoreXErrors);
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSync(display, False);
+    ready_ = true;
+    while (!stop_) {
+      if (!XPending(display)) {
+        Sleep(1);
+        continue;
+      }
+      XEvent e;
+      XNextEvent(display, &e);
+      if (e.type != MapNotify) continue;
+      XWindowAttributes a;
+      if (!XGetWindowAttributes(display, e.xmap.window, &a)) continue;
+      {
+        std::lock_guard lock(mutex_);
+        seen_.push_back({a.width, a.height});
+      }
+      if (a.width == 400 && a.height == 295) ReadSplash(display, e.xmap.window);
+    }
+    XCloseDisplay(display);
+  }
+  // The splash's picture once its version band is painted (for up to 2 s
+  // while it stays mapped).
+  void ReadSplash(Display* display, Window window) {
+    for (int i = 0; i < 400; ++i, Sleep(5)) {
+      XWindowAttributes a;
+      if (!XGetWindowAttributes(display, window, &a) || a.map_state != IsViewable) return;
+      XImage* image = XGetImage(display, window, 0, 0, 400, 295, AllPlanes, ZPixmap);
+      if (!image) return;
+      vs::Bitmap picture = vs::Bitmap::Create(400, 295);
+      for (int y = 0; y < 295; ++y)
+        for (int x = 0; x < 400; ++x) {
+          unsigned long p = XGetPixel(image, x, y);
+          picture.SetPixel(x, y, RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
+        }
+      XDestroyImage(image);
+      if (OrangeInk(picture) > 50) {
+        std::lock_guard lock(mutex_);
+        splash_ = picture;
+        return;
+      }
+    }
+  }
+
+ public:
+  // Pixels of the version text's gradient (0xF8AA50 to 0xFF6E00) in its band.
+  static int OrangeInk(const vs::Bitmap& picture) {
+    int n = 0;
+    for (int y = 218; y < 240; ++y)
+      for (int x = 0; x < 400; ++x) {
+        const COLORREF c = picture.GetPixel(x, y);
+        if (GetRValue(c) > 220 && GetGValue(c) > 90 && GetGValue(c) < 190 && GetBValue(c) < 100) ++n;
+      }
+    return n;
+  }
+
+ private:
+  std::atomic<bool> ready_{false}, stop_{false};
+  std::mutex mutex_;
+  std::vector<Mapped> seen_;
+  vs::Bitmap splash_;
+  std::thread thread_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -141,6 +247,12 @@ int main(int argc, char** argv) {
   setenv("VISTREL_BACKEND", "sdl2", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
 
+  // option.ini of the program folder: read now, put back at the end.
+  const std::string option_file = (program.parent_path() / "option.ini").string();
+  const std::string options = ReadAll(option_file);
+  const long photo_before = std::atol(vs::GetProfileString(option_file, "function", "t_clip_photo", "0").c_str());
+  auto watcher = std::make_unique<MapWatcher>();
+
   std::string path = program.string();
   char* child_argv[] = {path.data(), nullptr};
   pid_t pid = 0;
@@ -157,6 +269,21 @@ int main(int argc, char** argv) {
     return 1;
   }
   Sleep(800);
+  {
+    const auto seen = watcher->Seen();
+    int splash = -1, window = -1;
+    for (int i = 0; i < static_cast<int>(seen.size()); ++i) {
+      if (seen[i].width == 400 && seen[i].height == 295 && splash < 0) splash = i;
+      if (seen[i].width == 964 && seen[i].height == 700 && window < 0) window = i;
+    }
+    Check(splash >= 0 && window >= 0 && splash < window, "the splash (400 x 295) is mapped before the main window");
+    vs::Bitmap picture = watcher->Splash();
+    if (!picture.IsNull()) picture.SavePng((out / (edition + "-0-splash.png")).string());
+    Check(!picture.IsNull() && MapWatcher::OrangeInk(picture) > 50 && KeyColoured(picture) == 0,
+          "the splash shows its version band, without key-coloured pixels");
+    Check(VisibleWindow("Vistrel", 400, 295).empty(), "the splash is gone once the main window is up");
+    watcher.reset();
+  }
   const Geometry g = GeometryOf(main);
   Check(g.x == (1280 - 964) / 2 && g.y == (800 - 700) / 2, "the main window is centred on the screen");
   vs::Bitmap shot = Shot(out, edition + "-1-started");
@@ -196,6 +323,25 @@ int main(int argc, char** argv) {
     Check(gone, "OK closes the message box");
   }
 
+  // Options: the first page's photo length goes up a quarter second with its
+  // spin button, and Save keeps it (option.ini gets it when the program ends).
+  ClickAt(g.x + 111 + 48, g.y + 45 + 16);
+  const std::string options_box = FindWindow("Vistrel", 440, 450);
+  Check(!options_box.empty(), "Options opens the options dialog");
+  if (!options_box.empty()) {
+    Sleep(500);
+    Shot(out, edition + "-4-options");
+    const Geometry o = GeometryOf(options_box);
+    // The page sits 2 pixels into the tab bar (18, 40) below its 24-pixel row;
+    // the first spin button is at (340, 20), 16 x 24: its upper half.
+    ClickAt(o.x + 18 + 2 + 340 + 8, o.y + 40 + 24 + 20 + 6);
+    Shot(out, edition + "-5-options-changed");
+    ClickAt(o.x + 128 + 42, o.y + 402 + 14);
+    bool gone = false;
+    for (int i = 0; i < 150 && !gone; ++i, Sleep(100)) gone = VisibleWindow("Vistrel", 440, 450).empty();
+    Check(gone, "Save closes the options dialog");
+  }
+
   ClickAt(g.x + 897 + 9, g.y + 18 + 9);
   std::string help;
   for (int i = 0; i < 100 && help.empty(); ++i, Sleep(50)) help = ReadAll(opened);
@@ -211,6 +357,11 @@ int main(int argc, char** argv) {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
   }
+  const long photo_after = std::atol(vs::GetProfileString(option_file, "function", "t_clip_photo", "0").c_str());
+  Check(photo_after == photo_before + 250, "option.ini holds the photo length saved in the options (" +
+                                               std::to_string(photo_before) + " ms + 250 ms, found " +
+                                               std::to_string(photo_after) + ")");
+  std::ofstream(option_file, std::ios::binary) << options;
   std::printf("editor_xvfb_check %s: %d failure(s); screenshots in %s\n", edition.c_str(), failures, out.c_str());
   return failures == 0 ? 0 : 1;
 }

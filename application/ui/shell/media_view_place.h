@@ -4,15 +4,24 @@
 #pragma once
 #include <memory>
 
+#include "ui/shell/main_panels.h"
 #include "ui/shell/panel_place.h"
 #include "ui/shell/publicity.h"
 
-class CMediaViewPlace : public CPanelPlace {
+class CMediaViewPlace : public CPanelPlace, public IPreviewPanel {
  public:
   static constexpr RECT kRect{10, 82, 10 + 434, 82 + 404};
   BOOL CreatePanel(CWnd* parent, UINT id);
   // The banner (null when it could not be made).
   CPublicity* Banner() { return banner_.get(); }
+  // The player is not built yet: every request answers "not done".
+  bool OnClipDeleted(CClipBase*, int) override { return false; }
+  bool OnClipsCleared(int) override { return false; }
+  bool OnTimelineChanged(int, int) override { return false; }
+  bool SeekTo(int, LONG) override { return false; }
+  bool SelectRange(int, int) override { return false; }
+  bool ResetIfPreviewing(CClipBase*, int) override { return false; }
+  bool LoadIntoPreview(const ListItemNotify&) override { return false; }
 
  private:
   std::unique_ptr<CPublicity> banner_;

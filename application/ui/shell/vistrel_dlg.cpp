@@ -10,6 +10,8 @@
 #include "ui/shell/comm_def_dlg.h"
 #include "ui/shell/hot_keys.h"
 #include "ui/shell/main_messages.h"
+#include "ui/shell/option_main_dlg.h"
+#include "ui/shell/pop_eft_link.h"
 #include "ui/toolkit/skin_image.h"
 
 namespace {
@@ -146,6 +148,19 @@ const vs::MessageMap<CVistrelDlg>& CVistrelDlg::Map() {
       vs::OnMessage<&CVistrelDlg::OnEditTabProjectSave>(WM_EDIT_TAB_PROJECT_SAVE),
       vs::OnMessage<&CVistrelDlg::OnEditTabZoomIn>(WM_EDIT_TAB_ZOOM_IN),
       vs::OnMessage<&CVistrelDlg::OnEditTabZoomOut>(WM_EDIT_TAB_ZOOM_OUT),
+      vs::OnMessage<&CVistrelDlg::OnListItemActivated>(WM_LIST_ITEM_ACTIVATED),
+      vs::OnMessage<&CVistrelDlg::OnListItemMenu>(WM_LIST_ITEM_MENU),
+      vs::OnMessage<&CVistrelDlg::OnMediaClipDeleted>(WM_MEDIA_CLIP_DELETED),
+      vs::OnMessage<&CVistrelDlg::OnMediaClipsCleared>(WM_MEDIA_CLIPS_CLEARED),
+      vs::OnMessage<&CVistrelDlg::OnCutClipCreated>(WM_CUT_CLIP_CREATED),
+      vs::OnMessage<&CVistrelDlg::OnPlayPosition>(WM_PLAY_POSITION),
+      vs::OnMessage<&CVistrelDlg::OnPreviewFrameChanged>(WM_PREVIEW_FRAME_CHANGED),
+      vs::OnMessage<&CVistrelDlg::OnTimelineChanged>(WM_TIMELINE_CHANGED),
+      vs::OnMessage<&CVistrelDlg::OnTimelineCursorMoved>(WM_TIMELINE_CURSOR_MOVED),
+      vs::OnMessage<&CVistrelDlg::OnTimelineSelectionChanged>(WM_TIMELINE_SELECTION_CHANGED),
+      vs::OnCommand<&CVistrelDlg::OnListProperty>(ID_LIST_CTRL_PROPERTY),
+      vs::OnCommand<&CVistrelDlg::OnListDeleteClip>(ID_LIST_CTRL_DELETE_CLIP),
+      vs::OnCommand<&CVistrelDlg::OnListDeleteAll>(ID_LIST_CTRL_DELETE_ALL),
   }, &CBaseDialog::Map()};
   return map;
 }
@@ -288,10 +303,18 @@ void CVistrelDlg::OnEffectInstallButton() { ShowNotBuilt("install_not_built"); }
 
 void CVistrelDlg::OnOptionButton() {
   PausePlayingPreview();
-  ShowNotBuilt("option_not_built");
+  // The options are the configuration's: without one there is nothing to edit.
+  CAppConfig* config = Context().Config();
+  if (!config) return;
+  config->m_nOptionChanged = 0;
+  if (COptionMainDlg(this).DoModal() == IDOK) {
+    if (config->m_nOptionChanged & OPTION_CHANGED_GRADUATION) m_timelinePanel->Rescale();
+    if (config->m_nOptionChanged & OPTION_CHANGED_LOGO) m_previewPanel->OnTimelineChanged(0, 1);
+  }
+  config->m_nOptionChanged = 0;
 }
 
-void CVistrelDlg::OnEffectLinkButton() { ShowNotBuilt("link_not_built"); }
+void CVistrelDlg::OnEffectLinkButton() { CPopEftLink(this).DoModal(); }
 
 void CVistrelDlg::OnHelpButton() {
   if (GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return;
@@ -343,11 +366,6 @@ void CVistrelDlg::OnDrawExtra(CDC* dc) {
   dc->FillSolidRect(r.left, r.bottom - 1, RectWidth(r), 1, RGB(0x64, 0x64, 0x64));
   dc->FillSolidRect(r.left, r.top, 1, RectHeight(r), RGB(0x64, 0x64, 0x64));
   dc->FillSolidRect(r.right - 1, r.top, 1, RectHeight(r), RGB(0x64, 0x64, 0x64));
-}
-
-BOOL CVistrelDlg::PreTranslateMessage(MSG* msg) {
-  if (msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE) return TRUE;  // Escape never closes the window
-  return CBaseDialog::PreTranslateMessage(msg);
 }
 
 void CVistrelDlg::OnDestroy() {
@@ -429,7 +447,7 @@ LRESULT CVistrelDlg::OnEditTabZoomIn(WPARAM, LPARAM) {
   const int zoom = std::min(Zoom() + 5, 20);
   if (zoom == 20) m_btnZoomIn.EnableWindow(FALSE);
   SetZoom(zoom);
-  if (m_editDetail.m_hWnd) m_editDetail.Timeline().Rescale();
+  m_timelinePanel->Rescale();
   return 0;
 }
 
@@ -439,6 +457,6 @@ LRESULT CVistrelDlg::OnEditTabZoomOut(WPARAM, LPARAM) {
   const int zoom = std::max(Zoom() - 5, 5);
   if (zoom == 5) m_btnZoomOut.EnableWindow(FALSE);
   SetZoom(zoom);
-  if (m_editDetail.m_hWnd) m_editDetail.Timeline().Rescale();
+  m_timelinePanel->Rescale();
   return 0;
 }

@@ -22,6 +22,9 @@
 #include "ui/panels/lists/media_file_list.h"
 #include "ui/panels/timeline/edit_detail_wnd.h"
 #include "ui/shell/file_load_thread.h"
+#include "ui/shell/drop_strip_place.h"
+#include "ui/shell/loading_wait_dlg.h"
+#include "ui/shell/main_panels.h"
 #include "ui/shell/media_view_place.h"
 #include "ui/shell/panel_place.h"
 #include "ui/panels/preview/preview_commands.h"
@@ -86,7 +89,7 @@ class CVistrelDlg : public CBaseDialog, public FileLoadTarget {
   int CurrentEditPage() const { return m_nEditPage; }
   CTabGroupPlace* TabGroup(int group) { return group >= 0 && group < 5 ? &m_tabGroups[group] : nullptr; }
   CZRHoverButton* GroupButton(int group);
-  CPanelPlace& DropStrip() { return m_dropStrip; }
+  CDropStripPlace& DropStrip() { return m_dropStrip; }
   CMediaViewPlace& Preview() { return m_preview; }
   CPanelPlace& EditTab() { return m_editTab; }
   CWnd& EditPage(int page) { return page == 0 ? static_cast<CWnd&>(m_editDetail) : m_editBase; }
@@ -94,6 +97,21 @@ class CVistrelDlg : public CBaseDialog, public FileLoadTarget {
   // itself on the detailed page.
   CWnd& EditView(int page) { return page == 0 ? static_cast<CWnd&>(m_editDetail.Timeline()) : m_editBase; }
   CEditDetailWnd& DetailPage() { return m_editDetail; }
+  // The panels the main window passes news on to: the preview and the
+  // detailed timeline default to their places (which answer "not done"),
+  // the file lists to none. The panels, once built, install themselves.
+  IPreviewPanel* PreviewPanel() { return m_previewPanel; }
+  void SetPreviewPanel(IPreviewPanel* panel) { m_previewPanel = panel ? panel : &m_preview; }
+  void SetTimelinePanel(ITimelinePanel* panel) { m_timelinePanel = panel ? panel : &m_detailPanel; }
+  void SetFileListPanel(IFileListPanel* panel) { m_fileLists = panel; }
+  // The loading indicator while files load (null otherwise).
+  CLoadingWaitDlg* LoadingPopup() { return m_loadingPopup.get(); }
+
+  // The drop strip: a clone of the record's clip, captioned with its name
+  // and play length, appended and selected.
+  void AddDroppedClip(const ListItemNotify& record);
+  // "name [hh:mm:ss.cc]".
+  static std::string DropStripCaption(const std::string& name, std::int64_t length_ms);
   PreviewCommands& Player() { return m_player; }
   // Media loading (vistrel_dlg_loading.cpp).
   bool LoadRunning() const { return m_pLoader && m_pLoader->Running(); }
@@ -146,6 +164,20 @@ class CVistrelDlg : public CBaseDialog, public FileLoadTarget {
   void OnLoadFinished() override {}
   // A message box of file paths, one a line, then a language text.
   void ShowFileReport(const std::vector<std::string>& paths, const char* key);
+  LRESULT OnListItemActivated(WPARAM, LPARAM);
+  LRESULT OnListItemMenu(WPARAM, LPARAM);
+  LRESULT OnMediaClipDeleted(WPARAM, LPARAM);
+  LRESULT OnMediaClipsCleared(WPARAM, LPARAM);
+  LRESULT OnCutClipCreated(WPARAM, LPARAM);
+  LRESULT OnPlayPosition(WPARAM, LPARAM);
+  LRESULT OnPreviewFrameChanged(WPARAM, LPARAM);
+  LRESULT OnTimelineChanged(WPARAM, LPARAM);
+  LRESULT OnTimelineCursorMoved(WPARAM, LPARAM);
+  LRESULT OnTimelineSelectionChanged(WPARAM, LPARAM);
+  void OnListProperty();
+  void OnListDeleteClip();
+  void OnListDeleteAll();
+  int PreviewKind() const;
   void OnEditProjectLoadButton();
   void OnEditProjectSaveButton();
   void OnEditZoomInButton();
@@ -159,9 +191,28 @@ class CVistrelDlg : public CBaseDialog, public FileLoadTarget {
   PreviewCommands m_player;
   CMediaViewPlace m_preview;
   std::array<CTabGroupPlace, 5> m_tabGroups;
-  CPanelPlace m_dropStrip;
+  CDropStripPlace m_dropStrip;
   CPanelPlace m_editTab, m_editBase;
   CEditDetailWnd m_editDetail;
+  // The detailed timeline as the panel the main window passes news on to.
+  struct DetailTimelinePanel : ITimelinePanel {
+    explicit DetailTimelinePanel(CEditDetailWnd& page) : page(page) {}
+    bool AutoScrollToPlayPosition(int position, int length) override {
+      if (!page.m_hWnd) return false;
+      page.Timeline().AutoScrollToPlayPosition(position, length);
+      return true;
+    }
+    bool Rescale() override {
+      if (!page.m_hWnd) return false;
+      page.Timeline().Rescale();
+      return true;
+    }
+    CEditDetailWnd& page;
+  } m_detailPanel{m_editDetail};
+  IPreviewPanel* m_previewPanel = &m_preview;
+  ITimelinePanel* m_timelinePanel = &m_detailPanel;
+  IFileListPanel* m_fileLists = nullptr;
+  std::unique_ptr<CLoadingWaitDlg> m_loadingPopup;
   CKubSkinBtn m_btnEditDetail, m_btnEditBase, m_btnProjectLoad, m_btnProjectSave, m_btnZoomIn, m_btnZoomOut;
   int m_zoom = 5;  // without a configuration
   std::array<CMediaFileList, 3> m_mediaLists{CMediaFileList(CLIP_TYPE_MOVIE), CMediaFileList(CLIP_TYPE_PHOTO),

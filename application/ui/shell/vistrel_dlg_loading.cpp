@@ -90,8 +90,7 @@ void CVistrelDlg::StartLoad(int kind, std::vector<std::string> paths) {
   }
 }
 
-LRESULT CVistrelDlg::OnFileLoadBegin(WPARAM, LPARAM) { return 1; }
-LRESULT CVistrelDlg::OnFileLoadEnd(WPARAM, LPARAM) { return 1; }
+// The load notices show and close the loading indicator (vistrel_dlg_routing.cpp).
 
 void CVistrelDlg::OnLoadedClip(int kind, std::unique_ptr<CClipBase> clip) {
   if (CMediaFileList* list = MediaList(kind)) list->AddClip(std::move(clip));

@@ -4,18 +4,13 @@
 
 #include "ctl/file_dialog.h"
 #include "gfx/font_list.h"
+#include "ui/toolkit/dialog_templates.h"
 #include "ui/toolkit/load_sprite.h"
 #include "ui/toolkit/skin_layout.h"
-#include "win/dialog_template_file.h"
 
 CToolkitDemoDlg::CToolkitDemoDlg(AppContext* context) : CBaseDialog(kTemplateId, nullptr, context) {}
 
-bool CToolkitDemoDlg::LoadTemplates(const AppContext& context) {
-  std::string error;
-  if (vs::LoadDialogTemplateFile(context.ProgramFolder() + "dialogs.xml", &error) >= 0) return true;
-  std::fprintf(stderr, "dialog templates: %s\n", error.c_str());
-  return false;
-}
+bool CToolkitDemoDlg::LoadTemplates(const AppContext& context) { return LoadProgramDialogTemplates(context); }
 
 const vs::MessageMap<CToolkitDemoDlg>& CToolkitDemoDlg::Map() {
   static const vs::MessageMap<CToolkitDemoDlg> map{{

@@ -92,6 +92,8 @@ TEST_F(DemoDialogTest, ControlsSitWhereTheLayoutPutsThemWithTheirImages) {
   EXPECT_FALSE(outline.Contains(0, 0)) << "the rounded corner is cut away";
 }
 
+// The sections that hold only their dialog entry so far; the laid-out
+// dialogs' sections are checked against their own dialogs (shell tests).
 TEST(SkinControlFilesTest, EveryNamedSectionOfEveryEditionParses) {
   const char* sections[] = {
       "IDD_MAIN_LIST_TEXT_BASE", "IDD_MAIN_LIST_TEXT_TITLE", "IDD_MAIN_LIST_TEXT_NEWS", "IDD_MAIN_LIST_TEXT_BALLOON",
@@ -99,12 +101,11 @@ TEST(SkinControlFilesTest, EveryNamedSectionOfEveryEditionParses) {
       "IDD_MAIN_LIST_IMAGE_ANI", "IDD_MAIN_LIST_IMAGE_SHAPE", "IDD_PROPERTY_MOVIE", "IDD_PROPERTY_PHOTO",
       "IDD_PROPERTY_BGM", "IDD_PROPERTY_IMAGE", "IDD_PROPERTY_TRANS", "IDD_PROPERTY_TEXT_BASE",
       "IDD_PROPERTY_TEXT_TITLE", "IDD_PROPERTY_TEXT_NEWS", "IDD_PROPERTY_TEXT_BALLOON", "IDD_PROPERTY_TEXT_ACTION",
-      "IDD_PROPERTY_TITLE_OPENING", "IDD_PROPERTY_TITLE_ENDING", "IDD_OPTION_MAIN", "IDD_OPTION_SUB_FUNCTION",
-      "IDD_OPTION_SUB_LOGO", "IDD_SAVE_MAIN", "IDD_SAVE_SUB_INDEX", "IDD_SAVE_SUB_FILE_SAVE_INFO",
+      "IDD_PROPERTY_TITLE_OPENING", "IDD_PROPERTY_TITLE_ENDING", "IDD_SAVE_MAIN", "IDD_SAVE_SUB_INDEX", "IDD_SAVE_SUB_FILE_SAVE_INFO",
       "IDD_SAVE_SUB_FILE_SAVE_PROGRESS", "IDD_SAVE_SUB_FILE_UPLOAD_SITE_LIST", "IDD_SAVE_SUB_FILE_UPLOAD_ZELVANO_LOGIN",
       "IDD_SAVE_SUB_FILE_UPLOAD_KESTAVO_LOGIN", "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_LOGIN",
       "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_INFO", "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_PROGRESS", "IDD_POP_UPLOAD_SITE_LIST",
-      "IDD_BALLOON_TAIL_SELECT_DIALOG", "IDD_COLOR_SELECT_DIALOG", "IDD_POP_EFT_LINK", "IDD_POP_EFT_FILE_DECLARE"};
+      "IDD_POP_EFT_FILE_DECLARE"};
   vs::testing::StartHeadlessUi();
   vs::RegisterStandardControls();
   for (const char* application : {"Vistrel(Purevine)", "Vistrel(EN)", "Vistrel(JP)"}) {

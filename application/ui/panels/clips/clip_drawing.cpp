@@ -47,7 +47,8 @@ void Fill(Gdiplus::Graphics& g, Gdiplus::ARGB colour, int x, int y, int w, int h
   g.FillRectangle(&brush, Gdiplus::REAL(x), Gdiplus::REAL(y), Gdiplus::REAL(w), Gdiplus::REAL(h));
 }
 
-// A clip's picture as a bitmap the device context can copy from.
+}  // namespace
+
 vs::Bitmap BitmapOf(const ClipBitmap& picture) {
   vs::Bitmap bitmap = vs::Bitmap::Create(picture.width, picture.height);
   if (bitmap.IsNull() || picture.bitsPerPixel != 32) return vs::Bitmap();
@@ -63,6 +64,8 @@ vs::Bitmap BitmapOf(const ClipBitmap& picture) {
   cairo_surface_mark_dirty(s);
   return bitmap;
 }
+
+namespace {
 
 void DrawImage(CLoadSprite& list, int index, CDC& dc, int x, int y, bool transparent) {
   if (CImgB* image = list.GetImage(index)) transparent ? image->DrawTransparent(&dc, x, y) : image->Draw(&dc, x, y);

@@ -3,6 +3,7 @@
 // these (directly or through the track managers) on their device context.
 #pragma once
 #include "clips/clip_base.h"
+#include "gfx/bitmap.h"
 #include "ui/toolkit/app_context.h"
 #include "win/wnd.h"
 
@@ -15,6 +16,10 @@ void DrawClipOnTimeline(const CClipBase& clip, CDC& dc, int scroll, int zoom);
 // have a thumbnail) and titles, from the skin of the context; other clips
 // draw nothing.
 void DrawClipCard(const CClipBase& clip, CDC& dc, int x, int index, const AppContext& context);
+
+// A clip's picture (32 bits per pixel) as a bitmap the device context can
+// copy from; null for another depth or too few pixels.
+vs::Bitmap BitmapOf(const ClipBitmap& picture);
 
 // Width of one storyboard card slot in pixels.
 inline constexpr int kStoryboardCardPitch = 133;

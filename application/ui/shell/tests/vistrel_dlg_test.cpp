@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <thread>
 
 #include "backend/headless_backend.h"
 #include "base/open_url.h"
@@ -14,6 +16,8 @@
 #include "ui/shell/comm_def_dlg.h"
 #include "ui/shell/hot_keys.h"
 #include "ui/shell/main_messages.h"
+#include "ui/shell/pop_eft_link.h"
+#include "clips/clip_text.h"
 #include "ui/toolkit/lang_text.h"
 #include "ui/toolkit/tests/ui_fixture.h"
 #include "win/dialog_service.h"
@@ -139,9 +143,7 @@ TEST_F(VistrelDlgTest, CommandsWhoseWindowsAreNotBuiltSaySo) {
     UINT id;
     const char* key;
   };
-  for (const Case& c : {Case{CVistrelDlg::kSave, "save_not_built"},
-                        Case{CVistrelDlg::kInstall, "install_not_built"}, Case{CVistrelDlg::kOption, "option_not_built"},
-                        Case{CVistrelDlg::kShopLink, "link_not_built"}}) {
+  for (const Case& c : {Case{CVistrelDlg::kSave, "save_not_built"}, Case{CVistrelDlg::kInstall, "install_not_built"}}) {
     box_texts_.clear();
     Command(W(), c.id, {IDOK});
     ASSERT_EQ(box_texts_.size(), 1u) << c.key;
@@ -318,6 +320,290 @@ TEST_F(VistrelDlgTest, HotKeysActByFocusWord) {
     EXPECT_EQ(KeyboardHookProc(HC_ACTION, s.vk, 0), s.swallowed) << s.vk << " word " << s.word;
     EXPECT_EQ(KeyboardHookProc(HC_ACTION, s.vk, static_cast<LPARAM>(0xC0000000u)), 0) << s.vk;
   }
+}
+
+// What the panels hear from the main window, one line per request.
+struct RecordingPanels : IPreviewPanel, ITimelinePanel, IFileListPanel {
+  std::vector<std::string> calls;
+  bool take_cut_clips = true;
+  std::vector<std::unique_ptr<CClipBase>> cut_clips;
+  template <class... A>
+  bool Note(const char* what, A... a) {
+    std::string line = what;
+    ((line += " " + std::to_string(a)), ...);
+    calls.push_back(line);
+    return true;
+  }
+  bool OnClipDeleted(CClipBase* c, int type) override { return Note("deleted", type, c != nullptr); }
+  bool OnClipsCleared(int type) override { return Note("cleared", type); }
+  bool OnTimelineChanged(int t, int keep) override { return Note("timeline", t, keep); }
+  bool SeekTo(int t, LONG m) override { return Note("seek", t, m); }
+  bool SelectRange(int t, int mode) override { return Note("select", t, mode); }
+  bool ResetIfPreviewing(CClipBase* c, int type) override { return Note("reset-if", type, c != nullptr); }
+  bool LoadIntoPreview(const ListItemNotify& r) override { return Note("load", r.item_data ? r.item_data->m_tmOut.m_nTime : -1); }
+  bool AutoScrollToPlayPosition(int p, int d) override { return Note("scroll", p, d); }
+  bool Rescale() override { return Note("rescale"); }
+  bool AddCutClip(int type, CClipBase* clip, CClipBase* source) override {
+    Note("cut", type, source != nullptr);
+    if (!take_cut_clips) return false;
+    cut_clips.emplace_back(clip);
+    return true;
+  }
+};
+
+// A clip that says when it is deleted.
+struct WatchedClip : CClipText {
+  explicit WatchedClip(int type, bool* deleted) : deleted_(deleted) { m_nClipType = type; }
+  ~WatchedClip() override { *deleted_ = true; }
+  bool* deleted_;
+};
+
+std::unique_ptr<CClipText> EffectClip(const std::string& name, int length_ms) {
+  auto clip = std::make_unique<CClipText>();
+  clip->m_strName = name;
+  clip->m_tmIn = 1000;
+  clip->m_tmOut = 1000 + length_ms;
+  return clip;
+}
+
+TEST(DropStripCaption, NameThenPlayLengthInBrackets) {
+  struct Case {
+    std::int64_t ms;
+    const char* caption;
+  };
+  for (const Case& c : {Case{5000, "Snow [00:00:05.00]"}, Case{0, "Snow [00:00:00.00]"}, Case{-20, "Snow [00:00:00.00]"},
+                        Case{3723456, "Snow [01:02:03.45]"}, Case{59999, "Snow [00:00:59.99]"},
+                        Case{36000000, "Snow [10:00:00.00]"}})
+    EXPECT_EQ(CVistrelDlg::DropStripCaption("Snow", c.ms), c.caption) << c.ms;
+}
+
+// Drops go to the window under the pointer; the main window takes the ones
+// that land on the shown strip.
+TEST_F(VistrelDlgTest, ListDropsOnTheShownStripAreClonedAndCaptioned) {
+  auto clip = EffectClip("Snow", 5000);
+  ListItemNotify record;
+  record.item_data = clip.get();
+  record.item_picture = vs::Bitmap::Create(40, 30);
+  RECT window;
+  W().GetWindowRect(&window);
+  struct Case {
+    int group;
+    POINT at;  // main-window client point
+    bool null_record;
+    int count_after;
+  };
+  const Case cases[] = {
+      {CVistrelDlg::kGroupText, {600, 430}, false, 1},   // on the strip
+      {CVistrelDlg::kGroupText, {900, 482}, false, 2},   // again: a second copy
+      {CVistrelDlg::kGroupText, {600, 300}, false, 2},   // on the pick lists above: not taken
+      {CVistrelDlg::kGroupText, {600, 430}, true, 2},    // no record: swallowed, nothing added
+      {CVistrelDlg::kGroupFile, {600, 430}, false, 2},   // strip hidden: the file list's drop
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(n++);
+    W().ShowTabGroupChecked(c.group);
+    vs::testing::MoveMouse(window.left + c.at.x, window.top + c.at.y);
+    CWnd* under = CWnd::FromHandle(WindowFromPoint(POINT{window.left + c.at.x, window.top + c.at.y}));
+    ASSERT_NE(under, nullptr);
+    under->PostMessage(WM_LIST_ITEM_DROPPED, c.null_record ? 0 : reinterpret_cast<WPARAM>(&record), 0);
+    PumpUntilIdle();
+    EXPECT_EQ(W().DropStrip().GetCount(), c.count_after);
+  }
+  ASSERT_EQ(W().DropStrip().GetCount(), 2);
+  for (int i = 0; i < 2; ++i) {
+    CDropStripPlace::Item* item = W().DropStrip().GetItem(i);
+    EXPECT_EQ(item->text, "Snow [00:00:05.00]");
+    EXPECT_EQ(item->clip->m_strName2, "Snow [00:00:05.00]");
+    EXPECT_NE(item->clip.get(), clip.get());
+    EXPECT_EQ(item->picture.Width(), 40);
+  }
+  EXPECT_NE(W().DropStrip().GetItem(0)->clip.get(), W().DropStrip().GetItem(1)->clip.get());
+  EXPECT_EQ(W().DropStrip().GetSelected(), 1);
+  // The copies are independent of the pick list's clip and of each other.
+  clip->m_strName = "changed";
+  W().DropStrip().GetItem(0)->clip->m_strName = "mine";
+  EXPECT_EQ(W().DropStrip().GetItem(1)->clip->m_strName, "Snow");
+}
+
+TEST_F(VistrelDlgTest, StripCommandsDeleteOneOrAllAndResetAnEffectPreview) {
+  RecordingPanels panels;
+  W().SetPreviewPanel(&panels);
+  for (int i = 0; i < 3; ++i) {
+    auto clip = EffectClip("Item" + std::to_string(i), 1000);
+    ListItemNotify record;
+    record.item_data = clip.get();
+    W().AddDroppedClip(record);
+  }
+  W().DropStrip().SetSelected(1);
+  W().SendMessage(WM_COMMAND, ID_LIST_CTRL_DELETE_CLIP, 0);
+  ASSERT_EQ(W().DropStrip().GetCount(), 2);
+  EXPECT_EQ(W().DropStrip().GetItem(1)->clip->m_strName, "Item2");
+  EXPECT_EQ(panels.calls, std::vector<std::string>{"reset-if 5 1"});
+  // Nothing selected: nothing deleted.
+  W().SendMessage(WM_COMMAND, ID_LIST_CTRL_DELETE_CLIP, 0);
+  EXPECT_EQ(W().DropStrip().GetCount(), 2);
+  // A property dialog that is not confirmed changes nothing.
+  W().DropStrip().SetSelected(0);
+  W().SendMessage(WM_COMMAND, ID_LIST_CTRL_PROPERTY, 0);
+  EXPECT_EQ(W().DropStrip().GetItem(0)->text, "Item0 [00:00:01.00]");
+  // Delete all: without a configuration nothing is previewed, so no reset.
+  W().SendMessage(WM_COMMAND, ID_LIST_CTRL_DELETE_ALL, 0);
+  EXPECT_EQ(W().DropStrip().GetCount(), 0);
+  EXPECT_EQ(W().Player().Pending(), PLAYER_NONE);
+  W().SetPreviewPanel(nullptr);
+}
+
+TEST_F(VistrelDlgTest, ActivationsWithinASecondOfTheLastAreIgnored) {
+  RecordingPanels panels;
+  W().SetPreviewPanel(&panels);
+  auto clip = EffectClip("Snow", 4000);
+  ListItemNotify record;
+  record.item_data = clip.get();
+  auto activate = [&](bool with_record) {
+    W().PostMessage(WM_LIST_ITEM_ACTIVATED, with_record ? reinterpret_cast<WPARAM>(&record) : 0, 0);
+    PumpUntilIdle();
+  };
+  vs::testing::Advance(5000);  // well past any earlier activation of this process
+  activate(true);
+  vs::testing::Advance(500);
+  activate(true);   // 0.5 s later: ignored
+  vs::testing::Advance(499);
+  activate(true);   // 0.999 s after the accepted one: ignored
+  vs::testing::Advance(1);
+  activate(false);  // 1 s: accepted, but there is nothing to load
+  vs::testing::Advance(300);
+  activate(true);   // 0.3 s after that one: ignored
+  vs::testing::Advance(1000);
+  activate(true);
+  EXPECT_EQ(panels.calls, (std::vector<std::string>{"load 5000", "load 5000"}));
+  W().SetPreviewPanel(nullptr);
+}
+
+TEST_F(VistrelDlgTest, NewsOfTheViewsReachTheirPanels) {
+  RecordingPanels panels;
+  W().SetPreviewPanel(&panels);
+  W().SetTimelinePanel(&panels);
+  CClipText clip;
+  struct Case {
+    UINT message;
+    WPARAM w;
+    LPARAM l;
+    const char* call;  // "" : nothing is passed on
+  };
+  const Case cases[] = {
+      {WM_MEDIA_CLIP_DELETED, 1, reinterpret_cast<LPARAM>(&clip), "deleted 1 1"},
+      {WM_MEDIA_CLIPS_CLEARED, 6, 0, "cleared 6"},
+      {WM_TIMELINE_CHANGED, 12000, 1, "timeline 12000 1"},
+      {WM_TIMELINE_CHANGED, 0, 0, "timeline 0 0"},
+      {WM_TIMELINE_CURSOR_MOVED, 3500, 777, "seek 3500 777"},
+      {WM_TIMELINE_SELECTION_CHANGED, 2500, 1, "select 2500 1"},
+      {WM_PLAY_POSITION, 4000, 60000, "scroll 4000 60000"},
+      {WM_PREVIEW_FRAME_CHANGED, 0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    panels.calls.clear();
+    EXPECT_EQ(W().SendMessage(c.message, c.w, c.l), 0) << c.message;
+    const std::vector<std::string> expected = *c.call ? std::vector<std::string>{c.call} : std::vector<std::string>{};
+    EXPECT_EQ(panels.calls, expected) << c.message;
+  }
+  // Posted from a worker thread, the play position arrives all the same.
+  panels.calls.clear();
+  std::thread([&] { W().PostMessage(WM_PLAY_POSITION, 10, 20); }).join();
+  PumpUntilIdle();
+  EXPECT_EQ(panels.calls, std::vector<std::string>{"scroll 10 20"});
+  // A zoom step rescales the timeline.
+  panels.calls.clear();
+  W().SendMessage(WM_EDIT_TAB_ZOOM_IN);
+  EXPECT_EQ(panels.calls, std::vector<std::string>{"rescale"});
+  // Without the panels the places answer and nothing breaks.
+  W().SetPreviewPanel(nullptr);
+  W().SetTimelinePanel(nullptr);
+  for (const Case& c : cases) EXPECT_EQ(W().SendMessage(c.message, c.w, c.l), 0) << c.message;
+}
+
+TEST_F(VistrelDlgTest, CutClipsGoToTheirFileListOrAreDeleted) {
+  RecordingPanels panels;
+  struct Case {
+    int type;
+    bool source, lists, take;
+    bool deleted;
+    int page;  // the file group's page afterwards
+  };
+  const Case cases[] = {
+      {CLIP_TYPE_MOVIE, true, true, true, false, 0},
+      {CLIP_TYPE_BGM, true, true, true, false, 2},
+      {CLIP_TYPE_BGM, true, true, false, true, 2},    // the list refused it
+      {CLIP_TYPE_MOVIE, true, false, true, true, 0},  // no file lists yet
+      {CLIP_TYPE_PHOTO, true, true, true, true, 0},   // not a cut kind
+      {CLIP_TYPE_MOVIE, false, true, true, true, 0},  // no source
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(n++);
+    W().ShowTabGroupChecked(CVistrelDlg::kGroupTitle);
+    W().TabGroup(CVistrelDlg::kGroupFile)->ShowPage(0);
+    W().SetFileListPanel(c.lists ? &panels : nullptr);
+    panels.take_cut_clips = c.take;
+    bool deleted = false;
+    auto* cut = new WatchedClip(c.type, &deleted);
+    CClipText source;
+    W().SendMessage(WM_CUT_CLIP_CREATED, reinterpret_cast<WPARAM>(cut), c.source ? reinterpret_cast<LPARAM>(&source) : 0);
+    PumpUntilIdle();
+    EXPECT_EQ(deleted, c.deleted);
+    // A cut of a movie or of music brings the media group forward.
+    const bool cut_kind = c.source && (c.type == CLIP_TYPE_MOVIE || c.type == CLIP_TYPE_BGM);
+    EXPECT_EQ(W().CurrentTabGroup(), cut_kind ? CVistrelDlg::kGroupFile : CVistrelDlg::kGroupTitle);
+    EXPECT_EQ(W().GroupButton(CVistrelDlg::kGroupFile)->HoverState() == CZRHoverButton::kChecked, cut_kind);
+    EXPECT_EQ(W().TabGroup(CVistrelDlg::kGroupFile)->CurrentPage(), c.page);
+  }
+  W().SetFileListPanel(nullptr);
+  W().SendMessage(WM_CUT_CLIP_CREATED, 0, 0);  // nothing at all
+}
+
+TEST_F(VistrelDlgTest, FileLoadingShowsTheLoadingIndicatorOverTheWindow) {
+  EXPECT_EQ(W().LoadingPopup(), nullptr);
+  EXPECT_EQ(W().SendMessage(WM_FILE_LOAD_BEGIN), 1);
+  PumpUntilIdle();
+  CLoadingWaitDlg* popup = W().LoadingPopup();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_TRUE(popup->IsWindowVisible());
+  RECT main, r;
+  W().GetWindowRect(&main);
+  popup->GetWindowRect(&r);
+  EXPECT_EQ(r.left - main.left, (CVistrelDlg::kWidth - RectWidth(r)) / 2);
+  EXPECT_EQ(r.top - main.top, (CVistrelDlg::kHeight - RectHeight(r)) / 2);
+  W().SendMessage(WM_FILE_LOAD_BEGIN);  // a second notice keeps the one indicator
+  EXPECT_EQ(W().LoadingPopup(), popup);
+  EXPECT_EQ(W().SendMessage(WM_FILE_LOAD_END), 1);
+  EXPECT_EQ(W().LoadingPopup(), nullptr);
+  EXPECT_EQ(W().SendMessage(WM_FILE_LOAD_END), 1);  // nothing left to close
+}
+
+TEST_F(VistrelDlgTest, ShopButtonOpensTheShopLinkDialog) {
+  std::vector<std::string> opened;
+  vs::SetUrlOpener([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  W().PostMessage(WM_COMMAND, CVistrelDlg::kShopLink, 0);
+  bool seen = false;
+  std::function<void(int)> answer = [&](int tries) {
+    vs::PostThreadTask([&, tries] {
+      auto* link = dynamic_cast<CPopEftLink*>(CWnd::FromHandle(GetActiveWindow()));
+      if (!link) {
+        if (tries > 0) answer(tries - 1);
+        return;
+      }
+      seen = true;
+      link->SendMessage(WM_COMMAND, CPopEftLink::kMusicShop, 0);
+    });
+  };
+  answer(200);
+  PumpUntilIdle();
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(opened, std::vector<std::string>{GetSkinControlText(*context_, "//VISTREL_BGM_SHOP")});
+  EXPECT_TRUE(IsWindow(W().m_hWnd));
 }
 
 }  // namespace

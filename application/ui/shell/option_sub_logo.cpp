@@ -1,0 +1,147 @@
+#include "ui/shell/option_sub_logo.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "config/app_config.h"
+#include "ui/shell/option_sub_function.h"
+#include "ui/toolkit/app_context.h"
+#include "ui/toolkit/skin_layout.h"
+#include "win/dialog_service.h"
+
+const vs::MessageMap<COptionSubLogo>& COptionSubLogo::Map() {
+  static const vs::MessageMap<COptionSubLogo> map{{
+      vs::OnEraseBkgnd<&COptionSubLogo::OnErase>(),
+      vs::OnPaint<&COptionSubLogo::OnPaint>(),
+      vs::OnCommand<&COptionSubLogo::OnDefaultLogoClicked>(kDefaultLogo),
+      vs::OnCommand<&COptionSubLogo::OnFileOpen>(kOpen),
+      vs::OnCommand<&COptionSubLogo::OnDelete>(kDelete),
+      vs::OnCommand<&COptionSubLogo::OnNaturalSize>(kNaturalSize),
+      vs::OnMessage<&COptionSubLogo::OnSliderPosChanging>(WM_SLIDER_POS_CHANGING),
+  }, &CDialog::Map()};
+  return map;
+}
+
+BOOL COptionSubLogo::OnInitDialog() {
+  m_defaultLogo.SubclassDlgItem(kDefaultLogo, this);
+  m_open.SubclassDlgItem(kOpen, this);
+  m_delete.SubclassDlgItem(kDelete, this);
+  m_naturalSize.SubclassDlgItem(kNaturalSize, this);
+  m_label.SubclassDlgItem(kLabel, this);
+  m_label2.SubclassDlgItem(kLabel2, this);
+  m_description.SubclassDlgItem(kDescription, this);
+  m_group.SubclassDlgItem(kGroup, this);
+  m_opacity.Create(kOpacityRect, this, kOpacity);
+  LoadValues();
+  return TRUE;
+}
+
+void COptionSubLogo::LoadValues() {
+  AppContext& context = ContextOf(this);
+  LoadSkinControls(this, "//IDD_OPTION_SUB_LOGO");
+  const CAppConfig* config = context.Config();
+  const bool editing = config && config->m_bLogoEditing == 1;
+  const std::string sliders = context.SkinFolder("slider");
+  m_opacity.SetThumbImage(sliders + "slider_cut_thumb.Kub");
+  m_opacity.SetChannelImage(sliders + "slider_cut_bg.Kub");
+  m_opacity.m_background = kOptionPageColour;
+  m_opacity.m_nMin = 0;
+  m_opacity.m_nMax = 100;
+  m_opacity.ShowWindow(SW_SHOW);
+  m_defaultPath = context.ProgramFolder() + "sample/baselogo.png";
+  if (config) {
+    const int opacity = std::clamp(static_cast<int>(config->m_LogoClip.m_nOpacity & 0xFFFF), 0, 100);
+    if (editing) m_opacity.SetPos(opacity);
+    m_previewOpacity = opacity;
+    m_currentPath = config->m_LogoClip.m_strPath;
+    if (!m_currentPath.empty()) {
+      m_defaultLogo.Checked = m_currentPath == m_defaultPath ? 1 : 0;
+      m_logoRect = config->m_LogoClip.GetPositionRect();
+    }
+  }
+  m_naturalSize.EnableWindow(!m_currentPath.empty());
+  // Without logo editing only the description and its frame show.
+  for (CWnd* control : {static_cast<CWnd*>(&m_open), static_cast<CWnd*>(&m_delete), static_cast<CWnd*>(&m_naturalSize)})
+    control->EnableWindow(editing && (control != &m_naturalSize || !m_currentPath.empty()));
+  const int shown = editing ? SW_SHOW : SW_HIDE, hidden = editing ? SW_HIDE : SW_SHOW;
+  m_opacity.ShowWindow(shown);
+  m_defaultLogo.ShowWindow(shown);
+  m_label.ShowWindow(shown);
+  m_label2.ShowWindow(shown);
+  m_description.ShowWindow(hidden);
+  m_group.ShowWindow(hidden);
+}
+
+void COptionSubLogo::ShowPicture(const std::string& path) {
+  m_naturalSize.EnableWindow(!path.empty());
+  Invalidate(FALSE);
+}
+
+void COptionSubLogo::OnDefaultLogoClicked() { OnDefaultLogo(); }
+
+void COptionSubLogo::OnDefaultLogo() {
+  m_currentPath = m_defaultLogo.Checked ? m_defaultPath : m_userPath;
+  ShowPicture(m_currentPath);
+}
+
+void COptionSubLogo::OnFileOpen() {
+  AppContext& context = ContextOf(this);
+  vs::FileDialogRequest request;
+  const std::string images = context.LangText("str_txt", "image_file");
+  request.filters = {{images + "( jpg bmp png )", {"*.jpg", "*.bmp", "*.png"}}};
+  request.owner = m_hWnd;
+  // The chooser must not leave the process in another working folder.
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::current_path(error);
+  vs::FileDialogResult answer = vs::RunFileDialog(request);
+  if (!folder.empty()) std::filesystem::current_path(folder, error);
+  if (!answer.ok || answer.paths.empty()) return;
+  m_defaultLogo.Checked = 0;
+  m_defaultLogo.Invalidate(FALSE);
+  m_userPath = m_currentPath = answer.paths.front();
+  ShowPicture(m_currentPath);
+}
+
+void COptionSubLogo::OnDelete() {
+  m_defaultLogo.Checked = 0;
+  m_defaultLogo.Invalidate(FALSE);
+  m_currentPath.clear();
+  m_userPath.clear();
+  m_logoRect = ClipRect{};
+  ShowPicture(m_currentPath);
+}
+
+void COptionSubLogo::OnNaturalSize() {
+  // The natural size is the position picker's to compute; the page has no
+  // picker yet, so the logo keeps its place.
+}
+
+LRESULT COptionSubLogo::OnSliderPosChanging(WPARAM id, LPARAM position) {
+  if (id != kOpacity) return 0;
+  // The slider only reports where its thumb is; the page takes the value,
+  // so the save finds what the user dragged to.
+  m_previewOpacity = static_cast<int>(position);
+  m_opacity.SetPos(m_previewOpacity);
+  return 0;
+}
+
+void COptionSubLogo::SaveValues() {
+  CAppConfig* config = ContextOf(this).Config();
+  if (!config) return;
+  CClipLogo& logo = config->m_LogoClip;
+  logo.m_strPath = m_currentPath;
+  const auto high = static_cast<std::uint32_t>(logo.m_nOpacity) & 0xFFFF0000u;
+  if (!m_currentPath.empty()) {
+    logo.SetPositionRect(m_logoRect);
+    logo.m_nOpacity = static_cast<std::int32_t>(high | static_cast<std::uint32_t>(m_opacity.GetPos() & 0xFFFF));
+  } else {
+    logo.SetPositionRect(ClipRect{});
+    logo.m_nOpacity = static_cast<std::int32_t>(high);
+  }
+}
+
+void COptionSubLogo::OnPaint(CDC& dc) {
+  RECT client;
+  GetClientRect(&client);
+  dc.FillSolidRect(client, kOptionPageColour);
+}

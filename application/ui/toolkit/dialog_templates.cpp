@@ -1,0 +1,18 @@
+#include "ui/toolkit/dialog_templates.h"
+
+#include <cstdio>
+
+#include "win/dialog_template.h"
+#include "win/dialog_template_file.h"
+
+bool LoadProgramDialogTemplates(const AppContext& context) {
+  std::string error;
+  if (vs::LoadDialogTemplateFile(context.ProgramFolder() + "dialogs.xml", &error) >= 0) return true;
+  std::fprintf(stderr, "dialog templates: %s\n", error.c_str());
+  return false;
+}
+
+bool RequireDialogTemplate(UINT template_id, const AppContext& context) {
+  if (vs::FindDialogTemplate(template_id)) return true;
+  return LoadProgramDialogTemplates(context) && vs::FindDialogTemplate(template_id).has_value();
+}

@@ -1,0 +1,160 @@
+// Start-up and shutdown of the editor program on a real display: the time
+// from starting the process to its main window on the screen with its
+// buttons painted, and from a click on the close button to the end of the
+// process. Each run starts the program afresh (the disk cache is warm after
+// the first). Goals: under 500 ms to the first window, under 200 ms to exit.
+//
+// Run it under an X server with the SDL2 back-end, for example
+//   xvfb-run -a -s "-screen 0 1280x800x24" build/bench/editor_startup_bench 10
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/run_program.h"
+#include "bench_support.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kUsage =
+    "[runs]\n"
+    "  Starts the editor program runs times (default 10) on the X display of\n"
+    "  DISPLAY with the SDL2 back-end and prints the time to its first painted\n"
+    "  main window and from a click on its close button to its exit.\n";
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
+
+// The main window: a viewable top-level of 964 x 700 whose Save button
+// (at 58, 61) shows its painted blue face; none while it is not there yet.
+Window PaintedMainWindow(Display* display) {
+  Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, root, &root, &parent, &children, &count)) return 0;
+  Window found = 0;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(display, children[i], &a) || a.map_state != IsViewable) continue;
+    if (a.width != 964 || a.height != 700) continue;
+    XImage* image = XGetImage(display, children[i], 58, 61, 1, 1, AllPlanes, ZPixmap);
+    if (!image) continue;
+    const unsigned long p = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    if ((p & 0xFF) > 150 && ((p >> 16) & 0xFF) < 150) found = children[i];
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+double LoadAverage() {
+  double load = 0;
+  std::ifstream("/proc/loadavg") >> load;
+  return load;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> operands = vs::bench::Operands(argc, argv, kUsage, 1);
+  const int runs = operands.empty() ? 10 : std::max(1, std::atoi(operands[0].c_str()));
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) {
+    std::fprintf(stderr, "no X display: run it under xvfb-run (see --help)\n");
+    return 1;
+  }
+  XSetErrorHandler(IgnoreXErrors);
+
+  // The media engine registered in a private registry, as an installation has it.
+  vs::bench::ScratchFolder scratch("vistrel_startup_bench");
+  const std::string registry = scratch.File("registry");
+  setenv("VISTREL_REGISTRY", registry.c_str(), 1);
+  if (vs::RunProgram({VISTREL_REGISTER_TOOL, VISTREL_ENGINE_SERVER}).exit_code != 0) {
+    std::fprintf(stderr, "could not register the media engine\n");
+    return 1;
+  }
+  setenv("VISTREL_BACKEND", "sdl2", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  // The program's option.ini is put back as it was after every run.
+  const std::string option_file = std::string(VISTREL_PROGRAM_DIR) + "/option.ini";
+  std::string options;
+  {
+    std::ifstream in(option_file, std::ios::binary);
+    options.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  std::printf("load average before: %.2f on %u processors\n", LoadAverage(), std::thread::hardware_concurrency());
+  std::vector<double> starts, exits;
+  for (int run = 0; run < runs; ++run) {
+    std::string program = std::string(VISTREL_PROGRAM_DIR) + "/Vistrel";
+    char* child_argv[] = {program.data(), nullptr};
+    pid_t pid = 0;
+    const Clock::time_point begin = Clock::now();
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, child_argv, environ) != 0) {
+      std::fprintf(stderr, "cannot start %s\n", program.c_str());
+      return 1;
+    }
+    Window main = 0;
+    while (!main && Clock::now() - begin < std::chrono::seconds(60)) {
+      main = PaintedMainWindow(display);
+      if (!main) std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    const Clock::time_point shown = Clock::now();
+    if (!main) {
+      std::fprintf(stderr, "run %d: no main window within a minute\n", run + 1);
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+      return 1;
+    }
+    // Let it settle (the banner, the first timers), then click close.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, main, DefaultRootWindow(display), 939 + 9, 18 + 9, &x, &y, &child);
+    XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+    XSync(display, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const Clock::time_point click = Clock::now();
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const Clock::time_point ended = Clock::now();
+    starts.push_back(Ms(shown - begin));
+    exits.push_back(Ms(ended - click));
+    std::printf("run %2d: first window %7.1f ms, exit %7.1f ms%s\n", run + 1, starts.back(), exits.back(),
+                WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "" : "  (did not end normally)");
+    std::ofstream(option_file, std::ios::binary) << options;
+  }
+  const double load = LoadAverage();
+  std::printf("median of %d: first window %.1f ms (goal 500), exit %.1f ms (goal 200); fastest %.1f / %.1f ms\n", runs,
+              Median(starts), Median(exits), *std::min_element(starts.begin(), starts.end()),
+              *std::min_element(exits.begin(), exits.end()));
+  std::printf("load average after: %.2f%s\n", load,
+              load > std::thread::hardware_concurrency() ? " (the machine was too busy to trust these times)" : "");
+  XCloseDisplay(display);
+  return 0;
+}
