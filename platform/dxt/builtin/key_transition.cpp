@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "base/row_bands.h"
 #include "dxt/builtin/pixel_ops.h"
 
 namespace vs::dxt {
@@ -28,6 +29,7 @@ double HueOf(std::uint32_t p) {
 CKeyTransition::CKeyTransition() {
   SetInputCounts(2, 2);
   SetCapabilities(DXTET_MORPH);
+  SetMiscFlags(DXTMF_INPLACE_OPERATION);  // each pixel is read before it is written
   using C = CKeyTransition;
   static const DispatchTable<C> table{{
       VS_DXT_PROPERTY_ENTRIES(C, KeyType, 1),
@@ -63,17 +65,19 @@ bool CKeyTransition::IsKeyed(std::uint32_t p) const {
 }
 
 HRESULT CKeyTransition::WorkProc(const DXFrame* in, ULONG, DXFrame* out) {
-  for (LONG y = 0; y < out->height; ++y) {
-    const std::uint32_t* a = in[0].Row(y);
-    const std::uint32_t* b = in[1].Row(y);
-    std::uint32_t* o = out->Row(y);
-    for (LONG x = 0; x < out->width; ++x) {
-      if (key_type_ == 3)
-        o[x] = invert_ ? Over(b[x], a[x]) : Over(a[x], b[x]);
-      else
-        o[x] = (IsKeyed(b[x]) != (invert_ != 0)) ? a[x] : b[x];
+  ForEachRowBand(out->height, std::size_t(out->width) * 32, [&](int first, int end) {
+    for (LONG y = first; y < end; ++y) {
+      const std::uint32_t* a = in[0].Row(y);
+      const std::uint32_t* b = in[1].Row(y);
+      std::uint32_t* o = out->Row(y);
+      for (LONG x = 0; x < out->width; ++x) {
+        if (key_type_ == 3)
+          o[x] = invert_ ? Over(b[x], a[x]) : Over(a[x], b[x]);
+        else
+          o[x] = (IsKeyed(b[x]) != (invert_ != 0)) ? a[x] : b[x];
+      }
     }
-  }
+  });
   return S_OK;
 }
 

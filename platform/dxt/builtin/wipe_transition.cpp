@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/row_bands.h"
 #include "dxt/builtin/pixel_ops.h"
 #include "dxt/builtin/smpte_wipe_masks.h"
 
@@ -10,6 +11,7 @@ namespace vs::dxt {
 CWipeTransition::CWipeTransition() {
   SetInputCounts(2, 2);
   SetCapabilities(DXTET_MORPH);
+  SetMiscFlags(DXTMF_INPLACE_OPERATION);  // each pixel is read before it is written
   static const DispatchTable<CWipeTransition> table{{
       DispGet<&CWipeTransition::get_MaskNum>("MaskNum", 1),
       DispPut<&CWipeTransition::put_MaskNum>("MaskNum", 1),
@@ -58,22 +60,24 @@ HRESULT CWipeTransition::WorkProc(const DXFrame* in, ULONG, DXFrame* out) {
   // The edge runs from 0 to past 1 so that the band and the blend leave the frame.
   const double edge = p * (1.0 + band + soft);
   const std::uint32_t border = OpaqueFromRgb(std::uint32_t(border_color_));
-  for (LONG y = 0; y < h; ++y) {
-    const std::uint32_t* a = in[0].Row(y);
-    const std::uint32_t* b = in[1].Row(y);
-    std::uint32_t* o = out->Row(y);
-    const float* m = &mask_[std::size_t(y) * w];
-    for (LONG x = 0; x < w; ++x) {
-      const double behind = p >= 1.0 ? 2.0 + band + soft : edge - m[x];  // distance behind the edge
-      std::uint32_t inner = band > 0 && behind < soft + band ? border : b[x];
-      if (behind <= 0)
-        o[x] = a[x];
-      else if (behind < soft)
-        o[x] = Lerp256(a[x], inner, Weight256(behind / soft));
-      else
-        o[x] = inner;
+  ForEachRowBand(h, std::size_t(w) * 24, [&](int first, int end) {
+    for (LONG y = first; y < end; ++y) {
+      const std::uint32_t* a = in[0].Row(y);
+      const std::uint32_t* b = in[1].Row(y);
+      std::uint32_t* o = out->Row(y);
+      const float* m = &mask_[std::size_t(y) * w];
+      for (LONG x = 0; x < w; ++x) {
+        const double behind = p >= 1.0 ? 2.0 + band + soft : edge - m[x];  // distance behind the edge
+        std::uint32_t inner = band > 0 && behind < soft + band ? border : b[x];
+        if (behind <= 0)
+          o[x] = a[x];
+        else if (behind < soft)
+          o[x] = Lerp256(a[x], inner, Weight256(behind / soft));
+        else
+          o[x] = inner;
+      }
     }
-  }
+  });
   return S_OK;
 }
 
