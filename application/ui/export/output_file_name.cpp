@@ -57,9 +57,13 @@ std::string UserDesktopFolder() {
 }
 
 std::string MakeOutputFileName(const std::string& folder, std::string_view extension) {
-  const std::string ext(extension);
+  return FirstFreeFileName(folder, "Output", extension);
+}
+
+std::string FirstFreeFileName(const std::string& folder, std::string_view stem, std::string_view extension) {
+  const std::string base(stem), ext(extension);
   for (int n = 0; n < INT_MAX; ++n) {
-    const std::string name = n == 0 ? "Output." + ext : "Output" + std::to_string(n) + "." + ext;
+    const std::string name = n == 0 ? base + "." + ext : base + std::to_string(n) + "." + ext;
     const std::string path = vs::JoinPath(folder, name);
     if (!Taken(path)) return path;
   }

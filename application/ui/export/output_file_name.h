@@ -14,3 +14,6 @@ std::string UserDesktopFolder();
 // export never writes through what it did not make. Empty when every name is
 // taken.
 std::string MakeOutputFileName(const std::string& folder, std::string_view extension);
+
+// The same rule for any stem: "<stem>.<ext>", then "<stem>1.<ext>", ...
+std::string FirstFreeFileName(const std::string& folder, std::string_view stem, std::string_view extension);
