@@ -1,0 +1,110 @@
+#include "ui/export/export_encode_driver.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "engine_client/timeline_editor.h"
+#include "ui/export/export_options.h"
+#include "ui/export/export_progress_text.h"
+#include "ui/export/output_file_name.h"
+
+namespace fs = std::filesystem;
+
+ExportEncodeDriver::~ExportEncodeDriver() { Cancel(); }
+
+bool ExportEncodeDriver::Fail(const std::string& reason) {
+  if (state_ == State::Starting || state_ == State::Encoding) encoder_.Stop();
+  if (!partial_.empty()) std::remove(partial_.c_str());
+  error_ = reason;
+  state_ = State::Failed;
+  return false;
+}
+
+bool ExportEncodeDriver::Start(const CAppConfig& config) {
+  if (state_ != State::Idle) return false;
+  output_ = config.m_strExportPath;
+  const fs::path output(output_);
+  if (output_.empty() || !output.has_filename()) return Fail("No output file was chosen.");
+  const std::string folder = output.has_parent_path() ? output.parent_path().string() : ".";
+  std::string ext = output.extension().string();
+  if (!ext.empty()) ext.erase(0, 1);
+  const std::string candidate = FirstFreeFileName(folder, output.stem().string() + ".partial", ext);
+  // The partial name is reserved before the encoder opens it, so the encode
+  // never lands on a file that someone else made meanwhile.
+  const int fd = candidate.empty() ? -1 : open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  const int error = candidate.empty() ? EEXIST : errno;
+  if (fd < 0) return Fail("Cannot write into the folder " + folder + ": " + std::strerror(error));
+  close(fd);
+  partial_ = candidate;
+
+  if (!SetUpExportEncoder(config, encoder_)) return Fail("The export settings are not valid.");
+  encoder_.m_strOutputPath = partial_;
+  if (encoder_.BuildTimeline() != 1) return Fail("The project could not be prepared for encoding.");
+  state_ = State::Starting;
+  if (encoder_.Run() != 1) return Fail("The encoder did not start.");
+  return true;
+}
+
+ExportEncodeDriver::State ExportEncodeDriver::Tick(std::int64_t now) {
+  if (state_ != State::Starting && state_ != State::Encoding) return state_;
+  const std::int32_t position = encoder_.GetPosition();
+  if (state_ == State::Starting) {
+    if (position <= 0) return state_;
+    duration_ = encoder_.GetDuration();
+    if (duration_ <= 0) {
+      Fail("The encoder reported no length for the project.");
+      return state_;
+    }
+    startTime_ = now;
+    state_ = State::Encoding;
+  }
+  // A position of 0 while encoding is a moment without news, not the end:
+  // only the project's end completes the file.
+  if (position >= duration_)
+    Finish();
+  else if (position > 0)
+    position_ = position;
+  return state_;
+}
+
+void ExportEncodeDriver::Finish() {
+  position_ = duration_;
+  // The file is complete (its index written) only once the encoder stopped.
+  encoder_.Stop();
+  std::error_code ec;
+  if (fs::file_size(partial_, ec) == 0 || ec) {
+    Fail("The encoder wrote nothing.");
+    return;
+  }
+  if (std::rename(partial_.c_str(), output_.c_str()) != 0) {
+    // The finished encode is kept under its partial name.
+    error_ = "The finished file could not be named " + output_ + " (" + std::strerror(errno) + "); it is kept as " +
+             partial_ + ".";
+    state_ = State::Failed;
+    return;
+  }
+  partial_.clear();
+  state_ = State::Done;
+}
+
+void ExportEncodeDriver::Cancel() {
+  if (state_ != State::Starting && state_ != State::Encoding) return;
+  encoder_.Stop();
+  std::remove(partial_.c_str());
+  partial_.clear();
+  state_ = State::Cancelled;
+}
+
+int ExportEncodeDriver::PerMille() const { return ExportPerMille(position_, duration_); }
+
+std::string ExportEncodeDriver::PercentText() const { return FormatExportPercent(PerMille()); }
+
+std::string ExportEncodeDriver::RemainingText(std::int64_t now) const {
+  if (startTime_ == 0) return std::string();
+  return FormatExportRemaining(now - startTime_, PerMille());
+}

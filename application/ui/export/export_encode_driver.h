@@ -1,0 +1,58 @@
+// ExportEncodeDriver: one export's encode, polled by the progress page's
+// timers. It sets the encoder up from the configuration's export choices,
+// encodes into a partial file beside the output ("Output.partial.MP4") and
+// moves it to the output's name only once the encoder has stopped at the
+// project's end, so no half-written file ever carries the name of a finished
+// export: a cancelled or failed encode removes its partial file, and an
+// existing file of the output's name stays as it was until the new one is
+// complete.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "config/app_config.h"
+
+class CTimelineEditor;
+
+class ExportEncodeDriver {
+ public:
+  enum class State { Idle, Starting, Encoding, Done, Failed, Cancelled };
+
+  explicit ExportEncodeDriver(CTimelineEditor& encoder) : encoder_(encoder) {}
+  // A running encode is cancelled.
+  ~ExportEncodeDriver();
+  ExportEncodeDriver(const ExportEncodeDriver&) = delete;
+  ExportEncodeDriver& operator=(const ExportEncodeDriver&) = delete;
+
+  // Reserves the partial file, sets the encoder up, builds the timeline and
+  // starts the encode. False (state Failed, with the reason in Error) when
+  // any of that fails; nothing is left on disk then.
+  bool Start(const CAppConfig& config);
+  // One poll, now in wall-clock seconds: the encode has started once the
+  // encoder's position is above 0; it is complete when the position reaches
+  // the duration, and the file is then finished and moved into place.
+  State Tick(std::int64_t now);
+  // Stops a running encode and removes its partial file.
+  void Cancel();
+
+  State GetState() const { return state_; }
+  std::int32_t Position() const { return position_; }
+  std::int32_t Duration() const { return duration_; }
+  int PerMille() const;
+  std::string PercentText() const;
+  // Empty until the encode has started and something is done.
+  std::string RemainingText(std::int64_t now) const;
+  const std::string& Error() const { return error_; }
+  const std::string& OutputPath() const { return output_; }
+  const std::string& PartialPath() const { return partial_; }
+
+ private:
+  bool Fail(const std::string& reason);
+  void Finish();
+
+  CTimelineEditor& encoder_;
+  State state_ = State::Idle;
+  std::string output_, partial_, error_;
+  std::int32_t position_ = 0, duration_ = 0;
+  std::int64_t startTime_ = 0;
+};

@@ -1,0 +1,165 @@
+// Exports of a small project made from generated media, through the encode
+// driver of the progress page and the real engine: the position and the
+// texts move while the file is encoded, the finished file appears under the
+// output name only at the end and FFmpeg reads back the chosen settings, and
+// a cancel stops the encode and leaves nothing under the output name (an
+// existing file of that name is untouched).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "client_test_support.h"
+#include "engine_client/timeline_editor.h"
+#include "engine_media.h"
+#include "ui/export/export_encode_driver.h"
+#include "ui/export/export_options.h"
+#include "ui/export/output_file_name.h"
+
+using namespace client_test;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+std::int64_t Now() { return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count(); }
+
+std::set<std::string> Entries(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+  return names;
+}
+
+// "key=value" lines of ffprobe for the entries asked.
+std::string Probe(const std::string& path, const std::string& entries, const char* streams = "") {
+  std::string out;
+  vs::testing::RunCommand(std::string("ffprobe -v error ") + streams + " -show_entries " + entries +
+                              " -of default=nw=1 " + Quoted(path) + " 2>&1",
+                          &out);
+  return out;
+}
+
+class ExportEncode : public EngineTestSuite {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    SetUpEngine();
+    media_ = MediaBatch()
+                 .Movie("red.mp4", "0xC02020", 2, 300, "-c:v libx264 -g 15 -c:a aac")
+                 .Picture("blue.png", "0x2020C0")
+                 .Make();
+    ASSERT_FALSE(media_.empty());
+  }
+  void SetUp() override {
+    out_ = fs::path(m.folder.path()) / "out";
+    fs::create_directories(out_);
+  }
+  // The red movie, then the blue photo for photoMs.
+  void MakeProject(std::int32_t photoMs) {
+    // (The manager pastes copies.)
+    std::unique_ptr<CClipMovie> movie(Timed<CClipMovie>(media_ + "red.mp4", 0, 0, 2000));
+    std::unique_ptr<CClipPhoto> photo(Timed<CClipPhoto>(media_ + "blue.png", 0, 0, photoMs));
+    ASSERT_TRUE(m.clips.PasteClip(CLIP_TRACK_MAIN, movie.get(), 0));
+    ASSERT_TRUE(m.clips.PasteClip(CLIP_TRACK_MAIN, photo.get(), 2000));
+  }
+  void Choose(const std::array<int, 6>& indexes) {
+    for (std::size_t i = 0; i < indexes.size(); ++i) m.config.*ExportOptions()[i].index = indexes[i];
+    m.config.m_strExportPath = MakeOutputFileName(out_.string(), GetExportFormatNames()[indexes[0]]);
+  }
+
+  static inline std::string media_;
+  Model m;
+  Notices notices;
+  fs::path out_;
+};
+
+TEST_F(ExportEncode, TheFileAppearsFinishedWithTheChosenSettingsWhileTheProgressMoves) {
+  struct Case {
+    std::array<int, 6> choice;
+    const char* name;
+    std::string streams;  // what ffprobe reads back
+  };
+  const Case cases[] = {
+      {{0, 1, 3, 0, 1, 1}, "Output.WMV",
+       "codec_name=wmv2\nwidth=176\nheight=132\nr_frame_rate=25/1\ncodec_name=wmav2\nsample_rate=44100\nchannels=2\n"},
+      {{1, 0, 4, 1, 0, 0}, "Output.MP4",
+       "codec_name=h264\nwidth=160\nheight=120\nr_frame_rate=30000/1001\ncodec_name=aac\nsample_rate=44100\nchannels=2\n"},
+  };
+  MakeProject(2000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Choose(c.choice);
+    ASSERT_EQ(m.config.m_strExportPath, (out_ / c.name).string());
+    CTimelineEditor encoder;
+    ExportEncodeDriver driver(encoder);
+    ASSERT_TRUE(driver.Start(m.config)) << driver.Error();
+    EXPECT_FALSE(fs::exists(m.config.m_strExportPath)) << "the output name is taken only when the file is complete";
+    std::set<std::int32_t> positions;
+    std::set<std::string> percents, remaining;
+    const auto deadline = Clock::now() + std::chrono::seconds(120);
+    while (driver.Tick(Now()) != ExportEncodeDriver::State::Done && driver.GetState() != ExportEncodeDriver::State::Failed &&
+           Clock::now() < deadline) {
+      if (driver.GetState() == ExportEncodeDriver::State::Encoding) {
+        positions.insert(driver.Position());
+        percents.insert(driver.PercentText());
+        remaining.insert(driver.RemainingText(Now()));
+        EXPECT_FALSE(fs::exists(m.config.m_strExportPath));
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(driver.GetState(), ExportEncodeDriver::State::Done) << driver.Error();
+    EXPECT_EQ(driver.PercentText(), "100.0 %");
+    EXPECT_EQ(driver.Duration(), 4000);
+    EXPECT_GE(positions.size(), 1u) << "no poll saw the encode under way";
+    EXPECT_EQ(percents.size(), positions.size());
+    EXPECT_FALSE(remaining.empty());
+    EXPECT_EQ(Entries(out_).count(c.name), 1u);
+    for (const std::string& name : Entries(out_)) EXPECT_EQ(name.find("partial"), std::string::npos) << name;
+    EXPECT_EQ(Probe(m.config.m_strExportPath, "stream=codec_name,width,height,r_frame_rate", "-select_streams v") +
+                  Probe(m.config.m_strExportPath, "stream=codec_name,sample_rate,channels", "-select_streams a"),
+              c.streams);
+    EXPECT_NEAR(std::stod(Probe(m.config.m_strExportPath, "format=duration").substr(9)), 4.0, 0.15);
+  }
+}
+
+TEST_F(ExportEncode, CancelStopsTheEncodeAndLeavesTheOutputNameAsItWas) {
+  MakeProject(120000);
+  for (const bool existing : {false, true}) {
+    SCOPED_TRACE(existing ? "over an existing file" : "to a new name");
+    fs::remove_all(out_);
+    fs::create_directories(out_);
+    Choose({1, 7, 5, 0, 4, 4});
+    if (existing) std::ofstream(m.config.m_strExportPath) << "the user's earlier export";
+    CTimelineEditor encoder;
+    ExportEncodeDriver driver(encoder);
+    ASSERT_TRUE(driver.Start(m.config)) << driver.Error();
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (driver.Tick(Now()) != ExportEncodeDriver::State::Encoding && Clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(driver.GetState(), ExportEncodeDriver::State::Encoding);
+    ASSERT_LT(driver.Position(), driver.Duration());
+    const auto before = Clock::now();
+    driver.Cancel();
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - before).count();
+    std::printf("cancel took %lld ms\n", static_cast<long long>(took));
+    EXPECT_EQ(driver.GetState(), ExportEncodeDriver::State::Cancelled);
+    const std::int32_t stopped = encoder.GetPosition();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(encoder.GetPosition(), stopped) << "the encoder still runs";
+    if (existing) {
+      EXPECT_EQ(Entries(out_), std::set<std::string>{"Output.MP4"});
+      std::stringstream kept;
+      kept << std::ifstream(m.config.m_strExportPath).rdbuf();
+      EXPECT_EQ(kept.str(), "the user's earlier export");
+    } else {
+      EXPECT_TRUE(Entries(out_).empty());
+    }
+  }
+}
+
+}  // namespace
