@@ -4,6 +4,7 @@
 // keyboard hook.
 #include "ui/shell/vistrel_dlg.h"
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -523,6 +524,9 @@ TEST_F(VistrelDlgTest, NewsOfTheViewsReachTheirPanels) {
 }
 
 TEST_F(VistrelDlgTest, CutClipsGoToTheirFileListOrAreDeleted) {
+  // The clips a list takes live as long as the panels, so their flags must
+  // outlive the panels too.
+  std::array<bool, 6> deleted_flags{};
   RecordingPanels panels;
   struct Case {
     int type;
@@ -545,7 +549,7 @@ TEST_F(VistrelDlgTest, CutClipsGoToTheirFileListOrAreDeleted) {
     W().TabGroup(CVistrelDlg::kGroupFile)->ShowPage(0);
     W().SetFileListPanel(c.lists ? &panels : nullptr);
     panels.take_cut_clips = c.take;
-    bool deleted = false;
+    bool& deleted = deleted_flags.at(n - 1);
     auto* cut = new WatchedClip(c.type, &deleted);
     CClipText source;
     W().SendMessage(WM_CUT_CLIP_CREATED, reinterpret_cast<WPARAM>(cut), c.source ? reinterpret_cast<LPARAM>(&source) : 0);
