@@ -42,7 +42,7 @@ class ListTreeTest : public ListTest {
     EXPECT_TRUE(tree_.AddGroup(clip, Solid(kW, kH, Colour(g, 0)), "file " + std::to_string(g)));
     for (int e = 1; e <= children; ++e)
       EXPECT_TRUE(tree_.AddChild(new CountedClip(&deleted_), clip, Solid(kW, kH, Colour(g, e)),
-                                 "part " + std::to_string(g) + "." + std::to_string(e)));
+                                 "cell " + std::to_string(g) + "." + std::to_string(e)));
     return clip;
   }
   CClipBase* Data(int g, int e) const { return tree_.GetGroup(g)->GetEntry(e)->m_data; }
@@ -66,7 +66,7 @@ TEST_F(ListTreeTest, ChildrenAndGroupsScrollTheColumnsAndRowsIntoView) {
   CClipBase* first = Group(4);  // five entries: column 1
   EXPECT_EQ(tree_.FirstColumn(), 1);
   EXPECT_EQ(tree_.HorzScroll().nMax, 1);
-  ASSERT_TRUE(tree_.AddChild(new CountedClip(&deleted_), first, Solid(kW, kH, Colour(0, 5)), "part 0.5"));
+  ASSERT_TRUE(tree_.AddChild(new CountedClip(&deleted_), first, Solid(kW, kH, Colour(0, 5)), "cell 0.5"));
   EXPECT_EQ(tree_.FirstColumn(), 2);
   EXPECT_EQ(tree_.HorzScroll().nMax, 2);
   EXPECT_EQ(tree_.HorzScroll().nPos, 2);
