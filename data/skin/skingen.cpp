@@ -80,6 +80,14 @@ struct Picture {
   std::function<void(cairo_t*)> paint;
 };
 
+// A painter that covers the picture with one colour.
+std::function<void(cairo_t*)> FillWith(Rgb colour) {
+  return [colour](cairo_t* cr) {
+    SetColour(cr, colour);
+    cairo_paint(cr);
+  };
+}
+
 vs::Bitmap Render(const Picture& p) {
   vs::Bitmap out = vs::Bitmap::Create(p.width, p.height);
   cairo_surface_t* s = out.Surface();
@@ -240,10 +248,7 @@ Picture LabelledCheck(int w, int h, const std::string& label, int index) {
 // whole width under it (the accent).
 Picture SliderChannel(bool accent) {
   Picture p{20, 4, nullptr, nullptr};
-  p.paint = [accent](cairo_t* cr) {
-    SetColour(cr, accent ? Hex(0x2E5C9E) : Hex(0x9A9A9A));
-    cairo_paint(cr);
-  };
+  p.paint = FillWith(accent ? Hex(0x2E5C9E) : Hex(0x9A9A9A));
   return p;
 }
 
@@ -375,10 +380,7 @@ Picture TimelineCursor(int dragged) {
     cairo_close_path(cr);
     cairo_rectangle(cr, 5, 17, 1, 123);
   };
-  p.paint = [dragged](cairo_t* cr) {
-    SetColour(cr, dragged ? Hex(0xF29A1F) : Hex(0xE0342B));
-    cairo_paint(cr);
-  };
+  p.paint = FillWith(dragged ? Hex(0xF29A1F) : Hex(0xE0342B));
   return p;
 }
 
