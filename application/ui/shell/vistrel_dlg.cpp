@@ -288,7 +288,9 @@ void CVistrelDlg::ShowNotBuilt(const char* key) {
 }
 
 void CVistrelDlg::PausePlayingPreview() {
-  if (m_player.PlayState() == PLAYER_STATE_PLAYING) m_player.Write(PLAYER_PAUSE);
+  PreviewCommands& player = Player();
+  std::lock_guard lock(PreviewCommands::g_csPreview);
+  if (player.PlayState() == PLAYER_STATE_PLAYING) player.Write(PLAYER_PAUSE);
 }
 
 void CVistrelDlg::OnSaveButton() {
