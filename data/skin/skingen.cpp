@@ -807,6 +807,22 @@ bool WriteMainWindowSkin(const fs::path& root, const fs::path& skin) {
   return ok;
 }
 
+// The storyboard's empty cell: a dashed frame where a card can go, 105 x 80.
+Picture EmptyCardFrame() {
+  Picture p{105, 80, nullptr, nullptr};
+  p.paint = [](cairo_t* cr) {
+    SetColour(cr, palette::kBodyBottom);
+    cairo_paint(cr);
+    SetColour(cr, palette::kSecondary[1]);
+    cairo_set_line_width(cr, 1);
+    const double dash[] = {4, 3};
+    cairo_set_dash(cr, dash, 2, 0);
+    cairo_rectangle(cr, 0.5, 0.5, 104, 79);
+    cairo_stroke(cr);
+  };
+  return p;
+}
+
 // The preview panel: its transport buttons, the digits of its time display,
 // the strip under the video, the trim slider and the volume popup.
 Picture DigitGlyph(const std::string& glyph) {
@@ -1032,6 +1048,7 @@ int main(int argc, char** argv) {
     ok &= WriteKub(skin / "bg" / "loading_bg_wnd.kub", {loading});
     ok &= WriteRbg(root / "rbg" / "pu_load.rbg", loading);
   }
+  ok &= WriteKub(skin / "def" / "def_edit_base_frame.kub", {Render(EmptyCardFrame())});
   ok &= WriteMainWindowSkin(root, skin);
   ok &= WritePreviewSkin(skin);
   ok &= WriteText(root / "dialogs.xml", DialogTemplatesText());
