@@ -21,6 +21,7 @@
 #include "ui/controls/kub_skin_btn.h"
 #include "ui/panels/lists/media_file_list.h"
 #include "ui/panels/timeline/edit_detail_wnd.h"
+#include "ui/panels/storyboard/edit_base_wnd.h"
 #include "ui/shell/file_load_thread.h"
 #include "ui/shell/drop_strip_place.h"
 #include "ui/shell/loading_wait_dlg.h"
@@ -112,6 +113,7 @@ class CVistrelDlg : public CBaseDialog, public FileLoadTarget {
   void AddDroppedClip(const ListItemNotify& record);
   // "name [hh:mm:ss.cc]".
   static std::string DropStripCaption(const std::string& name, std::int64_t length_ms);
+  CEditBaseWnd& Storyboard() { return m_editBase; }
   PreviewCommands& Player() { return m_preview.Commands(); }
   // Media loading (vistrel_dlg_loading.cpp).
   bool LoadRunning() const { return m_pLoader && m_pLoader->Running(); }
@@ -191,7 +193,8 @@ class CVistrelDlg : public CBaseDialog, public FileLoadTarget {
   CMediaView m_preview;
   std::array<CTabGroupPlace, 5> m_tabGroups;
   CDropStripPlace m_dropStrip;
-  CPanelPlace m_editTab, m_editBase;
+  CPanelPlace m_editTab;
+  CEditBaseWnd m_editBase;
   CEditDetailWnd m_editDetail;
   // The detailed timeline as the panel the main window passes news on to.
   struct DetailTimelinePanel : ITimelinePanel {

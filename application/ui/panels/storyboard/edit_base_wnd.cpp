@@ -4,6 +4,8 @@
 
 #include "config/app_config.h"
 #include "engine_client/media_info.h"
+#include "ui/controls/list_item.h"
+#include "ui/controls/list_messages.h"
 #include "ui/panels/clips/clip_drawing.h"
 #include "ui/panels/panel_messages.h"
 #include "ui/toolkit/app_context.h"
@@ -47,6 +49,7 @@ const vs::MessageMap<CEditBaseWnd>& CEditBaseWnd::Map() {
       vs::OnMouse<&CEditBaseWnd::OnLButtonUp>(WM_LBUTTONUP),
       vs::OnMouse<&CEditBaseWnd::OnRButtonUp>(WM_RBUTTONUP),
       vs::OnFlag<&CEditBaseWnd::OnShow>(WM_SHOWWINDOW),
+      vs::OnMessage<&CEditBaseWnd::OnListItemDropped>(WM_LIST_ITEM_DROPPED),
       vs::OnCommand<&CEditBaseWnd::OnBaseProperty>(kProperty),
       vs::OnCommand<&CEditBaseWnd::OnClipCopy>(kCopy),
       vs::OnCommand<&CEditBaseWnd::OnClipPaste>(kPaste),
@@ -258,6 +261,16 @@ void CEditBaseWnd::OnShow(BOOL show) {
   const CClipGeneralManager* clips = Clips();
   m_nCellCount = (clips ? clips->GetCount(CLIP_TRACK_MAIN, CLIP_LIST_MAIN) : 0) + 1;
   UpdateScrollBar();
+}
+
+LRESULT CEditBaseWnd::OnListItemDropped(WPARAM record, LPARAM) {
+  const auto* notice = reinterpret_cast<const ListItemNotify*>(record);
+  if (!notice || !notice->item_data) return 0;
+  POINT point;
+  GetCursorPos(&point);
+  ScreenToClient(&point);
+  DropClip(notice->item_data, point);
+  return 0;
 }
 
 // --- Drops ------------------------------------------------------------------------------

@@ -74,7 +74,8 @@ class CEditBaseWnd : public CWnd {
   void OnLButtonUp(UINT flags, POINT point);
   void OnRButtonUp(UINT flags, POINT point);
   void OnShow(BOOL show);
-  LRESULT OnShowWindow(WPARAM show, LPARAM status);
+  // An item dragged from a list and dropped here (wParam its record).
+  LRESULT OnListItemDropped(WPARAM record, LPARAM);
   // The main window (the parent without one) hears the views' news.
   void Notify(UINT message, WPARAM w, LPARAM l);
   // The time a movie or photo dropped or pasted at a point lands at.

@@ -8,6 +8,8 @@
 #include "clips/clip_title.h"
 #include "clips/clip_trans.h"
 #include "config/app_config.h"
+#include "ui/controls/list_item.h"
+#include "ui/controls/list_messages.h"
 #include "ui/panels/clips/clip_card_images.h"
 #include "ui/panels/panel_messages.h"
 #include "ui/toolkit/tests/ui_fixture.h"
@@ -226,6 +228,17 @@ TEST_F(Storyboard, DropsOfEachKind) {
       EXPECT_EQ(Main(0)->GetLinkedClip(), nullptr);
     }
   }
+  // An item of a list dropped where the pointer is: on card 2.
+  clips_->ClearProject();
+  Lay({"A", "B", "C"});
+  ListItemNotify record;
+  record.item_data = photo.get();
+  vs::testing::MoveToWindow(&view_, Card(2).x, Card(2).y);
+  PumpUntilIdle();
+  view_.SendMessage(WM_LIST_ITEM_DROPPED, reinterpret_cast<WPARAM>(&record), 0);
+  EXPECT_EQ(Order(), "ABPC");
+  view_.SendMessage(WM_LIST_ITEM_DROPPED, 0, 0);
+  EXPECT_EQ(Order(), "ABPC");
 }
 
 TEST_F(Storyboard, MenuCommands) {
