@@ -435,13 +435,19 @@ bool CMediaView::SelectRange(int ms, int mode) {
   return true;
 }
 
+bool CMediaView::ShowsMediaOf(int clipType) {
+  const int kind = Kind();
+  const int typeKind = clipType == CLIP_TYPE_MOVIE   ? PREVIEW_MOVIE
+                       : clipType == CLIP_TYPE_PHOTO ? PREVIEW_PHOTO
+                       : clipType == CLIP_TYPE_BGM   ? PREVIEW_MUSIC
+                                                     : -2;
+  return kind != PREVIEW_NONE && kind != PREVIEW_PROJECT && typeKind == kind;
+}
+
 bool CMediaView::OnClipDeleted(CClipBase* clip, int clipType) {
   if (!clip || !m_player) return false;
   std::lock_guard lock(PreviewCommands::g_csPreview);
-  const int kind = Kind();
-  const int typeKind = clipType == CLIP_TYPE_MOVIE ? 0 : clipType == CLIP_TYPE_PHOTO ? 1 : clipType == CLIP_TYPE_BGM ? 2 : -2;
-  if (kind == PREVIEW_NONE || kind == PREVIEW_PROJECT || typeKind != kind) return false;
-  if (clip != m_player->m_pClip && clip != m_player->m_pGroupClip) return false;
+  if (!ShowsMediaOf(clipType) || (clip != m_player->m_pClip && clip != m_player->m_pGroupClip)) return false;
   // Reset now, not a cycle later: the clip goes as soon as this returns.
   m_commands.Write(PLAYER_RESET);
   m_player->RunCycle();
@@ -451,9 +457,7 @@ bool CMediaView::OnClipDeleted(CClipBase* clip, int clipType) {
 bool CMediaView::OnClipsCleared(int clipType) {
   if (!m_player) return false;
   std::lock_guard lock(PreviewCommands::g_csPreview);
-  const int kind = Kind();
-  const int typeKind = clipType == CLIP_TYPE_MOVIE ? 0 : clipType == CLIP_TYPE_PHOTO ? 1 : clipType == CLIP_TYPE_BGM ? 2 : -2;
-  if (kind == PREVIEW_NONE || kind == PREVIEW_PROJECT || typeKind != kind) return false;
+  if (!ShowsMediaOf(clipType)) return false;
   m_commands.Write(PLAYER_RESET);
   m_player->RunCycle();
   return true;

@@ -103,6 +103,8 @@ class CMediaView : public CMediaViewPlace, private PreviewDisplay, private Previ
   void SetVolumeImage();
   void InvalidateTime();
   std::int32_t& Kind();
+  // Whether the preview shows a media file of the clip type's list.
+  bool ShowsMediaOf(int clipType);
   // The preview kind of a list item's clip; -1 for none.
   static int KindOf(const CClipBase& clip);
 
