@@ -4,6 +4,7 @@
 // from panel_messages.h.
 #pragma once
 #include "ui/controls/list_messages.h"
+#include "ui/controls/slider_messages.h"
 #include "ui/controls/zr_color_edit.h"
 #include "ui/panels/panel_messages.h"
 #include "win/messages.h"
@@ -14,7 +15,6 @@ constexpr UINT WM_CUT_CLIP_CREATED = WM_USER + 130, WM_PLAY_POSITION = WM_USER +
                WM_PREVIEW_FRAME_CHANGED = WM_USER + 132;
 constexpr UINT WM_EDIT_TAB_PROJECT_LOAD = WM_USER + 180, WM_EDIT_TAB_PROJECT_SAVE = WM_USER + 181,
                WM_EDIT_TAB_ZOOM_IN = WM_USER + 182, WM_EDIT_TAB_ZOOM_OUT = WM_USER + 183;
-constexpr UINT WM_VOLSLIDER_MUTE = WM_USER + 9502;
 
 // Commands of the timeline views and the drop strip's menu.
 constexpr UINT ID_DETAIL_EDIT_CLIP_COPY = 32787, ID_DETAIL_EDIT_CLIP_PASTE = 32788, ID_DETAIL_EDIT_DELETE_CLIP = 32796;

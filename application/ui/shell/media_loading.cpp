@@ -38,16 +38,25 @@ void Describe(CClipBase& clip, const std::string& path) {
   clip.m_llEffectId = FileSize(path);
 }
 
-std::unique_ptr<CClipBase> LoadMovie(const std::string& path, ProjectMediaProbe& probe, MediaLoadReport& report) {
+// Movies and music: a file that cannot be played at all or only with the
+// other kind's streams (`wrongStreams`: 3 sound only, 2 picture only) is
+// unusable; one that cannot be sought is reported apart.
+bool PlayableAndSeekable(const std::string& path, int wrongStreams, ProjectMediaProbe& probe,
+                         MediaLoadReport& report) {
   const int rendering = probe.IsEnableRendering(path);
-  if (rendering == 0 || rendering == 3) {
+  if (rendering == 0 || rendering == wrongStreams) {
     report.unusable.push_back(path);
-    return nullptr;
+    return false;
   }
   if (!probe.IsEnableSeeking(path)) {
     report.unseekable.push_back(path);
-    return nullptr;
+    return false;
   }
+  return true;
+}
+
+std::unique_ptr<CClipBase> LoadMovie(const std::string& path, ProjectMediaProbe& probe, MediaLoadReport& report) {
+  if (!PlayableAndSeekable(path, 3, probe, report)) return nullptr;
   ClipBitmapPtr thumbnail = probe.GetThumbnail(path, 0);
   if (!thumbnail) {
     report.unusable.push_back(path);
@@ -84,15 +93,7 @@ std::unique_ptr<CClipBase> LoadPhoto(const std::string& path, ProjectMediaProbe&
 }
 
 std::unique_ptr<CClipBase> LoadMusic(const std::string& path, ProjectMediaProbe& probe, MediaLoadReport& report) {
-  const int rendering = probe.IsEnableRendering(path);
-  if (rendering == 0 || rendering == 2) {
-    report.unusable.push_back(path);
-    return nullptr;
-  }
-  if (!probe.IsEnableSeeking(path)) {
-    report.unseekable.push_back(path);
-    return nullptr;
-  }
+  if (!PlayableAndSeekable(path, 2, probe, report)) return nullptr;
   auto clip = std::make_unique<CClipBgm>();
   Describe(*clip, path);
   clip->m_tmLength.m_nTime = clip->m_tmOut.m_nTime = probe.GetPlayTime100(path);

@@ -237,7 +237,7 @@ void CVistrelDlg::CreateEditTabs() {
   if (!m_editTab.Create("edit tab", kEditTabArea, this, kEditTab)) return;
   const RECT page{0, kEditTabRow, RectWidth(kEditTabArea), RectHeight(kEditTabArea)};
   if (m_editDetail.Create(CEditDetailWnd::kTemplateId, &m_editTab)) m_editDetail.MoveWindow(page);
-  m_editBase.Create("storyboard", page, &m_editTab, 142, false, RGB(0x14, 0x17, 0x1C));
+  m_editBase.Create(page, &m_editTab, CEditBaseWnd::kId);
   AppContext& context = Context();
   const std::string tabs = context.SkinFolder("tab"), buttons = context.SkinFolder("btn");
   // The page buttons and the commands report to the main window.
@@ -288,7 +288,9 @@ void CVistrelDlg::ShowNotBuilt(const char* key) {
 }
 
 void CVistrelDlg::PausePlayingPreview() {
-  if (m_player.PlayState() == PLAYER_STATE_PLAYING) m_player.Write(PLAYER_PAUSE);
+  PreviewCommands& player = Player();
+  std::lock_guard lock(PreviewCommands::g_csPreview);
+  if (player.PlayState() == PLAYER_STATE_PLAYING) player.Write(PLAYER_PAUSE);
 }
 
 void CVistrelDlg::OnSaveButton() {

@@ -21,13 +21,13 @@
 #include "ui/controls/kub_skin_btn.h"
 #include "ui/panels/lists/media_file_list.h"
 #include "ui/panels/timeline/edit_detail_wnd.h"
+#include "ui/panels/storyboard/edit_base_wnd.h"
 #include "ui/shell/file_load_thread.h"
 #include "ui/shell/drop_strip_place.h"
 #include "ui/shell/loading_wait_dlg.h"
 #include "ui/shell/main_panels.h"
-#include "ui/shell/media_view_place.h"
+#include "ui/shell/media_view.h"
 #include "ui/shell/panel_place.h"
-#include "ui/panels/preview/preview_commands.h"
 #include "ui/toolkit/base_dialog.h"
 
 class CVistrelDlg : public CBaseDialog, public FileLoadTarget {
@@ -90,7 +90,7 @@ class CVistrelDlg : public CBaseDialog, public FileLoadTarget {
   CTabGroupPlace* TabGroup(int group) { return group >= 0 && group < 5 ? &m_tabGroups[group] : nullptr; }
   CZRHoverButton* GroupButton(int group);
   CDropStripPlace& DropStrip() { return m_dropStrip; }
-  CMediaViewPlace& Preview() { return m_preview; }
+  CMediaView& Preview() { return m_preview; }
   CPanelPlace& EditTab() { return m_editTab; }
   CWnd& EditPage(int page) { return page == 0 ? static_cast<CWnd&>(m_editDetail) : m_editBase; }
   // The view of an edit page that hears the edit commands: the timeline
@@ -99,11 +99,12 @@ class CVistrelDlg : public CBaseDialog, public FileLoadTarget {
   CEditDetailWnd& DetailPage() { return m_editDetail; }
   // The panels the main window passes news on to: the preview and the
   // detailed timeline default to their places (which answer "not done"),
-  // the file lists to none. The panels, once built, install themselves.
+  // the file lists to the media lists' rows. The panels, once built,
+  // install themselves.
   IPreviewPanel* PreviewPanel() { return m_previewPanel; }
   void SetPreviewPanel(IPreviewPanel* panel) { m_previewPanel = panel ? panel : &m_preview; }
   void SetTimelinePanel(ITimelinePanel* panel) { m_timelinePanel = panel ? panel : &m_detailPanel; }
-  void SetFileListPanel(IFileListPanel* panel) { m_fileLists = panel; }
+  void SetFileListPanel(IFileListPanel* panel) { m_fileLists = panel ? panel : &m_listRows; }
   // The loading indicator while files load (null otherwise).
   CLoadingWaitDlg* LoadingPopup() { return m_loadingPopup.get(); }
 
@@ -112,7 +113,8 @@ class CVistrelDlg : public CBaseDialog, public FileLoadTarget {
   void AddDroppedClip(const ListItemNotify& record);
   // "name [hh:mm:ss.cc]".
   static std::string DropStripCaption(const std::string& name, std::int64_t length_ms);
-  PreviewCommands& Player() { return m_player; }
+  CEditBaseWnd& Storyboard() { return m_editBase; }
+  PreviewCommands& Player() { return m_preview.Commands(); }
   // Media loading (vistrel_dlg_loading.cpp).
   bool LoadRunning() const { return m_pLoader && m_pLoader->Running(); }
   CFileLoadThread* Loader() { return m_pLoader.get(); }
@@ -188,11 +190,11 @@ class CVistrelDlg : public CBaseDialog, public FileLoadTarget {
   CZRHoverButton m_btnFile, m_btnText, m_btnImage, m_btnTrans, m_btnTitle;
   int m_nCurrentTabGroup = 0;
   int m_nEditPage = 0;
-  PreviewCommands m_player;
-  CMediaViewPlace m_preview;
+  CMediaView m_preview;
   std::array<CTabGroupPlace, 5> m_tabGroups;
   CDropStripPlace m_dropStrip;
-  CPanelPlace m_editTab, m_editBase;
+  CPanelPlace m_editTab;
+  CEditBaseWnd m_editBase;
   CEditDetailWnd m_editDetail;
   // The detailed timeline as the panel the main window passes news on to.
   struct DetailTimelinePanel : ITimelinePanel {
@@ -211,12 +213,24 @@ class CVistrelDlg : public CBaseDialog, public FileLoadTarget {
   } m_detailPanel{m_editDetail};
   IPreviewPanel* m_previewPanel = &m_preview;
   ITimelinePanel* m_timelinePanel = &m_detailPanel;
-  IFileListPanel* m_fileLists = nullptr;
+  IFileListPanel* m_fileLists = &m_listRows;
   std::unique_ptr<CLoadingWaitDlg> m_loadingPopup;
   CKubSkinBtn m_btnEditDetail, m_btnEditBase, m_btnProjectLoad, m_btnProjectSave, m_btnZoomIn, m_btnZoomOut;
   int m_zoom = 5;  // without a configuration
   std::array<CMediaFileList, 3> m_mediaLists{CMediaFileList(CLIP_TYPE_MOVIE), CMediaFileList(CLIP_TYPE_PHOTO),
                                              CMediaFileList(CLIP_TYPE_BGM)};
+  // The media lists' rows take cut clips under their file row.
+  struct MediaListRows : IFileListPanel {
+    explicit MediaListRows(std::array<CMediaFileList, 3>& lists) : lists(lists) {}
+    bool AddCutClip(int type, CClipBase* clip, CClipBase* source) override {
+      CMediaFileList& list = lists[type == CLIP_TYPE_BGM ? 2 : 0];
+      std::unique_ptr<CClipBase> owned(clip);
+      if (list.AddCutClip(std::move(owned), source)) return true;
+      owned.release();  // the caller deletes what was not taken
+      return false;
+    }
+    std::array<CMediaFileList, 3>& lists;
+  } m_listRows{m_mediaLists};
   MediaProbeFactory m_probes;
   std::unique_ptr<CFileLoadThread> m_pLoader;
 };

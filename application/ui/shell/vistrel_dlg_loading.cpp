@@ -32,6 +32,12 @@ bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p
 }  // namespace
 
 void CVistrelDlg::CreateLoader() {
+  // The lists tell the main window before they delete a clip.
+  for (CMediaFileList& list : m_mediaLists)
+    list.m_onDeleting = [this](int type, CClipBase* clip) {
+      SendMessage(clip ? WM_MEDIA_CLIP_DELETED : WM_MEDIA_CLIPS_CLEARED, static_cast<WPARAM>(type),
+                  reinterpret_cast<LPARAM>(clip));
+    };
   CAppConfig* config = Context().Config();
   MediaProbeFactory probes = [this]() -> std::unique_ptr<ProjectMediaProbe> {
     return m_probes ? m_probes() : std::make_unique<CEngineMediaProbe>();

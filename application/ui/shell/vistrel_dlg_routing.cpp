@@ -144,7 +144,7 @@ void CVistrelDlg::OnListDeleteAll() {
   const int kind = PreviewKind();
   const bool effect_shown = kind != kPreviewNothing && kind != kPreviewProject && kind != kPreviewMovie &&
                             kind != kPreviewPhoto && kind != kPreviewMusic;
-  if (effect_shown) m_player.Write(PLAYER_RESET);
+  if (effect_shown) Player().Write(PLAYER_RESET);
   m_dropStrip.DeleteAllItems();
 }
 

@@ -29,7 +29,7 @@ int CMediaFileList::AddClip(std::unique_ptr<CClipBase> clip) {
   return 1;
 }
 
-int CMediaFileList::AddCutClip(std::unique_ptr<CClipBase> cut, const CClipBase* source) {
+int CMediaFileList::AddCutClip(std::unique_ptr<CClipBase>&& cut, const CClipBase* source) {
   if (!cut || !source || !Grouped()) return 0;
   for (int row = 0; row < RowCount(); ++row) {
     if (m_rows[row].clip.get() != source) continue;

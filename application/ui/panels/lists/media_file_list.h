@@ -27,9 +27,9 @@ class CMediaFileList {
   // clip is deleted, so nothing the loader made is lost track of.
   int AddClip(std::unique_ptr<CClipBase> clip);
   // Appends a cut segment under the file row of source and selects it; 1
-  // when added. The list takes every cut: one it cannot place (null or
-  // unknown source, a flat list) is deleted and the result is 0.
-  int AddCutClip(std::unique_ptr<CClipBase> cut, const CClipBase* source);
+  // when added. A cut it cannot place (null or unknown source, a flat
+  // list) is not taken: it stays with the caller and the result is 0.
+  int AddCutClip(std::unique_ptr<CClipBase>&& cut, const CClipBase* source);
 
   int RowCount() const { return static_cast<int>(m_rows.size()); }
   int CutCount(int row) const;

@@ -1,0 +1,465 @@
+#include "ui/panels/storyboard/edit_base_wnd.h"
+
+#include <algorithm>
+
+#include "config/app_config.h"
+#include "engine_client/media_info.h"
+#include "ui/controls/list_item.h"
+#include "ui/controls/list_messages.h"
+#include "ui/panels/clips/clip_drawing.h"
+#include "ui/panels/panel_messages.h"
+#include "ui/toolkit/app_context.h"
+#include "ui/toolkit/mem_dc.h"
+#include "ui/toolkit/skin_image.h"
+
+namespace {
+
+// Cell i's card spans x O + 133 i + 20 .. + 105, y 31 .. 111.
+constexpr int kCardLeft = 20, kCardTop = 31, kCardWidth = 105, kCardHeight = 80;
+constexpr int kSlotX = 126, kSlotY = 55;
+
+int CellOf(POINT p, int origin) {
+  const int dx = p.x - origin - kCardLeft;
+  // Truncating toward zero, as the hit-test counts.
+  return dx / CEditBaseWnd::kPitch;
+}
+
+bool IsMediaOrTitle(const CClipBase* c) {
+  return c && (c->m_nClipType == CLIP_TYPE_MOVIE || c->m_nClipType == CLIP_TYPE_PHOTO || c->m_nClipType == CLIP_TYPE_TITLE);
+}
+
+bool IsMovieOrPhoto(const CClipBase* c) {
+  return c && (c->m_nClipType == CLIP_TYPE_MOVIE || c->m_nClipType == CLIP_TYPE_PHOTO);
+}
+
+}  // namespace
+
+CEditBaseWnd::CEditBaseWnd() = default;
+CEditBaseWnd::~CEditBaseWnd() = default;
+
+const vs::MessageMap<CEditBaseWnd>& CEditBaseWnd::Map() {
+  static const vs::MessageMap<CEditBaseWnd> map{{
+      vs::OnSignal<&CEditBaseWnd::OnCreate>(WM_CREATE),
+      vs::OnPaint<&CEditBaseWnd::OnPaint>(),
+      vs::OnEraseBkgnd<&CEditBaseWnd::OnErase>(),
+      vs::OnSize<&CEditBaseWnd::OnSize>(),
+      vs::OnScroll<&CEditBaseWnd::OnHScroll>(WM_HSCROLL),
+      vs::OnMouse<&CEditBaseWnd::OnLButtonDown>(WM_LBUTTONDOWN),
+      vs::OnMouse<&CEditBaseWnd::OnMouseMove>(WM_MOUSEMOVE),
+      vs::OnMouse<&CEditBaseWnd::OnLButtonUp>(WM_LBUTTONUP),
+      vs::OnMouse<&CEditBaseWnd::OnRButtonUp>(WM_RBUTTONUP),
+      vs::OnFlag<&CEditBaseWnd::OnShow>(WM_SHOWWINDOW),
+      vs::OnMessage<&CEditBaseWnd::OnListItemDropped>(WM_LIST_ITEM_DROPPED),
+      vs::OnCommand<&CEditBaseWnd::OnBaseProperty>(kProperty),
+      vs::OnCommand<&CEditBaseWnd::OnClipCopy>(kCopy),
+      vs::OnCommand<&CEditBaseWnd::OnClipPaste>(kPaste),
+      vs::OnCommand<&CEditBaseWnd::OnDeleteClip>(kDeleteClip),
+      vs::OnCommand<&CEditBaseWnd::OnDeleteTrans>(kDeleteTrans),
+      vs::OnCommand<&CEditBaseWnd::OnDeleteAll>(kDeleteAll),
+  }, &CWnd::Map()};
+  return map;
+}
+
+BOOL CEditBaseWnd::Create(const RECT& rect, CWnd* parent, UINT id) {
+  vs::RegisterWindowClass("Zentaril_Edit_Base", nullptr, 0);
+  return CreateEx(0, "Zentaril_Edit_Base", "", WS_CHILD | WS_CLIPCHILDREN, rect, parent, id);
+}
+
+int CEditBaseWnd::OnCreate() {
+  InitSkin();
+  GetClientRect(&m_rcClient);
+  OnSize(0, RectWidth(m_rcClient), RectHeight(m_rcClient));
+  return 0;
+}
+
+void CEditBaseWnd::InitSkin() {
+  AppContext& context = ContextOf(this);
+  m_scrollBar.Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, RECT{0, 0, 10, kBarHeight}, this, kScrollBarId);
+  CLoadSprite bar;
+  if (bar.LoadFile(context.SkinFolder("ctrl") + "cmm_scrollbar.kub") || bar.LoadFile(context.SkinFolder("ctrl") + "cmm_scrollbar.KUB"))
+    if (CImgB* image = bar.GetImage(0)) m_scrollBar.SetBitmap(image->CreateHBitmap());
+  m_bSkinReady = true;
+  m_frames.LoadFile(context.SkinFolder("def") + "def_edit_base_frame.kub");
+  m_slots.LoadFile(context.SkinFolder("def") + "def_edit_base_trans.KUB");
+}
+
+void CEditBaseWnd::OnSize(UINT, int cx, int cy) {
+  m_rcClient = RECT{0, 0, cx, cy};
+  m_rcCards = RECT{0, 0, cx, std::max(0, cy - kBarHeight - kBarGap)};
+  if (!m_bSkinReady || !m_scrollBar.m_hWnd) return;
+  m_scrollBar.MoveWindow(0, cy - kBarHeight - kBarGap, cx, kBarHeight);
+  UpdateScrollBar();
+}
+
+void CEditBaseWnd::UpdateScrollBar() {
+  if (!m_scrollBar.m_hWnd) return;
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_ALL;
+  info.nMin = 0;
+  info.nMax = (m_nCellCount + kPageCells) * kPitch;
+  info.nPage = kPageCells * kPitch;
+  info.nPos = -m_nOrigin;
+  m_scrollBar.SetScrollInfo(&info, TRUE);
+}
+
+void CEditBaseWnd::OnHScroll(UINT code, UINT, HWND) {
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  m_scrollBar.GetScrollInfo(&info, SIF_ALL);
+  int position = info.nPos;
+  switch (code) {
+    case SB_LINELEFT: position -= 1; break;
+    case SB_LINERIGHT: position += 1; break;
+    case SB_PAGELEFT: position -= static_cast<int>(info.nPage); break;
+    case SB_PAGERIGHT: position += static_cast<int>(info.nPage); break;
+    case SB_THUMBTRACK: position = info.nTrackPos; break;
+    default: return;
+  }
+  const int limit = std::max(0, (m_nCellCount + kPageCells) * kPitch - static_cast<int>(info.nPage));
+  position = std::clamp(position, 0, limit);
+  info.fMask = SIF_POS;
+  info.nPos = position;
+  m_scrollBar.SetScrollInfo(&info, code != SB_THUMBTRACK);
+  m_nOrigin = -position;
+  InvalidateRect(&m_rcCards, TRUE);
+}
+
+// --- Hit-tests ---------------------------------------------------------------
+
+int CEditBaseWnd::CardIndexAt(POINT p) const {
+  const int i = CellOf(p, m_nOrigin);
+  const int left = m_nOrigin + kPitch * i + kCardLeft;
+  const bool inside = p.x >= left && p.x < left + kCardWidth && p.y >= kCardTop && p.y < kCardTop + kCardHeight;
+  return inside && p.x - m_nOrigin - kCardLeft >= 0 ? i : -1;
+}
+
+int CEditBaseWnd::TransitionSlotAt(POINT p) const {
+  const int i = CellOf(p, m_nOrigin);
+  const int left = m_nOrigin + kPitch * i + 85;
+  const bool inside = p.x >= left && p.x < m_nOrigin + kPitch * i + 270 && p.y >= 15 && p.y < 129;
+  return inside && p.x - m_nOrigin - kCardLeft >= 0 ? i : -1;
+}
+
+BOOL CEditBaseWnd::ClipAt(POINT p, CClipBase** out) const {
+  *out = nullptr;
+  const CClipGeneralManager* clips = Clips();
+  if (!clips) return FALSE;
+  const int mains = clips->GetCount(CLIP_TRACK_MAIN, CLIP_LIST_MAIN);
+  CClipBase* clip = nullptr;
+  if (int i = CardIndexAt(p); i >= 0) {
+    if (i < mains) clip = clips->GetAt(CLIP_TRACK_MAIN, CLIP_LIST_MAIN, i);
+  } else if (int s = TransitionSlotAt(p); s >= 0) {
+    if (s + 1 < mains) clip = clips->GetAt(CLIP_TRACK_MAIN, CLIP_LIST_MAIN, s + 1)->GetLinkedClip();
+  } else {
+    return FALSE;
+  }
+  if (clip && clip->m_nClipState == CLIP_STATE_MARKED) return FALSE;
+  *out = clip;
+  return TRUE;
+}
+
+// --- Painting -------------------------------------------------------------------
+
+void CEditBaseWnd::OnPaint(CDC& dc) { DrawAll(&dc); }
+
+void CEditBaseWnd::DrawAll(CDC* dc) {
+  if (!m_bSkinReady) return;
+  CMemDC mem(dc, m_rcCards);
+  mem.FillSolidRect(0, 0, RectWidth(m_rcCards), RectHeight(m_rcCards), RGB(0x14, 0x17, 0x1C));
+  for (int i = 0; i < m_nCellCount + kPageCells; ++i) {
+    const int x = m_nOrigin + kPitch * i;
+    if (x > m_rcCards.right || x + kPitch + kSlotX < 0) continue;
+    m_frames.DrawItemTransparent(0, &mem, x + kCardLeft, kCardTop);
+    m_slots.DrawItemTransparent(0, &mem, x + kSlotX, kSlotY);
+  }
+  if (const CClipGeneralManager* clips = Clips()) {
+    const AppContext& context = ContextOf(this);
+    const int mains = clips->GetCount(CLIP_TRACK_MAIN, CLIP_LIST_MAIN);
+    for (int i = 0; i < mains; ++i) {
+      const int x = m_nOrigin + kPitch * i;
+      if (x > m_rcCards.right || x + kPitch < 0) continue;
+      DrawClipCard(*clips->GetAt(CLIP_TRACK_MAIN, CLIP_LIST_MAIN, i), mem, m_nOrigin, i, context);
+    }
+  }
+  mem.Flush();
+}
+
+void CEditBaseWnd::RepaintCards() {
+  InvalidateRect(&m_rcCards, FALSE);
+  UpdateWindow();
+}
+
+// --- Mouse --------------------------------------------------------------------------
+
+void CEditBaseWnd::Notify(UINT message, WPARAM w, LPARAM l) {
+  CWnd* main = ContextOf(this).MainWindow();
+  if (!main) main = GetParent();
+  if (main) main->SendMessage(message, w, l);
+}
+
+void CEditBaseWnd::Select(CClipBase* clip) {
+  CClipGeneralManager* clips = Clips();
+  if (!clips) return;
+  if (clips->m_pSelectedClip) clips->m_pSelectedClip->m_nClipState = CLIP_STATE_NORMAL;
+  if (clip != clips->m_pSelectedClip) {
+    clips->m_pSelectedClip = clip;
+    InvalidateRect(&m_rcCards, FALSE);
+  }
+  if (clip) clip->m_nClipState = CLIP_STATE_SELECTED;
+}
+
+void CEditBaseWnd::OnLButtonDown(UINT flags, POINT point) {
+  CAppConfig* config = ContextOf(this).Config();
+  // The storyboard edits what the preview shows: the project first.
+  if (config && config->m_nPreviewKind != 15) {
+    Notify(WM_TIMELINE_CHANGED, 0, 0);
+    return;
+  }
+  CClipGeneralManager* clips = Clips();
+  if (!clips) return;
+  SetCapture();
+  CClipBase* picked = nullptr;
+  if (!ClipAt(point, &picked)) picked = nullptr;
+  Select(picked);
+  if (!picked) return;
+  if (flags & MK_CONTROL) {
+    clips->m_pPickedClip = picked;
+    return;
+  }
+  m_pDragCopy.reset(picked->Clone(false, false));
+  m_nDragMode = m_pDragCopy ? kPressed : kIdle;
+}
+
+void CEditBaseWnd::OnMouseMove(UINT, POINT point) {
+  CClipGeneralManager* clips = Clips();
+  if (m_nDragMode == kIdle || !clips || !m_pDragCopy || !clips->m_pSelectedClip) return;
+  clips->SetStartToMainClip(CardIndexAt(point), m_pDragCopy.get());
+  if (m_nDragMode == kPressed && m_pDragCopy->m_tmStart.m_nTime != clips->m_pSelectedClip->m_tmStart.m_nTime)
+    m_nDragMode = kDragged;
+}
+
+void CEditBaseWnd::OnLButtonUp(UINT, POINT) {
+  CClipGeneralManager* clips = Clips();
+  CClipBase* selected = clips ? clips->m_pSelectedClip : nullptr;
+  if (m_nDragMode == kPressed && selected) {
+    Notify(WM_TIMELINE_SELECTION_CHANGED, static_cast<WPARAM>(selected->m_tmStart.m_nTime), 1);
+  } else if (m_nDragMode == kDragged && selected && m_pDragCopy) {
+    clips->m_bModified = 1;
+    clips->m_Premier.MoveClipToPosition(selected, m_pDragCopy.get());
+    Notify(WM_TIMELINE_CHANGED, static_cast<WPARAM>(selected->m_tmStart.m_nTime), 0);
+  }
+  m_pDragCopy.reset();
+  m_nDragMode = kIdle;
+  if (::GetCapture() == m_hWnd) ReleaseCapture();
+  RepaintCards();
+}
+
+void CEditBaseWnd::OnShow(BOOL show) {
+  Default();
+  if (!show) return;
+  const CClipGeneralManager* clips = Clips();
+  m_nCellCount = (clips ? clips->GetCount(CLIP_TRACK_MAIN, CLIP_LIST_MAIN) : 0) + 1;
+  UpdateScrollBar();
+}
+
+LRESULT CEditBaseWnd::OnListItemDropped(WPARAM record, LPARAM) {
+  const auto* notice = reinterpret_cast<const ListItemNotify*>(record);
+  if (!notice || !notice->item_data) return 0;
+  POINT point;
+  GetCursorPos(&point);
+  ScreenToClient(&point);
+  DropClip(notice->item_data, point);
+  return 0;
+}
+
+// --- Drops ------------------------------------------------------------------------------
+
+std::int32_t CEditBaseWnd::InsertTimeAt(POINT point) const {
+  const CClipGeneralManager* clips = Clips();
+  const int mains = clips->GetCount(CLIP_TRACK_MAIN, CLIP_LIST_MAIN);
+  if (mains == 0) return 0;
+  const int i = CardIndexAt(point);
+  if (i >= 0 && i < mains) return clips->GetAt(CLIP_TRACK_MAIN, CLIP_LIST_MAIN, i)->m_tmStart.m_nTime;
+  return clips->GetTrackEndTime(CLIP_TRACK_MAIN, CLIP_LIST_MAIN);
+}
+
+int CEditBaseWnd::DropClip(const CClipBase* clip, POINT point) {
+  CClipGeneralManager* clips = Clips();
+  if (!clip || !clips) return 0;
+  CClipBase* added = nullptr;
+  switch (clip->m_nClipType) {
+    case CLIP_TYPE_MOVIE:
+    case CLIP_TYPE_PHOTO:
+      added = clips->PasteClip(CLIP_TRACK_MAIN, clip, InsertTimeAt(point));
+      break;
+    case CLIP_TYPE_TITLE:
+      added = clips->PasteClip(CLIP_TRACK_MAIN, clip, 0);
+      break;
+    case CLIP_TYPE_TRANS: {
+      const int i = TransitionSlotAt(point);
+      const int mains = clips->GetCount(CLIP_TRACK_MAIN, CLIP_LIST_MAIN);
+      if (i < 0 || i + 1 >= mains) return 0;
+      added = clips->PasteClip(CLIP_TRACK_MAIN, clip,
+                               clips->GetAt(CLIP_TRACK_MAIN, CLIP_LIST_MAIN, i + 1)->GetEndTime().m_nTime);
+      break;
+    }
+    default:
+      return 0;
+  }
+  if (!added) return 0;
+  RepaintCards();
+  std::int32_t start = added->m_tmStart.m_nTime;
+  if (added->m_nClipType == CLIP_TYPE_TITLE) start = std::max(0, start - 10);
+  Notify(WM_TIMELINE_CHANGED, static_cast<WPARAM>(start), 0);
+  if (IsMediaOrTitle(added)) {
+    ++m_nCellCount;
+    UpdateScrollBar();
+  }
+  return 1;
+}
+
+// --- Context menu and its commands ---------------------------------------------------------
+
+CEditBaseWnd::MenuItems CEditBaseWnd::ItemsAt(POINT point) {
+  CClipGeneralManager* clips = Clips();
+  CClipBase* picked = nullptr;
+  if (!ClipAt(point, &picked)) picked = nullptr;
+  Select(picked);
+  const CClipBase* clipboard = clips ? clips->m_pCopiedClip : nullptr;
+  MenuItems items{};
+  items.property = items.deleteClip = picked != nullptr;
+  items.copy = IsMovieOrPhoto(picked);
+  items.paste = IsMovieOrPhoto(clipboard);
+  return items;
+}
+
+void CEditBaseWnd::OnRButtonUp(UINT, POINT point) {
+  const MenuItems items = ItemsAt(point);
+  RepaintCards();
+  AppContext& context = ContextOf(this);
+  CMenu menu;
+  if (!menu.CreatePopupMenu()) return;
+  struct Item {
+    UINT id;
+    const char* key;
+    bool enabled;
+    bool separatorAfter;
+  } rows[] = {{kProperty, "ID_BASE_EDIT_PROPERTY", items.property, true},
+              {kCopy, "ID_BASE_EDIT_CLIP_COPY", items.copy, false},
+              {kPaste, "ID_BASE_EDIT_CLIP_PASTE", items.paste, true},
+              {kDeleteClip, "ID_BASE_EDIT_DELETE_CLIP", items.deleteClip, false},
+              {kDeleteTrans, "ID_BASE_EDIT_DELETE_TRANS", true, false},
+              {kDeleteAll, "ID_BASE_EDIT_DELETE_ALL", true, false}};
+  for (const Item& row : rows) {
+    menu.AppendMenu(MF_STRING | (row.enabled ? MF_ENABLED : MF_GRAYED), row.id, context.LangText("pop_menu", row.key));
+    if (row.separatorAfter) menu.AppendMenu(MF_SEPARATOR);
+  }
+  ClientToScreen(&point);
+  menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, this);
+}
+
+void CEditBaseWnd::Forget(const CClipBase* clip) {
+  CClipGeneralManager* clips = Clips();
+  if (!clips || !clip) return;
+  const CClipBase* transition = clip->GetLinkedClip();
+  for (CClipBase** ref : {&clips->m_pSelectedClip, &clips->m_pCopiedClip, &clips->m_pPickedClip})
+    if (*ref == clip || (transition && *ref == transition)) *ref = nullptr;
+}
+
+void CEditBaseWnd::OnBaseProperty() {
+  CClipGeneralManager* clips = Clips();
+  CClipBase* clip = clips ? clips->m_pSelectedClip : nullptr;
+  if (!clip) return;
+  const std::int32_t in = clip->m_tmIn.m_nTime, length = clip->GetPlayLength().m_nTime;
+  const int type = clip->m_nClipType;
+  if (clip->ShowProperty(1) != 1) return;
+  clips->m_bModified = 1;
+  clips->RelayoutTrack(clip->m_nClipTrack, clip);
+  const bool changed = in != clip->m_tmIn.m_nTime || length != clip->GetPlayLength().m_nTime;
+  const WPARAM start = static_cast<WPARAM>(clip->m_tmStart.m_nTime);
+  if (type == CLIP_TYPE_TRANS) {
+    Notify(WM_TIMELINE_CHANGED, start, 0);
+  } else if ((type == CLIP_TYPE_PHOTO || type == CLIP_TYPE_TITLE) && changed) {
+    clips->m_Premier.RelayoutMainTrack();
+    Notify(WM_TIMELINE_CHANGED, start, 0);
+    RepaintCards();
+  } else if (type == CLIP_TYPE_MOVIE && changed) {
+    // The card shows the frame at the new in-point.
+    ClipBitmapPtr thumbnail = CMediaInfo(clip->m_strPath).GetThumbnail(clip->m_tmIn.m_nTime);
+    if (!thumbnail) return;
+    clip->SetThumbnail(std::move(thumbnail));
+    clips->m_Premier.RelayoutMainTrack();
+    Notify(WM_TIMELINE_CHANGED, static_cast<WPARAM>(clip->m_tmStart.m_nTime), 0);
+    RepaintCards();
+  }
+}
+
+void CEditBaseWnd::OnClipCopy() {
+  CClipGeneralManager* clips = Clips();
+  if (clips && IsMovieOrPhoto(clips->m_pSelectedClip)) clips->m_pCopiedClip = clips->m_pSelectedClip;
+}
+
+void CEditBaseWnd::OnClipPaste() {
+  CClipGeneralManager* clips = Clips();
+  if (!clips || !IsMovieOrPhoto(clips->m_pCopiedClip)) return;
+  POINT point;
+  GetCursorPos(&point);
+  ScreenToClient(&point);
+  clips->m_bModified = 1;
+  CClipBase* added = clips->m_Premier.PasteClip(clips->m_pCopiedClip, InsertTimeAt(point));
+  if (!added) return;
+  RepaintCards();
+  Notify(WM_TIMELINE_CHANGED, static_cast<WPARAM>(added->m_tmStart.m_nTime), 0);
+  ++m_nCellCount;
+  UpdateScrollBar();
+}
+
+void CEditBaseWnd::OnDeleteClip() {
+  CClipGeneralManager* clips = Clips();
+  CClipBase* clip = clips ? clips->m_pSelectedClip : nullptr;
+  if (!clip) return;
+  const bool main = IsMediaOrTitle(clip);
+  const WPARAM start = static_cast<WPARAM>(clip->m_tmStart.m_nTime);
+  // Every reference goes before the clip (and a main clip's transition) does.
+  Forget(clip);
+  if (!clips->DeleteClip(CLIP_TRACK_MAIN, clip)) return;
+  Notify(WM_TIMELINE_CHANGED, start, 0);
+  if (main) m_nCellCount = std::max(1, m_nCellCount - 1);
+  UpdateScrollBar();
+  RepaintCards();
+}
+
+void CEditBaseWnd::OnDeleteTrans() {
+  CClipGeneralManager* clips = Clips();
+  if (!clips || clips->GetCount(CLIP_TRACK_MAIN, CLIP_LIST_MAIN) == 0) return;
+  bool any = false;
+  for (int i = 0; i < clips->GetCount(CLIP_TRACK_MAIN, CLIP_LIST_MAIN); ++i) {
+    CClipBase* transition = clips->GetAt(CLIP_TRACK_MAIN, CLIP_LIST_MAIN, i)->GetLinkedClip();
+    if (!transition) continue;
+    for (CClipBase** ref : {&clips->m_pSelectedClip, &clips->m_pCopiedClip, &clips->m_pPickedClip})
+      if (*ref == transition) *ref = nullptr;
+    clips->DeleteClip(CLIP_TRACK_MAIN, transition);
+    any = true;
+  }
+  if (!any) return;
+  clips->m_Premier.RelayoutMainTrack();
+  Notify(WM_TIMELINE_CHANGED, 0, 1);
+  UpdateScrollBar();
+  RepaintCards();
+}
+
+void CEditBaseWnd::OnDeleteAll() {
+  CClipGeneralManager* clips = Clips();
+  if (!clips) return;
+  bool any = false;
+  for (int section = 0; section < PROJECT_SECTION_COUNT; ++section) any = any || !clips->SectionArray(section).empty();
+  clips->ClearProject();
+  if (!any) return;
+  clips->m_bModified = 1;
+  Notify(WM_TIMELINE_CHANGED, 0, 0);
+  m_nOrigin = 0;
+  m_nCellCount = 1;
+  UpdateScrollBar();
+  RepaintCards();
+}

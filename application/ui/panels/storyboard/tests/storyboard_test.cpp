@@ -1,0 +1,328 @@
+// The storyboard headless over the program's skin: cards, empty cells and
+// transition slots read back pixel by pixel, the hit-tests, dragging a card
+// to another place, drops of each kind and each menu command.
+#include "ui/panels/storyboard/edit_base_wnd.h"
+
+#include "clips/clip_bgm.h"
+#include "clips/clip_photo.h"
+#include "clips/clip_title.h"
+#include "clips/clip_trans.h"
+#include "config/app_config.h"
+#include "ui/controls/list_item.h"
+#include "ui/controls/list_messages.h"
+#include "ui/panels/clips/clip_card_images.h"
+#include "ui/panels/panel_messages.h"
+#include "ui/toolkit/tests/ui_fixture.h"
+
+using vs::testing::PumpUntilIdle;
+
+namespace {
+
+// The main window's stand-in: it keeps what the storyboard tells it.
+class Listener : public CWnd {
+ public:
+  std::vector<std::tuple<UINT, WPARAM, LPARAM>> heard;
+  const vs::MessageMapBase* GetMessageMap() const override { return &Map(); }
+  static const vs::MessageMap<Listener>& Map() {
+    static const vs::MessageMap<Listener> map{{
+        vs::OnMessage<&Listener::Changed>(WM_TIMELINE_CHANGED),
+        vs::OnMessage<&Listener::Selected>(WM_TIMELINE_SELECTION_CHANGED),
+    }, &CWnd::Map()};
+    return map;
+  }
+  LRESULT Changed(WPARAM w, LPARAM l) {
+    heard.emplace_back(WM_TIMELINE_CHANGED, w, l);
+    return 0;
+  }
+  LRESULT Selected(WPARAM w, LPARAM l) {
+    heard.emplace_back(WM_TIMELINE_SELECTION_CHANGED, w, l);
+    return 0;
+  }
+};
+
+ClipBitmapPtr Solid(COLORREF colour) {
+  auto b = std::make_unique<ClipBitmap>();
+  b->width = 105, b->height = 80;
+  for (int i = 0; i < 105 * 80; ++i)
+    b->pixels.insert(b->pixels.end(), {std::uint8_t(colour >> 16), std::uint8_t(colour >> 8), std::uint8_t(colour), 0xFF});
+  return b;
+}
+
+class Storyboard : public HeadlessUiTest {
+ protected:
+  void SetUp() override {
+    HeadlessUiTest::SetUp();
+    config_ = std::make_unique<CAppConfig>("Vistrel(EN)");
+    config_->m_nPreviewKind = 15;
+    context_ = std::make_unique<AppContext>(*config_);
+    InstallAppContext(context_.get());
+    ForgetClipCardImages();
+    clips_ = std::make_unique<CClipGeneralManager>();
+    ASSERT_TRUE(listener_.CreateEx(0, "STATIC", "main", WS_POPUP | WS_VISIBLE, RECT{0, 0, 960, 200}, nullptr, 0));
+    ASSERT_TRUE(view_.Create(RECT{0, 0, 941, 167}, &listener_));
+    view_.ShowWindow(SW_SHOW);
+    PumpUntilIdle();
+  }
+  void TearDown() override {
+    view_.DestroyWindow();
+    listener_.DestroyWindow();
+    clips_.reset();
+    ForgetClipCardImages();
+    InstallAppContext(nullptr);
+    context_.reset();
+    config_.reset();
+    HeadlessUiTest::TearDown();
+  }
+  CClipBase* Photo(const std::string& name, COLORREF colour, std::int32_t length = 5000) {
+    auto* p = new CClipPhoto();
+    p->m_strName = name;
+    p->m_strPath = "/p/" + name + ".jpg";
+    p->m_tmLength = p->m_tmOut = length;
+    p->SetThumbnail(Solid(colour));
+    return p;
+  }
+  // Main clips in order A, B, C..., laid end to end.
+  void Lay(std::initializer_list<const char*> names) {
+    COLORREF colours[] = {RGB(200, 40, 40), RGB(40, 200, 40), RGB(40, 40, 200), RGB(200, 200, 40)};
+    int i = 0;
+    for (const char* n : names) clips_->AddClip(Photo(n, colours[i++ % 4]));
+    clips_->m_Premier.RelayoutMainTrack();
+    view_.ShowWindow(SW_HIDE);
+    view_.ShowWindow(SW_SHOW);
+    PumpUntilIdle();
+  }
+  std::string Order() {
+    std::string s;
+    for (int i = 0; i < clips_->GetCount(CLIP_TRACK_MAIN, CLIP_LIST_MAIN); ++i)
+      s += Main(i)->m_nClipType == CLIP_TYPE_TITLE ? std::string("T") : Main(i)->m_strName;
+    return s;
+  }
+  CClipBase* Main(int i) { return clips_->GetAt(CLIP_TRACK_MAIN, CLIP_LIST_MAIN, i); }
+  static POINT Card(int i) { return POINT{CEditBaseWnd::kPitch * i + 70, 70}; }
+  static POINT Gap(int i) { return POINT{CEditBaseWnd::kPitch * i + 129, 70}; }
+  vs::Bitmap Pixels() {
+    view_.Invalidate(FALSE);
+    PumpUntilIdle();
+    return vs::testing::WindowPixels(&view_);
+  }
+  void Drag(POINT from, POINT to) {
+    vs::testing::MoveToWindow(&view_, from.x, from.y);
+    vs::testing::MouseDown();
+    PumpUntilIdle();
+    vs::testing::MoveToWindow(&view_, (from.x + to.x) / 2, to.y);
+    PumpUntilIdle();
+    vs::testing::MoveToWindow(&view_, to.x, to.y);
+    PumpUntilIdle();
+    vs::testing::MouseUp();
+    PumpUntilIdle();
+  }
+
+  std::unique_ptr<CAppConfig> config_;
+  std::unique_ptr<AppContext> context_;
+  std::unique_ptr<CClipGeneralManager> clips_;
+  Listener listener_;
+  CEditBaseWnd view_;
+};
+
+TEST_F(Storyboard, CardsEmptyCellsAndTransitionSlotsAreDrawn) {
+  const vs::Bitmap empty = Pixels();
+  // An empty cell: the frame's dashed edge at the card's corner, the slot beside.
+  const COLORREF background = empty.GetPixel(5, 5);
+  EXPECT_NE(empty.GetPixel(20, 31), background);
+  EXPECT_NE(empty.GetPixel(126 + 10, 55 + 10), background);
+  EXPECT_EQ(empty.GetPixel(20 + 50, 31 + 40), empty.GetPixel(133 + 20 + 50, 31 + 40));
+
+  Lay({"A", "B"});
+  auto* t = new CClipTrans();
+  t->m_tmLength = t->m_tmOut = 1000;
+  Main(1)->SetLinkedClip(t);
+  t->SetLinkedClip(Main(1));
+  clips_->m_Premier.m_arrClips[1].push_back(t);
+  const vs::Bitmap shown = Pixels();
+  EXPECT_EQ(shown.GetPixel(Card(0).x, Card(0).y), RGB(200, 40, 40));
+  EXPECT_EQ(shown.GetPixel(Card(1).x, Card(1).y), RGB(40, 200, 40));
+  // The third cell is still empty, as before.
+  EXPECT_EQ(shown.GetPixel(Card(2).x, Card(2).y), empty.GetPixel(Card(2).x, Card(2).y));
+  // The transition into card 1 marks the slot between the cards.
+  EXPECT_NE(shown.GetPixel(133 + 20 - 7 + 10, 55 + 10), empty.GetPixel(133 + 20 - 7 + 10, 55 + 10));
+
+  // One step of the scroll bar's arrow moves the cards one pixel left.
+  view_.SendMessage(WM_HSCROLL, SB_LINERIGHT, 0);
+  EXPECT_EQ(view_.Origin(), -1);
+  const vs::Bitmap scrolled = Pixels();
+  EXPECT_EQ(scrolled.GetPixel(Card(1).x + 52, 70), shown.GetPixel(Card(1).x + 53, 70));
+}
+
+TEST_F(Storyboard, HitTestsOfCardsAndSlots) {
+  struct Case {
+    POINT p;
+    int card, slot;
+  } cases[] = {
+      {{20, 31}, 0, -1},     {{124, 110}, 0, 0},  {{125, 70}, -1, 0}, {{152, 70}, -1, 0},
+      {{153, 70}, 1, -1},     {{10, 70}, -1, -1},  {{70, 20}, -1, -1}, {{129, 14}, -1, -1},
+      {{129, 128}, -1, 0},   {{400, 70}, -1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.p.x) + "," + std::to_string(c.p.y));
+    EXPECT_EQ(view_.CardIndexAt(c.p), c.card);
+    EXPECT_EQ(view_.TransitionSlotAt(c.p), c.slot);
+  }
+}
+
+TEST_F(Storyboard, DraggingACardMovesItsClip) {
+  Lay({"A", "B", "C"});
+  Drag(Card(0), Card(2));
+  EXPECT_EQ(Order(), "BCA");
+  EXPECT_EQ(clips_->m_bModified, 1);
+  ASSERT_FALSE(listener_.heard.empty());
+  EXPECT_EQ(std::get<0>(listener_.heard.back()), WM_TIMELINE_CHANGED);
+  EXPECT_EQ(view_.Mode(), CEditBaseWnd::kIdle);
+  // A click without moving selects and tells where the clip starts.
+  listener_.heard.clear();
+  Drag(Card(1), Card(1));
+  EXPECT_EQ(Order(), "BCA");
+  ASSERT_EQ(listener_.heard.size(), 1u);
+  EXPECT_EQ(listener_.heard[0], std::make_tuple(WM_TIMELINE_SELECTION_CHANGED, WPARAM(5000), LPARAM(1)));
+  EXPECT_EQ(clips_->m_pSelectedClip, Main(1));
+  // While the preview shows something else, a press only asks for the project.
+  config_->m_nPreviewKind = 0;
+  listener_.heard.clear();
+  Drag(Card(0), Card(2));
+  EXPECT_EQ(Order(), "BCA");
+  EXPECT_EQ(listener_.heard[0], std::make_tuple(WM_TIMELINE_CHANGED, WPARAM(0), LPARAM(0)));
+}
+
+TEST_F(Storyboard, DropsOfEachKind) {
+  std::unique_ptr<CClipBase> photo(Photo("P", RGB(1, 2, 3)));
+  std::unique_ptr<CClipBase> music(new CClipBgm());
+  music->m_tmLength = music->m_tmOut = 3000;
+  std::unique_ptr<CClipTrans> trans(new CClipTrans());
+  trans->m_tmLength = trans->m_tmOut = 1000;
+  struct Case {
+    const char* what;
+    const CClipBase* clip;
+    POINT at;
+    int result;
+    const char* order;
+    int cells;
+  } cases[] = {
+      {"a photo on card 1 goes before it", photo.get(), Card(1), 1, "APBC", 5},
+      {"a photo past the last card is appended", photo.get(), Card(5), 1, "ABCP", 5},
+      {"a photo on empty space is appended", photo.get(), POINT{70, 5}, 1, "ABCP", 5},
+      {"a transition in the gap after card 0 goes to card 1", trans.get(), Gap(0), 1, "ABC", 4},
+      {"a transition right of the last card is ignored", trans.get(), Gap(2), 0, "ABC", 4},
+      {"music is not the storyboard's", music.get(), Card(1), 0, "ABC", 4},
+      {"nothing", nullptr, Card(1), 0, "ABC", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clips_->ClearProject();
+    Lay({"A", "B", "C"});
+    listener_.heard.clear();
+    EXPECT_EQ(view_.DropClip(c.clip, c.at), c.result);
+    EXPECT_EQ(Order(), c.order);
+    EXPECT_EQ(view_.CellCount(), c.cells);
+    EXPECT_EQ(listener_.heard.size(), static_cast<std::size_t>(c.result));
+    if (c.clip == trans.get() && c.result) {
+      ASSERT_NE(Main(1)->GetLinkedClip(), nullptr);
+      EXPECT_EQ(Main(0)->GetLinkedClip(), nullptr);
+    }
+  }
+  // An item of a list dropped where the pointer is: on card 2.
+  clips_->ClearProject();
+  Lay({"A", "B", "C"});
+  ListItemNotify record;
+  record.item_data = photo.get();
+  vs::testing::MoveToWindow(&view_, Card(2).x, Card(2).y);
+  PumpUntilIdle();
+  view_.SendMessage(WM_LIST_ITEM_DROPPED, reinterpret_cast<WPARAM>(&record), 0);
+  EXPECT_EQ(Order(), "ABPC");
+  view_.SendMessage(WM_LIST_ITEM_DROPPED, 0, 0);
+  EXPECT_EQ(Order(), "ABPC");
+}
+
+TEST_F(Storyboard, MenuCommands) {
+  Lay({"A", "B", "C"});
+  // The menu's items at a photo, at a title, at nothing.
+  CEditBaseWnd::MenuItems items = view_.ItemsAt(Card(1));
+  EXPECT_TRUE(items.property && items.copy && items.deleteClip);
+  EXPECT_FALSE(items.paste);
+  view_.OnClipCopy();
+  EXPECT_EQ(clips_->m_pCopiedClip, Main(1));
+  EXPECT_TRUE(view_.ItemsAt(Card(6)).paste);
+  EXPECT_FALSE(view_.ItemsAt(Card(6)).property);
+  auto* title = new CClipTitle();
+  title->m_nSubKind = TITLE_SUBKIND_OPENING;
+  title->m_tmLength = title->m_tmOut = 3000;
+  std::unique_ptr<CClipBase> titleCopy(title);
+  ASSERT_EQ(view_.DropClip(title, Card(0)), 1);
+  EXPECT_FALSE(view_.ItemsAt(Card(0)).copy);
+  EXPECT_TRUE(view_.ItemsAt(Card(0)).deleteClip);
+  // Something copied on the timeline that the storyboard cannot paste.
+  CClipBgm song;
+  clips_->m_pCopiedClip = &song;
+  EXPECT_FALSE(view_.ItemsAt(Card(1)).paste);
+
+  // Paste at the mouse: before the card under it.
+  clips_->m_pCopiedClip = Main(2);  // "B"
+  vs::testing::MoveToWindow(&view_, Card(1).x, Card(1).y);
+  PumpUntilIdle();
+  view_.SendMessage(WM_COMMAND, CEditBaseWnd::kPaste, 0);
+  EXPECT_EQ(Order(), "TBABC");
+  EXPECT_EQ(view_.CellCount(), 6);
+
+  // A transition attached to card 2, copied; then its clip is deleted: the
+  // clipboard forgets both.
+  auto* t = new CClipTrans();
+  t->m_tmLength = t->m_tmOut = 1000;
+  ASSERT_EQ(view_.DropClip(t, Gap(1)), 1);
+  delete t;
+  CClipBase* attached = Main(2)->GetLinkedClip();
+  ASSERT_NE(attached, nullptr);
+  view_.ItemsAt(Card(2));
+  clips_->m_pCopiedClip = attached;
+  view_.OnDeleteClip();
+  EXPECT_EQ(clips_->m_pCopiedClip, nullptr);
+  EXPECT_EQ(view_.CellCount(), 5);
+
+  // Deleting a selected transition leaves the cells.
+  auto* t2 = new CClipTrans();
+  t2->m_tmLength = t2->m_tmOut = 1000;
+  ASSERT_EQ(view_.DropClip(t2, Gap(1)), 1);
+  delete t2;
+  CClipBase* picked = nullptr;
+  ASSERT_TRUE(view_.ClipAt(Gap(1), &picked));
+  ASSERT_NE(picked, nullptr);
+  EXPECT_EQ(picked->m_nClipType, CLIP_TYPE_TRANS);
+  view_.ItemsAt(Gap(1));
+  view_.OnDeleteClip();
+  EXPECT_EQ(view_.CellCount(), 5);
+  EXPECT_EQ(Main(2)->GetLinkedClip(), nullptr);
+
+  // A transition of a hidden track cannot be picked.
+  auto* t3 = new CClipTrans();
+  t3->m_tmLength = t3->m_tmOut = 1000;
+  ASSERT_EQ(view_.DropClip(t3, Gap(1)), 1);
+  delete t3;
+  Main(2)->GetLinkedClip()->m_nClipState = CLIP_STATE_MARKED;
+  EXPECT_FALSE(view_.ClipAt(Gap(1), &picked));
+  // Delete transitions, then everything.
+  listener_.heard.clear();
+  view_.OnDeleteTrans();
+  EXPECT_EQ(Main(2)->GetLinkedClip(), nullptr);
+  EXPECT_EQ(listener_.heard.back(), std::make_tuple(WM_TIMELINE_CHANGED, WPARAM(0), LPARAM(1)));
+  view_.OnDeleteAll();
+  EXPECT_EQ(Order(), "");
+  EXPECT_EQ(view_.CellCount(), 1);
+  EXPECT_EQ(clips_->m_pSelectedClip, nullptr);
+  EXPECT_EQ(view_.Origin(), 0);
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  static_cast<CScrollBar*>(view_.GetDlgItem(CEditBaseWnd::kScrollBarId))->GetScrollInfo(&info, SIF_ALL);
+  EXPECT_EQ(info.nMax, 1064);
+  EXPECT_EQ(info.nPage, 931u);
+  const vs::Bitmap cleared = Pixels();
+  EXPECT_EQ(cleared.GetPixel(Card(0).x, Card(0).y), cleared.GetPixel(Card(5).x, Card(5).y));
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+// The preview player panel: the engine's video window, the time display,
+// the trim slider, six transport buttons, the volume popup and the
+// publicity banner. It previews one list item or the whole project through
+// its own engine client. Buttons and slider notices only write the player's
+// pending command (the worker executes it, preview_player.h); loading an
+// item and rebuilding the project preview act directly under the preview
+// lock. The worker's display changes come back to the user-interface
+// thread as posted tasks.
+//
+// While a movie or music file is shown, its marked range can be cut into a
+// new clip, which goes to the main window (WM_CUT_CLIP_CREATED).
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine_client/timeline_editor.h"
+#include "ui/controls/kub_skin_btn.h"
+#include "ui/controls/kub_skin_vol_slider.h"
+#include "ui/controls/slider_cut.h"
+#include "ui/panels/preview/preview_player.h"
+#include "ui/shell/media_view_place.h"
+#include "ui/toolkit/load_sprite.h"
+#include "win/video_window.h"
+
+class CMediaView : public CMediaViewPlace, private PreviewDisplay, private PreviewTransport {
+ public:
+  enum : UINT { kPlay = 1016, kStop = 1017, kPre = 1018, kNext = 519, kClip = 1020, kVolume = 1021,
+                kTrim = 520, kVolumeSlider = 521, kVideo = 65535 };
+  static constexpr RECT kVideoRect{37, 8, 397, 279};
+  static constexpr RECT kTimeRect{18, 348, 135, 356};
+
+  CMediaView();
+  ~CMediaView() override;
+  // Creates the panel, its controls and the worker.
+  BOOL CreatePanel(CWnd* parent, UINT id);
+
+  // Previews one list item (group: its file row's clip); true when shown.
+  bool LoadIntoPreview(CClipBase* clip, CClipBase* group);
+  // A list's record: the item, under its group's clip in the two-level list.
+  bool LoadIntoPreview(const ListItemNotify& record) override {
+    return LoadIntoPreview(record.item_data, record.group_data ? record.group_data : record.item_data);
+  }
+  // Rebuilds the project preview at a position (keep 1: where it stands);
+  // false when there is nothing to preview.
+  bool OnTimelineChanged(int position, int keep) override;
+  bool SeekTo(int ms, LONG message_time = 0) override;
+  bool SelectRange(int ms, int mode) override;
+  // Resets when the shown item goes away; true when it did.
+  bool OnClipDeleted(CClipBase* clip, int clipType) override;
+  bool OnClipsCleared(int clipType) override;
+  bool ResetIfPreviewing(CClipBase* clip, int clipType) override;
+  // The cut command and the marks at the current position.
+  void CutRangeToClip();
+  void SetCutStartAtPosition() { SetCutMarkAtPosition(0); }
+  void SetCutEndAtPosition() { SetCutMarkAtPosition(1); }
+
+  PreviewCommands& Commands() { return m_commands; }
+  CPreviewPlayer& Player() { return *m_player; }
+  CTimelineEditor& Engine() { return m_engine; }
+  CSliderCut& TrimSlider() { return m_trim; }
+  CKubSkinVolSlider& VolumeSlider() { return m_volumeSlider; }
+  CKubSkinBtn& Button(UINT id);
+  CVideoWindow& VideoWindow() { return m_video; }
+  std::int32_t Position();
+  std::int32_t Duration();
+  std::int32_t CutStart() const { return m_nCutStart; }
+  std::int32_t CutEnd() const { return m_nCutEnd; }
+  int Volume() const { return m_nVolume; }
+  int Muted() const { return m_nMute; }
+  // The time display's text, "HH:MM:SS.hh / HH:MM:SS.hh".
+  static std::string TimeText(std::int32_t position, std::int32_t duration);
+  // The play button's image file ("...play.kub" or "...pause.kub").
+  const std::string& PlayImage() const { return m_strPlayImage; }
+
+  const vs::MessageMapBase* GetMessageMap() const override { return &Map(); }
+  static const vs::MessageMap<CMediaView>& Map();
+
+ private:
+  void SetupButtons();
+  void CreateSliders();
+  void OnPaint(CDC& dc);
+  void OnDestroy();
+  void OnPlayButton();
+  void OnStopButton() { m_commands.Write(PLAYER_STOP); }
+  void OnPreButton() { m_commands.Write(PLAYER_PREVIOUS); }
+  void OnNextButton() { m_commands.Write(PLAYER_NEXT); }
+  void OnVolumeButton() { m_volumeSlider.TogglePopup(); }
+  LRESULT OnTrimChanging(WPARAM, LPARAM);
+  LRESULT OnTrimChanged(WPARAM, LPARAM);
+  LRESULT OnMarkChanged(WPARAM, LPARAM);
+  LRESULT OnSetStart(WPARAM, LPARAM);
+  LRESULT OnSetEnd(WPARAM, LPARAM);
+  LRESULT OnVolumeChanging(WPARAM, LPARAM);
+  LRESULT OnMute(WPARAM, LPARAM);
+  // Seeks (paused or going on) to a value of the trim slider and shows it.
+  void SeekFromSlider(int command, std::int32_t value);
+  // The hot keys' marks (only while cutting is possible).
+  void SetCutMarkAtPosition(int mark);
+  // Cut start (0) or end (1) := in-point + the position; moveMark: the
+  // slider's mark goes there too (its menu already put it there).
+  void SetCutMark(int mark, bool moveMark);
+  void SetPlayImage(bool pause);
+  void SetVolumeImage();
+  void InvalidateTime();
+  std::int32_t& Kind();
+  // Whether the preview shows a media file of the clip type's list.
+  bool ShowsMediaOf(int clipType);
+  // The preview kind of a list item's clip; -1 for none.
+  static int KindOf(const CClipBase& clip);
+
+  // PreviewDisplay: from the worker, handed to the user-interface thread.
+  void ShowPosition(std::int32_t position, std::int32_t duration, bool report) override;
+  void ShowPauseImage(bool pause) override;
+  void FrameChanged() override;
+  void Cleared() override;
+  void OnUiThread(std::function<void(CMediaView&)> fn);
+  // PreviewTransport: the engine client.
+  int Run() override { return m_engine.Run(); }
+  int Pause() override { return m_engine.Pause(); }
+  int Stop() override { return m_engine.Stop(); }
+  int Seek(std::int32_t p, std::int32_t stop) override { return m_engine.Seek(p, stop); }
+  std::int32_t GetPosition() override { return m_engine.GetPosition(); }
+  std::int32_t GetDuration() override { return m_engine.GetDuration(); }
+  int Close() override { return m_engine.Close(); }
+
+  CTimelineEditor m_engine;
+  CVideoWindow m_video;
+  CLoadSprite m_bottom, m_digits;
+  CSliderCut m_trim;
+  CKubSkinVolSlider m_volumeSlider;
+  CKubSkinBtn m_btnPlay, m_btnStop, m_btnPre, m_btnNext, m_btnClip, m_btnVolume;
+  PreviewCommands m_commands;
+  std::int32_t m_nOwnKind = -1;
+  std::int32_t m_nOwnMoveUnit = 10000;
+  std::unique_ptr<CPreviewPlayer> m_player;
+  std::int32_t m_nCutStart = 0, m_nCutEnd = 0;
+  int m_nVolume = 100;
+  int m_nMute = 0;
+  std::string m_strPlayImage;
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};

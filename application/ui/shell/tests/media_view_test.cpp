@@ -1,0 +1,244 @@
+// The preview panel in the main window with the real engine (sound through
+// SDL's dummy driver in tests): the whole project plays and the time
+// display and trim slider follow it, transport through the worker, the
+// shown clip deleted while it plays, and cutting a marked range into a new
+// clip under its file.
+#include <chrono>
+#include <thread>
+
+#include "clips/clip_bgm.h"
+#include "clips/clip_movie.h"
+#include "clips/clip_photo.h"
+#include "loading_fixture.h"
+#include "ui/shell/main_messages.h"
+
+using namespace shell_test;
+using client_test::MediaBatch;
+using vs::testing::PumpUntilIdle;
+
+namespace {
+
+class MediaView : public MainWindowWithEngine {
+ protected:
+  static void SetUpTestSuite() {
+    MainWindowWithEngine::SetUpTestSuite();
+    dir_ = MediaBatch()
+               .Movie("red.mp4", "0xC02020", 1, 440, "-c:v libx264 -c:a aac")
+               .Movie("blue.mp4", "0x2020C0", 1, 660, "-c:v libx264 -c:a aac")
+               .Movie("long.mp4", "0x20C020", 3, 550, "-c:v libx264 -g 5 -c:a aac")
+               .Tone("song.mp3", 3, 660)
+               .Picture("still.jpg", "0x808080")
+               .Make();
+    ASSERT_FALSE(dir_.empty());
+  }
+  CMediaView& V() { return W().Preview(); }
+  // Pumps until the condition holds (a no-hang bound of 30 s).
+  bool PumpUntil(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done() && std::chrono::steady_clock::now() < end) {
+      PumpUntilIdle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    PumpUntilIdle();
+    return done();
+  }
+  // A media file in its list, as the loader leaves it.
+  CClipBase* Listed(int kind, const std::string& file) {
+    Choose({dir_ + file}, kind);
+    W().PostMessage(WM_COMMAND, CVistrelDlg::kLoad, 0);
+    PumpUntilIdle();
+    EXPECT_TRUE(WaitForLoad());
+    CMediaFileList* list = W().MediaList(kind);
+    return list->RowCount() ? list->ClipAt(list->RowCount() - 1) : nullptr;
+  }
+  void ClickButton(UINT id) {
+    vs::testing::ClickWindow(&V().Button(id), 12, 10);
+    PumpUntilIdle();
+  }
+  vs::Bitmap TimePixels() {
+    PumpUntilIdle();
+    vs::Bitmap all = vs::testing::WindowPixels(&V());
+    const RECT& r = CMediaView::kTimeRect;
+    vs::Bitmap part = vs::Bitmap::Create(RectWidth(r) + 40, 12);
+    for (int y = 0; y < part.Height(); ++y)
+      for (int x = 0; x < part.Width(); ++x) part.SetPixel(x, y, all.GetPixel(r.left + x, r.top + y));
+    return part;
+  }
+  static bool SamePixels(const vs::Bitmap& a, const vs::Bitmap& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+    for (int y = 0; y < a.Height(); ++y)
+      for (int x = 0; x < a.Width(); ++x)
+        if (a.GetPixel(x, y) != b.GetPixel(x, y)) return false;
+    return true;
+  }
+  static inline std::string dir_;
+};
+
+TEST_F(MediaView, TheTimeDisplayReadsHoursMinutesSecondsAndHundredths) {
+  struct Case {
+    std::int32_t position, duration;
+    const char* text;
+  } cases[] = {{65430, 180000, "00:01:05.43 / 00:03:00.00"},
+               {0, 0, "00:00:00.00 / 00:00:00.00"},
+               {3600000 + 59999, 7 * 3600000, "01:00:59.99 / 07:00:00.00"}};
+  for (const Case& c : cases) EXPECT_EQ(CMediaView::TimeText(c.position, c.duration), c.text);
+}
+
+TEST_F(MediaView, TheWholeProjectPlaysAndTheDisplayFollows) {
+  for (const char* file : {"red.mp4", "blue.mp4"}) {
+    auto* clip = new CClipMovie();
+    clip->m_strPath = dir_ + file;
+    clip->m_tmLength = clip->m_tmOut = 1000;
+    clips_->AddClip(clip);
+  }
+  clips_->m_Premier.RelayoutMainTrack();
+  const vs::Bitmap empty = TimePixels();
+  W().SendMessage(WM_TIMELINE_CHANGED, 0, 0);
+  EXPECT_EQ(config_->m_nPreviewKind, 15);
+  EXPECT_EQ(V().Duration(), 2000);
+  EXPECT_GT(V().Engine().m_nAudioSourceCount, 0);
+  // A rebuild never starts playing.
+  EXPECT_EQ(V().Commands().PlayState(), PLAYER_STATE_IDLE);
+  const vs::Bitmap atStart = TimePixels();
+  EXPECT_FALSE(SamePixels(atStart, empty));  // the duration changed the text
+
+  const int thumbAtStart = V().TrimSlider().ItemX(CSliderCut::kThumb);
+  ClickButton(CMediaView::kPlay);
+  ASSERT_TRUE(PumpUntil([&] { return V().Position() >= 600; }));
+  EXPECT_EQ(V().Commands().PlayState(), PLAYER_STATE_PLAYING);
+  EXPECT_EQ(V().PlayImage(), "media_view_btn_pause.kub");
+  EXPECT_GT(V().TrimSlider().ItemX(CSliderCut::kThumb), thumbAtStart);
+  EXPECT_FALSE(SamePixels(TimePixels(), atStart));
+
+  // Played to the end, the preview stops at the start.
+  ASSERT_TRUE(PumpUntil([&] { return V().Commands().PlayState() == PLAYER_STATE_STOPPED; }));
+  EXPECT_EQ(V().Position(), 0);
+  EXPECT_EQ(V().PlayImage(), "media_view_btn_play.kub");
+
+  // Pause at a sought place: the engine stands there.
+  V().SeekTo(1500);
+  ASSERT_TRUE(PumpUntil([&] { return V().Commands().Pending() == PLAYER_NONE; }));
+  std::lock_guard lock(PreviewCommands::g_csPreview);
+  EXPECT_EQ(V().Engine().GetPosition(), 1500);
+}
+
+TEST_F(MediaView, AnItemShownIsLetGoWhenItsClipIsDeletedWhilePlaying) {
+  CClipBase* movie = Listed(LOAD_MOVIE, "long.mp4");
+  ASSERT_NE(movie, nullptr);
+  V().LoadIntoPreview(movie, movie);
+  EXPECT_EQ(config_->m_nPreviewKind, 0);
+  EXPECT_TRUE(V().Button(CMediaView::kClip).IsWindowEnabled());
+  EXPECT_TRUE(V().TrimSlider().MarksEnabled());
+  ASSERT_TRUE(PumpUntil([&] { return V().Position() >= 300; }));
+  // The user deletes the file's row while it plays.
+  W().MediaList(LOAD_MOVIE)->Select(0, 0);
+  ASSERT_EQ(W().MediaList(LOAD_MOVIE)->DeleteSelected(), 1);
+  PumpUntilIdle();
+  EXPECT_EQ(config_->m_nPreviewKind, -1);
+  EXPECT_EQ(V().Duration(), 0);
+  EXPECT_EQ(V().Position(), 0);
+  EXPECT_EQ(V().Player().m_pClip, nullptr);
+  EXPECT_EQ(V().Engine().m_nPlayerMode, PLAYER_CLOSED);
+  EXPECT_FALSE(V().Button(CMediaView::kClip).IsWindowEnabled());
+  EXPECT_FALSE(V().TrimSlider().MarksEnabled());
+  // The worker goes on with nothing to show.
+  std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  PumpUntilIdle();
+  EXPECT_EQ(V().Commands().PlayState(), PLAYER_STATE_IDLE);
+
+  // A photo shown stays when a movie of another row goes.
+  CClipBase* photo = Listed(LOAD_PHOTO, "still.jpg");
+  CClipBase* other = Listed(LOAD_MOVIE, "red.mp4");
+  V().LoadIntoPreview(photo, photo);
+  EXPECT_EQ(W().MediaList(LOAD_MOVIE)->DeleteSelected(), 1);
+  EXPECT_EQ(config_->m_nPreviewKind, 1);
+  EXPECT_EQ(V().Player().m_pClip, photo);
+  (void)other;
+}
+
+TEST_F(MediaView, AMarkedRangeBecomesAClipUnderItsFile) {
+  CClipBase* movie = Listed(LOAD_MOVIE, "long.mp4");
+  ASSERT_NE(movie, nullptr);
+  V().LoadIntoPreview(movie, movie);
+  PumpUntilIdle();
+  struct Case {
+    const char* what;
+    std::int32_t start, end;  // the marks as the slider reports them
+    int cuts;                 // cut segments under the file afterwards
+    std::int32_t in, out;
+    bool box;
+  } cases[] = {
+      {"a range", 500, 1700, 1, 500, 1700, false},
+      {"marks dragged past each other", 2600, 1100, 2, 1100, 2600, false},
+      {"shorter than a movie's minimum", 1000, 1400, 2, 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    box_texts_.clear();
+    V().SendMessage(WM_SLIDERCUT_MARK_CHANGED, 0, c.start);
+    V().SendMessage(WM_SLIDERCUT_MARK_CHANGED, 1, c.end);
+    V().PostMessage(WM_COMMAND, CMediaView::kClip, 0);
+    // A box, wanted or not, is answered (and kept) rather than waited on.
+    vs::PostThreadTask([this] {
+      if (auto* box = dynamic_cast<CCommDefDlg*>(CWnd::FromHandle(GetActiveWindow()))) {
+        box_texts_.push_back(box->Text());
+        box->EndDialog(IDOK);
+      }
+    });
+    PumpUntilIdle();
+    CMediaFileList* list = W().MediaList(LOAD_MOVIE);
+    ASSERT_EQ(list->CutCount(0), c.cuts);
+    if (c.box) {
+      std::string text = Lang("pop_msg", "clip_minimum_cut_time");
+      // The box shows the marker as a blank line before the minimum.
+      text.replace(text.find("@@@"), 3, "\n\n0.50");
+      EXPECT_EQ(box_texts_, std::vector<std::string>{text});
+      continue;
+    }
+    const CClipBase* cut = list->ClipAt(0, c.cuts);
+    EXPECT_EQ(cut->m_tmIn.m_nTime, c.in);
+    EXPECT_EQ(cut->m_tmOut.m_nTime, c.out);
+    EXPECT_EQ(cut->m_strPath, movie->m_strPath);
+    // A movie's cut shows the frame at its start, made for it.
+    ASSERT_NE(cut->GetThumbnail(), nullptr);
+    EXPECT_NE(cut->GetThumbnail(), movie->GetThumbnail());
+    EXPECT_TRUE(box_texts_.empty());
+  }
+
+  // Music cuts go under the music file; a photo cannot be cut.
+  CClipBase* song = Listed(LOAD_MUSIC, "song.mp3");
+  V().LoadIntoPreview(song, song);
+  V().SendMessage(WM_SLIDERCUT_MARK_CHANGED, 0, 200);
+  V().SendMessage(WM_SLIDERCUT_MARK_CHANGED, 1, 2200);
+  V().PostMessage(WM_COMMAND, CMediaView::kClip, 0);
+  PumpUntilIdle();
+  ASSERT_EQ(W().MediaList(LOAD_MUSIC)->CutCount(0), 1);
+  EXPECT_EQ(W().MediaList(LOAD_MUSIC)->ClipAt(0, 1)->m_tmOut.m_nTime, 2200);
+  CClipBase* photo = Listed(LOAD_PHOTO, "still.jpg");
+  V().LoadIntoPreview(photo, photo);
+  EXPECT_FALSE(V().Button(CMediaView::kClip).IsWindowEnabled());
+  EXPECT_FALSE(V().TrimSlider().MarksEnabled());
+  V().CutRangeToClip();
+  EXPECT_EQ(W().MediaList(LOAD_MUSIC)->CutCount(0), 1);
+  EXPECT_EQ(W().MediaList(LOAD_MOVIE)->CutCount(0), 2);
+}
+
+TEST_F(MediaView, VolumeAndMute) {
+  CKubSkinVolSlider& slider = V().VolumeSlider();
+  V().SendMessage(WM_VOLSLIDER_MUTE, CMediaView::kVolumeSlider, 1);
+  EXPECT_EQ(V().Muted(), 1);
+  EXPECT_EQ(slider.GetPos(), 0);
+  // Moving the slider while muted un-mutes.
+  slider.SetPos(40);
+  V().SendMessage(WM_SKINSLIDER_POS_CHANGING, CMediaView::kVolumeSlider, 40);
+  EXPECT_EQ(V().Muted(), 0);
+  EXPECT_EQ(V().Volume(), 40);
+  V().SendMessage(WM_VOLSLIDER_MUTE, CMediaView::kVolumeSlider, 1);
+  V().SendMessage(WM_VOLSLIDER_MUTE, CMediaView::kVolumeSlider, 0);
+  EXPECT_EQ(slider.GetPos(), 40);
+  // Other controls' notices are not the volume's.
+  V().SendMessage(WM_VOLSLIDER_MUTE, 999, 1);
+  EXPECT_EQ(V().Muted(), 0);
+}
+
+}  // namespace
