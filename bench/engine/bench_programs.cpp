@@ -42,6 +42,14 @@ std::string LoadAverage() {
   return read == 1 ? text : "unknown";
 }
 
+void WarnWhenBusy() {
+  const double load = std::atof(LoadAverage().c_str());
+  const long cores = ::sysconf(_SC_NPROCESSORS_ONLN);
+  if (load > cores / 4.0)
+    std::printf("WARNING: the machine is busy (load average %.2f on %ld cores): the figures below cannot be trusted\n",
+                load, cores);
+}
+
 int UsableCores() {
   cpu_set_t set;
   CPU_ZERO(&set);

@@ -28,6 +28,11 @@ bool OnPath(const std::string& program);
 // busy machine from a slow program; "unknown" when unreadable.
 std::string LoadAverage();
 
+// Prints a warning when the 1-minute load average is above a quarter of the
+// machine's cores: a busy machine slows the sides of a comparison unevenly,
+// so its ratios cannot be trusted.
+void WarnWhenBusy();
+
 // The cores this process may run on (its affinity mask, which taskset narrows).
 int UsableCores();
 

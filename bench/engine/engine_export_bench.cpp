@@ -6,18 +6,19 @@
 // The same composition is then made by one ffmpeg command (xfade, acrossfade,
 // drawtext, libx264 + AAC at the same rates, key-frame interval, encoder
 // preset and size) and, when installed, by melt. The project also runs at
-// 1080p and with twelve clips. Each side runs three times, alternating with
-// the others; the best run counts. Prints the wall times, the ratios (goals:
-// engine at most 1.0 x ffmpeg, and 1.3 x faster than melt), the peak memory
-// of both, and the PSNR of both outputs against a lossless render of the
+// 1080p and with twelve clips. Each side runs three times (--rounds N),
+// alternating with the others; the best run counts. Every side, the engine
+// included, runs as a process of its own started by a fresh launcher, so
+// that the peak memory printed is that side's own (see measured_run.h); the
+// engine's process is this program in its --engine-once mode. Prints the wall
+// times, the ratios (goals: engine at most 1.0 x ffmpeg, and 1.3 x faster
+// than melt), the peak memory of each side, and the PSNR of both outputs
+// against a lossless render of the
 // composition (goal: the engine within 1 dB of ffmpeg), judged outside the
 // caption's rows, since FFmpeg's drawtext and the caption plug-in draw text
 // differently. Warns when the load average says the machine is busy, which
 // makes the ratios untrustworthy.
 // An optional argument names a folder that keeps the written files to look at.
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -30,6 +31,7 @@
 #include "bench_programs.h"
 #include "com/bstr.h"
 #include "editor_client.h"
+#include "measured_run.h"
 #include "reference_project.h"
 
 namespace {
@@ -37,8 +39,19 @@ using namespace vs::bench;
 
 constexpr long kOutputBuffering = 30;
 constexpr int kPollMs = 5;
-constexpr double kEncodeLimitSecondsPerProjectSecond = 4;  // a generous bound: a hang, not a slow run
-constexpr int kRounds = 3;  // each side runs three times, alternating with the others; its fastest run counts
+constexpr int kDefaultRounds = 3;  // each side runs three times, alternating with the others; its fastest run counts
+constexpr const char* kEngineMode = "--engine-once";
+
+// A generous bound on one side's run, growing with the frame size and the
+// project's length (and room for a busy machine): it catches a hang, not a
+// slow run. 100 s for the reference project at 720p, 225 s at 1080p.
+double LimitSeconds(const ProjectShape& shape) {
+  const double frames = double(shape.width) * shape.height / (double(kWidth) * kHeight);
+  return std::max(60.0, 10.0 * shape.ProjectMs() / 1000.0 * frames);
+}
+// The launcher's bound on the engine's process: the engine reports its own
+// time-out first, with the position it reached.
+constexpr double kProcessAllowance = 30;
 
 Caption CaptionFor(const ProjectShape& shape) {
   Caption caption{"Vistrel benchmark", 48 * shape.height / kHeight, shape.width / 2, shape.height - shape.height / 6};
@@ -53,8 +66,7 @@ struct EngineTimes {
 
 // Polls as the export page does: until the position reaches the duration,
 // or comes back to 0 after moving. False (recorded) when it never gets there.
-bool WaitForEnd(EditorClient& editor) {
-  double limit = 40;
+bool WaitForEnd(EditorClient& editor, double limit) {
   LONG duration = 0, position = 0;
   bool moved = false;
   const auto start = Clock::now();
@@ -64,7 +76,6 @@ bool WaitForEnd(EditorClient& editor) {
     if (duration > 0 && position >= duration) return true;
     if (moved && position == 0) return true;
     moved = moved || position > 0;
-    if (duration > 0) limit = std::max(40.0, kEncodeLimitSecondsPerProjectSecond * duration / 1000.0);
     if (SecondsSince(start) > limit) {
       return editor.Expect("get_CurrentPosition: " + std::to_string(position) + " ms of the duration's " +
                                std::to_string(duration) + " ms after " + std::to_string(int(limit)) + " s",
@@ -97,7 +108,7 @@ bool ExportThroughEngine(EditorClient& editor, const ProjectShape& shape, const 
   if (!editor.Check("SetMP4Encoding", editor->SetMP4Encoding(&r), &r)) return false;
   times->build = SecondsSince(build);
   if (!editor.Check("Run", editor->Run(&r), &r)) return false;
-  const bool ended = WaitForEnd(editor);
+  const bool ended = WaitForEnd(editor, LimitSeconds(shape));
   const HRESULT stopped = editor->Stop(&r);
   times->total = SecondsSince(start);
   if (!ended || !editor.Check("Stop", stopped, &r)) return false;
@@ -165,40 +176,22 @@ double Psnr(const std::string& file, const std::string& reference, int band_top 
   return r.exit_code == 0 && at != std::string::npos ? std::atof(r.output.c_str() + at + 8) : -1;
 }
 
-// The peak memory of an ffmpeg run with -benchmark, from its own report.
-long FfmpegPeakKb(const std::string& output) {
-  const auto at = output.rfind("maxrss=");
-  return at == std::string::npos ? -1 : std::atol(output.c_str() + at + 7);
-}
-
-long OwnPeakKb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
-
-// A busy machine slows both sides unevenly: the 1-minute load average above a
-// quarter of the cores is reported.
-void WarnWhenBusy() {
-  const double load = std::atof(LoadAverage().c_str());
-  if (load > UsableCores() / 4.0)
-    std::printf("WARNING: the machine is busy (load average %.2f on %d cores): the ratios below cannot be trusted\n",
-                load, UsableCores());
-}
-
-// Best time of one side over the rounds; a side that fails once is out.
+// Best time and highest peak memory of one side over the rounds; a side that
+// fails once is out.
 struct Side {
   const char* name;
   bool ok = true;
   double best = 0;
-  void Record(bool succeeded, double seconds, const std::string& failure) {
-    if (!succeeded) {
+  long peak_kb = -1;
+  void Record(const MeasuredRun& run, double seconds) {
+    if (!run.ok) {
       ok = false;
-      std::printf("  %s: FAILED: %s\n", name, failure.c_str());
+      std::printf("  %s: FAILED: %s\n", name, run.output.c_str());
       return;
     }
-    std::printf("  %s: %.2f s\n", name, seconds);
+    std::printf("  %s: %.2f s, peak %ld KiB\n", name, seconds, run.peak_kb);
     best = best == 0 ? seconds : std::min(best, seconds);
+    peak_kb = std::max(peak_kb, run.peak_kb);
   }
 };
 
@@ -210,15 +203,30 @@ void PrintRatio(const Side& engine, const Side& other, double goal, bool inclusi
               met ? "met" : "not met");
 }
 
+// The engine's export as a process of its own: this program in its engine
+// mode, which prints the export's times.
+std::vector<std::string> EngineCommand(const ProjectShape& shape, const std::vector<std::string>& clips,
+                                       const std::string& out) {
+  std::vector<std::string> argv{OwnProgramPath(), kEngineMode, std::to_string(shape.width), std::to_string(shape.height), out};
+  argv.insert(argv.end(), clips.begin(), clips.end());
+  return argv;
+}
+
+struct Options {
+  int rounds = kDefaultRounds;
+  const char* keep = nullptr;
+};
+
 // One shape of the project, all sides, alternating; false when the engine failed.
-bool RunShape(EditorClient& editor, const ProjectShape& shape, const vs::TempFolder& folder, bool melt_installed,
-              const char* keep) {
+bool RunShape(const ProjectShape& shape, const vs::TempFolder& folder, bool melt_installed, const Options& options) {
   const std::vector<std::string> clips = MakeReferenceClips(folder.Path(), shape);
   if (clips.empty()) return false;
   const Caption caption = CaptionFor(shape);
-  std::printf("\n== %d clips of %.0f s at %dx%d %.0f fps, %d crossfades of %.0f s, one caption; %.0f s\n", shape.clips,
-              kClipMs / 1000.0, shape.width, shape.height, kFrameRate, shape.clips - 1, kCrossfadeMs / 1000.0,
-              shape.ProjectMs() / 1000.0);
+  const double limit = LimitSeconds(shape);
+  std::printf("\n== %d clips of %.0f s at %dx%d %.0f fps, %d crossfades of %.0f s, one caption; %.0f s; each run "
+              "limited to %.0f s\n",
+              shape.clips, kClipMs / 1000.0, shape.width, shape.height, kFrameRate, shape.clips - 1,
+              kCrossfadeMs / 1000.0, shape.ProjectMs() / 1000.0, limit);
   std::printf("load average %s on %d usable cores\n", LoadAverage().c_str(), UsableCores());
   WarnWhenBusy();
   Side engine{"engine (timeline interface)"}, ffmpeg{"ffmpeg"}, melt{"melt"};
@@ -226,34 +234,33 @@ bool RunShape(EditorClient& editor, const ProjectShape& shape, const vs::TempFol
   const std::string tag = std::to_string(shape.width) + "_" + std::to_string(shape.clips);
   const std::string engine_out = folder.File("engine_" + tag + ".mp4"), ffmpeg_out = folder.File("ffmpeg_" + tag + ".mp4"),
                     melt_out = folder.File("melt_" + tag + ".mp4"), lossless = folder.File("lossless_" + tag + ".mp4");
-  double build = 0;
-  long ffmpeg_peak = -1, engine_peak = -1;
-  for (int round = 1; round <= kRounds; ++round) {
+  double build = 0, engine_process = 0;
+  for (int round = 1; round <= options.rounds; ++round) {
     std::printf("round %d (load average %s)\n", round, LoadAverage().c_str());
     if (engine.ok) {
-      EngineTimes t;
-      const bool exported = ExportThroughEngine(editor, shape, clips, engine_out, &t);
-      engine.Record(exported, t.total, editor.Failure());
-      build = t.build;
-      engine_peak = OwnPeakKb();
+      MeasuredRun run = RunMeasured(EngineCommand(shape, clips, engine_out), limit + kProcessAllowance);
+      double total = 0;
+      const auto at = run.output.rfind("export_seconds=");
+      if (run.ok && at != std::string::npos)
+        std::sscanf(run.output.c_str() + at, "export_seconds=%lf build_seconds=%lf", &total, &build);
+      else
+        run.ok = false;
+      engine.Record(run, total);
+      engine_process = run.seconds;
     }
     if (ffmpeg.ok) {
-      std::vector<std::string> command = FfmpegReferenceCommand(clips, caption, ffmpeg_out, shape);
-      // -benchmark reports the peak memory at the info level.
-      command.insert(command.begin() + 1, "-benchmark");
-      for (auto& arg : command)
-        if (arg == "error") arg = "info";
-      TimedRun run = RunTimed(command);
-      ffmpeg.Record(run.ok, run.seconds, run.output);
-      ffmpeg_peak = std::max(ffmpeg_peak, FfmpegPeakKb(run.output));
+      MeasuredRun run = RunMeasured(FfmpegReferenceCommand(clips, caption, ffmpeg_out, shape), limit);
+      ffmpeg.Record(run, run.seconds);
     }
     if (melt.ok) {
-      TimedRun run = RunTimed(MeltCommand(shape, clips, melt_out));
-      melt.Record(run.ok, run.seconds, run.output);
+      MeasuredRun run = RunMeasured(MeltCommand(shape, clips, melt_out), limit);
+      melt.Record(run, run.seconds);
     }
   }
   if (engine.ok) {
-    std::printf("engine: best %.2f s (SetTimeline + SetMP4Encoding took %.2f s of it)\n", engine.best, build);
+    std::printf("engine: best %.2f s from InitSetting to Stop (SetTimeline + SetMP4Encoding took %.2f s of it; the "
+                "last process, with registration and start-up, %.2f s)\n",
+                engine.best, build, engine_process);
     PrintProbe("engine", engine_out, shape, true);
   }
   if (ffmpeg.ok) {
@@ -266,7 +273,11 @@ bool RunShape(EditorClient& editor, const ProjectShape& shape, const vs::TempFol
   }
   PrintRatio(engine, ffmpeg, 1.0, true);
   PrintRatio(engine, melt, 1.0 / 1.3, true);
-  std::printf("peak memory: engine (this whole process, so far) %ld KiB, ffmpeg %ld KiB\n", engine_peak, ffmpeg_peak);
+  std::printf("peak memory (each process's own, highest of the rounds): engine %ld KiB, ffmpeg %ld KiB, melt %ld KiB\n",
+              engine.peak_kb, ffmpeg.peak_kb, melt.peak_kb);
+  if (engine.ok && ffmpeg.ok && engine.peak_kb > 0 && ffmpeg.peak_kb > 0)
+    std::printf("peak memory engine/ffmpeg: %.2f (goal below 1): %s\n", double(engine.peak_kb) / ffmpeg.peak_kb,
+                engine.peak_kb < ffmpeg.peak_kb ? "met" : "not met");
   if (engine.ok && ffmpeg.ok && RunTimed(FfmpegReferenceCommand(clips, caption, lossless, shape, true)).ok) {
     // The caption is drawn by two different text renderers (FFmpeg's drawtext
     // in the reference, the caption plug-in in the engine): the goal is judged
@@ -281,41 +292,68 @@ bool RunShape(EditorClient& editor, const ProjectShape& shape, const vs::TempFol
                 Psnr(engine_out, lossless), Psnr(ffmpeg_out, lossless));
   }
   WarnWhenBusy();
-  if (keep) {
+  if (options.keep) {
     std::error_code ec;
-    std::filesystem::create_directories(keep, ec);
+    std::filesystem::create_directories(options.keep, ec);
     for (const std::string& file : {engine_out, ffmpeg_out, melt_out, lossless})
       if (std::filesystem::exists(file))
-        std::filesystem::copy_file(file, std::string(keep) + "/" + std::filesystem::path(file).filename().string(),
+        std::filesystem::copy_file(file, std::string(options.keep) + "/" + std::filesystem::path(file).filename().string(),
                                    std::filesystem::copy_options::overwrite_existing, ec);
   }
   return engine.ok;
 }
+
+// The engine's side of one round, in a process of its own:
+//   --engine-once WIDTH HEIGHT OUT CLIP...
+// prints "export_seconds=T build_seconds=B" and exits 0, or the failing call
+// and exits 2.
+int EngineOnce(int argc, char** argv) {
+  if (argc < 6) return 2;
+  ProjectShape shape{std::atoi(argv[2]), std::atoi(argv[3]), argc - 5};
+  const std::vector<std::string> clips(argv + 5, argv + argc);
+  EditorClient editor;
+  EngineTimes times;
+  const bool ok = editor.Start() && ExportThroughEngine(editor, shape, clips, argv[4], &times);
+  editor.Release();
+  if (!ok) {
+    std::printf("%s\n", editor.Failure().c_str());
+    return 2;
+  }
+  std::printf("export_seconds=%.3f build_seconds=%.3f\n", times.total, times.build);
+  return 0;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const int status = vs::bench::MeasureChildMain(argc, argv); status >= 0) return status;
+  if (argc > 1 && std::string(argv[1]) == kEngineMode) return EngineOnce(argc, argv);
+  // --rounds N is taken out before the operands are read.
+  Options options;
+  std::vector<char*> args{argv[0]};
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--rounds" && i + 1 < argc) {
+      options.rounds = std::clamp(std::atoi(argv[++i]), 1, 20);
+      continue;
+    }
+    args.push_back(argv[i]);
+  }
   const auto operands = vs::bench::Operands(
-      argc, argv,
-      "[folder]\n  Exports the reference project to MP4 through the engine, against ffmpeg (and melt\n"
-      "  when installed) at 720p, 1080p and with twelve clips; copies the outputs and the\n"
-      "  lossless reference into folder when one is named.\n",
+      int(args.size()), args.data(),
+      "[--rounds N] [folder]\n  Exports the reference project to MP4 through the engine, against ffmpeg (and melt\n"
+      "  when installed) at 720p, with twelve clips and at 1080p, N alternating rounds each\n"
+      "  (default 3; 1 for a quick look); copies the outputs and the lossless reference into\n"
+      "  folder when one is named.\n",
       1);
+  if (!operands.empty()) options.keep = operands[0].c_str();
   vs::bench::ScratchFolder folder("vs-engine-export-bench");
   if (!folder.Valid()) return 1;
   std::printf("settings: H.264 %ld kbit/s, AAC %ld kbit/s, key frame every %ld s; best of %d alternating rounds; %d cores "
               "usable\n",
-              kVideoKBitrate, kAudioKBitrate, kSecondsPerKeyframe, kRounds, UsableCores());
-  EditorClient editor;
-  if (!editor.Start()) {
-    std::printf("engine: FAILED: %s\n", editor.Failure().c_str());
-    return 2;
-  }
+              kVideoKBitrate, kAudioKBitrate, kSecondsPerKeyframe, options.rounds, UsableCores());
   const bool melt = OnPath("melt");
   if (!melt) std::printf("melt: not installed, skipped\n");
   bool ok = true;
-  // Growing memory, so that the process's peak after each shape is that shape's.
   for (const ProjectShape& shape : {ProjectShape{}, ProjectShape{kWidth, kHeight, 12}, ProjectShape{1920, 1080, kClipCount}})
-    ok = RunShape(editor, shape, folder, melt, operands.empty() ? nullptr : operands[0].c_str()) && ok;
-  editor.Release();
+    ok = RunShape(shape, folder, melt, options) && ok;
   return ok ? 0 : 2;
 }

@@ -6,9 +6,13 @@
 // Prints the frames presented per second over the whole timeline and the
 // frames dropped (duration x 30 - presented).
 //
-// Goal: real time without drops on two cores. Run it pinned to two cores:
-//   taskset -c 0,1 build/bin/engine_preview_bench
+// Goal: real time without drops on two cores. The program pins itself (and
+// so every thread the engine starts) to the first two cores it may use
+// before anything else runs; --all-cores leaves it on all of them. Prints the
+// load average before and after, and warns when the machine is busy.
 // Sound goes to SDL's dummy driver unless SDL_AUDIODRIVER says otherwise.
+#include <sched.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -100,13 +104,41 @@ bool PlayThroughEngine(EditorClient& editor, const std::vector<std::string>& cli
                            std::to_string(duration) + " ms after " + std::to_string(int(kPlayLimitSeconds)) + " s",
                        ended);
 }
+
+// Narrows this process to the first `cores` cores of its affinity mask;
+// threads started later inherit it. False when it cannot.
+bool PinToCores(int cores) {
+  cpu_set_t usable, pinned;
+  CPU_ZERO(&usable);
+  CPU_ZERO(&pinned);
+  if (sched_getaffinity(0, sizeof usable, &usable) != 0) return false;
+  for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < cores; ++cpu)
+    if (CPU_ISSET(cpu, &usable)) {
+      CPU_SET(cpu, &pinned);
+      ++taken;
+    }
+  return CPU_COUNT(&pinned) == cores && sched_setaffinity(0, sizeof pinned, &pinned) == 0;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
-  vs::bench::Operands(argc, argv,
-                      "\n  Previews the reference project through the engine into a video window and counts\n"
-                      "  the frames shown and dropped.\n",
+  constexpr int kGoalCores = 2;
+  bool all_cores = false;
+  std::vector<char*> args{argv[0]};
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--all-cores")
+      all_cores = true;
+    else
+      args.push_back(argv[i]);
+  }
+  vs::bench::Operands(int(args.size()), args.data(),
+                      "[--all-cores]\n  Previews the reference project through the engine into a video window, pinned\n"
+                      "  to two cores unless --all-cores, and counts the frames shown and dropped.\n",
                       0);
+  if (!all_cores && !PinToCores(kGoalCores)) {
+    std::printf("could not pin the program to %d cores\n", kGoalCores);
+    return 1;
+  }
   const char* driver = std::getenv("SDL_AUDIODRIVER");
   if (!driver || !*driver) setenv("SDL_AUDIODRIVER", "dummy", 1);  // a driver the caller chose stays
   vs::bench::ScratchFolder folder("vs-engine-preview-bench");
@@ -115,8 +147,8 @@ int main(int argc, char** argv) {
   if (clips.empty()) return 1;
   std::printf("preview: %d clips at %dx%d %.0f fps, %d crossfades, %zu caption overlays, %.0f s; %d cores usable\n",
               kClipCount, kWidth, kHeight, kFrameRate, kClipCount - 1, kCaptions.size(), kProjectMs / 1000.0, UsableCores());
-  std::printf("(for the two-core goal run it as: taskset -c 0,1 engine_preview_bench); load average %s\n",
-              LoadAverage().c_str());
+  std::printf("load average %s\n", LoadAverage().c_str());
+  WarnWhenBusy();
 
   EditorClient editor;
   PreviewResult result;
@@ -139,8 +171,12 @@ int main(int argc, char** argv) {
   std::printf("presented in each second from the first frame:");
   for (int n : result.per_second) std::printf(" %d", n);
   std::printf("\n");
-  const bool real_time = result.seconds <= result.duration / 1000.0 * 1.05;
+  // Real time once the first frame is up (the start-up before it is printed
+  // above): the frames take no more than 5 % longer than the timeline.
+  const bool real_time = span + 1.0 / kFrameRate <= result.duration / 1000.0 * 1.05;
   std::printf("goal (real time at %.0f fps without drops on two cores): %s\n", kFrameRate,
-              dropped == 0 && real_time ? "met" : "not met");
+              all_cores ? "not judged (all cores)" : dropped == 0 && real_time ? "met" : "not met");
+  std::printf("load average %s after the run\n", LoadAverage().c_str());
+  WarnWhenBusy();
   return 0;
 }
