@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "gfx/bitmap.h"
 #include "gfx/region.h"
@@ -25,8 +26,10 @@ struct RawInput {
   // kComposition: an input method's text being composed (text may be empty:
   // the composition ended without a result); its result comes as kText.
   // kFocusLost: the program's windows lost the keyboard to another program.
+  // kDropFiles: files dropped from another program at (x, y), in the order
+  // the desktop listed them.
   enum class Kind { kMouseMove, kButtonDown, kButtonUp, kWheel, kKeyDown, kKeyUp, kText, kComposition, kClose, kExpose,
-                    kFocusLost };
+                    kFocusLost, kDropFiles };
   Kind kind = Kind::kMouseMove;
   int x = 0, y = 0;
   int button = 0;  // 0 left, 1 right, 2 middle
@@ -35,6 +38,7 @@ struct RawInput {
   std::string text;
   int cursor = 0;      // kComposition: cursor position in characters
   int top_level = -1;  // back-end id for kClose / kExpose
+  std::vector<std::string> files;  // kDropFiles: local paths
 };
 
 class Backend {

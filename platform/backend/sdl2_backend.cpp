@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <deque>
 #include <map>
+#include <string>
 
 #include "backend/backend.h"
 #include "base/types.h"
@@ -97,6 +98,12 @@ class Sdl2Backend : public Backend {
     InstallXErrorHandler();
     wake_event_ = SDL_RegisterEvents(1);
     SDL_EventState(SDL_TEXTINPUT, SDL_ENABLE);
+    // Files dropped from the desktop; before any window exists, so that
+    // every window says it takes drops.
+    SDL_EventState(SDL_DROPBEGIN, SDL_ENABLE);
+    SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+    SDL_EventState(SDL_DROPCOMPLETE, SDL_ENABLE);
+    SDL_EventState(SDL_DROPTEXT, SDL_DISABLE);
     SDL_StopTextInput();  // on only while a text field has the keyboard
     return true;
   }
@@ -370,6 +377,30 @@ class Sdl2Backend : public Backend {
           return out->top_level >= 0;
         }
         return false;
+      case SDL_DROPBEGIN:
+        dropped_.clear();
+        return false;
+      case SDL_DROPFILE:
+        if (e.drop.file) {
+          // Local paths only: SDL passes on what it could not turn into
+          // one (a uri list's comment lines, other schemes) as it came.
+          std::string path = e.drop.file;
+          SDL_free(e.drop.file);
+          const auto first = path.find_first_not_of(" \t\r\n");
+          const auto last = path.find_last_not_of(" \t\r\n");
+          if (first != std::string::npos) path = path.substr(first, last - first + 1);
+          if (!path.empty() && path[0] == '/') dropped_.push_back(std::move(path));
+        }
+        return false;
+      case SDL_DROPCOMPLETE: {
+        // One notice for the whole drop, where the pointer let go.
+        if (dropped_.empty()) return false;
+        SDL_GetGlobalMouseState(&gx, &gy);
+        *out = In(RawInput::Kind::kDropFiles, gx, gy);
+        out->files.swap(dropped_);
+        dropped_.clear();
+        return true;
+      }
       default:
         return false;
     }
@@ -378,6 +409,7 @@ class Sdl2Backend : public Backend {
   std::map<int, Window> windows_;
   std::map<Uint32, Window*> by_sdl_id_;
   std::deque<RawInput> pending_;
+  std::vector<std::string> dropped_;  // the files of the drop under way
   int next_id_ = 1;
   Uint32 wake_event_ = 0;
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "base/utf.h"
+#include "win/drop_files.h"
 #include "win/message_map.h"
 #include "win/layer_state.h"
 #include "win/ui_clock.h"
@@ -48,6 +49,24 @@ void PostMouse(HWND hwnd, UINT message) {
   POINT p = s.cursor;
   obj->ScreenToClient(&p);
   PostInternal(MSG{hwnd, message, KeyFlags(), MAKELPARAM(p.x, p.y), static_cast<DWORD>(UiNowMs()), s.cursor});
+}
+
+// Files dropped from another program: the window under the point, or the
+// nearest one above it that takes files, gets WM_DROPFILES; a drop on a
+// window behind a modal dialog, or where nothing takes files, is let go.
+void DropFiles(const RawInput& in) {
+  State& s = S();
+  s.cursor = POINT{in.x, in.y};
+  WindowData* w = Resolve(Receiver(WindowFromPoint(s.cursor)));
+  while (w && !(w->ex_style & WS_EX_ACCEPTFILES)) w = w->IsChild() ? Resolve(w->parent) : nullptr;
+  if (!w || !w->obj || in.files.empty()) return;
+  POINT client = s.cursor;
+  w->obj->ScreenToClient(&client);
+  RECT area{};
+  w->obj->GetClientRect(&area);
+  const bool in_client = client.x >= area.left && client.x < area.right && client.y >= area.top && client.y < area.bottom;
+  HDROP drop = NewDrop(in.files, client, in_client);
+  PostInternal(MSG{w->handle, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0, static_cast<DWORD>(UiNowMs()), s.cursor});
 }
 
 void UpdateLeave(HWND target) {
@@ -218,6 +237,9 @@ void ProcessRawInput(const RawInput& in) {
         PostInternal(MSG{target, WM_CHAR, cp, 1, static_cast<DWORD>(UiNowMs()), s.cursor});
       break;
     }
+    case RawInput::Kind::kDropFiles:
+      DropFiles(in);
+      break;
     case RawInput::Kind::kClose:
     case RawInput::Kind::kExpose:
       for (HWND h : s.top_levels) {

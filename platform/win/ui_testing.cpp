@@ -110,6 +110,15 @@ void LoseFocus() {
   PumpUntilIdle();
 }
 
+void DropFiles(const std::vector<std::string>& files, int screen_x, int screen_y) {
+  RawInput in = Input(RawInput::Kind::kDropFiles);
+  in.x = screen_x;
+  in.y = screen_y;
+  in.files = files;
+  Inject(in);
+  PumpUntilIdle();
+}
+
 void PumpUntilIdle() { PumpPendingMessages(); }
 
 void Advance(std::uint64_t ms, std::uint64_t step_ms) {

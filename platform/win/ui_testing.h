@@ -3,6 +3,7 @@
 // reading back pixels of windows and of the virtual screen.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "gfx/bitmap.h"
 #include "win/ui_clock.h"
@@ -33,6 +34,8 @@ void TypeText(const std::string& utf8);
 void Compose(const std::string& utf8, int cursor = -1);
 // The program loses the keyboard to another program.
 void LoseFocus();
+// Files dropped from another program at a screen point.
+void DropFiles(const std::vector<std::string>& files, int screen_x, int screen_y);
 
 // Dispatches queued messages, input and paints until nothing is left.
 void PumpUntilIdle();

@@ -472,6 +472,12 @@ bool CMediaView::ResetIfPreviewing(CClipBase* clip, int) {
   return true;
 }
 
+BOOL CMediaView::PreTranslateMessage(MSG* msg) {
+  if (msg->message != WM_LIST_ITEM_DROPPED) return CMediaViewPlace::PreTranslateMessage(msg);
+  if (msg->wParam) LoadIntoPreview(*reinterpret_cast<const ListItemNotify*>(msg->wParam));
+  return TRUE;
+}
+
 // --- Cutting -----------------------------------------------------------------------
 
 void CMediaView::CutRangeToClip() {

@@ -72,6 +72,9 @@ class CMediaView : public CMediaViewPlace, private PreviewDisplay, private Previ
   // The play button's image file ("...play.kub" or "...pause.kub").
   const std::string& PlayImage() const { return m_strPlayImage; }
 
+  // A list item dragged onto the panel or one of its controls is shown.
+  BOOL PreTranslateMessage(MSG* msg) override;
+
   const vs::MessageMapBase* GetMessageMap() const override { return &Map(); }
   static const vs::MessageMap<CMediaView>& Map();
 

@@ -123,6 +123,7 @@ const vs::MessageMap<CVistrelDlg>& CVistrelDlg::Map() {
                      }},
       vs::OnMessage<&CVistrelDlg::OnFileLoadBegin>(WM_FILE_LOAD_BEGIN),
       vs::OnMessage<&CVistrelDlg::OnFileLoadEnd>(WM_FILE_LOAD_END),
+      vs::OnMessage<&CVistrelDlg::OnDropFilesMessage>(WM_DROPFILES),
       vs::OnCommand<&CVistrelDlg::OnHelpButton>(kHelp),
       vs::OnCommand<&CVistrelDlg::OnMinimizeButton>(kMinimize),
       vs::OnCommand<&CVistrelDlg::OnCloseButton>(kClose),

@@ -65,6 +65,9 @@ class CVistrelDlg : public CBaseDialog, public FileLoadTarget {
   void OnLoadButton(int code = 0);
   // Files dropped on the window at a point of its client area.
   void OnDropFiles(const std::vector<std::string>& paths, POINT client);
+  // WM_DROPFILES: the names of the drop handle, at the pointer; the handle
+  // is finished here whatever becomes of the files.
+  LRESULT OnDropFilesMessage(WPARAM drop, LPARAM);
   void OnHelpButton();
   void OnMinimizeButton();
   void OnCloseButton() { OnCancel(); }

@@ -11,6 +11,7 @@
 #include "ui/shell/main_messages.h"
 #include "ui/shell/vistrel_dlg.h"
 #include "win/dialog_service.h"
+#include "win/drop_files.h"
 
 namespace {
 
@@ -85,6 +86,26 @@ void CVistrelDlg::OnDropFiles(const std::vector<std::string>& paths, POINT clien
   for (auto it = paths.rbegin(); it != paths.rend(); ++it)
     if (AcceptsExtension(kind, *it)) chosen.push_back(*it);
   if (!chosen.empty()) StartLoad(kind, std::move(chosen));
+}
+
+LRESULT CVistrelDlg::OnDropFilesMessage(WPARAM w, LPARAM) {
+  const auto drop = reinterpret_cast<HDROP>(w);
+  // Whole names, however long: a name cut to a fixed buffer would name
+  // another file or none.
+  std::vector<std::string> paths;
+  const UINT count = DragQueryFile(drop, 0xFFFFFFFFu, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    std::string name(DragQueryFile(drop, i, nullptr, 0), '\0');
+    if (name.empty()) continue;
+    DragQueryFile(drop, i, name.data(), static_cast<UINT>(name.size() + 1));
+    paths.push_back(std::move(name));
+  }
+  DragFinish(drop);
+  POINT at{};
+  GetCursorPos(&at);
+  ScreenToClient(&at);
+  OnDropFiles(paths, at);
+  return 0;
 }
 
 void CVistrelDlg::StartLoad(int kind, std::vector<std::string> paths) {

@@ -12,6 +12,7 @@
 #include "files/project_file.h"
 #include "loading_fixture.h"
 #include "ui/shell/media_loading.h"
+#include "win/drop_files.h"
 
 using namespace shell_test;
 using client_test::MediaBatch;
@@ -201,14 +202,21 @@ TEST_F(MediaLoading, LargePhotosAreScaledIntoTheWorkFolder) {
 TEST_F(MediaLoading, DroppedFilesLoadOnTheirPageOnly) {
   const Lines dropped = {Clip(4), Clip(5), dir_ + "fits.jpg", Clip(6), Clip(7), Clip(8)};
   const POINT inside{600, 200}, outside{600, 600};
+  // Dropped from another program onto a point of the window: the window
+  // layer's drop reaches the main window, which finishes its handle.
+  auto drop = [&](POINT at) {
+    W().ClientToScreen(&at);
+    vs::testing::DropFiles(dropped, at.x, at.y);
+    EXPECT_EQ(vs::layer::OpenDropCount(), 0u);
+  };
   // Not on the list area, or another group shown: nothing loads.
-  W().OnDropFiles(dropped, outside);
+  drop(outside);
   EXPECT_FALSE(W().LoadRunning());
   W().OnTabText();
-  W().OnDropFiles(dropped, inside);
+  drop(inside);
   EXPECT_FALSE(W().LoadRunning());
   W().OnTabFile();
-  W().OnDropFiles(dropped, inside);
+  drop(inside);
   ASSERT_TRUE(WaitForLoad());
   // The movie page takes the movies, last dropped first; the picture is left out.
   EXPECT_EQ(Names(LOAD_MOVIE), (Lines{"clip8", "clip7", "clip6", "clip5", "clip4"}));

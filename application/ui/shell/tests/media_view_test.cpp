@@ -223,6 +223,23 @@ TEST_F(MediaView, AMarkedRangeBecomesAClipUnderItsFile) {
   EXPECT_EQ(W().MediaList(LOAD_MOVIE)->CutCount(0), 2);
 }
 
+TEST_F(MediaView, AListItemDroppedOnThePanelIsShown) {
+  CClipBase* photo = Listed(LOAD_PHOTO, "still.jpg");
+  ASSERT_NE(photo, nullptr);
+  ASSERT_NE(V().Player().m_pClip, photo);
+  // Dropped on the video window, a control of the panel: the panel takes it.
+  ListItemNotify record;
+  V().VideoWindow().PostMessage(WM_LIST_ITEM_DROPPED, reinterpret_cast<WPARAM>(&record), 0);
+  V().VideoWindow().PostMessage(WM_LIST_ITEM_DROPPED, 0, 0);
+  PumpUntilIdle();
+  EXPECT_NE(V().Player().m_pClip, photo);
+  record.item_data = photo;
+  V().VideoWindow().PostMessage(WM_LIST_ITEM_DROPPED, reinterpret_cast<WPARAM>(&record), 0);
+  PumpUntilIdle();
+  EXPECT_EQ(V().Player().m_pClip, photo);
+  EXPECT_EQ(config_->m_nPreviewKind, 1);
+}
+
 TEST_F(MediaView, VolumeAndMute) {
   CKubSkinVolSlider& slider = V().VolumeSlider();
   V().SendMessage(WM_VOLSLIDER_MUTE, CMediaView::kVolumeSlider, 1);
