@@ -73,6 +73,9 @@ void COptionSubLogo::LoadValues() {
                         static_cast<CWnd*>(&m_naturalSize)})
     control->EnableWindow(editing && (control != &m_naturalSize || !m_currentPath.empty()));
   const int shown = editing ? SW_SHOW : SW_HIDE, hidden = editing ? SW_HIDE : SW_SHOW;
+  // The page then shows only the description and its group box, which the
+  // picker would cover.
+  m_picker.ShowWindow(shown);
   m_opacity.ShowWindow(shown);
   m_defaultLogo.ShowWindow(shown);
   m_label.ShowWindow(shown);

@@ -274,9 +274,9 @@ TEST_F(OptionsTest, LogoPageWorksOnlyWithLogoEditing) {
   RunOptions([&](COptionMainDlg& d) {
     Click(*d.Tabs().TabButton(1));
     COptionSubLogo& logo = *d.LogoPage();
-    // The picker shows the logo but takes no drag.
+    // The picker is neither shown nor usable.
     EXPECT_FALSE(logo.m_picker.IsWindowEnabled());
-    EXPECT_TRUE(logo.m_picker.LogoShown());
+    EXPECT_FALSE(logo.m_picker.GetStyle() & WS_VISIBLE);
     EXPECT_FALSE(PressAndTrack(&logo.m_picker, 70, 50, [] { MouseUp(); }));
     EXPECT_EQ(logo.m_picker.LogoRect(), (RECT{0, 0, 140, 105}));
     EXPECT_TRUE(logo.m_description.IsWindowVisible() || !logo.IsWindowVisible());
