@@ -577,6 +577,28 @@ Picture TitleCard(int ending) {
   return p;
 }
 
+// The logo position picker's miniature of the output frame (280 x 210, the
+// 4:3 of every export size): a dark scene with a horizon and a thin border,
+// so that a logo laid on it reads against both halves.
+Picture LogoFrame() {
+  Picture p{280, 210, nullptr, nullptr};
+  p.paint = [](cairo_t* cr) {
+    VerticalGradient(cr, 0, 120, palette::kCaptionBottom, palette::kBodyTop);
+    cairo_paint(cr);
+    VerticalGradient(cr, 120, 210, palette::kBodyTop, palette::kBodyBottom);
+    cairo_rectangle(cr, 0, 120, 280, 90);
+    cairo_fill(cr);
+    SetColour(cr, palette::kSubtleText);
+    cairo_rectangle(cr, 0, 119, 280, 1);
+    cairo_fill(cr);
+    SetColour(cr, palette::kOutline);
+    cairo_set_line_width(cr, 1);
+    cairo_rectangle(cr, 0.5, 0.5, 279, 209);
+    cairo_stroke(cr);
+  };
+  return p;
+}
+
 // --- The main window and the splash ---------------------------------------
 
 // The areas the main window's panels take (client coordinates).
@@ -1039,6 +1061,7 @@ int main(int argc, char** argv) {
     ok &= WriteKub(skin / "def" / (movie ? "def_list_movie_icon.KUB" : "def_list_photo_icon.KUB"),
                    {Render(MediaMarker(movie, 0)), Render(MediaMarker(movie, 1))});
   ok &= WriteKub(skin / "def" / "def_edit_base_title.KUB", {Render(TitleCard(0)), Render(TitleCard(1))});
+  ok &= WriteKub(skin / "def" / "def_option_sub_logo_ctrl_logo_posi.KUB", {Render(LogoFrame())});
   ok &= WriteKub(skin / "btn" / "pop_option_sub_logo_default.KUB",
                  States([](int i) { return LabelledCheck(190, 22, "Use the default logo", i); }, 8));
   ok &= WriteKub(skin / "slider" / "slider_cut_bg.Kub", {Render(SliderChannel(false)), Render(SliderChannel(true))});

@@ -116,11 +116,15 @@ void CRectTracker::Draw(CDC* dc) const {
   if (m_nStyle & dottedLine)
     for (int y = r.top; y < r.bottom; y += 2) dc->SetPixel(r.left, y, kBlack), dc->SetPixel(r.right - 1, y, kBlack);
   if (m_nStyle & hatchedBorder) {
-    // Diagonal hatching in the band of one handle size around the rectangle.
+    // Diagonal hatching in the band of one handle size around the rectangle,
+    // only where the context can draw: a rectangle far beyond the window
+    // must not cost a pixel test for each of its points.
     const RECT band = Inflated(r, m_nHandleSize);
-    for (int y = band.top; y < band.bottom; ++y)
-      for (int x = band.left; x < band.right; ++x)
-        if (!PtInRect(r, POINT{x, y}) && (x + y) % 4 == 0) dc->SetPixel(x, y, kBlack);
+    const RECT visible = IntersectRects(band, dc->GetClipBox());
+    if (!IsRectEmpty(visible))
+      for (int y = visible.top; y < visible.bottom; ++y)
+        for (int x = visible.left; x < visible.right; ++x)
+          if (!PtInRect(r, POINT{x, y}) && (x + y) % 4 == 0) dc->SetPixel(x, y, kBlack);
   }
   if (m_nStyle & (resizeInside | resizeOutside))
     for (int hit = hitTopLeft; hit <= hitLeft; ++hit) dc->FillSolidRect(GetHandleRect(hit), kBlack);

@@ -336,6 +336,25 @@ int main(int argc, char** argv) {
     // the first spin button is at (340, 20), 16 x 24: its upper half.
     ClickAt(o.x + 18 + 2 + 340 + 8, o.y + 40 + 24 + 20 + 6);
     Shot(out, edition + "-5-options-changed");
+    // The logo tab (the second 92 x 22 button of the bar, from x 10): the
+    // program does not allow logo editing, so the page shows its description
+    // (dark text on the page grey) and no position picker.
+    ClickAt(o.x + 18 + 10 + 92 + 46, o.y + 40 + 11);
+    Sleep(300);
+    const vs::Bitmap logo_page = Shot(out, edition + "-5b-options-logo");
+    int text = 0, picker = 0;
+    for (int y = o.y + 40 + 24 + 40; y < o.y + 40 + 24 + 120; ++y)
+      for (int x = o.x + 18 + 2 + 40; x < o.x + 18 + 2 + 380; ++x) {
+        const COLORREF c = logo_page.GetPixel(x, y);
+        if (GetRValue(c) < 0x60 && GetGValue(c) < 0x60 && GetBValue(c) < 0x60) ++text;
+      }
+    // The picker's frame picture is dark blue; the description's page is grey.
+    for (int y = o.y + 40 + 24 + 150; y < o.y + 40 + 24 + 220; ++y)
+      for (int x = o.x + 18 + 2 + 70; x < o.x + 18 + 2 + 330; ++x) {
+        const COLORREF c = logo_page.GetPixel(x, y);
+        if (GetBValue(c) > GetRValue(c) + 30) ++picker;
+      }
+    Check(text > 30 && picker == 0, "the logo page shows its description alone without logo editing");
     ClickAt(o.x + 128 + 42, o.y + 402 + 14);
     bool gone = false;
     for (int i = 0; i < 150 && !gone; ++i, Sleep(100)) gone = VisibleWindow("Vistrel", 440, 450).empty();

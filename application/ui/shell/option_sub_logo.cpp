@@ -32,6 +32,7 @@ BOOL COptionSubLogo::OnInitDialog() {
   m_description.SubclassDlgItem(kDescription, this);
   m_group.SubclassDlgItem(kGroup, this);
   m_opacity.Create(kOpacityRect, this, kOpacity);
+  m_picker.Create(kPickerRect, this);
   LoadValues();
   return TRUE;
 }
@@ -49,21 +50,32 @@ void COptionSubLogo::LoadValues() {
   m_opacity.m_nMax = 100;
   m_opacity.ShowWindow(SW_SHOW);
   m_defaultPath = context.ProgramFolder() + "sample/baselogo.png";
+  m_picker.SetSkinImage(context.SkinFolder("def") + "def_option_sub_logo_ctrl_logo_posi.KUB");
   if (config) {
+    // Only the low 16 bits are the transparency; anything beyond 0..100
+    // is taken as its nearest end.
     const int opacity = std::clamp(static_cast<int>(config->m_LogoClip.m_nOpacity & 0xFFFF), 0, 100);
     if (editing) m_opacity.SetPos(opacity);
-    m_previewOpacity = opacity;
+    m_picker.m_nTransparency = opacity;
     m_currentPath = config->m_LogoClip.m_strPath;
     if (!m_currentPath.empty()) {
       m_defaultLogo.Checked = m_currentPath == m_defaultPath ? 1 : 0;
-      m_logoRect = config->m_LogoClip.GetPositionRect();
+      m_picker.SetImageFile(m_currentPath);
+      m_loadedRect = config->m_LogoClip.GetPositionRect();
+      const ClipRect& r = m_loadedRect;
+      m_picker.SetPosRect(RECT{r.left, r.top, r.right, r.bottom});
+      m_loadedPixels = m_picker.LogoRect();
     }
   }
   m_naturalSize.EnableWindow(!m_currentPath.empty());
   // Without logo editing only the description and its frame show.
-  for (CWnd* control : {static_cast<CWnd*>(&m_open), static_cast<CWnd*>(&m_delete), static_cast<CWnd*>(&m_naturalSize)})
+  for (CWnd* control : {static_cast<CWnd*>(&m_picker), static_cast<CWnd*>(&m_open), static_cast<CWnd*>(&m_delete),
+                        static_cast<CWnd*>(&m_naturalSize)})
     control->EnableWindow(editing && (control != &m_naturalSize || !m_currentPath.empty()));
   const int shown = editing ? SW_SHOW : SW_HIDE, hidden = editing ? SW_HIDE : SW_SHOW;
+  // The page then shows only the description and its group box, which the
+  // picker would cover.
+  m_picker.ShowWindow(shown);
   m_opacity.ShowWindow(shown);
   m_defaultLogo.ShowWindow(shown);
   m_label.ShowWindow(shown);
@@ -74,7 +86,20 @@ void COptionSubLogo::LoadValues() {
 
 void COptionSubLogo::ShowPicture(const std::string& path) {
   m_naturalSize.EnableWindow(!path.empty());
-  Invalidate(FALSE);
+  if (path.empty()) {
+    m_picker.DropLogo();
+    return;
+  }
+  const RECT place = m_picker.LogoRect();
+  m_picker.SetImageFile(path);
+  if (place != RECT{}) m_picker.SetPixelRect(place);
+  m_picker.Invalidate(FALSE);
+}
+
+ClipRect COptionSubLogo::LogoRect() const {
+  if (m_picker.LogoRect() == m_loadedPixels) return m_loadedRect;
+  const RECT r = m_picker.GetPosRect();
+  return ClipRect{r.left, r.top, r.right, r.bottom};
 }
 
 void COptionSubLogo::OnDefaultLogoClicked() { OnDefaultLogo(); }
@@ -107,21 +132,19 @@ void COptionSubLogo::OnDelete() {
   m_defaultLogo.Invalidate(FALSE);
   m_currentPath.clear();
   m_userPath.clear();
-  m_logoRect = ClipRect{};
+  m_picker.SetPixelRect(RECT{});
   ShowPicture(m_currentPath);
 }
 
-void COptionSubLogo::OnNaturalSize() {
-  // The natural size is the position picker's to compute; the page has no
-  // picker yet, so the logo keeps its place.
-}
+void COptionSubLogo::OnNaturalSize() { m_picker.ResetToNaturalSize(); }
 
 LRESULT COptionSubLogo::OnSliderPosChanging(WPARAM id, LPARAM position) {
   if (id != kOpacity) return 0;
   // The slider only reports where its thumb is; the page takes the value,
   // so the save finds what the user dragged to.
-  m_previewOpacity = static_cast<int>(position);
-  m_opacity.SetPos(m_previewOpacity);
+  m_picker.m_nTransparency = static_cast<int>(position);
+  m_opacity.SetPos(m_picker.m_nTransparency);
+  m_picker.Invalidate(FALSE);
   return 0;
 }
 
@@ -132,7 +155,7 @@ void COptionSubLogo::SaveValues() {
   logo.m_strPath = m_currentPath;
   const auto high = static_cast<std::uint32_t>(logo.m_nOpacity) & 0xFFFF0000u;
   if (!m_currentPath.empty()) {
-    logo.SetPositionRect(m_logoRect);
+    logo.SetPositionRect(LogoRect());
     logo.m_nOpacity = static_cast<std::int32_t>(high | static_cast<std::uint32_t>(m_opacity.GetPos() & 0xFFFF));
   } else {
     logo.SetPositionRect(ClipRect{});

@@ -20,10 +20,15 @@
 #include "ui/shell/option_sub_function.h"
 #include "ui/shell/option_sub_logo.h"
 #include "ui/shell/vistrel_dlg.h"
+#include "ui/controls/tests/position_editor_fixture.h"
+#include "ui/toolkit/tests/skin_files.h"
 #include "ui/toolkit/tests/ui_fixture.h"
 #include "win/dialog_service.h"
 
+using position_editor_test::PressAndTrack;
 using vs::testing::ClickWindow;
+using vs::testing::MouseUp;
+using vs::testing::MoveToWindow;
 using vs::testing::PumpUntilIdle;
 namespace fs = std::filesystem;
 
@@ -105,6 +110,17 @@ class OptionsTest : public HeadlessUiTest {
     vs::testing::TypeText(text);
     PumpUntilIdle();
   }
+
+  // A picture file of one colour in the program folder; its path.
+  std::string Picture(const std::string& name, int w, int h, COLORREF colour) {
+    const std::string path = (folder_ / name).string();
+    EXPECT_TRUE(skin_files::Solid(w, h, colour).SavePng(path));
+    return path;
+  }
+  static COLORREF PickerPixel(CZRImgPosiCtrl& picker, int x, int y) {
+    return vs::testing::WindowPixels(&picker).GetPixel(x, y);
+  }
+  static constexpr COLORREF kLogoColour = RGB(230, 120, 20);
 
   fs::path folder_;
   vs::AnsweringDialogService chooser_;
@@ -253,8 +269,16 @@ TEST_F(OptionsTest, OutOfRangeInputIsRefusedAndCancelChangesNothing) {
 
 TEST_F(OptionsTest, LogoPageWorksOnlyWithLogoEditing) {
   config_->m_bLogoEditing = 0;
+  config_->m_LogoClip.m_strPath = Picture("logo.png", 64, 48, kLogoColour);
+  config_->m_LogoClip.SetPositionRect(ClipRect{0, 0, 5000, 5000});
   RunOptions([&](COptionMainDlg& d) {
+    Click(*d.Tabs().TabButton(1));
     COptionSubLogo& logo = *d.LogoPage();
+    // The picker is neither shown nor usable.
+    EXPECT_FALSE(logo.m_picker.IsWindowEnabled());
+    EXPECT_FALSE(logo.m_picker.GetStyle() & WS_VISIBLE);
+    EXPECT_FALSE(PressAndTrack(&logo.m_picker, 70, 50, [] { MouseUp(); }));
+    EXPECT_EQ(logo.m_picker.LogoRect(), (RECT{0, 0, 140, 105}));
     EXPECT_TRUE(logo.m_description.IsWindowVisible() || !logo.IsWindowVisible());
     EXPECT_FALSE(logo.m_opacity.GetStyle() & WS_VISIBLE);
     EXPECT_FALSE(logo.m_defaultLogo.GetStyle() & WS_VISIBLE);
@@ -327,6 +351,139 @@ TEST_F(OptionsTest, LogoChoicesFollowTheCheckAndSaveWithTheirFlag) {
   config_->m_nOptionChanged = 0;
   RunOptions([&](COptionMainDlg& d) { Click(d.m_save); });
   EXPECT_EQ(config_->m_nOptionChanged, 0);
+}
+
+// The picker on the logo page: the logo where the configuration puts it,
+// moved and sized by the user, drawn with the transparency the slider
+// reports, and saved in 1/10000 of the frame.
+TEST_F(OptionsTest, LogoIsPlacedOnThePickerAndSavedInTenThousandths) {
+  config_->m_bLogoEditing = 1;
+  config_->m_nExportSize = 3;  // 320 x 240: a 64 x 48 logo is a fifth of the frame
+  config_->m_LogoClip.m_strPath = Picture("logo.png", 64, 48, kLogoColour);
+  config_->m_LogoClip.SetPositionRect(ClipRect{5000, 5000, 10000, 10000});
+  config_->m_LogoClip.m_nOpacity = static_cast<std::int32_t>(0x00070000u);
+  config_->m_nOptionChanged = 0;
+  RunOptions([&](COptionMainDlg& d) {
+    Click(*d.Tabs().TabButton(1));
+    COptionSubLogo& logo = *d.LogoPage();
+    CZRImgPosiCtrl& picker = logo.m_picker;
+    RECT place;
+    picker.GetWindowRect(&place);
+    logo.ScreenToClient(&place);
+    EXPECT_EQ(place, COptionSubLogo::kPickerRect);
+    EXPECT_EQ(picker.GetDlgCtrlID(), 553);
+    EXPECT_TRUE(picker.IsWindowEnabled());
+    ASSERT_TRUE(picker.LogoShown());
+    EXPECT_EQ(picker.LogoRect(), (RECT{140, 105, 280, 210}));
+    EXPECT_EQ(PickerPixel(picker, 200, 160), kLogoColour);
+    const COLORREF frame = PickerPixel(picker, 70, 160);
+    EXPECT_NE(frame, kLogoColour);
+    EXPECT_NE(frame, RGB(0, 0, 0)) << "the frame picture fills the picker";
+
+    // The slider's notices: another control's changes nothing; 100 hides
+    // the logo (its tracker stays), 40 mixes it with the frame.
+    logo.SendMessage(WM_SLIDER_POS_CHANGING, 999, 100);
+    EXPECT_EQ(PickerPixel(picker, 200, 160), kLogoColour);
+    logo.SendMessage(WM_SLIDER_POS_CHANGING, COptionSubLogo::kOpacity, 100);
+    EXPECT_EQ(PickerPixel(picker, 200, 160), PickerPixel(picker, 70, 160));
+    EXPECT_TRUE(picker.LogoShown());
+    logo.SendMessage(WM_SLIDER_POS_CHANGING, COptionSubLogo::kOpacity, 40);
+    const COLORREF mixed = PickerPixel(picker, 200, 160);
+    EXPECT_NE(mixed, kLogoColour);
+    EXPECT_NE(mixed, PickerPixel(picker, 70, 160));
+
+    // Natural size: the logo's pixels at the export size, top-left.
+    Click(logo.m_naturalSize);
+    EXPECT_EQ(picker.LogoRect(), (RECT{0, 0, 56, 42}));
+    // Dragged by its inside to the middle of the frame.
+    ASSERT_TRUE(PressAndTrack(&picker, 28, 21, [&] {
+      MoveToWindow(&picker, 100, 80);
+      MoveToWindow(&picker, 168, 126);
+      MouseUp();
+    }));
+    EXPECT_EQ(picker.LogoRect(), (RECT{140, 105, 196, 147}));
+    Click(d.m_save);
+  });
+  EXPECT_EQ(config_->m_LogoClip.GetPositionRect(), (ClipRect{5000, 5000, 7000, 7000}));
+  EXPECT_EQ(static_cast<std::uint32_t>(config_->m_LogoClip.m_nOpacity), 0x00070000u | 40);
+  EXPECT_EQ(config_->m_nOptionChanged, OPTION_CHANGED_LOGO);
+  // Reopened, the picker shows the saved place.
+  RunOptions([&](COptionMainDlg& d) {
+    EXPECT_EQ(d.LogoPage()->m_picker.LogoRect(), (RECT{140, 105, 196, 147}));
+    EXPECT_EQ(d.LogoPage()->m_opacity.GetPos(), 40);
+    d.EndDialog(IDCANCEL);
+  });
+}
+
+// A place the picker's whole pixels cannot show exactly survives a save
+// untouched; another picture keeps the place, an unreadable one shows no
+// logo; stored values beyond the slider's range or the frame are taken
+// without harm.
+TEST_F(OptionsTest, TheLogoKeepsItsPlaceUnlessTheUserMovesIt) {
+  config_->m_bLogoEditing = 1;
+  const std::string first = Picture("first.png", 64, 48, kLogoColour);
+  const std::string second = Picture("second.png", 32, 32, RGB(20, 200, 60));
+  const std::string broken = (folder_ / "broken.png").string();
+  std::ofstream(broken) << "not a picture";
+  struct Case {
+    const char* what;
+    ClipRect rect;
+    std::uint32_t opacity;
+    int slider;
+  } cases[] = {
+      {"the default place", {1050, 7400, 8950, 8700}, 30, 30},
+      {"beyond the frame, opacity word out of range", {-2000000000, 9999, 2000000000, 2000000000}, 0x0003FFFFu, 100},
+  };
+  for (const Case& c : cases) {
+    config_->m_LogoClip.m_strPath = first;
+    config_->m_LogoClip.SetPositionRect(c.rect);
+    config_->m_LogoClip.m_nOpacity = static_cast<std::int32_t>(c.opacity);
+    config_->m_nOptionChanged = 0;
+    RunOptions([&](COptionMainDlg& d) {
+      Click(*d.Tabs().TabButton(1));
+      EXPECT_EQ(d.LogoPage()->m_opacity.GetPos(), c.slider) << c.what;
+      EXPECT_EQ(d.LogoPage()->PreviewOpacity(), c.slider) << c.what;
+      Click(d.m_save);
+    });
+    EXPECT_EQ(config_->m_LogoClip.GetPositionRect(), c.rect) << c.what;
+    EXPECT_EQ(config_->m_LogoClip.m_strPath, first) << c.what;
+    EXPECT_EQ(config_->m_nOptionChanged & OPTION_CHANGED_LOGO, c.slider == 100 ? OPTION_CHANGED_LOGO : 0) << c.what;
+  }
+
+  config_->m_LogoClip.SetPositionRect(ClipRect{1050, 7400, 8950, 8700});
+  config_->m_LogoClip.m_nOpacity = 0;
+  chooser_.file_answers.push_back(vs::FileDialogResult{true, {second}, 1});
+  chooser_.file_answers.push_back(vs::FileDialogResult{true, {broken}, 1});
+  RunOptions([&](COptionMainDlg& d) {
+    Click(*d.Tabs().TabButton(1));
+    COptionSubLogo& logo = *d.LogoPage();
+    const RECT place = logo.m_picker.LogoRect();
+    Click(logo.m_open);
+    EXPECT_TRUE(logo.m_picker.LogoShown());
+    EXPECT_EQ(logo.m_picker.LogoRect(), place) << "another picture takes the logo's place";
+    EXPECT_EQ(PickerPixel(logo.m_picker, place.left + 5, place.top + 5), RGB(20, 200, 60));
+    Click(logo.m_open);
+    EXPECT_FALSE(logo.m_picker.LogoShown()) << "an unreadable picture shows no logo";
+    EXPECT_EQ(logo.m_picker.LogoRect(), place);
+    // Delete, then a picture again: with no place left it takes its natural size.
+    Click(logo.m_delete);
+    EXPECT_FALSE(logo.m_picker.LogoShown());
+    EXPECT_EQ(logo.m_picker.LogoRect(), RECT{});
+    Click(logo.m_defaultLogo);  // the default logo of this folder is no picture
+    EXPECT_EQ(logo.CurrentPath(), folder_.string() + "/sample/baselogo.png");
+    d.EndDialog(IDCANCEL);
+  });
+  chooser_.file_answers.push_back(vs::FileDialogResult{true, {second}, 1});
+  RunOptions([&](COptionMainDlg& d) {
+    Click(*d.Tabs().TabButton(1));
+    COptionSubLogo& logo = *d.LogoPage();
+    Click(logo.m_delete);
+    Click(logo.m_open);
+    EXPECT_EQ(logo.m_picker.LogoRect(), (RECT{0, 0, 280 * 32 / 400, 210 * 32 / 300})) << "export size 4: 400 x 300";
+    Click(d.m_save);
+  });
+  EXPECT_EQ(config_->m_LogoClip.m_strPath, second);
+  EXPECT_EQ(config_->m_LogoClip.GetPositionRect(), (ClipRect{0, 0, 10000 * 22 / 280, 10000 * 22 / 210}));
 }
 
 // What the main window hears back from a save.
