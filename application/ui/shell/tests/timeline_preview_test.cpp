@@ -3,6 +3,8 @@
 // menu reaches the preview, which shows the whole project again and stands
 // where the edit happened, and the preview's play position scrolls the
 // timeline along.
+#include <gmock/gmock.h>
+
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -211,7 +213,9 @@ TEST_F(TimelinePreview, TheRulerAndTheCursorHandleSeekThePreview) {
   // A click on the ruler: the preview goes there.
   Drag({{25, kRulerY}});
   EXPECT_EQ(Preview().Position(), 2500);
-  EXPECT_EQ(Preview().Commands().Pending(), PLAYER_SEEK);
+  // The worker runs on its own thread and may already have taken the command.
+  EXPECT_THAT(Preview().Commands().Pending(), testing::AnyOf(PLAYER_SEEK, PLAYER_NONE));
+  EXPECT_EQ(Preview().Commands().SeekTarget(), 2500);
   ASSERT_TRUE(WorkerTookTheCommand());
   EXPECT_EQ(Preview().Engine().GetPosition(), 2500);
   // The cursor's handle dragged: the preview follows paused while the
@@ -221,7 +225,8 @@ TEST_F(TimelinePreview, TheRulerAndTheCursorHandleSeekThePreview) {
   vs::testing::MoveToWindow(&Timeline(), 30, kRulerY);
   PumpUntilIdle();
   EXPECT_EQ(Preview().Position(), 3000);
-  EXPECT_EQ(Preview().Commands().Pending(), PLAYER_SEEK_PAUSED);
+  EXPECT_THAT(Preview().Commands().Pending(), testing::AnyOf(PLAYER_SEEK_PAUSED, PLAYER_NONE));
+  EXPECT_EQ(Preview().Commands().SeekTarget(), 3000);
   vs::testing::MoveToWindow(&Timeline(), 32, kRulerY);
   vs::testing::MouseUp();
   PumpUntilIdle();
