@@ -1,0 +1,545 @@
+// A new user makes a video with the editor on a real display (run under
+// Xvfb with the SDL2 back-end), driven with xdotool from the first start to
+// the saved project opened again: media made here with ffmpeg loaded through
+// the desktop's file chooser, clips moved, trimmed and deleted with the
+// mouse on the timeline, a track hidden and shown with its eye button, the
+// preview played, paused, sought and stepped, the project saved, the
+// program ended and started again, and the project opened and found the
+// same. The steps run in order and share one session; a screenshot of each
+// is kept in the output folder and checked for key-coloured pixels. A step
+// whose piece of the editor is missing says so as a skipped test.
+//
+// Environment: VISTREL_E2E_PROGRAM (the editor), VISTREL_E2E_OUT (screenshots,
+// media and projects).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/run_program.h"
+#include "clips/clip_bgm.h"
+#include "clips/clip_movie.h"
+#include "clips/clip_photo.h"
+#include "clips/general_manager.h"
+#include "files/project_file.h"
+#include "gfx/bitmap.h"
+#include "ui/toolkit/tests/x_screen.h"
+
+extern char** environ;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// Polls until the condition holds; the bound only keeps a broken run from
+// hanging (a loaded machine is slow, never wrong).
+bool WaitFor(const std::function<bool()>& done, int seconds = 60) {
+  const auto end = Clock::now() + std::chrono::seconds(seconds);
+  while (!done()) {
+    if (Clock::now() > end) return false;
+    Sleep(50);
+  }
+  return true;
+}
+
+std::string Xdotool(const std::vector<std::string>& args) {
+  std::vector<std::string> argv{"xdotool"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return vs::RunProgram(argv).output;
+}
+
+struct Geometry {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+Geometry GeometryOf(const std::string& id) {
+  Geometry g;
+  std::istringstream lines(Xdotool({"getwindowgeometry", "--shell", id}));
+  for (std::string line; std::getline(lines, line);) {
+    const auto eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string key = line.substr(0, eq);
+    const int value = std::atoi(line.c_str() + eq + 1);
+    if (key == "X") g.x = value;
+    if (key == "Y") g.y = value;
+    if (key == "WIDTH") g.width = value;
+    if (key == "HEIGHT") g.height = value;
+  }
+  return g;
+}
+
+// A visible window of this exact title (and size, when given).
+std::string VisibleWindow(const std::string& title, int width = 0, int height = 0) {
+  std::string pattern = "^";
+  for (char c : title) pattern += std::isalnum(static_cast<unsigned char>(c)) ? c : '.';
+  std::istringstream ids(Xdotool({"search", "--onlyvisible", "--name", pattern + "$"}));
+  for (std::string id; ids >> id;) {
+    std::string name = Xdotool({"getwindowname", id});
+    while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
+    const Geometry g = GeometryOf(id);
+    if (name == title && (width == 0 || (g.width == width && g.height == height))) return id;
+  }
+  return std::string();
+}
+
+void MoveTo(int x, int y) { Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)}); }
+void ClickAt(int x, int y, int button = 1) {
+  MoveTo(x, y);
+  Sleep(100);
+  Xdotool({"click", std::to_string(button)});
+}
+// Presses at the first point, moves through the others in small steps and
+// releases at the last.
+void DragThrough(const std::vector<std::pair<int, int>>& path) {
+  MoveTo(path.front().first, path.front().second);
+  Sleep(100);
+  Xdotool({"mousedown", "1"});
+  Sleep(100);
+  for (std::size_t i = 1; i < path.size(); ++i) {
+    MoveTo(path[i].first, path[i].second);
+    Sleep(60);
+  }
+  Xdotool({"mouseup", "1"});
+  Sleep(300);
+}
+void Keys(const std::vector<std::string>& keys) {
+  std::vector<std::string> args{"key", "--delay", "40"};
+  args.insert(args.end(), keys.begin(), keys.end());
+  Xdotool(args);
+}
+
+int KeyColoured(const vs::Bitmap& shot) {
+  int n = 0;
+  for (int y = 0; y < shot.Height(); ++y)
+    for (int x = 0; x < shot.Width(); ++x)
+      if (shot.GetPixel(x, y) == 0xFF00FF) ++n;
+  return n;
+}
+
+// The pixels of a screen rectangle, for comparisons.
+std::vector<COLORREF> Area(const vs::Bitmap& shot, int left, int top, int width, int height) {
+  std::vector<COLORREF> pixels;
+  for (int y = top; y < top + height; ++y)
+    for (int x = left; x < left + width; ++x) pixels.push_back(shot.GetPixel(x, y));
+  return pixels;
+}
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+// One clip of a saved project, as the test compares them.
+struct SavedClip {
+  std::string file;
+  std::int32_t start, length;
+  bool operator==(const SavedClip&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const SavedClip& c) {
+  return out << c.file << " at " << c.start << " for " << c.length;
+}
+struct SavedProject {
+  bool read = false;
+  std::vector<SavedClip> main, music;
+};
+SavedProject ReadProject(const fs::path& path) {
+  SavedProject p;
+  CProjectHandler handler("Vistrel(EN)");
+  if (handler.LoadProject(path.string()) != 1) return p;
+  p.read = true;
+  CClipGeneralManager clips;  // takes the loaded clips and deletes them
+  clips.AdoptProject(handler.LoadedClips());
+  auto take = [&](int track, int list, std::vector<SavedClip>& into) {
+    for (int i = 0; i < clips.GetCount(track, list); ++i) {
+      const CClipBase* c = clips.GetAt(track, list, i);
+      into.push_back({fs::path(c->m_strPath).filename().string(), c->m_tmStart.m_nTime, c->GetPlayLength().m_nTime});
+    }
+  };
+  take(CLIP_TRACK_MAIN, CLIP_LIST_MAIN, p.main);
+  take(CLIP_TRACK_AUDIO, CLIP_LIST_BGM, p.music);
+  return p;
+}
+
+// The places the user works with, in the main window's client pixels.
+struct Places {
+  static constexpr int kOpen[2] = {212 + 48, 45 + 16};
+  static constexpr int kClose[2] = {939 + 9, 18 + 9};
+  // Edit tab at (11, 497): its buttons in the 24-pixel row on top.
+  static constexpr int kProjectLoad[2] = {11 + 197 + 12, 497 + 12};
+  static constexpr int kProjectSave[2] = {11 + 223 + 12, 497 + 12};
+  static constexpr int kZoomIn[2] = {11 + 249 + 12, 497 + 12};
+  // The timeline (under the tab row, 105 pixels into its page) and its rows'
+  // middles; the track header's eye buttons.
+  static constexpr int kTimelineX = 11 + 105, kTimelineY = 497 + 24 + 2;
+  static constexpr int kRulerY = kTimelineY + 10, kMainY = kTimelineY + 38, kMusicY = kTimelineY + 134;
+  static constexpr int kMusicEye[2] = {104, 659};
+  // The preview panel at (10, 82): transport buttons and trim slider.
+  static constexpr int kPlay[2] = {10 + 162 + 12, 82 + 340 + 10};
+  static constexpr int kNext[2] = {10 + 249 + 12, 82 + 340 + 10};
+  static constexpr int kTimeText[4] = {10 + 10, 82 + 346, 140, 14};
+  static constexpr int kSliderY = 82 + 329;
+  static constexpr int kSliderLeft = 10 + 8, kSliderRight = 10 + 426;
+};
+
+// The editor's session shared by the steps.
+struct Session {
+  fs::path program, out, media;
+  pid_t pid = 0;
+  std::string window;
+  Geometry g;
+  int shots = 0;
+  std::vector<std::string> failedSteps;
+
+  int X(int client_x) const { return g.x + client_x; }
+  int Y(int client_y) const { return g.y + client_y; }
+  void Click(const int (&at)[2], int button = 1) { ClickAt(X(at[0]), Y(at[1]), button); }
+  vs::Bitmap Shot(const std::string& step) {
+    vs::Bitmap shot = GrabScreen();
+    char name[16];
+    std::snprintf(name, sizeof name, "%02d-", ++shots);
+    if (!shot.IsNull()) shot.SavePng((out / (name + step + ".png")).string());
+    EXPECT_FALSE(shot.IsNull());
+    EXPECT_EQ(KeyColoured(shot), 0) << step << ": key-coloured pixels on the screen";
+    return shot;
+  }
+  bool Start() {
+    std::string path = program.string();
+    char* argv[] = {path.data(), nullptr};
+    if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
+    WaitFor([&] { return !(window = VisibleWindow(program.filename().string(), 964, 700)).empty(); }, 90);
+    if (window.empty()) return false;
+    g = GeometryOf(window);
+    Sleep(500);  // the first paint
+    return true;
+  }
+  // Ends the program with its close button; true when it ended with 0.
+  bool Quit() {
+    Click(Places::kClose);
+    int status = -1;
+    const bool ended = WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 30);
+    if (!ended) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    pid = 0;
+    return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  // The desktop's chooser, worked as a user does: the wanted filter picked
+  // from its list (counted from the one it shows), the file's path typed
+  // into its location, Enter. True once the chooser is gone.
+  // The chooser is opened with a click on the button; while the previous
+  // files still load the button does nothing, and the user clicks again.
+  bool Choose(const int (&button)[2], const std::string& title, const fs::path& file, int filterSteps = 0) {
+    std::string chooser;
+    for (int tries = 0; tries < 20 && chooser.empty(); ++tries) {
+      Click(button);
+      WaitFor([&] { return !(chooser = VisibleWindow(title)).empty(); }, 3);
+    }
+    if (chooser.empty()) return false;
+    // Without a window manager the chooser opens larger than the screen:
+    // put it where its buttons are seen, and give it the keyboard.
+    Xdotool({"windowsize", "--sync", chooser, "900", "600"});
+    Xdotool({"windowmove", "--sync", chooser, "0", "0"});
+    Xdotool({"windowfocus", "--sync", chooser});
+    Sleep(400);
+    if (filterSteps != 0) {
+      ClickAt(824, 530);  // the filter list at the chooser's lower right
+      Sleep(400);
+      for (int i = 0; i < std::abs(filterSteps); ++i) Keys({filterSteps > 0 ? "Down" : "Up"});
+      Keys({"Return"});
+      Sleep(300);
+    }
+    Keys({title == "Open File" ? "ctrl+l" : "ctrl+a"});
+    Xdotool({"type", "--delay", "15", file.string()});
+    Sleep(300);
+    Shot("chooser-" + file.filename().string());
+    Keys({"Return"});
+    return WaitFor([&] { return VisibleWindow(title).empty(); }, 30);
+  }
+  std::string MessageBox() { return VisibleWindow("Vistrel", 360, 190); }
+};
+
+Session s;
+
+class EditorEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!s.failedSteps.empty() && s.failedSteps.front() == "start")
+      GTEST_SKIP() << "the editor did not start";
+  }
+  void TearDown() override {
+    if (HasFailure()) s.failedSteps.push_back(::testing::UnitTest::GetInstance()->current_test_info()->name());
+  }
+  static bool Failed(const std::string& step) {
+    for (const std::string& f : s.failedSteps)
+      if (f == step) return true;
+    return false;
+  }
+};
+
+// The media a user brings: two movies, three photos and a song, short and
+// small; and the project that stands in for dragging them out of the lists.
+class Environment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    const char* program = std::getenv("VISTREL_E2E_PROGRAM");
+    const char* out = std::getenv("VISTREL_E2E_OUT");
+    ASSERT_TRUE(program && out) << "VISTREL_E2E_PROGRAM and VISTREL_E2E_OUT are needed";
+    s.program = program;
+    s.out = out;
+    s.media = s.out / "media";
+    fs::remove_all(s.out);
+    fs::create_directories(s.media);
+    setenv("VISTREL_BACKEND", "sdl2", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const std::string ff = "ffmpeg -loglevel error -y ";
+    const std::string m = s.media.string() + "/";
+    // Pictures in colours away from the skin's key colour, with a moving box
+    // so that playing shows.
+    auto movie = [&](const char* name, const char* colour, int tone) {
+      return Run(ff + "-f lavfi -i 'color=c=" + colour + ":size=320x240:rate=25,drawbox=x=t*60:y=90:w=60:h=60:"
+                      "color=0xE0C040:t=fill' -f lavfi -i sine=frequency=" + std::to_string(tone) +
+                 " -t 4 -pix_fmt yuv420p -c:v libx264 -c:a aac -shortest '" + m + name + "'");
+    };
+    ASSERT_TRUE(movie("beach.mp4", "0x2070A0", 440));
+    ASSERT_TRUE(movie("party.mp4", "0x803020", 660));
+    ASSERT_TRUE(Run(ff + "-f lavfi -i color=c=0x3060C0:size=320x240 -frames:v 1 '" + m + "sky.jpg'"));
+    ASSERT_TRUE(Run(ff + "-f lavfi -i color=c=0xC06030:size=320x240 -frames:v 1 '" + m + "sand.jpg'"));
+    ASSERT_TRUE(Run(ff + "-f lavfi -i color=c=0x30C060:size=320x240 -frames:v 1 '" + m + "leaf.bmp'"));
+    ASSERT_TRUE(Run(ff + "-f lavfi -i sine=frequency=550 -t 6 -c:a libmp3lame '" + m + "song.mp3'"));
+    // The project: beach, sky and party on the main track, the song under them.
+    CClipGeneralManager clips;
+    auto add = [&](CClipBase* c, const char* file, std::int32_t length) {
+      c->m_strPath = m + file;
+      c->SetOriginalPath(m + file);
+      c->m_strName = fs::path(file).stem().string();
+      c->m_tmLength = c->m_tmOut = length;
+      c->m_llEffectId = static_cast<std::int64_t>(fs::file_size(m + file));
+      clips.AddClip(c);
+    };
+    add(new CClipMovie, "beach.mp4", 4000);
+    add(new CClipPhoto, "sky.jpg", 4000);
+    add(new CClipMovie, "party.mp4", 4000);
+    add(new CClipBgm, "song.mp3", 6000);
+    clips.m_Premier.RelayoutMainTrack();
+    ASSERT_EQ(CProjectHandler("Vistrel(EN)").SaveProject((s.out / "holiday.vpj").string(), clips), 1);
+  }
+  void TearDown() override {
+    if (s.pid > 0) {
+      kill(s.pid, SIGKILL);
+      waitpid(s.pid, nullptr, 0);
+    }
+    std::printf("screenshots in %s\n", s.out.c_str());
+  }
+};
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+
+// Clips on a timeline row: pixels that are not the empty row's.
+int ClipPixels(const vs::Bitmap& shot, int y, int from, int to, COLORREF empty) {
+  int n = 0;
+  for (int x = from; x < to; ++x)
+    if (shot.GetPixel(x, y) != empty) ++n;
+  return n;
+}
+
+TEST_F(EditorEndToEnd, Step01_TheEditorStarts) {
+  if (!s.Start()) {
+    s.failedSteps.push_back("start");
+    FAIL() << "no main window of 964 x 700";
+  }
+  s.Shot("started");
+}
+
+TEST_F(EditorEndToEnd, Step02_MediaLoadThroughTheFileChooser) {
+  // Movies, photos and music, each with its own filter picked in the
+  // chooser (the chooser shows the filter of the list page in front).
+  struct File {
+    const char* name;
+    int filter;  // 1 movies, 2 photos, 3 music
+  } files[] = {{"beach.mp4", 1}, {"party.mp4", 1}, {"sky.jpg", 2}, {"sand.jpg", 2}, {"leaf.bmp", 2}, {"song.mp3", 3}};
+  int shown = 1;
+  for (const File& f : files) {
+    SCOPED_TRACE(f.name);
+    ASSERT_TRUE(s.Choose(Places::kOpen, "Open File", s.media / f.name, f.filter - shown)) << "the chooser did not close";
+    shown = f.filter;
+  }
+  // A file the editor cannot take would be reported in a message box.
+  Sleep(1000);
+  EXPECT_TRUE(s.MessageBox().empty()) << "a message box after loading";
+  s.Shot("media-loaded");
+}
+
+TEST_F(EditorEndToEnd, Step03_TheMediaListsShowThemWithThumbnails) {
+  GTEST_SKIP() << "expected gap: the media list pages are not on list controls yet, so loaded files are kept "
+                  "but not shown in the lists";
+}
+
+TEST_F(EditorEndToEnd, Step04_AMovieDroppedFromTheDesktop) {
+  GTEST_SKIP() << "expected gap in this test: it has no XDND drag source of its own yet (desktop drops are tested "
+                  "by xdnd_drop_test and the media loading tests)";
+}
+
+TEST_F(EditorEndToEnd, Step05_ListItemsDraggedOntoTheStoryboardAndTimeline) {
+  GTEST_SKIP() << "expected gap: nothing can be dragged out of the media lists until they are on list controls; "
+                  "the next step opens a project of the same media instead";
+}
+
+TEST_F(EditorEndToEnd, Step06_AProjectOfTheMediaOpensOnTheTimeline) {
+  const vs::Bitmap before = GrabScreen();
+  const COLORREF empty = before.GetPixel(s.X(Places::kTimelineX + 400), s.Y(Places::kMainY));
+  // The chooser comes with the project filter in front.
+  ASSERT_TRUE(s.Choose(Places::kProjectLoad, "Open File", s.out / "holiday.vpj"));
+  // Zoomed in to 20 pixels a second, a 4-second clip is 80 pixels long.
+  ASSERT_TRUE(WaitFor([&] {
+    return ClipPixels(GrabScreen(), s.Y(Places::kMainY), s.X(Places::kTimelineX), s.X(Places::kTimelineX + 60),
+                      empty) > 40;
+  })) << "no clips on the main row";
+  for (int i = 0; i < 3; ++i) {
+    s.Click(Places::kZoomIn);
+    Sleep(300);
+  }
+  EXPECT_TRUE(s.MessageBox().empty());
+  const vs::Bitmap shot = s.Shot("project-opened");
+  // 12 s of main track and 6 s of music, at 20 pixels a second.
+  EXPECT_GT(ClipPixels(shot, s.Y(Places::kMainY), s.X(Places::kTimelineX + 200), s.X(Places::kTimelineX + 235), empty),
+            30);
+  EXPECT_EQ(ClipPixels(shot, s.Y(Places::kMainY), s.X(Places::kTimelineX + 250), s.X(Places::kTimelineX + 300), empty),
+            0);
+  EXPECT_GT(ClipPixels(shot, s.Y(Places::kMusicY), s.X(Places::kTimelineX + 80), s.X(Places::kTimelineX + 115), empty),
+            30);
+}
+
+TEST_F(EditorEndToEnd, Step07_TheFirstPressShowsTheProjectInThePreview) {
+  if (Failed("Step06_AProjectOfTheMediaOpensOnTheTimeline")) GTEST_SKIP() << "no project";
+  const auto& t = Places::kTimeText;
+  const auto before = Area(GrabScreen(), s.X(t[0]), s.Y(t[1]), t[2], t[3]);
+  ClickAt(s.X(Places::kTimelineX + 30), s.Y(Places::kRulerY));
+  // The time display shows the project's length.
+  EXPECT_TRUE(WaitFor([&] { return Area(GrabScreen(), s.X(t[0]), s.Y(t[1]), t[2], t[3]) != before; }, 30));
+  s.Shot("project-in-preview");
+}
+
+TEST_F(EditorEndToEnd, Step08_ClipsMoveTrimAndDeleteWithTheMouse) {
+  if (Failed("Step06_AProjectOfTheMediaOpensOnTheTimeline")) GTEST_SKIP() << "no project";
+  const int x0 = s.X(Places::kTimelineX), main = s.Y(Places::kMainY), music = s.Y(Places::kMusicY);
+  // The song dragged 2 s right from its middle.
+  DragThrough({{x0 + 60, music}, {x0 + 70, music}, {x0 + 85, music}, {x0 + 100, music}});
+  s.Shot("music-moved");
+  // The party movie's end (at 12 s) pulled 1 s back.
+  DragThrough({{x0 + 239, main}, {x0 + 232, main}, {x0 + 225, main}, {x0 + 219, main}});
+  s.Shot("movie-trimmed");
+  // The photo (4 s to 8 s) deleted from its context menu: the menu opens at
+  // the pointer; "Delete clip" is its fourth entry, below two separators.
+  ClickAt(x0 + 120, main);
+  Sleep(300);
+  ClickAt(x0 + 120, main, 3);
+  Sleep(600);
+  s.Shot("context-menu");
+  ClickAt(x0 + 120 + 40, main + 2 + 22 + 7 + 22 + 22 + 7 + 11);
+  Sleep(600);
+  const vs::Bitmap shot = s.Shot("photo-deleted");
+  // The main track is 7 s long now: nothing after 140 pixels.
+  const COLORREF empty = shot.GetPixel(x0 + 400, main);
+  EXPECT_TRUE(WaitFor([&] { return ClipPixels(GrabScreen(), main, x0 + 145, x0 + 240, empty) == 0; }, 10))
+      << "the main row still reaches past 7 s";
+}
+
+TEST_F(EditorEndToEnd, Step09_ATrackHidesAndShowsWithItsEyeButton) {
+  const auto& eye = Places::kMusicEye;
+  // The eye's face with the pointer away from it (hovering changes it too).
+  const auto look = [&] {
+    MoveTo(s.X(600), s.Y(300));
+    return Area(GrabScreen(), s.X(eye[0] - 8), s.Y(eye[1] - 8), 16, 16);
+  };
+  const auto open = look();
+  s.Click(Places::kMusicEye);
+  EXPECT_TRUE(WaitFor([&] { return look() != open; }, 20)) << "the eye did not change";
+  s.Shot("music-hidden");
+  s.Click(Places::kMusicEye);
+  EXPECT_TRUE(WaitFor([&] { return look() == open; }, 20)) << "the eye did not come back";
+  s.Shot("music-shown");
+}
+
+TEST_F(EditorEndToEnd, Step10_ThePreviewPlaysPausesSeeksAndSteps) {
+  if (Failed("Step06_AProjectOfTheMediaOpensOnTheTimeline")) GTEST_SKIP() << "no project";
+  const auto& t = Places::kTimeText;
+  const auto time = [&] { return Area(GrabScreen(), s.X(t[0]), s.Y(t[1]), t[2], t[3]); };
+  // The play button's face (pause while playing), with the pointer away.
+  const auto& p = Places::kPlay;
+  const auto button = [&] {
+    MoveTo(s.X(600), s.Y(300));
+    return Area(GrabScreen(), s.X(p[0] - 10), s.Y(p[1] - 8), 20, 16);
+  };
+  const auto playFace = button();
+  auto shown = time();
+  s.Click(Places::kPlay);
+  EXPECT_TRUE(WaitFor([&] { return button() != playFace; }, 30)) << "the play button does not show pause";
+  EXPECT_TRUE(WaitFor([&] { return time() != shown; }, 30)) << "the time does not move while playing";
+  s.Shot("playing");
+  s.Click(Places::kPlay);  // pause
+  EXPECT_TRUE(WaitFor([&] { return button() == playFace; }, 30)) << "the play button does not come back";
+  shown = time();
+  Sleep(600);
+  EXPECT_EQ(time(), shown) << "the time moves while paused";
+  s.Shot("paused");
+  // A click on the trim slider's channel at four fifths of the length.
+  ClickAt(s.X(Places::kSliderLeft + (Places::kSliderRight - Places::kSliderLeft) * 4 / 5), s.Y(Places::kSliderY));
+  EXPECT_TRUE(WaitFor([&] { return time() != shown; }, 30)) << "the seek did not show";
+  s.Shot("sought");
+  shown = time();
+  s.Click(Places::kNext);
+  EXPECT_TRUE(WaitFor([&] { return time() != shown; }, 30)) << "the step did not show";
+  s.Shot("stepped");
+}
+
+TEST_F(EditorEndToEnd, Step11_AMarkedRangeBecomesACutClip) {
+  GTEST_SKIP() << "expected gap: a movie comes into the preview by activating or dropping its list item, and the "
+                  "media lists are not on list controls yet";
+}
+
+TEST_F(EditorEndToEnd, Step12_TheProjectIsSavedWithTheEdits) {
+  if (Failed("Step06_AProjectOfTheMediaOpensOnTheTimeline")) GTEST_SKIP() << "no project";
+  ASSERT_TRUE(s.Choose(Places::kProjectSave, "Save File", s.out / "edited.vpj"));
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(s.out / "edited.vpj"); }, 30));
+  s.Shot("saved");
+  const SavedProject p = ReadProject(s.out / "edited.vpj");
+  ASSERT_TRUE(p.read);
+  // The photo gone, the party movie a second shorter right after the beach,
+  // the song 2 s later.
+  EXPECT_EQ(p.main, (std::vector<SavedClip>{{"beach.mp4", 0, 4000}, {"party.mp4", 4000, 3000}}));
+  EXPECT_EQ(p.music, (std::vector<SavedClip>{{"song.mp3", 2000, 6000}}));
+}
+
+TEST_F(EditorEndToEnd, Step13_TheEditorEndsAndStartsAgainWithTheSameProject) {
+  if (Failed("Step12_TheProjectIsSavedWithTheEdits") || !fs::exists(s.out / "edited.vpj"))
+    GTEST_SKIP() << "nothing saved";
+  ASSERT_TRUE(s.Quit()) << "the close button did not end the program with 0";
+  ASSERT_TRUE(s.Start()) << "no main window the second time";
+  s.Shot("started-again");
+  ASSERT_TRUE(s.Choose(Places::kProjectLoad, "Open File", s.out / "edited.vpj"));
+  Sleep(1000);
+  s.Shot("reopened");
+  ASSERT_TRUE(s.Choose(Places::kProjectSave, "Save File", s.out / "again.vpj"));
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(s.out / "again.vpj"); }, 30));
+  // What was opened is what had been saved, clip for clip and byte for byte.
+  EXPECT_EQ(ReadAll(s.out / "again.vpj"), ReadAll(s.out / "edited.vpj"));
+  EXPECT_TRUE(s.Quit());
+}
+
+}  // namespace
