@@ -2,8 +2,8 @@
 // would (XDND), for driving the editor under Xvfb:
 //   xdnd_drop_client X Y FILE...
 // Exit status 0 once the target said the drop is finished; 1 when nothing
-// under the point takes drops, the target refused or did not finish within
-// ten seconds; 2 for wrong arguments or no display.
+// under the point takes drops, the target refused or did not finish, within
+// ten seconds in all; 2 for wrong arguments or no display.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,13 +24,16 @@ int main(int argc, char** argv) {
   const int x = std::atoi(argv[1]), y = std::atoi(argv[2]);
   std::string list;
   for (int i = 3; i < argc; ++i) list += FileUri(argv[i]) + "\r\n";
-  const Window target = AwareWindowAt(d, x, y);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  // A window just shown may not be mapped yet: look again until the deadline.
+  Window target = 0;
+  while (!(target = AwareWindowAt(d, x, y)) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   if (!target) {
     std::fprintf(stderr, "no window takes drops at %d, %d\n", x, y);
     return 1;
   }
   XdndSource source(d);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   auto wait_for = [&](const bool& flag) {
     while (!flag && std::chrono::steady_clock::now() < deadline) {
       source.Handle(list);

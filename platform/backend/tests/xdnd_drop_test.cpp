@@ -127,7 +127,7 @@ TEST(SdlBackendDrops, TheDropClientDropsOnTheWindowUnderThePoint) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   // The client waits for the finish, which the back-end sent with the drop.
-  const auto finish = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto finish = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (status == -1 && std::chrono::steady_clock::now() < finish) {
     while (backend->PollInput(&in)) {}
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
