@@ -110,12 +110,25 @@ TEST(SdlBackendDrops, TheDropClientDropsOnTheWindowUnderThePoint) {
   backend->Show(id, true);
   backend->Present(id, vs::Bitmap::Create(200, 100), vs::Region::FromRect(RECT{0, 0, 200, 100}));
   vs::RawInput in;
-  // Let the window be mapped before the client looks for it.
-  const auto mapped = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  // The client is started once our window is the one taking drops under
+  // the point (it is mapped late on a loaded machine).
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  Window mine = 0, under = 0;
+  const auto mapped = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (std::chrono::steady_clock::now() < mapped) {
     while (backend->PollInput(&in)) {}
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!mine) mine = FindByName(display, DefaultRootWindow(display), spec.title);
+    under = AwareWindowAt(display, 120, 100);
+    if (mine && under == mine) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+  char* name = nullptr;
+  if (under) XFetchName(display, under, &name);
+  const std::string seen = name ? name : "no window taking drops";
+  if (name) XFree(name);
+  ASSERT_TRUE(mine && under == mine) << "under the point: " << seen;
+  XCloseDisplay(display);
   std::atomic<int> status{-1};
   std::thread client([&] {
     status = std::system(XDND_DROP_CLIENT " 120 100 '/tmp/with space/\xC3\xA9t\xC3\xA9.mp4' /tmp/b.avi");
