@@ -6,13 +6,16 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "backend/backend.h"
+#include "xdnd_source.h"
 
 namespace {
 
@@ -31,71 +34,6 @@ Window FindByName(Display* display, Window under, const std::string& name) {
   if (children) XFree(children);
   return found;
 }
-
-// The drag source: one unmapped window owning the XDND selection.
-class XdndSource {
- public:
-  explicit XdndSource(Display* display) : d_(display) {
-    window_ = XCreateSimpleWindow(d_, DefaultRootWindow(d_), 0, 0, 1, 1, 0, 0, 0);
-    for (const char* name : {"XdndAware", "XdndEnter", "XdndPosition", "XdndStatus", "XdndDrop", "XdndFinished",
-                             "XdndSelection", "XdndActionCopy", "text/uri-list"})
-      atoms_.push_back(XInternAtom(d_, name, False));
-    XSetSelectionOwner(d_, A(kSelection), window_, CurrentTime);
-  }
-  Atom A(int i) const { return atoms_[i]; }
-  enum { kAware, kEnter, kPosition, kStatus, kDrop, kFinished, kSelection, kCopy, kUriList };
-
-  void Send(Window target, int message, long l1, long l2, long l3, long l4) {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = target;
-    e.xclient.message_type = A(message);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(window_);
-    e.xclient.data.l[1] = l1;
-    e.xclient.data.l[2] = l2;
-    e.xclient.data.l[3] = l3;
-    e.xclient.data.l[4] = l4;
-    XSendEvent(d_, target, False, NoEventMask, &e);
-    XFlush(d_);
-  }
-  // Answers the selection request with the list; records the status and
-  // finish messages.
-  void Handle(const std::string& uri_list) {
-    while (XPending(d_)) {
-      XEvent e;
-      XNextEvent(d_, &e);
-      if (e.type == ClientMessage && e.xclient.message_type == A(kStatus)) accepted = (e.xclient.data.l[1] & 1) != 0;
-      if (e.type == ClientMessage && e.xclient.message_type == A(kFinished)) finished = true;
-      if (e.type == SelectionRequest) {
-        const XSelectionRequestEvent& r = e.xselectionrequest;
-        XEvent reply{};
-        reply.xselection.type = SelectionNotify;
-        reply.xselection.requestor = r.requestor;
-        reply.xselection.selection = r.selection;
-        reply.xselection.target = r.target;
-        reply.xselection.time = r.time;
-        reply.xselection.property = None;
-        if (r.target == A(kUriList)) {
-          XChangeProperty(d_, r.requestor, r.property, A(kUriList), 8, PropModeReplace,
-                          reinterpret_cast<const unsigned char*>(uri_list.data()), static_cast<int>(uri_list.size()));
-          reply.xselection.property = r.property;
-        }
-        XSendEvent(d_, r.requestor, False, NoEventMask, &reply);
-        XFlush(d_);
-        ++requests;
-      }
-    }
-  }
-  Window window() const { return window_; }
-  bool accepted = false, finished = false;
-  int requests = 0;
-
- private:
-  Display* d_;
-  Window window_;
-  std::vector<Atom> atoms_;
-};
 
 TEST(SdlBackendDrops, FilesDraggedFromAnotherClientArriveAsOneDropAtThePointer) {
   auto backend = vs::CreateSdl2Backend();
@@ -156,6 +94,63 @@ TEST(SdlBackendDrops, FilesDraggedFromAnotherClientArriveAsOneDropAtThePointer) 
   pump([&] { return source.finished; });
   EXPECT_TRUE(source.finished);
   XCloseDisplay(display);
+  backend->DestroyTopLevel(id);
+}
+
+// The test program that drops files from outside, as the editor's checks
+// under Xvfb use it: it finds the window under the point itself and writes
+// the paths as uris.
+TEST(SdlBackendDrops, TheDropClientDropsOnTheWindowUnderThePoint) {
+  auto backend = vs::CreateSdl2Backend();
+  ASSERT_NE(backend, nullptr) << "no display: run under xvfb-run";
+  vs::TopLevelSpec spec;
+  spec.screen_rect = RECT{50, 60, 250, 160};
+  spec.title = "drop client target";
+  const int id = backend->CreateTopLevel(spec);
+  backend->Show(id, true);
+  backend->Present(id, vs::Bitmap::Create(200, 100), vs::Region::FromRect(RECT{0, 0, 200, 100}));
+  vs::RawInput in;
+  // The client is started once our window is the one taking drops under
+  // the point (it is mapped late on a loaded machine).
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  Window mine = 0, under = 0;
+  const auto mapped = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < mapped) {
+    while (backend->PollInput(&in)) {}
+    if (!mine) mine = FindByName(display, DefaultRootWindow(display), spec.title);
+    under = AwareWindowAt(display, 120, 100);
+    if (mine && under == mine) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  char* name = nullptr;
+  if (under) XFetchName(display, under, &name);
+  const std::string seen = name ? name : "no window taking drops";
+  if (name) XFree(name);
+  ASSERT_TRUE(mine && under == mine) << "under the point: " << seen;
+  XCloseDisplay(display);
+  std::atomic<int> status{-1};
+  std::thread client([&] {
+    status = std::system(XDND_DROP_CLIENT " 120 100 '/tmp/with space/\xC3\xA9t\xC3\xA9.mp4' /tmp/b.avi");
+  });
+  bool dropped = false;
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!dropped && std::chrono::steady_clock::now() < give_up) {
+    while (!dropped && backend->PollInput(&in)) dropped = in.kind == vs::RawInput::Kind::kDropFiles;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  // The client waits for the finish, which the back-end sent with the drop.
+  const auto finish = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (status == -1 && std::chrono::steady_clock::now() < finish) {
+    while (backend->PollInput(&in)) {}
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  client.join();
+  ASSERT_TRUE(dropped);
+  EXPECT_EQ(in.files, (std::vector<std::string>{"/tmp/with space/\xC3\xA9t\xC3\xA9.mp4", "/tmp/b.avi"}));
+  EXPECT_EQ(in.x, 120);
+  EXPECT_EQ(in.y, 100);
+  EXPECT_EQ(status, 0);
   backend->DestroyTopLevel(id);
 }
 

@@ -9,6 +9,7 @@
 #include "ui/panels/clips/clip_drawing.h"
 #include "ui/panels/panel_messages.h"
 #include "ui/toolkit/app_context.h"
+#include "ui/toolkit/toolkit_helpers.h"
 #include "ui/toolkit/mem_dc.h"
 #include "ui/toolkit/skin_image.h"
 
@@ -337,26 +338,20 @@ CEditBaseWnd::MenuItems CEditBaseWnd::ItemsAt(POINT point) {
 void CEditBaseWnd::OnRButtonUp(UINT, POINT point) {
   const MenuItems items = ItemsAt(point);
   RepaintCards();
+  // The BASE_EDIT popup of the program's menu resource, in the language's
+  // texts, with what cannot be done here grayed.
   AppContext& context = ContextOf(this);
   CMenu menu;
-  if (!menu.CreatePopupMenu()) return;
-  struct Item {
-    UINT id;
-    const char* key;
-    bool enabled;
-    bool separatorAfter;
-  } rows[] = {{kProperty, "ID_BASE_EDIT_PROPERTY", items.property, true},
-              {kCopy, "ID_BASE_EDIT_CLIP_COPY", items.copy, false},
-              {kPaste, "ID_BASE_EDIT_CLIP_PASTE", items.paste, true},
-              {kDeleteClip, "ID_BASE_EDIT_DELETE_CLIP", items.deleteClip, false},
-              {kDeleteTrans, "ID_BASE_EDIT_DELETE_TRANS", true, false},
-              {kDeleteAll, "ID_BASE_EDIT_DELETE_ALL", true, false}};
-  for (const Item& row : rows) {
-    menu.AppendMenu(MF_STRING | (row.enabled ? MF_ENABLED : MF_GRAYED), row.id, context.LangText("pop_menu", row.key));
-    if (row.separatorAfter) menu.AppendMenu(MF_SEPARATOR);
-  }
+  if (!LoadProgramMenu(&menu, kMenuResource, context.ProgramFolder())) return;
+  CMenu* popup = menu.GetSubMenu(kMenuPopup);
+  if (!popup) return;
+  LocalizeMenu(popup, context.LangFilePath());
+  const std::pair<UINT, bool> states[] = {
+      {kProperty, items.property}, {kCopy, items.copy}, {kPaste, items.paste}, {kDeleteClip, items.deleteClip}};
+  for (const auto& [id, enabled] : states)
+    if (!enabled) popup->EnableMenuItem(id, MF_BYCOMMAND | MF_GRAYED);
   ClientToScreen(&point);
-  menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, this);
+  popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, this);
 }
 
 void CEditBaseWnd::Forget(const CClipBase* clip) {

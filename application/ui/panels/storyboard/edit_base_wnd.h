@@ -21,6 +21,8 @@ class CEditBaseWnd : public CWnd {
   enum : UINT { kProperty = 32811, kCopy = 32817, kPaste = 32818, kDeleteClip = 32819, kDeleteTrans = 32820,
                 kDeleteAll = 32821 };
   enum DragMode { kIdle = 0, kPressed = 1, kDragged = 2 };
+  // The context menu: menu resource 148, its third popup (BASE_EDIT).
+  static constexpr UINT kMenuResource = 148, kMenuPopup = 2;
 
   CEditBaseWnd();
   ~CEditBaseWnd() override;

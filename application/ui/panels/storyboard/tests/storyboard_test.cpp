@@ -8,6 +8,7 @@
 #include "clips/clip_title.h"
 #include "clips/clip_trans.h"
 #include "config/app_config.h"
+#include "ctl/menu.h"
 #include "ui/controls/list_item.h"
 #include "ui/controls/list_messages.h"
 #include "ui/panels/clips/clip_card_images.h"
@@ -239,6 +240,47 @@ TEST_F(Storyboard, DropsOfEachKind) {
   EXPECT_EQ(Order(), "ABPC");
   view_.SendMessage(WM_LIST_ITEM_DROPPED, 0, 0);
   EXPECT_EQ(Order(), "ABPC");
+}
+
+// The menu is the BASE_EDIT popup of the program's menu resource: its
+// entries sit in that order, grayed where the card does not allow them.
+TEST_F(Storyboard, TheMenuIsTheProgramsPopupWithItsEntriesInPlace) {
+  Lay({"A", "B", "C"});
+  std::vector<UINT> commands;
+  const int filter = vs::PushMessageFilter([&](MSG* m) {
+    if (m->message == WM_COMMAND && m->hwnd == view_.m_hWnd) commands.push_back(LOWORD(m->wParam));
+    return false;
+  });
+  // Right-clicks a card, then clicks the menu at a height.
+  auto choose = [&](POINT card, int y) {
+    bool opened = false;
+    std::function<void(int)> drive = [&](int tries) {
+      if (vs::OpenMenuWindows().empty()) {
+        if (tries > 0) vs::PostThreadTask([&drive, tries] { drive(tries - 1); });
+        return;
+      }
+      opened = true;
+      vs::testing::ClickWindow(CWnd::FromHandle(vs::OpenMenuWindows().front()), 40, y);
+      for (int i = 0; i < 3 && !vs::OpenMenuWindows().empty(); ++i) vs::testing::PressKey(VK_ESCAPE);
+    };
+    view_.SetFocus();
+    vs::testing::MoveToWindow(&view_, card.x, card.y);
+    vs::testing::MouseDown(1);
+    vs::PostThreadTask([&drive] { drive(20); });
+    vs::testing::MouseUp(1);
+    PumpUntilIdle();
+    EXPECT_TRUE(opened);
+  };
+  constexpr int kTop = 2, kItem = 22, kSeparator = 7;
+  const int paste = kTop + 2 * kItem + kSeparator + kItem / 2;
+  const int deleteClip = kTop + 3 * kItem + 2 * kSeparator + kItem / 2;
+  choose(Card(1), paste);  // grayed: nothing is copied
+  EXPECT_TRUE(commands.empty());
+  EXPECT_EQ(Order(), "ABC");
+  choose(Card(1), deleteClip);
+  EXPECT_EQ(commands, std::vector<UINT>{CEditBaseWnd::kDeleteClip});
+  EXPECT_EQ(Order(), "AC");
+  vs::PopMessageFilter(filter);
 }
 
 TEST_F(Storyboard, MenuCommands) {
