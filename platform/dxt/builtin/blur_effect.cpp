@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/row_bands.h"
+#include "dxt/builtin/pixel_bands.h"
 #include "dxt/builtin/pixel_ops.h"
 
 namespace vs::dxt {
@@ -105,13 +106,7 @@ HRESULT CBlurEffect::WorkProc(const DXFrame* in, ULONG, DXFrame* out) {
   // The shadow: the picture's alpha as black, blurred, then the picture over it.
   const DXFrame picture = kept_input_.Unaliased(in[0], *out);
   const std::uint32_t opacity = std::uint32_t(std::clamp<LONG>(shadow_opacity_, 0, 255));
-  ForEachRowBand(out->height, std::size_t(w) * 8, [&](int first, int end) {
-    for (LONG y = first; y < end; ++y) {
-      const std::uint32_t* s = picture.Row(y);
-      std::uint32_t* o = out->Row(y);
-      for (LONG x = 0; x < w; ++x) o[x] = ((s[x] >> 24) * opacity / 255) << 24;
-    }
-  });
+  MapPixels(picture, *out, [opacity](std::uint32_t p) { return ((p >> 24) * opacity / 255) << 24; });
   Blur(*out, *out, between, r);
   ForEachRowBand(out->height, std::size_t(w) * 8, [&](int first, int end) {
     for (LONG y = first; y < end; ++y) {
