@@ -9,6 +9,22 @@
 namespace vs::dxt {
 namespace {
 
+// The rounded mean of a window of `count` channel values from their sum,
+// by a multiplication instead of a division: with m = 2^32 / count rounded
+// up, (x * m) >> 32 equals x / count for every x below 2^17 (the error,
+// under x / 2^32 < 2^-15, stays below the 1 / count <= 1/513 that separates
+// x / count from the next whole number). Sums here stay below 513 * 255 + 256.
+class WindowMean {
+ public:
+  explicit WindowMean(std::uint32_t count)
+      : half_(count / 2), factor_((std::uint64_t{1} << 32) / count + 1) {}
+  std::uint32_t operator()(std::uint32_t sum) const { return std::uint32_t(((sum + half_) * factor_) >> 32); }
+
+ private:
+  std::uint32_t half_;
+  std::uint64_t factor_;
+};
+
 // One box pass along a line of n pixels from `in` into `out` (another line);
 // the edge pixels repeat beyond the ends.
 void BoxLine(const std::uint32_t* in, std::uint32_t* out, LONG n, LONG r) {
@@ -16,10 +32,10 @@ void BoxLine(const std::uint32_t* in, std::uint32_t* out, LONG n, LONG r) {
   auto at = [&](LONG i) { return in[std::clamp<LONG>(i, 0, n - 1)]; };
   for (LONG i = -r; i <= r; ++i)
     for (int c = 0; c < 4; ++c) sum[c] += Channel(at(i), c * 8);
-  const std::uint32_t count = std::uint32_t(2 * r + 1);
+  const WindowMean mean(std::uint32_t(2 * r + 1));
   for (LONG i = 0; i < n; ++i) {
     std::uint32_t p = 0;
-    for (int c = 0; c < 4; ++c) p |= ((sum[c] + count / 2) / count) << (c * 8);
+    for (int c = 0; c < 4; ++c) p |= mean(sum[c]) << (c * 8);
     out[i] = p;
     const std::uint32_t leaving = at(i - r), entering = at(i + r + 1);
     for (int c = 0; c < 4; ++c) sum[c] += Channel(entering, c * 8) - Channel(leaving, c * 8);
@@ -41,7 +57,7 @@ void BoxRows(const DXFrame& from, const DXFrame& to, LONG r) {
 // values of one pass over the whole column.
 void BoxColumns(const DXFrame& from, const DXFrame& to, LONG r) {
   const LONG w = to.width, h = to.height;
-  const std::uint32_t count = std::uint32_t(2 * r + 1);
+  const WindowMean mean(std::uint32_t(2 * r + 1));
   ForEachRowBand(h, std::size_t(w) * kRowCost, [&](int first, int end) {
     std::vector<std::uint32_t> sums(std::size_t(w) * 4, 0);
     auto row = [&](LONG y) { return from.Row(std::clamp<LONG>(y, 0, h - 1)); };
@@ -57,7 +73,7 @@ void BoxColumns(const DXFrame& from, const DXFrame& to, LONG r) {
         std::uint32_t* sum = &sums[std::size_t(x) * 4];
         std::uint32_t p = 0;
         for (int c = 0; c < 4; ++c) {
-          p |= ((sum[c] + count / 2) / count) << (c * 8);
+          p |= mean(sum[c]) << (c * 8);
           sum[c] += Channel(entering[x], c * 8) - Channel(leaving[x], c * 8);
         }
         o[x] = p;
