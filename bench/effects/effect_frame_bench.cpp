@@ -6,7 +6,11 @@
 // of the program's effect data. Goals: under 2000 us a frame for the text
 // types (1000-2004), under 4000 us for the backdrops (3000-3006) and the
 // pictures (4000-4005, overlay stills and sequences), under 1000 us for a
-// sprite overlay (judged on the clock). The load average is printed first:
+// sprite overlay (judged on the clock). Then the built-in effects that work
+// in bands of rows (blur, pixelate, wave, old film, basic image, alpha
+// setter, brightness), in place as the renderer runs them, on one thread and
+// on the row-band pool (no goal: the speed-up is the figure). The load
+// average is printed first:
 // clock figures taken while the machine is busier than its cores are not to
 // be trusted; the thread's processor time beside them suffers much less.
 #include <time.h>
@@ -17,13 +21,22 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "base/row_bands.h"
 #include "bench_support.h"
 #include "com/bstr.h"
 #include "com/ptr.h"
 #include "contract/caption_effect.h"
+#include "dxt/builtin/alpha_setter_effect.h"
+#include "dxt/builtin/basic_image_effect.h"
+#include "dxt/builtin/blur_effect.h"
+#include "dxt/builtin/brightness_effect.h"
+#include "dxt/builtin/old_film_effect.h"
+#include "dxt/builtin/pixelate_effect.h"
+#include "dxt/builtin/wave_effect.h"
 #include "overlay/space_effect.h"
 #include "picture/epn_file.h"
 #include "text/mm_effect.h"
@@ -46,12 +59,15 @@ double ThreadCpuMicroseconds() {
   return now.tv_sec * 1e6 + now.tv_nsec / 1e3;
 }
 
-// Runs frames of a transform over a fixed input and answers the time a frame.
-Timing Time(IDXEffect* effect, IDXTransform* transform, int frames) {
+// Runs frames of a transform over a fixed input and answers the time a frame;
+// `in_place` gives it its input as output, as the renderer does for the
+// effects that declare it.
+Timing Time(IDXEffect* effect, IDXTransform* transform, int frames, bool in_place = false) {
   if (FAILED(transform->Setup(1, kW, kH))) return {};
   std::vector<std::uint32_t> in(static_cast<std::size_t>(kW) * kH, 0xFF336699), out(in.size());
+  for (std::size_t i = 0; i < in.size(); ++i) in[i] = 0xFF000000u | std::uint32_t(i * 2654435761u >> 8);  // not flat
   DXFrame input{reinterpret_cast<BYTE*>(in.data()), kW, kH, kW * 4};
-  DXFrame output{reinterpret_cast<BYTE*>(out.data()), kW, kH, kW * 4};
+  DXFrame output{reinterpret_cast<BYTE*>((in_place ? in : out).data()), kW, kH, kW * 4};
   for (int i = 0; i < 5; ++i) transform->Execute(&input, 1, &output);  // fonts, pictures and caches warm
   const auto start = std::chrono::steady_clock::now();
   const double cpu_start = ThreadCpuMicroseconds();
@@ -128,13 +144,66 @@ std::string PlainPicture(const std::string& epn, const vs::TempFolder& folder) {
 
 LONG Corner(LONG x, LONG y) { return (y << 16) | x; }
 
+template <class T>
+ComPtr<T> MakeBuiltin() {
+  IDXTransform* made = nullptr;
+  if (FAILED(vs::CreateDXObject<T>(nullptr, IID_IDXTransform, reinterpret_cast<void**>(&made)))) return {};
+  return ComPtr<T>::Adopt(static_cast<T*>(made));
+}
+
+// A built-in effect on one thread and on the pool, in place.
+void TimeBuiltin(const char* name, IDXTransform* transform, int frames) {
+  IDXEffect* effect = nullptr;
+  if (!transform || FAILED(transform->QueryInterface(IID_IDXEffect, reinterpret_cast<void**>(&effect)))) {
+    std::printf("%-20s failed\n", name);
+    return;
+  }
+  vs::SetRowBandThreads(1);
+  const Timing one = Time(effect, transform, frames, true);
+  vs::SetRowBandThreads(0);
+  const Timing pooled = Time(effect, transform, frames, true);
+  effect->Release();
+  std::printf("%-20s %10.1f %10.1f  pool of %d: %10.1f clock (%.1fx)\n", name, one.wall, one.cpu, vs::RowBandThreads(),
+              pooled.wall, pooled.wall > 0 ? one.wall / pooled.wall : 0);
+}
+
+void TimeBuiltins(int frames, const std::string& only) {
+  using namespace vs::dxt;
+  struct Builtin {
+    const char* name;
+    std::function<ComPtr<IDXTransform>()> make;
+  } builtins[] = {
+      {"builtin blur 3", [] { auto t = MakeBuiltin<CBlurEffect>(); t->put_PixelRadius(3); return t.As<IDXTransform>(); }},
+      {"builtin shadow 5", [] { auto t = MakeBuiltin<CBlurEffect>(); t->put_PixelRadius(5); t->put_MakeShadow(1);
+                                return t.As<IDXTransform>(); }},
+      {"builtin pixelate 8", [] { auto t = MakeBuiltin<CPixelateEffect>(); t->put_MaxSquare(8);
+                                  return t.As<IDXTransform>(); }},
+      {"builtin wave", [] { auto t = MakeBuiltin<CWaveEffect>(); t->put_Strength(20); t->put_Add(1);
+                            t->put_LightStrength(50); return t.As<IDXTransform>(); }},
+      {"builtin old film", [] { auto t = MakeBuiltin<COldFilmEffect>(); t->put_Age(60); return t.As<IDXTransform>(); }},
+      {"builtin mirror", [] { auto t = MakeBuiltin<CBasicImageEffect>(); t->put_Mirror(1); t->put_XRay(1);
+                              return t.As<IDXTransform>(); }},
+      {"builtin quarter turn", [] { auto t = MakeBuiltin<CBasicImageEffect>(); t->put_Rotation(1);
+                                    return t.As<IDXTransform>(); }},
+      {"builtin alpha", [] { auto t = MakeBuiltin<CAlphaSetterEffect>(); t->put_Alpha(128); return t.As<IDXTransform>(); }},
+      {"builtin brightness", [] { auto t = MakeBuiltin<CBrightnessEffect>(); t->put_Brightness(30);
+                                  return t.As<IDXTransform>(); }},
+  };
+  std::printf("%-20s %10s %10s  (one thread, in place; then the pool)\n", "", "clock", "cpu");
+  for (const Builtin& b : builtins) {
+    if (std::string(b.name).find(only) == std::string::npos) continue;
+    TimeBuiltin(b.name, b.make().Get(), frames);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> operands = vs::bench::Operands(
       argc, argv,
-      "[frames [type]]\n  Times drawing every caption type and overlay kind on 1280x720 frames (300 frames\n"
-      "  each by default; only the one caption type named).\n",
+      "[frames [type]]\n  Times drawing every caption type and overlay kind, then the built-in banded\n"
+      "  effects, on 1280x720 frames (300 frames each by default; only the cases whose\n"
+      "  label holds type, e.g. 1000 or builtin).\n",
       2);
   const int frames = operands.size() > 0 ? std::max(1, std::atoi(operands[0].c_str())) : 300;
   const std::string only = operands.size() > 1 ? operands[1] : "";
@@ -197,5 +266,6 @@ int main(int argc, char** argv) {
     met = met && t.wall >= 0 && t.wall < o.goal;
   }
   std::printf("goals: %s\n", met ? "met" : "missed");
+  TimeBuiltins(frames, only);
   return 0;
 }

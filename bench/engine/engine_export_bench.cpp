@@ -345,6 +345,7 @@ int main(int argc, char** argv) {
       "  folder when one is named.\n",
       1);
   if (!operands.empty()) options.keep = operands[0].c_str();
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // a long run shows each round as it ends, also through a pipe
   vs::bench::ScratchFolder folder("vs-engine-export-bench");
   if (!folder.Valid()) return 1;
   std::printf("settings: H.264 %ld kbit/s, AAC %ld kbit/s, key frame every %ld s; best of %d alternating rounds; %d cores "

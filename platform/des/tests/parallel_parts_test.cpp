@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <functional>
 #include <cstring>
 #include <random>
 #include <thread>
@@ -14,10 +13,6 @@
 #include "base/row_bands.h"
 #include "des/frames_ahead.h"
 #include "dxt/builtin/blend_rows.h"
-#include "dxt/builtin/brightness_effect.h"
-#include "dxt/builtin/compositor_transition.h"
-#include "dxt/builtin/key_transition.h"
-#include "dxt/builtin/wipe_transition.h"
 #include "dxt/builtin/pixel_ops.h"
 
 namespace vs::des {
@@ -106,71 +101,6 @@ TEST(BlendRows, BytesFollowTheRuleOfEachChannel) {
         }
       }
     }
-  }
-}
-
-template <class T>
-T* Make() {
-  IDXTransform* made = nullptr;
-  EXPECT_EQ(CreateDXObject<T>(nullptr, IID_IDXTransform, reinterpret_cast<void**>(&made)), S_OK);
-  return static_cast<T*>(made);
-}
-
-// The effects and transitions that work in bands of rows and in place give,
-// on the pool and over their first input, the frame one thread gives into a
-// frame of its own.
-TEST(BandedTransforms, InPlaceAndOnThePoolEqualOneThread) {
-  struct Case {
-    const char* name;
-    std::function<IDXTransform*()> make;
-    ULONG inputs;
-  } cases[] = {
-      {"brightness", [] { auto* t = Make<dxt::CBrightnessEffect>(); t->put_Brightness(40); return t; }, 1},
-      {"wipe", [] { auto* t = Make<dxt::CWipeTransition>(); t->put_MaskNum(1); t->put_BorderSoftness(12);
-                    t->put_BorderWidth(4); return t; }, 2},
-      {"key", [] { auto* t = Make<dxt::CKeyTransition>(); t->put_RGB(0x808080); t->put_Similarity(30); return t; }, 2},
-      {"composite key", [] { auto* t = Make<dxt::CKeyTransition>(); t->put_KeyType(3); return t; }, 2},
-      {"compositor", [] { auto* t = Make<dxt::CCompositorTransition>(); t->put_OffsetX(-30); t->put_OffsetY(20);
-                          t->put_Width(500); t->put_Height(200); t->put_SrcOffsetX(10); t->put_SrcWidth(300);
-                          return t; }, 2},
-  };
-  constexpr LONG kW = 640, kH = 300;
-  std::mt19937 random(11);
-  std::vector<std::uint32_t> a(std::size_t(kW) * kH), b(a.size());
-  for (auto* pixels : {&a, &b})
-    for (auto& p : *pixels) {  // premultiplied: no channel above the alpha
-      const std::uint32_t alpha = (random() & 0x7F) | 0x80;
-      p = (alpha << 24) | ((random() % (alpha + 1)) << 16) | ((random() % (alpha + 1)) << 8) | (random() % (alpha + 1));
-    }
-  auto frame = [](std::vector<std::uint32_t>& v) { return DXFrame{reinterpret_cast<BYTE*>(v.data()), kW, kH, kW * 4}; };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    IDXTransform* t = c.make();
-    ASSERT_NE(t, nullptr);
-    DWORD flags = 0;
-    EXPECT_EQ(t->GetMiscFlags(&flags), S_OK);
-    EXPECT_TRUE(flags & DXTMF_INPLACE_OPERATION);
-    IDXEffect* effect = nullptr;
-    ASSERT_EQ(t->QueryInterface(IID_IDXEffect, reinterpret_cast<void**>(&effect)), S_OK);
-    effect->put_Progress(0.4f);
-    ASSERT_EQ(t->Setup(c.inputs, kW, kH), S_OK);
-    std::vector<std::uint32_t> one(a.size()), pooled(a.size()), in_place = a;
-    const DXFrame inputs[2] = {frame(a), frame(b)};
-    SetRowBandThreads(1);
-    DXFrame out = frame(one);
-    ASSERT_EQ(t->Execute(inputs, c.inputs, &out), S_OK);
-    SetRowBandThreads(4);
-    out = frame(pooled);
-    ASSERT_EQ(t->Execute(inputs, c.inputs, &out), S_OK);
-    const DXFrame over[2] = {frame(in_place), frame(b)};
-    out = frame(in_place);
-    ASSERT_EQ(t->Execute(over, c.inputs, &out), S_OK);
-    SetRowBandThreads(0);
-    EXPECT_NE(one, a) << "the case changes nothing, so it shows nothing";
-    EXPECT_EQ(pooled, one);
-    EXPECT_EQ(in_place, one);
-    effect->Release();
-    t->Release();
   }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dxt/base/effect_base.h"
+#include "dxt/builtin/frame_scratch.h"
 #include "dxt/builtin/property_macros.h"
 
 namespace vs::dxt {
@@ -23,8 +24,8 @@ class CBasicImageEffect : public DXBaseNTo1<IDXEffect> {
   HRESULT WorkProc(const DXFrame* inputs, ULONG count, DXFrame* output) override;
 
  private:
-  void Rotate(const DXFrame& in, DXFrame& out) const;
   LONG rotation_ = 0, mirror_ = 0, xray_ = 0;
+  FrameScratch kept_input_;  // the input of a turned picture, when run in place
 };
 
 }  // namespace vs::dxt

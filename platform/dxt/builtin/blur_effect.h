@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dxt/base/effect_base.h"
+#include "dxt/builtin/frame_scratch.h"
 #include "dxt/builtin/property_macros.h"
 
 namespace vs::dxt {
@@ -24,7 +25,8 @@ class CBlurEffect : public DXBaseNTo1<IDXEffect> {
 
  private:
   LONG radius_ = 2, make_shadow_ = 0, shadow_opacity_ = 255;
-  std::vector<std::uint32_t> scratch_;
+  FrameScratch between_;     // the frame between a pass along the rows and one down the columns
+  FrameScratch kept_input_;  // the input under the shadow, when run in place
 };
 
 }  // namespace vs::dxt
