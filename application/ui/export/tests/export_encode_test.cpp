@@ -5,6 +5,10 @@
 // a cancel stops the encode and leaves nothing under the output name (an
 // existing file of that name is untouched).
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -159,6 +163,51 @@ TEST_F(ExportEncode, CancelStopsTheEncodeAndLeavesTheOutputNameAsItWas) {
     } else {
       EXPECT_TRUE(Entries(out_).empty());
     }
+  }
+}
+
+// The child's half of the disk-full test: under a file-size limit that the
+// export outgrows (the disk "fills" at 16 KiB), the encode must end as
+// failed with a message, its partial file removed and the user's earlier
+// file of the output's name untouched. Run only by the parent below.
+TEST_F(ExportEncode, DISABLED_ChildExportUnderAFileSizeLimit) {
+  const char* format = std::getenv("VISTREL_EXPORT_CHILD_FORMAT");
+  ASSERT_NE(format, nullptr);
+  MakeProject(2000);
+  Choose({std::atoi(format), 7, 5, 0, 4, 4});
+  std::ofstream(m.config.m_strExportPath) << "the user's earlier export";
+  // Past the limit a write fails with EFBIG instead of ending the process.
+  signal(SIGXFSZ, SIG_IGN);
+  const rlimit limit{16 * 1024, 16 * 1024};
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  CTimelineEditor encoder;
+  ExportEncodeDriver driver(encoder);
+  ASSERT_TRUE(driver.Start(m.config)) << driver.Error();
+  const auto deadline = Clock::now() + std::chrono::seconds(60);
+  while (driver.Tick(Now()) != ExportEncodeDriver::State::Done && driver.GetState() != ExportEncodeDriver::State::Failed &&
+         Clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(driver.GetState(), ExportEncodeDriver::State::Failed) << "a truncated file was taken as finished";
+  std::printf("export failed: %s\n", driver.Error().c_str());
+  EXPECT_NE(driver.Error().find("Writing the video into " + out_.string() + " failed"), std::string::npos);
+  EXPECT_EQ(Entries(out_), std::set<std::string>{fs::path(m.config.m_strExportPath).filename().string()});
+  std::stringstream kept;
+  kept << std::ifstream(m.config.m_strExportPath).rdbuf();
+  EXPECT_EQ(kept.str(), "the user's earlier export");
+}
+
+// A disk that fills during the encode, as a file-size limit (setrlimit
+// RLIMIT_FSIZE) in a child process of this test program, for both formats.
+TEST_F(ExportEncode, ADiskFillingDuringTheEncodeEndsItWithAMessageAndLosesNothing) {
+  for (const char* format : {"0", "1"}) {
+    SCOPED_TRACE(std::string("format ") + format);
+    const std::string command = "VISTREL_EXPORT_CHILD_FORMAT=" + std::string(format) +
+                                " /proc/" + std::to_string(getpid()) +
+                                "/exe --gtest_also_run_disabled_tests --gtest_filter=ExportEncode.DISABLED_ChildExportUnderAFileSizeLimit 2>&1";
+    std::string out;
+    EXPECT_TRUE(vs::testing::RunCommand(command, &out)) << out;
+    EXPECT_NE(out.find("export failed: Writing the video"), std::string::npos) << out;
+    EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
   }
 }
 
