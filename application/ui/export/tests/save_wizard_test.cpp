@@ -144,7 +144,11 @@ TEST_F(SaveWizardTest, FrameAndPagesFollowTheSkin) {
     EXPECT_EQ(p.RemainingText(), "");
     w.EndDialog(IDCANCEL);
   });
+  // Every entry of the four layouts finds its control.
+  ::testing::internal::CaptureStderr();
   Run(script, wizard);
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(log.find("skin-control file"), std::string::npos) << log;
 }
 
 // Without a main clip the three index choices show message 8 and the index
