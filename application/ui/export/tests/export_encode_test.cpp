@@ -21,11 +21,13 @@
 #include "client_test_support.h"
 #include "engine_client/timeline_editor.h"
 #include "engine_media.h"
+#include "export_test_media.h"
 #include "ui/export/export_encode_driver.h"
 #include "ui/export/export_options.h"
 #include "ui/export/output_file_name.h"
 
 using namespace client_test;
+using namespace export_test;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
@@ -33,52 +35,17 @@ namespace {
 
 std::int64_t Now() { return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count(); }
 
-std::set<std::string> Entries(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
-  return names;
-}
-
-// "key=value" lines of ffprobe for the entries asked.
-std::string Probe(const std::string& path, const std::string& entries, const char* streams = "") {
-  std::string out;
-  vs::testing::RunCommand(std::string("ffprobe -v error ") + streams + " -show_entries " + entries +
-                              " -of default=nw=1 " + Quoted(path) + " 2>&1",
-                          &out);
-  return out;
-}
-
-class ExportEncode : public EngineTestSuite {
+class ExportEncode : public export_test::ExportMediaSuite {
  protected:
-  static void SetUpTestSuite() {
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    SetUpEngine();
-    media_ = MediaBatch()
-                 .Movie("red.mp4", "0xC02020", 2, 300, "-c:v libx264 -g 15 -c:a aac")
-                 .Picture("blue.png", "0x2020C0")
-                 .Make();
-    ASSERT_FALSE(media_.empty());
-  }
   void SetUp() override {
     out_ = fs::path(m.folder.path()) / "out";
     fs::create_directories(out_);
-  }
-  // The red movie, then the blue photo for photoMs.
-  void MakeProject(std::int32_t photoMs) {
-    // (The manager pastes copies.)
-    std::unique_ptr<CClipMovie> movie(Timed<CClipMovie>(media_ + "red.mp4", 0, 0, 2000));
-    std::unique_ptr<CClipPhoto> photo(Timed<CClipPhoto>(media_ + "blue.png", 0, 0, photoMs));
-    ASSERT_TRUE(m.clips.PasteClip(CLIP_TRACK_MAIN, movie.get(), 0));
-    ASSERT_TRUE(m.clips.PasteClip(CLIP_TRACK_MAIN, photo.get(), 2000));
   }
   void Choose(const std::array<int, 6>& indexes) {
     for (std::size_t i = 0; i < indexes.size(); ++i) m.config.*ExportOptions()[i].index = indexes[i];
     m.config.m_strExportPath = MakeOutputFileName(out_.string(), GetExportFormatNames()[indexes[0]]);
   }
 
-  static inline std::string media_;
-  Model m;
-  Notices notices;
   fs::path out_;
 };
 

@@ -16,6 +16,7 @@
 #include "client_test_support.h"
 #include "engine_client/timeline_editor.h"
 #include "engine_media.h"
+#include "export_test_media.h"
 #include "ui/export/save_main_dlg.h"
 #include "ui/toolkit/lang_text.h"
 #include "win/dialog_service.h"
@@ -23,36 +24,14 @@
 #include "wizard_script.h"
 
 using namespace client_test;
+using namespace export_test;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
 
-std::string Probe(const std::string& path, const std::string& entries, const char* streams = "") {
-  std::string out;
-  vs::testing::RunCommand(std::string("ffprobe -v error ") + streams + " -show_entries " + entries +
-                              " -of default=nw=1 " + Quoted(path) + " 2>&1",
-                          &out);
-  return out;
-}
-
-std::set<std::string> Entries(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
-  return names;
-}
-
-class WizardExport : public EngineTestSuite {
+class WizardExport : public export_test::ExportMediaSuite {
  protected:
-  static void SetUpTestSuite() {
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    SetUpEngine();
-    media_ = MediaBatch()
-                 .Movie("red.mp4", "0xC02020", 2, 300, "-c:v libx264 -g 15 -c:a aac")
-                 .Picture("blue.png", "0x2020C0")
-                 .Make();
-    ASSERT_FALSE(media_.empty());
-  }
   void SetUp() override {
     // The wizard's templates, skin and texts beside the test's effect data.
     for (const char* entry : {"skin", "rbg", "skin_control", "dialogs.xml", "lang.xml"})
@@ -72,12 +51,6 @@ class WizardExport : public EngineTestSuite {
     vs::SetDialogService(nullptr);
     vs::testing::StopHeadlessUi();
   }
-  void MakeProject(std::int32_t photoMs) {
-    std::unique_ptr<CClipMovie> movie(Timed<CClipMovie>(media_ + "red.mp4", 0, 0, 2000));
-    std::unique_ptr<CClipPhoto> photo(Timed<CClipPhoto>(media_ + "blue.png", 0, 0, photoMs));
-    ASSERT_TRUE(m.clips.PasteClip(CLIP_TRACK_MAIN, movie.get(), 0));
-    ASSERT_TRUE(m.clips.PasteClip(CLIP_TRACK_MAIN, photo.get(), 2000));
-  }
   // Index -> settings with these choices -> next.
   void ToProgress(WizardScript& script, const std::array<int, 6>& choice) {
     script.Wizard([](CSaveMainDlg& w) { w.m_index.PostMessage(WM_COMMAND, CSaveSubIndex::kFileSave); });
@@ -88,9 +61,6 @@ class WizardExport : public EngineTestSuite {
     });
   }
 
-  static inline std::string media_;
-  Model m;
-  Notices notices;
   fs::path home_;
   vs::ManualClock* clock_ = nullptr;
   vs::AnsweringDialogService chooser_;
