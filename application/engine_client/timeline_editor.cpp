@@ -145,6 +145,13 @@ std::int32_t CTimelineEditor::GetPosition() {
 // A single file's duration is the length of its play window.
 std::int32_t CTimelineEditor::GetDuration() { return Read(&ITimelineEditor::get_Duration, &ITimelineEditor::pv_GetPeriod); }
 
+std::int32_t CTimelineEditor::GetEngineStatus() {
+  INT handled = 0;
+  LONG status = 0;
+  if (!Call(&ITimelineEditor::HandleMediaEvent, 0, &handled) || !Call(&ITimelineEditor::get_GraphState, &status)) return -1;
+  return status;
+}
+
 void CTimelineEditor::SetVolume(std::int32_t volume) {
   switch (m_nPlayerMode) {
     case PLAYER_TIMELINE:

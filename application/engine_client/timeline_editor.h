@@ -61,6 +61,10 @@ class CTimelineEditor {
   int Seek(std::int32_t position, std::int32_t stop);
   std::int32_t GetPosition();
   std::int32_t GetDuration();
+  // The engine's status word after the events of its graph so far
+  // (ENGINE_STATUS_COMPLETE, ENGINE_STATUS_ERROR_ABORT when a filter, such
+  // as the file writer, failed, ...); -1 without an engine or on a failed call.
+  std::int32_t GetEngineStatus();
   void SetVolume(std::int32_t volume);
   // Takes the mute flag: 0 sound on, anything else sound off.
   int SetSoundOn(int mute);

@@ -25,6 +25,7 @@
 #include "../engine/bench_programs.h"
 #include "../engine/editor_client.h"
 #include "../engine/reference_project.h"
+#include "reference_model_project.h"
 #include "base/paths.h"
 #include "base/temp_folder.h"
 #include "clips/clip_bgm.h"
@@ -125,34 +126,7 @@ void PrintPhases(const Phases& p, const std::string& out) {
 // The reference composition made with the model's own operations and saved.
 bool SaveReferenceProject(const std::vector<std::string>& files, const std::string& path, CDefineEffect& effects) {
   CClipGeneralManager& g = *CClipGeneralManager::Instance();
-  g.ClearProject();
-  for (const std::string& file : files) {
-    CClipMovie movie;
-    movie.m_strPath = file;
-    movie.SetOriginalPath(file);
-    movie.m_tmOut = movie.m_tmLength = kClipMs;
-    movie.m_llEffectId = static_cast<std::int64_t>(std::filesystem::file_size(file));
-    if (!g.PasteClip(CLIP_TRACK_MAIN, &movie, g.GetTrackEndTime(CLIP_TRACK_MAIN, CLIP_LIST_MAIN))) return false;
-  }
-  CClipTrans fade;
-  fade.m_nSubKind = TRANS_SUBKIND_BASE;
-  fade.m_llEffectId = effects.GetId(TRANS_BASE, 0);
-  fade.m_tmOut = fade.m_tmLength = kCrossfadeMs;
-  for (int j = 1; j < kClipCount; ++j)
-    if (!g.PasteClip(CLIP_TRACK_MAIN, &fade, static_cast<std::int32_t>(kClipMs * j + kClipMs / 2))) return false;
-  // A plain white caption without box or shadow, centred low in the frame,
-  // over the whole timeline: the caption effect's first style, 48 pixels high.
-  CClipText caption;
-  caption.m_nSubKind = TEXT_SUBKIND_BASE;
-  caption.m_llEffectId = effects.GetId(TEXT_BASE, 0);
-  caption.m_tmOut = caption.m_tmLength = static_cast<std::int32_t>(kProjectMs);
-  caption.SetText(0, "Vistrel benchmark");
-  caption.SetFontSize(1);
-  caption.SetFontColor(0xFFFFFF);
-  caption.SetShadowColor(0xFF00FF);
-  caption.SetFillColor(0xFF00FF);
-  caption.SetPositionRect({5000, static_cast<std::int32_t>((kHeight - 120) * 10000L / kHeight), 5000, 5000});
-  if (!g.PasteClip(CLIP_TRACK_OVERLAY, &caption, 0)) return false;
+  if (!MakeReferenceModelProject(files, effects)) return false;
   CProjectHandler handler;
   return handler.SaveProject(path, g) == 1;
 }

@@ -2,27 +2,9 @@
 
 #include <vector>
 
+#include "layout_table.h"
+
 namespace {
-
-// One control of a dialog: its template row and its skin-control entry.
-struct LayoutControl {
-  unsigned id;
-  const char* window_class;  // template class
-  const char* style;         // template style names
-  int x, y, w, h;            // template rectangle (the layout may move it)
-  const char* text;          // template text ("lang:" keys allowed)
-  const char* type;          // skin-control type, or "" for none
-  const char* attributes;    // skin-control attributes
-};
-
-struct LayoutDialog {
-  unsigned id;
-  const char* section;  // skin-control element name
-  int w, h;
-  const char* background_attributes;
-  std::vector<LayoutControl> controls;
-  const char* style = "WS_CLIPCHILDREN";  // template style (pages: WS_CHILD)
-};
 
 // The toolkit's demonstration dialog: one control of each kind.
 const LayoutDialog& DemoDialog() {
@@ -199,8 +181,8 @@ constexpr const char* kSections[] = {
     "IDD_MAIN_LIST_IMAGE_ANI",  "IDD_MAIN_LIST_IMAGE_SHAPE", "IDD_PROPERTY_MOVIE",        "IDD_PROPERTY_PHOTO",
     "IDD_PROPERTY_BGM",         "IDD_PROPERTY_IMAGE",        "IDD_PROPERTY_TRANS",        "IDD_PROPERTY_TEXT_BASE",
     "IDD_PROPERTY_TEXT_TITLE",  "IDD_PROPERTY_TEXT_NEWS",    "IDD_PROPERTY_TEXT_BALLOON", "IDD_PROPERTY_TEXT_ACTION",
-    "IDD_PROPERTY_TITLE_OPENING", "IDD_PROPERTY_TITLE_ENDING", "IDD_SAVE_MAIN",             "IDD_SAVE_SUB_INDEX",        "IDD_SAVE_SUB_FILE_SAVE_INFO",
-    "IDD_SAVE_SUB_FILE_SAVE_PROGRESS", "IDD_SAVE_SUB_FILE_UPLOAD_SITE_LIST", "IDD_SAVE_SUB_FILE_UPLOAD_ZELVANO_LOGIN",
+    "IDD_PROPERTY_TITLE_OPENING", "IDD_PROPERTY_TITLE_ENDING",
+    "IDD_SAVE_SUB_FILE_UPLOAD_SITE_LIST", "IDD_SAVE_SUB_FILE_UPLOAD_ZELVANO_LOGIN",
     "IDD_SAVE_SUB_FILE_UPLOAD_KESTAVO_LOGIN", "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_LOGIN",
     "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_INFO", "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_PROGRESS", "IDD_POP_UPLOAD_SITE_LIST",
     "IDD_POP_EFT_FILE_DECLARE"};
@@ -218,6 +200,7 @@ std::string DialogTemplatesText() {
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- Vistrel dialog templates, in pixels. -->\n<DIALOGS>\n";
   AppendTemplate(out, DemoDialog(), "lang:toolkit_demo/title");
   for (const LayoutDialog& d : ProgramDialogs()) AppendTemplate(out, d, "Vistrel");
+  for (const LayoutDialog& d : SaveWizardDialogs()) AppendTemplate(out, d, "Vistrel");
   out += "</DIALOGS>\n";
   return out;
 }
@@ -240,6 +223,7 @@ std::string SkinControlText(const std::string& edition) {
   };
   section(DemoDialog());
   for (const LayoutDialog& d : ProgramDialogs()) section(d);
+  for (const LayoutDialog& d : SaveWizardDialogs()) section(d);
   for (const char* section : kSections)
     out += "  <" + std::string(section) + "><BASE_DIALOG><CONTROL_INFO Htcaption=\"top\"/></BASE_DIALOG></" + section + ">\n";
   out += "  <VISTREL_EFFECT_SHOP>" + shop + "/effects</VISTREL_EFFECT_SHOP>\n";

@@ -976,6 +976,27 @@ bool WritePreviewSkin(const fs::path& skin) {
   return ok;
 }
 
+// The save wizard's own pictures: the index page's mark, the finish-choice
+// buttons (five looks) and the progress bar's channel.
+bool WriteSaveWizardSkin(const fs::path& skin) {
+  bool ok = WriteKub(skin / "img" / "pop_save_sub_index_logo.KUB", {Render(DemoLogo())});
+  struct Choice {
+    const char* file;
+    const char* label;
+  };
+  for (const Choice& c : {Choice{"pop_save_sub_progress_hbtn_close.KUB", "Close this window"},
+                          Choice{"pop_save_sub_progress_hbtn_quit.KUB", "Quit Vistrel"},
+                          Choice{"pop_save_sub_progress_hbtn_power_off.KUB", "Power off"}})
+    ok &= WriteKub(skin / "btn" / c.file, States([&](int look) { return GroupButton(112, 24, c.label, look); }, 5));
+  auto channel = [](bool accent) {
+    Picture p{270, 10, nullptr, nullptr};
+    p.paint = FillWith(accent ? Hex(0x2E5C9E) : Hex(0x9A9A9A));
+    return p;
+  };
+  ok &= WriteKub(skin / "slider" / "slider_save_sub_progress_ctrl_cut_bg.KUB", {Render(channel(false)), Render(channel(true))});
+  return ok;
+}
+
 bool WriteText(const fs::path& path, const std::string& text) {
   fs::create_directories(path.parent_path());
   std::ofstream out(path, std::ios::binary);
@@ -1011,6 +1032,7 @@ int main(int argc, char** argv) {
       {{"bg/pop_color_select_bg.KUB", "pop_color_select.rbg", 224, 180}, false},
       {{"bg/pop_balloon_tail_bg.KUB", "pop_balloon_tail.rbg", 224, 110}, false},
       {{"bg/pop_option_main_bg.KUB", "pop_option_main.rbg", 440, 450}, false},
+      {{"bg/pop_save_main_bg.KUB", "pop_save_main.rbg", 440, 500}, false},
   };
   for (const auto& d : dialogs) {
     // Pop-ups whose caption row holds their own label leave the name out.
@@ -1043,6 +1065,12 @@ int main(int argc, char** argv) {
       {"btn/pop_btn_natural_size.KUB", 96, 28, "Natural size", palette::kSecondary},
       {"tab/pop_option_main_tab_function.KUB", 92, 22, "Editing", palette::kSecondary},
       {"tab/pop_option_main_tab_logo.KUB", 92, 22, "Logo", palette::kSecondary},
+      {"btn/pop_btn_pre.KUB", 84, 28, "< Back", palette::kSecondary},
+      {"btn/pop_btn_next.KUB", 84, 28, "Next >", palette::kPrimary},
+      {"btn/pop_save_file_save_info_btn_file_find.KUB", 84, 28, "Browse...", palette::kSecondary},
+      {"btn/pop_save_sub_index_btn_file_save.KUB", 300, 48, "Save as a video file", palette::kPrimary},
+      {"btn/pop_save_sub_index_btn_file_upload.KUB", 300, 48, "Upload to a video site", palette::kSecondary},
+      {"btn/pop_save_sub_index_btn_project_save.KUB", 300, 48, "Save the project", palette::kSecondary},
   };
   for (const auto& b : buttons)
     ok &= WriteKub(skin / b.path, States([&](int s) { return PushButton(b.width, b.height, b.label, b.faces, s); }));
@@ -1066,6 +1094,7 @@ int main(int argc, char** argv) {
                  States([](int i) { return LabelledCheck(190, 22, "Use the default logo", i); }, 8));
   ok &= WriteKub(skin / "slider" / "slider_cut_bg.Kub", {Render(SliderChannel(false)), Render(SliderChannel(true))});
   ok &= WriteKub(skin / "slider" / "slider_cut_thumb.Kub", States([](int s) { return SliderThumb(s); }, 3));
+  ok &= WriteSaveWizardSkin(skin);
   {
     vs::Bitmap loading = Render(LoadingBackground());
     ok &= WriteKub(skin / "bg" / "loading_bg_wnd.kub", {loading});

@@ -2,7 +2,8 @@
 // xdotool as a user would: it starts with its splash (seen as it is mapped,
 // painted with its version band, and gone once the main window is up), its
 // shaped main window appears at its size, the five group buttons are clicked
-// and show checked, Save answers with the message box, Options opens and a
+// and show checked, Save opens the save wizard (whose video-file choice
+// answers an empty project with the message box), Options opens and a
 // length raised with its spin button is saved (option.ini has it after the
 // program ends), Help opens the help page through the desktop's opener, and
 // the close button ends the program with exit code 0. A screenshot of each
@@ -309,18 +310,32 @@ int main(int argc, char** argv) {
     Check(only, std::string("clicking ") + group.name + " checks its button alone");
   }
 
-  // Save: the wizard is not built; the message box says so and OK closes it.
+  // Save: the save wizard opens on its index page; with nothing in the
+  // project its video-file choice answers with the message box, OK closes
+  // that, and the wizard's Cancel closes the wizard.
   ClickAt(g.x + 10 + 48, g.y + 45 + 16);
-  const std::string box = FindWindow("Vistrel", 360, 190);
-  Check(!box.empty(), "Save answers with the message box");
-  if (!box.empty()) {
-    Shot(out, edition + "-3-save-box");
-    const Geometry b = GeometryOf(box);
-    ClickAt(b.x + 138 + 42, b.y + 140 + 14);
-    bool gone = false;
-    for (int i = 0; i < 150 && !gone; ++i, Sleep(100))
-      gone = VisibleWindow("Vistrel", 360, 190).empty();
-    Check(gone, "OK closes the message box");
+  const std::string wizard = FindWindow("Vistrel", 440, 500);
+  Check(!wizard.empty(), "Save opens the save wizard");
+  if (!wizard.empty()) {
+    Shot(out, edition + "-3-save-wizard");
+    const Geometry w = GeometryOf(wizard);
+    ClickAt(w.x + 26 + 44 + 150, w.y + 52 + 120 + 24);
+    const std::string box = FindWindow("Vistrel", 360, 190);
+    Check(!box.empty(), "the video-file choice of an empty project answers with the message box");
+    if (!box.empty()) {
+      Shot(out, edition + "-3-save-box");
+      const Geometry b = GeometryOf(box);
+      ClickAt(b.x + 138 + 42, b.y + 140 + 14);
+      bool gone = false;
+      for (int i = 0; i < 150 && !gone; ++i, Sleep(100))
+        gone = VisibleWindow("Vistrel", 360, 190).empty();
+      Check(gone, "OK closes the message box");
+    }
+    ClickAt(w.x + 268 + 42, w.y + 456 + 14);
+    bool closed = false;
+    for (int i = 0; i < 150 && !closed; ++i, Sleep(100))
+      closed = VisibleWindow("Vistrel", 440, 500).empty();
+    Check(closed, "Cancel closes the save wizard");
   }
 
   // Options: the first page's photo length goes up a quarter second with its

@@ -1,6 +1,7 @@
 #include "ui/export/export_encode_driver.h"
 
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <filesystem>
 
 #include "engine_client/timeline_editor.h"
+#include "interfaces/vidrune_ids.h"
 #include "ui/export/export_options.h"
 #include "ui/export/export_progress_text.h"
 #include "ui/export/output_file_name.h"
@@ -50,8 +52,23 @@ bool ExportEncodeDriver::Start(const CAppConfig& config) {
   return true;
 }
 
+std::string ExportEncodeDriver::WriteFailure() const {
+  const std::string folder = fs::path(output_).has_parent_path() ? fs::path(output_).parent_path().string() : ".";
+  std::string reason = "Writing the video into " + folder + " failed";
+  struct statvfs space {};
+  if (statvfs(folder.c_str(), &space) == 0 && static_cast<std::uint64_t>(space.f_bavail) * space.f_frsize < kLowSpaceBytes)
+    reason += ": the disk is full";
+  return reason + ". The unfinished file was removed.";
+}
+
 ExportEncodeDriver::State ExportEncodeDriver::Tick(std::int64_t now) {
   if (state_ != State::Starting && state_ != State::Encoding) return state_;
+  // A writer that failed (a full disk, a file-size limit) aborts the
+  // engine's graph: the position then stops short of the end for good.
+  if (encoder_.GetEngineStatus() == ENGINE_STATUS_ERROR_ABORT) {
+    Fail(WriteFailure());
+    return state_;
+  }
   const std::int32_t position = encoder_.GetPosition();
   if (state_ == State::Starting) {
     if (position <= 0) return state_;
@@ -76,9 +93,10 @@ void ExportEncodeDriver::Finish() {
   position_ = duration_;
   // The file is complete (its index written) only once the encoder stopped.
   encoder_.Stop();
+  // A writer that fails only while closing the file reports it then.
   std::error_code ec;
-  if (fs::file_size(partial_, ec) == 0 || ec) {
-    Fail("The encoder wrote nothing.");
+  if (encoder_.GetEngineStatus() == ENGINE_STATUS_ERROR_ABORT || fs::file_size(partial_, ec) == 0 || ec) {
+    Fail(WriteFailure());
     return;
   }
   if (std::rename(partial_.c_str(), output_.c_str()) != 0) {

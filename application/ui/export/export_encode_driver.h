@@ -5,7 +5,8 @@
 // project's end, so no half-written file ever carries the name of a finished
 // export: a cancelled or failed encode removes its partial file, and an
 // existing file of the output's name stays as it was until the new one is
-// complete.
+// complete. A write that fails while encoding (a full disk) ends the encode
+// with a message, and its partial file is removed as well.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -48,6 +49,9 @@ class ExportEncodeDriver {
 
  private:
   bool Fail(const std::string& reason);
+  // The message of a write that failed while encoding.
+  std::string WriteFailure() const;
+  static constexpr std::uint64_t kLowSpaceBytes = 4u << 20;
   void Finish();
 
   CTimelineEditor& encoder_;

@@ -294,14 +294,6 @@ void CVistrelDlg::PausePlayingPreview() {
   if (player.PlayState() == PLAYER_STATE_PLAYING) player.Write(PLAYER_PAUSE);
 }
 
-void CVistrelDlg::OnSaveButton() {
-  PausePlayingPreview();
-  // The export and upload wizard comes with its own work; until then the
-  // command says so instead of pretending.
-  ShowNotBuilt("save_not_built");
-  UpdateWindow();
-}
-
 void CVistrelDlg::OnEffectInstallButton() { ShowNotBuilt("install_not_built"); }
 
 void CVistrelDlg::OnOptionButton() {

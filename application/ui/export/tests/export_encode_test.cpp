@@ -5,6 +5,10 @@
 // a cancel stops the encode and leaves nothing under the output name (an
 // existing file of that name is untouched).
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -17,11 +21,13 @@
 #include "client_test_support.h"
 #include "engine_client/timeline_editor.h"
 #include "engine_media.h"
+#include "export_test_media.h"
 #include "ui/export/export_encode_driver.h"
 #include "ui/export/export_options.h"
 #include "ui/export/output_file_name.h"
 
 using namespace client_test;
+using namespace export_test;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
@@ -29,52 +35,17 @@ namespace {
 
 std::int64_t Now() { return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count(); }
 
-std::set<std::string> Entries(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
-  return names;
-}
-
-// "key=value" lines of ffprobe for the entries asked.
-std::string Probe(const std::string& path, const std::string& entries, const char* streams = "") {
-  std::string out;
-  vs::testing::RunCommand(std::string("ffprobe -v error ") + streams + " -show_entries " + entries +
-                              " -of default=nw=1 " + Quoted(path) + " 2>&1",
-                          &out);
-  return out;
-}
-
-class ExportEncode : public EngineTestSuite {
+class ExportEncode : public export_test::ExportMediaSuite {
  protected:
-  static void SetUpTestSuite() {
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    SetUpEngine();
-    media_ = MediaBatch()
-                 .Movie("red.mp4", "0xC02020", 2, 300, "-c:v libx264 -g 15 -c:a aac")
-                 .Picture("blue.png", "0x2020C0")
-                 .Make();
-    ASSERT_FALSE(media_.empty());
-  }
   void SetUp() override {
     out_ = fs::path(m.folder.path()) / "out";
     fs::create_directories(out_);
-  }
-  // The red movie, then the blue photo for photoMs.
-  void MakeProject(std::int32_t photoMs) {
-    // (The manager pastes copies.)
-    std::unique_ptr<CClipMovie> movie(Timed<CClipMovie>(media_ + "red.mp4", 0, 0, 2000));
-    std::unique_ptr<CClipPhoto> photo(Timed<CClipPhoto>(media_ + "blue.png", 0, 0, photoMs));
-    ASSERT_TRUE(m.clips.PasteClip(CLIP_TRACK_MAIN, movie.get(), 0));
-    ASSERT_TRUE(m.clips.PasteClip(CLIP_TRACK_MAIN, photo.get(), 2000));
   }
   void Choose(const std::array<int, 6>& indexes) {
     for (std::size_t i = 0; i < indexes.size(); ++i) m.config.*ExportOptions()[i].index = indexes[i];
     m.config.m_strExportPath = MakeOutputFileName(out_.string(), GetExportFormatNames()[indexes[0]]);
   }
 
-  static inline std::string media_;
-  Model m;
-  Notices notices;
   fs::path out_;
 };
 
@@ -159,6 +130,51 @@ TEST_F(ExportEncode, CancelStopsTheEncodeAndLeavesTheOutputNameAsItWas) {
     } else {
       EXPECT_TRUE(Entries(out_).empty());
     }
+  }
+}
+
+// The child's half of the disk-full test: under a file-size limit that the
+// export outgrows (the disk "fills" at 16 KiB), the encode must end as
+// failed with a message, its partial file removed and the user's earlier
+// file of the output's name untouched. Run only by the parent below.
+TEST_F(ExportEncode, DISABLED_ChildExportUnderAFileSizeLimit) {
+  const char* format = std::getenv("VISTREL_EXPORT_CHILD_FORMAT");
+  ASSERT_NE(format, nullptr);
+  MakeProject(2000);
+  Choose({std::atoi(format), 7, 5, 0, 4, 4});
+  std::ofstream(m.config.m_strExportPath) << "the user's earlier export";
+  // Past the limit a write fails with EFBIG instead of ending the process.
+  signal(SIGXFSZ, SIG_IGN);
+  const rlimit limit{16 * 1024, 16 * 1024};
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  CTimelineEditor encoder;
+  ExportEncodeDriver driver(encoder);
+  ASSERT_TRUE(driver.Start(m.config)) << driver.Error();
+  const auto deadline = Clock::now() + std::chrono::seconds(60);
+  while (driver.Tick(Now()) != ExportEncodeDriver::State::Done && driver.GetState() != ExportEncodeDriver::State::Failed &&
+         Clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(driver.GetState(), ExportEncodeDriver::State::Failed) << "a truncated file was taken as finished";
+  std::printf("export failed: %s\n", driver.Error().c_str());
+  EXPECT_NE(driver.Error().find("Writing the video into " + out_.string() + " failed"), std::string::npos);
+  EXPECT_EQ(Entries(out_), std::set<std::string>{fs::path(m.config.m_strExportPath).filename().string()});
+  std::stringstream kept;
+  kept << std::ifstream(m.config.m_strExportPath).rdbuf();
+  EXPECT_EQ(kept.str(), "the user's earlier export");
+}
+
+// A disk that fills during the encode, as a file-size limit (setrlimit
+// RLIMIT_FSIZE) in a child process of this test program, for both formats.
+TEST_F(ExportEncode, ADiskFillingDuringTheEncodeEndsItWithAMessageAndLosesNothing) {
+  for (const char* format : {"0", "1"}) {
+    SCOPED_TRACE(std::string("format ") + format);
+    const std::string command = "VISTREL_EXPORT_CHILD_FORMAT=" + std::string(format) +
+                                " /proc/" + std::to_string(getpid()) +
+                                "/exe --gtest_also_run_disabled_tests --gtest_filter=ExportEncode.DISABLED_ChildExportUnderAFileSizeLimit 2>&1";
+    std::string out;
+    EXPECT_TRUE(vs::testing::RunCommand(command, &out)) << out;
+    EXPECT_NE(out.find("export failed: Writing the video"), std::string::npos) << out;
+    EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
   }
 }
 

@@ -144,7 +144,7 @@ TEST_F(VistrelDlgTest, CommandsWhoseWindowsAreNotBuiltSaySo) {
     UINT id;
     const char* key;
   };
-  for (const Case& c : {Case{CVistrelDlg::kSave, "save_not_built"}, Case{CVistrelDlg::kInstall, "install_not_built"}}) {
+  for (const Case& c : {Case{CVistrelDlg::kInstall, "install_not_built"}}) {
     box_texts_.clear();
     Command(W(), c.id, {IDOK});
     ASSERT_EQ(box_texts_.size(), 1u) << c.key;

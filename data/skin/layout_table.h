@@ -1,0 +1,28 @@
+// One table per dialog: the generator writes both the dialog template and
+// the skin-control section from it.
+#pragma once
+#include <vector>
+
+// One control of a dialog: its template row and its skin-control entry.
+struct LayoutControl {
+  unsigned id;
+  const char* window_class;  // template class
+  const char* style;         // template style names
+  int x, y, w, h;            // template rectangle (the layout may move it)
+  const char* text;          // template text ("lang:" keys allowed)
+  const char* type;          // skin-control type, or "" for none
+  const char* attributes;    // skin-control attributes
+};
+
+struct LayoutDialog {
+  unsigned id;
+  const char* section;  // skin-control element name
+  int w, h;
+  const char* background_attributes;
+  std::vector<LayoutControl> controls;
+  const char* style = "WS_CLIPCHILDREN";  // template style (pages: WS_CHILD)
+};
+
+// The save wizard: its frame, the index page, the export settings and the
+// export progress pages.
+const std::vector<LayoutDialog>& SaveWizardDialogs();
