@@ -12,7 +12,12 @@ void ExportFollower::Follow(std::int32_t encoded_ms, std::int32_t duration_ms) {
   encoded_ = encoded_ms;
   duration_ = duration_ms;
   int idle = kIdle;
-  command_.compare_exchange_strong(idle, kFollow);
+  // The first position wakes the resting worker at once: a short export
+  // may be over before its rest would end.
+  if (command_.compare_exchange_strong(idle, kFollow)) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    wake_.notify_all();
+  }
 }
 
 void ExportFollower::End() {
