@@ -34,15 +34,16 @@
 #include "files/project_file.h"
 #include "gfx/bitmap.h"
 #include "ui/toolkit/tests/x_screen.h"
+#include "xdotool_driver.h"
 
 extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace xvfb_user;
 
-void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+using Clock = std::chrono::steady_clock;
 
 // Polls until the condition holds; the bound only keeps a broken run from
 // hanging (a loaded machine is slow, never wrong).
@@ -53,45 +54,6 @@ bool WaitFor(const std::function<bool()>& done, int seconds = 60) {
     Sleep(50);
   }
   return true;
-}
-
-std::string Xdotool(const std::vector<std::string>& args) {
-  std::vector<std::string> argv{"xdotool"};
-  argv.insert(argv.end(), args.begin(), args.end());
-  return vs::RunProgram(argv).output;
-}
-
-struct Geometry {
-  int x = 0, y = 0, width = 0, height = 0;
-};
-Geometry GeometryOf(const std::string& id) {
-  Geometry g;
-  std::istringstream lines(Xdotool({"getwindowgeometry", "--shell", id}));
-  for (std::string line; std::getline(lines, line);) {
-    const auto eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    const std::string key = line.substr(0, eq);
-    const int value = std::atoi(line.c_str() + eq + 1);
-    if (key == "X") g.x = value;
-    if (key == "Y") g.y = value;
-    if (key == "WIDTH") g.width = value;
-    if (key == "HEIGHT") g.height = value;
-  }
-  return g;
-}
-
-// A visible window of this exact title (and size, when given).
-std::string VisibleWindow(const std::string& title, int width = 0, int height = 0) {
-  std::string pattern = "^";
-  for (char c : title) pattern += std::isalnum(static_cast<unsigned char>(c)) ? c : '.';
-  std::istringstream ids(Xdotool({"search", "--onlyvisible", "--name", pattern + "$"}));
-  for (std::string id; ids >> id;) {
-    std::string name = Xdotool({"getwindowname", id});
-    while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
-    const Geometry g = GeometryOf(id);
-    if (name == title && (width == 0 || (g.width == width && g.height == height))) return id;
-  }
-  return std::string();
 }
 
 void MoveTo(int x, int y) { Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)}); }
@@ -118,14 +80,6 @@ void Keys(const std::vector<std::string>& keys) {
   std::vector<std::string> args{"key", "--delay", "40"};
   args.insert(args.end(), keys.begin(), keys.end());
   Xdotool(args);
-}
-
-int KeyColoured(const vs::Bitmap& shot) {
-  int n = 0;
-  for (int y = 0; y < shot.Height(); ++y)
-    for (int x = 0; x < shot.Width(); ++x)
-      if (shot.GetPixel(x, y) == 0xFF00FF) ++n;
-  return n;
 }
 
 // The pixels of a screen rectangle, for comparisons.

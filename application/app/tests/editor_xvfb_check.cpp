@@ -33,11 +33,14 @@
 #include "base/run_program.h"
 #include "gfx/bitmap.h"
 #include "ui/toolkit/tests/x_screen.h"
+#include "xdotool_driver.h"
 
 extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
+
+using namespace xvfb_user;
 
 int failures = 0;
 void Check(bool ok, const std::string& what) {
@@ -45,49 +48,7 @@ void Check(bool ok, const std::string& what) {
   if (!ok) ++failures;
 }
 
-void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-std::string Xdotool(const std::vector<std::string>& args) {
-  std::vector<std::string> argv{"xdotool"};
-  argv.insert(argv.end(), args.begin(), args.end());
-  return vs::RunProgram(argv).output;
-}
-
-struct Geometry {
-  int x = 0, y = 0, width = 0, height = 0;
-};
-Geometry GeometryOf(const std::string& id) {
-  Geometry g;
-  std::istringstream lines(Xdotool({"getwindowgeometry", "--shell", id}));
-  for (std::string line; std::getline(lines, line);) {
-    auto eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    const std::string key = line.substr(0, eq);
-    const int value = std::atoi(line.c_str() + eq + 1);
-    if (key == "X") g.x = value;
-    if (key == "Y") g.y = value;
-    if (key == "WIDTH") g.width = value;
-    if (key == "HEIGHT") g.height = value;
-  }
-  return g;
-}
-
-// A visible window with exactly this title and size (the splash, the
-// message box and the main window of the plain edition share a title).
-std::string VisibleWindow(const std::string& title, int width, int height) {
-  std::string pattern = "^";
-  for (char c : title) pattern += std::isalnum(static_cast<unsigned char>(c)) ? c : '.';
-  std::istringstream ids(Xdotool({"search", "--onlyvisible", "--name", pattern + "$"}));
-  for (std::string id; ids >> id;) {
-    std::string name = Xdotool({"getwindowname", id});
-    while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
-    const Geometry g = GeometryOf(id);
-    if (name == title && g.width == width && g.height == height) return id;
-  }
-  return std::string();
-}
-
-// The same, polled for a while.
+// A visible window of this title and size, polled for a while.
 std::string FindWindow(const std::string& title, int width, int height) {
   for (int i = 0; i < 900; ++i, Sleep(100))  // wide: a loaded machine starts slowly
     if (std::string id = VisibleWindow(title, width, height); !id.empty()) return id;
@@ -99,14 +60,6 @@ void ClickAt(int x, int y) {
   Sleep(150);
   Xdotool({"click", "1"});
   Sleep(400);
-}
-
-int KeyColoured(const vs::Bitmap& shot) {
-  int n = 0;
-  for (int y = 0; y < shot.Height(); ++y)
-    for (int x = 0; x < shot.Width(); ++x)
-      if (shot.GetPixel(x, y) == 0xFF00FF) ++n;
-  return n;
 }
 
 vs::Bitmap Shot(const fs::path& folder, const std::string& step) {

@@ -95,8 +95,9 @@ TEST_F(WizardExport, WmvThenMp4WithTheirChoicesWhileTheProgressAndThePreviewMove
       remaining.insert(p.RemainingText());
       if (p.Follower()) moves = p.Follower()->Moves();
       pictures = p.m_video.Surface()->PresentedCount();
-      if (p.Driver() && p.Driver()->GetState() != ExportEncodeDriver::State::Done)
+      if (p.Driver() && p.Driver()->GetState() != ExportEncodeDriver::State::Done) {
         EXPECT_FALSE(fs::exists(home_ / c.name)) << "the output name is taken before the file is complete";
+      }
     };
     // The page posts the finish choice once the engines have stopped.
     script.UntilClosed();

@@ -1,0 +1,29 @@
+// The pieces both editor programs under Xvfb use to act as a user: xdotool
+// for the pointer and for finding windows by title and size, and the check
+// for key-coloured pixels left on a screenshot.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "gfx/bitmap.h"
+
+namespace xvfb_user {
+
+void Sleep(int ms);
+// Runs xdotool with these arguments and answers what it printed.
+std::string Xdotool(const std::vector<std::string>& args);
+
+struct Geometry {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+Geometry GeometryOf(const std::string& id);
+
+// A visible window of exactly this title and, when given, this size (the
+// splash, the message box and the main window of the plain edition share a
+// title). Empty when there is none.
+std::string VisibleWindow(const std::string& title, int width = 0, int height = 0);
+
+// Pixels of the skins' transparent key colour.
+int KeyColoured(const vs::Bitmap& shot);
+
+}  // namespace xvfb_user
