@@ -114,12 +114,19 @@ TEST(SdlBackendDrops, TheDropClientDropsOnTheWindowUnderThePoint) {
   // the point (it is mapped late on a loaded machine).
   Display* display = XOpenDisplay(nullptr);
   ASSERT_NE(display, nullptr);
+  // The point is taken inside the window where the server placed it: with
+  // no window manager the asked place may be applied after the mapping.
   Window mine = 0, under = 0;
+  int px = 120, py = 100;
   const auto mapped = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (std::chrono::steady_clock::now() < mapped) {
     while (backend->PollInput(&in)) {}
     if (!mine) mine = FindByName(display, DefaultRootWindow(display), spec.title);
-    under = AwareWindowAt(display, 120, 100);
+    if (mine) {
+      Window child = 0;
+      XTranslateCoordinates(display, mine, DefaultRootWindow(display), 70, 40, &px, &py, &child);
+    }
+    under = AwareWindowAt(display, px, py);
     if (mine && under == mine) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
@@ -131,7 +138,9 @@ TEST(SdlBackendDrops, TheDropClientDropsOnTheWindowUnderThePoint) {
   XCloseDisplay(display);
   std::atomic<int> status{-1};
   std::thread client([&] {
-    status = std::system(XDND_DROP_CLIENT " 120 100 '/tmp/with space/\xC3\xA9t\xC3\xA9.mp4' /tmp/b.avi");
+    const std::string command = std::string(XDND_DROP_CLIENT) + " " + std::to_string(px) + " " + std::to_string(py) +
+                                " '/tmp/with space/\xC3\xA9t\xC3\xA9.mp4' /tmp/b.avi";
+    status = std::system(command.c_str());
   });
   bool dropped = false;
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
