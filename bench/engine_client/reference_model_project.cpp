@@ -1,5 +1,7 @@
 #include "reference_model_project.h"
 
+#include <cstdio>
+
 #include <filesystem>
 
 #include "../engine/reference_project.h"
@@ -43,3 +45,15 @@ bool MakeReferenceModelProject(const std::vector<std::string>& files, CDefineEff
   return true;
 }
 
+
+bool EditorBenchSession::Start() {
+  if (!engine.Start()) {
+    std::fprintf(stderr, "engine: %s\n", engine.Failure().c_str());
+    return false;
+  }
+  engine.Release();
+  config.SetDefaults();
+  config.m_LogoClip.m_strPath.clear();
+  effects.LoadEffectLibrary();
+  return true;
+}

@@ -102,18 +102,10 @@ int main(int argc, char** argv) {
   const std::vector<std::string> operands = Operands(argc, argv, usage, 1);
   const int rounds = operands.empty() ? 3 : std::max(1, std::atoi(operands[0].c_str()));
   vs::SetProgramFolder(std::string(VISTREL_PROGRAM_DIR) + "/");
-  EditorClient engine;  // registers the engine's modules into a private registry
-  if (!engine.Start()) {
-    std::fprintf(stderr, "engine: %s\n", engine.Failure().c_str());
-    return 1;
-  }
-  engine.Release();
-  CAppConfig config;
-  config.SetDefaults();
-  config.m_LogoClip.m_strPath.clear();  // the comparison has no logo
-  CDefineEffect effects;
-  effects.LoadEffectLibrary();
-  CClipGeneralManager clips;
+  EditorBenchSession session;
+  if (!session.Start()) return 1;
+  CAppConfig& config = session.config;
+  CDefineEffect& effects = session.effects;
   std::printf("%d cores usable, load average %s\n", UsableCores(), LoadAverage().c_str());
   WarnWhenBusy();
 
