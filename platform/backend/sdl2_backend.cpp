@@ -10,6 +10,7 @@
 #include <X11/extensions/shape.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <string>
@@ -91,6 +92,10 @@ class Sdl2Backend : public Backend {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Long compositions arrive whole rather than cut at 32 bytes.
     SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+    // Window shapes, drops and the X error handler need X11: with a display
+    // and no driver named by the user, take X11 or nothing, rather than let
+    // SDL fall through to a driver whose windows nobody sees.
+    if (std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       std::fprintf(stderr, "window layer: SDL2 video unavailable (%s); using the headless back-end\n", SDL_GetError());
       return false;

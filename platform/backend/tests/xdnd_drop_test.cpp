@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,8 +36,14 @@ Window FindByName(Display* display, Window under, const std::string& name) {
   return found;
 }
 
+// One back-end for the whole program, as the editor has.
+vs::Backend* SharedBackend() {
+  static std::unique_ptr<vs::Backend> backend = vs::CreateSdl2Backend();
+  return backend.get();
+}
+
 TEST(SdlBackendDrops, FilesDraggedFromAnotherClientArriveAsOneDropAtThePointer) {
-  auto backend = vs::CreateSdl2Backend();
+  vs::Backend* backend = SharedBackend();
   ASSERT_NE(backend, nullptr) << "no display: run under xvfb-run";
   vs::TopLevelSpec spec;
   spec.screen_rect = RECT{100, 100, 400, 300};
@@ -101,7 +108,7 @@ TEST(SdlBackendDrops, FilesDraggedFromAnotherClientArriveAsOneDropAtThePointer) 
 // under Xvfb use it: it finds the window under the point itself and writes
 // the paths as uris.
 TEST(SdlBackendDrops, TheDropClientDropsOnTheWindowUnderThePoint) {
-  auto backend = vs::CreateSdl2Backend();
+  vs::Backend* backend = SharedBackend();
   ASSERT_NE(backend, nullptr) << "no display: run under xvfb-run";
   vs::TopLevelSpec spec;
   spec.screen_rect = RECT{50, 60, 250, 160};
@@ -134,7 +141,8 @@ TEST(SdlBackendDrops, TheDropClientDropsOnTheWindowUnderThePoint) {
   if (under) XFetchName(display, under, &name);
   const std::string seen = name ? name : "no window taking drops";
   if (name) XFree(name);
-  ASSERT_TRUE(mine && under == mine) << "under the point: " << seen;
+  ASSERT_TRUE(mine && under == mine) << "under the point (" << px << ", " << py << "): " << seen
+                                     << (mine ? "" : "; our window was not found by its name");
   XCloseDisplay(display);
   std::atomic<int> status{-1};
   std::thread client([&] {
