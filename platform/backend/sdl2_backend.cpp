@@ -314,6 +314,25 @@ class Sdl2Backend : public Backend {
     return -1;
   }
 
+  // Where the pointer is now, asked of the X server: SDL's global state is
+  // refreshed only by raw device motion, which a drag from another client
+  // (or a warped pointer) need not make.
+  void PointerNow(int* gx, int* gy) const {
+    for (const auto& [id, w] : windows_) {
+      if (!w.window) continue;
+      SDL_SysWMinfo info;
+      SDL_VERSION(&info.version);
+      if (!SDL_GetWindowWMInfo(w.window, &info) || info.subsystem != SDL_SYSWM_X11) break;
+      Display* display = info.info.x11.display;
+      ::Window root = 0, child = 0;
+      int wx = 0, wy = 0;
+      unsigned mask = 0;
+      if (XQueryPointer(display, DefaultRootWindow(display), &root, &child, gx, gy, &wx, &wy, &mask)) return;
+      break;
+    }
+    SDL_GetGlobalMouseState(gx, gy);
+  }
+
   // Screen position of a point of an event's window; the global pointer
   // state can lag behind (it follows raw device motion only).
   static void ToScreen(Uint32 window_id, int x, int y, int* gx, int* gy) {
@@ -400,7 +419,7 @@ class Sdl2Backend : public Backend {
       case SDL_DROPCOMPLETE: {
         // One notice for the whole drop, where the pointer let go.
         if (dropped_.empty()) return false;
-        SDL_GetGlobalMouseState(&gx, &gy);
+        PointerNow(&gx, &gy);
         *out = In(RawInput::Kind::kDropFiles, gx, gy);
         out->files.swap(dropped_);
         dropped_.clear();
