@@ -206,7 +206,11 @@ struct Session {
     std::string chooser;
     for (int tries = 0; tries < 20 && chooser.empty(); ++tries) {
       Click(button);
-      WaitFor([&] { return !(chooser = VisibleWindow(title)).empty(); }, 3);
+      WaitFor([&] { return !(chooser = VisibleWindow(title)).empty() || !MessageBox().empty(); }, 3);
+      // Asked whether to save the changed project first: the user closes
+      // the question (no save) and the chooser comes.
+      if (chooser.empty() && CloseMessageBox())
+        WaitFor([&] { return !(chooser = VisibleWindow(title)).empty(); }, 10);
     }
     if (chooser.empty()) return false;
     // Without a window manager the chooser opens larger than the screen:
@@ -230,6 +234,14 @@ struct Session {
     return WaitFor([&] { return VisibleWindow(title).empty(); }, 30);
   }
   std::string MessageBox() { return VisibleWindow("Vistrel", 360, 190); }
+  // Closes the message box shown with its close button; false when none.
+  bool CloseMessageBox() {
+    const std::string box = MessageBox();
+    if (box.empty()) return false;
+    const Geometry b = GeometryOf(box);
+    ClickAt(b.x + 331 + 9, b.y + 10 + 9);
+    return WaitFor([&] { return MessageBox().empty(); }, 10);
+  }
 };
 
 Session s;
@@ -263,6 +275,9 @@ class Environment : public ::testing::Environment {
     s.media = s.out / "media";
     fs::remove_all(s.out);
     fs::create_directories(s.media);
+    // Windows of the editor come and go while the test looks at them: a
+    // request about one just gone is not the end of the test program.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     setenv("VISTREL_BACKEND", "sdl2", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     const std::string ff = "ffmpeg -loglevel error -y ";
