@@ -7,12 +7,14 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -847,13 +849,32 @@ Picture EmptyCardFrame() {
 
 // The preview panel: its transport buttons, the digits of its time display,
 // the strip under the video, the trim slider and the volume popup.
-Picture DigitGlyph(const std::string& glyph) {
-  // Digits 7 x 11; the separators are drawn on the same cell size.
-  Picture p{7, 11, nullptr, nullptr};
-  p.paint = [glyph](cairo_t* cr) {
-    cairo_set_source_rgb(cr, 1, 0, 1);
-    cairo_paint(cr);
-    Text(cr, glyph, "DejaVu Sans Mono Bold 8", 0, 0, 7, 11, palette::kSubtleText, true);
+// The time display's glyphs as 5 x 7 pixel patterns in 6 x 8 cells: the
+// display places them by the cell width, and the whole text "HH:MM:SS.hh /
+// HH:MM:SS.hh" then ends before the play button; hard pixels leave no
+// key-coloured fringe on the strip behind.
+Picture DigitGlyph(char glyph) {
+  static const std::map<char, std::array<const char*, 7>> patterns = {
+      {'0', {" ### ", "#   #", "#   #", "#   #", "#   #", "#   #", " ### "}},
+      {'1', {"  #  ", " ##  ", "  #  ", "  #  ", "  #  ", "  #  ", " ### "}},
+      {'2', {" ### ", "#   #", "    #", "   # ", "  #  ", " #   ", "#####"}},
+      {'3', {"#####", "   # ", "  #  ", "   # ", "    #", "#   #", " ### "}},
+      {'4', {"   # ", "  ## ", " # # ", "#  # ", "#####", "   # ", "   # "}},
+      {'5', {"#####", "#    ", "#### ", "    #", "    #", "#   #", " ### "}},
+      {'6', {"  ## ", " #   ", "#    ", "#### ", "#   #", "#   #", " ### "}},
+      {'7', {"#####", "    #", "   # ", "  #  ", " #   ", " #   ", " #   "}},
+      {'8', {" ### ", "#   #", "#   #", " ### ", "#   #", "#   #", " ### "}},
+      {'9', {" ### ", "#   #", "#   #", " ####", "    #", "   # ", " ##  "}},
+      {':', {"     ", "     ", "  #  ", "     ", "  #  ", "     ", "     "}},
+      {'.', {"     ", "     ", "     ", "     ", "     ", "     ", "  #  "}},
+      {'/', {"    #", "   # ", "   # ", "  #  ", " #   ", " #   ", "#    "}},
+  };
+  const std::array<const char*, 7> rows = patterns.at(glyph);
+  Picture p{6, 8, nullptr, FillWith(palette::kSubtleText)};
+  p.shape = [rows](cairo_t* cr) {
+    for (int y = 0; y < 7; ++y)
+      for (int x = 0; x < 5; ++x)
+        if (rows[y][x] == '#') cairo_rectangle(cr, x, y, 1, 1);
   };
   return p;
 }
@@ -953,7 +974,7 @@ bool WritePreviewSkin(const fs::path& skin) {
   for (const Transport& t : transport)
     ok &= WriteKub(skin / "btn" / t.file, States([&](int s) { return GlyphButton(24, 20, s, t.glyph); }));
   std::vector<vs::Bitmap> digits;
-  for (const char* g : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", ":", ".", "/"})
+  for (char g : std::string("0123456789:./"))
     digits.push_back(Render(DigitGlyph(g)));
   ok &= WriteKub(skin / "img" / "media_view_img_number.kub", digits);
   ok &= WriteKub(skin / "bg" / "media_view_bg_bottom.kub", {Render(Strip(434, 82, palette::kBodyBottom))});

@@ -1,11 +1,11 @@
 // A new user makes a video with the editor on a real display (run under
 // Xvfb with the SDL2 back-end), driven with xdotool from the first start to
 // the saved project opened again: media made here with ffmpeg loaded through
-// the desktop's file chooser, clips moved, trimmed and deleted with the
-// mouse on the timeline, a track hidden and shown with its eye button, the
-// preview played, paused, sought and stepped, the project saved, the
-// program ended and started again, and the project opened and found the
-// same. The steps run in order and share one session; a screenshot of each
+// the desktop's file chooser and a movie dropped from another program, clips
+// moved, trimmed and deleted with the mouse on the timeline, a track hidden
+// and shown with its eye button, the preview played, paused, sought and
+// stepped, the project saved, the program ended and started again, and the
+// project opened and found the same. The steps run in order and share one session; a screenshot of each
 // is kept in the output folder and checked for key-coloured pixels. A step
 // whose piece of the editor is missing says so as a skipped test.
 //
@@ -16,6 +16,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <X11/Xlib.h>
+
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -203,7 +206,11 @@ struct Session {
     std::string chooser;
     for (int tries = 0; tries < 20 && chooser.empty(); ++tries) {
       Click(button);
-      WaitFor([&] { return !(chooser = VisibleWindow(title)).empty(); }, 3);
+      WaitFor([&] { return !(chooser = VisibleWindow(title)).empty() || !MessageBox().empty(); }, 3);
+      // Asked whether to save the changed project first: the user closes
+      // the question (no save) and the chooser comes.
+      if (chooser.empty() && CloseMessageBox())
+        WaitFor([&] { return !(chooser = VisibleWindow(title)).empty(); }, 10);
     }
     if (chooser.empty()) return false;
     // Without a window manager the chooser opens larger than the screen:
@@ -227,6 +234,14 @@ struct Session {
     return WaitFor([&] { return VisibleWindow(title).empty(); }, 30);
   }
   std::string MessageBox() { return VisibleWindow("Vistrel", 360, 190); }
+  // Closes the message box shown with its close button; false when none.
+  bool CloseMessageBox() {
+    const std::string box = MessageBox();
+    if (box.empty()) return false;
+    const Geometry b = GeometryOf(box);
+    ClickAt(b.x + 331 + 9, b.y + 10 + 9);
+    return WaitFor([&] { return MessageBox().empty(); }, 10);
+  }
 };
 
 Session s;
@@ -260,6 +275,9 @@ class Environment : public ::testing::Environment {
     s.media = s.out / "media";
     fs::remove_all(s.out);
     fs::create_directories(s.media);
+    // Windows of the editor come and go while the test looks at them: a
+    // request about one just gone is not the end of the test program.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     setenv("VISTREL_BACKEND", "sdl2", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     const std::string ff = "ffmpeg -loglevel error -y ";
@@ -267,12 +285,13 @@ class Environment : public ::testing::Environment {
     // Pictures in colours away from the skin's key colour, with a moving box
     // so that playing shows.
     auto movie = [&](const char* name, const char* colour, int tone) {
-      return Run(ff + "-f lavfi -i 'color=c=" + colour + ":size=320x240:rate=25,drawbox=x=t*60:y=90:w=60:h=60:"
-                      "color=0xE0C040:t=fill' -f lavfi -i sine=frequency=" + std::to_string(tone) +
+      return Run(ff + "-f lavfi -i 'color=c=" + colour + ":size=320x240:rate=25[bg];color=c=0xE0C040:size=60x60:"
+                      "rate=25[box];[bg][box]overlay=x=t*60:y=90' -f lavfi -i sine=frequency=" + std::to_string(tone) +
                  " -t 4 -pix_fmt yuv420p -c:v libx264 -c:a aac -shortest '" + m + name + "'");
     };
     ASSERT_TRUE(movie("beach.mp4", "0x2070A0", 440));
     ASSERT_TRUE(movie("party.mp4", "0x803020", 660));
+    ASSERT_TRUE(movie("kite.mp4", "0x208040", 880));
     ASSERT_TRUE(Run(ff + "-f lavfi -i color=c=0x3060C0:size=320x240 -frames:v 1 '" + m + "sky.jpg'"));
     ASSERT_TRUE(Run(ff + "-f lavfi -i color=c=0xC06030:size=320x240 -frames:v 1 '" + m + "sand.jpg'"));
     ASSERT_TRUE(Run(ff + "-f lavfi -i color=c=0x30C060:size=320x240 -frames:v 1 '" + m + "leaf.bmp'"));
@@ -304,6 +323,45 @@ class Environment : public ::testing::Environment {
 };
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
 
+// Watches the screen for the editor's loading indicator (a 260 x 60 window
+// shown while files load) from its own connection, often enough to see it
+// even when a load is quick.
+class LoadingIndicatorWatch {
+ public:
+  LoadingIndicatorWatch() : thread_([this] { Watch(); }) {}
+  ~LoadingIndicatorWatch() {
+    stop_ = true;
+    thread_.join();
+  }
+  bool Seen() const { return seen_; }
+  bool Showing() const { return showing_; }
+
+ private:
+  void Watch() {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return;
+    while (!stop_) {
+      Window root = 0, parent = 0, *children = nullptr;
+      unsigned int count = 0;
+      bool showing = false;
+      if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count && !showing; ++i) {
+          XWindowAttributes a;
+          showing = XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable && a.width == 260 &&
+                    a.height == 60;
+        }
+        if (children) XFree(children);
+      }
+      showing_ = showing;
+      if (showing) seen_ = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    XCloseDisplay(d);
+  }
+  std::atomic<bool> stop_{false}, seen_{false}, showing_{false};
+  std::thread thread_;
+};
+
 // Clips on a timeline row: pixels that are not the empty row's.
 int ClipPixels(const vs::Bitmap& shot, int y, int from, int to, COLORREF empty) {
   int n = 0;
@@ -321,12 +379,14 @@ TEST_F(EditorEndToEnd, Step01_TheEditorStarts) {
 }
 
 TEST_F(EditorEndToEnd, Step02_MediaLoadThroughTheFileChooser) {
-  // Movies, photos and music, each with its own filter picked in the
-  // chooser (the chooser shows the filter of the list page in front).
+  // Photos, music and movies, each with its own filter picked in the
+  // chooser (the chooser shows the filter of the list page in front, and a
+  // load brings its list's page to the front: the movies come last, so
+  // their page is in front for the drop of the next step).
   struct File {
     const char* name;
     int filter;  // 1 movies, 2 photos, 3 music
-  } files[] = {{"beach.mp4", 1}, {"party.mp4", 1}, {"sky.jpg", 2}, {"sand.jpg", 2}, {"leaf.bmp", 2}, {"song.mp3", 3}};
+  } files[] = {{"sky.jpg", 2}, {"sand.jpg", 2}, {"leaf.bmp", 2}, {"song.mp3", 3}, {"beach.mp4", 1}, {"party.mp4", 1}};
   int shown = 1;
   for (const File& f : files) {
     SCOPED_TRACE(f.name);
@@ -345,8 +405,23 @@ TEST_F(EditorEndToEnd, Step03_TheMediaListsShowThemWithThumbnails) {
 }
 
 TEST_F(EditorEndToEnd, Step04_AMovieDroppedFromTheDesktop) {
-  GTEST_SKIP() << "expected gap in this test: it has no XDND drag source of its own yet (desktop drops are tested "
-                  "by xdnd_drop_test and the media loading tests)";
+#ifndef XDND_DROP_CLIENT
+  GTEST_SKIP() << "no drop client in this build";
+#else
+  // Another program drags the movie onto the list area (the movies' page is
+  // in front) and lets it go there.
+  const int x = s.X(700), y = s.Y(300);
+  LoadingIndicatorWatch watch;
+  const std::string client = std::string(XDND_DROP_CLIENT) + " " + std::to_string(x) + " " + std::to_string(y) + " '" +
+                             (s.media / "kite.mp4").string() + "'";
+  EXPECT_TRUE(::Run(client)) << "the editor did not take the drop";
+  // The editor loads it: its loading indicator comes and goes.
+  EXPECT_TRUE(WaitFor([&] { return watch.Seen(); }, 30)) << "no loading indicator after the drop";
+  EXPECT_TRUE(WaitFor([&] { return !watch.Showing(); }, 60)) << "the loading indicator stays";
+  Sleep(500);
+  EXPECT_TRUE(s.MessageBox().empty()) << "a message box after the drop";
+  s.Shot("movie-dropped");
+#endif
 }
 
 TEST_F(EditorEndToEnd, Step05_ListItemsDraggedOntoTheStoryboardAndTimeline) {

@@ -408,6 +408,10 @@ bool CMediaView::OnTimelineChanged(int p, int keep) {
     m_engine.Stop();
     m_engine.Seek(p, d);
   }
+  // Cued paused, the engine shows the edited project's frame at p at once;
+  // otherwise the video window would keep the frame from before the edit
+  // until the user plays or seeks.
+  m_engine.Pause();
   SetPlayImage(false);
   Invalidate(FALSE);
   return true;

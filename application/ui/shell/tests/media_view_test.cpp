@@ -11,6 +11,8 @@
 #include "clips/clip_photo.h"
 #include "loading_fixture.h"
 #include "ui/shell/main_messages.h"
+#include "ui/toolkit/load_sprite.h"
+#include "ui/toolkit/skin_image.h"
 
 using namespace shell_test;
 using client_test::MediaBatch;
@@ -82,6 +84,66 @@ TEST_F(MediaView, TheTimeDisplayReadsHoursMinutesSecondsAndHundredths) {
                {0, 0, "00:00:00.00 / 00:00:00.00"},
                {3600000 + 59999, 7 * 3600000, "01:00:59.99 / 07:00:00.00"}};
   for (const Case& c : cases) EXPECT_EQ(CMediaView::TimeText(c.position, c.duration), c.text);
+}
+
+// Every glyph of the time display shows whole where the layout puts it: the
+// digits advance by the width w of digit 0, and the text lies left of the
+// transport buttons, also after only the display was repainted.
+TEST_F(MediaView, TheTimeDisplayShowsEveryGlyphWholeBesideTheButtons) {
+  CLoadSprite glyphs;
+  ASSERT_GE(glyphs.LoadFile(ContextOf(&V()).SkinFolder("img") + "media_view_img_number.kub"), 1);
+  ASSERT_EQ(glyphs.GetCount(), 13);
+  std::vector<vs::Bitmap> images;
+  for (int i = 0; i < 13; ++i) images.push_back(glyphs.GetImage(i)->CreateHBitmap());
+  const int w = images[0].Width();
+  RECT play;
+  V().Button(CMediaView::kPlay).GetWindowRect(&play);
+  V().ScreenToClient(&play);
+  // Compares each glyph's own pixels (key colour left out) with the panel.
+  auto expectWhole = [&](const std::string& text) {
+    SCOPED_TRACE(text);
+    const vs::Bitmap shown = vs::testing::WindowPixels(&V());
+    int x = 12, wrong = 0, rightmost = 0;
+    for (char ch : text) {
+      int index, at;
+      if (ch >= '0' && ch <= '9') {
+        x += w + 1;
+        index = ch - '0', at = x;
+      } else if (ch == ':' || ch == '.') {
+        index = ch == ':' ? 10 : 11, at = x + w - 1;
+        x += w - 3;
+      } else if (ch == '/') {
+        index = 12, at = x + w + 3;
+        x += w + 5;
+      } else {
+        continue;
+      }
+      const vs::Bitmap& g = images[index];
+      for (int gy = 0; gy < g.Height(); ++gy)
+        for (int gx = 0; gx < g.Width(); ++gx) {
+          const COLORREF c = g.GetPixel(gx, gy);
+          if (c == SkinImageKeyColor) continue;
+          rightmost = std::max(rightmost, at + gx);
+          if (shown.GetPixel(at + gx, 348 + gy) != c) ++wrong;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_LT(rightmost, play.left);
+  };
+  for (const char* file : {"red.mp4", "blue.mp4"}) {
+    auto* clip = new CClipMovie();
+    clip->m_strPath = dir_ + file;
+    clip->m_tmLength = clip->m_tmOut = 1000;
+    clips_->AddClip(clip);
+  }
+  clips_->m_Premier.RelayoutMainTrack();
+  W().SendMessage(WM_TIMELINE_CHANGED, 0, 0);
+  PumpUntilIdle();
+  expectWhole(CMediaView::TimeText(0, 2000));
+  // Only the display is repainted when the position moves.
+  ASSERT_TRUE(V().SeekTo(1879));
+  PumpUntilIdle();
+  expectWhole(CMediaView::TimeText(1879, 2000));
 }
 
 TEST_F(MediaView, TheWholeProjectPlaysAndTheDisplayFollows) {

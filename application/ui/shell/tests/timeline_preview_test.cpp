@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 
@@ -121,6 +122,27 @@ class TimelinePreview : public MainWindowWithEngine {
       }
     return end;
   }
+  // Whether the video window's middle shows about this colour (the frame
+  // comes from the engine's streaming thread: a no-hang bound of 10 s).
+  bool VideoShows(COLORREF want) {
+    auto near = [want](COLORREF c) {
+      auto far = [](int a, int b) { return std::abs(a - b) > 40; };
+      return !far(GetRValue(c), GetRValue(want)) && !far(GetGValue(c), GetGValue(want)) &&
+             !far(GetBValue(c), GetBValue(want));
+    };
+    COLORREF seen = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do {
+      PumpUntilIdle();
+      const vs::Bitmap shown = vs::testing::WindowPixels(&Preview().VideoWindow());
+      seen = shown.GetPixel(shown.Width() / 2, shown.Height() / 2);
+      if (near(seen)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    } while (std::chrono::steady_clock::now() < end);
+    ADD_FAILURE() << std::hex << "the video shows 0x" << seen << ", not about 0x" << want;
+    return false;
+  }
+  static constexpr COLORREF kRed = RGB(0xC0, 0x20, 0x20), kBlue = RGB(0x20, 0x20, 0xC0), kGrey = RGB(0x80, 0x80, 0x80);
   CClipBase *red_ = nullptr, *blue_ = nullptr, *song_ = nullptr;
   static inline std::string dir_;
 };
@@ -186,6 +208,53 @@ TEST_F(TimelinePreview, EachEditRebuildsThePreviewWhereItHappened) {
     EXPECT_EQ(Preview().Duration(), c.duration);
     EXPECT_EQ(Preview().Position(), c.position);
     EXPECT_EQ(Preview().TrimSlider().GetRangeMax(), c.duration);
+  }
+}
+
+// A paused preview shows the edited project where it stands after an edit,
+// not the frame it showed before (the movies are red then blue, the photo
+// grey).
+TEST_F(TimelinePreview, APausedPreviewShowsTheEditedProjectAtOnce) {
+  ShowTheProject();
+  EXPECT_TRUE(VideoShows(kRed)) << "the project's first frame after the first press";
+  ListItemNotify record;
+  std::unique_ptr<CClipBase> photo(new CClipPhoto);
+  photo->m_strPath = dir_ + "still.jpg";
+  photo->m_strName = "still";
+  photo->m_tmLength = photo->m_tmOut = 3000;
+  struct Case {
+    const char* what;
+    int pausedAt;
+    COLORREF before;
+    std::function<void()> act;
+    std::int32_t position;
+    COLORREF after;
+  } cases[] = {
+      {"a photo dropped over the first movie lands after it", 2500, kBlue,
+       [&] {
+         vs::testing::MoveToWindow(&Timeline(), 10, kMainY);
+         PumpUntilIdle();
+         record.item_data = photo.get();
+         Timeline().PostMessage(WM_LIST_ITEM_DROPPED, reinterpret_cast<WPARAM>(&record), 0);
+         PumpUntilIdle();
+       },
+       2000, kGrey},
+      {"the first movie deleted from the context menu", 500, kRed,
+       [&] {
+         Drag({{10, kMainY}});  // selected
+         ChooseFromMenu(10, kMainY, 2 + 22 + 7 + 22 + 22 + 7 + 11);  // "Delete clip"
+       },
+       0, kGrey},  // the photo, dropped in between, now comes first
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Preview().SeekTo(c.pausedAt);
+    ASSERT_TRUE(WorkerTookTheCommand());
+    ASSERT_TRUE(VideoShows(c.before));
+    c.act();
+    EXPECT_EQ(Preview().Position(), c.position);
+    EXPECT_EQ(Preview().Commands().PlayState(), PLAYER_STATE_IDLE);
+    EXPECT_TRUE(VideoShows(c.after));
   }
 }
 
