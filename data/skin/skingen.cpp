@@ -526,6 +526,20 @@ Picture TransitionMark(int state) {
   return p;
 }
 
+// An empty 105 x 80 cell: the face with a dashed frame (the dash is reset
+// for what is drawn next).
+void DashedCell(cairo_t* cr, Rgb face) {
+  SetColour(cr, face);
+  cairo_paint(cr);
+  SetColour(cr, palette::kSecondary[1]);
+  cairo_set_line_width(cr, 1);
+  const double dash[] = {4, 3};
+  cairo_set_dash(cr, dash, 2, 0);
+  cairo_rectangle(cr, 0.5, 0.5, 104, 79);
+  cairo_stroke(cr);
+  cairo_set_dash(cr, nullptr, 0, 0);
+}
+
 // An eighth note centred near (x, y), 16 pixels high at scale 1 for the
 // markers' 0.5 (so 32 at 1).
 void MusicNote(cairo_t* cr, double x, double y, double scale) {
@@ -593,15 +607,7 @@ Picture EmptyListCell(const char* kind, int image) {
   Picture p{105, 80, nullptr, nullptr};
   const std::string what = kind;
   p.paint = [what, image](cairo_t* cr) {
-    SetColour(cr, image == 0 ? palette::kBodyBottom : palette::kSecondary[2]);
-    cairo_paint(cr);
-    SetColour(cr, palette::kSecondary[1]);
-    cairo_set_line_width(cr, 1);
-    const double dash[] = {4, 3};
-    cairo_set_dash(cr, dash, 2, 0);
-    cairo_rectangle(cr, 0.5, 0.5, 104, 79);
-    cairo_stroke(cr);
-    cairo_set_dash(cr, nullptr, 0, 0);
+    DashedCell(cr, image == 0 ? palette::kBodyBottom : palette::kSecondary[2]);
     SetColour(cr, palette::kSecondary[3]);
     if (what == "movie") {
       cairo_rectangle(cr, 37, 30, 31, 20);
@@ -927,16 +933,7 @@ bool WriteMainWindowSkin(const fs::path& root, const fs::path& skin) {
 // The storyboard's empty cell: a dashed frame where a card can go, 105 x 80.
 Picture EmptyCardFrame() {
   Picture p{105, 80, nullptr, nullptr};
-  p.paint = [](cairo_t* cr) {
-    SetColour(cr, palette::kBodyBottom);
-    cairo_paint(cr);
-    SetColour(cr, palette::kSecondary[1]);
-    cairo_set_line_width(cr, 1);
-    const double dash[] = {4, 3};
-    cairo_set_dash(cr, dash, 2, 0);
-    cairo_rectangle(cr, 0.5, 0.5, 104, 79);
-    cairo_stroke(cr);
-  };
+  p.paint = [](cairo_t* cr) { DashedCell(cr, palette::kBodyBottom); };
   return p;
 }
 

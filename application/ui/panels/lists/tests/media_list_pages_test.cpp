@@ -363,20 +363,11 @@ class MediaListMenu : public MediaListPages {
       if (m->message == WM_COMMAND && m->hwnd == page.m_hWnd) commands.push_back(LOWORD(m->wParam));
       return false;
     });
-    bool opened = false;
-    std::function<void(int)> drive = [&](int tries) {
-      if (vs::OpenMenuWindows().empty()) {
-        if (tries > 0) vs::PostThreadTask([&drive, tries] { drive(tries - 1); });
-        return;
-      }
-      opened = true;
-      ClickWindow(CWnd::FromHandle(vs::OpenMenuWindows().front()), 40, y);
-      for (int i = 0; i < 3 && !vs::OpenMenuWindows().empty(); ++i) PressKey(VK_ESCAPE);
-    };
     POINT at = Centre(page, row, entry);
     MoveToWindow(page.List(), at.x, at.y);
-    // The list asks for the menu on the press; the menu's loop runs the task.
-    vs::PostThreadTask([&drive] { drive(20); });
+    // The list asks for the menu on the press; the menu's loop runs the click.
+    bool opened = false;
+    WhenMenuOpens([y](HWND menu) { ClickWindow(CWnd::FromHandle(menu), 40, y); }, &opened);
     MouseDown(1);
     MouseUp(1);
     PumpUntilIdle();
