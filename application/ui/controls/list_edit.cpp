@@ -128,6 +128,15 @@ void CListEdit::UpdateScrollAfterChange(int mode) {
   }
 }
 
+bool CListEdit::SetSelection(int index) {
+  if (index != -1 && !GetItem(index)) return false;
+  if (index != selected_) {
+    selected_ = index;
+    RepaintNow();
+  }
+  return true;
+}
+
 RECT CListEdit::GetItemRect(int index) const {
   int c = index % columns_, r = index / columns_;
   return MakeRect(gap_x_ + c * (m_itemWidth + gap_x_), gap_y_ + r * (m_itemHeight + gap_y_) - scroll_offset_,

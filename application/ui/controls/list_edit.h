@@ -39,6 +39,9 @@ class CListEdit : public CListWndBase {
   RECT GetItemRect(int index) const;
   int GetCount() const { return static_cast<int>(items_.size()); }
   int GetSelected() const { return selected_; }
+  // Selects an existing item, or nothing with -1, and repaints; false (the
+  // selection kept) for an item that does not exist.
+  bool SetSelection(int index);
   CListItem* GetItem(int index) const;
   int ScrollOffset() const { return scroll_offset_; }
   int GapX() const { return gap_x_; }

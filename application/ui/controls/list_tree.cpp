@@ -236,6 +236,13 @@ bool CListTree::Select(int group, int entry) {
   return true;
 }
 
+bool CListTree::SetSelection(int group, int entry) {
+  const CListSubItem* g = GetGroup(group);
+  if (!(group == -1 && entry == -1) && !(g && g->GetEntry(entry))) return false;
+  if (Select(group, entry)) RepaintNow();
+  return true;
+}
+
 void CListTree::OnLButtonDown(UINT, POINT point) {
   TakeFocus();
   int g, e;

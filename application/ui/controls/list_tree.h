@@ -48,6 +48,9 @@ class CListTree : public CListWndBase {
   BOOL DeleteSelectedItem();
   BOOL DeleteAllItems();
   CListItem* GetSelectedChildData() const;
+  // Selects an existing entry, or nothing with (-1, -1), and repaints; false
+  // (the selection kept) for an entry that does not exist.
+  bool SetSelection(int group, int entry);
   int GetMaxEntries() const;
   int GetMaxEntriesExcept(int group) const;
 

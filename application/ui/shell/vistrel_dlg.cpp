@@ -232,6 +232,24 @@ void CVistrelDlg::CreateListTabs() {
   m_tabGroups[kGroupFile].ShowWindow(SW_SHOW);
   m_tabGroups[kGroupFile].UpdateWindow();
   m_dropStrip.Create("drop strip", kDropStripArea, this, kDropStrip, false, RGB(0x11, 0x11, 0x11));
+  // The media group's pages: movie files, photos, music files.
+  CMediaListPage* pages[] = {&m_pageMovie, &m_pagePhoto, &m_pageBgm};
+  for (int i = 0; i < 3; ++i) {
+    CPanelPlace* place = m_tabGroups[kGroupFile].Page(i);
+    if (!place) continue;
+    RECT area;
+    place->GetClientRect(&area);
+    pages[i]->Create(area, place);
+  }
+}
+
+CMediaListPage* CVistrelDlg::MediaList(int kind) {
+  switch (kind) {
+    case LOAD_MOVIE: return &m_pageMovie;
+    case LOAD_PHOTO: return &m_pagePhoto;
+    case LOAD_MUSIC: return &m_pageBgm;
+    default: return nullptr;
+  }
 }
 
 void CVistrelDlg::CreateEditTabs() {

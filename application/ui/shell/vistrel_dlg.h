@@ -19,7 +19,9 @@
 
 #include "ui/controls/hover_button.h"
 #include "ui/controls/kub_skin_btn.h"
-#include "ui/panels/lists/media_file_list.h"
+#include "ui/panels/lists/list_ctrl_file_bgm.h"
+#include "ui/panels/lists/list_ctrl_file_movie.h"
+#include "ui/panels/lists/list_ctrl_file_photo.h"
 #include "ui/panels/timeline/edit_detail_wnd.h"
 #include "ui/panels/storyboard/edit_base_wnd.h"
 #include "ui/shell/file_load_thread.h"
@@ -121,8 +123,11 @@ class CVistrelDlg : public CBaseDialog, public FileLoadTarget {
   // Media loading (vistrel_dlg_loading.cpp).
   bool LoadRunning() const { return m_pLoader && m_pLoader->Running(); }
   CFileLoadThread* Loader() { return m_pLoader.get(); }
-  // The rows of the movie (1), photo (2) and music (3) list pages.
-  CMediaFileList* MediaList(int kind) { return kind >= LOAD_MOVIE && kind <= LOAD_MUSIC ? &m_mediaLists[kind - 1] : nullptr; }
+  // The movie (1), photo (2) and music (3) list pages of the media group.
+  CMediaListPage* MediaList(int kind);
+  CListCtrlFileMovie& MoviePage() { return m_pageMovie; }
+  CListCtrlFilePhoto& PhotoPage() { return m_pagePhoto; }
+  CListCtrlFileBgm& MusicPage() { return m_pageBgm; }
   // Asks the engine about files: the program's engine (the default) or a
   // test's.
   void SetMediaProbeFactory(MediaProbeFactory probes) { m_probes = std::move(probes); }
@@ -220,20 +225,20 @@ class CVistrelDlg : public CBaseDialog, public FileLoadTarget {
   std::unique_ptr<CLoadingWaitDlg> m_loadingPopup;
   CKubSkinBtn m_btnEditDetail, m_btnEditBase, m_btnProjectLoad, m_btnProjectSave, m_btnZoomIn, m_btnZoomOut;
   int m_zoom = 5;  // without a configuration
-  std::array<CMediaFileList, 3> m_mediaLists{CMediaFileList(CLIP_TYPE_MOVIE), CMediaFileList(CLIP_TYPE_PHOTO),
-                                             CMediaFileList(CLIP_TYPE_BGM)};
-  // The media lists' rows take cut clips under their file row.
+  CListCtrlFileMovie m_pageMovie;
+  CListCtrlFilePhoto m_pagePhoto;
+  CListCtrlFileBgm m_pageBgm;
+  // The movie and music pages take cut clips under their file row; they
+  // take (list or delete) every cut handed to them.
   struct MediaListRows : IFileListPanel {
-    explicit MediaListRows(std::array<CMediaFileList, 3>& lists) : lists(lists) {}
+    MediaListRows(CListCtrlFileMovie& movies, CListCtrlFileBgm& music) : movies(movies), music(music) {}
     bool AddCutClip(int type, CClipBase* clip, CClipBase* source) override {
-      CMediaFileList& list = lists[type == CLIP_TYPE_BGM ? 2 : 0];
-      std::unique_ptr<CClipBase> owned(clip);
-      if (list.AddCutClip(std::move(owned), source)) return true;
-      owned.release();  // the caller deletes what was not taken
-      return false;
+      (type == CLIP_TYPE_BGM ? static_cast<CMediaTreePage&>(music) : movies).AddCutClip(clip, source);
+      return true;
     }
-    std::array<CMediaFileList, 3>& lists;
-  } m_listRows{m_mediaLists};
+    CListCtrlFileMovie& movies;
+    CListCtrlFileBgm& music;
+  } m_listRows{m_pageMovie, m_pageBgm};
   MediaProbeFactory m_probes;
   std::unique_ptr<CFileLoadThread> m_pLoader;
 };

@@ -33,12 +33,6 @@ bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p
 }  // namespace
 
 void CVistrelDlg::CreateLoader() {
-  // The lists tell the main window before they delete a clip.
-  for (CMediaFileList& list : m_mediaLists)
-    list.m_onDeleting = [this](int type, CClipBase* clip) {
-      SendMessage(clip ? WM_MEDIA_CLIP_DELETED : WM_MEDIA_CLIPS_CLEARED, static_cast<WPARAM>(type),
-                  reinterpret_cast<LPARAM>(clip));
-    };
   CAppConfig* config = Context().Config();
   MediaProbeFactory probes = [this]() -> std::unique_ptr<ProjectMediaProbe> {
     return m_probes ? m_probes() : std::make_unique<CEngineMediaProbe>();
@@ -120,7 +114,8 @@ void CVistrelDlg::StartLoad(int kind, std::vector<std::string> paths) {
 // The load notices show and close the loading indicator (vistrel_dlg_routing.cpp).
 
 void CVistrelDlg::OnLoadedClip(int kind, std::unique_ptr<CClipBase> clip) {
-  if (CMediaFileList* list = MediaList(kind)) list->AddClip(std::move(clip));
+  // A clip no page can show is deleted here.
+  if (CMediaListPage* page = MediaList(kind); page && page->AddClip(clip.get())) clip.release();
 }
 
 void CVistrelDlg::OnLoadedProject(std::unique_ptr<CProjectHandler> handler) {

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 #include <memory>
 #include <string>
@@ -120,6 +121,26 @@ class MainWindowWithEngine : public HeadlessUiTest {
     return !W().LoadRunning();
   }
   std::string Lang(const char* section, const char* key) { return context_->LangText(section, key); }
+  // Pumps until the condition holds (a no-hang bound of 30 s).
+  bool PumpUntil(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done() && std::chrono::steady_clock::now() < end) {
+      vs::testing::PumpUntilIdle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    vs::testing::PumpUntilIdle();
+    return done();
+  }
+  // Loads a media file through the chooser as the user would; its clip as
+  // its page lists it (the last row), null when it was not listed.
+  CClipBase* LoadListed(int kind, const std::string& path) {
+    Choose({path}, kind);
+    W().PostMessage(WM_COMMAND, CVistrelDlg::kLoad, 0);
+    vs::testing::PumpUntilIdle();
+    EXPECT_TRUE(WaitForLoad());
+    CMediaListPage* page = W().MediaList(kind);
+    return page->RowCount() ? page->ClipAt(page->RowCount() - 1) : nullptr;
+  }
 
   static inline vs::ScopedRegistry* registry_ = nullptr;
   OwnProgramFolder folder_;

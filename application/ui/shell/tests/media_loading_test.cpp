@@ -60,7 +60,7 @@ class MediaLoading : public MainWindowWithEngine {
   }
   Lines Names(int kind) {
     Lines names;
-    CMediaFileList* list = W().MediaList(kind);
+    CMediaListPage* list = W().MediaList(kind);
     for (int row = 0; row < list->RowCount(); ++row) names.push_back(list->ClipAt(row)->m_strName);
     return names;
   }
@@ -177,7 +177,7 @@ TEST_F(MediaLoading, LargePhotosAreScaledIntoTheWorkFolder) {
     int width, height;  // 0: used as it is
   } expected[] = {{"wide.jpg", 640, 548}, {"square.jpg", 480, 480}, {"fits.jpg", 0, 0}, {"big.gif", 0, 0},
                   {"tall.bmp", 160, 480}};
-  CMediaFileList* photos = W().MediaList(LOAD_PHOTO);
+  CMediaListPage* photos = W().MediaList(LOAD_PHOTO);
   ASSERT_EQ(photos->RowCount(), 5);
   ASSERT_FALSE(config_->m_strTempFolder.empty());
   for (int i = 0; i < 5; ++i) {

@@ -34,25 +34,8 @@ class MediaView : public MainWindowWithEngine {
     ASSERT_FALSE(dir_.empty());
   }
   CMediaView& V() { return W().Preview(); }
-  // Pumps until the condition holds (a no-hang bound of 30 s).
-  bool PumpUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done() && std::chrono::steady_clock::now() < end) {
-      PumpUntilIdle();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    PumpUntilIdle();
-    return done();
-  }
   // A media file in its list, as the loader leaves it.
-  CClipBase* Listed(int kind, const std::string& file) {
-    Choose({dir_ + file}, kind);
-    W().PostMessage(WM_COMMAND, CVistrelDlg::kLoad, 0);
-    PumpUntilIdle();
-    EXPECT_TRUE(WaitForLoad());
-    CMediaFileList* list = W().MediaList(kind);
-    return list->RowCount() ? list->ClipAt(list->RowCount() - 1) : nullptr;
-  }
+  CClipBase* Listed(int kind, const std::string& file) { return LoadListed(kind, dir_ + file); }
   void ClickButton(UINT id) {
     vs::testing::ClickWindow(&V().Button(id), 12, 10);
     PumpUntilIdle();
@@ -248,7 +231,7 @@ TEST_F(MediaView, AMarkedRangeBecomesAClipUnderItsFile) {
       }
     });
     PumpUntilIdle();
-    CMediaFileList* list = W().MediaList(LOAD_MOVIE);
+    CMediaListPage* list = W().MediaList(LOAD_MOVIE);
     ASSERT_EQ(list->CutCount(0), c.cuts);
     if (c.box) {
       std::string text = Lang("pop_msg", "clip_minimum_cut_time");

@@ -254,19 +254,10 @@ TEST_F(Storyboard, TheMenuIsTheProgramsPopupWithItsEntriesInPlace) {
   // Right-clicks a card, then clicks the menu at a height.
   auto choose = [&](POINT card, int y) {
     bool opened = false;
-    std::function<void(int)> drive = [&](int tries) {
-      if (vs::OpenMenuWindows().empty()) {
-        if (tries > 0) vs::PostThreadTask([&drive, tries] { drive(tries - 1); });
-        return;
-      }
-      opened = true;
-      vs::testing::ClickWindow(CWnd::FromHandle(vs::OpenMenuWindows().front()), 40, y);
-      for (int i = 0; i < 3 && !vs::OpenMenuWindows().empty(); ++i) vs::testing::PressKey(VK_ESCAPE);
-    };
     view_.SetFocus();
     vs::testing::MoveToWindow(&view_, card.x, card.y);
     vs::testing::MouseDown(1);
-    vs::PostThreadTask([&drive] { drive(20); });
+    WhenMenuOpens([y](HWND menu) { vs::testing::ClickWindow(CWnd::FromHandle(menu), 40, y); }, &opened);
     vs::testing::MouseUp(1);
     PumpUntilIdle();
     EXPECT_TRUE(opened);
