@@ -1,9 +1,11 @@
 #include "dshow/picture.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 extern "C" {
 #include <libavutil/frame.h>
+#include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
@@ -125,6 +127,16 @@ int PictureScaler::ThreadsFor(int source_rows, int target_rows) const {
   return std::min(source_rows, target_rows) >= kThreadedRows ? threads_ : 1;
 }
 
+bool PictureScaler::RowsApart(const PictureView& to) {
+  // The widest block FFmpeg's vector code writes at once (AVX-512).
+  constexpr int kBlockBytes = 64;
+  int row_bytes[4];
+  if (av_image_fill_linesizes(row_bytes, to.format, to.width) < 0) return false;
+  for (int i = 0; i < 4; ++i)
+    if (to.data[i] && std::abs(to.linesize[i]) < FFALIGN(row_bytes[i], kBlockBytes)) return false;
+  return true;
+}
+
 PictureScaler::~PictureScaler() {
   sws_freeContext(context_);
   av_frame_free(&from_);
@@ -159,7 +171,7 @@ bool PictureScaler::Convert(const PictureView& from, const PictureView& to) {
   if (from.width <= 0 || from.height <= 0 || to.width <= 0 || to.height <= 0) return false;
   if (!Prepare({from.format, to.format, from.width, from.height, to.width, to.height, from.colour, to.colour}))
     return false;
-  if (ThreadsFor(from.height, to.height) <= 1) {
+  if (ThreadsFor(from.height, to.height) <= 1 || !RowsApart(to)) {
     uint8_t* const planes[4] = {const_cast<uint8_t*>(to.data[0]), const_cast<uint8_t*>(to.data[1]),
                                 const_cast<uint8_t*>(to.data[2]), const_cast<uint8_t*>(to.data[3])};
     return sws_scale(context_, from.data, from.linesize, 0, from.height, planes, to.linesize) == to.height;
