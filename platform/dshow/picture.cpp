@@ -127,6 +127,13 @@ int PictureScaler::ThreadsFor(int source_rows, int target_rows) const {
   return std::min(source_rows, target_rows) >= kThreadedRows ? threads_ : 1;
 }
 
+bool PictureScaler::SamePlanarYuv(const PictureView& from, const PictureView& to) {
+  const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(from.format);
+  return desc && from.format == to.format && from.width == to.width && from.height == to.height &&
+         from.colour == to.colour && (desc->flags & AV_PIX_FMT_FLAG_PLANAR) &&
+         !(desc->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_BITSTREAM));
+}
+
 bool PictureScaler::RowsApart(const PictureView& to) {
   // The widest block FFmpeg's vector code writes at once (AVX-512).
   constexpr int kBlockBytes = 64;
@@ -169,6 +176,20 @@ bool PictureScaler::Prepare(const Key& key) {
 
 bool PictureScaler::Convert(const PictureView& from, const PictureView& to) {
   if (from.width <= 0 || from.height <= 0 || to.width <= 0 || to.height <= 0) return false;
+  if (SamePlanarYuv(from, to)) {
+    // Nothing to convert: the planes are copied (as the scaler would, at less cost).
+    uint8_t* planes[4];
+    const uint8_t* source[4];
+    int to_lines[4], from_lines[4];
+    for (int i = 0; i < 4; ++i) {
+      planes[i] = const_cast<uint8_t*>(to.data[i]);
+      source[i] = from.data[i];
+      to_lines[i] = to.linesize[i];
+      from_lines[i] = from.linesize[i];
+    }
+    av_image_copy(planes, to_lines, source, from_lines, from.format, from.width, from.height);
+    return true;
+  }
   if (!Prepare({from.format, to.format, from.width, from.height, to.width, to.height, from.colour, to.colour}))
     return false;
   if (ThreadsFor(from.height, to.height) <= 1 || !RowsApart(to)) {

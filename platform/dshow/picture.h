@@ -77,6 +77,8 @@ class PictureScaler {
   // next row when the rows lie end to end. Written in order, the next row
   // puts that right; written by two threads, it can come out damaged.
   static bool RowsApart(const PictureView& to);
+  // Whether both are planar YUV of one format, size and colour (a copy).
+  static bool SamePlanarYuv(const PictureView& from, const PictureView& to);
 
   int threads_;
   bool fast_;
