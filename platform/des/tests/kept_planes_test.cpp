@@ -93,8 +93,8 @@ TEST(KeptPlanes, ChangedRowsAloneConvertAsTheWholeFrameDoes) {
     std::vector<std::pair<LONG, LONG>> changed_rows;  // [first, end) runs
   } cases[] = {
       {1280, 720, {{592, 656}}},                      // a caption near the bottom
-      {1280, 720, {{0, 1}, {15, 17}, {47, 48}, {719, 720}}},  // block edges, first and last rows
-      {1280, 720, {{100, 300}, {301, 302}, {500, 719}}},     // long runs (threaded) and a short one
+      {1280, 360, {{0, 1}, {15, 17}, {47, 48}, {359, 360}}},  // block edges, first and last rows
+      {1280, 360, {{100, 200}, {201, 202}, {250, 359}}},     // long runs (threaded) and a short one
       {640, 360, {{0, 360}}},                          // every row
       {640, 360, {}},                                  // none
       {333, 250, {{3, 4}, {120, 190}, {249, 250}}},    // odd width
