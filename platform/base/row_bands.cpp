@@ -16,9 +16,11 @@ constexpr std::size_t kMinBandBytes = 256 * 1024;
 thread_local bool inside_band = false;
 std::atomic<int> thread_cap{0};
 
+// Counted once: asking the system reads a file each time, and every banded
+// call asks.
 int DefaultThreads() {
-  const unsigned cores = std::thread::hardware_concurrency();
-  return static_cast<int>(std::clamp(cores / 2, 1u, 4u));
+  static const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u));
+  return threads;
 }
 
 class BandPool {

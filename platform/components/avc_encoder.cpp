@@ -49,6 +49,7 @@ CVarnothAvcEncoder::CVarnothAvcEncoder(IUnknown* outer, HRESULT* hr)
 
 CVarnothAvcEncoder::~CVarnothAvcEncoder() {
   CloseEncoder();
+  av_frame_free(&grab_);
   vs::ModuleUnlock();
 }
 
@@ -162,14 +163,7 @@ HRESULT CVarnothAvcEncoder::OpenEncoder() {
   scaler_ = std::make_unique<dshow::PictureScaler>(RowBandThreads());
   frame_ = av_frame_alloc();
   packet_ = av_packet_alloc();
-  if (!scaler_ || !frame_ || !packet_) {
-    CloseEncoder();
-    return E_OUTOFMEMORY;
-  }
-  frame_->format = AV_PIX_FMT_YUV420P;
-  frame_->width = width;
-  frame_->height = height;
-  if (av_frame_get_buffer(frame_, 32) < 0) {
+  if (!scaler_ || !frame_ || !packet_ || !ReadyFrame()) {
     CloseEncoder();
     return E_OUTOFMEMORY;
   }
@@ -224,7 +218,7 @@ HRESULT CVarnothAvcEncoder::Receive(IMediaSample* sample) {
   from.width = w;
   from.height = h;
   from.colour = dshow::ColourOfBuffer(w, h);
-  if (av_frame_make_writable(frame_) < 0) return E_OUTOFMEMORY;
+  if (!ReadyFrame()) return E_OUTOFMEMORY;
   dshow::PictureView to;
   for (int i = 0; i < 4; ++i) {
     to.data[i] = frame_->data[i];
@@ -239,7 +233,7 @@ HRESULT CVarnothAvcEncoder::Receive(IMediaSample* sample) {
     return E_FAIL;
   }
   logo_.Apply(frame_);
-  KeepFrameForGrab(frame_);
+  KeepFrameForGrab();
 
   REFERENCE_TIME start = 0, stop = 0;
   if (FAILED(sample->GetTime(&start, &stop))) {
@@ -247,9 +241,10 @@ HRESULT CVarnothAvcEncoder::Receive(IMediaSample* sample) {
     start = next_pts_ * rate.den * 10'000'000 / rate.num;
     stop = (next_pts_ + 1) * rate.den * 10'000'000 / rate.num;
   }
-  frame_->pts = next_pts_++;
-  times_[frame_->pts] = {start, stop};
-  return EncodeAndDeliver(frame_);
+  // The picture is now the grab's; the encoder only reads it.
+  grab_->pts = next_pts_++;
+  times_[grab_->pts] = {start, stop};
+  return EncodeAndDeliver(grab_);
 }
 
 HRESULT CVarnothAvcEncoder::EncodeAndDeliver(AVFrame* frame) {
@@ -309,34 +304,57 @@ HRESULT CVarnothAvcEncoder::EndOfStream() {
   return CTransformFilter::EndOfStream();
 }
 
-void CVarnothAvcEncoder::KeepFrameForGrab(const AVFrame* frame) {
-  int w = frame->width, h = frame->height;
-  int ys = (w + 3) & ~3, cs = ((w / 2) + 1) & ~1;
-  std::lock_guard lock(grab_mutex_);
-  grab_.assign(std::size_t(ys) * h + 2 * std::size_t(cs) * (h / 2), 0);
-  std::uint8_t* out = grab_.data();
-  for (int r = 0; r < h; ++r) std::memcpy(out + std::size_t(r) * ys, frame->data[0] + std::size_t(r) * frame->linesize[0], w);
-  out += std::size_t(ys) * h;
-  for (int plane = 1; plane <= 2; ++plane) {
-    for (int r = 0; r < h / 2; ++r)
-      std::memcpy(out + std::size_t(r) * cs, frame->data[plane] + std::size_t(r) * frame->linesize[plane], w / 2);
-    out += std::size_t(cs) * (h / 2);
-  }
-  grab_width_ = w;
-  grab_height_ = h;
+bool CVarnothAvcEncoder::ReadyFrame() {
+  int width, height;
+  OutputSize(&width, &height);
+  if (frame_->width == width && frame_->height == height && frame_->format == AV_PIX_FMT_YUV420P && frame_->buf[0])
+    return av_frame_make_writable(frame_) >= 0;
+  av_frame_unref(frame_);
+  frame_->format = AV_PIX_FMT_YUV420P;
+  frame_->width = width;
+  frame_->height = height;
+  return av_frame_get_buffer(frame_, 32) >= 0;
 }
+
+void CVarnothAvcEncoder::KeepFrameForGrab() {
+  std::lock_guard lock(grab_mutex_);
+  if (!grab_) grab_ = av_frame_alloc();
+  if (grab_) std::swap(frame_, grab_);
+}
+
+namespace {
+// The grab's layout: Y rows of the width rounded up to 4 bytes, then U and
+// V rows of half the width rounded up to 2.
+void GrabLayout(const AVFrame* frame, std::size_t* luma_stride, std::size_t* chroma_stride, std::size_t* size) {
+  const int w = frame->width, h = frame->height;
+  *luma_stride = std::size_t((w + 3) & ~3);
+  *chroma_stride = std::size_t(((w / 2) + 1) & ~1);
+  *size = *luma_stride * std::size_t(h) + 2 * *chroma_stride * std::size_t(h / 2);
+}
+}  // namespace
 
 HRESULT CVarnothAvcEncoder::GetCurrentFrame(BYTE* buffer, LONG* width, LONG* height, LONG* size) {
   if (!width || !height || !size) return E_POINTER;
   std::lock_guard lock(grab_mutex_);
-  if (grab_.empty()) return E_FAIL;
+  if (!grab_ || !grab_->buf[0]) return E_FAIL;
+  std::size_t ys, cs, bytes;
+  GrabLayout(grab_, &ys, &cs, &bytes);
+  const int w = grab_->width, h = grab_->height;
   if (buffer) {
-    if (*size < static_cast<LONG>(grab_.size())) return E_INVALIDARG;
-    std::memcpy(buffer, grab_.data(), grab_.size());
+    if (*size < static_cast<LONG>(bytes)) return E_INVALIDARG;
+    std::memset(buffer, 0, bytes);
+    BYTE* out = buffer;
+    for (int r = 0; r < h; ++r) std::memcpy(out + std::size_t(r) * ys, grab_->data[0] + std::size_t(r) * grab_->linesize[0], w);
+    out += ys * std::size_t(h);
+    for (int plane = 1; plane <= 2; ++plane) {
+      for (int r = 0; r < h / 2; ++r)
+        std::memcpy(out + std::size_t(r) * cs, grab_->data[plane] + std::size_t(r) * grab_->linesize[plane], w / 2);
+      out += cs * std::size_t(h / 2);
+    }
   }
-  *width = grab_width_;
-  *height = grab_height_;
-  *size = static_cast<LONG>(grab_.size());
+  *width = w;
+  *height = h;
+  *size = static_cast<LONG>(bytes);
   return S_OK;
 }
 

@@ -76,7 +76,11 @@ class CVarnothAvcEncoder : public CTransformFilter, public IVarnothAvcEncoder {
   void CloseEncoder();
   HRESULT EncodeAndDeliver(AVFrame* frame);  // null flushes
   HRESULT DeliverPacket(const AVPacket* packet);
-  void KeepFrameForGrab(const AVFrame* frame);
+  // Makes frame_ a writable picture of the encoder's size (it may come
+  // back from the grab with another size or still shared).
+  bool ReadyFrame();
+  // The picture in frame_ becomes the grab (no copy: the two swap).
+  void KeepFrameForGrab();
 
   // Settings (changed while stopped).
   float fps_ = 0;
@@ -95,9 +99,9 @@ class CVarnothAvcEncoder : public CTransformFilter, public IVarnothAvcEncoder {
   std::uint32_t time_base_ = 0;
   std::vector<std::uint8_t> out_;
 
+  // The last picture encoded, for GetCurrentFrame (kept after a stop).
   std::mutex grab_mutex_;
-  std::vector<std::uint8_t> grab_;
-  LONG grab_width_ = 0, grab_height_ = 0;
+  AVFrame* grab_ = nullptr;
 };
 
 }  // namespace vs::components

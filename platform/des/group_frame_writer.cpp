@@ -39,7 +39,8 @@ GroupFrameWriter::GroupFrameWriter(LONG width, LONG height, Delivery delivery, b
     : width_(std::max<LONG>(width, 0)),
       height_(std::max<LONG>(height, 0)),
       delivery_(delivery),
-      scaler_(std::make_unique<dshow::PictureScaler>(RowBandThreads(), fast)) {}
+      scaler_(std::make_unique<dshow::PictureScaler>(RowBandThreads(), fast)),
+      fast_(fast) {}
 
 GroupFrameWriter::~GroupFrameWriter() = default;
 
@@ -124,18 +125,85 @@ bool GroupFrameWriter::KeepsPlanes() const { return IsYuv(delivery_); }
 
 void GroupFrameWriter::WriteKeeping(const DXFrame& frame, const std::uint8_t* planes, const DXFrame& base,
                                     std::uint8_t* out) {
-  Write(frame, out);
   if (!KeepsPlanes() || frame.width != width_ || frame.height != height_ || base.width != width_ ||
-      base.height != height_ || width_ == 0 || height_ == 0)
+      base.height != height_ || width_ == 0 || height_ == 0) {
+    Write(frame, out);
     return;
+  }
+  // At an odd height the chroma rows do not pair up with the luma rows
+  // (the conversion's vertical chroma filter is then not two rows wide), so
+  // rows cannot be converted apart from the rest: the whole frame is.
+  if (height_ % 2 != 0) {
+    Write(frame, out);
+    KeepUnchanged(frame, planes, base, 0, height_, out);
+    return;
+  }
+  // Blocks of rows the composition left as they were (a caption changes a
+  // band of the frame) go out as the kept planes; runs of changed blocks are
+  // converted. Blocks start at multiples of 16 rows, so that a run starts
+  // on whole chroma rows and at the same phase of any row pattern the
+  // conversion follows.
+  constexpr LONG kBlockRows = 16;
+  const LONG blocks = (height_ + kBlockRows - 1) / kBlockRows;
+  const std::size_t row_bytes = std::size_t(width_) * 4;
+  changed_blocks_.assign(std::size_t(blocks), 0);
+  ForEachRowBand(int(blocks), row_bytes * kBlockRows, [&](int first, int end) {
+    for (int b = first; b < end; ++b)
+      for (LONG y = b * kBlockRows; y < std::min<LONG>((b + 1) * kBlockRows, height_) && !changed_blocks_[b]; ++y)
+        changed_blocks_[b] = std::memcmp(frame.Row(y), base.Row(y), row_bytes) != 0;
+  });
+  for (LONG b = 0; b < blocks;) {
+    LONG end = b + 1;
+    while (end < blocks && changed_blocks_[end] == changed_blocks_[b]) ++end;
+    const LONG first_row = b * kBlockRows, end_row = std::min<LONG>(end * kBlockRows, height_);
+    if (!changed_blocks_[b]) {
+      CopyRows(planes, first_row, end_row, out);
+    } else if (WriteRows(frame, first_row, end_row, out)) {
+      KeepUnchanged(frame, planes, base, first_row, end_row, out);
+    } else {
+      Write(frame, out);  // the run could not be set up: the whole frame, as Write does it
+      KeepUnchanged(frame, planes, base, 0, height_, out);
+      return;
+    }
+    b = end;
+  }
+}
+
+bool GroupFrameWriter::WriteRows(const DXFrame& frame, LONG first, LONG end, std::uint8_t* out) {
+  if (!rows_scaler_) rows_scaler_ = std::make_unique<dshow::PictureScaler>(RowBandThreads(), fast_);
+  dshow::PictureView from;
+  from.data[0] = frame.data + std::ptrdiff_t(first) * frame.stride;
+  from.linesize[0] = int(frame.stride);
+  from.format = AV_PIX_FMT_BGRA;
+  from.width = width_;
+  from.height = end - first;
+  dshow::PictureView to = Planes(out);
+  to.data[0] += std::ptrdiff_t(first) * to.linesize[0];
+  for (int i = 1; i < 3; ++i) to.data[i] += std::ptrdiff_t(first / 2) * to.linesize[i];
+  to.height = end - first;
+  // The colour rule belongs to the whole frame's size, not the run's.
+  return rows_scaler_->Convert(from, to);
+}
+
+void GroupFrameWriter::CopyRows(const std::uint8_t* planes, LONG first, LONG end, std::uint8_t* out) const {
+  const dshow::PictureView kept = Planes(const_cast<std::uint8_t*>(planes));
+  for (int i = 0; i < 3; ++i) {
+    const LONG from = i == 0 ? first : first / 2, to = i == 0 ? end : (end + 1) / 2;
+    const std::ptrdiff_t at = std::ptrdiff_t(from) * kept.linesize[i];
+    std::memcpy(out + (kept.data[i] - planes) + at, kept.data[i] + at, std::size_t(to - from) * kept.linesize[i]);
+  }
+}
+
+void GroupFrameWriter::KeepUnchanged(const DXFrame& frame, const std::uint8_t* planes, const DXFrame& base, LONG first,
+                                     LONG end, std::uint8_t* out) const {
   // Both buffers have the delivered layout: the same offsets address the same samples.
   const dshow::PictureView kept = Planes(const_cast<std::uint8_t*>(planes));
   std::uint8_t* const luma = out + (kept.data[0] - planes);
   std::uint8_t* const chroma_u = out + (kept.data[1] - planes);
   std::uint8_t* const chroma_v = out + (kept.data[2] - planes);
-  const LONG chroma_width = (width_ + 1) / 2;
-  ForEachRowBand((height_ + 1) / 2, std::size_t(width_) * 16, [&](int first, int end) {
-    for (int cy = first; cy < end; ++cy) {
+  const LONG chroma_width = (width_ + 1) / 2, first_pair = first / 2;
+  ForEachRowBand((end - first + 1) / 2, std::size_t(width_) * 16, [&](int first_band, int end_band) {
+    for (LONG cy = first_pair + first_band; cy < first_pair + end_band; ++cy) {
       const LONG y0 = 2 * cy, y1 = std::min<LONG>(y0 + 1, height_ - 1);
       const std::uint32_t *f0 = frame.Row(y0), *f1 = frame.Row(y1), *b0 = base.Row(y0), *b1 = base.Row(y1);
       std::uint8_t* luma0 = luma + std::ptrdiff_t(y0) * kept.linesize[0];

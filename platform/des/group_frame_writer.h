@@ -8,6 +8,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "des/compositor.h"
 #include "dxt/transform.h"
@@ -39,7 +40,8 @@ class GroupFrameWriter {
   bool KeepsPlanes() const;
   // A composed frame, except where it equals `base`: there the delivered
   // `planes` (FrameBytes long, the frame's origin) go out, luma pixel by
-  // pixel and chroma where all pixels of its block are unchanged.
+  // pixel and chroma where all pixels of its block are unchanged. Only the
+  // rows the composition changed are converted (at even heights).
   void WriteKeeping(const DXFrame& frame, const std::uint8_t* planes, const DXFrame& base, std::uint8_t* out);
   // Whether `picture` may go out straight: it has no alpha, and it keeps
   // its looks (YUV of the output's matrix into YUV, anything into RGB24 or
@@ -53,10 +55,24 @@ class GroupFrameWriter {
   dshow::PictureView Planes(std::uint8_t* out) const;
   // RGB24 rows are padded to 4 bytes; the padding goes out as zeros.
   void ClearRowPadding(std::uint8_t* out) const;
+  // Rows [first, end) of a composed frame of the writer's size into the
+  // same rows of `out` (YUV; first even).
+  bool WriteRows(const DXFrame& frame, LONG first, LONG end, std::uint8_t* out);
+  // Rows [first, end) of `planes` into `out` (both delivered YUV; first even).
+  void CopyRows(const std::uint8_t* planes, LONG first, LONG end, std::uint8_t* out) const;
+  // Where rows [first, end) (first even) still equal `base`, the kept planes
+  // replace the converted values.
+  void KeepUnchanged(const DXFrame& frame, const std::uint8_t* planes, const DXFrame& base, LONG first, LONG end,
+                     std::uint8_t* out) const;
 
   LONG width_, height_;
   Delivery delivery_;
   std::unique_ptr<dshow::PictureScaler> scaler_;
+  // Converts runs of changed rows (its own, so that the whole frame's
+  // conversion keeps its set-up); made on first use.
+  std::unique_ptr<dshow::PictureScaler> rows_scaler_;
+  bool fast_;
+  std::vector<std::uint8_t> changed_blocks_;
 };
 
 // Bytes of one output frame of a video group in its own format.

@@ -159,11 +159,15 @@ const PlanesTwin* VideoGroupRenderer::MixPlanes(LayerPlan& layer, TransformPlan&
   if (FAILED(transition.mix->MixBytes(a->planes.data(), b->planes.data(), out.planes.data(), out.planes.size())))
     return nullptr;
   DXFrame& base = Ready(out.base);
+  const DXFrame &base_a = a->base.Frame(), &base_b = b->base.Frame();
   const std::size_t row = std::size_t(Width()) * 4;
-  for (LONG y = 0; y < Height(); ++y) {
-    const auto* from_a = reinterpret_cast<const BYTE*>(a->base.Frame().Row(y));
-    const auto* from_b = reinterpret_cast<const BYTE*>(b->base.Frame().Row(y));
-    if (FAILED(transition.mix->MixBytes(from_a, from_b, reinterpret_cast<BYTE*>(base.Row(y)), row))) return nullptr;
+  // Frames without gaps between rows mix in one call, which splits it into bands.
+  const bool whole = base.stride == std::ptrdiff_t(row) && base_a.stride == base.stride && base_b.stride == base.stride;
+  for (LONG y = 0; y < Height(); y += whole ? Height() : 1) {
+    const std::size_t bytes = whole ? row * std::size_t(Height()) : row;
+    if (FAILED(transition.mix->MixBytes(base_a.data + y * base_a.stride, base_b.data + y * base_b.stride,
+                                        base.data + y * base.stride, bytes)))
+      return nullptr;
   }
   return &out;
 }

@@ -1,9 +1,11 @@
 #include "dshow/picture.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 extern "C" {
 #include <libavutil/frame.h>
+#include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
@@ -125,6 +127,23 @@ int PictureScaler::ThreadsFor(int source_rows, int target_rows) const {
   return std::min(source_rows, target_rows) >= kThreadedRows ? threads_ : 1;
 }
 
+bool PictureScaler::SamePlanarYuv(const PictureView& from, const PictureView& to) {
+  const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(from.format);
+  return desc && from.format == to.format && from.width == to.width && from.height == to.height &&
+         from.colour == to.colour && (desc->flags & AV_PIX_FMT_FLAG_PLANAR) &&
+         !(desc->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_BITSTREAM));
+}
+
+bool PictureScaler::RowsApart(const PictureView& to) {
+  // The widest block FFmpeg's vector code writes at once (AVX-512).
+  constexpr int kBlockBytes = 64;
+  int row_bytes[4];
+  if (av_image_fill_linesizes(row_bytes, to.format, to.width) < 0) return false;
+  for (int i = 0; i < 4; ++i)
+    if (to.data[i] && std::abs(to.linesize[i]) < FFALIGN(row_bytes[i], kBlockBytes)) return false;
+  return true;
+}
+
 PictureScaler::~PictureScaler() {
   sws_freeContext(context_);
   av_frame_free(&from_);
@@ -157,9 +176,23 @@ bool PictureScaler::Prepare(const Key& key) {
 
 bool PictureScaler::Convert(const PictureView& from, const PictureView& to) {
   if (from.width <= 0 || from.height <= 0 || to.width <= 0 || to.height <= 0) return false;
+  if (SamePlanarYuv(from, to)) {
+    // Nothing to convert: the planes are copied (as the scaler would, at less cost).
+    uint8_t* planes[4];
+    const uint8_t* source[4];
+    int to_lines[4], from_lines[4];
+    for (int i = 0; i < 4; ++i) {
+      planes[i] = const_cast<uint8_t*>(to.data[i]);
+      source[i] = from.data[i];
+      to_lines[i] = to.linesize[i];
+      from_lines[i] = from.linesize[i];
+    }
+    av_image_copy(planes, to_lines, source, from_lines, from.format, from.width, from.height);
+    return true;
+  }
   if (!Prepare({from.format, to.format, from.width, from.height, to.width, to.height, from.colour, to.colour}))
     return false;
-  if (ThreadsFor(from.height, to.height) <= 1) {
+  if (ThreadsFor(from.height, to.height) <= 1 || !RowsApart(to)) {
     uint8_t* const planes[4] = {const_cast<uint8_t*>(to.data[0]), const_cast<uint8_t*>(to.data[1]),
                                 const_cast<uint8_t*>(to.data[2]), const_cast<uint8_t*>(to.data[3])};
     return sws_scale(context_, from.data, from.linesize, 0, from.height, planes, to.linesize) == to.height;

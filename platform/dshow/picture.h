@@ -71,6 +71,14 @@ class PictureScaler {
   bool Prepare(const Key& key);
   // The threads a conversion between pictures of these heights may use.
   int ThreadsFor(int source_rows, int target_rows) const;
+  // Whether bands of rows of `to` can be written at the same time: FFmpeg's
+  // vector code writes whole blocks of samples, past the end of a row
+  // whose length is not a whole number of blocks, over the start of the
+  // next row when the rows lie end to end. Written in order, the next row
+  // puts that right; written by two threads, it can come out damaged.
+  static bool RowsApart(const PictureView& to);
+  // Whether both are planar YUV of one format, size and colour (a copy).
+  static bool SamePlanarYuv(const PictureView& from, const PictureView& to);
 
   int threads_;
   bool fast_;

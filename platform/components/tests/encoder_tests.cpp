@@ -27,6 +27,7 @@ extern "C" {
 #include "contract/mp4_writer.h"
 #include "dshow/builtin.h"
 #include "dshow/control.h"
+#include "dshow/picture.h"
 #include "testing/graph_testing.h"
 #include "testing/module_registration.h"
 
@@ -225,10 +226,10 @@ TEST(VarnothAvcEncoder, SettingsThroughThePrivateInterface) {
 namespace {
 using vs::testing::SolidBmp32;
 
-// Runs 3 frames through an encoder prepared by setup and returns the grab.
-std::vector<BYTE> GrabAfter(const std::function<void(IVarnothAvcEncoder*)>& setup) {
+// Runs `frames` frames through an encoder prepared by setup and returns the grab.
+std::vector<BYTE> GrabAfter(const std::function<void(IVarnothAvcEncoder*)>& setup, int frames = 3) {
   TestGraph g;
-  auto source = Source(3, 0);
+  auto source = Source(frames, 0);
   auto encoder = MakeAvc(nullptr);
   auto sink = MakeFilter<Collector>(static_cast<Collector**>(nullptr));
   EXPECT_EQ(g.Add(source.Get(), u"Source"), S_OK);
@@ -269,6 +270,46 @@ TEST(VarnothAvcEncoder, LogoIsStampedBeforeEncoding) {
     EXPECT_EQ(e->put_LogoImage(1, 0, 0, 16, 16, broken.data(), static_cast<LONG>(broken.size())), E_FAIL);
     EXPECT_EQ(e->put_LogoImage(1, 0, 0, 16, 16, white.data(), 60), E_FAIL) << "shorter than its header says";
   });
+}
+
+// The grab holds the picture of the last frame encoded, in its own layout
+// (the encoder hands its pictures over to the grab without copying them).
+TEST(VarnothAvcEncoder, TheGrabIsTheLastFrameEncoded) {
+  const RawSourceSpec spec;
+  const int w = spec.width, h = spec.height;
+  for (int frames : {1, 2, 3, 4}) {
+    SCOPED_TRACE(std::to_string(frames) + " frames");
+    // The source's last picture (blue x + n, green y, red 128), converted as the encoder converts it.
+    std::vector<std::uint8_t> bgr(std::size_t(w) * h * 3);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        std::uint8_t* px = &bgr[(std::size_t(y) * w + x) * 3];
+        px[0] = static_cast<std::uint8_t>(x + frames - 1);
+        px[1] = static_cast<std::uint8_t>(y);
+        px[2] = 128;
+      }
+    std::vector<std::uint8_t> yuv(std::size_t(w) * h * 3 / 2);
+    vs::dshow::PictureView from, to;
+    // Stored bottom-up, as RGB buffers are.
+    from.data[0] = bgr.data() + std::size_t(h - 1) * w * 3;
+    from.linesize[0] = -w * 3;
+    from.format = AV_PIX_FMT_BGR24;
+    from.width = w;
+    from.height = h;
+    from.colour = vs::dshow::ColourOfBuffer(w, h);
+    to.data[0] = yuv.data();
+    to.data[1] = yuv.data() + w * h;
+    to.data[2] = yuv.data() + w * h + (w / 2) * (h / 2);
+    to.linesize[0] = w;
+    to.linesize[1] = to.linesize[2] = w / 2;
+    to.format = AV_PIX_FMT_YUV420P;
+    to.width = w;
+    to.height = h;
+    to.colour = vs::dshow::ColourForOutput(w, h);
+    ASSERT_TRUE(vs::dshow::PictureScaler().Convert(from, to));
+    // 320 wide: the grab's rows have no padding.
+    EXPECT_EQ(GrabAfter([](IVarnothAvcEncoder*) {}, frames), yuv);
+  }
 }
 
 TEST(VarnothAacEncoder, PacksRawFramesBehindTheHeader) {

@@ -4,11 +4,13 @@
 // conversion everywhere else; in both YUV layouts, at odd and even sizes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <set>
 #include <utility>
 #include <vector>
 
+#include "base/row_bands.h"
 #include "des/group_frame_writer.h"
 
 namespace vs::des {
@@ -61,6 +63,72 @@ TEST(KeptPlanes, GoOutWhereTheFrameIsUnchanged) {
   }
 }
 
+// The frame converted whole, then the kept planes put back pixel by pixel
+// (luma) and block by block (chroma) where the frame equals its base.
+std::vector<std::uint8_t> ConvertedWholeThenKept(GroupFrameWriter& writer, const DXFrame& frame,
+                                                 const std::vector<std::uint8_t>& planes, const DXFrame& base) {
+  const LONG w = frame.width, h = frame.height, cw = (w + 1) / 2, ch = (h + 1) / 2;
+  std::vector<std::uint8_t> out(planes.size());
+  writer.Write(frame, out.data());
+  const std::size_t luma = std::size_t(w) * h, chroma = std::size_t(cw) * ch;
+  auto same = [&](LONG x, LONG y) { return frame.Row(std::min(y, h - 1))[std::min(x, w - 1)] == base.Row(std::min(y, h - 1))[std::min(x, w - 1)]; };
+  for (LONG y = 0; y < h; ++y)
+    for (LONG x = 0; x < w; ++x)
+      if (same(x, y)) out[std::size_t(y) * w + x] = planes[std::size_t(y) * w + x];
+  for (LONG cy = 0; cy < ch; ++cy)
+    for (LONG cx = 0; cx < cw; ++cx)
+      if (same(2 * cx, 2 * cy) && same(2 * cx + 1, 2 * cy) && same(2 * cx, 2 * cy + 1) && same(2 * cx + 1, 2 * cy + 1))
+        for (std::size_t plane : {luma, luma + chroma}) out[plane + std::size_t(cy) * cw + cx] = planes[plane + std::size_t(cy) * cw + cx];
+  return out;
+}
+
+// Only the rows the composition changed are converted; the result is the
+// whole frame's conversion with the kept planes put back, whatever rows
+// changed: a caption's band, single rows at the edges of the blocks the
+// writer works in, runs of a few rows (converted on one thread) and of many
+// (on several), the first and last rows, every row, none.
+TEST(KeptPlanes, ChangedRowsAloneConvertAsTheWholeFrameDoes) {
+  struct Case {
+    LONG w, h;
+    std::vector<std::pair<LONG, LONG>> changed_rows;  // [first, end) runs
+  } cases[] = {
+      {1280, 720, {{592, 656}}},                      // a caption near the bottom
+      {1280, 360, {{0, 1}, {15, 17}, {47, 48}, {359, 360}}},  // block edges, first and last rows
+      {1280, 360, {{100, 200}, {201, 202}, {250, 359}}},     // long runs (threaded) and a short one
+      {640, 360, {{0, 360}}},                          // every row
+      {640, 360, {}},                                  // none
+      {333, 250, {{3, 4}, {120, 190}, {249, 250}}},    // odd width
+      {333, 251, {{3, 4}, {120, 190}, {250, 251}}},    // odd height: converted whole
+  };
+  std::mt19937 random(17);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + ", " + std::to_string(c.changed_rows.size()) + " runs");
+    std::vector<std::uint32_t> base(std::size_t(c.w) * c.h), changed;
+    for (auto& p : base) p = 0xFF000000u | (random() & 0xFFFFFFu);
+    changed = base;
+    // In a changed row some pixels change, so that pixels and blocks that
+    // stayed as they were sit beside changed ones.
+    for (const auto& [first, end] : c.changed_rows)
+      for (LONG y = first; y < end; ++y)
+        for (LONG x = 0; x < c.w; ++x)
+          if (random() % 3 == 0) changed[std::size_t(y) * c.w + x] ^= 0x00404040u;
+    const DXFrame frame{reinterpret_cast<BYTE*>(changed.data()), c.w, c.h, c.w * 4};
+    const DXFrame before{reinterpret_cast<BYTE*>(base.data()), c.w, c.h, c.w * 4};
+    GroupFrameWriter writer(c.w, c.h, Delivery::kI420);
+    std::vector<std::uint8_t> planes(writer.FrameBytes()), out(planes.size());
+    for (auto& v : planes) v = std::uint8_t(random());
+    const std::vector<std::uint8_t> want = ConvertedWholeThenKept(writer, frame, planes, before);
+    // Twice: the second frame reuses the writer's set-up.
+    for (int frame_number = 0; frame_number < 2; ++frame_number) {
+      writer.WriteKeeping(frame, planes.data(), before, out.data());
+      std::size_t wrong = 0, first_wrong = 0;
+      for (std::size_t i = 0; i < out.size(); ++i)
+        if (out[i] != want[i] && wrong++ == 0) first_wrong = i;
+      EXPECT_EQ(wrong, 0u) << "first at byte " << first_wrong << " of " << out.size();
+    }
+  }
+}
+
 // The conversion itself must not vary: FFmpeg's threaded conversion of a
 // picture of a few rows did, from run to run.
 TEST(KeptPlanes, SmallPicturesConvertTheSameEveryTime) {
@@ -75,6 +143,29 @@ TEST(KeptPlanes, SmallPicturesConvertTheSameEveryTime) {
     for (int run = 0; run < 100; ++run) {
       writer.Write(frame, again.data());
       ASSERT_EQ(again, first) << w << "x" << h << " run " << run;
+    }
+  }
+}
+
+// Converted on several threads at widths whose rows do not end on whole
+// blocks of FFmpeg's vector code (854 and 1366 are common ones), the frame
+// must come out as on one thread, every time: rows were damaged where one
+// thread's band met the next.
+TEST(KeptPlanes, ThreadedConversionEqualsOneThreadAtAnyWidth) {
+  std::mt19937 random(5);
+  for (const auto& [w, h] : {std::pair<LONG, LONG>{854, 240}, {1366, 240}, {333, 70}, {1280, 240}}) {
+    std::vector<std::uint32_t> pixels(std::size_t(w) * h);
+    for (auto& p : pixels) p = 0xFF000000u | (random() & 0xFFFFFFu);
+    const DXFrame frame{reinterpret_cast<BYTE*>(pixels.data()), w, h, w * 4};
+    SetRowBandThreads(1);
+    GroupFrameWriter alone(w, h, Delivery::kI420);
+    SetRowBandThreads(0);
+    GroupFrameWriter pooled(w, h, Delivery::kI420);
+    std::vector<std::uint8_t> want(alone.FrameBytes()), got(want.size());
+    alone.Write(frame, want.data());
+    for (int run = 0; run < 30; ++run) {
+      pooled.Write(frame, got.data());
+      ASSERT_EQ(got, want) << w << "x" << h << " run " << run;
     }
   }
 }
