@@ -3,7 +3,8 @@
 // ...)"). With a target it passes each call on to a real engine object;
 // without one it answers success, with 1 (or a value set per member) in the
 // out-parameter. A member can be made to fail once it has been reached a
-// given number of times.
+// given number of times, and a member's answer can be forced over the
+// target's (as an engine that misreports its state would answer).
 #pragma once
 #include <atomic>
 #include <cstdio>
@@ -28,6 +29,9 @@ class RecordingTimelineEditor : public ITimelineEditor {
   std::vector<std::string> calls;
   // Out-parameter values of members without a target (1 when not set).
   std::map<std::string, LONG> answers;
+  // Out-parameter values that replace the target's answers (the call is
+  // still passed on).
+  std::map<std::string, LONG> forced;
   // The member that fails (E_FAIL), after it was reached fail_skip times.
   std::string fail_call;
   int fail_skip = 0;
@@ -408,12 +412,22 @@ class RecordingTimelineEditor : public ITimelineEditor {
   }
   void Answer(const char*, IUnknown** out) { if (out) *out = nullptr; }
   void Answer(const char*, std::nullptr_t) {}
+  template <class T>
+  void Force(const char* name, T* out) {
+    if (out) *out = static_cast<T>(forced.at(name));
+  }
+  void Force(const char*, IUnknown**) {}
+  void Force(const char*, std::nullptr_t) {}
 
   template <class F, class Out, class... A>
   HRESULT Relay(const char* name, F&& forward, Out out, A... shown) {
     calls.push_back(Line(name, shown...));
     if (fail_call == name && reached_[name]++ >= fail_skip) return E_FAIL;
-    if (target_) return forward(target_.Get());
+    if (target_) {
+      const HRESULT result = forward(target_.Get());
+      if (SUCCEEDED(result) && forced.count(name)) Force(name, out);
+      return result;
+    }
     Answer(name, out);
     return S_OK;
   }

@@ -48,6 +48,8 @@ bool ExportEncodeDriver::Start(const CAppConfig& config) {
   encoder_.m_strOutputPath = partial_;
   if (encoder_.BuildTimeline() != 1) return Fail("The project could not be prepared for encoding.");
   state_ = State::Starting;
+  lastPosition_ = 0;
+  lastMove_ = std::chrono::steady_clock::now();
   if (encoder_.Run() != 1) return Fail("The encoder did not start.");
   return true;
 }
@@ -65,13 +67,14 @@ ExportEncodeDriver::State ExportEncodeDriver::Tick(std::int64_t now) {
   if (state_ != State::Starting && state_ != State::Encoding) return state_;
   // A writer that failed (a full disk, a file-size limit) aborts the
   // engine's graph: the position then stops short of the end for good.
-  if (encoder_.GetEngineStatus() == ENGINE_STATUS_ERROR_ABORT) {
+  const std::int32_t status = encoder_.GetEngineStatus();
+  if (status == ENGINE_STATUS_ERROR_ABORT) {
     Fail(WriteFailure());
     return state_;
   }
+  // Read after the status: once the engine says it ended, this is where.
   const std::int32_t position = encoder_.GetPosition();
-  if (state_ == State::Starting) {
-    if (position <= 0) return state_;
+  if (state_ == State::Starting && position > 0) {
     duration_ = encoder_.GetDuration();
     if (duration_ <= 0) {
       Fail("The encoder reported no length for the project.");
@@ -82,11 +85,31 @@ ExportEncodeDriver::State ExportEncodeDriver::Tick(std::int64_t now) {
   }
   // A position of 0 while encoding is a moment without news, not the end:
   // only the project's end completes the file.
-  if (position >= duration_)
+  if (state_ == State::Encoding && position >= duration_) {
     Finish();
-  else if (position > 0)
-    position_ = position;
+    return state_;
+  }
+  if (state_ == State::Encoding && position > 0) position_ = position;
+  // Short of the end, an engine that says it is done, or one whose position
+  // stays put, will not finish the file: waiting would only keep the user
+  // watching a page that never ends.
+  const bool moved = Moved(position);
+  if (status == ENGINE_STATUS_COMPLETE) {
+    Fail("The encoder ended at " + PercentText() + " of the video, before the project's end. The unfinished file "
+         "was removed.");
+  } else if (!moved && std::chrono::steady_clock::now() - lastMove_ >= stallLimit_) {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(stallLimit_).count();
+    Fail("The encoder made no progress for " + std::to_string(seconds) + " s, at " + PercentText() +
+         " of the video. The unfinished file was removed.");
+  }
   return state_;
+}
+
+bool ExportEncodeDriver::Moved(std::int32_t position) {
+  if (position <= 0 || position == lastPosition_) return false;
+  lastPosition_ = position;
+  lastMove_ = std::chrono::steady_clock::now();
+  return true;
 }
 
 void ExportEncodeDriver::Finish() {

@@ -5,9 +5,12 @@
 // project's end, so no half-written file ever carries the name of a finished
 // export: a cancelled or failed encode removes its partial file, and an
 // existing file of the output's name stays as it was until the new one is
-// complete. A write that fails while encoding (a full disk) ends the encode
-// with a message, and its partial file is removed as well.
+// complete. A write that fails while encoding (a full disk), an engine that
+// ends before the project's end, and an encode that makes no progress for a
+// long while each end the encode with a message, and its partial file is
+// removed as well.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -31,7 +34,10 @@ class ExportEncodeDriver {
   bool Start(const CAppConfig& config);
   // One poll, now in wall-clock seconds: the encode has started once the
   // encoder's position is above 0; it is complete when the position reaches
-  // the duration, and the file is then finished and moved into place.
+  // the duration, and the file is then finished and moved into place. It
+  // fails when the engine reports its end short of the duration, or when the
+  // position has not moved for the stall limit (real time, whatever clock
+  // `now` comes from).
   State Tick(std::int64_t now);
   // Stops a running encode and removes its partial file.
   void Cancel();
@@ -47,16 +53,25 @@ class ExportEncodeDriver {
   const std::string& OutputPath() const { return output_; }
   const std::string& PartialPath() const { return partial_; }
 
+  // Far above the time any one frame takes to encode, even on a busy machine.
+  static constexpr std::chrono::seconds kStallLimit{60};
+  void SetStallLimit(std::chrono::milliseconds limit) { stallLimit_ = limit; }
+
  private:
   bool Fail(const std::string& reason);
   // The message of a write that failed while encoding.
   std::string WriteFailure() const;
   static constexpr std::uint64_t kLowSpaceBytes = 4u << 20;
   void Finish();
+  // Notes the position read; true when it moved since the last one.
+  bool Moved(std::int32_t position);
 
   CTimelineEditor& encoder_;
   State state_ = State::Idle;
   std::string output_, partial_, error_;
   std::int32_t position_ = 0, duration_ = 0;
   std::int64_t startTime_ = 0;
+  std::chrono::steady_clock::duration stallLimit_ = kStallLimit;
+  std::chrono::steady_clock::time_point lastMove_{};
+  std::int32_t lastPosition_ = 0;
 };

@@ -3,7 +3,8 @@
 // texts move while the file is encoded, the finished file appears under the
 // output name only at the end and FFmpeg reads back the chosen settings, and
 // a cancel stops the encode and leaves nothing under the output name (an
-// existing file of that name is untouched).
+// existing file of that name is untouched), and so does an engine that ends
+// or stalls short of the project's end.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -19,9 +20,11 @@
 #include <thread>
 
 #include "client_test_support.h"
+#include "engine_client/engine_objects.h"
 #include "engine_client/timeline_editor.h"
 #include "engine_media.h"
 #include "export_test_media.h"
+#include "recording_timeline_editor.h"
 #include "ui/export/export_encode_driver.h"
 #include "ui/export/export_options.h"
 #include "ui/export/output_file_name.h"
@@ -130,6 +133,66 @@ TEST_F(ExportEncode, CancelStopsTheEncodeAndLeavesTheOutputNameAsItWas) {
     } else {
       EXPECT_TRUE(Entries(out_).empty());
     }
+  }
+}
+
+// An engine that says it is done, or whose position stays put, before the
+// project's end: the real engine encodes behind a stand-in that forces what
+// it answers from a moment on. The export fails with a message that says
+// how far it got, the encoder is stopped and no file is left under the
+// output name (the user's earlier file of that name is untouched).
+TEST_F(ExportEncode, AnEncodeEndingOrStallingShortOfTheEndFailsWithAMessageAndLeavesNothing) {
+  struct Case {
+    const char* name;
+    bool started;                      // forced once the encode is under way (else from the start)
+    std::map<std::string, LONG> says;  // what the engine answers from then on
+    const char* message;
+  };
+  const LONG at = 1500;
+  const Case cases[] = {
+      {"the engine ends under way", true, {{"get_GraphState", ENGINE_STATUS_COMPLETE}, {"get_CurrentPosition", at}},
+       "The encoder ended at 01.2 % of the video, before the project's end."},
+      {"the engine ends before any picture", false, {{"get_GraphState", ENGINE_STATUS_COMPLETE}, {"get_CurrentPosition", 0}},
+       "The encoder ended at 00.0 % of the video, before the project's end."},
+      {"the position stays put under way", true, {{"get_GraphState", ENGINE_STATUS_IDLE}, {"get_CurrentPosition", at}},
+       "The encoder made no progress for 1 s, at 01.2 % of the video."},
+      {"no position ever", false, {{"get_GraphState", ENGINE_STATUS_IDLE}, {"get_CurrentPosition", 0}},
+       "The encoder made no progress for 1 s, at 00.0 % of the video."},
+  };
+  MakeProject(120000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(out_);
+    fs::create_directories(out_);
+    Choose({1, 7, 5, 0, 4, 4});
+    std::ofstream(m.config.m_strExportPath) << "the user's earlier export";
+    auto engine = RecordingTimelineEditor::Make(
+        engine_client::CreateEngineObject<ITimelineEditor>(engine_client::kTimelineEditorProgId));
+    CTimelineEditor encoder{ComPtr<ITimelineEditor>(engine.Get())};
+    ExportEncodeDriver driver(encoder);
+    // The short limit only from the moment the engine misbehaves: a busy
+    // machine may take longer than that for the first picture.
+    if (!c.started) {
+      engine->forced = c.says;
+      driver.SetStallLimit(std::chrono::seconds(1));
+    }
+    ASSERT_TRUE(driver.Start(m.config)) << driver.Error();
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (driver.Tick(Now()) != ExportEncodeDriver::State::Failed && driver.GetState() != ExportEncodeDriver::State::Done &&
+           Clock::now() < deadline) {
+      if (c.started && engine->forced.empty() && driver.GetState() == ExportEncodeDriver::State::Encoding) {
+        engine->forced = c.says;
+        driver.SetStallLimit(std::chrono::seconds(1));
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(driver.GetState(), ExportEncodeDriver::State::Failed) << "the driver still waits for the end";
+    EXPECT_EQ(driver.Error(), std::string(c.message) + " The unfinished file was removed.");
+    EXPECT_FALSE(engine->CallsTo("Stop").empty()) << "the encoder was left running";
+    EXPECT_EQ(Entries(out_), std::set<std::string>{"Output.MP4"});
+    std::stringstream kept;
+    kept << std::ifstream(m.config.m_strExportPath).rdbuf();
+    EXPECT_EQ(kept.str(), "the user's earlier export");
   }
 }
 
