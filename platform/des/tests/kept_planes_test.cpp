@@ -16,6 +16,16 @@
 namespace vs::des {
 namespace {
 
+// Opaque pixels of random colours, and a frame over them.
+std::vector<std::uint32_t> OpaqueNoise(LONG w, LONG h, std::mt19937& random) {
+  std::vector<std::uint32_t> pixels(std::size_t(w) * h);
+  for (auto& p : pixels) p = 0xFF000000u | (random() & 0xFFFFFFu);
+  return pixels;
+}
+DXFrame FrameOver(std::vector<std::uint32_t>& pixels, LONG w, LONG h) {
+  return {reinterpret_cast<BYTE*>(pixels.data()), w, h, w * 4};
+}
+
 TEST(KeptPlanes, GoOutWhereTheFrameIsUnchanged) {
   struct Case {
     LONG w, h;
@@ -24,13 +34,10 @@ TEST(KeptPlanes, GoOutWhereTheFrameIsUnchanged) {
   std::mt19937 random(3);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + (c.delivery == Delivery::kYv12 ? " YV12" : " I420"));
-    std::vector<std::uint32_t> base(std::size_t(c.w) * c.h), changed;
-    for (auto& p : base) p = 0xFF000000u | (random() & 0xFFFFFFu);
-    changed = base;
+    std::vector<std::uint32_t> base = OpaqueNoise(c.w, c.h, random), changed = base;
     const std::set<std::pair<LONG, LONG>> touched = {{3, 2}, {c.w - 1, c.h - 1}, {0, 0}, {c.w / 2, c.h / 2 + 1}};
     for (const auto& [x, y] : touched) changed[std::size_t(y) * c.w + x] ^= 0x00808080u;
-    const DXFrame frame{reinterpret_cast<BYTE*>(changed.data()), c.w, c.h, c.w * 4};
-    const DXFrame before{reinterpret_cast<BYTE*>(base.data()), c.w, c.h, c.w * 4};
+    const DXFrame frame = FrameOver(changed, c.w, c.h), before = FrameOver(base, c.w, c.h);
     GroupFrameWriter writer(c.w, c.h, c.delivery);
     ASSERT_TRUE(writer.KeepsPlanes());
     std::vector<std::uint8_t> planes(writer.FrameBytes()), converted(planes.size()), out(planes.size());
@@ -103,17 +110,14 @@ TEST(KeptPlanes, ChangedRowsAloneConvertAsTheWholeFrameDoes) {
   std::mt19937 random(17);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + ", " + std::to_string(c.changed_rows.size()) + " runs");
-    std::vector<std::uint32_t> base(std::size_t(c.w) * c.h), changed;
-    for (auto& p : base) p = 0xFF000000u | (random() & 0xFFFFFFu);
-    changed = base;
+    std::vector<std::uint32_t> base = OpaqueNoise(c.w, c.h, random), changed = base;
     // In a changed row some pixels change, so that pixels and blocks that
     // stayed as they were sit beside changed ones.
     for (const auto& [first, end] : c.changed_rows)
       for (LONG y = first; y < end; ++y)
         for (LONG x = 0; x < c.w; ++x)
           if (random() % 3 == 0) changed[std::size_t(y) * c.w + x] ^= 0x00404040u;
-    const DXFrame frame{reinterpret_cast<BYTE*>(changed.data()), c.w, c.h, c.w * 4};
-    const DXFrame before{reinterpret_cast<BYTE*>(base.data()), c.w, c.h, c.w * 4};
+    const DXFrame frame = FrameOver(changed, c.w, c.h), before = FrameOver(base, c.w, c.h);
     GroupFrameWriter writer(c.w, c.h, Delivery::kI420);
     std::vector<std::uint8_t> planes(writer.FrameBytes()), out(planes.size());
     for (auto& v : planes) v = std::uint8_t(random());
@@ -134,9 +138,8 @@ TEST(KeptPlanes, ChangedRowsAloneConvertAsTheWholeFrameDoes) {
 TEST(KeptPlanes, SmallPicturesConvertTheSameEveryTime) {
   std::mt19937 random(9);
   for (const auto& [w, h] : {std::pair<LONG, LONG>{8, 6}, {7, 5}}) {
-    std::vector<std::uint32_t> pixels(std::size_t(w) * h);
-    for (auto& p : pixels) p = 0xFF000000u | (random() & 0xFFFFFFu);
-    const DXFrame frame{reinterpret_cast<BYTE*>(pixels.data()), w, h, w * 4};
+    std::vector<std::uint32_t> pixels = OpaqueNoise(w, h, random);
+    const DXFrame frame = FrameOver(pixels, w, h);
     GroupFrameWriter writer(w, h, Delivery::kI420);
     std::vector<std::uint8_t> first(writer.FrameBytes()), again(first.size());
     writer.Write(frame, first.data());
@@ -154,9 +157,8 @@ TEST(KeptPlanes, SmallPicturesConvertTheSameEveryTime) {
 TEST(KeptPlanes, ThreadedConversionEqualsOneThreadAtAnyWidth) {
   std::mt19937 random(5);
   for (const auto& [w, h] : {std::pair<LONG, LONG>{854, 240}, {1366, 240}, {333, 70}, {1280, 240}}) {
-    std::vector<std::uint32_t> pixels(std::size_t(w) * h);
-    for (auto& p : pixels) p = 0xFF000000u | (random() & 0xFFFFFFu);
-    const DXFrame frame{reinterpret_cast<BYTE*>(pixels.data()), w, h, w * 4};
+    std::vector<std::uint32_t> pixels = OpaqueNoise(w, h, random);
+    const DXFrame frame = FrameOver(pixels, w, h);
     SetRowBandThreads(1);
     GroupFrameWriter alone(w, h, Delivery::kI420);
     SetRowBandThreads(0);
