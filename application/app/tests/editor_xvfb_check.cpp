@@ -11,9 +11,9 @@
 //
 // Then a project of two photos (made by ffmpeg) is opened through the edit
 // tab's project button and the desktop's file chooser, its first clip is
-// picked with the timeline's context menu and deleted with the Delete key. Closing now asks
-// to save: OK then a cancelled save chooser keeps the program open; Cancel
-// then ends it without saving.
+// picked with the timeline's context menu and deleted with the Delete key.
+// Closing now asks to save: OK then a cancelled save chooser keeps the
+// program open; closing again asks again, and Cancel ends it without saving.
 //
 // Usage: editor_xvfb_check <program> <screenshot folder>
 #include <signal.h>
@@ -45,8 +45,6 @@
 #include "gfx/bitmap.h"
 #include "ui/toolkit/tests/x_screen.h"
 #include "xdotool_driver.h"
-
-#include <X11/Xatom.h>
 
 extern char** environ;
 namespace fs = std::filesystem;
@@ -128,30 +126,36 @@ bool ClipBarAt(const vs::Bitmap& shot, const Geometry& g, int ms) {
   return GetRValue(c) > 150 && GetGValue(c) > 120 && GetBValue(c) < 110;
 }
 
-// Focuses a GTK chooser found by its title, types a full path into it and
-// presses Return (the open chooser wants Ctrl+L first, the save chooser's
-// name field takes the path as it is). False when it never showed.
+// Works the desktop's chooser found by its title as a user does: put where
+// it is seen (without a window manager it opens larger than the screen),
+// given the keyboard, the full path typed (the open chooser wants Ctrl+L
+// first, the save chooser's name field takes it as it is) and Return, or
+// Escape for no path. True once the chooser is gone. The keys go to the
+// focused chooser as a keyboard's would, not with xdotool's --window: that
+// presses a key on the focused window through XTEST but sends its release
+// as an event once the window is gone, so a key that closes the chooser
+// stayed held in the X server and repeated into the program (the next
+// question box took the repeated Escape as its Cancel).
 bool ChooseInChooser(const std::string& title, const std::string& path, bool location) {
   std::string chooser;
-  for (int i = 0; i < 300 && chooser.empty(); ++i, Sleep(100)) {
-    std::istringstream ids(Xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"}));
-    ids >> chooser;
-  }
+  for (int i = 0; i < 300 && chooser.empty(); ++i, Sleep(100)) chooser = VisibleWindow(title);
   if (chooser.empty()) return false;
-  bool focused = false;
-  for (int i = 0; i < 50 && !focused; ++i, Sleep(200))
-    focused = vs::RunProgram({"xdotool", "windowfocus", "--sync", chooser}).exit_code == 0;
+  Xdotool({"windowsize", "--sync", chooser, "900", "600"});
+  Xdotool({"windowmove", "--sync", chooser, "0", "0"});
+  Xdotool({"windowfocus", "--sync", chooser});
   Sleep(500);
   if (path.empty()) {
-    Xdotool({"key", "--window", chooser, "Escape"});
-    return true;
+    Xdotool({"key", "Escape"});
+  } else {
+    Xdotool({"key", location ? "ctrl+l" : "ctrl+a"});
+    Sleep(300);
+    Xdotool({"type", "--delay", "20", path});
+    Sleep(300);
+    Xdotool({"key", "Return"});
   }
-  Xdotool({"key", "--window", chooser, location ? "ctrl+l" : "ctrl+a"});
-  Sleep(300);
-  Xdotool({"type", "--window", chooser, "--delay", "20", path});
-  Sleep(300);
-  Xdotool({"key", "--window", chooser, "Return"});
-  return true;
+  for (int i = 0; i < 300; ++i, Sleep(100))
+    if (VisibleWindow(title).empty()) return true;
+  return false;
 }
 
 // Watches the windows the program maps, from before it starts: the splash
@@ -456,24 +460,33 @@ int main(int argc, char** argv) {
   if (!ask.empty()) {
     Geometry b = GeometryOf(ask);
     ClickAt(b.x + 94 + 42, b.y + 140 + 14);
-    Check(ChooseInChooser("Save File", "", false), "OK opens the save chooser");
-    Sleep(1500);
-    Check(waitpid(pid, &status, WNOHANG) == 0 && !VisibleWindow(edition, 964, 700).empty(),
-          "a cancelled save keeps the program open");
+    Check(ChooseInChooser("Save File", "", false), "OK opens the save chooser, and Escape closes it");
+    Check(KeysHeld() == 0, "no key is left held once the chooser is gone");
+    // Open for a second after the chooser went: a program closing anyway
+    // would be gone by then.
+    bool open = true;
+    for (int i = 0; i < 10 && open; ++i, Sleep(100))
+      open = waitpid(pid, &status, WNOHANG) == 0 && !VisibleWindow(edition, 964, 700).empty() &&
+             VisibleWindow("Vistrel", 360, 190).empty();
+    Check(open, "a cancelled save keeps the program open");
     Shot(out, edition + "-9-still-open");
 
+    ask.clear();
     ClickAt(g.x + 939 + 9, g.y + 18 + 9);
-    ask = FindWindow("Vistrel", 360, 190);
+    for (int i = 0; i < 150 && ask.empty(); ++i, Sleep(100)) ask = VisibleWindow("Vistrel", 360, 190);
     Check(!ask.empty(), "closing again asks again");
-    b = GeometryOf(ask);
-    const fs::path saved = out / "project" / "saved.vpj";
-    fs::remove(saved);
-    ClickAt(b.x + 182 + 42, b.y + 140 + 14);
+    if (!ask.empty()) {
+      b = GeometryOf(ask);
+      ClickAt(b.x + 182 + 42, b.y + 140 + 14);
+    }
     for (int i = 0; i < 200; ++i, Sleep(100))
       if (waitpid(pid, &status, WNOHANG) == pid) break;
+    const std::string ending = status == -1          ? "still running"
+                               : WIFEXITED(status)     ? "exit code " + std::to_string(WEXITSTATUS(status))
+                               : WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
+                                                       : "stopped";
     Check(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0,
-          "Cancel ends the program with exit code 0 without saving");
-    Check(!fs::exists(saved), "nothing was saved");
+          "Cancel ends the program with exit code 0 (" + ending + ")");
     Check(ReadAll(project) == project_bytes, "the opened project file is untouched");
   }
   if (status == -1 || waitpid(pid, nullptr, WNOHANG) == 0) {
