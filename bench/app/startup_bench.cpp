@@ -63,16 +63,13 @@ Window PaintedMainWindow(Display* display) {
   return found;
 }
 
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
-double LoadAverage() {
-  double load = 0;
-  std::ifstream("/proc/loadavg") >> load;
-  return load;
+// The load average with a warning when the machine has more to run than it
+// has processors: the times are then not to be trusted.
+void PrintLoad(const char* when) {
+  const double load = vs::bench::OneMinuteLoad();
+  const unsigned processors = std::thread::hardware_concurrency();
+  std::printf("load average %s: %.2f on %u processors%s\n", when, load, processors,
+              load > processors ? " (the machine was too busy to trust these times)" : "");
 }
 
 }  // namespace
@@ -105,7 +102,7 @@ int main(int argc, char** argv) {
     options.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
-  std::printf("load average before: %.2f on %u processors\n", LoadAverage(), std::thread::hardware_concurrency());
+  PrintLoad("before");
   std::vector<double> starts, exits;
   for (int run = 0; run < runs; ++run) {
     std::string program = std::string(VISTREL_PROGRAM_DIR) + "/Vistrel";
@@ -149,12 +146,12 @@ int main(int argc, char** argv) {
                 WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "" : "  (did not end normally)");
     std::ofstream(option_file, std::ios::binary) << options;
   }
-  const double load = LoadAverage();
-  std::printf("median of %d: first window %.1f ms (goal 500), exit %.1f ms (goal 200); fastest %.1f / %.1f ms\n", runs,
-              Median(starts), Median(exits), *std::min_element(starts.begin(), starts.end()),
+  const vs::bench::Times start = vs::bench::Summarise(starts), exit = vs::bench::Summarise(exits);
+  std::printf("%d runs: first window median %.1f ms, worst %.1f ms (goal 500); exit median %.1f ms, worst %.1f ms"
+              " (goal 200); fastest %.1f / %.1f ms\n",
+              runs, start.median, start.worst, exit.median, exit.worst, *std::min_element(starts.begin(), starts.end()),
               *std::min_element(exits.begin(), exits.end()));
-  std::printf("load average after: %.2f%s\n", load,
-              load > std::thread::hardware_concurrency() ? " (the machine was too busy to trust these times)" : "");
+  PrintLoad("after");
   XCloseDisplay(display);
   return 0;
 }

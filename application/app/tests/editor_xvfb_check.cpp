@@ -9,6 +9,12 @@
 // the close button ends the program with exit code 0. A screenshot of each
 // step is kept and checked for key-coloured pixels.
 //
+// Then a project of two photos (made by ffmpeg) is opened through the edit
+// tab's project button and the desktop's file chooser, its first clip is
+// picked with the timeline's context menu and deleted with the Delete key.
+// Closing now asks to save: OK then a cancelled save chooser keeps the
+// program open; closing again asks again, and Cancel ends it without saving.
+//
 // Usage: editor_xvfb_check <program> <screenshot folder>
 #include <signal.h>
 #include <spawn.h>
@@ -31,6 +37,11 @@
 
 #include "base/profile.h"
 #include "base/run_program.h"
+#include "base/utf.h"
+#include "clips/clip_photo.h"
+#include "clips/general_manager.h"
+#include "files/project_file.h"
+#include "gdiplus/diagnostics.h"
 #include "gfx/bitmap.h"
 #include "ui/toolkit/tests/x_screen.h"
 #include "xdotool_driver.h"
@@ -48,9 +59,11 @@ void Check(bool ok, const std::string& what) {
   if (!ok) ++failures;
 }
 
+int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
+
 // A visible window of this title and size, polled for a while.
 std::string FindWindow(const std::string& title, int width, int height) {
-  for (int i = 0; i < 900; ++i, Sleep(100))  // wide: a loaded machine starts slowly
+  for (int i = 0; i < 600; ++i, Sleep(100))  // wide: a loaded machine starts slowly
     if (std::string id = VisibleWindow(title, width, height); !id.empty()) return id;
   return std::string();
 }
@@ -82,7 +95,68 @@ std::string ReadAll(const fs::path& path) {
   return s.str();
 }
 
-int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
+// The project the check opens: two ten-second photos of distinct colours on
+// the main track; its path.
+fs::path MakeProject(const fs::path& folder, const std::string& edition) {
+  fs::create_directories(folder);
+  CClipGeneralManager clips;
+  const char* colours[] = {"0x2050C0", "0xC05020"};
+  for (int i = 0; i < 2; ++i) {
+    const fs::path photo = folder / ("photo" + std::to_string(i) + ".jpg");
+    vs::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", std::string("color=c=") + colours[i] + ":s=320x240",
+                    "-frames:v", "1", photo.string()});
+    if (!fs::exists(photo)) return fs::path();
+    auto* clip = new CClipPhoto();
+    clip->m_strPath = photo.string();
+    clip->SetOriginalPath(photo.string());
+    clip->m_strName = photo.stem().string();
+    clip->m_tmLength = clip->m_tmOut = 10000;
+    clip->m_llEffectId = static_cast<std::int64_t>(fs::file_size(photo));
+    clips.AddClip(clip);
+  }
+  clips.m_Premier.RelayoutMainTrack();
+  const fs::path project = folder / "two photos.vpj";
+  return CProjectHandler(edition).SaveProject(project.string(), clips) == 1 ? project : fs::path();
+}
+
+// The timeline's main row at a time (ms, zoom 5, not scrolled) shows a clip:
+// the bars of photos are yellow.
+bool ClipBarAt(const vs::Bitmap& shot, const Geometry& g, int ms) {
+  const COLORREF c = shot.GetPixel(g.x + 11 + 105 + ms * 5 / 1000, g.y + 497 + 24 + 2 + 40);
+  return GetRValue(c) > 150 && GetGValue(c) > 120 && GetBValue(c) < 110;
+}
+
+// Works the desktop's chooser found by its title as a user does: put where
+// it is seen (without a window manager it opens larger than the screen),
+// given the keyboard, the full path typed (the open chooser wants Ctrl+L
+// first, the save chooser's name field takes it as it is) and Return, or
+// Escape for no path. True once the chooser is gone. The keys go to the
+// focused chooser as a keyboard's would, not with xdotool's --window: that
+// presses a key on the focused window through XTEST but sends its release
+// as an event once the window is gone, so a key that closes the chooser
+// stayed held in the X server and repeated into the program (the next
+// question box took the repeated Escape as its Cancel).
+bool ChooseInChooser(const std::string& title, const std::string& path, bool location) {
+  std::string chooser;
+  for (int i = 0; i < 300 && chooser.empty(); ++i, Sleep(100)) chooser = VisibleWindow(title);
+  if (chooser.empty()) return false;
+  Xdotool({"windowsize", "--sync", chooser, "900", "600"});
+  Xdotool({"windowmove", "--sync", chooser, "0", "0"});
+  Xdotool({"windowfocus", "--sync", chooser});
+  Sleep(500);
+  if (path.empty()) {
+    Xdotool({"key", "Escape"});
+  } else {
+    Xdotool({"key", location ? "ctrl+l" : "ctrl+a"});
+    Sleep(300);
+    Xdotool({"type", "--delay", "20", path});
+    Sleep(300);
+    Xdotool({"key", "Return"});
+  }
+  for (int i = 0; i < 300; ++i, Sleep(100))
+    if (VisibleWindow(title).empty()) return true;
+  return false;
+}
 
 // Watches the windows the program maps, from before it starts: the splash
 // may be up for a moment only, so it is caught as it is mapped and its
@@ -334,13 +408,88 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 100 && help.empty(); ++i, Sleep(50)) help = ReadAll(opened);
   Check(help == program.parent_path().string() + "/" + edition + "_Help.html\n", "Help opens the help page");
 
+  // A project opened through the edit tab's project button and the chooser.
+  const fs::path project = MakeProject(out / "project", edition);
+  Check(!project.empty(), "ffmpeg made the photos and the project was written");
+  const std::string project_bytes = ReadAll(project);
+  ClickAt(g.x + 11 + 197 + 10, g.y + 497 + 12);
+  Check(ChooseInChooser("Open File", project.string(), true), "the project button opens the desktop's chooser");
+  bool loaded = false;
+  for (int i = 0; i < 300 && !loaded; ++i, Sleep(100)) {
+    shot = GrabScreen();
+    loaded = ClipBarAt(shot, g, 5000) && ClipBarAt(shot, g, 15000) && !ClipBarAt(shot, g, 25000);
+  }
+  Shot(out, edition + "-6-project-loaded");
+  Check(loaded, "the project's two photos are on the timeline");
+  // The first clip picked on the timeline (its context menu selects it; the
+  // menu is closed with Escape) and deleted with the Delete key: the second
+  // moves to the start.
+  bool deleted = false;
+  for (int attempt = 0; attempt < 3 && loaded && !deleted; ++attempt) {
+    Xdotool({"mousemove", "--sync", std::to_string(g.x + 11 + 105 + 25), std::to_string(g.y + 497 + 24 + 2 + 40)});
+    Sleep(150);
+    Xdotool({"click", "3"});
+    Sleep(700);
+    Shot(out, edition + "-7a-clip-menu");
+    Xdotool({"key", "Escape"});
+    Sleep(400);
+    // Without a window manager nothing gives the focus back once the menu
+    // is gone: the user's click on the window would.
+    Xdotool({"windowfocus", "--sync", main});
+    Sleep(200);
+    Xdotool({"key", "Delete"});
+    for (int i = 0; i < 30 && !deleted; ++i, Sleep(100)) {
+      shot = GrabScreen();
+      deleted = ClipBarAt(shot, g, 5000) && !ClipBarAt(shot, g, 15000);
+    }
+  }
+  Shot(out, edition + "-7-clip-deleted");
+  Check(deleted, "a click picks the first clip and the Delete key removes it");
+
+  // Closing asks to save; OK, then the save chooser cancelled: still open.
+  const std::string question =
+      vs::GetProfileString((program.parent_path() / "lang.xml").string(), "pop_msg", "save_exit", "");
+  Gdiplus::Font font(u"Tahoma", 13, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
+  Check(!question.empty() && Gdiplus::CountMissingGlyphs(font, vs::Utf8ToUtf16(question)) == 0,
+        "the question to save has a glyph for every character");
   ClickAt(g.x + 939 + 9, g.y + 18 + 9);
+  std::string ask = FindWindow("Vistrel", 360, 190);
+  Shot(out, edition + "-8-save-question");
+  Check(!ask.empty(), "closing the changed project asks to save it");
   int status = -1;
-  for (int i = 0; i < 100; ++i, Sleep(100))
-    if (waitpid(pid, &status, WNOHANG) == pid) break;
-  const bool ended = status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  Check(ended, "the close button ends the program with exit code 0");
-  if (status == -1) {
+  if (!ask.empty()) {
+    Geometry b = GeometryOf(ask);
+    ClickAt(b.x + 94 + 42, b.y + 140 + 14);
+    Check(ChooseInChooser("Save File", "", false), "OK opens the save chooser, and Escape closes it");
+    Check(KeysHeld() == 0, "no key is left held once the chooser is gone");
+    // Open for a second after the chooser went: a program closing anyway
+    // would be gone by then.
+    bool open = true;
+    for (int i = 0; i < 10 && open; ++i, Sleep(100))
+      open = waitpid(pid, &status, WNOHANG) == 0 && !VisibleWindow(edition, 964, 700).empty() &&
+             VisibleWindow("Vistrel", 360, 190).empty();
+    Check(open, "a cancelled save keeps the program open");
+    Shot(out, edition + "-9-still-open");
+
+    ask.clear();
+    ClickAt(g.x + 939 + 9, g.y + 18 + 9);
+    for (int i = 0; i < 150 && ask.empty(); ++i, Sleep(100)) ask = VisibleWindow("Vistrel", 360, 190);
+    Check(!ask.empty(), "closing again asks again");
+    if (!ask.empty()) {
+      b = GeometryOf(ask);
+      ClickAt(b.x + 182 + 42, b.y + 140 + 14);
+    }
+    for (int i = 0; i < 200; ++i, Sleep(100))
+      if (waitpid(pid, &status, WNOHANG) == pid) break;
+    const std::string ending = status == -1          ? "still running"
+                               : WIFEXITED(status)     ? "exit code " + std::to_string(WEXITSTATUS(status))
+                               : WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
+                                                       : "stopped";
+    Check(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0,
+          "Cancel ends the program with exit code 0 (" + ending + ")");
+    Check(ReadAll(project) == project_bytes, "the opened project file is untouched");
+  }
+  if (status == -1 || waitpid(pid, nullptr, WNOHANG) == 0) {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
   }

@@ -1,12 +1,14 @@
 #include "xdotool_driver.h"
 
-#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <sstream>
 #include <thread>
 
 #include "base/run_program.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace xvfb_user {
 
@@ -34,17 +36,64 @@ Geometry GeometryOf(const std::string& id) {
   return g;
 }
 
-std::string VisibleWindow(const std::string& title, int width, int height) {
-  std::string pattern = "^";
-  for (char c : title) pattern += std::isalnum(static_cast<unsigned char>(c)) ? c : '.';
-  std::istringstream ids(Xdotool({"search", "--onlyvisible", "--name", pattern + "$"}));
-  for (std::string id; ids >> id;) {
-    std::string name = Xdotool({"getwindowname", id});
-    while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
-    const Geometry g = GeometryOf(id);
-    if (name == title && (width == 0 || (g.width == width && g.height == height))) return id;
+namespace {
+int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
+
+// The bytes of a window's title property, whatever type it declares (STRING,
+// COMPOUND_TEXT or UTF8_STRING: once the program has started GTK, its titles
+// are set in the locale's encoding).
+std::string TitleProperty(Display* display, Window window, Atom property) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, left = 0;
+  unsigned char* bytes = nullptr;
+  std::string title;
+  if (XGetWindowProperty(display, window, property, 0, 256, False, AnyPropertyType, &type, &format, &items, &left,
+                         &bytes) == Success && bytes) {
+    if (format == 8) title.assign(reinterpret_cast<char*>(bytes), items);
+    XFree(bytes);
   }
-  return std::string();
+  return title;
+}
+
+Display* SharedDisplay() {
+  static Display* display = XOpenDisplay(nullptr);
+  if (display) XSetErrorHandler(IgnoreXErrors);
+  return display;
+}
+}  // namespace
+
+// The top-level windows are read from the X server itself: xdotool's search
+// decodes titles through the locale and misses those of other encodings.
+std::string VisibleWindow(const std::string& title, int width, int height) {
+  Display* display = SharedDisplay();
+  if (!display) return std::string();
+  const Atom net_name = XInternAtom(display, "_NET_WM_NAME", False);
+  Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, root, &root, &parent, &children, &count)) return std::string();
+  std::string found;
+  for (unsigned i = 0; i < count && found.empty(); ++i) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(display, children[i], &a) || a.map_state != IsViewable) continue;
+    if (width != 0 && (a.width != width || a.height != height)) continue;
+    if (TitleProperty(display, children[i], XA_WM_NAME) == title ||
+        TitleProperty(display, children[i], net_name) == title)
+      found = std::to_string(children[i]);
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+int KeysHeld() {
+  Display* display = SharedDisplay();
+  if (!display) return 0;
+  char keys[32] = {};
+  XQueryKeymap(display, keys);
+  int held = 0;
+  for (char byte : keys)
+    for (int bit = 0; bit < 8; ++bit) held += (byte >> bit) & 1;
+  return held;
 }
 
 int KeyColoured(const vs::Bitmap& shot) {

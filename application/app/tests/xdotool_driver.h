@@ -1,5 +1,6 @@
 // The pieces both editor programs under Xvfb use to act as a user: xdotool
-// for the pointer and for finding windows by title and size, and the check
+// for the pointer and the keys, the X server for finding windows by title
+// and size, and the check
 // for key-coloured pixels left on a screenshot.
 #pragma once
 #include <string>
@@ -22,6 +23,10 @@ Geometry GeometryOf(const std::string& id);
 // splash, the message box and the main window of the plain edition share a
 // title). Empty when there is none.
 std::string VisibleWindow(const std::string& title, int width = 0, int height = 0);
+
+// How many keys the X server holds down (a key pressed by XTEST and
+// released by another way stays down and repeats).
+int KeysHeld();
 
 // Pixels of the skins' transparent key colour.
 int KeyColoured(const vs::Bitmap& shot);
