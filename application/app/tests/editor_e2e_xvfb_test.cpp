@@ -16,8 +16,11 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -59,7 +62,18 @@ bool WaitFor(const std::function<bool()>& done, int seconds = 60) {
   return true;
 }
 
-void MoveTo(int x, int y) { Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)}); }
+// The pointer moved there (waiting until it is; a pointer already there
+// would keep xdotool's wait from ending).
+void MoveTo(int x, int y) {
+  std::istringstream at(Xdotool({"getmouselocation", "--shell"}));
+  int px = -1, py = -1;
+  for (std::string line; std::getline(at, line);) {
+    if (line.rfind("X=", 0) == 0) px = std::atoi(line.c_str() + 2);
+    if (line.rfind("Y=", 0) == 0) py = std::atoi(line.c_str() + 2);
+  }
+  if (px == x && py == y) return;
+  Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+}
 void ClickAt(int x, int y, int button = 1) {
   MoveTo(x, y);
   Sleep(100);
@@ -145,14 +159,57 @@ struct Places {
   // middles; the track header's eye buttons.
   static constexpr int kTimelineX = 11 + 105, kTimelineY = 497 + 24 + 2;
   static constexpr int kRulerY = kTimelineY + 10, kMainY = kTimelineY + 38, kMusicY = kTimelineY + 134;
+  // The edit tab's two page buttons, and the storyboard's page under them.
+  static constexpr int kTimelineTab[2] = {11 + 45, 497 + 10}, kStoryboardTab[2] = {11 + 139, 497 + 10};
+  static constexpr int kStoryboard[4] = {11, 497 + 24, 941, 167};
   static constexpr int kMusicEye[2] = {104, 659};
   // The preview panel at (10, 82): transport buttons and trim slider.
   static constexpr int kPlay[2] = {10 + 162 + 12, 82 + 340 + 10};
   static constexpr int kNext[2] = {10 + 249 + 12, 82 + 340 + 10};
+  static constexpr int kCutButton[2] = {10 + 298 + 12, 82 + 340 + 10};
+  // The trim slider's start and end marks at its ends, and their height.
+  static constexpr int kMarks[3] = {10 + 11, 10 + 418, 82 + 323};
   static constexpr int kTimeText[4] = {10 + 10, 82 + 346, 140, 14};
   static constexpr int kSliderY = 82 + 329;
   static constexpr int kSliderLeft = 10 + 8, kSliderRight = 10 + 426;
+  // The media group's list area at (453, 89) under its 24-pixel tab row:
+  // the movie and music lists show a file a row (its picture first, its
+  // cuts right of it), 90 pixels apart; the middle of a cell's picture.
+  static constexpr std::array<int, 2> MovieCell(int row, int cut) {
+    return {453 + 13 + 52 + 120 * cut, 89 + 24 + 8 + 40 + 90 * row};
+  }
+  static constexpr int kListTabRow[2] = {453 + 250, 89 + 12};
 };
+
+// A shown top-level window of this title and size, asked of the X server
+// itself (xdotool's search misses a window whose title is stored as UTF-8,
+// as the editor's message boxes are); its id, or empty.
+std::string ShownTopLevel(const std::string& title, int width, int height) {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return std::string();
+  std::string found;
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
+    for (unsigned int i = 0; i < count && found.empty(); ++i) {
+      XWindowAttributes a;
+      if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable || a.width != width ||
+          a.height != height)
+        continue;
+      // The title as it is stored (the editor's boxes name themselves in
+      // UTF-8, which XFetchName does not return).
+      XTextProperty name{};
+      if (XGetTextProperty(d, children[i], &name, XA_WM_NAME) && name.value) {
+        if (title == std::string(reinterpret_cast<const char*>(name.value), name.nitems))
+          found = std::to_string(children[i]);
+        XFree(name.value);
+      }
+    }
+    if (children) XFree(children);
+  }
+  XCloseDisplay(d);
+  return found;
+}
 
 // The editor's session shared by the steps.
 struct Session {
@@ -207,9 +264,9 @@ struct Session {
     for (int tries = 0; tries < 20 && chooser.empty(); ++tries) {
       Click(button);
       WaitFor([&] { return !(chooser = VisibleWindow(title)).empty() || !MessageBox().empty(); }, 3);
-      // Asked whether to save the changed project first: the user closes
-      // the question (no save) and the chooser comes.
-      if (chooser.empty() && CloseMessageBox())
+      // Asked whether to save the changed project first: the user answers
+      // Cancel (no save) and the chooser comes.
+      if (chooser.empty() && CancelMessageBox())
         WaitFor([&] { return !(chooser = VisibleWindow(title)).empty(); }, 10);
     }
     if (chooser.empty()) return false;
@@ -233,13 +290,24 @@ struct Session {
     Keys({"Return"});
     return WaitFor([&] { return VisibleWindow(title).empty(); }, 30);
   }
-  std::string MessageBox() { return VisibleWindow("Vistrel", 360, 190); }
-  // Closes the message box shown with its close button; false when none.
-  bool CloseMessageBox() {
+  std::string MessageBox() { return ShownTopLevel("Vistrel", 360, 190); }
+  // The Tab key shows the media group's next page (the keyboard given to
+  // the main window with a click on the group's tab row).
+  void NextListPage() {
+    Click(Places::kListTabRow);
+    Xdotool({"windowfocus", window});
+    Sleep(200);
+    Keys({"Tab"});
+    Sleep(600);
+  }
+  // Answers the question in the message box shown with its Cancel button;
+  // false when there is none.
+  bool CancelMessageBox() {
     const std::string box = MessageBox();
     if (box.empty()) return false;
+    Shot("question");
     const Geometry b = GeometryOf(box);
-    ClickAt(b.x + 331 + 9, b.y + 10 + 9);
+    ClickAt(b.x + 181 + 42, b.y + 140 + 13);
     return WaitFor([&] { return MessageBox().empty(); }, 10);
   }
 };
@@ -323,6 +391,16 @@ class Environment : public ::testing::Environment {
 };
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
 
+// Whether two colours are alike within what coding and scaling change.
+bool Near(COLORREF seen, COLORREF want) {
+  auto close = [](int a, int b) { return std::abs(a - b) <= 40; };
+  return close(GetRValue(seen), GetRValue(want)) && close(GetGValue(seen), GetGValue(want)) &&
+         close(GetBValue(seen), GetBValue(want));
+}
+// The test movies' colours (beach, party, kite) and photos' (sky, sand, leaf).
+constexpr COLORREF kMovieColours[] = {RGB(0x20, 0x70, 0xA0), RGB(0x80, 0x30, 0x20), RGB(0x20, 0x80, 0x40)};
+constexpr COLORREF kPhotoColours[] = {RGB(0x30, 0x60, 0xC0), RGB(0xC0, 0x60, 0x30), RGB(0x30, 0xC0, 0x60)};
+
 // Watches the screen for the editor's loading indicator (a 260 x 60 window
 // shown while files load) from its own connection, often enough to see it
 // even when a load is quick.
@@ -400,8 +478,32 @@ TEST_F(EditorEndToEnd, Step02_MediaLoadThroughTheFileChooser) {
 }
 
 TEST_F(EditorEndToEnd, Step03_TheMediaListsShowThemWithThumbnails) {
-  GTEST_SKIP() << "expected gap: the media list pages are not on list controls yet, so loaded files are kept "
-                  "but not shown in the lists";
+  // The movies' page (in front after the last load): a row a file, each
+  // with its first frame as the picture.
+  vs::Bitmap shot = s.Shot("movie-list");
+  for (int row = 0; row < 2; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_TRUE(Near(shot.GetPixel(s.X(Places::MovieCell(row, 0)[0]), s.Y(Places::MovieCell(row, 0)[1])),
+                     kMovieColours[row]));
+  }
+  // The Tab key shows the group's next page: photos, then music, then the
+  // movies again.
+  s.NextListPage();
+  shot = s.Shot("photo-list");
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const auto cell = Places::MovieCell(0, i);  // photos fill the rows' cells in turn
+    EXPECT_TRUE(Near(shot.GetPixel(s.X(cell[0]), s.Y(cell[1])), kPhotoColours[i]));
+  }
+  s.NextListPage();
+  shot = s.Shot("music-list");
+  // The song's row has its picture; the cell right of it is an empty one.
+  const auto song = Places::MovieCell(0, 0), empty = Places::MovieCell(0, 1);
+  EXPECT_NE(Area(shot, s.X(song[0] - 40), s.Y(song[1] - 30), 80, 60),
+            Area(shot, s.X(empty[0] - 40), s.Y(empty[1] - 30), 80, 60));
+  s.NextListPage();
+  shot = s.Shot("movie-list-again");
+  EXPECT_TRUE(Near(shot.GetPixel(s.X(Places::MovieCell(1, 0)[0]), s.Y(Places::MovieCell(1, 0)[1])), kMovieColours[1]));
 }
 
 TEST_F(EditorEndToEnd, Step04_AMovieDroppedFromTheDesktop) {
@@ -420,20 +522,68 @@ TEST_F(EditorEndToEnd, Step04_AMovieDroppedFromTheDesktop) {
   EXPECT_TRUE(WaitFor([&] { return !watch.Showing(); }, 60)) << "the loading indicator stays";
   Sleep(500);
   EXPECT_TRUE(s.MessageBox().empty()) << "a message box after the drop";
+  // It is the third row of the movies' list, with its picture.
+  const auto cell = Places::MovieCell(2, 0);
+  EXPECT_TRUE(WaitFor([&] { return Near(GrabScreen().GetPixel(s.X(cell[0]), s.Y(cell[1])), kMovieColours[2]); }, 10))
+      << "the dropped movie is not in the list";
   s.Shot("movie-dropped");
 #endif
 }
 
 TEST_F(EditorEndToEnd, Step05_ListItemsDraggedOntoTheStoryboardAndTimeline) {
-  GTEST_SKIP() << "expected gap: nothing can be dragged out of the media lists until they are on list controls; "
-                  "the next step opens a project of the same media instead";
+  const int x0 = s.X(Places::kTimelineX);
+  // A list item pressed, dragged over to the point and let go there.
+  const auto dragCell = [&](std::array<int, 2> cell, int x, int y) {
+    const int cx = s.X(cell[0]), cy = s.Y(cell[1]);
+    DragThrough({{cx, cy}, {cx - 10, cy + 10}, {(cx + x) / 2, (cy + y) / 2}, {x + 5, y - 5}, {x, y}});
+  };
+  struct Drop {
+    const char* what;
+    int pageTabs;  // Tab presses from the page before
+    std::array<int, 2> cell;
+    int rowY;
+  } drops[] = {{"the party movie onto the main row", 0, Places::MovieCell(1, 0), Places::kMainY},
+               {"the sky photo onto the main row, after the movie", 1, Places::MovieCell(0, 0), Places::kMainY},
+               {"the song onto the music row", 1, Places::MovieCell(0, 0), Places::kMusicY}};
+  const COLORREF empty = GrabScreen().GetPixel(x0 + 400, s.Y(Places::kMainY));
+  for (const Drop& d : drops) {
+    SCOPED_TRACE(d.what);
+    for (int i = 0; i < d.pageTabs; ++i) s.NextListPage();
+    const int y = s.Y(d.rowY);
+    // Clip pixels right of the play cursor's line at the row's start.
+    const int had = ClipPixels(GrabScreen(), y, x0 + 8, x0 + 300, empty);
+    dragCell(d.cell, x0 + 30, y);
+    EXPECT_TRUE(WaitFor([&] { return ClipPixels(GrabScreen(), y, x0 + 8, x0 + 300, empty) > had + 8; }, 10))
+        << "nothing arrived on the row";
+  }
+  s.Shot("dropped-on-timeline");
+  s.NextListPage();  // the movies again
+  // The kite movie onto the storyboard: its card shows the movie's picture.
+  s.Click(Places::kStoryboardTab);
+  Sleep(600);
+  const auto& b = Places::kStoryboard;
+  const auto kitePixels = [&] {
+    int n = 0;
+    for (COLORREF c : Area(GrabScreen(), s.X(b[0]), s.Y(b[1]), b[2], b[3])) n += Near(c, kMovieColours[2]);
+    return n;
+  };
+  EXPECT_EQ(kitePixels(), 0);
+  dragCell(Places::MovieCell(2, 0), s.X(b[0] + 400), s.Y(b[1] + 80));
+  EXPECT_TRUE(WaitFor([&] { return kitePixels() > 500; }, 10)) << "no card of the kite movie";
+  s.Shot("dropped-on-storyboard");
+  s.Click(Places::kTimelineTab);
+  Sleep(600);
 }
 
 TEST_F(EditorEndToEnd, Step06_AProjectOfTheMediaOpensOnTheTimeline) {
   const vs::Bitmap before = GrabScreen();
   const COLORREF empty = before.GetPixel(s.X(Places::kTimelineX + 400), s.Y(Places::kMainY));
-  // The chooser comes with the project filter in front.
+  // The chooser comes with the project filter in front (after the question
+  // whether to save the project the drops made). The project replaces it
+  // once its load has ended.
+  LoadingIndicatorWatch watch;
   ASSERT_TRUE(s.Choose(Places::kProjectLoad, "Open File", s.out / "holiday.vpj"));
+  EXPECT_TRUE(WaitFor([&] { return watch.Seen() && !watch.Showing(); }, 60)) << "no load seen";
   // Zoomed in to 20 pixels a second, a 4-second clip is 80 pixels long.
   ASSERT_TRUE(WaitFor([&] {
     return ClipPixels(GrabScreen(), s.Y(Places::kMainY), s.X(Places::kTimelineX), s.X(Places::kTimelineX + 60),
@@ -538,8 +688,30 @@ TEST_F(EditorEndToEnd, Step10_ThePreviewPlaysPausesSeeksAndSteps) {
 }
 
 TEST_F(EditorEndToEnd, Step11_AMarkedRangeBecomesACutClip) {
-  GTEST_SKIP() << "expected gap: a movie comes into the preview by activating or dropping its list item, and the "
-                  "media lists are not on list controls yet";
+  // The beach movie's row activated with a double click: it plays in the
+  // preview, and the cut button can be used.
+  const auto row = Places::MovieCell(0, 0), cut = Places::MovieCell(0, 1);
+  const auto& c = Places::kCutButton;
+  const auto cutButton = [&] { return Area(GrabScreen(), s.X(c[0] - 10), s.Y(c[1] - 8), 20, 16); };
+  const auto disabled = cutButton();
+  MoveTo(s.X(row[0]), s.Y(row[1]));
+  Sleep(100);
+  Xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
+  MoveTo(s.X(600), s.Y(300));
+  EXPECT_TRUE(WaitFor([&] { return cutButton() != disabled; }, 30)) << "the cut button stays disabled";
+  // The trim slider's marks pulled in from both ends, then the cut button.
+  const auto& m = Places::kMarks;
+  DragThrough({{s.X(m[0]), s.Y(m[2])}, {s.X(m[0] + 30), s.Y(m[2])}, {s.X(m[0] + 70), s.Y(m[2])}, {s.X(m[0] + 100), s.Y(m[2])}});
+  DragThrough({{s.X(m[1]), s.Y(m[2])}, {s.X(m[1] - 30), s.Y(m[2])}, {s.X(m[1] - 70), s.Y(m[2])}, {s.X(m[1] - 100), s.Y(m[2])}});
+  s.Shot("range-marked");
+  const vs::Bitmap before = GrabScreen();
+  s.Click(Places::kCutButton);
+  // The cut goes under its file: the cell right of the beach row shows it.
+  EXPECT_TRUE(WaitFor([&] { return Near(GrabScreen().GetPixel(s.X(cut[0]), s.Y(cut[1])), kMovieColours[0]); }, 10))
+      << "no cut clip under the beach movie";
+  EXPECT_FALSE(Near(before.GetPixel(s.X(cut[0]), s.Y(cut[1])), kMovieColours[0]));
+  EXPECT_TRUE(s.MessageBox().empty()) << "a message box after the cut";
+  s.Shot("cut-clip");
 }
 
 TEST_F(EditorEndToEnd, Step12_TheProjectIsSavedWithTheEdits) {

@@ -36,6 +36,16 @@ class MediaView : public MainWindowWithEngine {
   CMediaView& V() { return W().Preview(); }
   // A media file in its list, as the loader leaves it.
   CClipBase* Listed(int kind, const std::string& file) { return LoadListed(kind, dir_ + file); }
+  // The project: red then blue, a second each.
+  void AddTwoMovies() {
+    for (const char* file : {"red.mp4", "blue.mp4"}) {
+      auto* clip = new CClipMovie();
+      clip->m_strPath = dir_ + file;
+      clip->m_tmLength = clip->m_tmOut = 1000;
+      clips_->AddClip(clip);
+    }
+    clips_->m_Premier.RelayoutMainTrack();
+  }
   void ClickButton(UINT id) {
     vs::testing::ClickWindow(&V().Button(id), 12, 10);
     PumpUntilIdle();
@@ -113,13 +123,7 @@ TEST_F(MediaView, TheTimeDisplayShowsEveryGlyphWholeBesideTheButtons) {
     EXPECT_EQ(wrong, 0);
     EXPECT_LT(rightmost, play.left);
   };
-  for (const char* file : {"red.mp4", "blue.mp4"}) {
-    auto* clip = new CClipMovie();
-    clip->m_strPath = dir_ + file;
-    clip->m_tmLength = clip->m_tmOut = 1000;
-    clips_->AddClip(clip);
-  }
-  clips_->m_Premier.RelayoutMainTrack();
+  AddTwoMovies();
   W().SendMessage(WM_TIMELINE_CHANGED, 0, 0);
   PumpUntilIdle();
   expectWhole(CMediaView::TimeText(0, 2000));
@@ -130,13 +134,7 @@ TEST_F(MediaView, TheTimeDisplayShowsEveryGlyphWholeBesideTheButtons) {
 }
 
 TEST_F(MediaView, TheWholeProjectPlaysAndTheDisplayFollows) {
-  for (const char* file : {"red.mp4", "blue.mp4"}) {
-    auto* clip = new CClipMovie();
-    clip->m_strPath = dir_ + file;
-    clip->m_tmLength = clip->m_tmOut = 1000;
-    clips_->AddClip(clip);
-  }
-  clips_->m_Premier.RelayoutMainTrack();
+  AddTwoMovies();
   const vs::Bitmap empty = TimePixels();
   W().SendMessage(WM_TIMELINE_CHANGED, 0, 0);
   EXPECT_EQ(config_->m_nPreviewKind, 15);

@@ -96,6 +96,22 @@ class TimelinePreview : public MainWindowWithEngine {
     EXPECT_TRUE(opened);
     clock_->Advance(600);
   }
+  // A photo of 3 s as its list holds it.
+  std::unique_ptr<CClipBase> StillPhoto() const {
+    std::unique_ptr<CClipBase> photo(new CClipPhoto);
+    photo->m_strPath = dir_ + "still.jpg";
+    photo->m_strName = "still";
+    photo->m_tmLength = photo->m_tmOut = 3000;
+    return photo;
+  }
+  // A list item let go over the first movie on the main row.
+  void DropOverTheFirstMovie(ListItemNotify& record, CClipBase* item) {
+    vs::testing::MoveToWindow(&Timeline(), 10, kMainY);
+    PumpUntilIdle();
+    record.item_data = item;
+    Timeline().PostMessage(WM_LIST_ITEM_DROPPED, reinterpret_cast<WPARAM>(&record), 0);
+    PumpUntilIdle();
+  }
   // Waits until the player's worker ran the pending command (a no-hang
   // bound of 30 s).
   bool WorkerTookTheCommand() {
@@ -167,10 +183,7 @@ TEST_F(TimelinePreview, APressOnlyAsksForTheProjectUntilThePreviewShowsIt) {
 TEST_F(TimelinePreview, EachEditRebuildsThePreviewWhereItHappened) {
   ShowTheProject();
   ListItemNotify record;
-  std::unique_ptr<CClipBase> photo(new CClipPhoto);
-  photo->m_strPath = dir_ + "still.jpg";
-  photo->m_strName = "still";
-  photo->m_tmLength = photo->m_tmOut = 3000;
+  std::unique_ptr<CClipBase> photo = StillPhoto();
   struct Case {
     const char* what;
     std::function<void()> act;
@@ -182,13 +195,7 @@ TEST_F(TimelinePreview, EachEditRebuildsThePreviewWhereItHappened) {
       {"the music moved a second right", [&] { Drag({{15, kMusicY}, {25, kMusicY}}); }, 4000, 1000,
        [&] { return song_->m_tmStart.m_nTime == 1000; }},
       {"a photo dropped over the first movie lands after it",
-       [&] {
-         vs::testing::MoveToWindow(&Timeline(), 10, kMainY);
-         PumpUntilIdle();
-         record.item_data = photo.get();
-         Timeline().PostMessage(WM_LIST_ITEM_DROPPED, reinterpret_cast<WPARAM>(&record), 0);
-         PumpUntilIdle();
-       },
+       [&] { DropOverTheFirstMovie(record, photo.get()); },
        6500, 2000, [&] { return clips_->GetCount(CLIP_TRACK_MAIN, CLIP_LIST_MAIN) == 3; }},
       {"the first movie deleted from the context menu",
        [&] {
@@ -218,10 +225,7 @@ TEST_F(TimelinePreview, APausedPreviewShowsTheEditedProjectAtOnce) {
   ShowTheProject();
   EXPECT_TRUE(VideoShows(kRed)) << "the project's first frame after the first press";
   ListItemNotify record;
-  std::unique_ptr<CClipBase> photo(new CClipPhoto);
-  photo->m_strPath = dir_ + "still.jpg";
-  photo->m_strName = "still";
-  photo->m_tmLength = photo->m_tmOut = 3000;
+  std::unique_ptr<CClipBase> photo = StillPhoto();
   struct Case {
     const char* what;
     int pausedAt;
@@ -231,13 +235,7 @@ TEST_F(TimelinePreview, APausedPreviewShowsTheEditedProjectAtOnce) {
     COLORREF after;
   } cases[] = {
       {"a photo dropped over the first movie lands after it", 2500, kBlue,
-       [&] {
-         vs::testing::MoveToWindow(&Timeline(), 10, kMainY);
-         PumpUntilIdle();
-         record.item_data = photo.get();
-         Timeline().PostMessage(WM_LIST_ITEM_DROPPED, reinterpret_cast<WPARAM>(&record), 0);
-         PumpUntilIdle();
-       },
+       [&] { DropOverTheFirstMovie(record, photo.get()); },
        2000, kGrey},
       {"the first movie deleted from the context menu", 500, kRed,
        [&] {
