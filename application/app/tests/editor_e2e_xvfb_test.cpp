@@ -16,9 +16,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include <array>
 #include <atomic>
@@ -181,36 +179,6 @@ struct Places {
   static constexpr int kListTabRow[2] = {453 + 250, 89 + 12};
 };
 
-// A shown top-level window of this title and size, asked of the X server
-// itself (xdotool's search misses a window whose title is stored as UTF-8,
-// as the editor's message boxes are); its id, or empty.
-std::string ShownTopLevel(const std::string& title, int width, int height) {
-  Display* d = XOpenDisplay(nullptr);
-  if (!d) return std::string();
-  std::string found;
-  Window root = 0, parent = 0, *children = nullptr;
-  unsigned int count = 0;
-  if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
-    for (unsigned int i = 0; i < count && found.empty(); ++i) {
-      XWindowAttributes a;
-      if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable || a.width != width ||
-          a.height != height)
-        continue;
-      // The title as it is stored (the editor's boxes name themselves in
-      // UTF-8, which XFetchName does not return).
-      XTextProperty name{};
-      if (XGetTextProperty(d, children[i], &name, XA_WM_NAME) && name.value) {
-        if (title == std::string(reinterpret_cast<const char*>(name.value), name.nitems))
-          found = std::to_string(children[i]);
-        XFree(name.value);
-      }
-    }
-    if (children) XFree(children);
-  }
-  XCloseDisplay(d);
-  return found;
-}
-
 // The editor's session shared by the steps.
 struct Session {
   fs::path program, out, media;
@@ -290,7 +258,7 @@ struct Session {
     Keys({"Return"});
     return WaitFor([&] { return VisibleWindow(title).empty(); }, 30);
   }
-  std::string MessageBox() { return ShownTopLevel("Vistrel", 360, 190); }
+  std::string MessageBox() { return VisibleWindow("Vistrel", 360, 190); }
   // The Tab key shows the media group's next page (the keyboard given to
   // the main window with a click on the group's tab row).
   void NextListPage() {
