@@ -7,6 +7,9 @@
 // main window to load files of the page's kind.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -419,6 +422,44 @@ TEST_F(MediaListMenu, EachCommandFromTheRowsMenu) {
     }
     EXPECT_EQ(notices, c.notices);
   }
+}
+
+// Without the scroll bars' skin a page has no list: it lists nothing (the
+// clip stays with the caller) and deletes every cut handed to it.
+using MediaListPagesWithoutSkin = HeadlessUiTest;
+
+TEST_F(MediaListPagesWithoutSkin, ListNothingAndDeleteTheCuts) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "vistrel-noskin-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  {
+    AppContext context(pattern + "/");
+    InstallAppContext(&context);
+    CWnd host;
+    ASSERT_TRUE(host.CreateEx(0, "", "host", WS_POPUP | WS_VISIBLE, RECT{0, 0, 502, 374}, nullptr, 0));
+    CListCtrlFileMovie movies;
+    CListCtrlFileBgm music;
+    ASSERT_TRUE(movies.Create(RECT{0, 0, 502, 374}, &host));
+    ASSERT_TRUE(music.Create(RECT{0, 0, 502, 374}, &host));
+    EXPECT_EQ(movies.List(), nullptr);
+    EXPECT_EQ(music.List(), nullptr);
+    int deleted = 0;
+    auto* movie = new Counted<CClipMovie>(&deleted);
+    movie->SetThumbnail(Solid(RGB(1, 2, 3)));
+    EXPECT_EQ(movies.AddClip(movie), 0);
+    EXPECT_EQ(music.AddClip(movie), 0);
+    EXPECT_EQ(deleted, 0);
+    auto* cut = new Counted<CClipMovie>(&deleted);
+    cut->SetThumbnail(Solid(RGB(1, 2, 3)));
+    EXPECT_EQ(movies.AddCutClip(cut, movie), 0);
+    EXPECT_EQ(deleted, 1);
+    delete movie;
+    movies.DestroyWindow();
+    music.DestroyWindow();
+    host.DestroyWindow();
+    InstallAppContext(nullptr);
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(pattern, ec);
 }
 
 }  // namespace
