@@ -337,6 +337,31 @@ TEST_F(MediaListPages, PhotoDurationsOnSelectionAndActivationWhichGoesOnToTheMai
   EXPECT_EQ(cut->m_tmOut.m_nTime, 2000) << "no photo stamps on movies";
 }
 
+// Shown under the pointer, the movie page gives its list the keyboard; the
+// other pages leave the focus where it is.
+TEST_F(MediaListPages, TheMoviePageShownUnderThePointerFocusesItsList) {
+  struct Case {
+    CMediaListPage* page;
+    bool focused;
+  } cases[] = {{&movies_, true}, {&photos_, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page->ClipType());
+    main_.SetFocus();
+    c.page->ShowWindow(SW_HIDE);
+    MoveToWindow(c.page->List(), 200, 200);
+    c.page->ShowWindow(SW_SHOW);
+    PumpUntilIdle();
+    EXPECT_EQ(GetFocus() == c.page->List()->m_hWnd, c.focused);
+  }
+  // Not under the pointer: the focus stays.
+  main_.SetFocus();
+  movies_.ShowWindow(SW_HIDE);
+  MoveMouse(1250, 850);
+  movies_.ShowWindow(SW_SHOW);
+  PumpUntilIdle();
+  EXPECT_EQ(GetFocus(), main_.m_hWnd);
+}
+
 // A right click on an empty area asks the main window to load files of the
 // page's kind.
 TEST_F(MediaListPages, RightClickOnAnEmptyAreaAsksForFilesOfThePagesKind) {
