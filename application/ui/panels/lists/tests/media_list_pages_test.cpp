@@ -20,6 +20,7 @@
 #include "clips/clip_movie.h"
 #include "clips/clip_photo.h"
 #include "ctl/menu.h"
+#include "ui/panels/clips/tests/solid_thumbnail.h"
 #include "ui/controls/list_messages.h"
 #include "ui/panels/lists/list_ctrl_file_bgm.h"
 #include "ui/panels/lists/list_ctrl_file_movie.h"
@@ -31,14 +32,6 @@
 using namespace vs::testing;
 
 namespace {
-
-ClipBitmapPtr Solid(COLORREF colour) {
-  auto b = std::make_unique<ClipBitmap>();
-  b->width = 105, b->height = 80;
-  for (int i = 0; i < 105 * 80; ++i)
-    b->pixels.insert(b->pixels.end(), {std::uint8_t(colour >> 16), std::uint8_t(colour >> 8), std::uint8_t(colour), 0xFF});
-  return b;
-}
 
 // A clip that counts its deletion.
 template <class T>
@@ -111,7 +104,7 @@ class MediaListPages : public HeadlessUiTest {
     clip->m_tmIn = in;
     clip->m_tmOut = out;
     clip->m_tmLength = out;
-    if (thumbnail) clip->SetThumbnail(Solid(colour));
+    if (thumbnail) clip->SetThumbnail(SolidThumbnail(colour));
     return clip;
   }
   POINT Centre(CMediaListPage& page, int row, int entry = 0) {
@@ -469,12 +462,12 @@ TEST_F(MediaListPagesWithoutSkin, ListNothingAndDeleteTheCuts) {
     EXPECT_EQ(music.List(), nullptr);
     int deleted = 0;
     auto* movie = new Counted<CClipMovie>(&deleted);
-    movie->SetThumbnail(Solid(RGB(1, 2, 3)));
+    movie->SetThumbnail(SolidThumbnail(RGB(1, 2, 3)));
     EXPECT_EQ(movies.AddClip(movie), 0);
     EXPECT_EQ(music.AddClip(movie), 0);
     EXPECT_EQ(deleted, 0);
     auto* cut = new Counted<CClipMovie>(&deleted);
-    cut->SetThumbnail(Solid(RGB(1, 2, 3)));
+    cut->SetThumbnail(SolidThumbnail(RGB(1, 2, 3)));
     EXPECT_EQ(movies.AddCutClip(cut, movie), 0);
     EXPECT_EQ(deleted, 1);
     delete movie;
