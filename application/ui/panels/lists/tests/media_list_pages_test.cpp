@@ -7,6 +7,9 @@
 // main window to load files of the page's kind.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +20,7 @@
 #include "clips/clip_movie.h"
 #include "clips/clip_photo.h"
 #include "ctl/menu.h"
+#include "ui/panels/clips/tests/solid_thumbnail.h"
 #include "ui/controls/list_messages.h"
 #include "ui/panels/lists/list_ctrl_file_bgm.h"
 #include "ui/panels/lists/list_ctrl_file_movie.h"
@@ -28,14 +32,6 @@
 using namespace vs::testing;
 
 namespace {
-
-ClipBitmapPtr Solid(COLORREF colour) {
-  auto b = std::make_unique<ClipBitmap>();
-  b->width = 105, b->height = 80;
-  for (int i = 0; i < 105 * 80; ++i)
-    b->pixels.insert(b->pixels.end(), {std::uint8_t(colour >> 16), std::uint8_t(colour >> 8), std::uint8_t(colour), 0xFF});
-  return b;
-}
 
 // A clip that counts its deletion.
 template <class T>
@@ -108,7 +104,7 @@ class MediaListPages : public HeadlessUiTest {
     clip->m_tmIn = in;
     clip->m_tmOut = out;
     clip->m_tmLength = out;
-    if (thumbnail) clip->SetThumbnail(Solid(colour));
+    if (thumbnail) clip->SetThumbnail(SolidThumbnail(colour));
     return clip;
   }
   POINT Centre(CMediaListPage& page, int row, int entry = 0) {
@@ -334,6 +330,31 @@ TEST_F(MediaListPages, PhotoDurationsOnSelectionAndActivationWhichGoesOnToTheMai
   EXPECT_EQ(cut->m_tmOut.m_nTime, 2000) << "no photo stamps on movies";
 }
 
+// Shown under the pointer, the movie page gives its list the keyboard; the
+// other pages leave the focus where it is.
+TEST_F(MediaListPages, TheMoviePageShownUnderThePointerFocusesItsList) {
+  struct Case {
+    CMediaListPage* page;
+    bool focused;
+  } cases[] = {{&movies_, true}, {&photos_, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page->ClipType());
+    main_.SetFocus();
+    c.page->ShowWindow(SW_HIDE);
+    MoveToWindow(c.page->List(), 200, 200);
+    c.page->ShowWindow(SW_SHOW);
+    PumpUntilIdle();
+    EXPECT_EQ(GetFocus() == c.page->List()->m_hWnd, c.focused);
+  }
+  // Not under the pointer: the focus stays.
+  main_.SetFocus();
+  movies_.ShowWindow(SW_HIDE);
+  MoveMouse(1250, 850);
+  movies_.ShowWindow(SW_SHOW);
+  PumpUntilIdle();
+  EXPECT_EQ(GetFocus(), main_.m_hWnd);
+}
+
 // A right click on an empty area asks the main window to load files of the
 // page's kind.
 TEST_F(MediaListPages, RightClickOnAnEmptyAreaAsksForFilesOfThePagesKind) {
@@ -419,6 +440,44 @@ TEST_F(MediaListMenu, EachCommandFromTheRowsMenu) {
     }
     EXPECT_EQ(notices, c.notices);
   }
+}
+
+// Without the scroll bars' skin a page has no list: it lists nothing (the
+// clip stays with the caller) and deletes every cut handed to it.
+using MediaListPagesWithoutSkin = HeadlessUiTest;
+
+TEST_F(MediaListPagesWithoutSkin, ListNothingAndDeleteTheCuts) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "vistrel-noskin-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  {
+    AppContext context(pattern + "/");
+    InstallAppContext(&context);
+    CWnd host;
+    ASSERT_TRUE(host.CreateEx(0, "", "host", WS_POPUP | WS_VISIBLE, RECT{0, 0, 502, 374}, nullptr, 0));
+    CListCtrlFileMovie movies;
+    CListCtrlFileBgm music;
+    ASSERT_TRUE(movies.Create(RECT{0, 0, 502, 374}, &host));
+    ASSERT_TRUE(music.Create(RECT{0, 0, 502, 374}, &host));
+    EXPECT_EQ(movies.List(), nullptr);
+    EXPECT_EQ(music.List(), nullptr);
+    int deleted = 0;
+    auto* movie = new Counted<CClipMovie>(&deleted);
+    movie->SetThumbnail(SolidThumbnail(RGB(1, 2, 3)));
+    EXPECT_EQ(movies.AddClip(movie), 0);
+    EXPECT_EQ(music.AddClip(movie), 0);
+    EXPECT_EQ(deleted, 0);
+    auto* cut = new Counted<CClipMovie>(&deleted);
+    cut->SetThumbnail(SolidThumbnail(RGB(1, 2, 3)));
+    EXPECT_EQ(movies.AddCutClip(cut, movie), 0);
+    EXPECT_EQ(deleted, 1);
+    delete movie;
+    movies.DestroyWindow();
+    music.DestroyWindow();
+    host.DestroyWindow();
+    InstallAppContext(nullptr);
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(pattern, ec);
 }
 
 }  // namespace

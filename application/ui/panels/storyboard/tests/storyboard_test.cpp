@@ -12,6 +12,7 @@
 #include "ui/controls/list_item.h"
 #include "ui/controls/list_messages.h"
 #include "ui/panels/clips/clip_card_images.h"
+#include "ui/panels/clips/tests/solid_thumbnail.h"
 #include "ui/panels/panel_messages.h"
 #include "ui/toolkit/tests/ui_fixture.h"
 
@@ -40,14 +41,6 @@ class Listener : public CWnd {
     return 0;
   }
 };
-
-ClipBitmapPtr Solid(COLORREF colour) {
-  auto b = std::make_unique<ClipBitmap>();
-  b->width = 105, b->height = 80;
-  for (int i = 0; i < 105 * 80; ++i)
-    b->pixels.insert(b->pixels.end(), {std::uint8_t(colour >> 16), std::uint8_t(colour >> 8), std::uint8_t(colour), 0xFF});
-  return b;
-}
 
 class Storyboard : public HeadlessUiTest {
  protected:
@@ -79,7 +72,7 @@ class Storyboard : public HeadlessUiTest {
     p->m_strName = name;
     p->m_strPath = "/p/" + name + ".jpg";
     p->m_tmLength = p->m_tmOut = length;
-    p->SetThumbnail(Solid(colour));
+    p->SetThumbnail(SolidThumbnail(colour));
     return p;
   }
   // Main clips in order A, B, C..., laid end to end.
