@@ -109,6 +109,26 @@ void CVideoRenderer::ApplyPlacement() {
   surface_->SetVisible(visible_ != OAFALSE);
 }
 
+HRESULT CVideoRenderer::Pause() {
+  const HRESULT hr = CRendererBase::Pause();
+  if (SUCCEEDED(hr)) ShowIfAutoShow();
+  return hr;
+}
+
+HRESULT CVideoRenderer::Run(REFERENCE_TIME start) {
+  const HRESULT hr = CRendererBase::Run(start);
+  if (SUCCEEDED(hr)) ShowIfAutoShow();
+  return hr;
+}
+
+void CVideoRenderer::ShowIfAutoShow() {
+  if (!InputPin()->IsConnected()) return;  // no video, no window to show
+  std::lock_guard lock(mutex_);
+  if (auto_show_ == OAFALSE || visible_ != OAFALSE) return;
+  visible_ = OATRUE;
+  ApplyPlacement();
+}
+
 // ---- IVideoWindow ------------------------------------------------------------
 
 HRESULT CVideoRenderer::put_Owner(OAHWND owner) {

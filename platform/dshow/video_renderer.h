@@ -61,6 +61,11 @@ class CVideoRenderer : public CRendererBase,
   HRESULT CheckMediaType(const CMediaType* mt) override;
   HRESULT OnSetMediaType(const CMediaType* mt) override;
   HRESULT DoRenderSample(IMediaSample* sample) override;
+  // Paused or running, the window shows itself while AutoShow is on, as a
+  // video window does (a window hidden while stopped comes up with the
+  // picture).
+  HRESULT Pause() override;
+  HRESULT Run(REFERENCE_TIME start) override;
   // The surface frames go to now (the owner's, else the renderer's own).
   std::shared_ptr<VideoSurface> Surface();
 
@@ -78,6 +83,7 @@ class CVideoRenderer : public CRendererBase,
 
  private:
   void ApplyPlacement();  // pushes destination and visibility to the surface (under mutex_)
+  void ShowIfAutoShow();
   // Window properties that are only kept: read and written under mutex_.
   template <class T>
   HRESULT ReadKept(const T& field, T* out) {

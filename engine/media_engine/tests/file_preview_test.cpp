@@ -80,6 +80,12 @@ class FilePreviewTest : public ::testing::Test {
     } else if (name == "short.mp4") {
       MakeMedia(path, TestVideo(1, 160, 120, 10) + TestTone(1) +
                           "-c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac -shortest");
+    } else if (name == "boxed.mp4") {
+      // Made as a user's camera file is: B-frames (the encoder's default
+      // preset), the picture from a filter graph, sound cut to the picture.
+      MakeMedia(path, "-f lavfi -i 'color=c=0x2070A0:size=320x240:rate=25[bg];color=c=0xE0C040:size=60x60:rate=25[box];"
+                      "[bg][box]overlay=x=t*60:y=90' -f lavfi -i sine=frequency=440 -t 4 -pix_fmt yuv420p -c:v libx264 "
+                      "-c:a aac -shortest");
     } else if (name == "audio.mp3") {
       MakeMedia(path, TestTone(3) + "-c:a libmp3lame");
     } else if (name == "still.png" || name == "still.jpg") {
@@ -178,6 +184,7 @@ TEST_F(FilePreviewTest, OpensPlaysPausesAndStopsEachKindOfFile) {
   };
   const Case cases[] = {
       {"av.mp4", true, 9900, 10100, true},
+      {"boxed.mp4", true, 3900, 4100, true},
       {"audio.mp3", false, 2900, 3100, false},
       {"still.png", true, 0, 0, true},
       {"still.jpg", true, 0, 0, true},
@@ -227,6 +234,11 @@ TEST_F(FilePreviewTest, OpensPlaysPausesAndStopsEachKindOfFile) {
     } else {
       EXPECT_EQ(State_Running, GraphState());
     }
+    // Hidden while opened, the window comes up with the picture (the
+    // client never shows it itself); a file without video shows none.
+    window->get_Visible(&visible);
+    EXPECT_EQ(c.video ? OATRUE : OAFALSE, visible);
+    EXPECT_EQ(c.video, surface_->Visible());
     if (c.shows_picture) {
       EXPECT_TRUE(surface_->WaitForCount(shown + 1, 5000));
     }
