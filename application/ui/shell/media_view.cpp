@@ -174,26 +174,41 @@ void CMediaView::OnPaint(CDC& paint) {
   dc.FillSolidRect(f.left, f.bottom - 1, RectWidth(f), 1, RGB(0x51, 0x51, 0x55));
   dc.FillSolidRect(f.right - 1, f.top, 1, RectHeight(f), RGB(0x51, 0x51, 0x55));
   // The time: each glyph placed by the width w of digit 0.
-  if (CImgB* zero = m_digits.GetImage(0)) {
-    const int w = zero->Width;
-    int x = 12;
-    for (char ch : TimeText(Position(), Duration())) {
-      if (ch >= '0' && ch <= '9') {
-        x = x + w + 1;
-        m_digits.DrawItemTransparent(ch - '0', &dc, x, 348);
-      } else if (ch == ':' || ch == '.') {
-        m_digits.DrawItemTransparent(ch == ':' ? 10 : 11, &dc, x + w - 1, 348);
-        x += w - 3;
-      } else if (ch == '/') {
-        m_digits.DrawItemTransparent(12, &dc, x + w + 3, 348);
-        x += w + 5;
-      }
-    }
-  }
+  if (CImgB* zero = m_digits.GetImage(0))
+    ForEachTimeGlyph(TimeText(Position(), Duration()), zero->Width,
+                     [&](int image, int x) { m_digits.DrawItemTransparent(image, &dc, x, 348); });
   dc.Flush();
 }
 
-void CMediaView::InvalidateTime() { InvalidateRect(&kTimeRect, FALSE); }
+void CMediaView::ForEachTimeGlyph(const std::string& text, int w, const std::function<void(int, int)>& glyph) {
+  int x = 12;
+  for (char ch : text) {
+    if (ch >= '0' && ch <= '9') {
+      x = x + w + 1;
+      glyph(ch - '0', x);
+    } else if (ch == ':' || ch == '.') {
+      glyph(ch == ':' ? 10 : 11, x + w - 1);
+      x += w - 3;
+    } else if (ch == '/') {
+      glyph(12, x + w + 3);
+      x += w + 5;
+    }
+  }
+}
+
+void CMediaView::InvalidateTime() {
+  // The display's place, stretched to where the skin's glyphs end: wider
+  // digits would otherwise leave the length's last digits as they were
+  // when another item comes into the preview.
+  RECT r = kTimeRect;
+  if (CImgB* zero = m_digits.GetImage(0)) {
+    ForEachTimeGlyph(TimeText(0, 0), zero->Width, [&](int image, int x) {
+      if (CImgB* g = m_digits.GetImage(image)) r.right = std::max<LONG>(r.right, x + g->Width);
+    });
+    r.bottom = std::max<LONG>(r.bottom, 348 + zero->Height);
+  }
+  InvalidateRect(&r, FALSE);
+}
 
 std::int32_t CMediaView::Position() {
   std::lock_guard lock(PreviewCommands::g_csPreview);

@@ -10,6 +10,7 @@
 // While a movie or music file is shown, its marked range can be cut into a
 // new clip, which goes to the main window (WM_CUT_CLIP_CREATED).
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -69,6 +70,9 @@ class CMediaView : public CMediaViewPlace, private PreviewDisplay, private Previ
   int Muted() const { return m_nMute; }
   // The time display's text, "HH:MM:SS.hh / HH:MM:SS.hh".
   static std::string TimeText(std::int32_t position, std::int32_t duration);
+  // Calls glyph(image, x) for each glyph of the time text, placed by the
+  // width w of digit 0.
+  static void ForEachTimeGlyph(const std::string& text, int w, const std::function<void(int, int)>& glyph);
   // The play button's image file ("...play.kub" or "...pause.kub").
   const std::string& PlayImage() const { return m_strPlayImage; }
 

@@ -119,6 +119,36 @@ TEST_F(MediaLists, ARowActivatedPlaysInThePreview) {
   EXPECT_EQ(config_->m_nPreviewKind, 0);
 }
 
+// With a project in the preview, a movie row activated plays that movie
+// alone: its own length on the time display, not the project's.
+TEST_F(MediaLists, ARowActivatedOverAProjectPlaysTheMovieAlone) {
+  CClipBase* turns = Listed(LOAD_MOVIE, "turns.mp4");
+  CClipBase* red = Listed(LOAD_MOVIE, "red.mp4");
+  ASSERT_TRUE(turns && red);
+  CMediaListPage& page = *W().MediaList(LOAD_MOVIE);
+  W().TabGroup(CVistrelDlg::kGroupFile)->ShowPage(LOAD_MOVIE - 1);
+  W().ShowEditPage(0);
+  PumpUntilIdle();
+  int turnsRow = -1, redRow = -1;
+  for (int row = 0; row < page.RowCount(); ++row) {
+    if (page.ClipAt(row) == turns) turnsRow = row;
+    if (page.ClipAt(row) == red) redRow = row;
+  }
+  ASSERT_GE(turnsRow, 0);
+  ASSERT_GE(redRow, 0);
+  Drag(page, turnsRow, ScreenCentreOf(W().EditView(0)));
+  ASSERT_EQ(Count(CLIP_TRACK_MAIN, CLIP_LIST_MAIN), 1);
+  const std::int32_t project = W().Preview().Duration();
+  EXPECT_GT(project, 2500) << "the three-second project is in the preview";
+  clock_->Advance(2000);  // past the main window's one activation a second
+  const POINT at = ScreenCentre(page, redRow);
+  vs::testing::Click(at.x, at.y);
+  vs::testing::Click(at.x, at.y);
+  PumpUntilIdle();
+  EXPECT_EQ(W().Preview().Player().m_pClip, red);
+  EXPECT_NEAR(W().Preview().Duration(), 1000, 100) << "the movie's own length, not the project's " << project;
+}
+
 TEST_F(MediaLists, ARightClickOnAnEmptyAreaOpensTheChooserForThePagesKind) {
   for (int kind : {LOAD_MUSIC, LOAD_PHOTO, LOAD_MOVIE}) {
     SCOPED_TRACE(kind);

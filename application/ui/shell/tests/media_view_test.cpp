@@ -131,6 +131,15 @@ TEST_F(MediaView, TheTimeDisplayShowsEveryGlyphWholeBesideTheButtons) {
   ASSERT_TRUE(V().SeekTo(1879));
   PumpUntilIdle();
   expectWhole(CMediaView::TimeText(1879, 2000));
+  // One movie put in the preview: the whole text changes, the project's
+  // length too.
+  CClipBase* red = clips_->GetAt(CLIP_TRACK_MAIN, CLIP_LIST_MAIN, 0);
+  ASSERT_NE(red, nullptr);
+  ASSERT_TRUE(V().LoadIntoPreview(red, red));
+  V().Commands().Clear();  // held where it was put, not played
+  PumpUntilIdle();
+  ASSERT_NE(V().Duration(), 2000);
+  expectWhole(CMediaView::TimeText(V().Position(), V().Duration()));
 }
 
 TEST_F(MediaView, TheWholeProjectPlaysAndTheDisplayFollows) {
