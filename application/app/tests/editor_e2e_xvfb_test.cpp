@@ -667,6 +667,13 @@ TEST_F(EditorEndToEnd, Step11_AMarkedRangeBecomesACutClip) {
   Xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
   MoveTo(s.X(600), s.Y(300));
   EXPECT_TRUE(WaitFor([&] { return cutButton() != disabled; }, 30)) << "the cut button stays disabled";
+  // The movie itself shows in the video window (client 45..405 x 88..358).
+  const auto beachShown = [&] {
+    int n = 0;
+    for (COLORREF c : Area(GrabScreen(), s.X(60), s.Y(100), 200, 150)) n += Near(c, kMovieColours[0]);
+    return n > 200 * 150 / 2;
+  };
+  EXPECT_TRUE(WaitFor(beachShown, 10)) << "the activated movie does not show in the preview";
   // The trim slider's marks pulled in from both ends, then the cut button.
   const auto& m = Places::kMarks;
   DragThrough({{s.X(m[0]), s.Y(m[2])}, {s.X(m[0] + 30), s.Y(m[2])}, {s.X(m[0] + 70), s.Y(m[2])}, {s.X(m[0] + 100), s.Y(m[2])}});
