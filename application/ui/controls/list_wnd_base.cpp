@@ -79,6 +79,7 @@ void CListWndBase::OnMouseMove(UINT, POINT) {
     int index = m_dragImages.Add(pressed_item->m_picture, 0x000001);
     if (index < 0) return;
     dragging_ = true;
+    HideToolTip();  // the item leaves with the pointer; its tip goes too
     m_dragImages.BeginDrag(index, POINT{item_size.cx / 2, item_size.cy / 2});
     CImageList::DragEnter(nullptr, screen);
   }
@@ -129,7 +130,7 @@ BOOL CListWndBase::PreTranslateMessage(MSG* msg) {
   if (msg->hwnd == m_hWnd && msg->message == WM_MOUSEMOVE) {
     std::string text;
     int key = ItemKeyAt(vs::map_detail::PointOf(msg->lParam), &text);
-    if (tooltip_enabled_ && tooltip_ && key != tip_key_) {
+    if (tooltip_enabled_ && tooltip_ && key != tip_key_ && !dragging_) {
       tooltip_->UpdateTipText(text, this);
       tooltip_->RelayEvent(msg);
     }
@@ -187,10 +188,15 @@ void CListWndBase::OnKillFocus(HWND) {
   Invalidate(FALSE);
 }
 
-void CListWndBase::OnMouseLeave() {
+void CListWndBase::HideToolTip() {
   if (tooltip_enabled_ && tooltip_) {
     tooltip_->UpdateTipText("", this);
+    tooltip_->Pop();
     tip_key_ = -1;
   }
+}
+
+void CListWndBase::OnMouseLeave() {
+  HideToolTip();
   if (focused_) ReportToMain(WM_LIST_UNFOCUSED);
 }

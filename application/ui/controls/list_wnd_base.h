@@ -116,6 +116,7 @@ class CListWndBase : public CWnd {
   void OnSetFocus(HWND);
   void OnKillFocus(HWND);
   void OnMouseLeave();
+  void HideToolTip();
   // Pointer moves while an item is pressed: the first one starts the drag
   // with the item's picture, its hot spot at the cell's centre.
   void OnMouseMove(UINT flags, POINT point);

@@ -317,6 +317,28 @@ TEST_F(ListEditTest, TheToolTipShowsTheTextOfTheItemUnderThePointer) {
   EXPECT_EQ(list_.ToolTip()->ShownText(), "item 2");
 }
 
+// The item's tip goes when the item is dragged away: it neither follows the
+// drag nor stays up after the drop elsewhere.
+TEST_F(ListEditTest, ADragTakesTheToolTipDown) {
+  ASSERT_TRUE(list_.m_dragImages.Create(kW, kH, ILC_COLORDDB | ILC_MASK, 1, 1));
+  list_.m_dragEnabled = TRUE;
+  Fill(3);
+  ASSERT_TRUE(list_.EnableToolTip());
+  MoveToWindow(&list_, Centre(1).x, Centre(1).y);
+  MoveToWindow(&list_, Centre(1).x + 1, Centre(1).y);
+  Advance(CToolTipCtrl::kInitialDelayMs + 100);
+  ASSERT_TRUE(list_.ToolTip()->IsShown());
+  MouseDown();
+  MoveToWindow(&list_, Centre(2).x, Centre(2).y);  // over another item, dragging
+  ASSERT_TRUE(list_.Dragging());
+  Advance(CToolTipCtrl::kInitialDelayMs + 100);
+  EXPECT_FALSE(list_.ToolTip()->IsShown()) << "the tip follows the drag";
+  MoveMouse(800, 200);
+  MouseUp();
+  Advance(CToolTipCtrl::kInitialDelayMs + 100);
+  EXPECT_FALSE(list_.ToolTip()->IsShown()) << "the tip stays up after the drop";
+}
+
 TEST_F(ListEditTest, FocusIsReportedToTheMainWindow) {
   Fill(2);
   list_.m_reportFocus = TRUE;
