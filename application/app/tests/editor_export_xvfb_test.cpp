@@ -265,14 +265,6 @@ class Environment : public ::testing::Environment {
 };
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
 
-// The pixels of a screen rectangle, for comparisons.
-std::vector<COLORREF> Area(const vs::Bitmap& shot, int left, int top, int width, int height) {
-  std::vector<COLORREF> pixels;
-  for (int y = top; y < top + height; ++y)
-    for (int x = left; x < left + width; ++x) pixels.push_back(shot.GetPixel(x, y));
-  return pixels;
-}
-
 // One export as the user makes it.
 struct Preset {
   const char* name;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 #include "xdotool_driver.h"
 
@@ -17,7 +18,18 @@ bool WaitFor(const std::function<bool()>& done, int seconds) {
   return true;
 }
 
-void MoveTo(int x, int y) { Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)}); }
+// A pointer already in place is not moved: xdotool's wait for the move
+// would never end.
+void MoveTo(int x, int y) {
+  std::istringstream at(Xdotool({"getmouselocation", "--shell"}));
+  int px = -1, py = -1;
+  for (std::string line; std::getline(at, line);) {
+    if (line.rfind("X=", 0) == 0) px = std::atoi(line.c_str() + 2);
+    if (line.rfind("Y=", 0) == 0) py = std::atoi(line.c_str() + 2);
+  }
+  if (px == x && py == y) return;
+  Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+}
 
 void ClickAt(int x, int y, int button) {
   MoveTo(x, y);
@@ -31,6 +43,13 @@ void Keys(const std::vector<std::string>& keys) {
   Xdotool(args);
 }
 
+std::vector<COLORREF> Area(const vs::Bitmap& shot, int left, int top, int width, int height) {
+  std::vector<COLORREF> pixels;
+  for (int y = top; y < top + height; ++y)
+    for (int x = left; x < left + width; ++x) pixels.push_back(shot.GetPixel(x, y));
+  return pixels;
+}
+
 bool ChooseFile(const std::function<void()>& open, const std::string& title, const std::string& file,
                 int filterSteps, const std::function<void(const std::string&)>& shot) {
   std::string chooser;
@@ -38,7 +57,11 @@ bool ChooseFile(const std::function<void()>& open, const std::string& title, con
     open();
     WaitFor([&] { return !(chooser = VisibleWindow(title)).empty(); }, 3);
   }
-  if (chooser.empty()) return false;
+  return !chooser.empty() && WorkChooser(chooser, title, file, filterSteps, shot);
+}
+
+bool WorkChooser(const std::string& chooser, const std::string& title, const std::string& file, int filterSteps,
+                 const std::function<void(const std::string&)>& shot) {
   // Without a window manager the chooser opens larger than the screen:
   // put it where its buttons are seen, and give it the keyboard.
   Xdotool({"windowsize", "--sync", chooser, "900", "600"});
