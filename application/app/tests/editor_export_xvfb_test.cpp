@@ -51,6 +51,9 @@ namespace {
 
 using namespace xvfb_user;
 
+// The project: a movie and then a photo, a minute in all.
+constexpr std::int32_t kMovieMs = 58000, kPhotoMs = 2000;
+
 // Places in the main window's client pixels.
 constexpr int kSave[2] = {10 + 48, 45 + 16};
 constexpr int kProjectLoad[2] = {11 + 197 + 12, 497 + 12};
@@ -231,12 +234,13 @@ class Environment : public ::testing::Environment {
     options_ = ReadAll(s.program.parent_path() / "option.ini");
     const std::string ff = "ffmpeg -loglevel error -y ";
     const std::string m = s.media.string() + "/";
-    // A movie with a box moving across it and a tone, and a photo, in
-    // colours away from the skin's key colour.
-    ASSERT_TRUE(Run(ff + "-f lavfi -i 'color=c=0x2070A0:size=320x240:rate=25,drawbox=x=t*50:y=90:w=60:h=60:"
-                         "color=0xE0C040:t=fill' -f lavfi -i sine=frequency=440 -t 4 -pix_fmt yuv420p "
-                         "-c:v libx264 -c:a aac -shortest '" + m + "kite.mp4'"));
-    ASSERT_TRUE(Run(ff + "-f lavfi -i color=c=0xC06030:size=320x240 -frames:v 1 '" + m + "sand.jpg'"));
+    // A movie whose every picture differs (its hue turns) with a tone,
+    // and a photo, in colours away from the skin's key colour. The movie
+    // is long enough for the encode to last a few seconds, so the screen
+    // shows the follower's picture moving while it runs.
+    ASSERT_TRUE(Run(ff + "-f lavfi -i 'color=c=0x2070A0:size=160x120:rate=25,hue=H=t*2' -f lavfi -i sine=frequency=440 -t " +
+                    std::to_string(kMovieMs / 1000) + " -pix_fmt yuv420p -c:v libx264 -c:a aac -shortest '" + m + "kite.mp4'"));
+    ASSERT_TRUE(Run(ff + "-f lavfi -i color=c=0xC06030:size=160x120 -frames:v 1 '" + m + "sand.jpg'"));
     CClipGeneralManager clips;
     auto add = [&](CClipBase* c, const char* file, std::int32_t length) {
       c->m_strPath = m + file;
@@ -246,8 +250,8 @@ class Environment : public ::testing::Environment {
       c->m_llEffectId = static_cast<std::int64_t>(fs::file_size(m + file));
       clips.AddClip(c);
     };
-    add(new CClipMovie, "kite.mp4", 4000);
-    add(new CClipPhoto, "sand.jpg", 2000);
+    add(new CClipMovie, "kite.mp4", kMovieMs);
+    add(new CClipPhoto, "sand.jpg", kPhotoMs);
     clips.m_Premier.RelayoutMainTrack();
     ASSERT_EQ(CProjectHandler("Vistrel(EN)").SaveProject((s.out / "kite.vpj").string(), clips), 1);
   }
@@ -272,7 +276,7 @@ struct Preset {
   int finish;                  // the finish choice clicked (0 close the wizard, 1 close the program)
   const char* file;
   std::string streams;  // what ffprobe reads back
-  int frames;           // decoded pictures of the 6 s project
+  int frames;           // decoded pictures of the whole project
 };
 
 // Saves the project through the wizard with the preset and watches its
@@ -358,7 +362,7 @@ void CheckFile(const Preset& p) {
       &frames);
   EXPECT_NEAR(std::atoi(frames.c_str()), p.frames, 2) << "decoded pictures";
   Run("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + file.string() + "'", &length);
-  EXPECT_NEAR(std::atof(length.c_str()), 6.0, 0.15) << "length in seconds";
+  EXPECT_NEAR(std::atof(length.c_str()), (kMovieMs + kPhotoMs) / 1000.0, 0.15) << "length in seconds";
   for (const auto& e : fs::directory_iterator(s.home))
     EXPECT_EQ(e.path().filename().string().find("partial"), std::string::npos) << e.path();
 }
@@ -369,14 +373,14 @@ const Preset kWmv{"wmv",
                   "Output.WMV",
                   "codec_name=wmv2\nwidth=176\nheight=132\nr_frame_rate=25/1\n"
                   "codec_name=wmav2\nsample_rate=44100\nchannels=2\n",
-                  150};
+                  1500};  // 60 s at 25 per second
 const Preset kMp4{"mp4",
                   {1, 0, 4, 1, 0, 0},
                   1,
                   "Output.MP4",
                   "codec_name=h264\nwidth=160\nheight=120\nr_frame_rate=30000/1001\n"
                   "codec_name=aac\nsample_rate=44100\nchannels=2\n",
-                  180};
+                  1798};  // 60 s at 29.97 per second
 
 class EditorExport : public ::testing::Test {
  protected:
