@@ -39,6 +39,7 @@
 #include "gfx/bitmap.h"
 #include "ui/toolkit/tests/x_screen.h"
 #include "xdotool_driver.h"
+#include "xdotool_user_actions.h"
 
 extern char** environ;
 namespace fs = std::filesystem;
@@ -47,36 +48,6 @@ namespace {
 
 using namespace xvfb_user;
 
-using Clock = std::chrono::steady_clock;
-
-// Polls until the condition holds; the bound only keeps a broken run from
-// hanging (a loaded machine is slow, never wrong).
-bool WaitFor(const std::function<bool()>& done, int seconds = 60) {
-  const auto end = Clock::now() + std::chrono::seconds(seconds);
-  while (!done()) {
-    if (Clock::now() > end) return false;
-    Sleep(50);
-  }
-  return true;
-}
-
-// The pointer moved there (waiting until it is; a pointer already there
-// would keep xdotool's wait from ending).
-void MoveTo(int x, int y) {
-  std::istringstream at(Xdotool({"getmouselocation", "--shell"}));
-  int px = -1, py = -1;
-  for (std::string line; std::getline(at, line);) {
-    if (line.rfind("X=", 0) == 0) px = std::atoi(line.c_str() + 2);
-    if (line.rfind("Y=", 0) == 0) py = std::atoi(line.c_str() + 2);
-  }
-  if (px == x && py == y) return;
-  Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
-}
-void ClickAt(int x, int y, int button = 1) {
-  MoveTo(x, y);
-  Sleep(100);
-  Xdotool({"click", std::to_string(button)});
-}
 // Presses at the first point, moves through the others in small steps and
 // releases at the last.
 void DragThrough(const std::vector<std::pair<int, int>>& path) {
@@ -91,20 +62,6 @@ void DragThrough(const std::vector<std::pair<int, int>>& path) {
   Xdotool({"mouseup", "1"});
   Sleep(300);
 }
-void Keys(const std::vector<std::string>& keys) {
-  std::vector<std::string> args{"key", "--delay", "40"};
-  args.insert(args.end(), keys.begin(), keys.end());
-  Xdotool(args);
-}
-
-// The pixels of a screen rectangle, for comparisons.
-std::vector<COLORREF> Area(const vs::Bitmap& shot, int left, int top, int width, int height) {
-  std::vector<COLORREF> pixels;
-  for (int y = top; y < top + height; ++y)
-    for (int x = left; x < left + width; ++x) pixels.push_back(shot.GetPixel(x, y));
-  return pixels;
-}
-
 std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
@@ -237,26 +194,8 @@ struct Session {
       if (chooser.empty() && CancelMessageBox())
         WaitFor([&] { return !(chooser = VisibleWindow(title)).empty(); }, 10);
     }
-    if (chooser.empty()) return false;
-    // Without a window manager the chooser opens larger than the screen:
-    // put it where its buttons are seen, and give it the keyboard.
-    Xdotool({"windowsize", "--sync", chooser, "900", "600"});
-    Xdotool({"windowmove", "--sync", chooser, "0", "0"});
-    Xdotool({"windowfocus", "--sync", chooser});
-    Sleep(400);
-    if (filterSteps != 0) {
-      ClickAt(824, 530);  // the filter list at the chooser's lower right
-      Sleep(400);
-      for (int i = 0; i < std::abs(filterSteps); ++i) Keys({filterSteps > 0 ? "Down" : "Up"});
-      Keys({"Return"});
-      Sleep(300);
-    }
-    Keys({title == "Open File" ? "ctrl+l" : "ctrl+a"});
-    Xdotool({"type", "--delay", "15", file.string()});
-    Sleep(300);
-    Shot("chooser-" + file.filename().string());
-    Keys({"Return"});
-    return WaitFor([&] { return VisibleWindow(title).empty(); }, 30);
+    return !chooser.empty() &&
+           WorkChooser(chooser, title, file.string(), filterSteps, [&](const std::string& step) { Shot(step); });
   }
   std::string MessageBox() { return VisibleWindow("Vistrel", 360, 190); }
   // The Tab key shows the media group's next page (the keyboard given to

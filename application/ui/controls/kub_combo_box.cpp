@@ -75,6 +75,18 @@ void CKubComboBox::DrawFlat(CDC* dc, int state) {
     dc->SetBrushColor(0xE5E5E5);
   }
   dc->Polygon(arrow);
+  DrawChoice(dc, RECT{t.left, c.top, b.left - 2, c.bottom}, enabled);
+}
+
+void CKubComboBox::DrawChoice(CDC* dc, RECT text, bool enabled) {
+  // A drop list has no edit field to show its choice over the filled text
+  // area: without this its face stays blank whatever is chosen.
+  const int chosen = GetCurSel();
+  if ((GetStyle() & CBS_TYPEMASK) != CBS_DROPDOWNLIST || EditField() || chosen < 0) return;
+  dc->SelectFont(GetFont());
+  dc->SetBkMode(TRANSPARENT);
+  dc->SetTextColor(enabled ? 0x000000 : m_shadow);
+  dc->DrawText(GetLBText(chosen), &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
 }
 
 BOOL CKubComboBox::OnErase(CDC* dc) {

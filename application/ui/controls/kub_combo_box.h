@@ -1,6 +1,6 @@
 // The flat combo box: the platform's combo box with a one-pixel frame and a
 // grey arrow button painted over it, the button lit while hovered and sunk
-// while pressed; keys other than Tab, Up and Down never reach it, so a
+// while pressed, and a drop list's choice written in its text area; keys other than Tab, Up and Down never reach it, so a
 // letter typed into a font list changes nothing.
 #pragma once
 #include "ctl/combo_box.h"
@@ -25,6 +25,8 @@ class CKubComboBox : public CComboBox, public SkinLayoutTarget {
 
  private:
   void OnPaint(CDC& dc);
+  // The chosen item's text of a drop list, in its text area.
+  void DrawChoice(CDC* dc, RECT text, bool enabled);
   BOOL OnErase(CDC* dc);
   void OnButtonDown(UINT flags, POINT point);
   void OnButtonUp(UINT flags, POINT point);

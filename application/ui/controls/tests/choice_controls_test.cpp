@@ -196,6 +196,33 @@ TEST_F(ChoiceTest, FlatComboSwallowsKeysAndLightsItsButton) {
   EXPECT_GT(light, 3);
 }
 
+// A drop list has no edit field: its face writes the chosen item itself,
+// dark while enabled, and nothing without a choice.
+TEST_F(ChoiceTest, AFlatDropListShowsItsChoice) {
+  CKubComboBox combo;
+  ASSERT_TRUE(combo.Create(CBS_DROPDOWNLIST | WS_VISIBLE | WS_TABSTOP, RECT{20, 20, 220, 140}, &parent_, 9));
+  for (const char* s : {"WMV", "MP4"}) combo.AddString(s);
+  RECT r;
+  combo.GetClientRect(&r);
+  const auto ink = [&] {
+    const vs::Bitmap pixels = WindowPixels(&combo);
+    int dark = 0;
+    for (int x = 0; x < r.right - combo.m_arrowWidth - 2; ++x)
+      for (int y = 0; y < r.bottom; ++y) {
+        const COLORREF c = pixels.GetPixel(x, y);
+        dark += GetRValue(c) < 0x80 && GetGValue(c) < 0x80 && GetBValue(c) < 0x80;
+      }
+    return dark;
+  };
+  EXPECT_EQ(ink(), 0) << "text without a choice";
+  combo.SetCurSel(0);
+  const int wmv = ink();
+  EXPECT_GT(wmv, 10) << "the choice is not shown";
+  combo.SetCurSel(1);
+  EXPECT_GT(ink(), 10);
+  EXPECT_NE(ink(), wmv) << "the face still shows the first choice";
+}
+
 TEST_F(ChoiceTest, LabelsSizeToTheirTextAndLinksOpenOnlyWebPages) {
   CZRStatic label;
   ASSERT_TRUE(label.CreateEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE, RECT{10, 10, 11, 11}, &parent_, 1));

@@ -1,0 +1,36 @@
+// A user's hands for the editor programs under Xvfb: pointer moves, clicks
+// and keys through xdotool, waits that poll for what the user waits to see,
+// and the desktop's file chooser worked as a user works it.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gfx/bitmap.h"
+
+namespace xvfb_user {
+
+// Polls until the condition holds; the bound only keeps a broken run from
+// hanging (a loaded machine is slow, never wrong).
+bool WaitFor(const std::function<bool()>& done, int seconds = 60);
+// The pointer moved there (waiting until it is).
+void MoveTo(int x, int y);
+void ClickAt(int x, int y, int button = 1);
+// Key names as xdotool knows them ("Down", "Return", "ctrl+l").
+void Keys(const std::vector<std::string>& keys);
+// The pixels of a rectangle of a screenshot, for comparisons.
+std::vector<COLORREF> Area(const vs::Bitmap& shot, int left, int top, int width, int height);
+
+// The desktop's chooser window `chooser` titled `title` ("Open File",
+// "Save File"), worked as a user does: the filter picked `filterSteps`
+// entries away from the one it shows, the file's path typed into its
+// location, Enter. `shot` is called before Enter, with a name for the step.
+// True once the chooser is gone.
+bool WorkChooser(const std::string& chooser, const std::string& title, const std::string& file, int filterSteps,
+                 const std::function<void(const std::string&)>& shot);
+// The same with the chooser opened by `open` (again while none shows: a
+// program still busy drops the click).
+bool ChooseFile(const std::function<void()>& open, const std::string& title, const std::string& file,
+                int filterSteps, const std::function<void(const std::string&)>& shot);
+
+}  // namespace xvfb_user
