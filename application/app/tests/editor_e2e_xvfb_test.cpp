@@ -149,10 +149,7 @@ struct Session {
   int Y(int client_y) const { return g.y + client_y; }
   void Click(const int (&at)[2], int button = 1) { ClickAt(X(at[0]), Y(at[1]), button); }
   vs::Bitmap Shot(const std::string& step) {
-    vs::Bitmap shot = GrabScreen();
-    char name[16];
-    std::snprintf(name, sizeof name, "%02d-", ++shots);
-    if (!shot.IsNull()) shot.SavePng((out / (name + step + ".png")).string());
+    vs::Bitmap shot = KeepNumberedShot(out.string(), &shots, step);
     EXPECT_FALSE(shot.IsNull());
     EXPECT_EQ(KeyColoured(shot), 0) << step << ": key-coloured pixels on the screen";
     return shot;

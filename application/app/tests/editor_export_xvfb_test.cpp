@@ -195,10 +195,7 @@ struct Session {
   bool projectOpen = false;
 
   vs::Bitmap Shot(const std::string& step) {
-    vs::Bitmap shot = GrabScreen();
-    char name[16];
-    std::snprintf(name, sizeof name, "%02d-", ++shots);
-    if (!shot.IsNull()) shot.SavePng((out / (name + step + ".png")).string());
+    vs::Bitmap shot = KeepNumberedShot(out.string(), &shots, step);
     EXPECT_FALSE(shot.IsNull());
     EXPECT_EQ(KeyColoured(shot), 0) << step << ": key-coloured pixels on the screen";
     return shot;

@@ -1,10 +1,12 @@
 #include "xdotool_user_actions.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
+#include "ui/toolkit/tests/x_screen.h"
 #include "xdotool_driver.h"
 
 namespace xvfb_user {
@@ -81,6 +83,14 @@ bool WorkChooser(const std::string& chooser, const std::string& title, const std
   shot("chooser-" + std::filesystem::path(file).filename().string());
   Keys({"Return"});
   return WaitFor([&] { return VisibleWindow(title).empty(); }, 30);
+}
+
+vs::Bitmap KeepNumberedShot(const std::string& folder, int* count, const std::string& step) {
+  vs::Bitmap shot = GrabScreen();
+  char name[16];
+  std::snprintf(name, sizeof name, "%02d-", ++*count);
+  if (!shot.IsNull()) shot.SavePng((std::filesystem::path(folder) / (name + step + ".png")).string());
+  return shot;
 }
 
 }  // namespace xvfb_user

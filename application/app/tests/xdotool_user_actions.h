@@ -18,6 +18,9 @@ void MoveTo(int x, int y);
 void ClickAt(int x, int y, int button = 1);
 // Key names as xdotool knows them ("Down", "Return", "ctrl+l").
 void Keys(const std::vector<std::string>& keys);
+// The whole screen, kept in folder as "NN-step.png" (NN counts up from
+// *count); the shot is returned, null when the screen could not be read.
+vs::Bitmap KeepNumberedShot(const std::string& folder, int* count, const std::string& step);
 // The pixels of a rectangle of a screenshot, for comparisons.
 std::vector<COLORREF> Area(const vs::Bitmap& shot, int left, int top, int width, int height);
 
