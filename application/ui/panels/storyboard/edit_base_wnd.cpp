@@ -18,6 +18,9 @@ namespace {
 // Cell i's card spans x O + 133 i + 20 .. + 105, y 31 .. 111.
 constexpr int kCardLeft = 20, kCardTop = 31, kCardWidth = 105, kCardHeight = 80;
 constexpr int kSlotX = 126, kSlotY = 55;
+// The drag picture is a card's size, held at its centre; pixels of the mask
+// colour are see-through.
+constexpr COLORREF kDragMask = RGB(1, 0, 0);
 
 int CellOf(POINT p, int origin) {
   const int dx = p.x - origin - kCardLeft;
@@ -36,7 +39,7 @@ bool IsMovieOrPhoto(const CClipBase* c) {
 }  // namespace
 
 CEditBaseWnd::CEditBaseWnd() = default;
-CEditBaseWnd::~CEditBaseWnd() = default;
+CEditBaseWnd::~CEditBaseWnd() { EndDragPicture(); }
 
 const vs::MessageMap<CEditBaseWnd>& CEditBaseWnd::Map() {
   static const vs::MessageMap<CEditBaseWnd> map{{
@@ -67,6 +70,7 @@ BOOL CEditBaseWnd::Create(const RECT& rect, CWnd* parent, UINT id) {
 }
 
 int CEditBaseWnd::OnCreate() {
+  m_dragImages.Create(kCardWidth, kCardHeight, ILC_COLORDDB | ILC_MASK, 1, 1);
   InitSkin();
   GetClientRect(&m_rcClient);
   OnSize(0, RectWidth(m_rcClient), RectHeight(m_rcClient));
@@ -219,6 +223,7 @@ void CEditBaseWnd::OnLButtonDown(UINT flags, POINT point) {
   }
   CClipGeneralManager* clips = Clips();
   if (!clips) return;
+  EndDragPicture();  // a picture left over from a release that never came
   SetCapture();
   CClipBase* picked = nullptr;
   if (!ClipAt(point, &picked)) picked = nullptr;
@@ -230,6 +235,7 @@ void CEditBaseWnd::OnLButtonDown(UINT flags, POINT point) {
   }
   m_pDragCopy.reset(picked->Clone(false, false));
   m_nDragMode = m_pDragCopy ? kPressed : kIdle;
+  m_bDragImageArmed = m_nDragMode == kPressed;
 }
 
 void CEditBaseWnd::OnMouseMove(UINT, POINT point) {
@@ -238,6 +244,37 @@ void CEditBaseWnd::OnMouseMove(UINT, POINT point) {
   clips->SetStartToMainClip(CardIndexAt(point), m_pDragCopy.get());
   if (m_nDragMode == kPressed && m_pDragCopy->m_tmStart.m_nTime != clips->m_pSelectedClip->m_tmStart.m_nTime)
     m_nDragMode = kDragged;
+  MoveDragPicture();
+}
+
+void CEditBaseWnd::MoveDragPicture() {
+  if (!m_bDragImageArmed) return;
+  POINT screen;
+  GetCursorPos(&screen);
+  if (!m_bDragImageShown) {
+    const CClipGeneralManager* clips = Clips();
+    const ClipBitmap* thumbnail = clips && clips->m_pSelectedClip ? clips->m_pSelectedClip->GetThumbnail() : nullptr;
+    if (!thumbnail) return;
+    const int index = m_dragImages.Add(BitmapOf(*thumbnail), kDragMask);
+    if (index < 0) return;
+    if (!m_dragImages.BeginDrag(index, POINT{kCardWidth / 2, kCardHeight / 2}) ||
+        !CImageList::DragEnter(nullptr, screen)) {
+      CImageList::EndDrag();
+      m_dragImages.Remove(index);
+      return;
+    }
+    m_bDragImageShown = true;
+  }
+  CImageList::DragMove(screen);
+}
+
+void CEditBaseWnd::EndDragPicture() {
+  if (m_bDragImageShown) {
+    CImageList::DragLeave(nullptr);
+    CImageList::EndDrag();
+    m_dragImages.Remove(0);
+  }
+  m_bDragImageArmed = m_bDragImageShown = false;
 }
 
 void CEditBaseWnd::OnLButtonUp(UINT, POINT) {
@@ -250,6 +287,7 @@ void CEditBaseWnd::OnLButtonUp(UINT, POINT) {
     clips->m_Premier.MoveClipToPosition(selected, m_pDragCopy.get());
     Notify(WM_TIMELINE_CHANGED, static_cast<WPARAM>(selected->m_tmStart.m_nTime), 0);
   }
+  EndDragPicture();
   m_pDragCopy.reset();
   m_nDragMode = kIdle;
   if (::GetCapture() == m_hWnd) ReleaseCapture();

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "clips/general_manager.h"
+#include "ctl/image_list.h"
 #include "ctl/menu.h"
 #include "ui/controls/skin_scrollbar.h"
 #include "ui/toolkit/load_sprite.h"
@@ -59,6 +60,8 @@ class CEditBaseWnd : public CWnd {
   int CellCount() const { return m_nCellCount; }
   int Origin() const { return m_nOrigin; }
   int Mode() const { return m_nDragMode; }
+  // True while a card's picture follows the pointer.
+  bool DragPictureShown() const { return m_bDragImageShown; }
   RECT CardArea() const { return m_rcCards; }
 
   const vs::MessageMapBase* GetMessageMap() const override { return &Map(); }
@@ -86,6 +89,10 @@ class CEditBaseWnd : public CWnd {
   // Forgets every reference to a clip that is going (and its transition).
   void Forget(const CClipBase* clip);
   void RepaintCards();
+  // The pressed card's picture follows the pointer from the first move on;
+  // a transition has no picture and shows none.
+  void MoveDragPicture();
+  void EndDragPicture();
   CClipGeneralManager* Clips() const { return CClipGeneralManager::Instance(); }
 
   CLoadSprite m_frames, m_slots;
@@ -96,4 +103,7 @@ class CEditBaseWnd : public CWnd {
   int m_nCellCount = 1;
   int m_nDragMode = kIdle;
   std::unique_ptr<CClipBase> m_pDragCopy;
+  CImageList m_dragImages;
+  bool m_bDragImageArmed = false;
+  bool m_bDragImageShown = false;
 };

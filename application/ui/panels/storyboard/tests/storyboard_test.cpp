@@ -15,6 +15,7 @@
 #include "ui/panels/clips/tests/solid_thumbnail.h"
 #include "ui/panels/panel_messages.h"
 #include "ui/toolkit/tests/ui_fixture.h"
+#include "win/drag_image.h"
 
 using vs::testing::PumpUntilIdle;
 
@@ -184,6 +185,64 @@ TEST_F(Storyboard, DraggingACardMovesItsClip) {
   Drag(Card(0), Card(2));
   EXPECT_EQ(Order(), "BCA");
   EXPECT_EQ(listener_.heard[0], std::make_tuple(WM_TIMELINE_CHANGED, WPARAM(0), LPARAM(0)));
+}
+
+TEST_F(Storyboard, ADraggedCardsPictureFollowsThePointerUntilTheRelease) {
+  Lay({"A", "B", "C"});
+  auto* t = new CClipTrans();
+  t->m_tmLength = t->m_tmOut = 1000;
+  Main(1)->SetLinkedClip(t);
+  t->SetLinkedClip(Main(1));
+  clips_->m_Premier.m_arrClips[1].push_back(t);
+  PumpUntilIdle();
+  const COLORREF a = RGB(200, 40, 40);
+
+  vs::testing::MoveToWindow(&view_, Card(0).x, Card(0).y);
+  vs::testing::MouseDown();
+  PumpUntilIdle();
+  EXPECT_EQ(vs::ProgramDrag().Window(), nullptr) << "nothing follows before the pointer moves";
+  EXPECT_FALSE(view_.DragPictureShown());
+  // Over card C the picture of A is under the pointer, held at its centre.
+  vs::testing::MoveToWindow(&view_, Card(2).x, Card(2).y);
+  PumpUntilIdle();
+  ASSERT_NE(vs::ProgramDrag().Window(), nullptr);
+  EXPECT_TRUE(view_.DragPictureShown());
+  vs::Bitmap screen = vs::testing::Screenshot();
+  EXPECT_EQ(screen.GetPixel(Card(2).x, Card(2).y), a);
+  EXPECT_EQ(screen.GetPixel(Card(2).x - 52, Card(2).y - 40), a) << "the picture's top-left corner";
+  EXPECT_NE(screen.GetPixel(Card(2).x + 54, Card(2).y), a) << "the picture is a card wide";
+  // It follows the pointer out of the view too.
+  vs::testing::MoveToWindow(&view_, 800, 180);
+  PumpUntilIdle();
+  screen = vs::testing::Screenshot();
+  EXPECT_EQ(screen.GetPixel(800, 180), a);
+  EXPECT_NE(screen.GetPixel(Card(2).x, Card(2).y), a);
+  vs::testing::MoveToWindow(&view_, Card(2).x, Card(2).y);
+  vs::testing::MouseUp();
+  PumpUntilIdle();
+  EXPECT_EQ(vs::ProgramDrag().Window(), nullptr) << "the release takes the picture down";
+  EXPECT_FALSE(view_.DragPictureShown());
+  EXPECT_EQ(Order(), "BCA");
+
+  // A transition has no picture; Ctrl makes a copy source, not a drag.
+  struct Case {
+    const char* what;
+    POINT at;
+    bool ctrl;
+  } cases[] = {{"transition", Gap(0), false}, {"card with Ctrl", Card(0), true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vs::testing::MoveToWindow(&view_, c.at.x, c.at.y);
+    if (c.ctrl) vs::testing::KeyDown(VK_CONTROL);
+    vs::testing::MouseDown();
+    PumpUntilIdle();
+    vs::testing::MoveToWindow(&view_, Card(2).x, Card(2).y);
+    PumpUntilIdle();
+    EXPECT_EQ(vs::ProgramDrag().Window(), nullptr);
+    vs::testing::MouseUp();
+    if (c.ctrl) vs::testing::KeyUp(VK_CONTROL);
+    PumpUntilIdle();
+  }
 }
 
 TEST_F(Storyboard, DropsOfEachKind) {
