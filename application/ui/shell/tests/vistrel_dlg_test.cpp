@@ -161,12 +161,13 @@ static void ExpectShownTab(CKubTabCtrl& bar, int shown) {
   }
 }
 
-// The middle of a tab button's face in the main window's client pixels.
+// A point of a tab button's face clear of its label, in the main window's
+// client pixels.
 static POINT TabFace(CVistrelDlg& w, CKubTabCtrl& bar, int tab) {
   RECT r;
   bar.TabButton(tab)->GetWindowRect(&r);
   w.ScreenToClient(&r);
-  return POINT{(r.left + r.right) / 2, r.top + 4};
+  return POINT{r.left + 8, r.top + 10};
 }
 
 // The five groups on skinned tab bars: the tabs side by side from x 10 as
