@@ -39,6 +39,7 @@ class VistrelDlgTest : public HeadlessUiTest {
     // The generated effects fill every pick-list category.
     effects_ = std::make_unique<CDefineEffect>(std::string(VISTREL_PROGRAM_DIR) + "/");
     ASSERT_EQ(effects_->LoadEffectLibrary(), 1);
+    ASSERT_GT(effects_->Count(TEXT_NEWS), 0) << "the generated effects are missing";
     window_ = std::make_unique<CVistrelDlg>(context_.get());
     ASSERT_TRUE(window_->Create(CVistrelDlg::kTemplateId, nullptr));
     window_->ShowWindow(SW_SHOW);
