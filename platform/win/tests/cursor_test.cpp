@@ -111,7 +111,9 @@ TEST_F(CursorTest, WindowsAreAskedBeforeTheMouseMessageWithTheHitAndTheMessage) 
                                           {WM_SETCURSOR, self, MAKELPARAM(HTCLIENT, WM_LBUTTONUP)},
                                           {WM_LBUTTONUP, 0, at}}));
   // The default handling asked the parent on behalf of the child.
-  EXPECT_EQ(top_.SetCursors().back(), (Seen{WM_SETCURSOR, self, MAKELPARAM(HTCLIENT, WM_LBUTTONUP)}));
+  const std::vector<Seen> asked = top_.SetCursors();
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.back(), (Seen{WM_SETCURSOR, self, MAKELPARAM(HTCLIENT, WM_LBUTTONUP)}));
 }
 
 TEST_F(CursorTest, AParentAnsweringTrueChoosesTheShapeOverItsChildren) {
