@@ -41,6 +41,13 @@ struct RawInput {
   std::vector<std::string> files;  // kDropFiles: local paths
 };
 
+// The pointer shapes the desktop draws for the program (the system's own
+// cursors, so they follow the user's cursor theme). kHidden shows none.
+enum class PointerShape {
+  kHidden, kArrow, kIBeam, kWait, kAppStarting, kHand, kSizeWE, kSizeNS, kSizeNWSE, kSizeNESW, kSizeAll, kNo, kCross,
+};
+constexpr int kPointerShapeCount = static_cast<int>(PointerShape::kCross) + 1;
+
 class Backend {
  public:
   virtual ~Backend() = default;
@@ -66,6 +73,8 @@ class Backend {
   // Keeps the pointer inside a rectangle of a top-level (window
   // coordinates); null lets it go. While it is held the pointer cannot leave.
   virtual void ConfineCursor(int id, const RECT* rect) {}
+  // The pointer's shape over every window of the program.
+  virtual void SetCursorShape(PointerShape shape) {}
   virtual SIZE ScreenSize() const = 0;
   // The desktop's text clipboard.
   virtual void SetClipboardText(const std::string& text) { clipboard_ = text; }

@@ -24,6 +24,7 @@ class HeadlessBackend : public Backend {
   void Wake() override;
   SIZE ScreenSize() const override { return SIZE{1280, 1024}; }
   void ConfineCursor(int id, const RECT* rect) override;
+  void SetCursorShape(PointerShape shape) override { cursor_shape_ = shape, ++cursor_changes_; }
   void StartTextInput(const RECT& caret) override { text_input_ = true, caret_ = caret; }
   void StopTextInput() override { text_input_ = false; }
 
@@ -33,6 +34,9 @@ class HeadlessBackend : public Backend {
   bool IsMinimized(int id) const;
   bool TextInputOn() const { return text_input_; }
   RECT TextInputCaret() const { return caret_; }
+  // The pointer shape shown, and how often the layer changed it.
+  PointerShape ShownCursor() const { return cursor_shape_; }
+  std::size_t CursorChanges() const { return cursor_changes_; }
 
   // The virtual screen: every shown top-level in creation and raise order,
   // its shape applied, over a black desktop.
@@ -54,6 +58,8 @@ class HeadlessBackend : public Backend {
   std::size_t presents_ = 0;
   int confined_id_ = -1;
   RECT confined_{};
+  PointerShape cursor_shape_ = PointerShape::kArrow;
+  std::size_t cursor_changes_ = 0;
   bool text_input_ = false;
   RECT caret_{};
   std::mutex wake_mutex_;

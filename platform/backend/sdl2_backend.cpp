@@ -84,6 +84,8 @@ class Sdl2Backend : public Backend {
   ~Sdl2Backend() override {
     for (auto& [id, w] : windows_)
       if (w.window) SDL_DestroyWindow(w.window);
+    for (SDL_Cursor* c : cursors_)
+      if (c) SDL_FreeCursor(c);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   }
   bool Start() {
@@ -110,6 +112,9 @@ class Sdl2Backend : public Backend {
     SDL_EventState(SDL_DROPCOMPLETE, SDL_ENABLE);
     SDL_EventState(SDL_DROPTEXT, SDL_DISABLE);
     SDL_StopTextInput();  // on only while a text field has the keyboard
+    // The system's arrow from the start (not the desktop's default, which
+    // on a bare X server is a cross), so every shape is the program's own.
+    SetCursorShape(PointerShape::kArrow);
     return true;
   }
   std::string Name() const override { return "sdl2"; }
@@ -224,6 +229,19 @@ class Sdl2Backend : public Backend {
       }
     }
   }
+  void SetCursorShape(PointerShape shape) override {
+    shape_ = shape;
+    if (shape == PointerShape::kHidden) {
+      SDL_ShowCursor(SDL_DISABLE);
+      return;
+    }
+    // Each system cursor is made once and kept: the shape changes as the
+    // pointer crosses windows and drag modes.
+    SDL_Cursor*& cursor = cursors_[static_cast<int>(shape)];
+    if (!cursor) cursor = SDL_CreateSystemCursor(SystemCursorOf(shape));
+    if (cursor) SDL_SetCursor(cursor);
+    SDL_ShowCursor(SDL_ENABLE);
+  }
   void SetClipboardText(const std::string& text) override { SDL_SetClipboardText(text.c_str()); }
   std::string GetClipboardText() override {
     char* text = SDL_GetClipboardText();
@@ -253,6 +271,23 @@ class Sdl2Backend : public Backend {
     bool shaped = false;  // the display applied the shape
   };
 
+  static SDL_SystemCursor SystemCursorOf(PointerShape shape) {
+    switch (shape) {
+      case PointerShape::kIBeam: return SDL_SYSTEM_CURSOR_IBEAM;
+      case PointerShape::kWait: return SDL_SYSTEM_CURSOR_WAIT;
+      case PointerShape::kAppStarting: return SDL_SYSTEM_CURSOR_WAITARROW;
+      case PointerShape::kHand: return SDL_SYSTEM_CURSOR_HAND;
+      case PointerShape::kSizeWE: return SDL_SYSTEM_CURSOR_SIZEWE;
+      case PointerShape::kSizeNS: return SDL_SYSTEM_CURSOR_SIZENS;
+      case PointerShape::kSizeNWSE: return SDL_SYSTEM_CURSOR_SIZENWSE;
+      case PointerShape::kSizeNESW: return SDL_SYSTEM_CURSOR_SIZENESW;
+      case PointerShape::kSizeAll: return SDL_SYSTEM_CURSOR_SIZEALL;
+      case PointerShape::kNo: return SDL_SYSTEM_CURSOR_NO;
+      case PointerShape::kCross: return SDL_SYSTEM_CURSOR_CROSSHAIR;
+      default: return SDL_SYSTEM_CURSOR_ARROW;
+    }
+  }
+
   static void BlackenOutside(SDL_Surface* target, const Region& shape) {
     SDL_LockSurface(target);
     for (int y = 0; y < target->h; ++y) {
@@ -281,6 +316,8 @@ class Sdl2Backend : public Backend {
     }
     SDL_SetWindowPosition(w.window, r.left, r.top);
     by_sdl_id_[SDL_GetWindowID(w.window)] = &w;
+    // A new native window starts with the desktop's cursor: give it ours.
+    SetCursorShape(shape_);
     ApplyShape(w);
     if (was_visible) SDL_ShowWindow(w.window);
   }
@@ -436,6 +473,8 @@ class Sdl2Backend : public Backend {
   std::vector<std::string> dropped_;  // the files of the drop under way
   int next_id_ = 1;
   Uint32 wake_event_ = 0;
+  SDL_Cursor* cursors_[kPointerShapeCount] = {};
+  PointerShape shape_ = PointerShape::kArrow;
 };
 
 }  // namespace

@@ -19,7 +19,7 @@ void RegisterStandardControls() {
   RegisterWindowClass("LISTBOX", [] { return new CListBox; }, CS_DBLCLKS);
   RegisterWindowClass("COMBOBOX", [] { return new CComboBox; }, CS_DBLCLKS);
   RegisterWindowClass("msctls_updown32", [] { return new CSpinButtonCtrl; }, CS_DBLCLKS);
-  RegisterWindowClass("EDIT", [] { return new CEdit; }, CS_DBLCLKS);
+  RegisterWindowClass("EDIT", [] { return new CEdit; }, CS_DBLCLKS, LoadCursor(nullptr, IDC_IBEAM));
   RegisterWindowClass("SCROLLBAR", [] { return new CScrollBar; }, CS_DBLCLKS);
   RegisterWindowClass("tooltips_class32", [] { return new CToolTipCtrl; });
   RegisterWindowClass("VistrelVideo", [] { return new CVideoWindow; });

@@ -67,6 +67,9 @@ BOOL CRectTracker::Track(CWnd* wnd, POINT point, BOOL allow_invert, CWnd*) {
   const HWND handle = wnd->m_hWnd;
   const RECT original = m_rect;
   bool released = false, cancelled = false;
+  // The shape of the dragged part stays while the pointer leads or lags it.
+  tracking_hit_ = hit;
+  ::SetCursor(CursorOfHit(hit));
   wnd->SetCapture();
   int token = vs::PushMessageFilter([&](MSG* msg) {
     if (released || cancelled) return false;  // over: the rest goes on as usual
@@ -95,6 +98,7 @@ BOOL CRectTracker::Track(CWnd* wnd, POINT point, BOOL allow_invert, CWnd*) {
   });
   vs::RunModalLoop([&] { return released || cancelled || !IsWindow(handle) || GetCapture() != handle; });
   vs::PopMessageFilter(token);
+  tracking_hit_ = hitNothing;
   if (IsWindow(handle) && GetCapture() == handle) ReleaseCapture();
   if (cancelled || !released) {
     // Cancelled, or the capture was taken away: nothing changes.
@@ -130,10 +134,27 @@ void CRectTracker::Draw(CDC* dc) const {
     for (int hit = hitTopLeft; hit <= hitLeft; ++hit) dc->FillSolidRect(GetHandleRect(hit), kBlack);
 }
 
+HCURSOR CRectTracker::CursorOfHit(int hit) {
+  switch (hit) {
+    case hitTopLeft: case hitBottomRight: return LoadCursor(nullptr, IDC_SIZENWSE);
+    case hitTopRight: case hitBottomLeft: return LoadCursor(nullptr, IDC_SIZENESW);
+    case hitTop: case hitBottom: return LoadCursor(nullptr, IDC_SIZENS);
+    case hitLeft: case hitRight: return LoadCursor(nullptr, IDC_SIZEWE);
+    case hitMiddle: return LoadCursor(nullptr, IDC_SIZEALL);
+    default: return LoadCursor(nullptr, IDC_ARROW);
+  }
+}
+
 BOOL CRectTracker::SetCursor(CWnd* wnd, UINT) const {
   if (!wnd || !wnd->m_hWnd) return FALSE;
-  POINT at;
-  GetCursorPos(&at);
-  wnd->ScreenToClient(&at);
-  return HitTest(at) != hitNothing;
+  int hit = tracking_hit_;
+  if (hit == hitNothing) {
+    POINT at;
+    GetCursorPos(&at);
+    wnd->ScreenToClient(&at);
+    hit = HitTest(at);
+  }
+  if (hit == hitNothing) return FALSE;
+  ::SetCursor(CursorOfHit(hit));
+  return TRUE;
 }

@@ -30,8 +30,12 @@ class CRectTracker {
   // The square of a handle (hitTopLeft .. hitLeft), inside or outside the
   // rectangle as the style says.
   RECT GetHandleRect(int hit) const;
-  // The pointer over the rectangle (WM_SETCURSOR): TRUE when it is on it.
+  // The pointer over the rectangle (WM_SETCURSOR): shows the shape of the
+  // part under it (the part being dragged while Track runs) and answers
+  // TRUE; FALSE, showing nothing, when the pointer is off the rectangle.
   BOOL SetCursor(CWnd* wnd, UINT hit_test) const;
+  // The pointer shape of a part.
+  static HCURSOR CursorOfHit(int hit);
 
   RECT m_rect{};
   UINT m_nStyle = 0;
@@ -41,4 +45,7 @@ class CRectTracker {
  protected:
   // The rectangle after a move of (dx, dy) from `from` by the part `hit`.
   RECT Dragged(const RECT& from, int hit, int dx, int dy, bool allow_invert) const;
+
+ private:
+  int tracking_hit_ = hitNothing;  // the part Track drags
 };

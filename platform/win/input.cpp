@@ -42,13 +42,16 @@ HWND Receiver(HWND target) {
   return nullptr;
 }
 
-void PostMouse(HWND hwnd, UINT message) {
+// pointer_input: the message comes from the pointer's own move or click,
+// so WM_SETCURSOR precedes it.
+void PostMouse(HWND hwnd, UINT message, bool pointer_input) {
   State& s = S();
   CWnd* obj = CWnd::FromHandle(hwnd);
   if (!obj) return;
   POINT p = s.cursor;
   obj->ScreenToClient(&p);
-  PostInternal(MSG{hwnd, message, KeyFlags(), MAKELPARAM(p.x, p.y), static_cast<DWORD>(UiNowMs()), s.cursor});
+  PostInternal(MSG{hwnd, message, KeyFlags(), MAKELPARAM(p.x, p.y), static_cast<DWORD>(UiNowMs()), s.cursor},
+               pointer_input);
 }
 
 // Files dropped from another program: the window under the point, or the
@@ -100,9 +103,14 @@ void MouseMoved() {
   }
   HWND target = PointerTarget();
   UpdateLeave(target);
-  if (!target) return;
+  if (!target) {
+    // Over a window that takes no input (behind a modal dialog): no window
+    // chooses the shape, so it is the plain arrow, not the last drag's.
+    if (WindowFromPoint(s.cursor)) SetCursor(LoadCursor(nullptr, IDC_ARROW));
+    return;
+  }
   if (s.track.hwnd == target) s.track.hover_since = UiNowMs();
-  PostMouse(target, WM_MOUSEMOVE);
+  PostMouse(target, WM_MOUSEMOVE, true);
 }
 
 void Button(const RawInput& in, bool down) {
@@ -137,7 +145,7 @@ void Button(const RawInput& in, bool down) {
       s.last_click_pt = s.cursor;
     }
   }
-  PostMouse(target, message);
+  PostMouse(target, message, true);
 }
 
 POINT Confined(POINT p) {
@@ -260,7 +268,7 @@ void CheckHover() {
   if (UiNowMs() - s.track.hover_since < s.track.hover_time) return;
   if (PointerTarget() != s.track.hwnd) return;
   s.track.hover = false;
-  PostMouse(s.track.hwnd, WM_MOUSEHOVER);
+  PostMouse(s.track.hwnd, WM_MOUSEHOVER, false);
 }
 
 std::optional<std::uint64_t> NextHoverDue() {
@@ -383,6 +391,7 @@ const vs::MessageMapBase& CWnd::Map() {
       vs::OnMessage<&CWnd::OnDefaultSetText>(WM_SETTEXT),
       vs::OnMessage<&CWnd::OnDefaultGetText>(WM_GETTEXT),
       vs::OnMessage<&CWnd::OnDefaultNcCalcSize>(WM_NCCALCSIZE),
+      vs::OnMessage<&CWnd::OnDefaultSetCursor>(WM_SETCURSOR),
   }};
   return map;
 }
@@ -403,6 +412,21 @@ void CWnd::OnDefaultNcButtonDown(WPARAM hit, LPARAM) {
 }
 
 void CWnd::OnDefaultClose() { DestroyWindow(); }
+
+BOOL CWnd::OnDefaultSetCursor(WPARAM under, LPARAM hit_and_message) {
+  const HWND self = m_hWnd;
+  WindowData* w = Resolve(self);
+  if (!w) return FALSE;
+  // A parent may choose the shape over its children (a drag it runs).
+  if (w->IsChild() && ::SendMessage(w->parent, WM_SETCURSOR, under, hit_and_message)) return TRUE;
+  // Asked on behalf of a child: the child shows its own class cursor.
+  if (reinterpret_cast<HWND>(under) != self || !(w = Resolve(self))) return FALSE;
+  HCURSOR shape = static_cast<SHORT>(LOWORD(hit_and_message)) == HTCLIENT ? w->class_cursor
+                                                                          : LoadCursor(nullptr, IDC_ARROW);
+  if (!shape) return FALSE;
+  ::SetCursor(shape);
+  return TRUE;
+}
 
 void CWnd::OnDefaultNcCalcSize(WPARAM valid, LPARAM params) {
   // The window's own scroll bars take their width from the client area.

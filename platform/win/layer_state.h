@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "backend/backend.h"
+#include "win/cursor.h"
 #include "win/wnd.h"
 
 namespace vs::layer {
@@ -32,6 +33,7 @@ struct WindowData {
   DWORD style = 0, ex_style = 0;
   UINT id = 0;
   UINT class_style = 0;
+  HCURSOR class_cursor = nullptr;  // shown by WM_SETCURSOR's default handling
   std::string class_name, text;
   std::optional<Region> region;  // window coordinates
   std::optional<LogFont> font;
@@ -62,6 +64,13 @@ struct Timer {
 struct QueuedMessage {
   MSG msg;
   std::function<void()> task;  // thread tasks: hwnd null, message WM_NULL
+  bool pointer_input = false;  // from the pointer: WM_SETCURSOR goes first
+};
+
+struct WindowClass {
+  WindowFactory factory;
+  UINT style = 0;
+  HCURSOR cursor = nullptr;
 };
 
 struct Hook {
@@ -105,10 +114,11 @@ struct State {
   int hook_depth = -1;
   std::deque<RawInput> injected;
   std::vector<std::unique_ptr<CWnd>> graveyard;
-  std::map<std::string, std::pair<WindowFactory, UINT>> classes;
+  std::map<std::string, WindowClass> classes;
   HWND focus = nullptr, capture = nullptr, active = nullptr;
   CWnd* main_wnd = nullptr;
   POINT cursor{};
+  HCURSOR shown_cursor = LoadCursor(nullptr, IDC_ARROW);
   bool buttons[3] = {false, false, false};
   bool keys[256] = {};       // as the input arrives
   bool sync_keys[256] = {};  // as of the key message being handled (GetKeyState)
@@ -154,7 +164,9 @@ void ProcessRawInput(const RawInput& in);
 void CheckHover();
 std::optional<std::uint64_t> NextHoverDue();
 void ForgetWindowInput(HWND hwnd);
-void PostInternal(const MSG& msg);
+// pointer_input: a mouse message made from the pointer's input, which the
+// window's WM_SETCURSOR precedes when it is retrieved.
+void PostInternal(const MSG& msg, bool pointer_input = false);
 void PostInternalFront(const MSG& msg);
 void ReleaseConfinement();
 LRESULT Call(WindowData* w, UINT message, WPARAM wparam, LPARAM lparam);

@@ -11,11 +11,11 @@
 
 namespace vs::layer {
 
-void PostInternal(const MSG& msg) {
+void PostInternal(const MSG& msg, bool pointer_input) {
   State& s = S();
   {
     std::lock_guard lock(s.queue_mutex);
-    s.queue.push_back(QueuedMessage{msg, nullptr});
+    s.queue.push_back(QueuedMessage{msg, nullptr, pointer_input});
   }
   if (s.backend && !IsUi()) s.backend->Wake();
 }
@@ -100,6 +100,14 @@ bool FetchQueued(MSG* out, HWND filter, UINT min, UINT max, bool remove) {
     if (remove && (found.msg.message == WM_KEYDOWN || found.msg.message == WM_KEYUP))
       s.sync_keys[found.msg.wParam & 0xFF] = found.msg.message == WM_KEYDOWN;
     if (remove && HookSwallows(found.msg)) continue;
+    // The pointer's shape is settled as its message is taken, so a window
+    // sees WM_SETCURSOR after everything posted before (the press that
+    // started its drag) and before the move itself.
+    if (remove && found.pointer_input) {
+      const HWND target = found.msg.hwnd;
+      ::SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(HTCLIENT, found.msg.message));
+      if (!Resolve(target)) continue;
+    }
     *out = found.msg;
     s.message_time = out->time;
     return true;
@@ -169,6 +177,7 @@ void InitWindowLayer(std::unique_ptr<Backend> backend) {
   State& s = S();
   s.ui_thread = std::this_thread::get_id();
   s.backend = backend ? std::move(backend) : CreateBackendFromEnvironment();
+  s.shown_cursor = LoadCursor(nullptr, IDC_ARROW);  // what a new back-end shows
   SetThreadMessagePump(&PumpPendingMessages);
   SetWindowMessagePoster(&PostFromBelow);
 }

@@ -268,7 +268,9 @@ BOOL CWnd::CreateEx(DWORD ex_style, const std::string& class_name, const std::st
   w->rect = rect;
   w->obj = this;
   auto cls = s.classes.find(class_name);
-  if (cls != s.classes.end()) w->class_style = cls->second.second;
+  // Windows of classes registered without their own cursor show the arrow.
+  w->class_cursor = LoadCursor(nullptr, IDC_ARROW);
+  if (cls != s.classes.end()) w->class_style = cls->second.style, w->class_cursor = cls->second.cursor;
   m_hWnd = w->handle;
   if (w->IsChild()) {
     w->parent = parent_handle;
@@ -741,7 +743,7 @@ namespace vs {
 HWND CreateWindowFromClass(DWORD ex_style, const std::string& class_name, const std::string& text, DWORD style,
                            const RECT& rect, CWnd* parent, UINT id) {
   auto cls = S().classes.find(class_name);
-  std::unique_ptr<CWnd> obj(cls != S().classes.end() && cls->second.first ? cls->second.first() : new CWnd);
+  std::unique_ptr<CWnd> obj(cls != S().classes.end() && cls->second.factory ? cls->second.factory() : new CWnd);
   if (!obj->CreateEx(ex_style, class_name, text, style, rect, parent, id)) return nullptr;
   WindowData* w = Resolve(obj->m_hWnd);
   HWND handle = obj->m_hWnd;
@@ -749,8 +751,8 @@ HWND CreateWindowFromClass(DWORD ex_style, const std::string& class_name, const 
   return handle;
 }
 
-void RegisterWindowClass(const std::string& name, WindowFactory factory, UINT class_style) {
-  S().classes[name] = {std::move(factory), class_style};
+void RegisterWindowClass(const std::string& name, WindowFactory factory, UINT class_style, HCURSOR cursor) {
+  S().classes[name] = WindowClass{std::move(factory), class_style, cursor};
 }
 std::size_t LiveWindowCount() {
   std::lock_guard lock(S().table_mutex);

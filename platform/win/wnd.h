@@ -14,6 +14,7 @@
 
 #include "gfx/dc.h"
 #include "gfx/region.h"
+#include "win/cursor.h"
 #include "win/messages.h"
 
 namespace vs {
@@ -144,6 +145,7 @@ class CWnd {
   void OnDefaultClose();
   BOOL OnDefaultSetText(WPARAM, LPARAM text);
   LRESULT OnDefaultGetText(WPARAM, LPARAM out);
+  BOOL OnDefaultSetCursor(WPARAM under, LPARAM hit_and_message);
   void OnDefaultNcCalcSize(WPARAM valid, LPARAM params);
   int in_proc_ = 0;
   DispatchFrame* frame_ = nullptr;
@@ -235,8 +237,11 @@ void RunModalLoop(const std::function<bool()>& done);
 // Runs task on the user-interface thread inside its message loop; any thread.
 bool PostThreadTask(std::function<void()> task);
 // Registers a window class by name: CreateEx with that name makes the
-// factory's object (owned by the window) when no object was given.
-void RegisterWindowClass(const std::string& name, WindowFactory factory, UINT class_style = 0);
+// factory's object (owned by the window) when no object was given. The
+// class cursor is what the pointer shows over its windows unless they set
+// their own (null: the window always sets its own).
+void RegisterWindowClass(const std::string& name, WindowFactory factory, UINT class_style = 0,
+                         HCURSOR cursor = LoadCursor(nullptr, IDC_ARROW));
 // Creates a window of a registered class whose object the window owns.
 HWND CreateWindowFromClass(DWORD ex_style, const std::string& class_name, const std::string& text, DWORD style,
                            const RECT& rect, CWnd* parent, UINT id);

@@ -21,6 +21,7 @@ class CZRImageTracker : public CStatic {
   // The pointer shape each mode asks for.
   enum class Pointer { kHand, kSizeNWSE, kSizeNS, kSizeNESW, kSizeWE, kSizeAll };
   static Pointer PointerOf(int mode);
+  static HCURSOR CursorOf(Pointer pointer);
   // The Shift step: up to the next multiple of 15 degrees (a multiple
   // stays).
   static int SnapAngle(int degrees);
@@ -65,7 +66,7 @@ class CZRImageTracker : public CStatic {
   void OnDestroy() { image_.reset(); }
   BOOL OnEraseBkgnd(CDC*) { return TRUE; }
   void OnSize(UINT type, int cx, int cy);
-  BOOL OnSetCursor(WPARAM, LPARAM) { return TRUE; }
+  BOOL OnSetCursor(WPARAM, LPARAM);
   void OnPaint(CDC& dc);
   void OnLButtonDown(UINT flags, POINT point);
   void OnMouseMove(UINT flags, POINT point);

@@ -7,6 +7,7 @@ const vs::MessageMap<CZRPicStatic>& CZRPicStatic::Map() {
   static const vs::MessageMap<CZRPicStatic> map{{
       vs::OnPaint<&CZRPicStatic::OnPaint>(),
       vs::OnMouse<&CZRPicStatic::OnButtonUp>(WM_LBUTTONUP),
+      vs::OnMessage<&CZRPicStatic::OnSetCursor>(WM_SETCURSOR),
   }, &CStatic::Map()};
   return map;
 }
@@ -30,6 +31,12 @@ BOOL CZRPicStatic::SetLinkPage(const std::string& page) {
 
 void CZRPicStatic::OnPaint(CDC& dc) {
   if (picture_.Loaded()) picture_.DrawTransparent(dc, 0, 0, 0);
+}
+
+bool CZRPicStatic::OnSetCursor(WPARAM, LPARAM) {
+  if (page_.empty()) return false;
+  ::SetCursor(LoadCursor(nullptr, IDC_HAND));
+  return true;
 }
 
 void CZRPicStatic::OnButtonUp(UINT, POINT) {

@@ -24,6 +24,8 @@ class CZRPicStatic : public CStatic, public SkinLayoutTarget {
  private:
   void OnPaint(CDC& dc);
   void OnButtonUp(UINT flags, POINT point);
+  // The hand over a link; elsewhere the class cursor.
+  bool OnSetCursor(WPARAM, LPARAM);
   SkinFace picture_{{0}};
   std::string page_;
 };

@@ -10,6 +10,7 @@ const vs::MessageMap<CZRStaticLink>& CZRStaticLink::Map() {
       vs::OnMouse<&CZRStaticLink::OnMouseHover>(WM_MOUSEHOVER),
       vs::OnSignal<&CZRStaticLink::OnMouseLeave>(WM_MOUSELEAVE),
       vs::OnMouse<&CZRStaticLink::OnButtonUp>(WM_LBUTTONUP),
+      vs::OnMessage<&CZRStaticLink::OnSetCursor>(WM_SETCURSOR),
   }, &CZRStatic::Map()};
   return map;
 }
@@ -51,6 +52,12 @@ void CZRStaticLink::OnMouseHover(UINT, POINT) {
 void CZRStaticLink::OnMouseLeave() {
   hover_ = tracking_ = false;
   Recolour();
+}
+
+bool CZRStaticLink::OnSetCursor(WPARAM, LPARAM) {
+  if (page_.empty()) return false;
+  ::SetCursor(LoadCursor(nullptr, IDC_HAND));
+  return true;
 }
 
 void CZRStaticLink::OnButtonUp(UINT flags, POINT point) {

@@ -25,6 +25,8 @@ class CZRStaticLink : public CZRStatic {
   void OnMouseHover(UINT flags, POINT point);
   void OnMouseLeave();
   void OnButtonUp(UINT flags, POINT point);
+  // The hand over a link; elsewhere the class cursor.
+  bool OnSetCursor(WPARAM, LPARAM);
   void Recolour();
   std::string page_;
   bool visited_ = false, hover_ = false, tracking_ = false;

@@ -11,6 +11,7 @@
 #include "ui/controls/zr_group_box.h"
 #include "ui/controls/zr_static.h"
 #include "ui/controls/zr_static_ex.h"
+#include "ui/controls/zr_pic_static.h"
 #include "ui/controls/zr_static_link.h"
 #include "ui/toolkit/tests/skin_files.h"
 #include "gfx/text_layout.h"
@@ -223,7 +224,7 @@ TEST_F(ChoiceTest, AFlatDropListShowsItsChoice) {
   EXPECT_NE(ink(), wmv) << "the face still shows the first choice";
 }
 
-TEST_F(ChoiceTest, LabelsSizeToTheirTextAndLinksOpenOnlyWebPages) {
+TEST_F(ChoiceTest, LabelsSizeToTheirTextLinksOpenOnlyWebPagesAndShowTheHand) {
   CZRStatic label;
   ASSERT_TRUE(label.CreateEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE, RECT{10, 10, 11, 11}, &parent_, 1));
   label.SetText("short@@@a longer second line", RGB(250, 250, 250));
@@ -253,6 +254,20 @@ TEST_F(ChoiceTest, LabelsSizeToTheirTextAndLinksOpenOnlyWebPages) {
   EXPECT_EQ(opened, std::vector<std::string>{"https://example.invalid/shop"});
   EXPECT_EQ(link.GetTextColor(), CZRStaticLink::kVisited) << "visited wins over hover";
   vs::SetUrlOpener(nullptr);
+  // The hand over a link; a label without a page keeps the arrow.
+  auto* screen = dynamic_cast<vs::HeadlessBackend*>(vs::CurrentBackend());
+  ASSERT_NE(screen, nullptr);
+  MoveToWindow(&link, 2, 2);
+  EXPECT_EQ(screen->ShownCursor(), vs::PointerShape::kHand);
+  MoveToWindow(&label, 2, 2);
+  EXPECT_EQ(screen->ShownCursor(), vs::PointerShape::kArrow);
+  CZRPicStatic picture;
+  ASSERT_TRUE(picture.CreateEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE, RECT{300, 60, 330, 90}, &parent_, 5));
+  MoveToWindow(&picture, 5, 5);
+  EXPECT_EQ(screen->ShownCursor(), vs::PointerShape::kArrow) << "a picture without a page";
+  picture.SetLinkPage("https://example.invalid/shop");
+  MoveToWindow(&picture, 6, 6);
+  EXPECT_EQ(screen->ShownCursor(), vs::PointerShape::kHand);
   // Icon label: icon 16 high, text shorter: text top (16 - th) / 2.
   CZRStaticEx ex;
   ASSERT_TRUE(ex.CreateEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE, RECT{200, 10, 201, 11}, &parent_, 4));

@@ -99,6 +99,34 @@ TEST_F(ImageTrackerTest, RotatedBoundsAndHandles) {
   for (int mode = 0; mode < 10; ++mode) EXPECT_EQ(CZRImageTracker::PointerOf(mode), pointers[mode]) << mode;
 }
 
+// The pointer shows what a press would do where it is (hand to rotate, the
+// handles' arrows, the four-way arrow to move), and the drag's own shape
+// while one runs.
+TEST_F(ImageTrackerTest, ThePointerShowsTheModeUnderIt) {
+  using Shape = vs::PointerShape;
+  auto* screen = dynamic_cast<vs::HeadlessBackend*>(vs::CurrentBackend());
+  ASSERT_NE(screen, nullptr);
+  struct Case {
+    POINT at;
+    Shape shape;
+  } cases[] = {{{10, 10}, Shape::kHand},     {{50, 50}, Shape::kSizeNWSE},  {{100, 50}, Shape::kSizeNS},
+               {{149, 50}, Shape::kSizeNESW}, {{50, 75}, Shape::kSizeWE},    {{149, 75}, Shape::kSizeWE},
+               {{50, 99}, Shape::kSizeNESW},  {{100, 99}, Shape::kSizeNS},   {{149, 99}, Shape::kSizeNWSE},
+               {{100, 75}, Shape::kSizeAll},  {{190, 140}, Shape::kHand}};
+  for (const Case& c : cases) {
+    MoveToWindow(&tracker_, c.at.x, c.at.y);
+    EXPECT_EQ(screen->ShownCursor(), c.shape) << c.at.x << "," << c.at.y;
+  }
+  // Rotating from outside: the hand stays while the pointer crosses the picture.
+  MoveToWindow(&tracker_, 10, 75);
+  MouseDown();
+  MoveToWindow(&tracker_, 100, 75);
+  EXPECT_EQ(screen->ShownCursor(), Shape::kHand);
+  MouseUp();
+  PumpUntilIdle();
+  EXPECT_EQ(screen->ShownCursor(), Shape::kSizeAll) << "released over the picture: the shape of a move";
+}
+
 TEST_F(ImageTrackerTest, ThePictureIsDrawnTintedAndTranslucentOverTheFrame) {
   struct Probe {
     int x, y;

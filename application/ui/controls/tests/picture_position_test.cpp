@@ -5,6 +5,7 @@
 // and the picture, caption, logo and tracker drawn as pixels.
 #include <gtest/gtest.h>
 
+#include "backend/headless_backend.h"
 #include "config/app_config.h"
 #include "ui/controls/tests/position_editor_fixture.h"
 #include "ui/controls/zr_img_posi_ctrl.h"
@@ -221,4 +222,51 @@ TEST_F(LogoPosiTest, TheLogoIsDraggedFreelyAndDrawnWithItsTransparency) {
   EXPECT_EQ(Pixel(128, 100), kFramePicture);
 }
 
+}  // namespace
+
+namespace {
+// The pointer over the tracker shows the part under it (the sizing arrow of
+// a handle, the four-way arrow inside, the class's arrow elsewhere) and
+// keeps the dragged part's shape while the drag leaves the handle behind.
+TEST_F(LogoPosiTest, ThePointerShowsTheTrackersParts) {
+  using Shape = vs::PointerShape;
+  auto* screen = dynamic_cast<vs::HeadlessBackend*>(vs::CurrentBackend());
+  ASSERT_NE(screen, nullptr);
+  ASSERT_TRUE(picker_.SetImageFile(logo_));
+  picker_.SetPixelRect(RECT{100, 80, 156, 122});
+  auto centre = [&](int hit) {
+    const RECT r = picker_.Tracker().GetHandleRect(hit);
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  };
+  struct Case {
+    POINT at;
+    Shape shape;
+  } cases[] = {
+      {{20, 20}, Shape::kArrow},
+      {{128, 100}, Shape::kSizeAll},
+      {centre(CRectTracker::hitTopLeft), Shape::kSizeNWSE},
+      {centre(CRectTracker::hitTop), Shape::kSizeNS},
+      {centre(CRectTracker::hitTopRight), Shape::kSizeNESW},
+      {centre(CRectTracker::hitRight), Shape::kSizeWE},
+      {centre(CRectTracker::hitBottomRight), Shape::kSizeNWSE},
+      {centre(CRectTracker::hitBottom), Shape::kSizeNS},
+      {centre(CRectTracker::hitBottomLeft), Shape::kSizeNESW},
+      {centre(CRectTracker::hitLeft), Shape::kSizeWE},
+      {{260, 200}, Shape::kArrow},
+  };
+  for (const Case& c : cases) {
+    MoveToWindow(&picker_, c.at.x, c.at.y);
+    EXPECT_EQ(screen->ShownCursor(), c.shape) << c.at.x << "," << c.at.y;
+  }
+  const POINT right = centre(CRectTracker::hitRight);
+  Shape during = Shape::kHidden;
+  ASSERT_TRUE(PressAndTrack(&picker_, right.x, right.y, [&] {
+    MoveToWindow(&picker_, 20, 20);  // far left: the edge stops at the minimum width
+    during = screen->ShownCursor();
+    MouseUp();
+  }));
+  EXPECT_EQ(during, Shape::kSizeWE) << "the dragged handle's shape, not the arrow of the place under the pointer";
+  MoveToWindow(&picker_, 21, 21);
+  EXPECT_EQ(screen->ShownCursor(), Shape::kArrow);
+}
 }  // namespace

@@ -189,7 +189,13 @@ void CEditDetailCtrl::OnLButtonUp(UINT, POINT point) {
 
 LRESULT CEditDetailCtrl::OnSetCursor(WPARAM, LPARAM) {
   const DetailCursor shape = CursorOfDragMode(m_nDragMode);
-  if (shape != DetailCursor::kUnchanged) m_cursorShape = shape;
+  if (shape == DetailCursor::kUnchanged) return TRUE;
+  m_cursorShape = shape;
+  const vs::PointerShape id = shape == DetailCursor::kHand          ? IDC_HAND
+                              : shape == DetailCursor::kSizeWE      ? IDC_SIZEWE
+                              : shape == DetailCursor::kAppStarting ? IDC_APPSTARTING
+                                                                    : IDC_ARROW;
+  ::SetCursor(LoadCursor(nullptr, id));
   return TRUE;
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "backend/backend.h"
 #include "base/paths.h"
 #include "clips/clip_bgm.h"
 #include "clips/clip_image.h"
@@ -87,7 +88,10 @@ class TimelineTest : public ::testing::Test {
       std::filesystem::copy_file(program / f, root + f, std::filesystem::copy_options::overwrite_existing);
     }
     vs::SetProgramFolder(root);
-    clock_ = &vs::testing::StartHeadlessUi();
+    if (real_display_)
+      vs::InitWindowLayer(vs::CreateSdl2Backend());
+    else
+      clock_ = &vs::testing::StartHeadlessUi();
     vs::RegisterStandardControls();
     config_ = std::make_unique<CAppConfig>("Vistrel(EN)");
     config_->m_nPreviewKind = 15;
@@ -108,7 +112,10 @@ class TimelineTest : public ::testing::Test {
     clips_.reset();
     context_.reset();
     config_.reset();
-    vs::testing::StopHeadlessUi();
+    if (real_display_)
+      vs::ShutdownWindowLayer();
+    else
+      vs::testing::StopHeadlessUi();
     vs::SetProgramFolder(saved_folder_);
   }
 
@@ -147,6 +154,9 @@ class TimelineTest : public ::testing::Test {
 
   skin_files::Folder folder_;
   std::string saved_folder_;
+  // Set by a test's constructor: the page on the display through SDL2 (no
+  // manual clock then) instead of the headless back-end.
+  bool real_display_ = false;
   vs::ManualClock* clock_ = nullptr;
   std::unique_ptr<CAppConfig> config_;
   std::unique_ptr<CClipGeneralManager> clips_;

@@ -3,6 +3,7 @@
 // drag mode as a table of mouse paths and the clip's place and length
 // afterwards; the play cursor on the ruler; drops from the lists; following
 // the preview's play position.
+#include "backend/headless_backend.h"
 #include "timeline_fixture.h"
 #include "ui/controls/list_edit.h"
 #include "ui/controls/list_item.h"
@@ -170,6 +171,59 @@ TEST_F(TimelineMouse, CursorShapesOfTheDragModes) {
                                  DetailCursor::kSizeWE,    DetailCursor::kSizeWE,    DetailCursor::kSizeWE,
                                  DetailCursor::kSizeWE,    DetailCursor::kAppStarting};
   for (int mode = 0; mode <= 10; ++mode) EXPECT_EQ(CursorOfDragMode(mode), shapes[mode]) << mode;
+}
+
+// The shape the pointer really shows (the headless back-end's), along mouse
+// paths: after the press, after each move and after the release. After the
+// press another shape is put up, so that modes which leave the shape alone
+// (the ruler, the play cursor's handle) show it still.
+TEST_F(TimelineMouse, PointerShapesAlongMousePaths) {
+  using Shape = vs::PointerShape;
+  auto* screen = dynamic_cast<vs::HeadlessBackend*>(vs::CurrentBackend());
+  ASSERT_NE(screen, nullptr);
+  struct Case {
+    const char* what;
+    std::vector<POINT> path;
+    bool ctrl;
+    std::vector<Shape> shapes;  // after the press, then after each move
+  } cases[] = {
+      {"a clip pressed and moved shows the hand", {{40, kTextY}, {40, kTextY}, {55, kTextY}}, false,
+       {Shape::kHand, Shape::kHand, Shape::kHand}},
+      {"a start trimmed shows the double arrow", {{21, kTextY}, {30, kTextY}}, false, {Shape::kSizeWE, Shape::kSizeWE}},
+      {"an end trimmed shows the double arrow", {{59, kTextY}, {75, kTextY}}, false, {Shape::kSizeWE, Shape::kSizeWE}},
+      {"Ctrl on a clip shows the arrow with the hourglass", {{40, kTextY}, {50, kTextY}}, true,
+       {Shape::kAppStarting, Shape::kAppStarting}},
+      {"a press beside the clips keeps the arrow", {{150, kTextY}, {160, kTextY}}, false, {Shape::kArrow, Shape::kArrow}},
+      {"the ruler leaves the shape alone", {{200, kRulerY}, {210, kRulerY}}, false, {Shape::kArrow, Shape::kNo}},
+      {"the play cursor's handle leaves the shape alone", {{3, 15}, {3, 15}, {60, 15}}, false,
+       {Shape::kArrow, Shape::kNo, Shape::kNo}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clips_->ClearProject();
+    TimelinePresses() = {};
+    View().ResetView();
+    Add<CClipText>(2000, 4000);
+    PumpUntilIdle();
+    std::vector<Shape> shapes;
+    if (c.ctrl) vs::testing::KeyDown(VK_CONTROL);
+    vs::testing::MoveToWindow(&View(), c.path.front().x, c.path.front().y);
+    vs::testing::MouseDown();
+    PumpUntilIdle();
+    shapes.push_back(screen->ShownCursor());
+    ::SetCursor(LoadCursor(nullptr, IDC_NO));
+    for (std::size_t i = 1; i < c.path.size(); ++i) {
+      vs::testing::MoveToWindow(&View(), c.path[i].x, c.path[i].y);
+      PumpUntilIdle();
+      shapes.push_back(screen->ShownCursor());
+    }
+    vs::testing::MouseUp();
+    PumpUntilIdle();
+    if (c.ctrl) vs::testing::KeyUp(VK_CONTROL);
+    EXPECT_EQ(shapes, c.shapes);
+    EXPECT_EQ(screen->ShownCursor(), Shape::kArrow) << "every release goes back to the arrow";
+    clock_->Advance(600);
+  }
 }
 
 TEST_F(TimelineMouse, ClickingAClipReportsItsStartOnce) {
