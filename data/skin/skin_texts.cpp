@@ -195,6 +195,30 @@ std::string LanguageFileText(Language language) {
   return out;
 }
 
+const std::vector<TabLabel>& ListTabLabels() {
+  static const std::vector<TabLabel> labels = {
+      {"main_tab_file_movie.kub", "Movies", "動画"},
+      {"main_tab_file_photo.kub", "Photos", "写真"},
+      {"main_tab_file_bgm.kub", "Music", "音楽"},
+      {"main_tab_text_base.kub", "Basic", "基本"},
+      {"main_tab_text_title.kub", "Headings", "見出し"},
+      {"main_tab_text_news.kub", "News", "ニュース"},
+      {"main_tab_text_balloon.kub", "Balloons", "吹き出し"},
+      {"main_tab_text_action.kub", "Action", "アクション"},
+      {"main_tab_image_base.kub", "Basic", "基本"},
+      {"main_tab_image_frame.kub", "Frames", "フレーム"},
+      {"main_tab_image_ani.kub", "Animated", "アニメ"},
+      {"main_tab_image_shape.kub", "Shapes", "図形"},
+      {"main_tab_trans.kub", "Transitions", "トランジション"},
+      {"main_tab_title_opening.kub", "Opening", "オープニング"},
+      {"main_tab_title_ending.kub", "Ending", "エンディング"},
+  };
+  return labels;
+}
+
+const char* LabelIn(const TabLabel& label, Language language) {
+  return language == Language::kJapanese ? label.japanese : label.english;
+}
 
 std::string HelpPageText() {
   return R"(<!DOCTYPE html>

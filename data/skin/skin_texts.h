@@ -2,9 +2,19 @@
 // the skin-control file of an edition ("", "(EN)" or "(JP)").
 #pragma once
 #include <string>
+#include <vector>
 
 // The English texts serve the English and the Purevine editions.
 enum class Language { kEnglish, kJapanese };
 std::string LanguageFileText(Language language);
 // The help page the main window's help button opens ("<edition>_Help.html").
 std::string HelpPageText();
+
+// The labels of the main window's list tabs, by tab image file.
+struct TabLabel {
+  const char* file;
+  const char* english;
+  const char* japanese;
+};
+const std::vector<TabLabel>& ListTabLabels();
+const char* LabelIn(const TabLabel& label, Language language);

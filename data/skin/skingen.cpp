@@ -828,6 +828,22 @@ Picture GroupButton(int w, int h, const std::string& label, int look) {
   return p;
 }
 
+// A list tab: rounded above, open below where it meets its page; the
+// pressed look (the tab whose page is shown) takes the accent colour.
+Picture ListTab(int w, int h, const std::string& label, int state) {
+  const Rgb faces[4] = {palette::kSecondary[0], palette::kSecondary[1], palette::kPrimary[0], palette::kSecondary[3]};
+  Picture p{w, h, nullptr, nullptr};
+  p.shape = [w, h](cairo_t* cr) {
+    RoundedRect(cr, 1, 0, w - 2, h + 6, 5);
+  };
+  p.paint = [=](cairo_t* cr) {
+    VerticalGradient(cr, 0, h, Lighter(faces[state], state == 2 ? 0.0 : 0.12), faces[state]);
+    cairo_paint(cr);
+    Text(cr, label, "Liberation Sans Bold 11px", 0, 0, w, h, palette::kButtonText[state], true);
+  };
+  return p;
+}
+
 void Plus(cairo_t* cr, double cx, double cy, double r, bool vertical) {
   cairo_move_to(cr, cx - r, cy);
   cairo_line_to(cr, cx + r, cy);
@@ -862,7 +878,7 @@ void Magnifier(cairo_t* cr, bool in) {
   Plus(cr, 10, 9, 2.5, in);
 }
 
-bool WriteMainWindowSkin(const fs::path& root, const fs::path& skin) {
+bool WriteMainWindowSkin(const fs::path& root, const fs::path& skin, Language language) {
   bool ok = true;
   vs::Bitmap bg = Render(MainBackground());
   ok &= WriteKub(skin / "bg" / "main_bg.KUB", {bg});
@@ -916,6 +932,8 @@ bool WriteMainWindowSkin(const fs::path& root, const fs::path& skin) {
                          Group{"main_hbtn_image.kub", "Images"}, Group{"main_hbtn_text.kub", "Captions"},
                          Group{"main_hbtn_title.kub", "Titles"}})
     ok &= WriteKub(skin / "btn" / g.file, States([&](int look) { return GroupButton(97, 32, g.label, look); }, 5));
+  for (const TabLabel& tab : ListTabLabels())
+    ok &= WriteKub(skin / "tab" / tab.file, States([&](int s) { return ListTab(92, 20, LabelIn(tab, language), s); }));
   const Rgb* tab_faces = palette::kSecondary;
   ok &= WriteKub(skin / "tab" / "main_tab_edit_detail.KUB",
                  States([&](int s) { return PushButton(92, 22, "Timeline", tab_faces, s); }));
@@ -1221,7 +1239,7 @@ int main(int argc, char** argv) {
     ok &= WriteRbg(root / "rbg" / "pu_load.rbg", loading);
   }
   ok &= WriteKub(skin / "def" / "def_edit_base_frame.kub", {Render(EmptyCardFrame())});
-  ok &= WriteMainWindowSkin(root, skin);
+  ok &= WriteMainWindowSkin(root, skin, language);
   ok &= WritePreviewSkin(skin);
   ok &= WriteText(root / "dialogs.xml", DialogTemplatesText());
   ok &= WriteText(root / "menus.xml", MenuResourceText());

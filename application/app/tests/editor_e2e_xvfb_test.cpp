@@ -127,13 +127,17 @@ struct Places {
   static constexpr int kTimeText[4] = {10 + 10, 82 + 346, 140, 14};
   static constexpr int kSliderY = 82 + 329;
   static constexpr int kSliderLeft = 10 + 8, kSliderRight = 10 + 426;
-  // The media group's list area at (453, 89) under its 24-pixel tab row:
-  // the movie and music lists show a file a row (its picture first, its
-  // cuts right of it), 90 pixels apart; the middle of a cell's picture.
+  // The media group's tab bar at (453, 89): its pages at (2, 22) under the
+  // tab row; the movie and music lists show a file a row (its picture
+  // first, its cuts right of it), 90 pixels apart; the middle of a cell's
+  // picture.
   static constexpr std::array<int, 2> MovieCell(int row, int cut) {
-    return {453 + 13 + 52 + 120 * cut, 89 + 24 + 8 + 40 + 90 * row};
+    return {455 + 13 + 52 + 120 * cut, 89 + 22 + 8 + 40 + 90 * row};
   }
-  static constexpr int kListTabRow[2] = {453 + 250, 89 + 12};
+  // The tab row right of the three 92-pixel tabs (from x 10), and a point
+  // of a tab's face clear of its label.
+  static constexpr int kListTabRow[2] = {453 + 400, 89 + 10};
+  static constexpr std::array<int, 2> ListTab(int tab) { return {453 + 10 + 92 * tab + 8, 89 + 10}; }
 };
 
 // The editor's session shared by the steps.
@@ -408,6 +412,33 @@ TEST_F(EditorEndToEnd, Step03_TheMediaListsShowThemWithThumbnails) {
   s.NextListPage();
   shot = s.Shot("movie-list-again");
   EXPECT_TRUE(Near(shot.GetPixel(s.X(Places::MovieCell(1, 0)[0]), s.Y(Places::MovieCell(1, 0)[1])), kMovieColours[1]));
+}
+
+// The pressed tab's accent (blue) face, unlike the grey of a tab at rest.
+bool Accent(COLORREF c) { return GetBValue(c) > GetRValue(c) + 60; }
+
+TEST_F(EditorEndToEnd, Step03b_AClickOnAListTabShowsItsPage) {
+  // Photos, then the movies again, each with a click on its tab: the page
+  // changes on the screen and the clicked tab alone looks pressed.
+  struct Case {
+    const char* step;
+    int tab;
+    const COLORREF* colours;
+  } cases[] = {{"photo-tab-clicked", 1, kPhotoColours}, {"movie-tab-clicked", 0, kMovieColours}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    const auto target = Places::ListTab(c.tab);
+    s.Click({target[0], target[1]});
+    const auto first = Places::MovieCell(0, c.tab == 1 ? 1 : 0);
+    const COLORREF want = c.colours[c.tab == 1 ? 1 : 0];  // the sand photo sits right of the sky
+    EXPECT_TRUE(WaitFor([&] { return Near(GrabScreen().GetPixel(s.X(first[0]), s.Y(first[1])), want); }, 10));
+    const vs::Bitmap shot = s.Shot(c.step);
+    EXPECT_TRUE(Near(shot.GetPixel(s.X(first[0]), s.Y(first[1])), want));
+    for (int tab = 0; tab < 3; ++tab) {
+      const auto face = Places::ListTab(tab);
+      EXPECT_EQ(Accent(shot.GetPixel(s.X(face[0]), s.Y(face[1]))), tab == c.tab) << "tab " << tab;
+    }
+  }
 }
 
 TEST_F(EditorEndToEnd, Step04_AMovieDroppedFromTheDesktop) {

@@ -3,7 +3,7 @@
 #include "ui/toolkit/skin_image.h"
 
 CTabElement::~CTabElement() {
-  page.reset();
+  owned_page.reset();
   if (button.m_hWnd) button.DestroyWindow();
 }
 
@@ -28,13 +28,12 @@ bool CKubTabCtrl::MakeButton(CKubSkinBtn& button, const std::string& text, UINT 
   return button.SetImage(image_path);
 }
 
-int CKubTabCtrl::AddTab(const std::string& image_path, std::unique_ptr<CDialog> page, UINT page_template_id,
-                        const std::string* tool_tip) {
-  if (!m_hWnd) return 0;
+std::unique_ptr<CTabElement> CKubTabCtrl::MakeTab(const std::string& image_path, const std::string* tool_tip) {
+  if (!m_hWnd) return nullptr;
   const int index = TabCount();
   auto element = std::make_unique<CTabElement>();
   CKubSkinBtn& button = element->button;
-  if (!MakeButton(button, "Tab" + std::to_string(index), kFirstTabId + index, image_path)) return 0;
+  if (!MakeButton(button, "Tab" + std::to_string(index), kFirstTabId + index, image_path)) return nullptr;
   if (index == 0) {
     button.MoveTo(10, 0);
   } else {
@@ -47,12 +46,32 @@ int CKubTabCtrl::AddTab(const std::string& image_path, std::unique_ptr<CDialog> 
   button.Face().SetImageOfLook(CKubSkinBtn::kDisabled, 0);
   if (tool_tip) button.SetToolTipText(*tool_tip);
   row_height_ = button.ImageHeight() + 2;
+  return element;
+}
+
+RECT CKubTabCtrl::PageRect() const {
+  RECT client;
+  GetClientRect(&client);
+  return MakeRect(2, row_height_, RectWidth(client) - 4, RectHeight(client) - row_height_ - 2);
+}
+
+int CKubTabCtrl::AddTab(const std::string& image_path, std::unique_ptr<CDialog> page, UINT page_template_id,
+                        const std::string* tool_tip) {
+  std::unique_ptr<CTabElement> element = MakeTab(image_path, tool_tip);
+  if (!element) return 0;
   if (page && page->Create(page_template_id, this)) {
-    RECT client;
-    GetClientRect(&client);
-    page->MoveWindow(2, row_height_, RectWidth(client) - 4, RectHeight(client) - row_height_ - 2);
-    element->page = std::move(page);
+    page->MoveWindow(PageRect());
+    element->page = page.get();
+    element->owned_page = std::move(page);
   }
+  tabs_.push_back(std::move(element));
+  return 1;
+}
+
+int CKubTabCtrl::AddTab(const std::string& image_path, CWnd& page, const PageMaker& make, const std::string* tool_tip) {
+  std::unique_ptr<CTabElement> element = MakeTab(image_path, tool_tip);
+  if (!element) return 0;
+  if (make && make(*this, PageRect()) && page.m_hWnd) element->page = &page;
   tabs_.push_back(std::move(element));
   return 1;
 }
@@ -73,8 +92,8 @@ CKubSkinBtn* CKubTabCtrl::TabButton(int index) const {
   return index >= 0 && index < TabCount() ? &tabs_[index]->button : nullptr;
 }
 
-CDialog* CKubTabCtrl::Page(int index) const {
-  return index >= 0 && index < TabCount() ? tabs_[index]->page.get() : nullptr;
+CWnd* CKubTabCtrl::Page(int index) const {
+  return index >= 0 && index < TabCount() ? tabs_[index]->page : nullptr;
 }
 
 void CKubTabCtrl::PressTab(UINT command_id) {
@@ -93,11 +112,13 @@ void CKubTabCtrl::PressTab(UINT command_id) {
 void CKubTabCtrl::ShowPage(int index) {
   for (int i = 0; i < TabCount(); ++i)
     if (i != index && tabs_[i]->page) tabs_[i]->page->ShowWindow(SW_HIDE);
-  if (CDialog* page = Page(index)) page->ShowWindow(SW_SHOW);
+  if (CWnd* page = Page(index)) page->ShowWindow(SW_SHOW);
 }
 
 void CKubTabCtrl::SelectTab(int index) {
-  if (index == current_) return;
+  // An index past the tabs would leave no page shown and a current tab
+  // that names nothing.
+  if (index == current_ || index < 0 || index >= TabCount()) return;
   current_ = index;
   ShowPage(index);
   PressTab(kFirstTabId + index);
@@ -140,7 +161,7 @@ BOOL CKubTabCtrl::OnEraseBkgnd(CDC* dc) {
 
 void CKubTabCtrl::OnShowWindow(WPARAM show, LPARAM status) {
   if (status != 0) return;
-  if (CDialog* page = Page(current_)) page->ShowWindow(show ? SW_SHOW : SW_HIDE);
+  if (CWnd* page = Page(current_)) page->ShowWindow(show ? SW_SHOW : SW_HIDE);
 }
 
 void CKubTabCtrl::OnPaint(CDC& dc) {

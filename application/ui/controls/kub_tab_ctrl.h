@@ -4,6 +4,7 @@
 // control id (the edit tab's project and zoom commands). A frame in the
 // line colour runs round the pages, open under the tab buttons.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,10 +19,11 @@ class CTabElement {
   CTabElement() = default;
   CTabElement(const CTabElement&) = delete;
   CTabElement& operator=(const CTabElement&) = delete;
-  // The page is deleted, then the button's window destroyed.
+  // An owned page is deleted, then the button's window destroyed.
   ~CTabElement();
   CKubSkinBtn button;
-  std::unique_ptr<CDialog> page;  // null for a tab without a page
+  CWnd* page = nullptr;  // null for a tab without a page
+  std::unique_ptr<CWnd> owned_page;  // the page when the bar owns it
 };
 
 class CKubTabCtrl : public CWnd {
@@ -41,6 +43,13 @@ class CKubTabCtrl : public CWnd {
              const std::string* tool_tip = nullptr);
   // An extra button at (x, 0) whose click posts `message` to the owner; null
   // when its images cannot be loaded.
+  // Makes a page window as a child of the bar at rect; false when it could not.
+  using PageMaker = std::function<bool(CWnd& bar, const RECT& rect)>;
+  // Adds a tab as above whose page is a window of the caller's, made by
+  // `make` below the row; the page stays the caller's and must outlive the
+  // bar's use of it. A page that cannot be made leaves the tab without one.
+  int AddTab(const std::string& image_path, CWnd& page, const PageMaker& make,
+             const std::string* tool_tip = nullptr);
   CKubSkinBtn* AddButton(const std::string& image_path, const std::string& name, int x, UINT message,
                          const std::string* tool_tip = nullptr);
 
@@ -49,6 +58,8 @@ class CKubTabCtrl : public CWnd {
   void PressTab(UINT command_id);
   // Hides every other tab's page and shows this one's.
   void ShowPage(int index);
+  // Makes the tab current, shows its page and presses it; an index that
+  // names no tab is ignored.
   void SelectTab(int index);
   // The next tab, after the last the first; nothing with fewer than two.
   void SelectNextTab();
@@ -59,7 +70,7 @@ class CKubTabCtrl : public CWnd {
   int CurrentTab() const { return current_; }
   int RowHeight() const { return row_height_; }
   CKubSkinBtn* TabButton(int index) const;
-  CDialog* Page(int index) const;
+  CWnd* Page(int index) const;
   const std::vector<std::unique_ptr<CKubSkinBtn>>& ExtraButtons() const { return buttons_; }
 
   COLORREF m_lineColor = kLineColour;
@@ -75,6 +86,11 @@ class CKubTabCtrl : public CWnd {
   void OnPaint(CDC& dc);
   // Makes a visible child button with its images, or false.
   bool MakeButton(CKubSkinBtn& button, const std::string& text, UINT id, const std::string& image_path);
+  // The next tab's button, placed after the previous one; null (nothing
+  // added) when it or its images cannot be made.
+  std::unique_ptr<CTabElement> MakeTab(const std::string& image_path, const std::string* tool_tip);
+  // The page's place below the row.
+  RECT PageRect() const;
 
   CWnd* owner_ = nullptr;
   std::vector<std::unique_ptr<CTabElement>> tabs_;

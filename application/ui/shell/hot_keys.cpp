@@ -38,9 +38,8 @@ void PlayPauseMedia(CVistrelDlg& w) {
 void StepLeft(CVistrelDlg& w) { w.Player().Write(Down(VK_CONTROL) ? PLAYER_PREVIOUS : PLAYER_STEP_BACK); }
 void StepRight(CVistrelDlg& w) { w.Player().Write(Down(VK_CONTROL) ? PLAYER_NEXT : PLAYER_STEP_FORWARD); }
 void NextTab(CVistrelDlg& w) {
-  CTabGroupPlace* group = w.TabGroup(w.CurrentTabGroup());
-  if (!group || w.CurrentTabGroup() == CVistrelDlg::kGroupTrans || group->PageCount() == 0) return;
-  group->ShowPage((group->CurrentPage() + 1) % group->PageCount());
+  if (w.CurrentTabGroup() == CVistrelDlg::kGroupTrans) return;
+  if (CKubTabCtrl* group = w.TabGroup(w.CurrentTabGroup())) group->SelectNextTab();
 }
 void ZoomOut(CVistrelDlg& w) { w.PostMessage(WM_EDIT_TAB_ZOOM_OUT); }
 void ZoomIn(CVistrelDlg& w) { w.PostMessage(WM_EDIT_TAB_ZOOM_IN); }

@@ -31,20 +31,3 @@ const vs::MessageMap<CPanelPlace>& CPanelPlace::Map() {
   }, &CWnd::Map()};
   return map;
 }
-
-BOOL CTabGroupPlace::CreateGroup(const std::string& name, const RECT& area, CWnd* parent, UINT id, int pages) {
-  if (!Create(name, area, parent, id, false)) return FALSE;
-  const RECT page{0, kTabRowHeight, RectWidth(area), RectHeight(area)};
-  for (int i = 0; i < pages; ++i) {
-    auto p = std::make_unique<CPanelPlace>();
-    if (p->Create(name + " page " + std::to_string(i), page, this, 1000 + i, i == 0, RGB(0x14, 0x17, 0x1C)))
-      pages_.push_back(std::move(p));
-  }
-  return TRUE;
-}
-
-void CTabGroupPlace::ShowPage(int index) {
-  if (index < 0 || index >= PageCount()) return;
-  for (int i = 0; i < PageCount(); ++i) pages_[i]->ShowWindow(i == index ? SW_SHOW : SW_HIDE);
-  current_ = index;
-}

@@ -1,12 +1,11 @@
-// A child window that keeps the place of a panel not built yet (the preview
-// player, the timeline views, the pick-list pages, the drop strip): it has
+// A child window that keeps the place of a panel not built yet (the edit
+// tab, the pick-list pages, the drop strip): it has
 // the panel's control id, place and size and paints a plain dark face, so
 // the panel can later be created in its stead without moving anything.
 // Commands of its child controls go on to its parent, as the owner of the
 // real panel hears them.
 #pragma once
 #include <string>
-#include <vector>
 
 #include "win/message_map.h"
 #include "win/wnd.h"
@@ -26,21 +25,4 @@ class CPanelPlace : public CWnd {
   LRESULT OnChildCommand(WPARAM w, LPARAM l);
   std::string name_;
   COLORREF face_ = 0;
-};
-
-// A tab group until the skinned tab control arrives: one empty page per tab
-// in the group's area (below a 24-pixel tab row); the first page is shown.
-class CTabGroupPlace : public CPanelPlace {
- public:
-  static constexpr int kTabRowHeight = 24;
-  BOOL CreateGroup(const std::string& name, const RECT& area, CWnd* parent, UINT id, int pages);
-  int PageCount() const { return static_cast<int>(pages_.size()); }
-  CPanelPlace* Page(int index) { return index >= 0 && index < PageCount() ? pages_[index].get() : nullptr; }
-  int CurrentPage() const { return current_; }
-  // Shows the page (wraps nothing: an index outside the pages is ignored).
-  void ShowPage(int index);
-
- private:
-  std::vector<std::unique_ptr<CPanelPlace>> pages_;
-  int current_ = 0;
 };

@@ -6,6 +6,7 @@
 #include "win/dialog_service.h"
 #include "clips/general_manager.h"
 #include "config/app_config.h"
+#include "effects/define_effect.h"
 #include "files/project_file.h"
 #include "ui/shell/comm_def_dlg.h"
 #include "ui/shell/hot_keys.h"
@@ -44,18 +45,37 @@ constexpr TopRowButton kGroupButtons[] = {
     {CVistrelDlg::kTrans, "main_hbtn_trans.kub", 551, 45, 6},
     {CVistrelDlg::kTitle, "main_hbtn_title.kub", 854, 45, 9},
 };
-// Group: control id, name, pages (the pick-list pages come with their own
-// work; until then each group holds empty pages of the right size).
-struct GroupPlace {
-  UINT id;
-  const char* name;
-  int pages;
+// The list groups' control ids, in the order of the groups.
+constexpr UINT kGroupIds[] = {CVistrelDlg::kFileGroup, CVistrelDlg::kTextGroup, CVistrelDlg::kImageGroup,
+                              CVistrelDlg::kTransGroup, CVistrelDlg::kTitleGroup};
+// The list groups' tabs in tab order: the group, the tab image and the
+// effect category the page lists (a tab of a category without installed
+// effects is left out); the media tabs and the single-category groups are
+// always there.
+constexpr int kAlways = -1;
+struct ListTab {
+  int group;
+  const char* image;
+  int category;
 };
-constexpr GroupPlace kGroups[] = {
-    {CVistrelDlg::kFileGroup, "file", 3}, {CVistrelDlg::kTextGroup, "text", 5},
-    {CVistrelDlg::kImageGroup, "image", 4}, {CVistrelDlg::kTransGroup, "transition", 1},
-    {CVistrelDlg::kTitleGroup, "title", 2},
+constexpr ListTab kListTabs[] = {
+    {CVistrelDlg::kGroupFile, "main_tab_file_movie.kub", kAlways},
+    {CVistrelDlg::kGroupFile, "main_tab_file_photo.kub", kAlways},
+    {CVistrelDlg::kGroupFile, "main_tab_file_bgm.kub", kAlways},
+    {CVistrelDlg::kGroupText, "main_tab_text_base.kub", TEXT_BASE},
+    {CVistrelDlg::kGroupText, "main_tab_text_title.kub", TEXT_TITLE},
+    {CVistrelDlg::kGroupText, "main_tab_text_news.kub", TEXT_NEWS},
+    {CVistrelDlg::kGroupText, "main_tab_text_balloon.kub", TEXT_BALLOON},
+    {CVistrelDlg::kGroupText, "main_tab_text_action.kub", TEXT_ACTION},
+    {CVistrelDlg::kGroupImage, "main_tab_image_base.kub", IMAGE_BASE},
+    {CVistrelDlg::kGroupImage, "main_tab_image_frame.kub", IMAGE_FRAME},
+    {CVistrelDlg::kGroupImage, "main_tab_image_ani.kub", IMAGE_ANI},
+    {CVistrelDlg::kGroupImage, "main_tab_image_shape.kub", IMAGE_SHAPE},
+    {CVistrelDlg::kGroupTrans, "main_tab_trans.kub", kAlways},
+    {CVistrelDlg::kGroupTitle, "main_tab_title_opening.kub", kAlways},
+    {CVistrelDlg::kGroupTitle, "main_tab_title_ending.kub", kAlways},
 };
+constexpr COLORREF kPickListPlaceFace = RGB(0x14, 0x17, 0x1C);
 // The edit tab's row: its two page buttons and four command buttons, at x
 // in the row; the commands post their message to the main window.
 struct EditButton {
@@ -225,22 +245,36 @@ void CVistrelDlg::SetupSkin() {
 }
 
 void CVistrelDlg::CreateListTabs() {
+  const std::string folder = Context().SkinFolder("tab");
+  const CDefineEffect* library = CDefineEffect::Instance();
+  CMediaListPage* media[] = {&m_pageMovie, &m_pagePhoto, &m_pageBgm};
   for (int group = 0; group < 5; ++group) {
-    const RECT area = group == kGroupFile ? kListArea : kEffectListArea;
-    m_tabGroups[group].CreateGroup(kGroups[group].name, area, this, kGroups[group].id, kGroups[group].pages);
+    CKubTabCtrl& tabs = m_tabGroups[group];
+    if (!tabs.Create(group == kGroupFile ? kListArea : kEffectListArea, this, kGroupIds[group])) continue;
+    int media_page = 0;
+    for (const ListTab& tab : kListTabs) {
+      if (tab.group != group) continue;
+      if (tab.category != kAlways && !(library && library->Count(tab.category) > 0)) continue;
+      if (group == kGroupFile) {
+        CMediaListPage& page = *media[media_page++];
+        tabs.AddTab(folder + tab.image, page, [&page](CWnd& bar, const RECT& r) { return page.Create(r, &bar) != FALSE; });
+        continue;
+      }
+      auto place = std::make_unique<CPanelPlace>();
+      CPanelPlace& page = *place;
+      m_pickListPlaces.push_back(std::move(place));
+      tabs.AddTab(folder + tab.image, page, [&page, &tab](CWnd& bar, const RECT& r) {
+        return page.Create(tab.image, r, &bar, 0, true, kPickListPlaceFace) != FALSE;
+      });
+    }
+    // The first tab pressed; every page hidden until its bar is shown,
+    // which shows the current tab's page.
+    tabs.ResetTabs();
+    tabs.ShowPage(-1);
   }
   m_tabGroups[kGroupFile].ShowWindow(SW_SHOW);
   m_tabGroups[kGroupFile].UpdateWindow();
   m_dropStrip.Create("drop strip", kDropStripArea, this, kDropStrip, false, RGB(0x11, 0x11, 0x11));
-  // The media group's pages: movie files, photos, music files.
-  CMediaListPage* pages[] = {&m_pageMovie, &m_pagePhoto, &m_pageBgm};
-  for (int i = 0; i < 3; ++i) {
-    CPanelPlace* place = m_tabGroups[kGroupFile].Page(i);
-    if (!place) continue;
-    RECT area;
-    place->GetClientRect(&area);
-    pages[i]->Create(area, place);
-  }
 }
 
 CMediaListPage* CVistrelDlg::MediaList(int kind) {

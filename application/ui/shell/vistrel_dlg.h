@@ -6,9 +6,11 @@
 // the keyboard hook (hot_keys.h) and takes the child views' messages
 // (vistrel_dlg_routing.cpp).
 //
+// The five list groups (501 to 505) are skinned tab bars; the media group
+// holds the movie, photo and music lists, the pick-list pages of the other
+// groups keep their places as empty CPanelPlace pages under their tabs.
 // Panels that come with later work keep their places as CPanelPlace windows
-// with their ids: the preview (145), the five tab groups (501 to 505) with
-// empty pages, the drop strip (522, hidden with the file group) and the
+// with their ids: the drop strip (522, hidden with the file group) and the
 // edit tab (1111111) with its two pages. Commands whose windows come with
 // later work (save wizard, media loading, package install) say so in the
 // common message box.
@@ -19,6 +21,7 @@
 
 #include "ui/controls/hover_button.h"
 #include "ui/controls/kub_skin_btn.h"
+#include "ui/controls/kub_tab_ctrl.h"
 #include "ui/panels/lists/list_ctrl_file_bgm.h"
 #include "ui/panels/lists/list_ctrl_file_movie.h"
 #include "ui/panels/lists/list_ctrl_file_photo.h"
@@ -92,7 +95,7 @@ class CVistrelDlg : public CBaseDialog, public FileLoadTarget {
   // State read by the hot keys, the routing and tests.
   int CurrentTabGroup() const { return m_nCurrentTabGroup; }
   int CurrentEditPage() const { return m_nEditPage; }
-  CTabGroupPlace* TabGroup(int group) { return group >= 0 && group < 5 ? &m_tabGroups[group] : nullptr; }
+  CKubTabCtrl* TabGroup(int group) { return group >= 0 && group < 5 ? &m_tabGroups[group] : nullptr; }
   CZRHoverButton* GroupButton(int group);
   CDropStripPlace& DropStrip() { return m_dropStrip; }
   CMediaView& Preview() { return m_preview; }
@@ -125,6 +128,10 @@ class CVistrelDlg : public CBaseDialog, public FileLoadTarget {
   CFileLoadThread* Loader() { return m_pLoader.get(); }
   // The movie (1), photo (2) and music (3) list pages of the media group.
   CMediaListPage* MediaList(int kind);
+  // The kind of the media page the media group shows (0 when none), and the
+  // media group's tab of a kind's page (-1 when the page has no tab).
+  int ShownMediaKind();
+  int MediaTab(int kind);
   CListCtrlFileMovie& MoviePage() { return m_pageMovie; }
   CListCtrlFilePhoto& PhotoPage() { return m_pagePhoto; }
   CListCtrlFileBgm& MusicPage() { return m_pageBgm; }
@@ -199,7 +206,9 @@ class CVistrelDlg : public CBaseDialog, public FileLoadTarget {
   int m_nCurrentTabGroup = 0;
   int m_nEditPage = 0;
   CMediaView m_preview;
-  std::array<CTabGroupPlace, 5> m_tabGroups;
+  std::array<CKubTabCtrl, 5> m_tabGroups;
+  // The empty pages of the pick lists not built yet, under their tabs.
+  std::vector<std::unique_ptr<CPanelPlace>> m_pickListPlaces;
   CDropStripPlace m_dropStrip;
   CPanelPlace m_editTab;
   CEditBaseWnd m_editBase;

@@ -48,7 +48,7 @@ void CVistrelDlg::OnLoadButton(int code) {
   if (!m_pLoader || LoadRunning()) return;
   // On the file group the page shown decides what a plain load brings in.
   if (m_nCurrentTabGroup == kGroupFile && code != LOAD_PROJECT)
-    code = m_tabGroups[kGroupFile].CurrentPage() + LOAD_MOVIE;
+    code = ShownMediaKind();
   CClipGeneralManager* clips = CClipGeneralManager::Instance();
   // Before another project replaces a changed one the user may save it; a
   // save that was cancelled or failed keeps the changed project open.
@@ -71,10 +71,27 @@ void CVistrelDlg::OnLoadButton(int code) {
   UpdateWindow();
 }
 
+int CVistrelDlg::ShownMediaKind() {
+  const CKubTabCtrl& files = m_tabGroups[kGroupFile];
+  const CWnd* shown = files.Page(files.CurrentTab());
+  for (int kind : {LOAD_MOVIE, LOAD_PHOTO, LOAD_MUSIC})
+    if (shown && shown == MediaList(kind)) return kind;
+  return 0;
+}
+
+int CVistrelDlg::MediaTab(int kind) {
+  const CKubTabCtrl& files = m_tabGroups[kGroupFile];
+  const CWnd* page = MediaList(kind);
+  for (int tab = 0; page && tab < files.TabCount(); ++tab)
+    if (files.Page(tab) == page) return tab;
+  return -1;
+}
+
 void CVistrelDlg::OnDropFiles(const std::vector<std::string>& paths, POINT client) {
   if (!m_pLoader || LoadRunning()) return;
   if (m_nCurrentTabGroup != kGroupFile || !Inside(kListArea, client)) return;
-  const int kind = m_tabGroups[kGroupFile].CurrentPage() + LOAD_MOVIE;
+  const int kind = ShownMediaKind();
+  if (kind == 0) return;
   // Taken from the last dropped file to the first, as the drop lists them.
   std::vector<std::string> chosen;
   for (auto it = paths.rbegin(); it != paths.rend(); ++it)
@@ -107,7 +124,7 @@ void CVistrelDlg::StartLoad(int kind, std::vector<std::string> paths) {
   // The lists the files go to are shown while they arrive.
   if (kind >= LOAD_MOVIE && kind <= LOAD_MUSIC) {
     ShowTabGroupChecked(kGroupFile);
-    m_tabGroups[kGroupFile].ShowPage(kind - LOAD_MOVIE);
+    m_tabGroups[kGroupFile].SelectTab(MediaTab(kind));
   }
 }
 

@@ -16,7 +16,6 @@ namespace {
 
 constexpr UINT kMenuId = 148;
 constexpr int kListMenu = 3;
-constexpr int kFileMoviePage = 0, kFileBgmPage = 2;
 // Preview kinds of the configuration: none, the three media, the project.
 constexpr int kPreviewNothing = -1, kPreviewMovie = 0, kPreviewPhoto = 1, kPreviewMusic = 2, kPreviewProject = 15;
 
@@ -167,11 +166,10 @@ LRESULT CVistrelDlg::OnCutClipCreated(WPARAM w, LPARAM l) {
     delete clip;
     return 0;
   }
-  const int page = type == CLIP_TYPE_MOVIE ? kFileMoviePage : kFileBgmPage;
-  CTabGroupPlace& files = m_tabGroups[kGroupFile];
-  // The group's tab button would be pressed (command 1000 or 1002 posted to
-  // the tab control); the group's place shows the page itself.
-  if (files.CurrentPage() != page) files.ShowPage(page);
+  // The cut's list is brought forward: its tab is pressed.
+  const int tab = MediaTab(type == CLIP_TYPE_MOVIE ? LOAD_MOVIE : LOAD_MUSIC);
+  CKubTabCtrl& files = m_tabGroups[kGroupFile];
+  if (tab >= 0 && files.CurrentTab() != tab) files.PressTab(CKubTabCtrl::kFirstTabId + tab);
   // The list owns the clip once it took it; a clip nobody took is deleted.
   if (!m_fileLists || !m_fileLists->AddCutClip(type, clip, source)) delete clip;
   if (m_nCurrentTabGroup != kGroupFile) ShowTabGroupChecked(kGroupFile);

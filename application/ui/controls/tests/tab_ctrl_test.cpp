@@ -235,4 +235,49 @@ TEST_F(TabCtrlTest, TheBarOwnsItsPagesAndButtons) {
   EXPECT_EQ(vs::LiveWindowCount(), windows);
 }
 
+// A page of the caller's: made by the caller's maker at the page's place
+// below the row, switched like an owned page, left to the caller when the
+// bar goes; a maker that fails leaves the tab without a page.
+TEST_F(TabCtrlTest, ACallersPageIsMadeInPlaceAndStaysTheCallers) {
+  std::vector<RECT> asked;
+  auto maker = [&asked](CWnd& page) {
+    return [&asked, &page](CWnd& bar, const RECT& rect) {
+      asked.push_back(rect);
+      return page.CreateEx(0, "", "", WS_CHILD | WS_VISIBLE, rect, &bar, 0) != FALSE;
+    };
+  };
+  CWnd first, refused, second;
+  {
+    CKubTabCtrl tabs;
+    ASSERT_TRUE(tabs.Create(MakeRect(0, 0, 300, 200), &owner_, 80));
+    ASSERT_EQ(tabs.AddTab(tab_images_, first, maker(first)), 1);
+    ASSERT_EQ(tabs.AddTab(tab_images_, refused, [](CWnd&, const RECT&) { return false; }), 1);
+    ASSERT_EQ(tabs.AddTab(tab_images_, second, maker(second)), 1);
+    EXPECT_EQ(tabs.AddTab(files_.Path() + "/missing.kub", second, maker(second)), 0);
+    EXPECT_EQ(asked, (std::vector<RECT>{MakeRect(2, 22, 296, 176), MakeRect(2, 22, 296, 176)}));
+    EXPECT_EQ(tabs.Page(0), &first);
+    EXPECT_EQ(tabs.Page(1), nullptr);
+    EXPECT_EQ(tabs.Page(2), &second);
+    RECT third;
+    tabs.TabButton(2)->GetWindowRect(&third);
+    tabs.ScreenToClient(&third);
+    EXPECT_EQ(third.left, 130) << "a tab without a page still takes its place in the row";
+    tabs.ResetTabs();
+    tabs.SelectTab(2);
+    EXPECT_FALSE(Shown(&first));
+    EXPECT_TRUE(Shown(&second));
+    // An index that names no tab changes nothing.
+    for (int index : {3, -1}) {
+      tabs.SelectTab(index);
+      EXPECT_EQ(tabs.CurrentTab(), 2);
+      EXPECT_TRUE(Shown(&second));
+    }
+    tabs.DestroyWindow();
+  }
+  EXPECT_EQ(first.m_hWnd, nullptr) << "the window went with the bar's";
+  first.CreateEx(0, "", "", WS_POPUP, MakeRect(0, 0, 10, 10), nullptr, 0);
+  EXPECT_NE(first.m_hWnd, nullptr) << "the object is still the caller's";
+  first.DestroyWindow();
+}
+
 }  // namespace

@@ -76,7 +76,7 @@ TEST_F(MediaLists, LoadedFilesShowAsRowsWithTheirPicturesWhereTheUserSeesThem) {
   ASSERT_TRUE(musicRows.Load(context_->SkinFolder("def") + "def_list_bgm_load.KUB"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    W().TabGroup(CVistrelDlg::kGroupFile)->ShowPage(c.kind - 1);
+    W().TabGroup(CVistrelDlg::kGroupFile)->SelectTab(c.kind - 1);
     PumpUntilIdle();
     CMediaListPage& page = *W().MediaList(c.kind);
     ASSERT_EQ(page.RowCount(), 1);
@@ -86,8 +86,9 @@ TEST_F(MediaLists, LoadedFilesShowAsRowsWithTheirPicturesWhereTheUserSeesThem) {
     RECT at;
     list->GetWindowRect(&at);
     W().ScreenToClient(&at);
-    EXPECT_EQ(at.left, 453);
-    EXPECT_EQ(at.top, 113);
+    // The page sits inside the tab bar's frame, below its 22-pixel row.
+    EXPECT_EQ(at.left, 455);
+    EXPECT_EQ(at.top, 111);
     const RECT row = page.EntryRect(0);
     EXPECT_EQ(row.left, 15);
     EXPECT_EQ(row.top, 10);
@@ -126,7 +127,7 @@ TEST_F(MediaLists, ARowActivatedOverAProjectPlaysTheMovieAlone) {
   CClipBase* red = Listed(LOAD_MOVIE, "red.mp4");
   ASSERT_TRUE(turns && red);
   CMediaListPage& page = *W().MediaList(LOAD_MOVIE);
-  W().TabGroup(CVistrelDlg::kGroupFile)->ShowPage(LOAD_MOVIE - 1);
+  W().TabGroup(CVistrelDlg::kGroupFile)->SelectTab(LOAD_MOVIE - 1);
   W().ShowEditPage(0);
   PumpUntilIdle();
   int turnsRow = -1, redRow = -1;
@@ -152,7 +153,7 @@ TEST_F(MediaLists, ARowActivatedOverAProjectPlaysTheMovieAlone) {
 TEST_F(MediaLists, ARightClickOnAnEmptyAreaOpensTheChooserForThePagesKind) {
   for (int kind : {LOAD_MUSIC, LOAD_PHOTO, LOAD_MOVIE}) {
     SCOPED_TRACE(kind);
-    W().TabGroup(CVistrelDlg::kGroupFile)->ShowPage(kind - 1);
+    W().TabGroup(CVistrelDlg::kGroupFile)->SelectTab(kind - 1);
     PumpUntilIdle();
     chooser_.file_requests.clear();
     Choose({}, kind);  // the user cancels
@@ -178,7 +179,7 @@ TEST_F(MediaLists, ThePropertyCommandShowsACutsFrameAtItsInPointAndKeepsItsText)
   // The cut now starts where the frames are blue (as its property dialog
   // would leave it).
   cut->m_tmIn = 2000;
-  W().TabGroup(CVistrelDlg::kGroupFile)->ShowPage(0);
+  W().TabGroup(CVistrelDlg::kGroupFile)->SelectTab(0);
   ASSERT_TRUE(page.Select(0, 1));
   page.SendMessage(WM_COMMAND, CMediaListPage::kProperty, 0);
   PumpUntilIdle();
@@ -216,7 +217,7 @@ TEST_F(MediaLists, RowsDraggedOutArriveAsTheDropsOfTheStoryboardTimelineAndPrevi
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    W().TabGroup(CVistrelDlg::kGroupFile)->ShowPage(c.kind - 1);
+    W().TabGroup(CVistrelDlg::kGroupFile)->SelectTab(c.kind - 1);
     POINT to;
     if (c.edit_page >= 0) {
       W().ShowEditPage(c.edit_page);

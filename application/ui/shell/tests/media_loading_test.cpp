@@ -154,6 +154,13 @@ TEST_F(MediaLoading, EachKindTakesWhatItCanUseAndReportsTheRest) {
     const int boxes = !c.unseekable.empty() + !c.unusable.empty();
     Load(c.chosen, c.filter, boxes);
     EXPECT_EQ(Names(c.filter), c.loaded);
+    // The media group shows the kind's list with its tab pressed.
+    CKubTabCtrl& files = *W().TabGroup(CVistrelDlg::kGroupFile);
+    EXPECT_EQ(files.CurrentTab(), c.filter - LOAD_MOVIE);
+    for (int tab = 0; tab < 3; ++tab) {
+      EXPECT_EQ(files.TabButton(tab)->Down != FALSE, tab == c.filter - LOAD_MOVIE) << tab;
+      EXPECT_EQ(files.Page(tab)->IsWindowVisible() != FALSE, tab == c.filter - LOAD_MOVIE) << tab;
+    }
     Lines expected;
     auto report = [&](const Lines& paths, const char* key) {
       if (paths.empty()) return;

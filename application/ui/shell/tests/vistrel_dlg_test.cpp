@@ -14,6 +14,7 @@
 #include "base/open_url.h"
 #include "clips/clip_photo.h"
 #include "clips/general_manager.h"
+#include "effects/define_effect.h"
 #include "ui/shell/comm_def_dlg.h"
 #include "ui/shell/hot_keys.h"
 #include "ui/shell/main_messages.h"
@@ -35,6 +36,10 @@ class VistrelDlgTest : public HeadlessUiTest {
     vs::SetDialogService(&chooser_);
     context_ = std::make_unique<AppContext>(std::string(VISTREL_PROGRAM_DIR) + "/", "Vistrel");
     InstallAppContext(context_.get());
+    // The generated effects fill every pick-list category.
+    effects_ = std::make_unique<CDefineEffect>(std::string(VISTREL_PROGRAM_DIR) + "/");
+    ASSERT_EQ(effects_->LoadEffectLibrary(), 1);
+    ASSERT_GT(effects_->Count(TEXT_NEWS), 0) << "the generated effects are missing";
     window_ = std::make_unique<CVistrelDlg>(context_.get());
     ASSERT_TRUE(window_->Create(CVistrelDlg::kTemplateId, nullptr));
     window_->ShowWindow(SW_SHOW);
@@ -42,6 +47,7 @@ class VistrelDlgTest : public HeadlessUiTest {
   }
   void TearDown() override {
     window_.reset();
+    effects_.reset();
     InstallAppContext(nullptr);
     vs::SetDialogService(nullptr);
     vs::SetUrlOpener(nullptr);
@@ -79,6 +85,7 @@ class VistrelDlgTest : public HeadlessUiTest {
 
   vs::AnsweringDialogService chooser_;
   std::unique_ptr<AppContext> context_;
+  std::unique_ptr<CDefineEffect> effects_;
   std::unique_ptr<CVistrelDlg> window_;
   std::vector<std::string> box_texts_;
 };
@@ -132,11 +139,197 @@ TEST_F(VistrelDlgTest, GroupButtonsSwitchTheGroupsAndTheDropStrip) {
       EXPECT_EQ(W().GroupButton(other)->HoverState() == CZRHoverButton::kChecked, other == group) << group;
     }
     EXPECT_EQ(W().DropStrip().IsWindowVisible() != FALSE, group != CVistrelDlg::kGroupFile);
-    EXPECT_EQ(W().TabGroup(group)->PageCount(), pages[group]);
+    EXPECT_EQ(W().TabGroup(group)->TabCount(), pages[group]);
     RECT area;
     W().TabGroup(group)->GetClientRect(&area);
     EXPECT_EQ(RectHeight(area), group == 0 ? 398 : 286);
   }
+}
+
+// A window's own visibility flag (its parent may be hidden).
+static bool OwnVisible(CWnd* window) { return window && (window->GetStyle() & WS_VISIBLE) != 0; }
+
+// Whether the pixel is the accent (blue) face of a pressed tab rather than
+// the grey of a tab at rest.
+static bool Accent(COLORREF c) { return GetBValue(c) > GetRValue(c) + 60; }
+
+// The shown tab of a bar: its tab alone pressed, its page alone shown.
+static void ExpectShownTab(CKubTabCtrl& bar, int shown) {
+  EXPECT_EQ(bar.CurrentTab(), shown);
+  for (int tab = 0; tab < bar.TabCount(); ++tab) {
+    EXPECT_EQ(bar.TabButton(tab)->Down != FALSE, tab == shown) << "tab " << tab;
+    EXPECT_EQ(OwnVisible(bar.Page(tab)), tab == shown) << "page " << tab;
+  }
+}
+
+// A point of a tab button's face clear of its label, in the main window's
+// client pixels.
+static POINT TabFace(CVistrelDlg& w, CKubTabCtrl& bar, int tab) {
+  RECT r;
+  bar.TabButton(tab)->GetWindowRect(&r);
+  w.ScreenToClient(&r);
+  return POINT{r.left + 8, r.top + 10};
+}
+
+// The five groups on skinned tab bars: the tabs side by side from x 10 as
+// wide as their images, the first pressed with its page shown, the media
+// lists filling the media group's pages, and the pressed tab's accent on
+// the screen.
+TEST_F(VistrelDlgTest, ListGroupsStandOnSkinnedTabRows) {
+  const UINT ids[] = {CVistrelDlg::kFileGroup, CVistrelDlg::kTextGroup, CVistrelDlg::kImageGroup,
+                      CVistrelDlg::kTransGroup, CVistrelDlg::kTitleGroup};
+  const int counts[] = {3, 5, 4, 1, 2};
+  for (int group = 0; group < 5; ++group) {
+    SCOPED_TRACE(group);
+    CKubTabCtrl& bar = *W().TabGroup(group);
+    EXPECT_EQ(bar.GetDlgCtrlID(), static_cast<int>(ids[group]));
+    ASSERT_EQ(bar.TabCount(), counts[group]);
+    int x = 10;
+    for (int tab = 0; tab < bar.TabCount(); ++tab) {
+      CKubSkinBtn& button = *bar.TabButton(tab);
+      ASSERT_GT(button.ImageWidth(), 0) << "no tab image " << tab;
+      RECT r;
+      button.GetWindowRect(&r);
+      bar.ScreenToClient(&r);
+      EXPECT_EQ(r.left, x) << tab;
+      EXPECT_EQ(r.top, 0) << tab;
+      x += button.ImageWidth();
+      ASSERT_NE(bar.Page(tab), nullptr) << tab;
+    }
+    EXPECT_EQ(bar.RowHeight(), bar.TabButton(0)->ImageHeight() + 2);
+    // Hidden groups keep their pages hidden; shown, the first tab's page.
+    EXPECT_EQ(OwnVisible(bar.Page(0)), group == CVistrelDlg::kGroupFile);
+  }
+  for (int group : {1, 2, 3, 4, 0}) {
+    W().ShowTabGroupChecked(group);
+    ExpectShownTab(*W().TabGroup(group), 0);
+  }
+  CMediaListPage* media[] = {&W().MoviePage(), &W().PhotoPage(), &W().MusicPage()};
+  for (int tab = 0; tab < 3; ++tab) {
+    EXPECT_EQ(W().TabGroup(CVistrelDlg::kGroupFile)->Page(tab), media[tab]);
+    RECT r;
+    media[tab]->GetClientRect(&r);
+    EXPECT_EQ(RectWidth(r), RectWidth(CMediaListPage::kListRect));
+    EXPECT_EQ(RectHeight(r), RectHeight(CMediaListPage::kListRect));
+  }
+  CKubTabCtrl& files = *W().TabGroup(CVistrelDlg::kGroupFile);
+  vs::Bitmap pixels = vs::testing::WindowPixels(&W());
+  for (int tab = 0; tab < 3; ++tab) {
+    const POINT at = TabFace(W(), files, tab);
+    EXPECT_EQ(Accent(pixels.GetPixel(at.x, at.y)), tab == 0) << tab;
+  }
+}
+
+// A click on a tab button presses it and shows its page, on the screen
+// too; the media page shown decides what the load button asks for.
+TEST_F(VistrelDlgTest, ClickingAListTabShowsItsPageAndPressesIt) {
+  CKubTabCtrl& files = *W().TabGroup(CVistrelDlg::kGroupFile);
+  for (int tab : {1, 2, 0, 2}) {
+    SCOPED_TRACE(tab);
+    Click(*files.TabButton(tab));
+    ExpectShownTab(files, tab);
+    vs::Bitmap pixels = vs::testing::WindowPixels(&W());
+    for (int other = 0; other < 3; ++other) {
+      const POINT at = TabFace(W(), files, other);
+      EXPECT_EQ(Accent(pixels.GetPixel(at.x, at.y)), other == tab) << other;
+    }
+    W().OnLoadButton();
+    ASSERT_FALSE(chooser_.file_requests.empty());
+    EXPECT_EQ(chooser_.file_requests.back().filter_index, tab + LOAD_MOVIE);
+  }
+  // The title group's tabs work alike.
+  W().ShowTabGroupChecked(CVistrelDlg::kGroupTitle);
+  CKubTabCtrl& titles = *W().TabGroup(CVistrelDlg::kGroupTitle);
+  Click(*titles.TabButton(1));
+  ExpectShownTab(titles, 1);
+  // The hidden media group keeps its tab; its page went with it.
+  EXPECT_EQ(files.CurrentTab(), 2);
+  EXPECT_FALSE(OwnVisible(files.Page(2)));
+}
+
+// The Tab key steps through the shown group's tabs and wraps; the
+// transition group's single tab stays; a hidden group's page is hidden with
+// it and comes back with it.
+TEST_F(VistrelDlgTest, TheTabKeyWrapsRoundTheShownGroupsTabs) {
+  struct Case {
+    int group;
+    std::vector<int> tabs;  // after each press
+  } cases[] = {
+      {CVistrelDlg::kGroupFile, {1, 2, 0}},
+      {CVistrelDlg::kGroupText, {1, 2, 3, 4, 0, 1}},
+      {CVistrelDlg::kGroupTrans, {0, 0}},
+      {CVistrelDlg::kGroupTitle, {1, 0}},
+      {CVistrelDlg::kGroupText, {2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.group);
+    W().ShowTabGroupChecked(c.group);
+    for (int group = 0; group < 5; ++group) {
+      CKubTabCtrl& bar = *W().TabGroup(group);
+      EXPECT_EQ(OwnVisible(bar.Page(bar.CurrentTab())), group == c.group) << group;
+    }
+    for (int expected : c.tabs) {
+      context_->HotKeyFocusWord() = 16;
+      W().SetFocus();
+      vs::testing::PressKey(VK_TAB);
+      PumpUntilIdle();
+      ExpectShownTab(*W().TabGroup(c.group), expected);
+    }
+  }
+  // The media group kept the tab it had when it was hidden.
+  W().ShowTabGroupChecked(CVistrelDlg::kGroupFile);
+  ExpectShownTab(*W().TabGroup(CVistrelDlg::kGroupFile), 0);
+}
+
+// A caption or image category without installed effects has no tab: the
+// other tabs close up; without any effect catalogue those groups are empty.
+TEST_F(VistrelDlgTest, CategoriesWithoutEffectsHaveNoTab) {
+  char pattern[] = "/tmp/vistrel-tabs-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path folder = pattern;
+  for (const char* sub : {"effect_clip", "effect_data", "effect_package"})
+    std::filesystem::copy(std::filesystem::path(VISTREL_PROGRAM_DIR) / sub, folder / sub,
+                          std::filesystem::copy_options::recursive);
+  std::filesystem::remove_all(folder / "effect_clip/text_clip/text_news_clip");
+  std::filesystem::remove_all(folder / "effect_clip/image_clip/image_base_clip");
+  struct Case {
+    bool library;
+    int text, image;
+  } cases[] = {{true, 4, 3}, {false, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.library);
+    window_.reset();
+    effects_.reset();
+    if (c.library) {
+      effects_ = std::make_unique<CDefineEffect>(folder.string() + "/");
+      ASSERT_EQ(effects_->LoadEffectLibrary(), 1);
+      ASSERT_EQ(effects_->Count(TEXT_NEWS), 0);
+    }
+    window_ = std::make_unique<CVistrelDlg>(context_.get());
+    ASSERT_TRUE(window_->Create(CVistrelDlg::kTemplateId, nullptr));
+    window_->ShowWindow(SW_SHOW);
+    PumpUntilIdle();
+    EXPECT_EQ(W().TabGroup(CVistrelDlg::kGroupFile)->TabCount(), 3);
+    EXPECT_EQ(W().TabGroup(CVistrelDlg::kGroupText)->TabCount(), c.text);
+    EXPECT_EQ(W().TabGroup(CVistrelDlg::kGroupImage)->TabCount(), c.image);
+    EXPECT_EQ(W().TabGroup(CVistrelDlg::kGroupTrans)->TabCount(), 1);
+    EXPECT_EQ(W().TabGroup(CVistrelDlg::kGroupTitle)->TabCount(), 2);
+    // Nothing to step through and nothing shown in an empty group.
+    W().ShowTabGroupChecked(CVistrelDlg::kGroupText);
+    context_->HotKeyFocusWord() = 16;
+    W().SetFocus();
+    vs::testing::PressKey(VK_TAB);
+    PumpUntilIdle();
+    if (c.text > 0) {
+      // Tab 2 is the balloons now: the news tab is gone and the rest closed up.
+      ExpectShownTab(*W().TabGroup(CVistrelDlg::kGroupText), 1);
+      RECT r;
+      W().TabGroup(CVistrelDlg::kGroupText)->TabButton(3)->GetWindowRect(&r);
+      W().TabGroup(CVistrelDlg::kGroupText)->ScreenToClient(&r);
+      EXPECT_EQ(r.left, 10 + 3 * W().TabGroup(CVistrelDlg::kGroupText)->TabButton(0)->ImageWidth());
+    }
+  }
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(VistrelDlgTest, CommandsWhoseWindowsAreNotBuiltSaySo) {
@@ -546,7 +739,7 @@ TEST_F(VistrelDlgTest, CutClipsGoToTheirFileListOrAreDeleted) {
   for (const Case& c : cases) {
     SCOPED_TRACE(n++);
     W().ShowTabGroupChecked(CVistrelDlg::kGroupTitle);
-    W().TabGroup(CVistrelDlg::kGroupFile)->ShowPage(0);
+    W().TabGroup(CVistrelDlg::kGroupFile)->SelectTab(0);
     W().SetFileListPanel(c.lists ? &panels : nullptr);
     panels.take_cut_clips = c.take;
     bool& deleted = deleted_flags.at(n - 1);
@@ -559,7 +752,8 @@ TEST_F(VistrelDlgTest, CutClipsGoToTheirFileListOrAreDeleted) {
     const bool cut_kind = c.source && (c.type == CLIP_TYPE_MOVIE || c.type == CLIP_TYPE_BGM);
     EXPECT_EQ(W().CurrentTabGroup(), cut_kind ? CVistrelDlg::kGroupFile : CVistrelDlg::kGroupTitle);
     EXPECT_EQ(W().GroupButton(CVistrelDlg::kGroupFile)->HoverState() == CZRHoverButton::kChecked, cut_kind);
-    EXPECT_EQ(W().TabGroup(CVistrelDlg::kGroupFile)->CurrentPage(), c.page);
+    EXPECT_EQ(W().TabGroup(CVistrelDlg::kGroupFile)->CurrentTab(), c.page);
+    EXPECT_TRUE(W().TabGroup(CVistrelDlg::kGroupFile)->TabButton(c.page)->Down);
   }
   W().SetFileListPanel(nullptr);
   W().SendMessage(WM_CUT_CLIP_CREATED, 0, 0);  // nothing at all
