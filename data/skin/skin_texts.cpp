@@ -216,6 +216,14 @@ const std::vector<TabLabel>& ListTabLabels() {
   return labels;
 }
 
+const std::vector<TabLabel>& EditTabLabels() {
+  static const std::vector<TabLabel> labels = {
+      {"main_tab_edit_detail.KUB", "Timeline", "タイムライン"},
+      {"main_tab_edit_base.KUB", "Storyboard", "ストーリーボード"},
+  };
+  return labels;
+}
+
 const char* LabelIn(const TabLabel& label, Language language) {
   return language == Language::kJapanese ? label.japanese : label.english;
 }

@@ -10,11 +10,13 @@ std::string LanguageFileText(Language language);
 // The help page the main window's help button opens ("<edition>_Help.html").
 std::string HelpPageText();
 
-// The labels of the main window's list tabs, by tab image file.
+// The labels of the main window's tabs, by tab image file.
 struct TabLabel {
   const char* file;
   const char* english;
   const char* japanese;
 };
 const std::vector<TabLabel>& ListTabLabels();
+// The edit tab's two page tabs (timeline, storyboard).
+const std::vector<TabLabel>& EditTabLabels();
 const char* LabelIn(const TabLabel& label, Language language);

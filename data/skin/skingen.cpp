@@ -934,11 +934,9 @@ bool WriteMainWindowSkin(const fs::path& root, const fs::path& skin, Language la
     ok &= WriteKub(skin / "btn" / g.file, States([&](int look) { return GroupButton(97, 32, g.label, look); }, 5));
   for (const TabLabel& tab : ListTabLabels())
     ok &= WriteKub(skin / "tab" / tab.file, States([&](int s) { return ListTab(92, 20, LabelIn(tab, language), s); }));
-  const Rgb* tab_faces = palette::kSecondary;
-  ok &= WriteKub(skin / "tab" / "main_tab_edit_detail.KUB",
-                 States([&](int s) { return PushButton(92, 22, "Timeline", tab_faces, s); }));
-  ok &= WriteKub(skin / "tab" / "main_tab_edit_base.KUB",
-                 States([&](int s) { return PushButton(92, 22, "Storyboard", tab_faces, s); }));
+  // The edit tab's page tabs look like the list tabs, 2 pixels taller.
+  for (const TabLabel& tab : EditTabLabels())
+    ok &= WriteKub(skin / "tab" / tab.file, States([&](int s) { return ListTab(92, 22, LabelIn(tab, language), s); }));
   ok &= WriteKub(skin / "btn" / "edit_btn_project_load.KUB",
                  States([](int s) { return GlyphButton(24, 20, s, [](cairo_t* cr) { DocumentArrow(cr, false); }); }));
   ok &= WriteKub(skin / "btn" / "edit_btn_project_save.KUB",

@@ -110,14 +110,14 @@ struct Places {
   static constexpr int kProjectLoad[2] = {11 + 197 + 12, 497 + 12};
   static constexpr int kProjectSave[2] = {11 + 223 + 12, 497 + 12};
   static constexpr int kZoomIn[2] = {11 + 249 + 12, 497 + 12};
-  // The timeline (under the tab row, 105 pixels into its page) and its rows'
-  // middles; the track header's eye buttons.
-  static constexpr int kTimelineX = 11 + 105, kTimelineY = 497 + 24 + 2;
+  // The timeline (its page at (2, 24) under the tab row, the timeline 105
+  // pixels into it) and its rows' middles; the track header's eye buttons.
+  static constexpr int kTimelineX = 11 + 2 + 105, kTimelineY = 497 + 24 + 2;
   static constexpr int kRulerY = kTimelineY + 10, kMainY = kTimelineY + 38, kMusicY = kTimelineY + 134;
   // The edit tab's two page buttons, and the storyboard's page under them.
   static constexpr int kTimelineTab[2] = {11 + 45, 497 + 10}, kStoryboardTab[2] = {11 + 139, 497 + 10};
-  static constexpr int kStoryboard[4] = {11, 497 + 24, 941, 167};
-  static constexpr int kMusicEye[2] = {104, 659};
+  static constexpr int kStoryboard[4] = {11 + 2, 497 + 24, 937, 165};
+  static constexpr int kMusicEye[2] = {104 + 2, 659};
   // The preview panel at (10, 82): transport buttons and trim slider.
   static constexpr int kPlay[2] = {10 + 162 + 12, 82 + 340 + 10};
   static constexpr int kNext[2] = {10 + 249 + 12, 82 + 340 + 10};

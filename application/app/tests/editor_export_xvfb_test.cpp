@@ -57,7 +57,7 @@ constexpr std::int32_t kMovieMs = 58000, kPhotoMs = 2000;
 // Places in the main window's client pixels.
 constexpr int kSave[2] = {10 + 48, 45 + 16};
 constexpr int kProjectLoad[2] = {11 + 197 + 12, 497 + 12};
-constexpr int kTimelineX = 11 + 105, kMainRowY = 497 + 24 + 2 + 38;
+constexpr int kTimelineX = 11 + 2 + 105, kMainRowY = 497 + 24 + 2 + 38;
 
 // Places in the save wizard (440 x 500): its page lies at (26, 52).
 constexpr int kPageX = 26, kPageY = 52;

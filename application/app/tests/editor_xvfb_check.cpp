@@ -122,7 +122,7 @@ fs::path MakeProject(const fs::path& folder, const std::string& edition) {
 // The timeline's main row at a time (ms, zoom 5, not scrolled) shows a clip:
 // the bars of photos are yellow.
 bool ClipBarAt(const vs::Bitmap& shot, const Geometry& g, int ms) {
-  const COLORREF c = shot.GetPixel(g.x + 11 + 105 + ms * 5 / 1000, g.y + 497 + 24 + 2 + 40);
+  const COLORREF c = shot.GetPixel(g.x + 11 + 2 + 105 + ms * 5 / 1000, g.y + 497 + 24 + 2 + 40);
   return GetRValue(c) > 150 && GetGValue(c) > 120 && GetBValue(c) < 110;
 }
 
@@ -426,7 +426,7 @@ int main(int argc, char** argv) {
   // moves to the start.
   bool deleted = false;
   for (int attempt = 0; attempt < 3 && loaded && !deleted; ++attempt) {
-    Xdotool({"mousemove", "--sync", std::to_string(g.x + 11 + 105 + 25), std::to_string(g.y + 497 + 24 + 2 + 40)});
+    Xdotool({"mousemove", "--sync", std::to_string(g.x + 11 + 2 + 105 + 25), std::to_string(g.y + 497 + 24 + 2 + 40)});
     Sleep(150);
     Xdotool({"click", "3"});
     Sleep(700);

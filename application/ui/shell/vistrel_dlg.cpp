@@ -76,22 +76,20 @@ constexpr ListTab kListTabs[] = {
     {CVistrelDlg::kGroupTitle, "main_tab_title_ending.kub", kAlways},
 };
 constexpr COLORREF kPickListPlaceFace = RGB(0x14, 0x17, 0x1C);
-// The edit tab's row: its two page buttons and four command buttons, at x
-// in the row; the commands post their message to the main window.
+// The edit tab's four command buttons, at x in its tab row; a click posts
+// the button's message to the main window.
 struct EditButton {
-  UINT id;
+  UINT message;
   const char* image;
   int x;
   int tooltip;
 };
 constexpr EditButton kEditButtons[] = {
-    {CVistrelDlg::kEditProjectLoad, "edit_btn_project_load.KUB", 197, 13},
-    {CVistrelDlg::kEditProjectSave, "edit_btn_project_save.KUB", 223, 14},
-    {CVistrelDlg::kEditZoomIn, "edit_btn_zoom_in.KUB", 249, 15},
-    {CVistrelDlg::kEditZoomOut, "edit_btn_zoom_out.KUB", 275, 16},
+    {WM_EDIT_TAB_PROJECT_LOAD, "edit_btn_project_load.KUB", 197, 13},
+    {WM_EDIT_TAB_PROJECT_SAVE, "edit_btn_project_save.KUB", 223, 14},
+    {WM_EDIT_TAB_ZOOM_IN, "edit_btn_zoom_in.KUB", 249, 15},
+    {WM_EDIT_TAB_ZOOM_OUT, "edit_btn_zoom_out.KUB", 275, 16},
 };
-constexpr int kEditTabRow = 24;
-constexpr UINT kEditDetailTab = 2005, kEditBaseTab = 2006;
 
 }  // namespace
 
@@ -154,12 +152,6 @@ const vs::MessageMap<CVistrelDlg>& CVistrelDlg::Map() {
       vs::OnCommand<&CVistrelDlg::OnTabImage>(kImage),
       vs::OnCommand<&CVistrelDlg::OnTabTrans>(kTrans),
       vs::OnCommand<&CVistrelDlg::OnTabTitle>(kTitle),
-      vs::OnCommand<&CVistrelDlg::OnEditDetailTab>(kEditDetailTab),
-      vs::OnCommand<&CVistrelDlg::OnEditBaseTab>(kEditBaseTab),
-      vs::OnCommand<&CVistrelDlg::OnEditProjectLoadButton>(kEditProjectLoad),
-      vs::OnCommand<&CVistrelDlg::OnEditProjectSaveButton>(kEditProjectSave),
-      vs::OnCommand<&CVistrelDlg::OnEditZoomInButton>(kEditZoomIn),
-      vs::OnCommand<&CVistrelDlg::OnEditZoomOutButton>(kEditZoomOut),
       vs::OnSignal<&CVistrelDlg::OnDestroy>(WM_DESTROY),
       vs::OnMessage<&CVistrelDlg::OnEditFocused>(WM_EDIT_FOCUSED),
       vs::OnMessage<&CVistrelDlg::OnEditUnfocused>(WM_EDIT_UNFOCUSED),
@@ -287,42 +279,35 @@ CMediaListPage* CVistrelDlg::MediaList(int kind) {
 }
 
 void CVistrelDlg::CreateEditTabs() {
-  if (!m_editTab.Create("edit tab", kEditTabArea, this, kEditTab)) return;
-  const RECT page{0, kEditTabRow, RectWidth(kEditTabArea), RectHeight(kEditTabArea)};
-  if (m_editDetail.Create(CEditDetailWnd::kTemplateId, &m_editTab)) m_editDetail.MoveWindow(page);
-  m_editBase.Create(page, &m_editTab, CEditBaseWnd::kId);
+  if (!m_editTab.Create(kEditTabArea, this, kEditTab)) return;
   AppContext& context = Context();
   const std::string tabs = context.SkinFolder("tab"), buttons = context.SkinFolder("btn");
-  // The page buttons and the commands report to the main window.
-  auto make = [&](CKubSkinBtn& button, UINT id, const std::string& image, int x, int tooltip) {
-    RECT place{x, 0, x + 24, kEditTabRow};
-    button.Create("", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, place, &m_editTab, id);
-    if (button.SetImage(image)) {
-      button.MoveTo(x, (kEditTabRow - button.ImageHeight()) / 2);
-      button.SetRegionColor(SkinImageKeyColor);
-    }
-    button.SetToolTipText(context.ButtonTooltip(tooltip));
-  };
-  make(m_btnEditDetail, kEditDetailTab, tabs + "main_tab_edit_detail.KUB", 0, 11);
-  make(m_btnEditBase, kEditBaseTab, tabs + "main_tab_edit_base.KUB", 94, 12);
-  CKubSkinBtn* commands[] = {&m_btnProjectLoad, &m_btnProjectSave, &m_btnZoomIn, &m_btnZoomOut};
-  for (int i = 0; i < 4; ++i) make(*commands[i], kEditButtons[i].id, buttons + kEditButtons[i].image, kEditButtons[i].x,
-                                   kEditButtons[i].tooltip);
-  m_btnZoomOut.EnableWindow(FALSE);
-  ShowEditPage(0);
+  const std::string detail_tip = context.ButtonTooltip(11), base_tip = context.ButtonTooltip(12);
+  m_editTab.AddTab(tabs + "main_tab_edit_detail.KUB", m_editDetail, [this](CWnd& bar, const RECT& r) {
+    if (!m_editDetail.Create(CEditDetailWnd::kTemplateId, &bar)) return false;
+    m_editDetail.MoveWindow(r);
+    return true;
+  }, &detail_tip);
+  m_editTab.AddTab(tabs + "main_tab_edit_base.KUB", m_editBase, [this](CWnd& bar, const RECT& r) {
+    return m_editBase.Create(r, &bar, CEditBaseWnd::kId) != FALSE;
+  }, &base_tip);
+  CKubSkinBtn* made[4] = {};
+  for (int i = 0; i < 4; ++i) {
+    const EditButton& b = kEditButtons[i];
+    const std::string tip = context.ButtonTooltip(b.tooltip);
+    made[i] = m_editTab.AddButton(buttons + b.image, "", b.x, b.message, &tip);
+  }
+  m_pBtnZoomIn = made[2];
+  m_pBtnZoomOut = made[3];
+  if (m_pBtnZoomOut) m_pBtnZoomOut->EnableWindow(FALSE);
+  // The timeline first; the bar shows its current page when it is shown.
+  m_editTab.ResetTabs();
+  m_editTab.ShowPage(-1);
+  m_editTab.ShowWindow(SW_SHOW);
   m_editTab.UpdateWindow();
 }
 
-void CVistrelDlg::ShowEditPage(int page) {
-  if (page != 0 && page != 1) return;
-  m_nEditPage = page;
-  m_editDetail.ShowWindow(page == 0 ? SW_SHOW : SW_HIDE);
-  m_editBase.ShowWindow(page == 1 ? SW_SHOW : SW_HIDE);
-  m_btnEditDetail.Down = page == 0;
-  m_btnEditBase.Down = page == 1;
-  if (m_btnEditDetail.m_hWnd) m_btnEditDetail.Invalidate();
-  if (m_btnEditBase.m_hWnd) m_btnEditBase.Invalidate();
-}
+void CVistrelDlg::ShowEditPage(int page) { m_editTab.SelectTab(page); }
 
 void CVistrelDlg::ShowTabGroup(int group) {
   if (group < 0 || group > 4 || group == m_nCurrentTabGroup) return;
@@ -454,11 +439,6 @@ LRESULT CVistrelDlg::OnListUnfocused(WPARAM, LPARAM) {
   return 0;
 }
 
-void CVistrelDlg::OnEditProjectLoadButton() { PostMessage(WM_EDIT_TAB_PROJECT_LOAD); }
-void CVistrelDlg::OnEditProjectSaveButton() { PostMessage(WM_EDIT_TAB_PROJECT_SAVE); }
-void CVistrelDlg::OnEditZoomInButton() { PostMessage(WM_EDIT_TAB_ZOOM_IN); }
-void CVistrelDlg::OnEditZoomOutButton() { PostMessage(WM_EDIT_TAB_ZOOM_OUT); }
-
 LRESULT CVistrelDlg::OnEditTabProjectLoad(WPARAM, LPARAM) {
   PostMessage(WM_COMMAND, MAKEWPARAM(kLoad, 4), 0);
   return 0;
@@ -489,20 +469,20 @@ void CVistrelDlg::SetZoom(int zoom) {
 }
 
 LRESULT CVistrelDlg::OnEditTabZoomIn(WPARAM, LPARAM) {
-  if (m_nEditPage != 0) return 0;
-  if (!m_btnZoomOut.IsWindowEnabled()) m_btnZoomOut.EnableWindow(TRUE);
+  if (CurrentEditPage() != 0) return 0;
+  if (m_pBtnZoomOut && !m_pBtnZoomOut->IsWindowEnabled()) m_pBtnZoomOut->EnableWindow(TRUE);
   const int zoom = std::min(Zoom() + 5, 20);
-  if (zoom == 20) m_btnZoomIn.EnableWindow(FALSE);
+  if (zoom == 20 && m_pBtnZoomIn) m_pBtnZoomIn->EnableWindow(FALSE);
   SetZoom(zoom);
   m_timelinePanel->Rescale();
   return 0;
 }
 
 LRESULT CVistrelDlg::OnEditTabZoomOut(WPARAM, LPARAM) {
-  if (m_nEditPage != 0) return 0;
-  if (!m_btnZoomIn.IsWindowEnabled()) m_btnZoomIn.EnableWindow(TRUE);
+  if (CurrentEditPage() != 0) return 0;
+  if (m_pBtnZoomIn && !m_pBtnZoomIn->IsWindowEnabled()) m_pBtnZoomIn->EnableWindow(TRUE);
   const int zoom = std::max(Zoom() - 5, 5);
-  if (zoom == 5) m_btnZoomOut.EnableWindow(FALSE);
+  if (zoom == 5 && m_pBtnZoomOut) m_pBtnZoomOut->EnableWindow(FALSE);
   SetZoom(zoom);
   m_timelinePanel->Rescale();
   return 0;

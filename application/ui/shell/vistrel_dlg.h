@@ -9,9 +9,9 @@
 // The five list groups (501 to 505) are skinned tab bars; the media group
 // holds the movie, photo and music lists, the pick-list pages of the other
 // groups keep their places as empty CPanelPlace pages under their tabs.
-// Panels that come with later work keep their places as CPanelPlace windows
-// with their ids: the drop strip (522, hidden with the file group) and the
-// edit tab (1111111) with its two pages. Commands whose windows come with
+// The edit tab (1111111) is a tab bar too: the detailed timeline and the
+// storyboard, and four command buttons in its row. The drop strip (522,
+// hidden with the file group) keeps its place as a CPanelPlace. Commands whose windows come with
 // later work (save wizard, media loading, package install) say so in the
 // common message box.
 #pragma once
@@ -44,7 +44,6 @@ class CVistrelDlg : public CBaseDialog, public FileLoadTarget {
     kTitle = 1007, kClose = 1008, kMinimize = 1009, kHelp = 1010, kInstall = 1011, kShopLink = 1012,
     kFileGroup = 501, kTextGroup = 502, kImageGroup = 503, kTransGroup = 504, kTitleGroup = 505,
     kDropStrip = 522, kPreview = 145, kEditTab = 1111111,
-    kEditProjectLoad = 2001, kEditProjectSave = 2002, kEditZoomIn = 2003, kEditZoomOut = 2004,
   };
   enum TabGroup { kGroupFile = 0, kGroupText = 1, kGroupImage = 2, kGroupTrans = 3, kGroupTitle = 4 };
   static constexpr RECT kListArea{453, 89, 955, 487};
@@ -94,12 +93,12 @@ class CVistrelDlg : public CBaseDialog, public FileLoadTarget {
 
   // State read by the hot keys, the routing and tests.
   int CurrentTabGroup() const { return m_nCurrentTabGroup; }
-  int CurrentEditPage() const { return m_nEditPage; }
+  int CurrentEditPage() const { return m_editTab.CurrentTab(); }
   CKubTabCtrl* TabGroup(int group) { return group >= 0 && group < 5 ? &m_tabGroups[group] : nullptr; }
   CZRHoverButton* GroupButton(int group);
   CDropStripPlace& DropStrip() { return m_dropStrip; }
   CMediaView& Preview() { return m_preview; }
-  CPanelPlace& EditTab() { return m_editTab; }
+  CKubTabCtrl& EditTab() { return m_editTab; }
   CWnd& EditPage(int page) { return page == 0 ? static_cast<CWnd&>(m_editDetail) : m_editBase; }
   // The view of an edit page that hears the edit commands: the timeline
   // itself on the detailed page.
@@ -138,8 +137,8 @@ class CVistrelDlg : public CBaseDialog, public FileLoadTarget {
   // Asks the engine about files: the program's engine (the default) or a
   // test's.
   void SetMediaProbeFactory(MediaProbeFactory probes) { m_probes = std::move(probes); }
-  CKubSkinBtn* ZoomInButton() { return &m_btnZoomIn; }
-  CKubSkinBtn* ZoomOutButton() { return &m_btnZoomOut; }
+  CKubSkinBtn* ZoomInButton() { return m_pBtnZoomIn; }
+  CKubSkinBtn* ZoomOutButton() { return m_pBtnZoomOut; }
   CKubSkinBtn* TopButton(UINT id);
 
   // The main window of the program (null when none is up).
@@ -158,8 +157,6 @@ class CVistrelDlg : public CBaseDialog, public FileLoadTarget {
   void PausePlayingPreview();
   int Zoom() const;
   void SetZoom(int zoom);
-  void OnEditDetailTab() { ShowEditPage(0); }
-  void OnEditBaseTab() { ShowEditPage(1); }
   // Messages of the child views.
   LRESULT OnEditFocused(WPARAM, LPARAM);
   LRESULT OnEditUnfocused(WPARAM, LPARAM);
@@ -195,22 +192,17 @@ class CVistrelDlg : public CBaseDialog, public FileLoadTarget {
   void OnListDeleteClip();
   void OnListDeleteAll();
   int PreviewKind() const;
-  void OnEditProjectLoadButton();
-  void OnEditProjectSaveButton();
-  void OnEditZoomInButton();
-  void OnEditZoomOutButton();
 
   CKubSkinBtn m_btnHelp, m_btnMinimize, m_btnClose, m_btnSave, m_btnOption, m_btnLoad, m_btnInstall, m_btnShopLink;
   CZRGroupHoverButton m_groupHover;
   CZRHoverButton m_btnFile, m_btnText, m_btnImage, m_btnTrans, m_btnTitle;
   int m_nCurrentTabGroup = 0;
-  int m_nEditPage = 0;
   CMediaView m_preview;
   std::array<CKubTabCtrl, 5> m_tabGroups;
   // The empty pages of the pick lists not built yet, under their tabs.
   std::vector<std::unique_ptr<CPanelPlace>> m_pickListPlaces;
   CDropStripPlace m_dropStrip;
-  CPanelPlace m_editTab;
+  CKubTabCtrl m_editTab;
   CEditBaseWnd m_editBase;
   CEditDetailWnd m_editDetail;
   // The detailed timeline as the panel the main window passes news on to.
@@ -232,7 +224,9 @@ class CVistrelDlg : public CBaseDialog, public FileLoadTarget {
   ITimelinePanel* m_timelinePanel = &m_detailPanel;
   IFileListPanel* m_fileLists = &m_listRows;
   std::unique_ptr<CLoadingWaitDlg> m_loadingPopup;
-  CKubSkinBtn m_btnEditDetail, m_btnEditBase, m_btnProjectLoad, m_btnProjectSave, m_btnZoomIn, m_btnZoomOut;
+  // The zoom buttons of the edit tab's row (the tab bar owns them).
+  CKubSkinBtn* m_pBtnZoomIn = nullptr;
+  CKubSkinBtn* m_pBtnZoomOut = nullptr;
   int m_zoom = 5;  // without a configuration
   CListCtrlFileMovie m_pageMovie;
   CListCtrlFilePhoto m_pagePhoto;

@@ -444,6 +444,53 @@ TEST_F(VistrelDlgTest, ZoomMessagesStepTheZoomAndItsButtons) {
   EXPECT_TRUE(W().ZoomOutButton()->IsWindowEnabled());
 }
 
+TEST_F(VistrelDlgTest, TheEditTabIsATabBarOfTheTimelineAndTheStoryboard) {
+  CKubTabCtrl& tab = W().EditTab();
+  ASSERT_EQ(tab.TabCount(), 2);
+  EXPECT_EQ(tab.GetDlgCtrlID(), static_cast<int>(CVistrelDlg::kEditTab));
+  EXPECT_TRUE(tab.IsWindowVisible());
+  // Tab buttons touch from x 10; the command buttons stand at their places
+  // in the same row, each with its message as its id.
+  const auto left = [&](CWnd& w) {
+    RECT r;
+    w.GetWindowRect(&r);
+    tab.ScreenToClient(&r);
+    return r;
+  };
+  EXPECT_EQ(left(*tab.TabButton(0)).left, 10);
+  EXPECT_EQ(left(*tab.TabButton(1)).left, left(*tab.TabButton(0)).right);
+  const struct {
+    int x;
+    UINT message;
+  } commands[] = {{197, WM_EDIT_TAB_PROJECT_LOAD}, {223, WM_EDIT_TAB_PROJECT_SAVE}, {249, WM_EDIT_TAB_ZOOM_IN},
+                  {275, WM_EDIT_TAB_ZOOM_OUT}};
+  ASSERT_EQ(tab.ExtraButtons().size(), 4u);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(left(*tab.ExtraButtons()[i]).left, commands[i].x);
+    EXPECT_EQ(static_cast<UINT>(tab.ExtraButtons()[i]->GetDlgCtrlID()), commands[i].message);
+  }
+  // Both pages fill the frame under the row.
+  const RECT detail = left(W().DetailPage()), base = left(W().EditPage(1));
+  EXPECT_EQ(detail.left, 2);
+  EXPECT_EQ(detail.top, tab.RowHeight());
+  EXPECT_EQ(RectWidth(detail), RectWidth(CVistrelDlg::kEditTabArea) - 4);
+  EXPECT_EQ(RectHeight(detail), RectHeight(CVistrelDlg::kEditTabArea) - tab.RowHeight() - 2);
+  EXPECT_EQ(std::tie(detail.left, detail.top, detail.right, detail.bottom),
+            std::tie(base.left, base.top, base.right, base.bottom));
+  // A click on the storyboard's tab shows it; the timeline's brings it back.
+  EXPECT_EQ(W().CurrentEditPage(), 0);
+  Click(*tab.TabButton(1));
+  EXPECT_EQ(W().CurrentEditPage(), 1);
+  EXPECT_TRUE(W().EditPage(1).IsWindowVisible());
+  EXPECT_FALSE(W().DetailPage().IsWindowVisible());
+  EXPECT_TRUE(tab.TabButton(1)->Down);
+  EXPECT_FALSE(tab.TabButton(0)->Down);
+  Click(*tab.TabButton(0));
+  EXPECT_EQ(W().CurrentEditPage(), 0);
+  EXPECT_TRUE(W().DetailPage().IsWindowVisible());
+  EXPECT_FALSE(W().EditPage(1).IsWindowVisible());
+}
+
 TEST_F(VistrelDlgTest, FocusNoticesSetTheHotKeyWord) {
   std::int32_t& word = context_->HotKeyFocusWord();
   word = 16;
@@ -463,7 +510,8 @@ TEST_F(VistrelDlgTest, FocusNoticesSetTheHotKeyWord) {
 
 TEST_F(VistrelDlgTest, ProjectSaveWithoutClipsSaysThereIsNothing) {
   CClipGeneralManager clips;
-  Command(W(), CVistrelDlg::kEditProjectSave, {IDOK});
+  // The save button's command as it reaches the edit tab's row.
+  Command(W().EditTab(), WM_EDIT_TAB_PROJECT_SAVE, {IDOK});
   ASSERT_EQ(box_texts_.size(), 1u);
   EXPECT_EQ(box_texts_[0], ReplaceLineMarks(Lang("pop_msg", "none_source"), "\n\n"));
   EXPECT_TRUE(chooser_.file_requests.empty());
@@ -815,7 +863,7 @@ TEST_F(VistrelDlgTest, TheDetailedTimelinePageHearsTheEditKeys) {
   RECT r;
   page.Timeline().GetWindowRect(&r);
   W().EditTab().ScreenToClient(&r);
-  EXPECT_EQ(r.left, 105);
+  EXPECT_EQ(r.left, 2 + 105);
   EXPECT_EQ(r.top, 24 + 2);
   EXPECT_EQ(RectWidth(r), 830);
   // Delete, Ctrl+C and Ctrl+V reach the timeline while its page is shown.
