@@ -50,7 +50,9 @@ using namespace xvfb_user;
 
 // Presses at the first point, moves through the others in small steps and
 // releases at the last.
-void DragThrough(const std::vector<std::pair<int, int>>& path) {
+// `moved` (when given) looks at the screen after each step of the path.
+void DragThrough(const std::vector<std::pair<int, int>>& path,
+                 const std::function<void(std::size_t step)>& moved = nullptr) {
   MoveTo(path.front().first, path.front().second);
   Sleep(100);
   Xdotool({"mousedown", "1"});
@@ -58,6 +60,7 @@ void DragThrough(const std::vector<std::pair<int, int>>& path) {
   for (std::size_t i = 1; i < path.size(); ++i) {
     MoveTo(path[i].first, path[i].second);
     Sleep(60);
+    if (moved) moved(i);
   }
   Xdotool({"mouseup", "1"});
   Sleep(300);
@@ -506,6 +509,32 @@ TEST_F(EditorEndToEnd, Step05_ListItemsDraggedOntoTheStoryboardAndTimeline) {
   dragCell(Places::MovieCell(2, 0), s.X(b[0] + 400), s.Y(b[1] + 80));
   EXPECT_TRUE(WaitFor([&] { return kitePixels() > 500; }, 10)) << "no card of the kite movie";
   s.Shot("dropped-on-storyboard");
+  // The kite's card (the third) dragged to the front: its picture follows
+  // the pointer, also over the media list, and the card lands first.
+  const auto kiteIn = [&](int left, int top, int width, int height) {
+    int n = 0;
+    for (COLORREF c : Area(GrabScreen(), left, top, width, height)) n += Near(c, kMovieColours[2]);
+    return n;
+  };
+  const int cardY = s.Y(b[1] + 31 + 40);
+  const auto cardX = [&](int i) { return s.X(b[0] + 20 + 133 * i + 52); };
+  const int awayX = s.X(760), awayY = s.Y(300);
+  ClickAt(cardX(5), cardY);  // the project into the preview, nothing picked
+  Sleep(300);
+  ASSERT_EQ(kiteIn(awayX - 40, awayY - 30, 80, 60), 0);
+  bool followed = false;
+  DragThrough({{cardX(2), cardY}, {cardX(2) - 10, cardY - 10}, {awayX, awayY}, {cardX(0) + 10, cardY}, {cardX(0), cardY}},
+              [&](std::size_t step) {
+                if (step != 2) return;
+                followed = WaitFor([&] { return kiteIn(awayX - 40, awayY - 30, 80, 60) > 2000; }, 5);
+                s.Shot("card-dragged");
+              });
+  EXPECT_TRUE(followed) << "no picture of the card followed the pointer";
+  EXPECT_TRUE(WaitFor([&] { return kiteIn(awayX - 60, awayY - 50, 120, 100) == 0; }, 5))
+      << "the picture stayed after the release";
+  EXPECT_TRUE(WaitFor([&] { return kiteIn(s.X(b[0] + 20), s.Y(b[1] + 31), 105, 80) > 4000; }, 10))
+      << "the kite's card is not first";
+  s.Shot("card-moved");
   s.Click(Places::kTimelineTab);
   Sleep(600);
 }
