@@ -14,7 +14,7 @@
 
 namespace vs {
 
-struct TopLevelSpec {
+struct TopLevelLook {
   RECT screen_rect{};
   bool topmost = false;
   bool tooltip = false;    // no activation, no taskbar entry
@@ -52,7 +52,7 @@ class Backend {
  public:
   virtual ~Backend() = default;
   virtual std::string Name() const = 0;
-  virtual int CreateTopLevel(const TopLevelSpec& spec) = 0;
+  virtual int CreateTopLevel(const TopLevelLook& look) = 0;
   virtual void DestroyTopLevel(int id) = 0;
   virtual void SetGeometry(int id, const RECT& screen_rect) = 0;
   // Pixels outside shape (window coordinates) are not part of the window;

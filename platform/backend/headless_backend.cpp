@@ -9,11 +9,11 @@
 
 namespace vs {
 
-int HeadlessBackend::CreateTopLevel(const TopLevelSpec& spec) {
+int HeadlessBackend::CreateTopLevel(const TopLevelLook& look) {
   int id = next_id_++;
   TopLevel& t = windows_[id];
-  t.rect = spec.screen_rect;
-  t.topmost = spec.topmost || spec.tooltip;
+  t.rect = look.screen_rect;
+  t.topmost = look.topmost || look.tooltip;
   order_.push_back(id);
   return id;
 }

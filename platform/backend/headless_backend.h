@@ -12,7 +12,7 @@ namespace vs {
 class HeadlessBackend : public Backend {
  public:
   std::string Name() const override { return "headless"; }
-  int CreateTopLevel(const TopLevelSpec& spec) override;
+  int CreateTopLevel(const TopLevelLook& look) override;
   void DestroyTopLevel(int id) override;
   void SetGeometry(int id, const RECT& screen_rect) override;
   void SetShape(int id, const Region* shape) override;

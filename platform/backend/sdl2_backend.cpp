@@ -119,10 +119,10 @@ class Sdl2Backend : public Backend {
   }
   std::string Name() const override { return "sdl2"; }
 
-  int CreateTopLevel(const TopLevelSpec& spec) override {
+  int CreateTopLevel(const TopLevelLook& look) override {
     int id = next_id_++;
     Window& w = windows_[id];
-    w.spec = spec;
+    w.look = look;
     return id;
   }
   void DestroyTopLevel(int id) override {
@@ -137,9 +137,9 @@ class Sdl2Backend : public Backend {
   void SetGeometry(int id, const RECT& r) override {
     auto it = windows_.find(id);
     if (it == windows_.end()) return;
-    bool resized = RectWidth(r) != RectWidth(it->second.spec.screen_rect) ||
-                   RectHeight(r) != RectHeight(it->second.spec.screen_rect);
-    it->second.spec.screen_rect = r;
+    bool resized = RectWidth(r) != RectWidth(it->second.look.screen_rect) ||
+                   RectHeight(r) != RectHeight(it->second.look.screen_rect);
+    it->second.look.screen_rect = r;
     if (!it->second.window) return;
     SDL_SetWindowPosition(it->second.window, r.left, r.top);
     if (resized) SDL_SetWindowSize(it->second.window, std::max<LONG>(1, RectWidth(r)), std::max<LONG>(1, RectHeight(r)));
@@ -162,7 +162,7 @@ class Sdl2Backend : public Backend {
     if (!w.window) return;
     if (visible) {
       SDL_ShowWindow(w.window);
-      if (!w.spec.tooltip) SDL_RaiseWindow(w.window);
+      if (!w.look.tooltip) SDL_RaiseWindow(w.window);
       // Mapping the window resets its shape on some servers: shape it after.
       ApplyShape(w);
     } else {
@@ -172,7 +172,7 @@ class Sdl2Backend : public Backend {
   void SetTitle(int id, const std::string& title) override {
     auto it = windows_.find(id);
     if (it == windows_.end()) return;
-    it->second.spec.title = title;
+    it->second.look.title = title;
     if (it->second.window) SDL_SetWindowTitle(it->second.window, title.c_str());
   }
   void Minimize(int id) override {
@@ -265,7 +265,7 @@ class Sdl2Backend : public Backend {
 
  private:
   struct Window {
-    TopLevelSpec spec;
+    TopLevelLook look;
     std::optional<Region> shape;
     SDL_Window* window = nullptr;
     bool shaped = false;  // the display applied the shape
@@ -304,12 +304,12 @@ class Sdl2Backend : public Backend {
       by_sdl_id_.erase(SDL_GetWindowID(w.window));
       SDL_DestroyWindow(w.window);
     }
-    const RECT& r = w.spec.screen_rect;
+    const RECT& r = w.look.screen_rect;
     int width = std::max<LONG>(1, RectWidth(r)), height = std::max<LONG>(1, RectHeight(r));
     Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
-    if (w.spec.topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
-    if (w.spec.tooltip) flags |= SDL_WINDOW_TOOLTIP | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
-    w.window = SDL_CreateWindow(w.spec.title.c_str(), r.left, r.top, width, height, flags);
+    if (w.look.topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    if (w.look.tooltip) flags |= SDL_WINDOW_TOOLTIP | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
+    w.window = SDL_CreateWindow(w.look.title.c_str(), r.left, r.top, width, height, flags);
     if (!w.window) {
       std::fprintf(stderr, "window layer: cannot create a window (%s)\n", SDL_GetError());
       return;

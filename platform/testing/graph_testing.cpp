@@ -16,17 +16,17 @@ constexpr int kAudioBlock = 4410;
 
 class VideoStream : public CSourceStream {
  public:
-  VideoStream(CSource* filter, HRESULT* hr, const RawSourceSpec& spec)
-      : CSourceStream("video", hr, filter, u"Video"), spec_(spec) {}
+  VideoStream(CSource* filter, HRESULT* hr, const RawSourcePlan& plan)
+      : CSourceStream("video", hr, filter, u"Video"), plan_(plan) {}
   HRESULT GetMediaType(int position, CMediaType* mt) override {
     if (position != 0) return VFW_S_NO_MORE_ITEMS;
-    *mt = MakeVideoType(MEDIASUBTYPE_RGB24, spec_.width, spec_.height, spec_.frame_duration);
+    *mt = MakeVideoType(MEDIASUBTYPE_RGB24, plan_.width, plan_.height, plan_.frame_duration);
     return S_OK;
   }
   HRESULT CheckMediaType(const CMediaType* mt) override { return mt->subtype == MEDIASUBTYPE_RGB24 ? S_OK : E_FAIL; }
   HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* want) override {
     want->cBuffers = 2;
-    want->cbBuffer = static_cast<LONG>(FrameSizeBytes(MEDIASUBTYPE_RGB24, spec_.width, spec_.height));
+    want->cbBuffer = static_cast<LONG>(FrameSizeBytes(MEDIASUBTYPE_RGB24, plan_.width, plan_.height));
     ALLOCATOR_PROPERTIES got{};
     return allocator->SetProperties(want, &got);
   }
@@ -35,15 +35,15 @@ class VideoStream : public CSourceStream {
     return S_OK;
   }
   HRESULT FillBuffer(IMediaSample* sample) override {
-    if (next_ >= spec_.frames) return S_FALSE;
+    if (next_ >= plan_.frames) return S_FALSE;
     BYTE* data = nullptr;
     sample->GetPointer(&data);
-    const int stride = (spec_.width * 3 + 3) & ~3;
+    const int stride = (plan_.width * 3 + 3) & ~3;
     std::uint32_t seed = 2463534242u + static_cast<std::uint32_t>(next_);
-    for (int y = 0; y < spec_.height; ++y)
-      for (int x = 0; x < spec_.width; ++x) {
+    for (int y = 0; y < plan_.height; ++y)
+      for (int x = 0; x < plan_.width; ++x) {
         BYTE* px = data + std::size_t(y) * stride + std::size_t(x) * 3;
-        if (spec_.noise) {
+        if (plan_.noise) {
           seed ^= seed << 13;
           seed ^= seed >> 17;
           seed ^= seed << 5;
@@ -58,8 +58,8 @@ class VideoStream : public CSourceStream {
           px[2] = 128;
         }
       }
-    sample->SetActualDataLength(stride * spec_.height);
-    REFERENCE_TIME start = next_ * spec_.frame_duration, stop = (next_ + 1) * spec_.frame_duration;
+    sample->SetActualDataLength(stride * plan_.height);
+    REFERENCE_TIME start = next_ * plan_.frame_duration, stop = (next_ + 1) * plan_.frame_duration;
     sample->SetTime(&start, &stop);
     sample->SetSyncPoint(TRUE);
     ++next_;
@@ -67,7 +67,7 @@ class VideoStream : public CSourceStream {
   }
 
  private:
-  RawSourceSpec spec_;
+  RawSourcePlan plan_;
   int next_ = 0;
 };
 
@@ -113,9 +113,9 @@ class AudioStream : public CSourceStream {
 };
 }  // namespace
 
-RawSource::RawSource(const RawSourceSpec& spec, HRESULT* hr) : CSource("raw source", nullptr, kRawSourceClsid, hr) {
-  if (spec.frames > 0) new VideoStream(this, hr, spec);
-  if (spec.audio_blocks > 0) new AudioStream(this, hr, spec.audio_blocks);
+RawSource::RawSource(const RawSourcePlan& plan, HRESULT* hr) : CSource("raw source", nullptr, kRawSourceClsid, hr) {
+  if (plan.frames > 0) new VideoStream(this, hr, plan);
+  if (plan.audio_blocks > 0) new AudioStream(this, hr, plan.audio_blocks);
 }
 
 Collector::Collector(HRESULT* hr) : CRendererBase("collector", nullptr, kCollectorClsid, hr, u"In") {}

@@ -16,7 +16,7 @@ namespace vs::testing {
 // with fine grain in every frame when noise is set (content that takes the
 // bits an encoder is given).
 // Audio: 16-bit stereo PCM at 44100 Hz, a 440 Hz tone in 100 ms blocks.
-struct RawSourceSpec {
+struct RawSourcePlan {
   int width = 320, height = 240;
   REFERENCE_TIME frame_duration = 333333;
   int frames = 0;
@@ -26,7 +26,7 @@ struct RawSourceSpec {
 
 class RawSource : public CSource {
  public:
-  RawSource(const RawSourceSpec& spec, HRESULT* hr);
+  RawSource(const RawSourcePlan& plan, HRESULT* hr);
 };
 
 struct Delivered {

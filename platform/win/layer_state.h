@@ -180,7 +180,7 @@ using vs::Bitmap;
 using vs::DC;
 using vs::LogFont;
 using vs::Region;
-using vs::TopLevelSpec;
+using vs::TopLevelLook;
 }  // namespace vs::layer::names
 using namespace vs::layer;
 using namespace vs::layer::names;

@@ -279,12 +279,12 @@ BOOL CWnd::CreateEx(DWORD ex_style, const std::string& class_name, const std::st
     WindowData* owner = parent_data ? TopLevelOf(parent_data) : nullptr;
     w->owner = owner ? owner->handle : nullptr;
     s.top_levels.push_back(w->handle);
-    TopLevelSpec spec;
-    spec.screen_rect = rect;
-    spec.topmost = ex_style & WS_EX_TOPMOST;
-    spec.tooltip = ex_style & WS_EX_TOOLWINDOW;
-    spec.title = text;
-    w->backend_id = s.backend ? s.backend->CreateTopLevel(spec) : -1;
+    TopLevelLook look;
+    look.screen_rect = rect;
+    look.topmost = ex_style & WS_EX_TOPMOST;
+    look.tooltip = ex_style & WS_EX_TOOLWINDOW;
+    look.title = text;
+    w->backend_id = s.backend ? s.backend->CreateTopLevel(look) : -1;
     ResizeBackBuffer(w);
   }
   HWND self = m_hWnd;

@@ -38,6 +38,7 @@
 #include "files/project_file.h"
 #include "gfx/bitmap.h"
 #include "ui/toolkit/tests/x_screen.h"
+#include "media_clip.h"
 #include "xdotool_driver.h"
 #include "xdotool_user_actions.h"
 
@@ -277,14 +278,7 @@ class Environment : public ::testing::Environment {
     ASSERT_TRUE(Run(ff + "-f lavfi -i sine=frequency=550 -t 6 -c:a libmp3lame '" + m + "song.mp3'"));
     // The project: beach, sky and party on the main track, the song under them.
     CClipGeneralManager clips;
-    auto add = [&](CClipBase* c, const char* file, std::int32_t length) {
-      c->m_strPath = m + file;
-      c->SetOriginalPath(m + file);
-      c->m_strName = fs::path(file).stem().string();
-      c->m_tmLength = c->m_tmOut = length;
-      c->m_llEffectId = static_cast<std::int64_t>(fs::file_size(m + file));
-      clips.AddClip(c);
-    };
+    auto add = [&](CClipBase* c, const char* file, std::int32_t length) { AddMediaClip(clips, c, m + file, length); };
     add(new CClipMovie, "beach.mp4", 4000);
     add(new CClipPhoto, "sky.jpg", 4000);
     add(new CClipMovie, "party.mp4", 4000);

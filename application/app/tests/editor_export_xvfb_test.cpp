@@ -41,6 +41,7 @@
 #include "files/project_file.h"
 #include "gfx/bitmap.h"
 #include "ui/toolkit/tests/x_screen.h"
+#include "media_clip.h"
 #include "xdotool_driver.h"
 #include "xdotool_user_actions.h"
 
@@ -239,14 +240,7 @@ class Environment : public ::testing::Environment {
                     std::to_string(kMovieMs / 1000) + " -pix_fmt yuv420p -c:v libx264 -c:a aac -shortest '" + m + "kite.mp4'"));
     ASSERT_TRUE(Run(ff + "-f lavfi -i color=c=0xC06030:size=160x120 -frames:v 1 '" + m + "sand.jpg'"));
     CClipGeneralManager clips;
-    auto add = [&](CClipBase* c, const char* file, std::int32_t length) {
-      c->m_strPath = m + file;
-      c->SetOriginalPath(m + file);
-      c->m_strName = fs::path(file).stem().string();
-      c->m_tmLength = c->m_tmOut = length;
-      c->m_llEffectId = static_cast<std::int64_t>(fs::file_size(m + file));
-      clips.AddClip(c);
-    };
+    auto add = [&](CClipBase* c, const char* file, std::int32_t length) { AddMediaClip(clips, c, m + file, length); };
     add(new CClipMovie, "kite.mp4", kMovieMs);
     add(new CClipPhoto, "sand.jpg", kPhotoMs);
     clips.m_Premier.RelayoutMainTrack();

@@ -41,8 +41,6 @@ class CKubTabCtrl : public CWnd {
   // 1, or 0 (nothing added) when the button or its images cannot be made.
   int AddTab(const std::string& image_path, std::unique_ptr<CDialog> page, UINT page_template_id,
              const std::string* tool_tip = nullptr);
-  // An extra button at (x, 0) whose click posts `message` to the owner; null
-  // when its images cannot be loaded.
   // Makes a page window as a child of the bar at rect; false when it could not.
   using PageMaker = std::function<bool(CWnd& bar, const RECT& rect)>;
   // Adds a tab as above whose page is a window of the caller's, made by
@@ -50,6 +48,8 @@ class CKubTabCtrl : public CWnd {
   // bar's use of it. A page that cannot be made leaves the tab without one.
   int AddTab(const std::string& image_path, CWnd& page, const PageMaker& make,
              const std::string* tool_tip = nullptr);
+  // An extra button at (x, 0) whose click posts `message` to the owner; null
+  // when its images cannot be loaded.
   CKubSkinBtn* AddButton(const std::string& image_path, const std::string& name, int x, UINT message,
                          const std::string* tool_tip = nullptr);
 

@@ -36,17 +36,6 @@ CZRImageTracker::Pointer CZRImageTracker::PointerOf(int mode) {
   }
 }
 
-HCURSOR CZRImageTracker::CursorOf(Pointer pointer) {
-  switch (pointer) {
-    case Pointer::kSizeNWSE: return LoadCursor(nullptr, IDC_SIZENWSE);
-    case Pointer::kSizeNS: return LoadCursor(nullptr, IDC_SIZENS);
-    case Pointer::kSizeNESW: return LoadCursor(nullptr, IDC_SIZENESW);
-    case Pointer::kSizeWE: return LoadCursor(nullptr, IDC_SIZEWE);
-    case Pointer::kSizeAll: return LoadCursor(nullptr, IDC_SIZEALL);
-    default: return LoadCursor(nullptr, IDC_HAND);
-  }
-}
-
 // The shape of what a press would do where the pointer is, or of the drag
 // under way; asked before each pointer message, so it follows the pointer
 // without waiting for the move to update the mode.
@@ -58,7 +47,7 @@ BOOL CZRImageTracker::OnSetCursor(WPARAM, LPARAM) {
     ScreenToClient(&at);
     mode = HitTest(at);
   }
-  ::SetCursor(CursorOf(PointerOf(mode)));
+  ::SetCursor(LoadCursor(nullptr, PointerOf(mode)));
   return TRUE;
 }
 

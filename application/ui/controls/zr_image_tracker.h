@@ -11,6 +11,7 @@
 #include "ctl/static_text.h"
 #include "gdiplus/image.h"
 #include "gfx/bitmap.h"
+#include "win/cursor.h"
 #include "win/message_map.h"
 
 class CZRImageTracker : public CStatic {
@@ -19,9 +20,8 @@ class CZRImageTracker : public CStatic {
   // (top-left .. bottom-right, in reading order), or move (inside).
   enum Mode { kRotate = 0, kTopLeft, kTop, kTopRight, kLeft, kRight, kBottomLeft, kBottom, kBottomRight, kMove };
   // The pointer shape each mode asks for.
-  enum class Pointer { kHand, kSizeNWSE, kSizeNS, kSizeNESW, kSizeWE, kSizeAll };
+  using Pointer = vs::PointerShape;
   static Pointer PointerOf(int mode);
-  static HCURSOR CursorOf(Pointer pointer);
   // The Shift step: up to the next multiple of 15 degrees (a multiple
   // stays).
   static int SnapAngle(int degrees);

@@ -11,9 +11,9 @@
 // groups keep their places as empty CPanelPlace pages under their tabs.
 // The edit tab (1111111) is a tab bar too: the detailed timeline and the
 // storyboard, and four command buttons in its row. The drop strip (522,
-// hidden with the file group) keeps its place as a CPanelPlace. Commands whose windows come with
-// later work (save wizard, media loading, package install) say so in the
-// common message box.
+// hidden with the file group) keeps its place as a CPanelPlace. Commands
+// whose windows come with later work (save wizard, media loading, package
+// install) say so in the common message box.
 #pragma once
 #include <array>
 #include <memory>

@@ -68,12 +68,12 @@ class GraphSurgeryTest : public ::testing::Test {
   void SetUp() override {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     vs::dshow::RegisterBuiltinClasses();
-    RawSourceSpec spec;
-    spec.width = 32;
-    spec.height = 24;
-    spec.frames = 3;
-    spec.audio_blocks = 2;
-    source_ = MakeFilter<RawSource>(nullptr, spec);
+    RawSourcePlan plan;
+    plan.width = 32;
+    plan.height = 24;
+    plan.frames = 3;
+    plan.audio_blocks = 2;
+    source_ = MakeFilter<RawSource>(nullptr, plan);
     ASSERT_EQ(S_OK, graph_.Add(source_.Get(), u"Source"));
   }
 

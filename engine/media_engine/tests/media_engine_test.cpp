@@ -270,11 +270,11 @@ TEST_F(MediaEngineTest, CompletionEndsTheWaitAndRewinds) {
 TEST_F(MediaEngineTest, AGraphThatCannotSeekRefusesPositions) {
   CMediaEngine engine;
   ASSERT_EQ(engine.CreateFilterGraph(), 1);
-  vs::testing::RawSourceSpec spec;
-  spec.width = 32;
-  spec.height = 24;
-  spec.frames = 10;
-  auto source = vs::testing::MakeFilter<vs::testing::RawSource>(nullptr, spec);
+  vs::testing::RawSourcePlan plan;
+  plan.width = 32;
+  plan.height = 24;
+  plan.frames = 10;
+  auto source = vs::testing::MakeFilter<vs::testing::RawSource>(nullptr, plan);
   auto sink = vs::testing::MakeFilter<vs::testing::Collector>(nullptr);
   ASSERT_EQ(engine.Graph()->AddFilter(source.Get(), u"source"), S_OK);
   ASSERT_EQ(engine.Graph()->AddFilter(sink.Get(), u"sink"), S_OK);

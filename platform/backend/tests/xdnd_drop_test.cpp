@@ -45,10 +45,10 @@ vs::Backend* SharedBackend() {
 TEST(SdlBackendDrops, FilesDraggedFromAnotherClientArriveAsOneDropAtThePointer) {
   vs::Backend* backend = SharedBackend();
   ASSERT_NE(backend, nullptr) << "no display: run under xvfb-run";
-  vs::TopLevelSpec spec;
-  spec.screen_rect = RECT{100, 100, 400, 300};
-  spec.title = "xdnd drop target";
-  const int id = backend->CreateTopLevel(spec);
+  vs::TopLevelLook look;
+  look.screen_rect = RECT{100, 100, 400, 300};
+  look.title = "xdnd drop target";
+  const int id = backend->CreateTopLevel(look);
   backend->Show(id, true);
   vs::Bitmap pixels = vs::Bitmap::Create(300, 200);
   backend->Present(id, pixels, vs::Region::FromRect(RECT{0, 0, 300, 200}));
@@ -69,7 +69,7 @@ TEST(SdlBackendDrops, FilesDraggedFromAnotherClientArriveAsOneDropAtThePointer) 
     }
   };
   pump([&] {
-    target = FindByName(display, DefaultRootWindow(display), spec.title);
+    target = FindByName(display, DefaultRootWindow(display), look.title);
     if (!target) return false;
     Atom type = None;
     int format = 0;
@@ -110,10 +110,10 @@ TEST(SdlBackendDrops, FilesDraggedFromAnotherClientArriveAsOneDropAtThePointer) 
 TEST(SdlBackendDrops, TheDropClientDropsOnTheWindowUnderThePoint) {
   vs::Backend* backend = SharedBackend();
   ASSERT_NE(backend, nullptr) << "no display: run under xvfb-run";
-  vs::TopLevelSpec spec;
-  spec.screen_rect = RECT{50, 60, 250, 160};
-  spec.title = "drop client target";
-  const int id = backend->CreateTopLevel(spec);
+  vs::TopLevelLook look;
+  look.screen_rect = RECT{50, 60, 250, 160};
+  look.title = "drop client target";
+  const int id = backend->CreateTopLevel(look);
   backend->Show(id, true);
   backend->Present(id, vs::Bitmap::Create(200, 100), vs::Region::FromRect(RECT{0, 0, 200, 100}));
   vs::RawInput in;
@@ -128,7 +128,7 @@ TEST(SdlBackendDrops, TheDropClientDropsOnTheWindowUnderThePoint) {
   const auto mapped = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (std::chrono::steady_clock::now() < mapped) {
     while (backend->PollInput(&in)) {}
-    if (!mine) mine = FindByName(display, DefaultRootWindow(display), spec.title);
+    if (!mine) mine = FindByName(display, DefaultRootWindow(display), look.title);
     if (mine) {
       Window child = 0;
       XTranslateCoordinates(display, mine, DefaultRootWindow(display), 70, 40, &px, &py, &child);

@@ -39,16 +39,16 @@ using vs::testing::Collector;
 using vs::testing::Delivered;
 using vs::testing::MakeFilter;
 using vs::testing::RawSource;
-using vs::testing::RawSourceSpec;
+using vs::testing::RawSourcePlan;
 using vs::testing::TestGraph;
 constexpr int kWidth = 320, kHeight = 240;
 constexpr REFERENCE_TIME kFrame = 333333;
 
 ComPtr<IBaseFilter> Source(int frames, int audio_blocks) {
-  RawSourceSpec spec;
-  spec.frames = frames;
-  spec.audio_blocks = audio_blocks;
-  return MakeFilter<RawSource>(static_cast<RawSource**>(nullptr), spec);
+  RawSourcePlan plan;
+  plan.frames = frames;
+  plan.audio_blocks = audio_blocks;
+  return MakeFilter<RawSource>(static_cast<RawSource**>(nullptr), plan);
 }
 
 ComPtr<IBaseFilter> MakeAvc(CVarnothAvcEncoder** typed) {
@@ -275,8 +275,8 @@ TEST(VarnothAvcEncoder, LogoIsStampedBeforeEncoding) {
 // The grab holds the picture of the last frame encoded, in its own layout
 // (the encoder hands its pictures over to the grab without copying them).
 TEST(VarnothAvcEncoder, TheGrabIsTheLastFrameEncoded) {
-  const RawSourceSpec spec;
-  const int w = spec.width, h = spec.height;
+  const RawSourcePlan plan;
+  const int w = plan.width, h = plan.height;
   for (int frames : {1, 2, 3, 4}) {
     SCOPED_TRACE(std::to_string(frames) + " frames");
     // The source's last picture (blue x + n, green y, red 128), converted as the encoder converts it.

@@ -26,7 +26,7 @@ using vs::testing::MakeFilter;
 using vs::testing::Probe;
 using vs::testing::ProbeNumber;
 using vs::testing::RawSource;
-using vs::testing::RawSourceSpec;
+using vs::testing::RawSourcePlan;
 using vs::testing::RunCommand;
 using vs::testing::TestGraph;
 
@@ -40,8 +40,8 @@ class FlvWriterTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(folder_); }
 
-  static ComPtr<IBaseFilter> Source(const RawSourceSpec& spec) {
-    return MakeFilter<RawSource>(static_cast<RawSource**>(nullptr), spec);
+  static ComPtr<IBaseFilter> Source(const RawSourcePlan& plan) {
+    return MakeFilter<RawSource>(static_cast<RawSource**>(nullptr), plan);
   }
 
   static ComPtr<IBaseFilter> DirectWriter(const std::string& path) {
@@ -56,9 +56,9 @@ class FlvWriterTest : public ::testing::Test {
     TestGraph g;
     ComPtr<IBaseFilter> source, writer;
   };
-  static std::unique_ptr<DirectGraph> SourceIntoWriter(const RawSourceSpec& spec, const std::string& out) {
+  static std::unique_ptr<DirectGraph> SourceIntoWriter(const RawSourcePlan& plan, const std::string& out) {
     auto d = std::make_unique<DirectGraph>();
-    d->source = Source(spec);
+    d->source = Source(plan);
     d->writer = DirectWriter(out);
     EXPECT_EQ(d->g.Add(d->source.Get(), u"Source"), S_OK);
     EXPECT_EQ(d->g.Add(d->writer.Get(), u"Writer"), S_OK);
@@ -82,14 +82,14 @@ TEST_F(FlvWriterTest, ChainWritesAFileFFmpegDecodes) {
   ASSERT_TRUE(vs::testing::RegisterProgramModule("VarnothEncoders.so"));
 
   TestGraph g;
-  RawSourceSpec spec;
-  spec.width = 400;  // the writer scales to the size it is given
-  spec.height = 300;
-  spec.frame_duration = 666667;  // 15 frames per second
-  spec.frames = 45;
-  spec.audio_blocks = 30;
-  spec.noise = true;
-  auto source = Source(spec);
+  RawSourcePlan plan;
+  plan.width = 400;  // the writer scales to the size it is given
+  plan.height = 300;
+  plan.frame_duration = 666667;  // 15 frames per second
+  plan.frames = 45;
+  plan.audio_blocks = 30;
+  plan.noise = true;
+  auto source = Source(plan);
   ASSERT_EQ(g.Add(source.Get(), u"Source"), S_OK);
 
   ComPtr<ICaptureGraphBuilder2> builder;
@@ -166,9 +166,9 @@ TEST_F(FlvWriterTest, ChainWritesAFileFFmpegDecodes) {
 // settings say; an audio-only project sends its sound to the first input.
 TEST_F(FlvWriterTest, EncodesPcmAsItsAudioSettingsSay) {
   std::string out = (folder_ / "Sound.flv").string();
-  RawSourceSpec spec;
-  spec.audio_blocks = 20;
-  auto d = SourceIntoWriter(spec, out);
+  RawSourcePlan plan;
+  plan.audio_blocks = 20;
+  auto d = SourceIntoWriter(plan, out);
   auto config = d->writer.As<IFlvWriterConfig>();
   EXPECT_EQ(config->SetAudioFormat(32000, 2, 16, 64000), E_INVALIDARG) << "a rate the container cannot store";
   EXPECT_EQ(config->SetAudioFormat(22050, 3, 16, 64000), E_INVALIDARG);
@@ -191,9 +191,9 @@ TEST_F(FlvWriterTest, EncodesPcmAsItsAudioSettingsSay) {
 
 TEST_F(FlvWriterTest, AnOutputThatCannotBeCreatedFailsTheRun) {
   fs::path missing = folder_ / "no such folder";
-  RawSourceSpec spec;
-  spec.frames = 10;
-  auto d = SourceIntoWriter(spec, (missing / "Movie.flv").string());
+  RawSourcePlan plan;
+  plan.frames = 10;
+  auto d = SourceIntoWriter(plan, (missing / "Movie.flv").string());
   EXPECT_TRUE(FAILED(d->g.graph.As<IMediaControl>()->Run()));
   d->g.graph.As<IMediaControl>()->Stop();
   d.reset();
@@ -205,9 +205,9 @@ TEST_F(FlvWriterTest, AnOutputThatCannotBeCreatedFailsTheRun) {
 // file system allows.
 TEST_F(FlvWriterTest, TheLongestFileNamesWork) {
   std::string out = (folder_ / (std::string(251, 'n') + ".flv")).string();
-  RawSourceSpec spec;
-  spec.audio_blocks = 3;
-  auto d = SourceIntoWriter(spec, out);
+  RawSourcePlan plan;
+  plan.audio_blocks = 3;
+  auto d = SourceIntoWriter(plan, out);
   ASSERT_EQ(d->g.RunToEnd(), EC_COMPLETE);
   d.reset();
   EXPECT_TRUE(fs::exists(out));

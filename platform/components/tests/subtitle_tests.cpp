@@ -23,7 +23,7 @@ using vs::testing::Collector;
 using vs::testing::Delivered;
 using vs::testing::MakeFilter;
 using vs::testing::RawSource;
-using vs::testing::RawSourceSpec;
+using vs::testing::RawSourcePlan;
 using vs::testing::TestGraph;
 
 namespace {
@@ -57,9 +57,9 @@ class SubtitleTest : public ::testing::Test {
   // subtitle is given (put_FileName's result in *loaded).
   static std::vector<Delivered> Frames(const std::string* subtitle, HRESULT* loaded) {
     TestGraph g;
-    RawSourceSpec spec;
-    spec.frames = kFrames;
-    auto source = MakeFilter<RawSource>(static_cast<RawSource**>(nullptr), spec);
+    RawSourcePlan plan;
+    plan.frames = kFrames;
+    auto source = MakeFilter<RawSource>(static_cast<RawSource**>(nullptr), plan);
     Collector* collector = nullptr;
     auto sink = MakeFilter<Collector>(&collector);
     EXPECT_EQ(g.Add(source.Get(), u"Source"), S_OK);

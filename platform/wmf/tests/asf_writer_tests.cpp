@@ -16,7 +16,7 @@
 namespace fs = std::filesystem;
 using vs::testing::MakeFilter;
 using vs::testing::RawSource;
-using vs::testing::RawSourceSpec;
+using vs::testing::RawSourcePlan;
 using vs::testing::RunCommand;
 using vs::testing::TestGraph;
 
@@ -75,11 +75,11 @@ class AsfWriterTest : public ::testing::Test {
 TEST_F(AsfWriterTest, WritesWindowsMediaThatFFmpegDecodes) {
   std::string out = (folder_ / "Movie.wmv").string();
   TestGraph g;
-  RawSourceSpec spec;
-  spec.frames = 90;
-  spec.audio_blocks = 30;
-  spec.noise = true;  // content that takes every bit it is given
-  auto source = MakeFilter<RawSource>(static_cast<RawSource**>(nullptr), spec);
+  RawSourcePlan plan;
+  plan.frames = 90;
+  plan.audio_blocks = 30;
+  plan.noise = true;  // content that takes every bit it is given
+  auto source = MakeFilter<RawSource>(static_cast<RawSource**>(nullptr), plan);
   auto writer = Writer(out);
   ASSERT_EQ(g.Add(source.Get(), u"Source"), S_OK);
   ASSERT_EQ(g.Add(writer.Get(), u"Writer"), S_OK);
@@ -125,11 +125,11 @@ TEST_F(AsfWriterTest, WritesWindowsMediaThatFFmpegDecodes) {
 TEST_F(AsfWriterTest, DefaultProfileFollowsTheInput) {
   std::string out = (folder_ / "default.wmv").string();
   TestGraph g;
-  RawSourceSpec spec;
-  spec.width = 176;
-  spec.height = 144;
-  spec.frames = 15;
-  auto source = MakeFilter<RawSource>(static_cast<RawSource**>(nullptr), spec);
+  RawSourcePlan plan;
+  plan.width = 176;
+  plan.height = 144;
+  plan.frames = 15;
+  auto source = MakeFilter<RawSource>(static_cast<RawSource**>(nullptr), plan);
   auto writer = Writer(out);
   ASSERT_EQ(g.Add(source.Get(), u"Source"), S_OK);
   ASSERT_EQ(g.Add(writer.Get(), u"Writer"), S_OK);
@@ -145,9 +145,9 @@ TEST_F(AsfWriterTest, DefaultProfileFollowsTheInput) {
 TEST_F(AsfWriterTest, AnOutputThatCannotBeCreatedFailsTheRun) {
   std::string out = (folder_ / "no-such-folder" / "x.wmv").string();
   TestGraph g;
-  RawSourceSpec spec;
-  spec.frames = 5;
-  auto source = MakeFilter<RawSource>(static_cast<RawSource**>(nullptr), spec);
+  RawSourcePlan plan;
+  plan.frames = 5;
+  auto source = MakeFilter<RawSource>(static_cast<RawSource**>(nullptr), plan);
   auto writer = Writer(out);
   ASSERT_EQ(g.Add(source.Get(), u"Source"), S_OK);
   ASSERT_EQ(g.Add(writer.Get(), u"Writer"), S_OK);

@@ -1,0 +1,18 @@
+// A clip of a media file made in a test, as the loader makes it: its path,
+// name and length, and the file's size as its identity; appended to the
+// project's clips.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "clips/general_manager.h"
+
+inline void AddMediaClip(CClipGeneralManager& clips, CClipBase* clip, const std::string& path, std::int32_t length) {
+  clip->m_strPath = path;
+  clip->SetOriginalPath(path);
+  clip->m_strName = std::filesystem::path(path).stem().string();
+  clip->m_tmLength = clip->m_tmOut = length;
+  clip->m_llEffectId = static_cast<std::int64_t>(std::filesystem::file_size(path));
+  clips.AddClip(clip);
+}
