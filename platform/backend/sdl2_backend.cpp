@@ -9,6 +9,8 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -37,9 +39,21 @@ int IgnoreWakeupsToDestroyedWindows(Display* display, XErrorEvent* error) {
   return g_earlier_x_error_handler ? g_earlier_x_error_handler(display, error) : 0;
 }
 
+// The X server went away (the desktop session ended, the display was
+// killed): nothing can be shown or asked any more. Xlib's own handler calls
+// exit(), which runs the program's exit handlers and static destructors
+// while its windows and worker threads are still alive, and those crash.
+// The program says why and ends at once instead.
+int EndOnLostDisplay(Display*) {
+  static const char kMessage[] = "window layer: the connection to the X display was lost; the program ends\n";
+  [[maybe_unused]] ssize_t written = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+  _exit(1);
+}
+
 void InstallXErrorHandler() {
   XErrorHandler earlier = XSetErrorHandler(IgnoreWakeupsToDestroyedWindows);
   if (earlier != IgnoreWakeupsToDestroyedWindows) g_earlier_x_error_handler = earlier;
+  XSetIOErrorHandler(EndOnLostDisplay);
 }
 
 RawInput In(RawInput::Kind kind, int x = 0, int y = 0) {

@@ -1,9 +1,19 @@
 // The SDL2 back-end on a real display (run under Xvfb): a late wake-up sent
-// to a window that is already gone must not end the program, and every other
-// X error still reaches the handler that was there before.
+// to a window that is already gone must not end the program, every other X
+// error still reaches the handler that was there before, and a display that
+// goes away ends the program at once with a message, without running its
+// exit handlers over a user interface that is still alive.
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "backend/backend.h"
@@ -49,6 +59,71 @@ TEST(SdlBackendXErrors, WakeupsToDestroyedWindowsAreIgnoredAndOtherErrorsPassOn)
   XSync(display, False);
   EXPECT_EQ(g_seen_by_earlier_handler, std::vector<int>{BadWindow});
   XCloseDisplay(display);
+}
+
+// A display of its own that the test can take away: Xvfb tells its number
+// through a pipe once it listens.
+struct OwnDisplay {
+  pid_t server = -1;
+  std::string name;
+  OwnDisplay() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    server = fork();
+    if (server == 0) {
+      close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, STDERR_FILENO);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x240x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    char number[16] = {};
+    const ssize_t n = server > 0 ? read(fds[0], number, sizeof number - 1) : -1;
+    close(fds[0]);
+    if (n > 0) name = ":" + std::to_string(std::atoi(number));
+  }
+  void Kill() {
+    if (server > 0) kill(server, SIGKILL), waitpid(server, nullptr, 0);
+    server = -1;
+  }
+  ~OwnDisplay() { Kill(); }
+};
+
+TEST(SdlBackendXErrors, ALostDisplayEndsTheProgramAtOnceWithAMessage) {
+  OwnDisplay display;
+  ASSERT_FALSE(display.name.empty()) << "Xvfb did not start";
+  int err[2];
+  ASSERT_EQ(pipe(err), 0);
+  const pid_t program = fork();
+  if (program == 0) {
+    dup2(err[1], STDERR_FILENO);
+    close(err[0]);
+    setenv("DISPLAY", display.name.c_str(), 1);
+    // Exit handlers stand for the program's static state, which a half-live
+    // user interface must not see torn down: reaching one is a failure.
+    std::atexit([] { std::abort(); });
+    auto backend = vs::CreateSdl2Backend();
+    if (!backend) _exit(3);
+    std::fputs("started\n", stderr);
+    for (;;) backend->Wait(100);
+  }
+  close(err[1]);
+  std::string said;
+  char buffer[256];
+  ssize_t n;
+  while (said.find("started") == std::string::npos && (n = read(err[0], buffer, sizeof buffer)) > 0) said.append(buffer, n);
+  ASSERT_NE(said.find("started"), std::string::npos) << said;
+  display.Kill();
+  while ((n = read(err[0], buffer, sizeof buffer)) > 0) said.append(buffer, n);
+  close(err[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(program, &status, 0), program);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "; " << said;
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(said.find("connection to the X display was lost"), std::string::npos) << said;
 }
 
 }  // namespace
