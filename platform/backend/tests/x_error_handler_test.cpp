@@ -5,12 +5,13 @@
 // exit handlers over a user interface that is still alive.
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
-#include <fcntl.h>
-#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -61,66 +62,44 @@ TEST(SdlBackendXErrors, WakeupsToDestroyedWindowsAreIgnoredAndOtherErrorsPassOn)
   XCloseDisplay(display);
 }
 
-// A display of its own that the test can take away: Xvfb tells its number
-// through a pipe once it listens.
-struct OwnDisplay {
-  pid_t server = -1;
-  std::string name;
-  OwnDisplay() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    server = fork();
-    if (server == 0) {
-      close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      const int null = open("/dev/null", O_WRONLY);
-      dup2(null, STDERR_FILENO);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x240x24", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    char number[16] = {};
-    const ssize_t n = server > 0 ? read(fds[0], number, sizeof number - 1) : -1;
-    close(fds[0]);
-    if (n > 0) name = ":" + std::to_string(std::atoi(number));
+// Cuts every socket of the process, as a display server that goes away
+// does: the X connection reads its end.
+void CutSockets() {
+  for (int fd = 3; fd < 1024; ++fd) {
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode)) shutdown(fd, SHUT_RDWR);
   }
-  void Kill() {
-    if (server > 0) kill(server, SIGKILL), waitpid(server, nullptr, 0);
-    server = -1;
-  }
-  ~OwnDisplay() { Kill(); }
-};
+}
 
 TEST(SdlBackendXErrors, ALostDisplayEndsTheProgramAtOnceWithAMessage) {
-  OwnDisplay display;
-  ASSERT_FALSE(display.name.empty()) << "Xvfb did not start";
   int err[2];
   ASSERT_EQ(pipe(err), 0);
   const pid_t program = fork();
   if (program == 0) {
     dup2(err[1], STDERR_FILENO);
     close(err[0]);
-    setenv("DISPLAY", display.name.c_str(), 1);
+    alarm(20);  // a program left waiting on a dead display shows as a signal
     // Exit handlers stand for the program's static state, which a half-live
     // user interface must not see torn down: reaching one is a failure.
     std::atexit([] { std::abort(); });
     auto backend = vs::CreateSdl2Backend();
     if (!backend) _exit(3);
     std::fputs("started\n", stderr);
+    std::thread([] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      CutSockets();
+    }).detach();
     for (;;) backend->Wait(100);
   }
   close(err[1]);
   std::string said;
   char buffer[256];
   ssize_t n;
-  while (said.find("started") == std::string::npos && (n = read(err[0], buffer, sizeof buffer)) > 0) said.append(buffer, n);
-  ASSERT_NE(said.find("started"), std::string::npos) << said;
-  display.Kill();
   while ((n = read(err[0], buffer, sizeof buffer)) > 0) said.append(buffer, n);
   close(err[0]);
   int status = 0;
   ASSERT_EQ(waitpid(program, &status, 0), program);
+  ASSERT_NE(said.find("started"), std::string::npos) << said;
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "; " << said;
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_NE(said.find("connection to the X display was lost"), std::string::npos) << said;
