@@ -955,6 +955,29 @@ Picture EmptyCardFrame() {
   return p;
 }
 
+// The drop strip's empty slot (85 x 63, stretched over slots without an
+// item) and its two spin buttons, an arrow on a tall button each.
+Picture EmptySpinSlot() {
+  Picture p{85, 63, nullptr, nullptr};
+  p.paint = [](cairo_t* cr) {
+    SetColour(cr, palette::kBodyBottom);
+    cairo_paint(cr);
+    SetColour(cr, palette::kSecondary[1]);
+    cairo_set_line_width(cr, 1);
+    const double dash[] = {4, 3};
+    cairo_set_dash(cr, dash, 2, 0);
+    cairo_rectangle(cr, 0.5, 0.5, 84, 62);
+    cairo_stroke(cr);
+  };
+  return p;
+}
+Picture SpinButton(bool left, int state) {
+  return GlyphButton(16, 63, state, [left](cairo_t* cr) {
+    if (left) FillPolygon(cr, {{11, 25}, {5, 31.5}, {11, 38}});
+    else FillPolygon(cr, {{5, 25}, {11, 31.5}, {5, 38}});
+  });
+}
+
 // The preview panel: its transport buttons, the digits of its time display,
 // the strip under the video, the trim slider and the volume popup.
 // The time display's glyphs as 5 x 7 pixel patterns in 6 x 8 cells: the
@@ -1237,6 +1260,10 @@ int main(int argc, char** argv) {
     ok &= WriteRbg(root / "rbg" / "pu_load.rbg", loading);
   }
   ok &= WriteKub(skin / "def" / "def_edit_base_frame.kub", {Render(EmptyCardFrame())});
+  ok &= WriteKub(skin / "def" / "def_cmm_spin.KUB", {Render(EmptySpinSlot())});
+  for (bool left : {true, false})
+    ok &= WriteKub(skin / "ctrl" / (left ? "cmn_list_spin_btn_left.KUB" : "cmn_list_spin_btn_right.KUB"),
+                   States([left](int s) { return SpinButton(left, s); }));
   ok &= WriteMainWindowSkin(root, skin, language);
   ok &= WritePreviewSkin(skin);
   ok &= WriteText(root / "dialogs.xml", DialogTemplatesText());

@@ -272,6 +272,43 @@ TEST_F(MediaLoading, ADamagedProjectIsRefusedAndTheOpenProjectStays) {
   EXPECT_EQ(clips_->m_bModified, 0);
 }
 
+// Opened while the storyboard is shown, a project is shown on it from its
+// start, with a cell for each of its cards and the spare one: the cards past
+// what the old project had can be scrolled to.
+TEST_F(MediaLoading, AProjectOpenedOnTheStoryboardIsShownWhole) {
+  constexpr int kMovies = 12;
+  for (int i = 0; i < kMovies; ++i) {
+    auto* clip = new CClipMovie();
+    clip->m_strPath = Clip(i);
+    clip->SetOriginalPath(Clip(i));
+    clip->m_tmLength = clip->m_tmOut = 1000;
+    clip->m_llEffectId = static_cast<std::int64_t>(fs::file_size(Clip(i)));
+    clips_->AddClip(clip);
+  }
+  clips_->m_Premier.RelayoutMainTrack();
+  const std::string saved = folder_.path() + "twelve.vpj";
+  ASSERT_EQ(CProjectHandler("Vistrel(EN)").SaveProject(saved, *clips_), 1);
+  clips_->ClearProject();
+
+  // The empty project on the storyboard, scrolled as far as it goes.
+  W().ShowEditPage(1);
+  PumpUntilIdle();
+  CEditBaseWnd& board = W().Storyboard();
+  ASSERT_EQ(board.CellCount(), 1);
+  board.SendMessage(WM_HSCROLL, SB_PAGERIGHT, 0);
+  ASSERT_LT(board.Origin(), 0);
+  Load({saved}, LOAD_PROJECT);
+  ASSERT_EQ(clips_->GetCount(CLIP_TRACK_MAIN, CLIP_LIST_MAIN), kMovies);
+  EXPECT_EQ(board.CellCount(), kMovies + 1);
+  EXPECT_EQ(board.Origin(), 0);
+  // Paged to the end, the last card is in view.
+  for (int i = 0; i < kMovies; ++i) board.SendMessage(WM_HSCROLL, SB_PAGERIGHT, 0);
+  const RECT cards = board.CardArea();
+  const int lastCardLeft = board.Origin() + CEditBaseWnd::kPitch * (kMovies - 1) + 20;
+  EXPECT_GE(lastCardLeft, 0);
+  EXPECT_LE(lastCardLeft + 105, cards.right);
+}
+
 TEST_F(MediaLoading, AChangedProjectIsOfferedForSavingFirst) {
   auto* photo = new CClipPhoto();
   photo->m_strPath = dir_ + "fits.jpg";
