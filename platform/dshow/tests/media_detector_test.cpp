@@ -133,7 +133,7 @@ TEST_F(MediaDetectorTest, TransparentPicturesShowOverBlack) {
   std::string file = dir_.File("window.png");
   // Red everywhere; transparent on the left, half so in the middle.
   ASSERT_TRUE(MakeMedia(file, "-f lavfi -i color=c=0xFF0000:s=64x48 -frames:v 1 "
-                              "-vf format=rgba,geq=r='r(X,Y)':g='g(X,Y)':b='b(X,Y)':a='if(lt(X,32),0,if(lt(X,48),128,255))'"));
+                              "-vf \"format=rgba,geq=r=255:g=0:b=0:a='if(lt(X\\,32)\\,0\\,if(lt(X\\,48)\\,128\\,255))'\""));
   struct Column {
     int x;
     int red;  // after the decoder

@@ -114,6 +114,9 @@ TEST_F(MediaLists, TheWheelOverAListMovesItsRows) {
   for (int i = 0; i < 6; ++i) ASSERT_NE(Listed(LOAD_MOVIE, "red.mp4"), nullptr);
   CMediaListPage& page = *W().MediaList(LOAD_MOVIE);
   auto& tree = static_cast<CListTree&>(*page.List());
+  // The rows back at the top (the last one loaded is in view).
+  for (int i = 0; i < 6; ++i) tree.SendMessage(WM_VSCROLL, SB_LINEUP, 0);
+  ASSERT_EQ(tree.FirstRow(), 0);
   const POINT row0 = ScreenCentre(page, 0);
   vs::testing::Click(row0.x, row0.y);
   ASSERT_EQ(page.SelectedRow(), 0);

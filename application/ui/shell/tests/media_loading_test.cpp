@@ -301,12 +301,11 @@ TEST_F(MediaLoading, AProjectOpenedOnTheStoryboardIsShownWhole) {
   ASSERT_EQ(clips_->GetCount(CLIP_TRACK_MAIN, CLIP_LIST_MAIN), kMovies);
   EXPECT_EQ(board.CellCount(), kMovies + 1);
   EXPECT_EQ(board.Origin(), 0);
-  // Paged to the end, the last card is in view.
-  for (int i = 0; i < kMovies; ++i) board.SendMessage(WM_HSCROLL, SB_PAGERIGHT, 0);
-  const RECT cards = board.CardArea();
+  // A page on, the last card is in view.
+  board.SendMessage(WM_HSCROLL, SB_PAGERIGHT, 0);
   const int lastCardLeft = board.Origin() + CEditBaseWnd::kPitch * (kMovies - 1) + 20;
   EXPECT_GE(lastCardLeft, 0);
-  EXPECT_LE(lastCardLeft + 105, cards.right);
+  EXPECT_LE(lastCardLeft + 105, board.CardArea().right);
 }
 
 TEST_F(MediaLoading, AChangedProjectIsOfferedForSavingFirst) {
