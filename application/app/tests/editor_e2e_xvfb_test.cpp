@@ -683,13 +683,19 @@ TEST_F(EditorEndToEnd, Step11_AMarkedRangeBecomesACutClip) {
 }
 
 TEST_F(EditorEndToEnd, Step11b_APortraitMovieKeepsItsShapeInThePreview) {
-  // Loaded as the fourth movie and activated: the video window (client 47..407
-  // x 90..360) shows it upright in its middle, black bars either side.
+  // Loaded as the last movie (the fourth when the earlier loads all came)
+  // and activated: the video window (client 47..407 x 90..360) shows it
+  // upright in its middle, black bars either side.
   ASSERT_TRUE(s.Choose(Places::kOpen, "Open File", s.media / "tower.mp4"));
-  const auto row = Places::MovieCell(3, 0);
   constexpr COLORREF kTower = RGB(0xC0, 0x80, 0x20);
-  ASSERT_TRUE(WaitFor([&] { return Near(GrabScreen().GetPixel(s.X(row[0]), s.Y(row[1])), kTower); }, 30))
-      << "the portrait movie is not in the list";
+  std::array<int, 2> row{};
+  ASSERT_TRUE(WaitFor([&] {
+    const vs::Bitmap shot = GrabScreen();
+    for (int r = 0; r < 4; ++r)
+      if (Near(shot.GetPixel(s.X(Places::MovieCell(r, 0)[0]), s.Y(Places::MovieCell(r, 0)[1])), kTower))
+        return (row = Places::MovieCell(r, 0)), true;
+    return false;
+  }, 30)) << "the portrait movie is not in the list";
   MoveTo(s.X(row[0]), s.Y(row[1]));
   Sleep(100);
   Xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
