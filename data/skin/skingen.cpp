@@ -528,16 +528,16 @@ Picture TransitionMark(int state) {
   return p;
 }
 
-// An empty 105 x 80 cell: the face with a dashed frame (the dash is reset
-// for what is drawn next).
-void DashedCell(cairo_t* cr, Rgb face) {
+// An empty cell (105 x 80 unless said): the face with a dashed frame (the
+// dash is reset for what is drawn next).
+void DashedCell(cairo_t* cr, Rgb face, int w = 105, int h = 80) {
   SetColour(cr, face);
   cairo_paint(cr);
   SetColour(cr, palette::kSecondary[1]);
   cairo_set_line_width(cr, 1);
   const double dash[] = {4, 3};
   cairo_set_dash(cr, dash, 2, 0);
-  cairo_rectangle(cr, 0.5, 0.5, 104, 79);
+  cairo_rectangle(cr, 0.5, 0.5, w - 1, h - 1);
   cairo_stroke(cr);
   cairo_set_dash(cr, nullptr, 0, 0);
 }
@@ -959,16 +959,7 @@ Picture EmptyCardFrame() {
 // item) and its two spin buttons, an arrow on a tall button each.
 Picture EmptySpinSlot() {
   Picture p{85, 63, nullptr, nullptr};
-  p.paint = [](cairo_t* cr) {
-    SetColour(cr, palette::kBodyBottom);
-    cairo_paint(cr);
-    SetColour(cr, palette::kSecondary[1]);
-    cairo_set_line_width(cr, 1);
-    const double dash[] = {4, 3};
-    cairo_set_dash(cr, dash, 2, 0);
-    cairo_rectangle(cr, 0.5, 0.5, 84, 62);
-    cairo_stroke(cr);
-  };
+  p.paint = [](cairo_t* cr) { DashedCell(cr, palette::kBodyBottom, 85, 63); };
   return p;
 }
 Picture SpinButton(bool left, int state) {

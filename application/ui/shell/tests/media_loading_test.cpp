@@ -58,6 +58,23 @@ class MediaLoading : public MainWindowWithEngine {
     ASSERT_TRUE(WaitForLoad());
     PumpUntilIdle();
   }
+  // A project of the first movies of a second each, saved under the name;
+  // the open project is left empty. Its path.
+  std::string SavedProjectOfMovies(int count, const std::string& name) {
+    for (int i = 0; i < count; ++i) {
+      auto* clip = new CClipMovie();
+      clip->m_strPath = Clip(i);
+      clip->SetOriginalPath(Clip(i));
+      clip->m_tmLength = clip->m_tmOut = 1000;
+      clip->m_llEffectId = static_cast<std::int64_t>(fs::file_size(Clip(i)));
+      clips_->AddClip(clip);
+    }
+    clips_->m_Premier.RelayoutMainTrack();
+    const std::string saved = folder_.path() + name;
+    EXPECT_EQ(CProjectHandler("Vistrel(EN)").SaveProject(saved, *clips_), 1);
+    clips_->ClearProject();
+    return saved;
+  }
   Lines Names(int kind) {
     Lines names;
     CMediaListPage* list = W().MediaList(kind);
@@ -232,20 +249,9 @@ TEST_F(MediaLoading, DroppedFilesLoadOnTheirPageOnly) {
 
 TEST_F(MediaLoading, ADamagedProjectIsRefusedAndTheOpenProjectStays) {
   // A project of two movies, saved.
-  for (int i = 0; i < 2; ++i) {
-    auto* clip = new CClipMovie();
-    clip->m_strPath = Clip(i);
-    clip->SetOriginalPath(Clip(i));
-    clip->m_tmLength = clip->m_tmOut = 1000;
-    clip->m_llEffectId = static_cast<std::int64_t>(fs::file_size(Clip(i)));
-    clips_->AddClip(clip);
-  }
-  clips_->m_Premier.RelayoutMainTrack();
-  const std::string saved = folder_.path() + "two.vpj";
-  ASSERT_EQ(CProjectHandler("Vistrel(EN)").SaveProject(saved, *clips_), 1);
+  const std::string saved = SavedProjectOfMovies(2, "two.vpj");
   const std::string bytes = client_test::ReadBytes(saved);
   const std::string damaged = Own("damaged.vpj", bytes.substr(0, bytes.size() - 7));
-  clips_->ClearProject();
 
   // The open project: one photo, changed.
   auto* photo = new CClipPhoto();
@@ -277,18 +283,7 @@ TEST_F(MediaLoading, ADamagedProjectIsRefusedAndTheOpenProjectStays) {
 // what the old project had can be scrolled to.
 TEST_F(MediaLoading, AProjectOpenedOnTheStoryboardIsShownWhole) {
   constexpr int kMovies = 12;
-  for (int i = 0; i < kMovies; ++i) {
-    auto* clip = new CClipMovie();
-    clip->m_strPath = Clip(i);
-    clip->SetOriginalPath(Clip(i));
-    clip->m_tmLength = clip->m_tmOut = 1000;
-    clip->m_llEffectId = static_cast<std::int64_t>(fs::file_size(Clip(i)));
-    clips_->AddClip(clip);
-  }
-  clips_->m_Premier.RelayoutMainTrack();
-  const std::string saved = folder_.path() + "twelve.vpj";
-  ASSERT_EQ(CProjectHandler("Vistrel(EN)").SaveProject(saved, *clips_), 1);
-  clips_->ClearProject();
+  const std::string saved = SavedProjectOfMovies(kMovies, "twelve.vpj");
 
   // The empty project on the storyboard, scrolled as far as it goes.
   W().ShowEditPage(1);
