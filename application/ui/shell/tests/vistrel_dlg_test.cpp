@@ -725,8 +725,8 @@ TEST_F(VistrelDlgTest, TheStripsItemsAnswerClicksDoubleClicksAndTheMenu) {
   constexpr int kTop = 2, kItem = 22, kSeparator = 7;
   const auto choose = [&](POINT at, int y) {
     bool opened = false;
-    WhenMenuOpens([y](HWND menu) { vs::testing::ClickWindow(CWnd::FromHandle(menu), 40, y); }, &opened);
     vs::testing::MoveToWindow(&strip, at.x, at.y);
+    WhenMenuOpens([y](HWND menu) { vs::testing::ClickWindow(CWnd::FromHandle(menu), 40, y); }, &opened);
     vs::testing::MouseDown(1);
     vs::testing::MouseUp(1);
     PumpUntilIdle();
