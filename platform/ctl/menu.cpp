@@ -3,11 +3,10 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <map>
 
 #include "backend/backend.h"
+#include "base/atomic_file.h"
 #include "win/message_map.h"
 
 struct MenuItem {
@@ -513,12 +512,12 @@ int LoadMenuResources(const std::string& xml_text, std::string* error) {
 }
 
 int LoadMenuResourceFile(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string text;
+  if (!ReadWholeFile(path, text)) {
     if (error) *error = "cannot read " + path;
     return -1;
   }
-  return LoadMenuResources(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), error);
+  return LoadMenuResources(text, error);
 }
 
 std::vector<HWND> OpenMenuWindows() {

@@ -152,9 +152,10 @@ void CMediaView::OnDestroy() {
 
 std::string CMediaView::TimeText(std::int32_t position, std::int32_t duration) {
   auto one = [](std::int32_t t) {
-    const std::uint32_t u = static_cast<std::uint32_t>(std::max(t, 0));
+    // Two hour digits: a longer time shows as the most they hold.
+    const std::uint32_t u = static_cast<std::uint32_t>(std::clamp(t, 0, 100 * 3600000 - 10));
     char s[32];
-    std::snprintf(s, sizeof s, "%02u:%02u:%02u.%02u", u / 3600000 % 100, u / 60000 % 60, u / 1000 % 60, u / 10 % 100);
+    std::snprintf(s, sizeof s, "%02u:%02u:%02u.%02u", u / 3600000, u / 60000 % 60, u / 1000 % 60, u / 10 % 100);
     return std::string(s);
   };
   return one(position) + " / " + one(duration);

@@ -1,11 +1,16 @@
 #include "ui/toolkit/base_dialog.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <span>
 
+#include "base/atomic_file.h"
 #include "base/paths.h"
 #include "ui/toolkit/mem_dc.h"
+
+namespace {
+// A window outline of a few thousand rectangles; nothing larger is read.
+constexpr std::size_t kMaxRegionFileBytes = std::size_t{16} << 20;
+}  // namespace
 
 CBaseDialog::CBaseDialog(UINT template_id, CWnd* parent, AppContext* context)
     : CDialog(template_id, parent), focus_owner_(context ? context : &ContextOf(parent)) {
@@ -42,12 +47,12 @@ BOOL CBaseDialog::OnInitDialog() {
 
 BOOL CBaseDialog::LoadRegionFile(const std::string& requested) {
   std::string path = vs::ResolvePathIgnoreCase(vs::ToNativePath(requested));
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string bytes;
+  if (!vs::ReadWholeFile(path, bytes, kMaxRegionFileBytes)) {
     std::fprintf(stderr, "region file %s cannot be read; the window keeps its outline\n", path.c_str());
     return FALSE;
   }
-  std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   RECT bound{};
   auto region = vs::Region::FromRgnData(data, &bound);
   if (!region || bound.right - 1 <= 0 || bound.bottom <= 0) {

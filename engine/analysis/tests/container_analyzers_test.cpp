@@ -192,6 +192,7 @@ class ContainerAnalyzers : public ::testing::Test {
         {"av", TestVideo(2) + TestTone(2) + "-c:v mjpeg -c:a pcm_s16le"},
         {"audio-first", TestVideo(2) + TestTone(2) + "-map 1:a -map 0:v -c:v mjpeg -c:a pcm_s16le"},
         {"video", TestVideo(2) + "-c:v mjpeg"},
+        {"raw-video", TestVideo(2) + "-c:v rawvideo -pix_fmt bgr24"},
         {"audio", TestTone(2) + "-c:a pcm_s16le"},
     };
     std::string path = folder_->File(name + ".avi");
@@ -484,10 +485,48 @@ TEST_F(ContainerAnalyzers, AviFrameRateAndCodecFromTheStreamHeader) {
   }
 }
 
+// A bitmap header may store its picture top-down (a negative height) and a
+// damaged or hostile one may give a negative width: both are reported by
+// their magnitude, in AVI and ASF alike; the smallest value reads as 0.
+TEST_F(ContainerAnalyzers, NegativeBitmapSizesAreReportedByTheirMagnitude) {
+  struct Case {
+    std::int32_t width, height, expect_width, expect_height;
+  } cases[] = {{-160, 120, 160, 120}, {160, -120, 160, 120}, {-160, -120, 160, 120}, {INT32_MIN, INT32_MIN, 0, 0}};
+  const Bytes avi = ReadBytes(Avi("video"));
+  const std::size_t strf = Find(avi, "strf");
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    Bytes patched = avi;
+    Set32(patched, strf + 8 + 4, static_cast<std::uint32_t>(c.width));
+    Set32(patched, strf + 8 + 8, static_cast<std::uint32_t>(c.height));
+    const std::string avi_path = File("signed" + std::to_string(n) + ".avi");
+    WriteBytes(avi_path, patched);
+    CAviAnalyzer analyzer;
+    ASSERT_TRUE(analyzer.Open(U16(avi_path).c_str()));
+    EXPECT_EQ(analyzer.GetWidth(), c.expect_width);
+    EXPECT_EQ(analyzer.GetHeight(), c.expect_height);
+
+    AsfHeader asf;
+    asf.send_duration = 25000000;
+    asf.compression = "WMV2";
+    asf.video_width = c.width;
+    asf.video_height = c.height;
+    const std::string asf_path = File("signed" + std::to_string(n++) + ".asf");
+    WriteBytes(asf_path, asf.Build());
+    std::optional<MediaAnalysis> a = AnalyseMediaFile(U16(asf_path).c_str());
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->video_width, c.expect_width);
+    EXPECT_EQ(a->video_height, c.expect_height);
+  }
+}
+
 // Without an index, the length is the count of video chunks times the frame
 // time, whatever the headers claim.
 TEST_F(ContainerAnalyzers, AviWithoutIndexCountsItsVideoChunks) {
-  for (const char* name : {"av", "audio-first", "video"}) {
+  // Compressed frames are "00dc" chunks, uncompressed ones "00db".
+  ASSERT_NE(Find(ReadBytes(Avi("raw-video")), "00db"), std::string::npos);
+  for (const char* name : {"av", "audio-first", "video", "raw-video"}) {
     Bytes avi = ReadBytes(Avi(name));
     const std::size_t idx1 = Find(avi, "idx1");
     ASSERT_NE(idx1, std::string::npos) << name;

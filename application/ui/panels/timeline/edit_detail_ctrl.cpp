@@ -331,7 +331,8 @@ void CEditDetailCtrl::DrawRuler(CDC& dc) {
     dc.LineTo(x, top);
     if (second % 10 != 0) continue;
     char label[16];
-    std::snprintf(label, sizeof label, "%02d:%02d:%02d", second / 3600, second / 60 % 60, second % 60);
+    const int shown = std::min(second, 100 * 3600 - 1);  // two hour digits at most
+    std::snprintf(label, sizeof label, "%02d:%02d:%02d", shown / 3600, shown / 60 % 60, shown % 60);
     if (m_labelSize.cx == 0 && m_labelSize.cy == 0) m_labelSize = dc.GetTextExtent(label);
     RECT r{x - m_labelSize.cx / 2, 1, 0, m_labelSize.cy + 1};
     r.right = r.left + m_labelSize.cx;
