@@ -14,12 +14,9 @@ namespace Gdiplus {
 namespace {
 
 constexpr INT kMaxSide = 16384;
-// The most pixels a decoded picture may hold (512 MB of ARGB): a camera's
-// largest photos fit, a picture whose few bytes claim more is refused.
-constexpr std::int64_t kMaxPixels = std::int64_t{1} << 27;
 
 bool DecodableSize(std::int64_t width, std::int64_t height) {
-  return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide && width * height <= kMaxPixels;
+  return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide && width * height <= kMaxImagePixels;
 }
 
 // The size a picture's header claims, checked before a single pixel is

@@ -48,6 +48,22 @@ TEST_F(AppConfig, FirstStartWithoutOptionFileWritesTheDurationsOnExit) {
   EXPECT_EQ(next.m_nVersion, 0);
 }
 
+// option.ini or lang.xml replaced by a folder: the options fail to load (the
+// program then says so), the texts are empty, nothing ends the process and
+// the folders stay as they were.
+TEST_F(AppConfig, AFolderInPlaceOfTheOptionOrLanguageFileIsAFailureNotACrash) {
+  std::filesystem::create_directories(temp.path() + "option.ini/inside");
+  std::filesystem::create_directories(temp.path() + "lang.xml");
+  {
+    CAppConfig config("Vistrel(EN)");
+    config.SetDefaults();
+    EXPECT_EQ(config.LoadFunctionOptions(), 0);
+    EXPECT_EQ(config.GetButtonTooltip(0), "");
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(temp.path() + "option.ini/inside"));
+  EXPECT_TRUE(std::filesystem::is_directory(temp.path() + "lang.xml"));
+}
+
 TEST_F(AppConfig, DurationsAreKeptInsideTheirTypesRange) {
   struct Case {
     const char* value;

@@ -217,6 +217,8 @@ TEST_F(ToolkitTest, LanguageTextsAreCutAndLineMarksReplaced) {
   EXPECT_EQ(ReplaceLineMarks(ReadLangTextFrom(path, "POP_MSG", "exit"), "\n"), "A\nB");
   EXPECT_EQ(ReadLangTextFrom(path, "pop_msg", "absent"), "");
   EXPECT_EQ(ReadLangTextFrom(dir_ + "/none.xml", "pop_msg", "exit"), "");
+  std::filesystem::create_directories(dir_ + "/folder.xml");
+  EXPECT_EQ(ReadLangTextFrom(dir_ + "/folder.xml", "pop_msg", "exit"), "") << "a folder reads as no file";
   // UTF-16LE with a byte-order mark reads the same.
   std::string utf16 = "\xFF\xFE";
   for (char ch : std::string("[pop_msg]\nexit=Quit\n")) utf16 += std::string{ch, '\0'};
