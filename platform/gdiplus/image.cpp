@@ -135,14 +135,14 @@ std::unique_ptr<Image> Image::FromMemory(const void* bytes, std::size_t size) {
   return image;
 }
 
+UINT Image::GetWidth() const { return surface_ ? static_cast<UINT>(cairo_image_surface_get_width(surface_)) : 0; }
+UINT Image::GetHeight() const { return surface_ ? static_cast<UINT>(cairo_image_surface_get_height(surface_)) : 0; }
+
 namespace {
 
 bool ValidSize(INT width, INT height) { return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide; }
 
 }  // namespace
-
-UINT Image::GetWidth() const { return surface_ ? static_cast<UINT>(cairo_image_surface_get_width(surface_)) : 0; }
-UINT Image::GetHeight() const { return surface_ ? static_cast<UINT>(cairo_image_surface_get_height(surface_)) : 0; }
 
 Bitmap::Bitmap(INT width, INT height) {
   status_ = InvalidParameter;

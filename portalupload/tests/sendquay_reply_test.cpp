@@ -87,7 +87,7 @@ TEST_F(SendquayReplyTest, NoCallOutlivesItsRequestDeadlineWhateverTheServerTrick
 // up on at that deadline: the sender ends within a second or two, and the
 // result call then answers at once, with no result.
 TEST_F(SendquayReplyTest, TheUploadReplyIsGivenUpOnAtTheRequestDeadline) {
-  WriteSettings({{"network.receive_timeout_ms", "5000"}, {"network.request_timeout_ms", "500"}});
+  WriteSettings({{"network.receive_timeout_ms", "5000"}, {"network.request_timeout_ms", "1000"}});
   LoginOk();
   portal_->SetRoute("/recv", {200, replies::UploadResult("1", "srv.mp4"), Fault::kDrip, 300});
   Lib().HttpUpload(u"tester", U16(MakeFile("clip.mp4", 50000)).c_str());

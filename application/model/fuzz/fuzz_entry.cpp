@@ -1,12 +1,12 @@
 #include "fuzz_entry.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <string_view>
 
-#include <sys/stat.h>
-
-#include "base/atomic_file.h"
 #include "base/profile.h"
 #include "base/temp_folder.h"
 #include "files/clip_file.h"
@@ -70,10 +70,11 @@ void Paths(std::string_view bytes) {
   bytes.remove_prefix(1);
   vs::TempFolder folder("model-fuzz");
   const std::string path = folder.File("input");
+  auto write = [&](const std::string& at) { return static_cast<bool>(std::ofstream(at, std::ios::binary) << bytes); };
   bool made = false;
   switch (kind) {
-    case 0: made = vs::WriteFileAtomically(path, bytes); break;
-    case 1: made = ::mkdir(path.c_str(), 0700) == 0 && vs::WriteFileAtomically(path + "/inside", bytes); break;
+    case 0: made = write(path); break;
+    case 1: made = ::mkdir(path.c_str(), 0700) == 0 && write(path + "/inside"); break;
     default: made = ::mkfifo(path.c_str(), 0600) == 0; break;
   }
   if (!made) return;
