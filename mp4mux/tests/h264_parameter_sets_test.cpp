@@ -436,26 +436,19 @@ TEST(TimeBase, FromTheFirstSampleElseFromTheFrameDuration) {
 // read as an impossible rate: refused whole, and the next sample that
 // carries the trailer is taken as the first.
 TEST(TimeBase, FirstSampleWithoutTheTrailerIsRefused) {
-  auto state = std::make_shared<MemoryFileState>();
-  CMp4FileWriter writer;
-  Mp4TrackSetup setup;
-  setup.video_width = 64;
-  setup.video_height = 48;
-  setup.video_frame_duration = 400000;
-  ASSERT_EQ(writer.Open(std::make_unique<MemoryOutputFile>(state), setup), 0);
+  MemoryWriter w;  // frames of 333333 x 100 ns: 30 fps when no trailer says otherwise
   std::vector<std::uint8_t> untimed = {0, 0, 0, 1, 0x65, 0x88, 0x84, 0x21, 0x43, 0x80};
-  EXPECT_EQ(writer.AddSample(untimed.data(), 0, untimed.size()), 0);
-  EXPECT_EQ(writer.sample_count(0), 0u);
-  EXPECT_EQ(writer.video_time_base(), 250000u);
+  EXPECT_EQ(w.writer.AddSample(untimed.data(), 0, untimed.size()), 0);
+  EXPECT_EQ(w.writer.sample_count(0), 0u);
+  EXPECT_EQ(w.writer.video_time_base(), 300000u);
   std::vector<std::uint8_t> timed = {0, 0, 0, 1, 0x65, 0x88, 0x84, 0x21, 0x43, 0x80, 0xB4, 0x92, 0x04, 0x00};
-  EXPECT_EQ(writer.AddSample(timed.data(), 0, timed.size()), 10);
-  EXPECT_EQ(writer.video_time_base(), 299700u);
+  EXPECT_EQ(w.writer.AddSample(timed.data(), 0, timed.size()), 10);
+  EXPECT_EQ(w.writer.video_time_base(), 299700u);
   // The highest believable rate is still a trailer.
-  CMp4FileWriter fast;
-  ASSERT_EQ(fast.Open(std::make_unique<MemoryOutputFile>(std::make_shared<MemoryFileState>()), setup), 0);
+  MemoryWriter fast;
   std::vector<std::uint8_t> thousand = {0, 0, 0, 1, 0x65, 1, 2, 0x80, 0x96, 0x98, 0x00};
-  EXPECT_EQ(fast.AddSample(thousand.data(), 0, thousand.size()), 7);
-  EXPECT_EQ(fast.video_time_base(), CMp4FileWriter::kMaxTimeBase);
+  EXPECT_EQ(fast.writer.AddSample(thousand.data(), 0, thousand.size()), 7);
+  EXPECT_EQ(fast.writer.video_time_base(), CMp4FileWriter::kMaxTimeBase);
 }
 
 TEST(TimeBase, FirstSampleNoLongerThanTheTrailerIsNotWritten) {
