@@ -192,7 +192,7 @@ class ContainerAnalyzers : public ::testing::Test {
         {"av", TestVideo(2) + TestTone(2) + "-c:v mjpeg -c:a pcm_s16le"},
         {"audio-first", TestVideo(2) + TestTone(2) + "-map 1:a -map 0:v -c:v mjpeg -c:a pcm_s16le"},
         {"video", TestVideo(2) + "-c:v mjpeg"},
-        {"raw-video", TestVideo(2) + "-c:v rawvideo -pix_fmt bgr24"},
+
         {"audio", TestTone(2) + "-c:a pcm_s16le"},
     };
     std::string path = folder_->File(name + ".avi");
@@ -524,10 +524,23 @@ TEST_F(ContainerAnalyzers, NegativeBitmapSizesAreReportedByTheirMagnitude) {
 // Without an index, the length is the count of video chunks times the frame
 // time, whatever the headers claim.
 TEST_F(ContainerAnalyzers, AviWithoutIndexCountsItsVideoChunks) {
-  // Compressed frames are "00dc" chunks, uncompressed ones "00db".
-  ASSERT_NE(Find(ReadBytes(Avi("raw-video")), "00db"), std::string::npos);
-  for (const char* name : {"av", "audio-first", "video", "raw-video"}) {
-    Bytes avi = ReadBytes(Avi(name));
+  // Uncompressed frames stand in "00db" chunks instead of "00dc" ones: the
+  // video file with its chunks renamed so.
+  if (!vs::FileExists(File("uncompressed.avi"))) {
+    Bytes avi = ReadBytes(Avi("video"));
+    int renamed = 0;
+    for (std::size_t at = Find(avi, "movi") + 4; at + 8 <= avi.size();) {
+      if (std::equal(avi.begin() + at, avi.begin() + at + 4, "00dc")) avi[at + 3] = 'b', ++renamed;
+      const std::uint32_t size = avi[at + 4] | avi[at + 5] << 8 | avi[at + 6] << 16 | std::uint32_t(avi[at + 7]) << 24;
+      if (std::equal(avi.begin() + at, avi.begin() + at + 4, "idx1")) break;
+      at += 8 + size + (size & 1);
+    }
+    ASSERT_EQ(renamed, 50);
+    WriteBytes(File("uncompressed.avi"), avi);
+  }
+  for (const std::string name : {"av", "audio-first", "video", "uncompressed"}) {
+    const std::string source = name == "uncompressed" ? File("uncompressed.avi") : Avi(name);
+    Bytes avi = ReadBytes(source);
     const std::size_t idx1 = Find(avi, "idx1");
     ASSERT_NE(idx1, std::string::npos) << name;
     avi.resize(idx1);
@@ -542,7 +555,7 @@ TEST_F(ContainerAnalyzers, AviWithoutIndexCountsItsVideoChunks) {
     EXPECT_EQ(analyzer.GetDuration(), 50 * 400000) << name << ": 50 chunks of 40 ms";
 
     // With its index, the same lying headers stand.
-    avi = ReadBytes(Avi(name));
+    avi = ReadBytes(source);
     Set32(avi, avih + 24, 1);
     for (std::size_t strh = Find(avi, "strh"); strh != std::string::npos; strh = Find(avi, "strh", strh + 4))
       Set32(avi, strh + 40, 1);
