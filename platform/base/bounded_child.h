@@ -15,9 +15,10 @@
 namespace vs {
 
 inline constexpr int kChildTimedOut = 128 + SIGALRM;
+inline constexpr int kChildThrew = 125;
 
 // The child's exit status (work's result), or 128 + the signal that ended
-// it (kChildTimedOut after `seconds`). extra_bytes, when not 0, is how much
+// it (kChildTimedOut after `seconds`); kChildThrew when work throws. extra_bytes, when not 0, is how much
 // memory the child may map beyond what it has at the start.
 inline int RunInBoundedChild(const std::function<int()>& work, unsigned seconds, std::size_t extra_bytes = 0) {
   std::fflush(nullptr);
@@ -39,7 +40,14 @@ inline int RunInBoundedChild(const std::function<int()>& work, unsigned seconds,
     }
 #endif
     ::alarm(seconds);
-    ::_exit(work());
+    // Nothing may leave the child but its status: an exception would reach
+    // the parent's test framework, running on in the child.
+    int result = kChildThrew;
+    try {
+      result = work();
+    } catch (...) {
+    }
+    ::_exit(result);
   }
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0) {
