@@ -85,12 +85,11 @@ void CEditDetailMenu::OnEyeButton(UINT id) {
     }
   if (!eye) return;
   const bool hidden = m_eyes[index].Checked != 0;
-  CAppConfig* config = ContextOf(this).Config();
-  if (!config) config = CAppConfig::Instance();
-  if (config)
+  const AppContext& context = ContextOf(this);
+  if (CAppConfig* config = context.Config())
     if (std::int32_t* flag = IncludeFlag(*config, eye->listKind)) *flag = hidden ? 0 : 1;
   const int state = hidden ? CLIP_STATE_MARKED : CLIP_STATE_NORMAL;
-  const CClipGeneralManager* clips = CClipGeneralManager::Instance();
+  const CClipGeneralManager* clips = context.Clips();
   const int track = eye->listKind == CLIP_LIST_BGM ? CLIP_TRACK_AUDIO
                     : eye->listKind == CLIP_LIST_TRANS ? CLIP_TRACK_MAIN
                                                        : CLIP_TRACK_OVERLAY;
