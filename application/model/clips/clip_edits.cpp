@@ -4,18 +4,6 @@ namespace {
 
 bool InKind(const CClipBase* clip, int listKind) { return listKind == 0 || clip->m_nClipList == listKind; }
 
-// The track of the arrays that hold a list kind's clips.
-int TrackOfList(int listKind) {
-  switch (listKind) {
-    case CLIP_LIST_MAIN:
-    case CLIP_LIST_TRANS: return CLIP_TRACK_MAIN;
-    case CLIP_LIST_IMAGE:
-    case CLIP_LIST_TEXT: return CLIP_TRACK_OVERLAY;
-    case CLIP_LIST_BGM: return CLIP_TRACK_AUDIO;
-    default: return CLIP_TRACK_NONE;
-  }
-}
-
 }  // namespace
 
 CClipBase* ClipEdits::InsertCopy(int track, const CClipBase* clip, CTimeMedia time) {
