@@ -10,6 +10,9 @@
 namespace vs::des {
 
 namespace {
+// How long before a clip comes in its reader starts opening.
+constexpr REFERENCE_TIME kLookAhead = 15'000'000;  // 1.5 s
+
 SourcePlan* VisibleSource(LayerPlan& layer, REFERENCE_TIME pick) {
   auto it = std::find_if(layer.sources.begin(), layer.sources.end(),
                          [pick](const SourcePlan& s) { return s.VisibleAt(pick); });
@@ -86,7 +89,6 @@ SourcePlan* VideoGroupRenderer::LoneSource(LayerPlan& layer, REFERENCE_TIME pick
 }
 
 void VideoGroupRenderer::OpenUpcomingReaders(LayerPlan& layer, REFERENCE_TIME t) {
-  constexpr REFERENCE_TIME kLookAhead = 15'000'000;  // 1.5 s
   for (auto& source : layer.sources) {
     if (source.is_color || source.unreadable || source.path.empty() || source.video ||
         source.upcoming_video.valid() || source.start <= t || source.start > t + kLookAhead)
@@ -261,6 +263,19 @@ VideoGroupRenderer::LayerFrame VideoGroupRenderer::RenderComposition(LayerPlan& 
       frame = content;
   }
   return frame.frame ? ApplyEffects(layer, m, frame) : LayerFrame{};
+}
+
+void WriteGroupFrame(VideoGroupRenderer& renderer, GroupFrameWriter& writer, const FrameMoment& moment,
+                     std::uint8_t* out) {
+  RenderedFrame frame = renderer.Render(moment, &writer);
+  if (frame.picture) {
+    if (writer.WritePicture(*frame.picture, frame.window, out)) return;
+    frame = renderer.Render(moment);  // composed after all (the readers stay where they are)
+  }
+  if (frame.twin)
+    writer.WriteKeeping(*frame.frame, frame.twin->planes.data(), frame.twin->base.Frame(), out);
+  else
+    writer.Write(*frame.frame, out);
 }
 
 }  // namespace vs::des

@@ -84,4 +84,10 @@ class VideoGroupRenderer {
   GroupFrameWriter* planes_writer_ = nullptr;  // during Render: the output that keeps planes
 };
 
+// The frame of `moment` in the writer's layout, as an output pin delivers
+// it: a lone source picture converted once, a composed frame with the
+// planes it kept, else the composed frame converted.
+void WriteGroupFrame(VideoGroupRenderer& renderer, GroupFrameWriter& writer, const FrameMoment& moment,
+                     std::uint8_t* out);
+
 }  // namespace vs::des
