@@ -134,6 +134,48 @@ void CloseIdleReaders(LayerPlan& layer, REFERENCE_TIME t) {
   for (auto& child : layer.children) CloseIdleReaders(child, t);
 }
 
+namespace {
+constexpr REFERENCE_TIME kKeptAfterEnd = 10'000'000;
+
+bool Near(REFERENCE_TIME start, REFERENCE_TIME stop, REFERENCE_TIME t, REFERENCE_TIME ahead) {
+  return t + ahead >= start && t < stop + kKeptAfterEnd;
+}
+
+void ReleaseIdleTransforms(std::vector<TransformPlan>& plans, REFERENCE_TIME t, REFERENCE_TIME ahead) {
+  for (auto& plan : plans) {
+    if (!plan.transform || Near(plan.start, plan.stop, t, ahead)) continue;
+    // Made again on its next run, with its properties and set-up.
+    plan.transform = nullptr;
+    plan.effect = nullptr;
+    plan.mix = nullptr;
+    plan.in_place = false;
+    plan.properties_set = false;
+  }
+}
+
+// Whether anything of the layer is near t; releases what is not.
+bool ReleaseIdle(LayerPlan& layer, REFERENCE_TIME t, REFERENCE_TIME ahead) {
+  bool near = false;
+  for (const auto& source : layer.sources) near = near || Near(source.start, source.stop, t, ahead);
+  for (auto& child : layer.children) near = ReleaseIdle(child, t, ahead) || near;
+  ReleaseIdleTransforms(layer.effects, t, ahead);
+  ReleaseIdleTransforms(layer.transitions, t, ahead);
+  if (!near) {
+    layer.content = FrameBuffer();
+    layer.scratch = FrameBuffer();
+    layer.twin = PlanesTwin();
+  }
+  return near;
+}
+}  // namespace
+
+void ReleaseIdleLayers(LayerPlan& layer, REFERENCE_TIME t, REFERENCE_TIME ahead) {
+  // The group's own layer always makes the frame.
+  for (auto& child : layer.children) ReleaseIdle(child, t, ahead);
+  ReleaseIdleTransforms(layer.effects, t, ahead);
+  ReleaseIdleTransforms(layer.transitions, t, ahead);
+}
+
 HRESULT MakeGroupPlans(IAMTimeline* timeline, std::vector<GroupPlan>* plans) {
   if (!timeline || !plans) return E_POINTER;
   plans->clear();

@@ -105,6 +105,13 @@ struct GroupPlan {
 // not keep every file open; they open again when needed.
 void CloseIdleReaders(LayerPlan& layer, REFERENCE_TIME t);
 
+// Lets go of what layers, effects and transitions hold while they run
+// (frame buffers, kept planes, the transforms themselves) wherever nothing
+// of them is near time t: from a second past their end, or before they
+// come within `ahead` of t. Memory then follows the clips in use, not the
+// number of clips on the timeline; all of it is made again when needed.
+void ReleaseIdleLayers(LayerPlan& layer, REFERENCE_TIME t, REFERENCE_TIME ahead);
+
 // One plan per group of the timeline, in group order. E_INVALIDARG when a
 // group has no usable format.
 HRESULT MakeGroupPlans(IAMTimeline* timeline, std::vector<GroupPlan>* plans);

@@ -60,6 +60,7 @@ RenderedFrame VideoGroupRenderer::Render(const FrameMoment& m, GroupFrameWriter*
     }
   }
   CloseIdleReaders(plan_.root, m.start);
+  ReleaseIdleLayers(plan_.root, m.start, kLookAhead);
   OpenUpcomingReaders(plan_.root, m.start);
   planes_writer_ = nullptr;
   return result;
