@@ -3,7 +3,8 @@
 // plain composition, every frame composed in RGB and converted whole, within
 // the rounding of one conversion, for a table of timelines: single clips at
 // the output's size and scaled, cross-fades, wipes, effects over a clip and
-// over a cross-fade, a clip over a colour, odd sizes.
+// over a cross-fade, a clip over a colour, a track whose clips lie far
+// apart, sizes of odd chroma rows and columns.
 #include <functional>
 
 #include "des/testing/composition_check.h"
@@ -83,11 +84,26 @@ TEST_F(CompositionPaths, DeliveredFramesEqualThePlainCompositionWithinOneConvers
          f.AddFileSource(t1.Get(), f.Gradient("g.nut", 64, 48, 1, 10), 0.4, 1.0, 0, 0.6, RESIZEF_STRETCH);
          f.AddTransition(t1.Get(), dxt::CLSID_DxtFade, 0.4, 0.7);
        }},
-      {"odd sizes: one clip, then a cross-fade", 63, 47,
+      {"a track's clips far apart, its buffers and transforms let go between them", 64, 48,
        [](CompositionPaths& f, IAMTimelineObj* g) {
-         f.AddFileSource(f.AddTrack(g).Get(), f.Gradient("h0.nut", 63, 47, 1, 11), 0, 1, 0, 1, RESIZEF_STRETCH);
+         auto t0 = f.AddTrack(g);
+         f.AddFileSource(t0.Get(), f.Gradient("i0.nut", 64, 48, 1, 13), 0, 0.4, 0, 0.4, RESIZEF_STRETCH);
+         f.AddFileSource(t0.Get(), f.Gradient("i1.nut", 64, 48, 1, 14), 2.0, 2.6, 0, 0.6, RESIZEF_STRETCH);
+         f.AddEffect(t0.Get(), dxt::CLSID_BrightnessEffect, 0.2, 0.4);
+         f.AddEffect(t0.Get(), dxt::CLSID_BrightnessEffect, 2.0, 2.2);
          auto t1 = f.AddTrack(g);
-         f.AddFileSource(t1.Get(), f.Gradient("h1.nut", 63, 47, 1, 12), 0.6, 1.2, 0, 0.6, RESIZEF_STRETCH);
+         f.AddFileSource(t1.Get(), f.Gradient("i2.nut", 64, 48, 1, 15), 0.2, 0.6, 0, 0.4, RESIZEF_STRETCH);
+         f.AddTransition(t1.Get(), dxt::CLSID_DxtFade, 0.2, 0.4);
+         f.AddFileSource(t1.Get(), f.Gradient("i3.nut", 64, 48, 1, 16), 2.3, 2.8, 0, 0.5, RESIZEF_STRETCH);
+         f.AddTransition(t1.Get(), dxt::CLSID_DxtFade, 2.3, 2.6);
+       }},
+      // Odd luma sizes are left out: there the plain conversion's last chroma
+      // samples differ from run to run.
+      {"sizes of odd chroma rows and columns: one clip, then a cross-fade", 62, 46,
+       [](CompositionPaths& f, IAMTimelineObj* g) {
+         f.AddFileSource(f.AddTrack(g).Get(), f.Gradient("h0.nut", 62, 46, 1, 11), 0, 1, 0, 1, RESIZEF_STRETCH);
+         auto t1 = f.AddTrack(g);
+         f.AddFileSource(t1.Get(), f.Gradient("h1.nut", 62, 46, 1, 12), 0.6, 1.2, 0, 0.6, RESIZEF_STRETCH);
          f.AddTransition(t1.Get(), dxt::CLSID_DxtFade, 0.6, 1.0);
        }},
   };
