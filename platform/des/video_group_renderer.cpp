@@ -59,8 +59,8 @@ RenderedFrame VideoGroupRenderer::Render(const FrameMoment& m, GroupFrameWriter*
       result.frame = &black;
     }
   }
-  CloseIdleReaders(plan_.root, m.start);
-  ReleaseIdleLayers(plan_.root, m.start, kLookAhead);
+  const bool closed = CloseIdleReaders(plan_.root, m.start);
+  if (ReleaseIdleLayers(plan_.root, m.start, kLookAhead) || closed) ReturnFreedMemory();
   OpenUpcomingReaders(plan_.root, m.start);
   planes_writer_ = nullptr;
   return result;

@@ -30,11 +30,12 @@ TEST(RenderPlan, IdleReadersAreClosedAndNearOnesKept) {
     s.video = std::make_unique<VideoSourceReader>();
     layer.sources.push_back(std::move(s));
   }
-  CloseIdleReaders(layer, 32 * second);  // two seconds after the second source
+  EXPECT_TRUE(CloseIdleReaders(layer, 32 * second));  // two seconds after the second source
   EXPECT_EQ(layer.sources[0].video, nullptr);  // long over
   EXPECT_EQ(layer.sources[1].video, nullptr);  // over for more than a second
   EXPECT_NE(layer.sources[2].video, nullptr);  // starts within ten seconds
   EXPECT_EQ(layer.sources[3].video, nullptr);  // far ahead
+  EXPECT_FALSE(CloseIdleReaders(layer, 32 * second)) << "nothing more to close";
 }
 
 // A transform that only counts its references, to see it let go.
@@ -83,7 +84,8 @@ TEST(RenderPlan, IdleLayersLetGoOfTheirBuffersAndTransforms) {
   root.content.Resize(64, 48);
   // 8.2 s: the first clip ended more than a second ago, the second ended 1.2 s
   // ago, the third shows, the fourth starts within the look-ahead.
-  ReleaseIdleLayers(root, 82 * second / 10, ahead);
+  EXPECT_TRUE(ReleaseIdleLayers(root, 82 * second / 10, ahead));
+  EXPECT_FALSE(ReleaseIdleLayers(root, 82 * second / 10, ahead)) << "nothing more to let go";
   const bool kept[] = {false, false, true, true};
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE("clip " + std::to_string(i));
