@@ -1,6 +1,7 @@
 #include "des/render_plan.h"
 
 #include <algorithm>
+#include <mutex>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -144,6 +145,13 @@ bool CloseIdleReaders(LayerPlan& layer, REFERENCE_TIME t) {
 void ReturnFreedMemory() {
 #ifdef __GLIBC__
   malloc_trim(0);
+#endif
+}
+
+void KeepFrameBlocksApart() {
+#ifdef __GLIBC__
+  static std::once_flag once;
+  std::call_once(once, [] { mallopt(M_MMAP_THRESHOLD, 256 * 1024); });
 #endif
 }
 

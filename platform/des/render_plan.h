@@ -119,6 +119,13 @@ bool ReleaseIdleLayers(LayerPlan& layer, REFERENCE_TIME t, REFERENCE_TIME ahead)
 // clip's buffers of the same size often do not fit, and grow with every clip.
 void ReturnFreedMemory();
 
+// Has blocks of frame size (from 256 KiB) mapped and unmapped on their own
+// from now on, in this process. The C library would otherwise start taking
+// them from its heaps once such a block has been freed, and every clip's
+// decoder and buffers, made and let go on threads of their own, would leave
+// holes there that later clips do not fill. Idempotent.
+void KeepFrameBlocksApart();
+
 // One plan per group of the timeline, in group order. E_INVALIDARG when a
 // group has no usable format.
 HRESULT MakeGroupPlans(IAMTimeline* timeline, std::vector<GroupPlan>* plans);

@@ -25,7 +25,7 @@ TransformPlan* VisibleTransform(std::vector<TransformPlan>& plans, REFERENCE_TIM
 }
 }  // namespace
 
-VideoGroupRenderer::VideoGroupRenderer(GroupPlan& plan, bool fast) : plan_(plan), fast_(fast) {}
+VideoGroupRenderer::VideoGroupRenderer(GroupPlan& plan, bool fast) : plan_(plan), fast_(fast) { KeepFrameBlocksApart(); }
 VideoGroupRenderer::~VideoGroupRenderer() = default;
 
 DXFrame& VideoGroupRenderer::Ready(FrameBuffer& buffer) {
