@@ -84,11 +84,7 @@ TEST(CaptionPaths, DeliveredFramesEqualThePlainCompositionWithinOneConversion) {
     builder.Build();
     ASSERT_NE(builder.Timeline(), nullptr);
     const vs::des::testing::PathDifference d = vs::des::testing::CompareWithRgbComposition(builder.Timeline());
-    ASSERT_TRUE(d.ok);
-    EXPECT_GE(d.frames, 25);
-    EXPECT_LE(d.max_luma, 2) << d.worst;
-    EXPECT_LE(d.max_chroma, 3) << d.worst;
-    EXPECT_LT(d.mean, 0.5) << d.worst;
+    EXPECT_EQ(vs::des::testing::OutsideOneConversion(d, 25), "");
   }
 }
 

@@ -49,4 +49,14 @@ PathDifference CompareWithRgbComposition(IAMTimeline* timeline) {
   return d;
 }
 
+std::string OutsideOneConversion(const PathDifference& d, long long frames) {
+  if (!d.ok) return "the timeline could not be rendered";
+  std::string wrong;
+  if (d.frames < frames) wrong += std::to_string(d.frames) + " frames compared; ";
+  if (d.max_luma > 2) wrong += "luma up to " + std::to_string(d.max_luma) + " apart; ";
+  if (d.max_chroma > 3) wrong += "chroma up to " + std::to_string(d.max_chroma) + " apart; ";
+  if (d.mean >= 0.5) wrong += "a mean difference of " + std::to_string(d.mean) + "; ";
+  return wrong.empty() ? wrong : wrong + "the largest at " + d.worst;
+}
+
 }  // namespace vs::des::testing

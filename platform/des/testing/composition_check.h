@@ -21,4 +21,9 @@ struct PathDifference {
 // Renders every frame of every video group both ways into I420.
 PathDifference CompareWithRgbComposition(IAMTimeline* timeline);
 
+// Empty when the two ways agree within the rounding of one conversion (at
+// most 2 apart in luma, 3 in chroma, under 0.5 on average) over at least
+// `frames` frames; otherwise what is wrong.
+std::string OutsideOneConversion(const PathDifference& d, long long frames);
+
 }  // namespace vs::des::testing

@@ -23,6 +23,16 @@ class CompositionPaths : public RenderFixture {
   using RenderFixture::AddTrack;
   using RenderFixture::AddTransition;
   using RenderFixture::SetProperty;
+  // Clip <name>0 from 0 to 1 s on a track of its own, clip <name>1 coming in
+  // over it on a second track at `in` for `length` s, by `transition` until
+  // `until`; the transition's node.
+  ComPtr<IAMTimelineObj> CrossFade(IAMTimelineObj* g, const std::string& name, int w, int h, double in, double length,
+                                   double until, const CLSID& transition, int seed) {
+    AddFileSource(AddTrack(g).Get(), Gradient(name + "0.nut", w, h, 1, seed), 0, 1, 0, 1, RESIZEF_STRETCH);
+    auto track = AddTrack(g);
+    AddFileSource(track.Get(), Gradient(name + "1.nut", w, h, 1, seed + 1), in, in + length, 0, length, RESIZEF_STRETCH);
+    return AddTransition(track.Get(), transition, in, until);
+  }
   // A moving colour gradient of w x h in 4:2:0, lossless.
   std::string Gradient(const std::string& name, int w, int h, double seconds, int seed) {
     return MakeMedia(name, "-f lavfi -i gradients=s=" + std::to_string(w) + "x" + std::to_string(h) +
@@ -49,18 +59,10 @@ TEST_F(CompositionPaths, DeliveredFramesEqualThePlainCompositionWithinOneConvers
                          RESIZEF_PRESERVEASPECTRATIO);
        }},
       {"a cross-fade", 64, 48,
-       [](CompositionPaths& f, IAMTimelineObj* g) {
-         f.AddFileSource(f.AddTrack(g).Get(), f.Gradient("c0.nut", 64, 48, 1, 3), 0, 1, 0, 1, RESIZEF_STRETCH);
-         auto t1 = f.AddTrack(g);
-         f.AddFileSource(t1.Get(), f.Gradient("c1.nut", 64, 48, 1, 4), 0.6, 1.6, 0, 1, RESIZEF_STRETCH);
-         f.AddTransition(t1.Get(), dxt::CLSID_DxtFade, 0.6, 1.0);
-       }},
+       [](CompositionPaths& f, IAMTimelineObj* g) { f.CrossFade(g, "c", 64, 48, 0.6, 1, 1.0, dxt::CLSID_DxtFade, 3); }},
       {"a wipe", 64, 48,
        [](CompositionPaths& f, IAMTimelineObj* g) {
-         f.AddFileSource(f.AddTrack(g).Get(), f.Gradient("d0.nut", 64, 48, 1, 5), 0, 1, 0, 1, RESIZEF_STRETCH);
-         auto t1 = f.AddTrack(g);
-         f.AddFileSource(t1.Get(), f.Gradient("d1.nut", 64, 48, 1, 6), 0.5, 1.5, 0, 1, RESIZEF_STRETCH);
-         auto wipe = f.AddTransition(t1.Get(), dxt::CLSID_DxtJpeg, 0.5, 1.0);
+         auto wipe = f.CrossFade(g, "d", 64, 48, 0.5, 1, 1.0, dxt::CLSID_DxtJpeg, 5);
          f.SetProperty(wipe.Get(), "MaskNum", {Variant::I4(1)});
        }},
       {"an effect over part of a clip", 64, 48,
@@ -71,10 +73,7 @@ TEST_F(CompositionPaths, DeliveredFramesEqualThePlainCompositionWithinOneConvers
        }},
       {"an effect over a cross-fade", 64, 48,
        [](CompositionPaths& f, IAMTimelineObj* g) {
-         f.AddFileSource(f.AddTrack(g).Get(), f.Gradient("f0.nut", 64, 48, 1, 8), 0, 1, 0, 1, RESIZEF_STRETCH);
-         auto t1 = f.AddTrack(g);
-         f.AddFileSource(t1.Get(), f.Gradient("f1.nut", 64, 48, 1, 9), 0.5, 1.5, 0, 1, RESIZEF_STRETCH);
-         f.AddTransition(t1.Get(), dxt::CLSID_DxtFade, 0.5, 1.0);
+         f.CrossFade(g, "f", 64, 48, 0.5, 1, 1.0, dxt::CLSID_DxtFade, 8);
          f.AddEffect(g, dxt::CLSID_FadeEffect, 0.0, 1.5);
        }},
       {"a clip coming in over a colour", 64, 48,
@@ -100,12 +99,7 @@ TEST_F(CompositionPaths, DeliveredFramesEqualThePlainCompositionWithinOneConvers
       // Odd luma sizes are left out: there the plain conversion's last chroma
       // samples differ from run to run.
       {"sizes of odd chroma rows and columns: one clip, then a cross-fade", 62, 46,
-       [](CompositionPaths& f, IAMTimelineObj* g) {
-         f.AddFileSource(f.AddTrack(g).Get(), f.Gradient("h0.nut", 62, 46, 1, 11), 0, 1, 0, 1, RESIZEF_STRETCH);
-         auto t1 = f.AddTrack(g);
-         f.AddFileSource(t1.Get(), f.Gradient("h1.nut", 62, 46, 1, 12), 0.6, 1.2, 0, 0.6, RESIZEF_STRETCH);
-         f.AddTransition(t1.Get(), dxt::CLSID_DxtFade, 0.6, 1.0);
-       }},
+       [](CompositionPaths& f, IAMTimelineObj* g) { f.CrossFade(g, "h", 62, 46, 0.6, 0.6, 1.0, dxt::CLSID_DxtFade, 11); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -113,11 +107,7 @@ TEST_F(CompositionPaths, DeliveredFramesEqualThePlainCompositionWithinOneConvers
     auto group = AddVideoGroup(c.w, c.h, 25);
     c.build(*this, group.Get());
     const testing::PathDifference d = testing::CompareWithRgbComposition(timeline_.Get());
-    ASSERT_TRUE(d.ok);
-    EXPECT_GE(d.frames, 25);
-    EXPECT_LE(d.max_luma, 2) << d.worst;
-    EXPECT_LE(d.max_chroma, 3) << d.worst;
-    EXPECT_LT(d.mean, 0.5) << d.worst;
+    EXPECT_EQ(testing::OutsideOneConversion(d, 25), "");
   }
 }
 
