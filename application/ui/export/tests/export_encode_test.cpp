@@ -12,12 +12,15 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "client_test_support.h"
 #include "engine_client/engine_objects.h"
@@ -43,6 +46,10 @@ class ExportEncode : public export_test::ExportMediaSuite {
   void SetUp() override {
     out_ = fs::path(m.folder.path()) / "out";
     fs::create_directories(out_);
+    // The ledger of exports under way is the test's own; a child export
+    // keeps its parent's.
+    if (!std::getenv("VISTREL_EXPORT_KILL_FOLDER"))
+      setenv("XDG_STATE_HOME", (fs::path(m.folder.path()) / "state").c_str(), 1);
   }
   void Choose(const std::array<int, 6>& indexes) {
     for (std::size_t i = 0; i < indexes.size(); ++i) m.config.*ExportOptions()[i].index = indexes[i];
@@ -239,6 +246,101 @@ TEST_F(ExportEncode, ADiskFillingDuringTheEncodeEndsItWithAMessageAndLosesNothin
     EXPECT_NE(out.find("export failed: Writing the video"), std::string::npos) << out;
     EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
   }
+}
+
+// The child's half of the killed-export test: an MP4 export of a long
+// project into the folder the parent names, reported once under way and
+// kept going until the parent kills this process.
+TEST_F(ExportEncode, DISABLED_ChildExportUntilKilled) {
+  const char* folder = std::getenv("VISTREL_EXPORT_KILL_FOLDER");
+  ASSERT_NE(folder, nullptr);
+  out_ = folder;
+  MakeProject(120000);
+  Choose({1, 7, 5, 0, 4, 4});
+  CTimelineEditor encoder;
+  ExportEncodeDriver driver(encoder);
+  ASSERT_TRUE(driver.Start(m.config)) << driver.Error();
+  const auto deadline = Clock::now() + std::chrono::seconds(120);
+  bool told = false;
+  while (Clock::now() < deadline) {
+    const ExportEncodeDriver::State state = driver.Tick(Now());
+    ASSERT_TRUE(state == ExportEncodeDriver::State::Starting || state == ExportEncodeDriver::State::Encoding)
+        << driver.Error();
+    if (!told && state == ExportEncodeDriver::State::Encoding) {
+      std::printf("encoding %s\n", driver.PartialPath().c_str());
+      std::fflush(stdout);
+      told = true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+// An MP4 export killed on the way (kill -9 of its process) leaves its
+// partial file and the writer's hidden work file; the next export removes
+// both, takes the first partial name again, and touches nothing else.
+TEST_F(ExportEncode, AKilledExportsLeftoversGoWithTheNextExport) {
+  std::ofstream(out_ / "Holiday.partial.MP4") << "the user's";
+  std::ofstream(out_ / "Output.partial1.MP4") << "the user's";
+  std::vector<std::string> environment{"VISTREL_EXPORT_KILL_FOLDER=" + out_.string()};
+  for (char** e = environ; *e; ++e) environment.emplace_back(*e);
+  std::vector<char*> envp;
+  for (std::string& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  int pipe_fds[2];
+  ASSERT_EQ(pipe(pipe_fds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dup2(pipe_fds[1], 1);
+    close(pipe_fds[0]);
+    execle("/proc/self/exe", "export_encode_test", "--gtest_also_run_disabled_tests",
+           "--gtest_filter=ExportEncode.DISABLED_ChildExportUntilKilled", static_cast<char*>(nullptr), envp.data());
+    _exit(127);
+  }
+  close(pipe_fds[1]);
+  std::FILE* from = fdopen(pipe_fds[0], "r");
+  std::string output, partial;
+  char line[4096];
+  while (partial.empty() && std::fgets(line, sizeof line, from)) {
+    output += line;
+    if (std::strncmp(line, "encoding ", 9) == 0) partial = std::string(line + 9, std::strcspn(line + 9, "\n"));
+  }
+  // The writer's work file, once it holds some of the video.
+  std::string work;
+  const auto deadline = Clock::now() + std::chrono::seconds(60);
+  while (!partial.empty() && work.empty() && Clock::now() < deadline) {
+    for (const std::string& name : Entries(out_)) {
+      std::error_code ec;
+      if (name.rfind(".boxwright-", 0) == 0 && fs::file_size(out_ / name, ec) > 0) work = name;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  std::fclose(from);
+  ASSERT_EQ(partial, (out_ / "Output.partial.MP4").string()) << output;
+  ASSERT_FALSE(work.empty()) << "no work file of the writer appeared";
+  EXPECT_EQ(Entries(out_), (std::set<std::string>{"Holiday.partial.MP4", "Output.partial.MP4", "Output.partial1.MP4",
+                                                  work}));
+
+  MakeProject(2000);
+  Choose({1, 7, 5, 0, 4, 4});
+  ASSERT_EQ(m.config.m_strExportPath, (out_ / "Output.MP4").string());
+  CTimelineEditor encoder;
+  ExportEncodeDriver driver(encoder);
+  ASSERT_TRUE(driver.Start(m.config)) << driver.Error();
+  EXPECT_EQ(driver.PartialPath(), partial) << "the killed export's partial name is free again";
+  EXPECT_FALSE(fs::exists(out_ / work));
+  const auto end = Clock::now() + std::chrono::seconds(120);
+  while (driver.Tick(Now()) != ExportEncodeDriver::State::Done && driver.GetState() != ExportEncodeDriver::State::Failed &&
+         Clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(driver.GetState(), ExportEncodeDriver::State::Done) << driver.Error();
+  EXPECT_EQ(Entries(out_), (std::set<std::string>{"Holiday.partial.MP4", "Output.MP4", "Output.partial1.MP4"}));
+  std::stringstream kept;
+  kept << std::ifstream(out_ / "Holiday.partial.MP4").rdbuf();
+  EXPECT_EQ(kept.str(), "the user's");
 }
 
 }  // namespace
