@@ -32,7 +32,7 @@ namespace {
 using namespace vs::bench;
 
 constexpr int kDefaultRounds = 3;
-constexpr std::int32_t kClipMsLong = 4000, kFadeMs = 1000;
+constexpr std::int32_t kMainClipMs = 4000, kFadeMs = 1000;
 
 double Ms(Clock::time_point start) { return SecondsSince(start) * 1000; }
 
@@ -50,37 +50,37 @@ struct Figure {
   }
 };
 
-CClipPhoto Photo(std::int32_t length) {
-  CClipPhoto photo;
-  photo.m_strPath = "/media/photos/still.jpg";
-  photo.m_tmOut = photo.m_tmLength = length;
+std::unique_ptr<CClipPhoto> Photo(std::int32_t length) {
+  auto photo = std::make_unique<CClipPhoto>();
+  photo->m_strPath = "/media/photos/still.jpg";
+  photo->m_tmOut = photo->m_tmLength = length;
   return photo;
 }
 
-CClipTrans Fade() {
-  CClipTrans fade;
-  fade.m_nSubKind = TRANS_SUBKIND_BASE;
-  fade.m_tmOut = fade.m_tmLength = kFadeMs;
+std::unique_ptr<CClipTrans> Fade() {
+  auto fade = std::make_unique<CClipTrans>();
+  fade->m_nSubKind = TRANS_SUBKIND_BASE;
+  fade->m_tmOut = fade->m_tmLength = kFadeMs;
   return fade;
 }
 
 // Appends clips as a user does, one paste at the track's end each.
 double BuildClipByClip(CClipGeneralManager& g, int clips) {
   g.ClearProject();
-  const CClipPhoto photo = Photo(kClipMsLong);
+  const auto photo = Photo(kMainClipMs);
   const auto start = Clock::now();
   for (int i = 0; i < clips; ++i)
-    if (!g.PasteClip(CLIP_TRACK_MAIN, &photo, g.GetTrackEndTime(CLIP_TRACK_MAIN, CLIP_LIST_MAIN))) return -1;
+    if (!g.PasteClip(CLIP_TRACK_MAIN, photo.get(), g.GetTrackEndTime(CLIP_TRACK_MAIN, CLIP_LIST_MAIN))) return -1;
   return Ms(start);
 }
 
 // One edit at a time on an 8,000-clip track, each with its re-layout.
 void TimeEdits(CClipGeneralManager& g, Figure& paste, Figure& move, Figure& relayout) {
-  const CClipPhoto photo = Photo(2000);
+  const auto photo = Photo(2000);
   for (int i = 0; i < 7; ++i) {
     const std::int32_t middle = g.GetAt(CLIP_TRACK_MAIN, CLIP_LIST_MAIN, 4000)->m_tmStart.m_nTime;
     auto start = Clock::now();
-    CClipBase* pasted = g.PasteClip(CLIP_TRACK_MAIN, &photo, middle);
+    CClipBase* pasted = g.PasteClip(CLIP_TRACK_MAIN, photo.get(), middle);
     paste.ms.push_back(Ms(start));
     g.DeleteClip(CLIP_TRACK_MAIN, pasted);
 
@@ -105,14 +105,14 @@ void MakeAssemblyProject(CClipGeneralManager& g, int mains) {
   for (int i = 0; i < mains; ++i) {
     std::unique_ptr<CClipBase> clip(i % 2 ? static_cast<CClipBase*>(new CClipPhoto()) : new CClipMovie());
     clip->m_strPath = "/media/clip" + std::to_string(i) + (i % 2 ? ".jpg" : ".mp4");
-    clip->m_tmOut = clip->m_tmLength = kClipMsLong;
-    clip->m_tmStart = kClipMsLong * i;
+    clip->m_tmOut = clip->m_tmLength = kMainClipMs;
+    clip->m_tmStart = kMainClipMs * i;
     g.AddClip(clip.release());
   }
   g.RelayoutTrack(CLIP_TRACK_MAIN, nullptr);
-  const CClipTrans fade = Fade();
+  const auto fade = Fade();
   for (int i = 1; i < mains; i += 2)
-    g.PasteClip(CLIP_TRACK_MAIN, &fade, g.GetAt(CLIP_TRACK_MAIN, CLIP_LIST_MAIN, i)->m_tmStart + 500);
+    g.PasteClip(CLIP_TRACK_MAIN, fade.get(), g.GetAt(CLIP_TRACK_MAIN, CLIP_LIST_MAIN, i)->m_tmStart + 500);
   const std::int32_t end = g.GetTrackEndTime(CLIP_TRACK_MAIN, CLIP_LIST_MAIN);
   CClipText caption;
   caption.m_nSubKind = TEXT_SUBKIND_BASE;
@@ -137,11 +137,11 @@ void MakeAssemblyProject(CClipGeneralManager& g, int mains) {
 bool SaveTransitionProject(CClipGeneralManager& g, int mains, const std::string& path) {
   g.ClearProject();
   for (int i = 0; i < mains; ++i) {
-    auto* photo = new CClipPhoto(Photo(kClipMsLong));
-    photo->m_tmStart = kClipMsLong * i;
+    CClipPhoto* photo = Photo(kMainClipMs).release();
+    photo->m_tmStart = kMainClipMs * i;
     g.AddClip(photo);
     if (i == 0) continue;
-    auto* fade = new CClipTrans(Fade());
+    CClipTrans* fade = Fade().release();
     g.AddClip(fade);
     photo->SetLinkedClip(fade);
     fade->SetLinkedClip(photo);

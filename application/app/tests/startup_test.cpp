@@ -30,6 +30,7 @@
 #include "registry/scoped_registry.h"
 #include "ui/shell/comm_def_dlg.h"
 #include "ui/shell/vistrel_dlg.h"
+#include "ui/toolkit/app_context.h"
 #include "ui/toolkit/lang_text.h"
 #include "win/termination_signals.h"
 #include "win/ui_testing.h"
