@@ -6,6 +6,7 @@
 // existing file of that name is untouched), and so does an engine that ends
 // or stalls short of the project's end.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -31,6 +32,7 @@
 #include "ui/export/export_encode_driver.h"
 #include "ui/export/export_options.h"
 #include "ui/export/output_file_name.h"
+#include "ui/export/partial_export_ledger.h"
 
 using namespace client_test;
 using namespace export_test;
@@ -315,8 +317,20 @@ TEST_F(ExportEncode, AKilledExportsLeftoversGoWithTheNextExport) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  kill(child, SIGKILL);
+  // Cleaning up after a dead export of the same folder leaves the running
+  // export alone: its writer holds its work file.
+  const std::string other = (out_ / "Other.partial.MP4").string();
+  const pid_t dead = fork();
+  ASSERT_GE(dead, 0);
+  if (dead == 0) {
+    const int fd = open(other.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    _exit(fd >= 0 && PartialExportLedger().Add(other, fd) ? 0 : 1);
+  }
   int status = 0;
+  ASSERT_EQ(waitpid(dead, &status, 0), dead);
+  EXPECT_EQ(PartialExportLedger().RemoveStale(), std::vector<std::string>{other});
+  EXPECT_TRUE(work.empty() || fs::exists(out_ / work)) << "a live export's work file was removed";
+  kill(child, SIGKILL);
   waitpid(child, &status, 0);
   std::fclose(from);
   ASSERT_EQ(partial, (out_ / "Output.partial.MP4").string()) << output;
