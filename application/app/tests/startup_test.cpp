@@ -230,27 +230,12 @@ TEST_F(StartupTest, DISABLED_ChildEditorWaitingForASignal) {
 TEST_F(StartupTest, TerminationSignalsCloseTheEditorAndRemoveItsWorkFiles) {
   for (int number : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(number);
-    // Everything the child needs is made before the fork.
-    std::vector<std::string> environment{"VISTREL_SIGNAL_CHILD=" + std::to_string(number)};
-    for (char** e = environ; *e; ++e) environment.emplace_back(*e);
-    std::vector<char*> envp;
-    for (std::string& e : environment) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      dup2(out[1], 1);
-      dup2(out[1], 2);
-      close(out[0]);
-      execle("/proc/self/exe", "startup_test", "--gtest_also_run_disabled_tests",
-             "--gtest_filter=StartupTest.DISABLED_ChildEditorWaitingForASignal", static_cast<char*>(nullptr),
-             envp.data());
-      _exit(127);
-    }
-    close(out[1]);
-    std::FILE* from = fdopen(out[0], "r");
+    const vs::RunningProgram child = vs::StartProgramWithOutput(
+        {"/proc/self/exe", "--gtest_also_run_disabled_tests",
+         "--gtest_filter=StartupTest.DISABLED_ChildEditorWaitingForASignal"},
+        {"VISTREL_SIGNAL_CHILD=" + std::to_string(number)});
+    ASSERT_GT(child.pid, 0);
+    std::FILE* from = fdopen(child.output, "r");
     std::string output, work;
     char line[4096];
     while (work.empty() && std::fgets(line, sizeof line, from)) {
@@ -259,17 +244,17 @@ TEST_F(StartupTest, TerminationSignalsCloseTheEditorAndRemoveItsWorkFiles) {
     }
     ASSERT_FALSE(work.empty()) << output;
     EXPECT_TRUE(fs::exists(work));
-    ASSERT_EQ(kill(child, number), 0);
+    ASSERT_EQ(kill(child.pid, number), 0);
     // Bounded: an editor that ignores the signal must not hang the test.
     int status = 0;
     pid_t ended = 0;
     for (int i = 0; i < 3000 && ended == 0; ++i) {
-      ended = waitpid(child, &status, WNOHANG);
+      ended = waitpid(child.pid, &status, WNOHANG);
       if (ended == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     if (ended == 0) {
-      kill(child, SIGKILL);
-      waitpid(child, &status, 0);
+      kill(child.pid, SIGKILL);
+      waitpid(child.pid, &status, 0);
     }
     while (std::fgets(line, sizeof line, from)) output += line;
     std::fclose(from);

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "client_test_support.h"
+#include "base/run_program.h"
 #include "engine_client/engine_objects.h"
 #include "engine_client/timeline_editor.h"
 #include "engine_media.h"
@@ -283,24 +284,12 @@ TEST_F(ExportEncode, DISABLED_ChildExportUntilKilled) {
 TEST_F(ExportEncode, AKilledExportsLeftoversGoWithTheNextExport) {
   std::ofstream(out_ / "Holiday.partial.MP4") << "the user's";
   std::ofstream(out_ / "Output.partial1.MP4") << "the user's";
-  std::vector<std::string> environment{"VISTREL_EXPORT_KILL_FOLDER=" + out_.string()};
-  for (char** e = environ; *e; ++e) environment.emplace_back(*e);
-  std::vector<char*> envp;
-  for (std::string& e : environment) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  int pipe_fds[2];
-  ASSERT_EQ(pipe(pipe_fds), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    dup2(pipe_fds[1], 1);
-    close(pipe_fds[0]);
-    execle("/proc/self/exe", "export_encode_test", "--gtest_also_run_disabled_tests",
-           "--gtest_filter=ExportEncode.DISABLED_ChildExportUntilKilled", static_cast<char*>(nullptr), envp.data());
-    _exit(127);
-  }
-  close(pipe_fds[1]);
-  std::FILE* from = fdopen(pipe_fds[0], "r");
+  const vs::RunningProgram child =
+      vs::StartProgramWithOutput({"/proc/self/exe", "--gtest_also_run_disabled_tests",
+                                  "--gtest_filter=ExportEncode.DISABLED_ChildExportUntilKilled"},
+                                 {"VISTREL_EXPORT_KILL_FOLDER=" + out_.string()});
+  ASSERT_GT(child.pid, 0);
+  std::FILE* from = fdopen(child.output, "r");
   std::string output, partial;
   char line[4096];
   while (partial.empty() && std::fgets(line, sizeof line, from)) {
@@ -330,8 +319,8 @@ TEST_F(ExportEncode, AKilledExportsLeftoversGoWithTheNextExport) {
   ASSERT_EQ(waitpid(dead, &status, 0), dead);
   EXPECT_EQ(PartialExportLedger().RemoveStale(), std::vector<std::string>{other});
   EXPECT_TRUE(work.empty() || fs::exists(out_ / work)) << "a live export's work file was removed";
-  kill(child, SIGKILL);
-  waitpid(child, &status, 0);
+  kill(child.pid, SIGKILL);
+  waitpid(child.pid, &status, 0);
   std::fclose(from);
   ASSERT_EQ(partial, (out_ / "Output.partial.MP4").string()) << output;
   ASSERT_FALSE(work.empty()) << "no work file of the writer appeared";
