@@ -34,7 +34,7 @@ struct Descriptor {
 }  // namespace
 
 PartialExportLedger::PartialExportLedger()
-    : m_path(vs::JoinPath(vs::JoinPath(vs::XdgFolder("state"), "Vistrel"), "partial-exports")) {}
+    : m_path(vs::JoinPath(vs::XdgFolder("config"), "vistrel/partial-exports")) {}
 
 std::uint64_t PartialExportLedger::ProcessStartTime(int pid) {
   if (pid <= 0) return 0;
@@ -159,6 +159,8 @@ void PartialExportLedger::RemoveFilesOf(const Entry& entry, std::vector<std::str
 
 std::vector<std::string> PartialExportLedger::RemoveStale() {
   std::vector<std::string> removed;
+  // Nothing noted: nothing to do, and no folder or lock made for it.
+  if (::access(m_path.c_str(), F_OK) != 0) return removed;
   Update([&](std::vector<Entry>& entries) {
     std::erase_if(entries, [&](const Entry& e) {
       if (ProcessStartTime(e.pid) == e.started) return false;

@@ -1,5 +1,5 @@
-// The exports under way, noted in a small ledger file of the user's state
-// folder, so that an export whose process died (killed, or the machine
+// The exports under way, noted in a small ledger file beside the user's
+// registry of the program, so that an export whose process died (killed, or the machine
 // lost power) leaves nothing behind: the next export, or the next start,
 // removes its partial file ("Output.partial.MP4") and the MP4 writer's hidden
 // work file beside it (".boxwright-XXXXXX"). Only what the program provably
@@ -19,7 +19,8 @@
 
 class PartialExportLedger {
  public:
-  // The ledger "partial-exports" in the user's XDG state folder, under Vistrel.
+  // The ledger "vistrel/partial-exports" in the user's XDG configuration
+  // folder, beside the registry stand-in.
   PartialExportLedger();
   explicit PartialExportLedger(std::string path) : m_path(std::move(path)) {}
 

@@ -52,7 +52,7 @@ class ExportEncode : public export_test::ExportMediaSuite {
     // The ledger of exports under way is the test's own; a child export
     // keeps its parent's.
     if (!std::getenv("VISTREL_EXPORT_KILL_FOLDER"))
-      setenv("XDG_STATE_HOME", (fs::path(m.folder.path()) / "state").c_str(), 1);
+      setenv("XDG_CONFIG_HOME", (fs::path(m.folder.path()) / "config").c_str(), 1);
   }
   void Choose(const std::array<int, 6>& indexes) {
     for (std::size_t i = 0; i < indexes.size(); ++i) m.config.*ExportOptions()[i].index = indexes[i];
