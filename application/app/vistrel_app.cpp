@@ -13,11 +13,13 @@
 #include "config/app_config.h"
 #include "effects/define_effect.h"
 #include "engine_client/engine_probe.h"
+#include "ui/export/partial_export_ledger.h"
 #include "ui/shell/app_opening_dlg.h"
 #include "ui/shell/comm_def_dlg.h"
 #include "ui/shell/readjust_edit_set.h"
 #include "ui/shell/vistrel_dlg.h"
 #include "ui/toolkit/app_context.h"
+#include "win/termination_signals.h"
 
 namespace fs = std::filesystem;
 
@@ -92,6 +94,9 @@ EditorExit RunWithServices(CAppConfig& config, AppContext& context, const Editor
       }
       break;
   }
+  // What an export killed in an earlier run left (its partial file, the
+  // writer's work file) is removed before anything else is written.
+  PartialExportLedger().RemoveStale();
   effects.LoadEffectLibrary();
   CVistrelDlg main_window;
   main_window.DoModal();  // the window makes itself the main window while it is up
@@ -101,6 +106,9 @@ EditorExit RunWithServices(CAppConfig& config, AppContext& context, const Editor
 }  // namespace
 
 EditorExit RunEditor(const EditorRunOptions& options) {
+  // SIGTERM and SIGINT close the program as its close button does, without
+  // the question about saving: nobody is there to answer it.
+  vs::QuitOnTerminationSignals();
   InstallSplashWindow();
   CAppConfig config;
   AppContext context(config);

@@ -108,6 +108,9 @@ class Sdl2Backend : public Backend {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Long compositions arrive whole rather than cut at 32 bytes.
     SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+    // SIGINT and SIGTERM are the program's to handle: SDL would turn them
+    // into a quit event that the window layer does not read.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Window shapes, drops and the X error handler need X11: with a display
     // and no driver named by the user, take X11 or nothing, rather than let
     // SDL fall through to a driver whose windows nobody sees.

@@ -1,6 +1,8 @@
 #include "files/project_file.h"
 
 #include <cerrno>
+#include <unordered_map>
+#include <vector>
 
 #include "base/atomic_file.h"
 #include "clips/clip_bgm.h"
@@ -393,16 +395,27 @@ int CProjectHandler::ApplyLoadedProject() {
 
 int CProjectHandler::RelinkTransitions() {
   ProjectClipArrays& clips = m_pLoader->m_arrClips;
+  const CClipCtrlPtrArray& mains = clips[0];
+  // Each transition takes the first main clip of its start that has none
+  // yet, so no owner pointer is ever left behind on a clip that links
+  // elsewhere. The unlinked main clips of each start are chained in array
+  // order: one pass over each array.
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::unordered_map<std::int32_t, std::size_t> first;
+  std::vector<std::size_t> next(mains.size(), kNone);
+  first.reserve(mains.size());
+  for (std::size_t i = mains.size(); i-- > 0;) {
+    if (mains[i]->GetLinkedClip()) continue;
+    auto [at, added] = first.try_emplace(mains[i]->m_tmStart.m_nTime, i);
+    if (!added) next[i] = at->second, at->second = i;
+  }
   for (CClipBase* trans : clips[1]) {
-    for (CClipBase* owner : clips[0]) {
-      // Each main clip takes at most one transition, so no owner pointer is
-      // ever left behind on a clip that links elsewhere.
-      if (owner->m_tmStart == trans->m_tmStart && !owner->GetLinkedClip()) {
-        owner->SetLinkedClip(trans);
-        trans->SetLinkedClip(owner);
-        break;
-      }
-    }
+    auto waiting = first.find(trans->m_tmStart.m_nTime);
+    if (waiting == first.end() || waiting->second == kNone) continue;
+    CClipBase* owner = mains[waiting->second];
+    waiting->second = next[waiting->second];
+    owner->SetLinkedClip(trans);
+    trans->SetLinkedClip(owner);
   }
   return 1;
 }

@@ -456,6 +456,24 @@ TEST_F(ProjectFile, TwoTransitionsAtOneStartLinkOneOwnerEach) {
   EXPECT_EQ(clips[1][1]->GetLinkedClip(), nullptr);
 }
 
+// Transitions take the main clips of their start in array order, one each,
+// whatever order the transitions come in; the ones left over stay unlinked.
+TEST_F(ProjectFile, TransitionsLinkTheMainClipsOfTheirStartInOrder) {
+  CClipGeneralManager g;
+  for (int start : {0, 2000, 2000, 5000, 5000}) g.AddClip(MakeTimed<CClipPhoto>(start, 3000));
+  for (int start : {5000, 2000, 2000, 2000, 7000, 5000}) g.AddClip(MakeTimed<CClipTrans>(start, 1000));
+  CProjectHandler h;
+  ASSERT_EQ(h.LoadProjectFromBytes(SaveToBytes(g)), 1);
+  ProjectClipArrays& clips = h.LoadedClips();
+  const int owners[] = {3, 1, 2, -1, -1, 4};
+  for (int t = 0; t < 6; ++t) {
+    const CClipBase* owner = owners[t] < 0 ? nullptr : clips[0][owners[t]];
+    EXPECT_EQ(clips[1][t]->GetLinkedClip(), owner) << "transition " << t;
+    if (owner) EXPECT_EQ(owner->GetLinkedClip(), clips[1][t]) << "transition " << t;
+  }
+  EXPECT_EQ(clips[0][0]->GetLinkedClip(), nullptr);
+}
+
 TEST_F(ProjectFile, TheIndependentReaderParsesWhatWeSave) {
   CClipGeneralManager g;
   BuildEveryKind(g);

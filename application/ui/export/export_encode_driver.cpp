@@ -21,7 +21,10 @@ ExportEncodeDriver::~ExportEncodeDriver() { Cancel(); }
 
 bool ExportEncodeDriver::Fail(const std::string& reason) {
   if (state_ == State::Starting || state_ == State::Encoding) encoder_.Stop();
-  if (!partial_.empty()) std::remove(partial_.c_str());
+  if (!partial_.empty()) {
+    std::remove(partial_.c_str());
+    ledger_.Remove(noted_);
+  }
   error_ = reason;
   state_ = State::Failed;
   return false;
@@ -35,14 +38,19 @@ bool ExportEncodeDriver::Start(const CAppConfig& config) {
   const std::string folder = output.has_parent_path() ? output.parent_path().string() : ".";
   std::string ext = output.extension().string();
   if (!ext.empty()) ext.erase(0, 1);
+  // What a killed export left goes first, so its partial name is free again.
+  ledger_.RemoveStale();
   const std::string candidate = FirstFreeFileName(folder, output.stem().string() + ".partial", ext);
   // The partial name is reserved before the encoder opens it, so the encode
   // never lands on a file that someone else made meanwhile.
   const int fd = candidate.empty() ? -1 : open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   const int error = candidate.empty() ? EEXIST : errno;
   if (fd < 0) return Fail("Cannot write into the folder " + folder + ": " + std::strerror(error));
-  close(fd);
   partial_ = candidate;
+  std::error_code ec;
+  noted_ = fs::absolute(partial_, ec).string();
+  ledger_.Add(noted_, fd);
+  close(fd);
 
   if (!SetUpExportEncoder(config, encoder_)) return Fail("The export settings are not valid.");
   encoder_.m_strOutputPath = partial_;
@@ -122,8 +130,9 @@ void ExportEncodeDriver::Finish() {
     Fail(WriteFailure());
     return;
   }
+  ledger_.Remove(noted_);
   if (std::rename(partial_.c_str(), output_.c_str()) != 0) {
-    // The finished encode is kept under its partial name.
+    // The finished encode is kept under its partial name, now the user's.
     error_ = "The finished file could not be named " + output_ + " (" + std::strerror(errno) + "); it is kept as " +
              partial_ + ".";
     state_ = State::Failed;
@@ -137,6 +146,7 @@ void ExportEncodeDriver::Cancel() {
   if (state_ != State::Starting && state_ != State::Encoding) return;
   encoder_.Stop();
   std::remove(partial_.c_str());
+  ledger_.Remove(noted_);
   partial_.clear();
   state_ = State::Cancelled;
 }

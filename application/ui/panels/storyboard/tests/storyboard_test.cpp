@@ -410,4 +410,29 @@ TEST_F(Storyboard, MenuCommands) {
   EXPECT_EQ(cleared.GetPixel(Card(0).x, Card(0).y), cleared.GetPixel(Card(5).x, Card(5).y));
 }
 
+// The first free cell and the slot right after the last card hold no clip:
+// a photo dropped there is appended, a transition is refused, and presses,
+// picks and the menu there find nothing.
+TEST_F(Storyboard, TheFirstFreeCellAfterTheLastCardHoldsNothing) {
+  std::unique_ptr<CClipBase> photo(Photo("P", RGB(1, 2, 3)));
+  std::unique_ptr<CClipTrans> trans(new CClipTrans());
+  trans->m_tmLength = trans->m_tmOut = 1000;
+  Lay({"A", "B", "C"});
+  EXPECT_EQ(view_.DropClip(photo.get(), Card(3)), 1);
+  EXPECT_EQ(Order(), "ABCP");
+  EXPECT_EQ(Main(3)->m_tmStart.m_nTime, 15000);
+  EXPECT_EQ(view_.DropClip(trans.get(), Gap(3)), 0);
+  EXPECT_EQ(clips_->GetCount(CLIP_TRACK_MAIN, CLIP_LIST_TRANS), 0);
+  for (POINT at : {Card(4), Gap(3)}) {
+    SCOPED_TRACE(std::to_string(at.x));
+    CClipBase* picked = Main(0);
+    view_.ClipAt(at, &picked);
+    EXPECT_EQ(picked, nullptr);
+    EXPECT_FALSE(view_.ItemsAt(at).property);
+    Drag(at, Card(0));
+    EXPECT_EQ(Order(), "ABCP");
+    EXPECT_EQ(clips_->m_pSelectedClip, nullptr);
+  }
+}
+
 }  // namespace
