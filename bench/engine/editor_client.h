@@ -9,7 +9,7 @@
 
 #include "com/ptr.h"
 #include "interfaces/timeline_editor.h"
-#include "bench_support.h"
+#include "bench/bench_support.h"
 
 namespace vs::bench {
 

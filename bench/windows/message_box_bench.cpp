@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "backend/backend.h"
-#include "bench_support.h"
+#include "bench/bench_support.h"
 #include "base/paths.h"
 #include "ctl/controls.h"
 #include "ui/shell/comm_def_dlg.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "backend/backend.h"
-#include "bench_support.h"
+#include "bench/bench_support.h"
 #include "base/paths.h"
 #include "ctl/controls.h"
 #include "ctl/edit.h"

@@ -7,7 +7,7 @@
 
 #include "base/atomic_file.h"
 #include "client_test_support.h"
-#include "effect_file_builder.h"
+#include "model/tests/effect_file_builder.h"
 #include "engine_client/engine_media_probe.h"
 #include "engine_client/timeline_editor.h"
 #include "engine_media.h"

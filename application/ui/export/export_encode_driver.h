@@ -8,7 +8,8 @@
 // complete. A write that fails while encoding (a full disk), an engine that
 // ends before the project's end, and an encode that makes no progress for a
 // long while each end the encode with a message, and its partial file is
-// removed as well.
+// removed as well. A failure to start names the step that failed, as the
+// engine logged it.
 #pragma once
 #include <chrono>
 #include <cstdint>
@@ -17,6 +18,9 @@
 #include "config/app_config.h"
 
 class CTimelineEditor;
+namespace vs {
+class LogCapture;
+}
 
 class ExportEncodeDriver {
  public:
@@ -59,6 +63,9 @@ class ExportEncodeDriver {
 
  private:
   bool Fail(const std::string& reason);
+  // Fails with `what` followed by the failed step and its cause, as the
+  // engine logged them on the way (when it did).
+  bool FailAt(const std::string& what, const vs::LogCapture& steps);
   // The message of a write that failed while encoding.
   std::string WriteFailure() const;
   static constexpr std::uint64_t kLowSpaceBytes = 4u << 20;

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/log.h"
 #include "base/paths.h"
 #include "ui/toolkit/mem_dc.h"
 
@@ -44,14 +45,14 @@ BOOL CBaseDialog::LoadRegionFile(const std::string& requested) {
   std::string path = vs::ResolvePathIgnoreCase(vs::ToNativePath(requested));
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    std::fprintf(stderr, "region file %s cannot be read; the window keeps its outline\n", path.c_str());
+    vs::LogWarning("skin", "region file %s cannot be read; the window keeps its outline", path.c_str());
     return FALSE;
   }
   std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   RECT bound{};
   auto region = vs::Region::FromRgnData(data, &bound);
   if (!region || bound.right - 1 <= 0 || bound.bottom <= 0) {
-    std::fprintf(stderr, "region file %s is malformed; the window keeps its outline\n", path.c_str());
+    vs::LogWarning("skin", "region file %s is malformed; the window keeps its outline", path.c_str());
     return FALSE;
   }
   SetWindowRgn(&*region, TRUE);

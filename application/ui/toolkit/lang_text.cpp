@@ -7,6 +7,7 @@
 #include <mutex>
 #include <set>
 
+#include "base/log.h"
 #include "base/profile.h"
 #include "base/utf.h"
 
@@ -45,10 +46,10 @@ void LogMissing(const std::string& path, std::string_view section, std::string_v
   std::lock_guard lock(mutex);
   if (!logged.insert(id).second) return;
   if (file_missing)
-    std::fprintf(stderr, "language file %s missing: [%.*s] %.*s shows an empty text\n", path.c_str(),
+    vs::LogWarning("skin", "language file %s missing: [%.*s] %.*s shows an empty text", path.c_str(),
                  static_cast<int>(section.size()), section.data(), static_cast<int>(key.size()), key.data());
   else
-    std::fprintf(stderr, "language file %s has no [%.*s] %.*s: shown as an empty text\n", path.c_str(),
+    vs::LogWarning("skin", "language file %s has no [%.*s] %.*s: shown as an empty text", path.c_str(),
                  static_cast<int>(section.size()), section.data(), static_cast<int>(key.size()), key.data());
 }
 }  // namespace

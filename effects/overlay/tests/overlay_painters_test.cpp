@@ -10,7 +10,7 @@
 #include "base/temp_folder.h"
 #include "overlay_fixture.h"
 #include "picture/epn_file.h"
-#include "picture_fixture.h"
+#include "effects/common/tests/picture_fixture.h"
 
 using namespace overlay_test;
 

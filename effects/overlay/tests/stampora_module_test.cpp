@@ -7,7 +7,7 @@
 #include "com/creation.h"
 #include "com/typelib.h"
 #include "overlay_fixture.h"
-#include "picture_fixture.h"
+#include "effects/common/tests/picture_fixture.h"
 #include "registry/registry.h"
 #include "registry/scoped_registry.h"
 #include "base/run_program.h"

@@ -19,15 +19,17 @@
 #include <sstream>
 #include <thread>
 
-#include "client_test_support.h"
+#include "base/log.h"
+#include "engine_client/tests/client_test_support.h"
 #include "engine_client/engine_objects.h"
 #include "engine_client/timeline_editor.h"
-#include "engine_media.h"
+#include "engine_client/tests/engine_media.h"
 #include "export_test_media.h"
-#include "recording_timeline_editor.h"
+#include "engine_client/tests/recording_timeline_editor.h"
 #include "ui/export/export_encode_driver.h"
 #include "ui/export/export_options.h"
 #include "ui/export/output_file_name.h"
+#include "registry/registry.h"
 
 using namespace client_test;
 using namespace export_test;
@@ -239,6 +241,50 @@ TEST_F(ExportEncode, ADiskFillingDuringTheEncodeEndsItWithAMessageAndLosesNothin
     EXPECT_NE(out.find("export failed: Writing the video"), std::string::npos) << out;
     EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
   }
+}
+
+// The H.264 encoder's class registered to a stand-in module that cannot be
+// loaded: the export fails before anything is encoded, its message names the
+// step that failed, and the log holds that step's line and its cause.
+TEST_F(ExportEncode, AnEncoderThatCannotBeLoadedNamesTheFailedStepAndTheLogHoldsItsCause) {
+  std::string key;
+  for (const std::string& clsid : vs::RegSubkeyNames(HKEY_CLASSES_ROOT, "CLSID")) {
+    std::string name;
+    if (vs::RegGetString(HKEY_CLASSES_ROOT, "CLSID\\" + clsid, "", &name) == ERROR_SUCCESS &&
+        name == "Varnoth AVC Encoder")
+      key = "CLSID\\" + clsid + "\\InprocServer32";
+  }
+  ASSERT_FALSE(key.empty()) << "the H.264 encoder is not registered";
+  std::string module;
+  ASSERT_EQ(vs::RegGetString(HKEY_CLASSES_ROOT, key, "", &module), ERROR_SUCCESS);
+  const fs::path planted = fs::path(m.folder.path()) / "planted" / "VarnothEncoders.so";
+  fs::create_directories(planted.parent_path());
+  std::ofstream(planted) << "not a module";
+  ASSERT_EQ(vs::RegSetString(HKEY_CLASSES_ROOT, key, "", planted.string()), ERROR_SUCCESS);
+  struct Restore {
+    const std::string& key;
+    const std::string& module;
+    ~Restore() { vs::RegSetString(HKEY_CLASSES_ROOT, key, "", module); }
+  } restore{key, module};
+
+  MakeProject(2000);
+  Choose({1, 0, 4, 1, 0, 0});
+  vs::LogCapture log;
+  CTimelineEditor encoder;
+  ExportEncodeDriver driver(encoder);
+  EXPECT_FALSE(driver.Start(m.config));
+  EXPECT_EQ(driver.GetState(), ExportEncodeDriver::State::Failed);
+  EXPECT_EQ(driver.Error(),
+            "The project could not be prepared for encoding. MP4 output: the H.264 encoder cannot be created "
+            "(0x800401F9).");
+  const std::string text = log.Text();
+  EXPECT_NE(text.find("[error] com: the server " + planted.string() + " cannot be loaded: "), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("[error] output: MP4 output: the H.264 encoder cannot be created (0x800401F9)\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("[error] export: " + driver.Error() + "\n"), std::string::npos) << text;
+  EXPECT_TRUE(Entries(out_).empty()) << "a file was left";
 }
 
 }  // namespace
