@@ -8,9 +8,9 @@
 #include <string>
 
 #include "bench/bench_support.h"
-#include "mp4mux/tests/encoded_streams.h"
 #include "mp4mux/core/mp4_mux_session.h"
 #include "mp4mux/core/mux_interleaver.h"
+#include "mp4mux/tests/encoded_streams.h"
 #include "mp4mux/tests/test_support.h"
 
 using namespace boxwright;

@@ -94,7 +94,8 @@ bool COutputChains::StartChain(IGraphBuilder* graph, IRenderEngine* render_engin
     return false;
   }
   hr = capture_graph_->SetOutputFileName(output_type, settings.OutputPath.c_str(), writer_.Put(), nullptr);
-  if (FAILED(hr)) vs::LogError("output", "the writer of %s cannot be made (0x%08X)", path.c_str(), static_cast<unsigned>(hr));
+  if (FAILED(hr))
+    vs::LogError("output", "the writer of %s cannot be made (0x%08X)", path.c_str(), static_cast<unsigned>(hr));
   return SUCCEEDED(hr);
 }
 
@@ -279,7 +280,8 @@ int32_t COutputChains::SetupMP4Output(IGraphBuilder* graph, IRenderEngine* rende
     } else {
       result = direct_or_render(video.Get());
     }
-    if (FAILED(result)) return ChainFailed("MP4", "the video cannot be connected to the encoder and the writer", result);
+    if (FAILED(result))
+      return ChainFailed("MP4", "the video cannot be connected to the encoder and the writer", result);
   }
   ComPtr<IPin> audio;
   if (render_engine_->GetGroupOutputPin(1, audio.Put()) == S_OK) {

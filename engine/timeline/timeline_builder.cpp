@@ -294,8 +294,8 @@ int32_t CTimelineBuilder::Build() {
   }
   if (m.AudioGroup.Exists &&
       FAILED(made = AddAudioGroup(m.SamplesPerSec, m.Channels, m.BitsPerSample, m.OutputBuffering, m.PreviewMode))) {
-    vs::LogError("timeline", "the sound group of %d Hz, %d channels, %d bits cannot be made (0x%08X)",
-                 m.SamplesPerSec, m.Channels, m.BitsPerSample, static_cast<unsigned>(made));
+    vs::LogError("timeline", "the sound group of %d Hz, %d channels, %d bits cannot be made (0x%08X)", m.SamplesPerSec,
+                 m.Channels, m.BitsPerSample, static_cast<unsigned>(made));
     groups_ok = false;
     audio_copy_.Group = nullptr;
   }
@@ -319,7 +319,8 @@ int32_t CTimelineBuilder::Build() {
   audio_group_node_ = nullptr;
 
   const HRESULT hr = CreateRenderEngine(0, m.TotalPlayTime);
-  if (FAILED(hr)) vs::LogError("timeline", "the graph of the timeline cannot be built (0x%08X)", static_cast<unsigned>(hr));
+  if (FAILED(hr))
+    vs::LogError("timeline", "the graph of the timeline cannot be built (0x%08X)", static_cast<unsigned>(hr));
   if (!render_engine_) return 0;
   graph_ = nullptr;
   render_engine_->GetFilterGraph(graph_.Put());

@@ -12,8 +12,8 @@
 #include "dshow/file_sink.h"
 #include "dshow/pos_passthru.h"
 #include "mp4mux/core/mp4_mux_session.h"
-#include "mux_input_pin.h"
 #include "mp4mux/core/mux_interleaver.h"
+#include "mux_input_pin.h"
 
 class CMpeg4MuxWriter : public CBaseFilter,
                         public IFileSinkFilter,

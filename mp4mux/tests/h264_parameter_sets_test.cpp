@@ -4,8 +4,8 @@
 #include <tuple>
 
 #include "encoded_streams.h"
-#include "mp4mux/core/h264_sps_reader.h"
 #include "memory_output.h"
+#include "mp4mux/core/h264_sps_reader.h"
 #include "mp4mux/core/mp4_file_writer.h"
 
 namespace boxwright::test {

@@ -105,12 +105,12 @@ void Log(LogLevel level, std::string_view module, std::string_view text) {
   }
 }
 
-#define VS_LOG_FORWARD(Name, Level)                      \
+#define VS_LOG_FORWARD(Name, Level)                        \
   void Name(const char* module, const char* format, ...) { \
-    va_list args;                                        \
-    va_start(args, format);                              \
-    LogV(Level, module, format, args);                   \
-    va_end(args);                                        \
+    va_list args;                                          \
+    va_start(args, format);                                \
+    LogV(Level, module, format, args);                     \
+    va_end(args);                                          \
   }
 VS_LOG_FORWARD(LogError, LogLevel::Error)
 VS_LOG_FORWARD(LogWarning, LogLevel::Warning)

@@ -36,7 +36,7 @@ HRESULT CFfmpegSource::Load(LPCOLESTR file, const AM_MEDIA_TYPE*) { return Load(
 HRESULT CFfmpegSource::GetCurFile(LPOLESTR* file, AM_MEDIA_TYPE* mt) {
   if (!file) return E_POINTER;
   *file = nullptr;
-  if (mt) std::memset(mt, 0, sizeof *mt);
+  if (mt) *mt = AM_MEDIA_TYPE{};
   CAutoLock lock(&m_cStateLock);
   if (path_.empty()) return E_FAIL;
   auto* copy = static_cast<LPOLESTR>(CoTaskMemAlloc((path_.size() + 1) * sizeof(OLECHAR)));

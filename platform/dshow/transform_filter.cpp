@@ -252,7 +252,8 @@ void CTransformFilter::NotifyStreamError(HRESULT hr) {
   if (m_bErrorNotified) return;
   m_bErrorNotified = true;
   m_pInput->SetRunTimeError();
-  vs::LogError("graph", "%s stopped the stream (0x%08X)", vs::Utf16ToUtf8(FilterName()).c_str(), static_cast<unsigned>(hr));
+  vs::LogError("graph", "%s stopped the stream (0x%08X)", vs::Utf16ToUtf8(FilterName()).c_str(),
+               static_cast<unsigned>(hr));
   NotifyEvent(EC_ERRORABORT, hr, 0);
 }
 

@@ -16,8 +16,8 @@
 //
 // Environment: VISTREL_EXPORT_PROGRAM (the editor), VISTREL_EXPORT_OUT
 // (screenshots, media, the project and the private home the files go to).
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -45,12 +45,12 @@
 #include "files/project_file.h"
 #include "gfx/bitmap.h"
 #include "gfx/dc.h"
+#include "media_clip.h"
 #include "registry/registry.h"
 #include "ui/shell/comm_def_dlg.h"
 #include "ui/toolkit/app_context.h"
 #include "ui/toolkit/lang_text.h"
 #include "ui/toolkit/tests/x_screen.h"
-#include "media_clip.h"
 #include "xdotool_driver.h"
 #include "xdotool_user_actions.h"
 

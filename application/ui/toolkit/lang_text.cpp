@@ -47,10 +47,10 @@ void LogMissing(const std::string& path, std::string_view section, std::string_v
   if (!logged.insert(id).second) return;
   if (file_missing)
     vs::LogWarning("skin", "language file %s missing: [%.*s] %.*s shows an empty text", path.c_str(),
-                 static_cast<int>(section.size()), section.data(), static_cast<int>(key.size()), key.data());
+                   static_cast<int>(section.size()), section.data(), static_cast<int>(key.size()), key.data());
   else
     vs::LogWarning("skin", "language file %s has no [%.*s] %.*s: shown as an empty text", path.c_str(),
-                 static_cast<int>(section.size()), section.data(), static_cast<int>(key.size()), key.data());
+                   static_cast<int>(section.size()), section.data(), static_cast<int>(key.size()), key.data());
 }
 }  // namespace
 

@@ -56,7 +56,7 @@ SkinAttrs::SkinAttrs(const AppContext& context, std::string file, std::string wh
 
 void SkinAttrs::Report(std::string_view key, std::string_view why) const {
   vs::LogWarning("skin", "skin-control file %s: %s %.*s=\"%s\" %.*s", file_.c_str(), where_.c_str(),
-               static_cast<int>(key.size()), key.data(), Raw(key).c_str(), static_cast<int>(why.size()), why.data());
+                 static_cast<int>(key.size()), key.data(), Raw(key).c_str(), static_cast<int>(why.size()), why.data());
 }
 
 bool SkinAttrs::Empty(std::string_view key) const { return Raw(key).empty(); }

@@ -23,7 +23,7 @@ bool SkinFace::Load(const std::string& path) {
   for (int i = 0; i < list.GetCount(); ++i) images_.push_back(list.GetImage(i)->CreateHBitmap());
   if (images_.empty() || images_[0].IsNull()) {
     vs::LogWarning("skin", "skin image list %s: %s; the control shows its plain face", path.c_str(),
-                 images_.empty() ? "holds no image" : "its first image cannot be decoded");
+                   images_.empty() ? "holds no image" : "its first image cannot be decoded");
     images_.clear();
     return false;
   }
@@ -76,7 +76,7 @@ const vs::Bitmap* SkinFace::ImageForLook(int look) const {
   if (slot < reported_.size() && !reported_[slot]) {
     reported_[slot] = true;
     vs::LogWarning("skin", "skin image list %s: image %d %s; image 0 is drawn instead", path_.c_str(), index,
-                 index < ImageCount() ? "cannot be decoded" : "is missing");
+                   index < ImageCount() ? "cannot be decoded" : "is missing");
   }
   return &images_[0];
 }

@@ -32,11 +32,11 @@ std::optional<pugi::xml_document> LoadDocument(const std::string& path, std::str
   pugi::xml_parse_result parsed = doc.load_file(path.c_str());
   if (!parsed) {
     if (parsed.status == pugi::status_file_not_found || parsed.status == pugi::status_io_error)
-      vs::LogWarning("skin", "skin-control file %s cannot be read; %.*s", path.c_str(), static_cast<int>(purpose.size()),
-                   purpose.data());
+      vs::LogWarning("skin", "skin-control file %s cannot be read; %.*s", path.c_str(),
+                     static_cast<int>(purpose.size()), purpose.data());
     else
       vs::LogWarning("skin", "skin-control file %s is malformed (%s at byte %td); %.*s", path.c_str(),
-                   parsed.description(), parsed.offset, static_cast<int>(purpose.size()), purpose.data());
+                     parsed.description(), parsed.offset, static_cast<int>(purpose.size()), purpose.data());
     return std::nullopt;
   }
   return doc;
@@ -69,7 +69,8 @@ bool ApplyEntry(const SkinControlLoader& loader, const AppContext& context, std:
   CWnd* child = loader.dialog->GetDlgItem(id);
   auto report = [&](const char* why) {
     vs::LogWarning("skin", "skin-control file %s: %.*s/%.*s Cid=%d %s; entry skipped", loader.path.c_str(),
-                 static_cast<int>(section.size()), section.data(), static_cast<int>(type.size()), type.data(), id, why);
+                   static_cast<int>(section.size()), section.data(), static_cast<int>(type.size()), type.data(), id,
+                   why);
     return false;
   };
   if (!child) return report("names no control of the dialog");
@@ -114,7 +115,7 @@ int ApplySkinControls(const SkinControlLoader& loader) {
   pugi::xml_node section = FindElement(*doc, name);
   if (!section) {
     vs::LogWarning("skin", "skin-control file %s has no section %.*s; the dialog keeps its template layout",
-                 loader.path.c_str(), static_cast<int>(name.size()), name.data());
+                   loader.path.c_str(), static_cast<int>(name.size()), name.data());
     return 0;
   }
   return Walk(loader, ContextOf(loader.dialog), name, section);

@@ -8,9 +8,9 @@
 
 #include "base/run_program.h"
 #include "base/temp_folder.h"
+#include "effects/common/tests/picture_fixture.h"
 #include "overlay_fixture.h"
 #include "picture/epn_file.h"
-#include "effects/common/tests/picture_fixture.h"
 
 using namespace overlay_test;
 

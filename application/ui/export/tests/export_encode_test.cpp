@@ -20,16 +20,16 @@
 #include <thread>
 
 #include "base/log.h"
-#include "engine_client/tests/client_test_support.h"
 #include "engine_client/engine_objects.h"
-#include "engine_client/timeline_editor.h"
+#include "engine_client/tests/client_test_support.h"
 #include "engine_client/tests/engine_media.h"
-#include "export_test_media.h"
 #include "engine_client/tests/recording_timeline_editor.h"
+#include "engine_client/timeline_editor.h"
+#include "export_test_media.h"
+#include "registry/registry.h"
 #include "ui/export/export_encode_driver.h"
 #include "ui/export/export_options.h"
 #include "ui/export/output_file_name.h"
-#include "registry/registry.h"
 
 using namespace client_test;
 using namespace export_test;

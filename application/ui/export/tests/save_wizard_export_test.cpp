@@ -14,8 +14,8 @@
 #include <set>
 
 #include "engine_client/tests/client_test_support.h"
-#include "engine_client/timeline_editor.h"
 #include "engine_client/tests/engine_media.h"
+#include "engine_client/timeline_editor.h"
 #include "export_test_media.h"
 #include "ui/export/save_main_dlg.h"
 #include "ui/toolkit/lang_text.h"
