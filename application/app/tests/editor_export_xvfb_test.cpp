@@ -46,13 +46,16 @@
 #include "gfx/bitmap.h"
 #include "gfx/dc.h"
 #include "media_clip.h"
-#include "registry/registry.h"
 #include "ui/shell/comm_def_dlg.h"
 #include "ui/toolkit/app_context.h"
 #include "ui/toolkit/lang_text.h"
 #include "ui/toolkit/tests/x_screen.h"
 #include "xdotool_driver.h"
 #include "xdotool_user_actions.h"
+
+// Xlib's Status macro would rename the registry's Status().
+#undef Status
+#include "registry/registry.h"
 
 extern char** environ;
 namespace fs = std::filesystem;
