@@ -55,7 +55,7 @@
 
 // Xlib's Status macro would rename the registry's Status().
 #undef Status
-#include "registry/registry.h"
+#include "engine_client/tests/planted_class.h"
 
 extern char** environ;
 namespace fs = std::filesystem;
@@ -466,37 +466,8 @@ double TextMatch(const vs::Bitmap& screen, int left, int top, const std::string&
   return either == 0 ? 0.0 : double(both) / double(either);
 }
 
-// The H.264 encoder's class registered to a planted stand-in module that
-// cannot be loaded, for one export.
-class PlantedEncoder {
- public:
-  PlantedEncoder() {
-    for (const std::string& clsid : vs::RegSubkeyNames(HKEY_CLASSES_ROOT, "CLSID")) {
-      std::string name;
-      if (vs::RegGetString(HKEY_CLASSES_ROOT, "CLSID\\" + clsid, "", &name) == ERROR_SUCCESS &&
-          name == "Varnoth AVC Encoder")
-        key_ = "CLSID\\" + clsid + "\\InprocServer32";
-    }
-    if (key_.empty() || vs::RegGetString(HKEY_CLASSES_ROOT, key_, "", &module_) != ERROR_SUCCESS) return;
-    path_ = s.out / "planted" / "VarnothEncoders.so";
-    fs::create_directories(path_.parent_path());
-    std::ofstream(path_) << "not a module";
-    planted_ = vs::RegSetString(HKEY_CLASSES_ROOT, key_, "", path_.string()) == ERROR_SUCCESS;
-  }
-  ~PlantedEncoder() {
-    if (planted_) vs::RegSetString(HKEY_CLASSES_ROOT, key_, "", module_);
-  }
-  bool Planted() const { return planted_; }
-  const fs::path& Path() const { return path_; }
-
- private:
-  std::string key_, module_;
-  fs::path path_;
-  bool planted_ = false;
-};
-
 TEST_F(EditorExport, AnExportWhoseEncoderCannotBeLoadedShowsTheFailedStepAndLogsIt) {
-  PlantedEncoder planted;
+  const client_test::PlantedClass planted("Varnoth AVC Encoder", s.out / "planted" / "VarnothEncoders.so");
   ASSERT_TRUE(planted.Planted()) << "the H.264 encoder's class was not found in the registry";
   const Preset failing{"failing", kMp4.choices, 0, "Output.MP4", "", 0};
   std::string wizard;
@@ -515,7 +486,7 @@ TEST_F(EditorExport, AnExportWhoseEncoderCannotBeLoadedShowsTheFailedStepAndLogs
   // whose text is what the box shows under its heading.
   const std::string log = ReadAll(s.Log());
   EXPECT_NE(log.find("[error] output: MP4 output: the H.264 encoder cannot be created"), std::string::npos) << log;
-  EXPECT_NE(log.find("[error] com: the server " + planted.Path().string() + " cannot be loaded"), std::string::npos)
+  EXPECT_NE(log.find("[error] com: the server " + planted.Module().string() + " cannot be loaded"), std::string::npos)
       << log;
   const std::string exportLine = "[error] export: ";
   const std::size_t at = log.rfind(exportLine);

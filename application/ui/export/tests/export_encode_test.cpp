@@ -23,10 +23,10 @@
 #include "engine_client/engine_objects.h"
 #include "engine_client/tests/client_test_support.h"
 #include "engine_client/tests/engine_media.h"
+#include "engine_client/tests/planted_class.h"
 #include "engine_client/tests/recording_timeline_editor.h"
 #include "engine_client/timeline_editor.h"
 #include "export_test_media.h"
-#include "registry/registry.h"
 #include "ui/export/export_encode_driver.h"
 #include "ui/export/export_options.h"
 #include "ui/export/output_file_name.h"
@@ -247,26 +247,9 @@ TEST_F(ExportEncode, ADiskFillingDuringTheEncodeEndsItWithAMessageAndLosesNothin
 // loaded: the export fails before anything is encoded, its message names the
 // step that failed, and the log holds that step's line and its cause.
 TEST_F(ExportEncode, AnEncoderThatCannotBeLoadedNamesTheFailedStepAndTheLogHoldsItsCause) {
-  std::string key;
-  for (const std::string& clsid : vs::RegSubkeyNames(HKEY_CLASSES_ROOT, "CLSID")) {
-    std::string name;
-    if (vs::RegGetString(HKEY_CLASSES_ROOT, "CLSID\\" + clsid, "", &name) == ERROR_SUCCESS &&
-        name == "Varnoth AVC Encoder")
-      key = "CLSID\\" + clsid + "\\InprocServer32";
-  }
-  ASSERT_FALSE(key.empty()) << "the H.264 encoder is not registered";
-  std::string module;
-  ASSERT_EQ(vs::RegGetString(HKEY_CLASSES_ROOT, key, "", &module), ERROR_SUCCESS);
-  const fs::path planted = fs::path(m.folder.path()) / "planted" / "VarnothEncoders.so";
-  fs::create_directories(planted.parent_path());
-  std::ofstream(planted) << "not a module";
-  ASSERT_EQ(vs::RegSetString(HKEY_CLASSES_ROOT, key, "", planted.string()), ERROR_SUCCESS);
-  struct Restore {
-    const std::string& key;
-    const std::string& module;
-    ~Restore() { vs::RegSetString(HKEY_CLASSES_ROOT, key, "", module); }
-  } restore{key, module};
-
+  const client_test::PlantedClass planted("Varnoth AVC Encoder",
+                                          fs::path(m.folder.path()) / "planted" / "VarnothEncoders.so");
+  ASSERT_TRUE(planted.Planted()) << "the H.264 encoder is not registered";
   MakeProject(2000);
   Choose({1, 0, 4, 1, 0, 0});
   vs::LogCapture log;
@@ -278,7 +261,7 @@ TEST_F(ExportEncode, AnEncoderThatCannotBeLoadedNamesTheFailedStepAndTheLogHolds
             "The project could not be prepared for encoding. MP4 output: the H.264 encoder cannot be created "
             "(0x800401F9).");
   const std::string text = log.Text();
-  EXPECT_NE(text.find("[error] com: the server " + planted.string() + " cannot be loaded: "), std::string::npos)
+  EXPECT_NE(text.find("[error] com: the server " + planted.Module().string() + " cannot be loaded: "), std::string::npos)
       << text;
   EXPECT_NE(text.find("[error] output: MP4 output: the H.264 encoder cannot be created (0x800401F9)\n"),
             std::string::npos)
