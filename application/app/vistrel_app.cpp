@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/startup_arguments.h"
+#include "base/log.h"
 #include "base/run_program.h"
 #include "clips/general_manager.h"
 #include "com/creation.h"
@@ -34,11 +35,11 @@ void ReplaceUpdater(const CAppConfig& config, int wait_ms) {
   fresh.replace_extension(".dat");
   std::error_code ec;
   if (!fs::is_regular_file(fresh, ec)) {
-    std::fprintf(stderr, "updater not replaced: %s is missing\n", fresh.c_str());
+    vs::LogWarning("app", "updater not replaced: %s is missing", fresh.c_str());
     return;
   }
   fs::rename(fresh, updater, ec);
-  if (ec) std::fprintf(stderr, "updater not replaced: %s\n", ec.message().c_str());
+  if (ec) vs::LogWarning("app", "updater not replaced: %s", ec.message().c_str());
 }
 
 // Without the engine: the self-registration program when it is beside the
@@ -88,7 +89,7 @@ EditorExit RunWithServices(CAppConfig& config, AppContext& context, const Editor
     case StartRequest::kRestart: break;
     case StartRequest::kNormal:
       if (HRESULT hr = ProbeMediaEngine(); FAILED(hr)) {
-        std::fprintf(stderr, "the media engine cannot be made (0x%08x)\n", static_cast<unsigned>(hr));
+        vs::LogError("app", "the media engine cannot be made (0x%08x)", static_cast<unsigned>(hr));
         ReportMissingEngine(config);
         return EditorExit::kNoEngine;
       }

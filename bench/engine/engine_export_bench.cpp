@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "base/run_program.h"
-#include "bench_support.h"
+#include "bench/bench_support.h"
 #include "bench_programs.h"
 #include "com/bstr.h"
 #include "editor_client.h"

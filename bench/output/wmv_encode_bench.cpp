@@ -9,7 +9,7 @@
 #include <string>
 
 #include "base/utf.h"
-#include "bench_support.h"
+#include "bench/bench_support.h"
 #include "com/ptr.h"
 #include "dxt/builtin/builtin_clsids.h"
 #include "output/output_chains.h"

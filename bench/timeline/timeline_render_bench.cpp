@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "bench_support.h"
+#include "bench/bench_support.h"
 #include "com/ptr.h"
 #include "des/amtimeline.h"
 #include "des/registration.h"

@@ -4,9 +4,9 @@
 #include <tuple>
 
 #include "encoded_streams.h"
-#include "h264_sps_reader.h"
 #include "memory_output.h"
-#include "mp4_file_writer.h"
+#include "mp4mux/core/h264_sps_reader.h"
+#include "mp4mux/core/mp4_file_writer.h"
 
 namespace boxwright::test {
 namespace {

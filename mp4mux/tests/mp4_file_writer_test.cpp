@@ -10,7 +10,7 @@
 #include "encoded_streams.h"
 #include "memory_output.h"
 #include "mp4_box_dump.h"
-#include "mp4_file_writer.h"
+#include "mp4mux/core/mp4_file_writer.h"
 #include "mux_file_helpers.h"
 #include "test_support.h"
 

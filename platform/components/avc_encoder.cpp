@@ -118,8 +118,6 @@ HRESULT CVarnothAvcEncoder::OpenEncoder() {
   const CMediaType& mt = m_pInput->CurrentMediaType();
   InputFormat input;
   if (!DescribeInput(mt, &input)) return VFW_E_TYPE_NOT_ACCEPTED;
-  const BITMAPINFOHEADER* bih = mt.BitmapHeader();
-  int in_width = bih->biWidth, in_height = std::abs(bih->biHeight);
   int width, height;
   OutputSize(&width, &height);
   const VideoRate video_rate = Rate();

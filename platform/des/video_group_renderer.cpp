@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/log.h"
 #include "com/creation.h"
 #include "des/group_frame_writer.h"
 #include "des/video_source_reader.h"
@@ -230,7 +231,12 @@ bool VideoGroupRenderer::PrepareTransform(TransformPlan& tp, const FrameMoment& 
       if (tp.setter) tp.setter->SetProps(tp.transform.Get(), m.start - tp.start);
       tp.properties_set = true;
     }
-    if (FAILED(hr) || !tp.effect || FAILED(tp.transform->Setup(count, Width(), Height()))) {
+    if (SUCCEEDED(hr) && !tp.effect) hr = E_NOINTERFACE;
+    if (SUCCEEDED(hr)) hr = tp.transform->Setup(count, Width(), Height());
+    if (FAILED(hr)) {
+      // Left out for the rest of the run: said once.
+      vs::LogError("effects", "the effect or transition %s cannot be loaded (0x%08X); it is left out",
+                   GuidToString(tp.clsid).c_str(), static_cast<unsigned>(hr));
       tp.failed = true;
       tp.transform = nullptr;
       tp.effect = nullptr;

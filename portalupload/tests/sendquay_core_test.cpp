@@ -9,12 +9,12 @@
 #include <unistd.h>
 
 #include "base/utf.h"
-#include "content_type.h"
-#include "form_encoding.h"
-#include "http_client.h"
-#include "multipart_form.h"
-#include "reply_parser.h"
-#include "text_buffer.h"
+#include "portalupload/content_type.h"
+#include "portalupload/form_encoding.h"
+#include "portalupload/http_client.h"
+#include "portalupload/multipart_form.h"
+#include "portalupload/reply_parser.h"
+#include "portalupload/text_buffer.h"
 
 namespace sendquay {
 namespace {

@@ -7,7 +7,7 @@
 
 std::string LineBreaks(const std::string& text) {
   std::string out = text;
-  for (std::size_t at = 0; (at = out.find("@@@", at)) != std::string::npos;) out.replace(at, 3, "\n");
+  for (std::size_t at = 0; (at = out.find("@@@", at)) != std::string::npos;) out.replace(at, 3, 1, '\n');
   return out;
 }
 

@@ -4,13 +4,14 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
+#include "base/log.h"
 #include "engine_client/timeline_editor.h"
-#include "interfaces/vidrune_ids.h"
 #include "ui/export/export_options.h"
 #include "ui/export/export_progress_text.h"
 #include "ui/export/output_file_name.h"
@@ -18,6 +19,14 @@
 namespace fs = std::filesystem;
 
 ExportEncodeDriver::~ExportEncodeDriver() { Cancel(); }
+
+namespace {
+std::string Sentence(std::string text) {
+  if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  if (!text.empty() && text.back() != '.') text += '.';
+  return text;
+}
+}  // namespace
 
 bool ExportEncodeDriver::Fail(const std::string& reason) {
   if (state_ == State::Starting || state_ == State::Encoding) encoder_.Stop();
@@ -27,7 +36,16 @@ bool ExportEncodeDriver::Fail(const std::string& reason) {
   }
   error_ = reason;
   state_ = State::Failed;
+  vs::LogError("export", "%s", reason.c_str());
   return false;
+}
+
+bool ExportEncodeDriver::FailAt(const std::string& what, const vs::LogCapture& steps) {
+  // The engine logs each step that failed on the way: the last, outermost
+  // one names the step the user knows (the MP4 output's encoder); what lies
+  // beneath it (the module that would not load) stays in the log.
+  const std::vector<vs::LogLine> lines = steps.Lines();
+  return Fail(lines.empty() ? what : what + " " + Sentence(lines.back().text));
 }
 
 bool ExportEncodeDriver::Start(const CAppConfig& config) {
@@ -52,13 +70,14 @@ bool ExportEncodeDriver::Start(const CAppConfig& config) {
   ledger_.Add(noted_, fd);
   close(fd);
 
-  if (!SetUpExportEncoder(config, encoder_)) return Fail("The export settings are not valid.");
+  const vs::LogCapture steps(vs::LogLevel::Error, vs::LogCapture::Threads::Own);
+  if (!SetUpExportEncoder(config, encoder_)) return FailAt("The export settings are not valid.", steps);
   encoder_.m_strOutputPath = partial_;
-  if (encoder_.BuildTimeline() != 1) return Fail("The project could not be prepared for encoding.");
+  if (encoder_.BuildTimeline() != 1) return FailAt("The project could not be prepared for encoding.", steps);
   state_ = State::Starting;
   lastPosition_ = 0;
   lastMove_ = std::chrono::steady_clock::now();
-  if (encoder_.Run() != 1) return Fail("The encoder did not start.");
+  if (encoder_.Run() != 1) return FailAt("The encoder did not start.", steps);
   return true;
 }
 

@@ -10,7 +10,8 @@
 // long while each end the encode with a message, and its partial file is
 // removed as well. The partial file is noted in the ledger of exports under
 // way while it exists, so that what a killed export left is removed by the
-// next one (see PartialExportLedger).
+// next one (see PartialExportLedger). A failure to start names the step that failed, as the
+// engine logged it.
 #pragma once
 #include <chrono>
 #include <cstdint>
@@ -20,6 +21,9 @@
 #include "ui/export/partial_export_ledger.h"
 
 class CTimelineEditor;
+namespace vs {
+class LogCapture;
+}
 
 class ExportEncodeDriver {
  public:
@@ -62,6 +66,9 @@ class ExportEncodeDriver {
 
  private:
   bool Fail(const std::string& reason);
+  // Fails with `what` followed by the failed step and its cause, as the
+  // engine logged them on the way (when it did).
+  bool FailAt(const std::string& what, const vs::LogCapture& steps);
   // The message of a write that failed while encoding.
   std::string WriteFailure() const;
   static constexpr std::uint64_t kLowSpaceBytes = 4u << 20;

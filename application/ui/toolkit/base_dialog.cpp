@@ -4,6 +4,7 @@
 #include <span>
 
 #include "base/atomic_file.h"
+#include "base/log.h"
 #include "base/paths.h"
 #include "ui/toolkit/mem_dc.h"
 
@@ -49,14 +50,14 @@ BOOL CBaseDialog::LoadRegionFile(const std::string& requested) {
   std::string path = vs::ResolvePathIgnoreCase(vs::ToNativePath(requested));
   std::string bytes;
   if (!vs::ReadWholeFile(path, bytes, kMaxRegionFileBytes)) {
-    std::fprintf(stderr, "region file %s cannot be read; the window keeps its outline\n", path.c_str());
+    vs::LogWarning("skin", "region file %s cannot be read; the window keeps its outline", path.c_str());
     return FALSE;
   }
   const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   RECT bound{};
   auto region = vs::Region::FromRgnData(data, &bound);
   if (!region || bound.right - 1 <= 0 || bound.bottom <= 0) {
-    std::fprintf(stderr, "region file %s is malformed; the window keeps its outline\n", path.c_str());
+    vs::LogWarning("skin", "region file %s is malformed; the window keeps its outline", path.c_str());
     return FALSE;
   }
   SetWindowRgn(&*region, TRUE);

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "base/atomic_file.h"
+#include "base/log.h"
 #include "base/profile.h"
 #include "base/utf.h"
 
@@ -43,11 +44,11 @@ void LogMissing(const std::string& path, std::string_view section, std::string_v
   std::lock_guard lock(mutex);
   if (!logged.insert(id).second) return;
   if (file_missing)
-    std::fprintf(stderr, "language file %s cannot be read: [%.*s] %.*s shows an empty text\n", path.c_str(),
-                 static_cast<int>(section.size()), section.data(), static_cast<int>(key.size()), key.data());
+    vs::LogWarning("skin", "language file %s cannot be read: [%.*s] %.*s shows an empty text", path.c_str(),
+                   static_cast<int>(section.size()), section.data(), static_cast<int>(key.size()), key.data());
   else
-    std::fprintf(stderr, "language file %s has no [%.*s] %.*s: shown as an empty text\n", path.c_str(),
-                 static_cast<int>(section.size()), section.data(), static_cast<int>(key.size()), key.data());
+    vs::LogWarning("skin", "language file %s has no [%.*s] %.*s: shown as an empty text", path.c_str(),
+                   static_cast<int>(section.size()), section.data(), static_cast<int>(key.size()), key.data());
 }
 }  // namespace
 

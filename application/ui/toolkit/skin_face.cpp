@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/log.h"
 #include "ui/toolkit/load_sprite.h"
 
 namespace {
@@ -21,8 +22,8 @@ bool SkinFace::Load(const std::string& path) {
   if (!list.LoadFile(path)) return false;  // the list logged why
   for (int i = 0; i < list.GetCount(); ++i) images_.push_back(list.GetImage(i)->CreateHBitmap());
   if (images_.empty() || images_[0].IsNull()) {
-    std::fprintf(stderr, "skin image list %s: %s; the control shows its plain face\n", path.c_str(),
-                 images_.empty() ? "holds no image" : "its first image cannot be decoded");
+    vs::LogWarning("skin", "skin image list %s: %s; the control shows its plain face", path.c_str(),
+                   images_.empty() ? "holds no image" : "its first image cannot be decoded");
     images_.clear();
     return false;
   }
@@ -74,8 +75,8 @@ const vs::Bitmap* SkinFace::ImageForLook(int look) const {
   std::size_t slot = static_cast<std::size_t>(std::max(0, look));
   if (slot < reported_.size() && !reported_[slot]) {
     reported_[slot] = true;
-    std::fprintf(stderr, "skin image list %s: image %d %s; image 0 is drawn instead\n", path_.c_str(), index,
-                 index < ImageCount() ? "cannot be decoded" : "is missing");
+    vs::LogWarning("skin", "skin image list %s: image %d %s; image 0 is drawn instead", path_.c_str(), index,
+                   index < ImageCount() ? "cannot be decoded" : "is missing");
   }
   return &images_[0];
 }

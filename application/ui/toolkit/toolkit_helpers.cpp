@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/atomic_file.h"
+#include "base/log.h"
 #include "config/version_number.h"
 #include "ctl/menu.h"
 #include "files/scrambled.h"
@@ -80,7 +81,7 @@ BOOL LoadProgramMenu(CMenu* menu, UINT id, const std::string& program_folder) {
   if (menu->LoadMenu(id)) return TRUE;
   std::string error;
   if (vs::LoadMenuResourceFile(program_folder + "menus.xml", &error) < 0) {
-    std::fprintf(stderr, "menus: %s\n", error.c_str());
+    vs::LogError("toolkit", "menus: %s", error.c_str());
     return FALSE;
   }
   return menu->LoadMenu(id);

@@ -9,9 +9,9 @@
 
 #include "base/bounded_child.h"
 #include "base/temp_folder.h"
+#include "effects/common/tests/picture_fixture.h"
 #include "picture/epn_file.h"
 #include "picture/picture_files.h"
-#include "picture_fixture.h"
 
 using namespace picture_test;
 using pictures::EpnStatus;

@@ -196,7 +196,9 @@ class ContainerAnalyzers : public ::testing::Test {
         {"audio", TestTone(2) + "-c:a pcm_s16le"},
     };
     std::string path = folder_->File(name + ".avi");
-    if (!vs::FileExists(path)) EXPECT_TRUE(MakeMedia(path, kMade.at(name))) << name;
+    if (!vs::FileExists(path)) {
+      EXPECT_TRUE(MakeMedia(path, kMade.at(name))) << name;
+    }
     return path;
   }
   static std::string File(const std::string& name) { return folder_->File(name); }
@@ -245,7 +247,9 @@ TEST(CodecTables, FourCharacterCodesInUpperAndLowerCase) {
   };
   for (const auto& c : audio) {
     EXPECT_EQ(AviAudioCodec(c.handler, c.tag), c.avi) << std::hex << c.handler << " " << c.tag;
-    if (c.handler == 0) EXPECT_EQ(AsfAudioCodec(c.tag), c.asf) << std::hex << c.tag;
+    if (c.handler == 0) {
+      EXPECT_EQ(AsfAudioCodec(c.tag), c.asf) << std::hex << c.tag;
+    }
   }
 }
 

@@ -23,13 +23,15 @@
 #include <thread>
 #include <vector>
 
-#include "client_test_support.h"
+#include "base/log.h"
 #include "base/run_program.h"
 #include "engine_client/engine_objects.h"
+#include "engine_client/tests/client_test_support.h"
+#include "engine_client/tests/engine_media.h"
+#include "engine_client/tests/planted_class.h"
+#include "engine_client/tests/recording_timeline_editor.h"
 #include "engine_client/timeline_editor.h"
-#include "engine_media.h"
 #include "export_test_media.h"
-#include "recording_timeline_editor.h"
 #include "ui/export/export_encode_driver.h"
 #include "ui/export/export_options.h"
 #include "ui/export/output_file_name.h"
@@ -344,6 +346,33 @@ TEST_F(ExportEncode, AKilledExportsLeftoversGoWithTheNextExport) {
   std::stringstream kept;
   kept << std::ifstream(out_ / "Holiday.partial.MP4").rdbuf();
   EXPECT_EQ(kept.str(), "the user's");
+}
+
+// The H.264 encoder's class registered to a stand-in module that cannot be
+// loaded: the export fails before anything is encoded, its message names the
+// step that failed, and the log holds that step's line and its cause.
+TEST_F(ExportEncode, AnEncoderThatCannotBeLoadedNamesTheFailedStepAndTheLogHoldsItsCause) {
+  const client_test::PlantedClass planted("Varnoth AVC Encoder",
+                                          fs::path(m.folder.path()) / "planted" / "VarnothEncoders.so");
+  ASSERT_TRUE(planted.Planted()) << "the H.264 encoder is not registered";
+  MakeProject(2000);
+  Choose({1, 0, 4, 1, 0, 0});
+  vs::LogCapture log;
+  CTimelineEditor encoder;
+  ExportEncodeDriver driver(encoder);
+  EXPECT_FALSE(driver.Start(m.config));
+  EXPECT_EQ(driver.GetState(), ExportEncodeDriver::State::Failed);
+  EXPECT_EQ(driver.Error(),
+            "The project could not be prepared for encoding. MP4 output: the H.264 encoder cannot be created "
+            "(0x800401F9).");
+  const std::string text = log.Text();
+  EXPECT_NE(text.find("[error] com: the server " + planted.Module().string() + " cannot be loaded: "), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("[error] output: MP4 output: the H.264 encoder cannot be created (0x800401F9)\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("[error] export: " + driver.Error() + "\n"), std::string::npos) << text;
+  EXPECT_TRUE(Entries(out_).empty()) << "a file was left";
 }
 
 }  // namespace

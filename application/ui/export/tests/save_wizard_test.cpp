@@ -15,7 +15,7 @@
 #include "clips/clip_photo.h"
 #include "clips/general_manager.h"
 #include "config/app_config.h"
-#include "recording_timeline_editor.h"
+#include "engine_client/tests/recording_timeline_editor.h"
 #include "engine_client/timeline_editor.h"
 #include "ui/export/export_options.h"
 #include "ui/export/save_main_dlg.h"

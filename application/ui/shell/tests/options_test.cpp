@@ -625,7 +625,9 @@ TEST_F(OptionsTest, KilledWhileWritingOptionIniLeavesAWholeFile) {
     for (const char* key : {"t_clip_text", "t_clip_image", "t_clip_trans", "t_clipe_title"}) {
       const std::string value = file.GetString("function", key, "");
       // The first save wrote the defaults; every later one writes one value throughout.
-      if (photo == "1000" || photo == "2000") EXPECT_EQ(value, photo) << key << " round " << round;
+      if (photo == "1000" || photo == "2000") {
+        EXPECT_EQ(value, photo) << key << " round " << round;
+      }
     }
     EXPECT_FALSE(file.GetString("baseinfo", "version", "").empty()) << "round " << round;
   }

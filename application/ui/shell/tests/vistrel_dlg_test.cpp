@@ -410,9 +410,13 @@ TEST_F(VistrelDlgTest, ClosingAsksToSaveOnlyAModifiedProjectWithClips) {
     Command(window, CVistrelDlg::kClose, c.answers);
     EXPECT_EQ(window.EndRequested(), c.ends);
     EXPECT_EQ(box_texts_.size(), c.answers.size());
-    if (!box_texts_.empty()) EXPECT_EQ(box_texts_[0], ReplaceLineMarks(Lang("pop_msg", "save_exit"), "\n\n"));
+    if (!box_texts_.empty()) {
+      EXPECT_EQ(box_texts_[0], ReplaceLineMarks(Lang("pop_msg", "save_exit"), "\n\n"));
+    }
     EXPECT_EQ(std::filesystem::exists(path), c.saved);
-    if (c.saved) EXPECT_EQ(clips.IsModified(), 0);
+    if (c.saved) {
+      EXPECT_EQ(clips.IsModified(), 0);
+    }
   }
   std::filesystem::remove_all(folder);
 }

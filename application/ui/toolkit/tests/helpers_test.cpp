@@ -25,7 +25,9 @@ TEST(HelpersTest, VersionNumbersPackAndUnpack) {
                         Case{"0.0.0.0", 0, "0.0.0.0"}, Case{"1.2.3.4.5", 102030004, "1.2.3.4"},
                         Case{"x.2", 2000000, "0.2.0.0"}, Case{"21.99.99.9999", 0, nullptr}}) {
     EXPECT_EQ(ParseVersionNumber(c.text), c.number) << c.text;
-    if (c.shown) EXPECT_EQ(FormatVersionNumber(c.number), c.shown) << c.text;
+    if (c.shown) {
+      EXPECT_EQ(FormatVersionNumber(c.number), c.shown) << c.text;
+    }
   }
   EXPECT_EQ(IntToString(-42), "-42");
   char buffer[260];
@@ -61,7 +63,9 @@ TEST(HelpersTest, EpnPicturesAreUnscrambledBeforeDecoding) {
     EXPECT_EQ(LoadEpnPicture(folder.Write(std::string(c.name) + ".epn", epn(c.n)), &image), 1) << c.name;
     ASSERT_TRUE(image) << c.name;
     EXPECT_EQ(image->GetLastStatus() == Gdiplus::Ok, c.decodes) << c.name;
-    if (c.decodes) EXPECT_EQ(image->GetWidth(), 6u) << c.name;
+    if (c.decodes) {
+      EXPECT_EQ(image->GetWidth(), 6u) << c.name;
+    }
   }
   std::unique_ptr<Gdiplus::Image> kept = Gdiplus::Image::FromFile(png_path);
   Gdiplus::Image* before = kept.get();
