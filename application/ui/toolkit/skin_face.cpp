@@ -2,14 +2,15 @@
 
 #include <cstdio>
 
+#include "gfx/palette.h"
 #include "ui/toolkit/load_sprite.h"
 
 namespace {
-constexpr COLORREF kPlainFace[] = {RGB(0x3A, 0x41, 0x4F), RGB(0x4A, 0x51, 0x60), RGB(0x1F, 0x6F, 0xB0),
-                                   RGB(0x2E, 0x33, 0x3D), RGB(0x2F, 0x8A, 0xE5)};
-constexpr COLORREF kPlainFrame = RGB(0x5C, 0x66, 0x78);
-constexpr COLORREF kPlainText = RGB(0xF2, 0xF4, 0xF7);
-constexpr COLORREF kPlainDisabledText = RGB(0x80, 0x86, 0x90);
+constexpr COLORREF kPlainFace[] = {vs::palette::kFace, vs::palette::kFaceRaised, vs::palette::kAccentPressed,
+                                   vs::palette::kFaceSunken, vs::palette::kAccent};
+constexpr COLORREF kPlainFrame = vs::palette::kFrame;
+constexpr COLORREF kPlainText = vs::palette::kText;
+constexpr COLORREF kPlainDisabledText = vs::palette::kGrayText;
 }  // namespace
 
 SkinFace::SkinFace(std::vector<int> looks, COLORREF key) : looks_(std::move(looks)), key_(key) {}

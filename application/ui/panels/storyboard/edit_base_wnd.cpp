@@ -11,6 +11,7 @@
 #include "ui/toolkit/app_context.h"
 #include "ui/toolkit/toolkit_helpers.h"
 #include "ui/toolkit/mem_dc.h"
+#include "ui/toolkit/scroll_position.h"
 #include "ui/toolkit/skin_image.h"
 
 namespace {
@@ -112,15 +113,10 @@ void CEditBaseWnd::OnHScroll(UINT code, UINT, HWND) {
   SCROLLINFO info{};
   info.cbSize = sizeof info;
   m_scrollBar.GetScrollInfo(&info, SIF_ALL);
-  int position = info.nPos;
-  switch (code) {
-    case SB_LINELEFT: position -= 1; break;
-    case SB_LINERIGHT: position += 1; break;
-    case SB_PAGELEFT: position -= static_cast<int>(info.nPage); break;
-    case SB_PAGERIGHT: position += static_cast<int>(info.nPage); break;
-    case SB_THUMBTRACK: position = info.nTrackPos; break;
-    default: return;
-  }
+  const std::optional<int> wanted =
+      code == SB_THUMBTRACK ? info.nTrackPos : SteppedScrollPosition(code, info.nPos, static_cast<int>(info.nPage));
+  if (!wanted) return;
+  int position = *wanted;
   const int limit = std::max(0, (m_nCellCount + kPageCells) * kPitch - static_cast<int>(info.nPage));
   position = std::clamp(position, 0, limit);
   info.fMask = SIF_POS;
@@ -217,7 +213,7 @@ void CEditBaseWnd::Select(CClipBase* clip) {
 void CEditBaseWnd::OnLButtonDown(UINT flags, POINT point) {
   CAppConfig* config = ContextOf(this).Config();
   // The storyboard edits what the preview shows: the project first.
-  if (config && config->m_nPreviewKind != 15) {
+  if (config && config->m_nPreviewKind != PREVIEW_PROJECT) {
     Notify(WM_TIMELINE_CHANGED, 0, 0);
     return;
   }

@@ -12,6 +12,7 @@
 #include "ui/panels/timeline/timeline_geometry.h"
 #include "ui/toolkit/app_context.h"
 #include "ui/toolkit/mem_dc.h"
+#include "ui/toolkit/scroll_position.h"
 #include "win/dialog_template.h"
 
 namespace {
@@ -219,33 +220,16 @@ void CEditDetailCtrl::OnHScroll(UINT code, UINT, HWND bar) {
     Default();
     return;
   }
-  int position = m_scrollInfo.nPos;
-  switch (code) {
-    case SB_LINELEFT:
-      --position;
-      break;
-    case SB_LINERIGHT:
-      ++position;
-      break;
-    case SB_PAGELEFT:
-      position -= static_cast<int>(m_scrollInfo.nPage);
-      break;
-    case SB_PAGERIGHT:
-      position += static_cast<int>(m_scrollInfo.nPage);
-      break;
-    case SB_THUMBTRACK: {
-      SCROLLINFO track{};
-      track.fMask = SIF_TRACKPOS;
-      m_scrollBar.GetScrollInfo(&track, SIF_TRACKPOS);
-      position = track.nTrackPos;
-      m_bThumbTracking = 1;
-      break;
-    }
-    case SB_THUMBPOSITION:
-      m_bThumbTracking = 0;
-      break;
-    default:
-      break;
+  int position =
+      SteppedScrollPosition(code, m_scrollInfo.nPos, static_cast<int>(m_scrollInfo.nPage)).value_or(m_scrollInfo.nPos);
+  if (code == SB_THUMBTRACK) {
+    SCROLLINFO track{};
+    track.fMask = SIF_TRACKPOS;
+    m_scrollBar.GetScrollInfo(&track, SIF_TRACKPOS);
+    position = track.nTrackPos;
+    m_bThumbTracking = 1;
+  } else if (code == SB_THUMBPOSITION) {
+    m_bThumbTracking = 0;
   }
   if (position < 0) position = 0;
   const unsigned last = static_cast<unsigned>(m_nTotalLength + m_nPageLength) - m_scrollInfo.nPage;

@@ -12,11 +12,6 @@
 #include "ui/panels/timeline/edit_detail_ctrl.h"
 #include "ui/panels/timeline/timeline_geometry.h"
 
-namespace {
-// The preview kind in which the timeline edits: the whole project.
-constexpr int kPreviewProject = 15;
-}  // namespace
-
 TimelinePressMemory& TimelinePresses() {
   static TimelinePressMemory memory;
   return memory;
@@ -25,7 +20,7 @@ TimelinePressMemory& TimelinePresses() {
 void CEditDetailCtrl::OnLButtonDown(UINT flags, POINT point) {
   const CAppConfig* config = Config();
   const int zoom = Zoom();
-  if (!config || config->m_nPreviewKind != kPreviewProject) {
+  if (!config || config->m_nPreviewKind != PREVIEW_PROJECT) {
     // The preview shows a single item: a press only asks for the project again.
     NotifyMain(WM_TIMELINE_CHANGED, static_cast<WPARAM>(timeline::TimeOfPixel(m_nCursorPos, zoom)), 0);
     return;
