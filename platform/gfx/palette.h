@@ -1,6 +1,7 @@
 // The program's one palette: the window layer's own controls, the plain
-// faces drawn where a skin image is missing and the skin generator all take
-// their colours from here, so that every window reads as one product.
+// faces drawn where a skin image is missing and the skin generator's
+// pictures all take their colours from here, so that every window reads as
+// one product.
 #pragma once
 #include "gfx/geometry.h"
 
@@ -31,5 +32,19 @@ constexpr COLORREF kPaperReadOnly = RGB(0xEE, 0xEE, 0xEE);
 constexpr COLORREF kPaperHot = RGB(0xDC, 0xE9, 0xF8);
 constexpr COLORREF kPaperButton = RGB(0xE4, 0xE8, 0xEE);
 constexpr COLORREF kInk = RGB(0x10, 0x12, 0x16);
+
+// The skin's pictures: captions, panels and the four looks of its buttons
+// (normal, hover, pressed, disabled).
+constexpr COLORREF kCaptionTop = RGB(0x3B, 0x82, 0xD6);
+constexpr COLORREF kCaptionBottom = RGB(0x2A, 0x63, 0xB0);
+constexpr COLORREF kPanel = RGB(0xF4, 0xF6, 0xF9);
+constexpr COLORREF kCaptionText = RGB(0xFF, 0xFF, 0xFF);
+constexpr COLORREF kSubtleText = RGB(0xAF, 0xC6, 0xE6);
+// Primary action (OK), secondary action (Cancel), close button.
+constexpr COLORREF kPrimaryLooks[4] = {kAccent, RGB(0x4A, 0xA2, 0xF2), RGB(0x1F, 0x68, 0xB8), RGB(0x5A, 0x60, 0x6B)};
+constexpr COLORREF kSecondaryLooks[4] = {kFaceRaised, kFaceHover, RGB(0x38, 0x3E, 0x4A), RGB(0x45, 0x4A, 0x54)};
+constexpr COLORREF kButtonTextLooks[4] = {kCaptionText, kCaptionText, RGB(0xE6, 0xEE, 0xF8), RGB(0x90, 0x97, 0xA3)};
+constexpr COLORREF kCloseLooks[4] = {kCaptionBottom, RGB(0xE0, 0x52, 0x4A), RGB(0xB0, 0x3A, 0x33), kFaceRaised};
+constexpr COLORREF kCloseGlyphLooks[4] = {RGB(0xDC, 0xE8, 0xF7), kCaptionText, RGB(0xF2, 0xD0, 0xCD), RGB(0x8A, 0x90, 0x9B)};
 
 }  // namespace vs::palette

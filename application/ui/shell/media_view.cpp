@@ -11,7 +11,6 @@
 #include "ui/shell/comm_def_dlg.h"
 #include "ui/shell/main_messages.h"
 #include "ui/toolkit/mem_dc.h"
-#include "ui/toolkit/skin_image.h"
 
 namespace {
 
@@ -118,8 +117,8 @@ void CMediaView::SetupButtons() {
 
 void CMediaView::CreateSliders() {
   AppContext& context = ContextOf(this);
-  m_bottom.LoadFile(context.SkinFolder("bg") + "media_view_bg_bottom.kub");
-  m_digits.LoadFile(context.SkinFolder("img") + "media_view_img_number.kub");
+  m_bottom.Load(context.SkinFolder("bg") + "media_view_bg_bottom.kub");
+  m_digits.Load(context.SkinFolder("img") + "media_view_img_number.kub");
   const std::string sliders = context.SkinFolder("slider");
   if (m_trim.Create(RECT{8, 320, 426, 338}, this)) {
     m_trim.SetChannelImage(sliders + "slider_cut_bg.kub");
@@ -165,8 +164,8 @@ void CMediaView::OnPaint(CDC& paint) {
   GetClientRect(&client);
   CMemDC dc(&paint, client);
   dc.FillSolidRect(0, 0, RectWidth(client), RectHeight(client), RGB(1, 1, 1));
-  if (CImgB* strip = m_bottom.GetImage(0))
-    strip->StretchDrawAtY(&dc, 289, RectWidth(client), strip->Height, strip->Width, strip->Height);
+  const SIZE strip = m_bottom.ImageSize();
+  m_bottom.StretchImage(dc, 0, RECT{0, 289, RectWidth(client), 289 + strip.cy}, strip);
   // The banner's frame: dark top and left, light bottom and right.
   const RECT& f = kBannerFrame;
   dc.FillSolidRect(f.left, f.top, RectWidth(f), 1, RGB(0, 0, 0));
@@ -174,9 +173,9 @@ void CMediaView::OnPaint(CDC& paint) {
   dc.FillSolidRect(f.left, f.bottom - 1, RectWidth(f), 1, RGB(0x51, 0x51, 0x55));
   dc.FillSolidRect(f.right - 1, f.top, 1, RectHeight(f), RGB(0x51, 0x51, 0x55));
   // The time: each glyph placed by the width w of digit 0.
-  if (CImgB* zero = m_digits.GetImage(0))
-    ForEachTimeGlyph(TimeText(Position(), Duration()), zero->Width,
-                     [&](int image, int x) { m_digits.DrawItemTransparent(image, &dc, x, 348); });
+  if (m_digits.Loaded())
+    ForEachTimeGlyph(TimeText(Position(), Duration()), m_digits.ImageSize().cx,
+                     [&](int image, int x) { m_digits.DrawImage(dc, image, x, 348, true); });
   dc.Flush();
 }
 
@@ -201,11 +200,13 @@ void CMediaView::InvalidateTime() {
   // digits would otherwise leave the length's last digits as they were
   // when another item comes into the preview.
   RECT r = kTimeRect;
-  if (CImgB* zero = m_digits.GetImage(0)) {
-    ForEachTimeGlyph(TimeText(0, 0), zero->Width, [&](int image, int x) {
-      if (CImgB* g = m_digits.GetImage(image)) r.right = std::max<LONG>(r.right, x + g->Width);
+  if (m_digits.Loaded()) {
+    const SIZE zero = m_digits.ImageSize();
+    ForEachTimeGlyph(TimeText(0, 0), zero.cx, [&](int image, int x) {
+      const vs::Bitmap& g = m_digits.Image(image);
+      r.right = std::max<LONG>(r.right, x + (g.IsNull() ? zero.cx : g.Width()));
     });
-    r.bottom = std::max<LONG>(r.bottom, 348 + zero->Height);
+    r.bottom = std::max<LONG>(r.bottom, 348 + zero.cy);
   }
   InvalidateRect(&r, FALSE);
 }

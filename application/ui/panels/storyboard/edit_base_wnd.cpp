@@ -12,7 +12,6 @@
 #include "ui/toolkit/toolkit_helpers.h"
 #include "ui/toolkit/mem_dc.h"
 #include "ui/toolkit/scroll_position.h"
-#include "ui/toolkit/skin_image.h"
 
 namespace {
 
@@ -81,12 +80,10 @@ int CEditBaseWnd::OnCreate() {
 void CEditBaseWnd::InitSkin() {
   AppContext& context = ContextOf(this);
   m_scrollBar.Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, RECT{0, 0, 10, kBarHeight}, this, kScrollBarId);
-  CLoadSprite bar;
-  if (bar.LoadFile(context.SkinFolder("ctrl") + "cmm_scrollbar.kub") || bar.LoadFile(context.SkinFolder("ctrl") + "cmm_scrollbar.KUB"))
-    if (CImgB* image = bar.GetImage(0)) m_scrollBar.SetBitmap(image->CreateHBitmap());
+  if (vs::Bitmap bar = ScrollBarSkin(context); !bar.IsNull()) m_scrollBar.SetBitmap(bar);
   m_bSkinReady = true;
-  m_frames.LoadFile(context.SkinFolder("def") + "def_edit_base_frame.kub");
-  m_slots.LoadFile(context.SkinFolder("def") + "def_edit_base_trans.KUB");
+  m_frames.Load(context.SkinFolder("def") + "def_edit_base_frame.kub");
+  m_slots.Load(context.SkinFolder("def") + "def_edit_base_trans.KUB");
 }
 
 void CEditBaseWnd::OnSize(UINT, int cx, int cy) {
@@ -171,8 +168,8 @@ void CEditBaseWnd::DrawAll(CDC* dc) {
   for (int i = 0; i < m_nCellCount + kPageCells; ++i) {
     const int x = m_nOrigin + kPitch * i;
     if (x > m_rcCards.right || x + kPitch + kSlotX < 0) continue;
-    m_frames.DrawItemTransparent(0, &mem, x + kCardLeft, kCardTop);
-    m_slots.DrawItemTransparent(0, &mem, x + kSlotX, kSlotY);
+    m_frames.DrawImage(mem, 0, x + kCardLeft, kCardTop, true);
+    m_slots.DrawImage(mem, 0, x + kSlotX, kSlotY, true);
   }
   if (const CClipGeneralManager* clips = Clips()) {
     const AppContext& context = ContextOf(this);

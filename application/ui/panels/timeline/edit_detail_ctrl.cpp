@@ -124,13 +124,11 @@ BOOL CEditDetailCtrl::OnInitDialog() {
 
 void CEditDetailCtrl::InitSkin() {
   const AppContext& context = ContextOf(this);
-  CLoadSprite bar;
-  if (bar.LoadFile(context.SkinFolder("ctrl") + "cmm_scrollbar.kub") && bar.GetImage(0))
-    m_scrollBar.SetBitmap(bar.GetImage(0)->CreateHBitmap());
+  if (vs::Bitmap bar = ScrollBarSkin(context); !bar.IsNull()) m_scrollBar.SetBitmap(bar);
   m_bSkinReady = 1;
-  m_background.LoadFile(context.SkinFolder("bg") + "edit_detail_bg_timeline.KUB");
-  m_nBackgroundHeight = m_background.GetImage(0) ? m_background.GetImage(0)->Height : 0;
-  m_cursorImages.LoadFile(context.SkinFolder("img") + "edit_detail_img_cursor.KUB");
+  m_background.Load(context.SkinFolder("bg") + "edit_detail_bg_timeline.KUB");
+  m_nBackgroundHeight = m_background.ImageSize().cy;
+  m_cursorImages.Load(context.SkinFolder("img") + "edit_detail_img_cursor.KUB");
 }
 
 CAppConfig* CEditDetailCtrl::Config() const {
@@ -270,7 +268,7 @@ void CEditDetailCtrl::DrawAll(CDC* dc) {
   if (!m_bSkinReady) return;
   CMemDC mem(dc, m_rcClient);
   const int width = RectWidth(m_rcClient);
-  if (CImgB* bg = m_background.GetImage(0)) bg->StretchDraw(&mem, 0, 0, width, m_nBackgroundHeight);
+  m_background.StretchImage(mem, 0, RECT{0, 0, width, m_nBackgroundHeight}, m_background.ImageSize());
   DrawRuler(mem);
   const int zoom = Zoom();
   const int scroll = -m_nOrigin;
@@ -295,8 +293,7 @@ void CEditDetailCtrl::DrawAll(CDC* dc) {
     g.FillRectangle(&ghost, Gdiplus::REAL(r.left), Gdiplus::REAL(r.top), Gdiplus::REAL(r.right - r.left),
                     Gdiplus::REAL(r.bottom - r.top));
   }
-  if (CImgB* cursor = m_cursorImages.GetImage(m_nCursorImage))
-    cursor->DrawTransparent(&mem, m_nCursorPos + m_nOrigin, timeline::kCursorTop);
+  m_cursorImages.DrawImage(mem, m_nCursorImage, m_nCursorPos + m_nOrigin, timeline::kCursorTop, true);
   mem.Flush();
 }
 
