@@ -11,25 +11,16 @@
 #include "ui/shell/comm_def_dlg.h"
 #include "ui/shell/main_messages.h"
 #include "ui/toolkit/mem_dc.h"
+#include "ui/toolkit/skin_layout.h"
 
 namespace {
 
-// Place and tool tip key of each transport button, in set-up order.
-struct TransportButton {
-  UINT id;
-  const char* image;
-  int x;
-  const char* tooltip;
-};
-constexpr TransportButton kButtons[] = {
-    {CMediaView::kPlay, "media_view_btn_play.kub", 162, "media_view_btn_play"},
-    {CMediaView::kStop, "media_view_btn_stop.kub", 191, "media_view_btn_stop"},
-    {CMediaView::kPre, "media_view_btn_pre.kub", 220, "media_view_btn_pre"},
-    {CMediaView::kNext, "media_view_btn_next.kub", 249, "media_view_btn_next"},
-    {CMediaView::kClip, "media_view_btn_clip.kub", 298, "media_view_btn_clip"},
-    {CMediaView::kVolume, "media_view_btn_volume.KUB", 392, "media_view_btn_volume"},
-};
-constexpr int kButtonY = 340;
+// The transport buttons, in set-up order; their places, pictures and tool
+// tips are the layout's (//IDD_MEDIA_VIEW of the skin-control file).
+constexpr UINT kButtons[] = {CMediaView::kPlay, CMediaView::kStop, CMediaView::kPre,
+                             CMediaView::kNext, CMediaView::kClip, CMediaView::kVolume};
+// The play button's picture while nothing plays.
+constexpr char kPlayImage[] = "media_view_btn_play.kub";
 constexpr RECT kBannerFrame{7, 371, 427, 397};
 
 bool CanCut(const CClipBase& clip) { return clip.m_nClipType == CLIP_TYPE_MOVIE || clip.m_nClipType == CLIP_TYPE_BGM; }
@@ -100,18 +91,9 @@ CKubSkinBtn& CMediaView::Button(UINT id) {
 }
 
 void CMediaView::SetupButtons() {
-  AppContext& context = ContextOf(this);
-  const std::string folder = context.SkinFolder("btn");
-  for (const TransportButton& b : kButtons) {
-    CKubSkinBtn& button = Button(b.id);
-    button.Create("", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, RECT{b.x, kButtonY, b.x + 24, kButtonY + 20}, this, b.id);
-    if (button.SetImage(folder + b.image)) {
-      button.MoveTo(b.x, kButtonY);
-      button.SetRegionColor(SkinImageKeyColor);
-    }
-    button.SetToolTipText(context.LangText("btn_tooltip_info", b.tooltip));
-  }
-  m_strPlayImage = kButtons[0].image;
+  for (UINT id : kButtons) Button(id).Create("", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, RECT{0, 0, 24, 20}, this, id);
+  LoadSkinControls(this, "//IDD_MEDIA_VIEW");
+  m_strPlayImage = kPlayImage;
   m_btnClip.EnableWindow(FALSE);
 }
 
@@ -222,7 +204,7 @@ std::int32_t CMediaView::Duration() {
 }
 
 void CMediaView::SetPlayImage(bool pause) {
-  m_strPlayImage = pause ? "media_view_btn_pause.kub" : "media_view_btn_play.kub";
+  m_strPlayImage = pause ? "media_view_btn_pause.kub" : kPlayImage;
   m_btnPlay.SetImage(ContextOf(this).SkinFolder("btn") + m_strPlayImage);
   m_btnPlay.Invalidate();
 }
