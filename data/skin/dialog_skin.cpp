@@ -12,19 +12,7 @@ Picture DialogBackground(int w, int h, const std::string& title, bool message_pa
   Picture p{w, h, nullptr, nullptr};
   p.shape = [w, h](cairo_t* cr) { RoundedRect(cr, 0, 0, w, h, 10); };
   p.paint = [w, h, title, message_panel](cairo_t* cr) {
-    VerticalGradient(cr, 0, h, palette::kBodyTop, palette::kBodyBottom);
-    cairo_paint(cr);
-    VerticalGradient(cr, 0, 36, palette::kCaptionTop, palette::kCaptionBottom);
-    cairo_rectangle(cr, 0, 0, w, 36);
-    cairo_fill(cr);
-    // A thin highlight under the caption and a dark outline round the window.
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.18);
-    cairo_rectangle(cr, 0, 36, w, 1);
-    cairo_fill(cr);
-    SetColour(cr, palette::kOutline);
-    cairo_set_line_width(cr, 2);
-    RoundedRect(cr, 1, 1, w - 2, h - 2, 9);
-    cairo_stroke(cr);
+    WindowBody(cr, w, h, 36, 10);
     // The product mark: a small play triangle and the name.
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_move_to(cr, 14, 11);

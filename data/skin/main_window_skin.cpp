@@ -23,23 +23,12 @@ Picture MainBackground() {
   Picture p{w, h, nullptr, nullptr};
   p.shape = [w, h](cairo_t* cr) { RoundedRect(cr, 0, 0, w, h, 12); };
   p.paint = [w, h](cairo_t* cr) {
-    VerticalGradient(cr, 0, h, palette::kBodyTop, palette::kBodyBottom);
-    cairo_paint(cr);
-    VerticalGradient(cr, 0, 40, palette::kCaptionTop, palette::kCaptionBottom);
-    cairo_rectangle(cr, 0, 0, w, 40);
-    cairo_fill(cr);
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.18);
-    cairo_rectangle(cr, 0, 40, w, 1);
-    cairo_fill(cr);
+    WindowBody(cr, w, h, 40, 12);
     for (const Area& a : kMainPanels) {
       SetColour(cr, palette::kOutline);
       RoundedRect(cr, a.x0 - 2, a.y0 - 2, a.x1 - a.x0 + 4, a.y1 - a.y0 + 4, 5);
       cairo_fill(cr);
     }
-    SetColour(cr, palette::kOutline);
-    cairo_set_line_width(cr, 2);
-    RoundedRect(cr, 1, 1, w - 2, h - 2, 11);
-    cairo_stroke(cr);
   };
   return p;
 }

@@ -41,6 +41,21 @@ void FillPolygon(cairo_t* cr, std::initializer_list<std::pair<double, double>> p
 
 Rgb Lighter(Rgb c, double by) { return Rgb{c.r + (1 - c.r) * by, c.g + (1 - c.g) * by, c.b + (1 - c.b) * by}; }
 
+void WindowBody(cairo_t* cr, int w, int h, int caption, double radius) {
+  VerticalGradient(cr, 0, h, palette::kBodyTop, palette::kBodyBottom);
+  cairo_paint(cr);
+  VerticalGradient(cr, 0, caption, palette::kCaptionTop, palette::kCaptionBottom);
+  cairo_rectangle(cr, 0, 0, w, caption);
+  cairo_fill(cr);
+  cairo_set_source_rgba(cr, 1, 1, 1, 0.18);
+  cairo_rectangle(cr, 0, caption, w, 1);
+  cairo_fill(cr);
+  SetColour(cr, palette::kOutline);
+  cairo_set_line_width(cr, 2);
+  RoundedRect(cr, 1, 1, w - 2, h - 2, radius - 1);
+  cairo_stroke(cr);
+}
+
 void Text(cairo_t* cr, const std::string& text, const char* font, double x, double y, double w, double h, Rgb colour,
           bool centre) {
   PangoLayout* layout = pango_cairo_create_layout(cr);

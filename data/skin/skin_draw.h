@@ -53,6 +53,10 @@ void VerticalGradient(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom);
 // Fills the closed path through the points with the current source.
 void FillPolygon(cairo_t* cr, std::initializer_list<std::pair<double, double>> points);
 Rgb Lighter(Rgb c, double by);
+// A window's body: the body gradient, a caption band `caption` high with a
+// thin highlight under it, and a dark outline inside the rounded edge of
+// radius `radius`.
+void WindowBody(cairo_t* cr, int w, int h, int caption, double radius);
 void Text(cairo_t* cr, const std::string& text, const char* font, double x, double y, double w, double h, Rgb colour,
           bool centre);
 
