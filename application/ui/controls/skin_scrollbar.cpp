@@ -12,9 +12,7 @@ const vs::MessageMap<CSkinscrollbar>& CSkinscrollbar::Map() {
 }
 
 vs::Bitmap ScrollBarSkin(const AppContext& context) {
-  SkinFace face;
-  if (!face.Load(context.SkinFolder("ctrl") + "cmm_scrollbar.KUB")) return {};
-  return face.Image(0);
+  return FirstSkinImage(context.SkinFolder("ctrl") + "cmm_scrollbar.KUB");
 }
 
 void CSkinscrollbar::SetBitmap(const vs::Bitmap& skin) {

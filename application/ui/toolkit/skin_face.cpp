@@ -13,6 +13,12 @@ constexpr COLORREF kPlainText = vs::palette::kText;
 constexpr COLORREF kPlainDisabledText = vs::palette::kGrayText;
 }  // namespace
 
+vs::Bitmap FirstSkinImage(const std::string& path) {
+  SkinFace face;
+  if (path.empty() || !face.Load(path)) return {};
+  return face.Image(0);
+}
+
 SkinFace::SkinFace(std::vector<int> looks, COLORREF key) : looks_(std::move(looks)), key_(key) {}
 
 bool SkinFace::Load(const std::string& path) {

@@ -21,6 +21,10 @@
 #include "gfx/bitmap.h"
 #include "win/wnd.h"
 
+// Image 0 of the list at `path`, read through a face (so a bad file is
+// logged as everywhere); null for an empty path or a list that cannot be used.
+vs::Bitmap FirstSkinImage(const std::string& path);
+
 // The state of a control in the terms every face draws from.
 struct FaceLook {
   bool hover = false;
