@@ -14,12 +14,7 @@ Picture DialogBackground(int w, int h, const std::string& title, bool message_pa
   p.paint = [w, h, title, message_panel](cairo_t* cr) {
     WindowBody(cr, w, h, 36, 10);
     // The product mark: a small play triangle and the name.
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_move_to(cr, 14, 11);
-    cairo_line_to(cr, 26, 18);
-    cairo_line_to(cr, 14, 25);
-    cairo_close_path(cr);
-    cairo_fill(cr);
+    PlayMark(cr, 14, 11, 12, 14);
     Text(cr, title, "Liberation Sans Bold 11px", 33, 0, 200, 36, palette::kCaptionText, false);
     // The message panel the box writes its text into.
     if (!message_panel) return;

@@ -40,12 +40,7 @@ Picture CaptionLogo() {
   p.paint = [](cairo_t* cr) {
     VerticalGradient(cr, -6, 34, palette::kCaptionTop, palette::kCaptionBottom);
     cairo_paint(cr);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_move_to(cr, 4, 6);
-    cairo_line_to(cr, 18, 14);
-    cairo_line_to(cr, 4, 22);
-    cairo_close_path(cr);
-    cairo_fill(cr);
+    PlayMark(cr, 4, 6, 14, 16);
     Text(cr, "Vistrel", "Liberation Sans Bold 16px", 26, 0, 110, 28, palette::kCaptionText, false);
   };
   return p;
@@ -57,12 +52,7 @@ Picture Splash() {
   p.paint = [w, h](cairo_t* cr) {
     VerticalGradient(cr, 0, h, palette::kCaptionTop, palette::kBodyBottom);
     cairo_paint(cr);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_move_to(cr, 170, 60);
-    cairo_line_to(cr, 230, 95);
-    cairo_line_to(cr, 170, 130);
-    cairo_close_path(cr);
-    cairo_fill(cr);
+    PlayMark(cr, 170, 60, 60, 70);
     Text(cr, "Vistrel", "Liberation Sans Bold 40px", 0, 140, w, 60, palette::kCaptionText, true);
     // The band the version is written on.
     SetColour(cr, palette::kOutline);
@@ -164,11 +154,7 @@ bool WriteMainWindowSkin(const fs::path& root, const fs::path& skin, Language la
                      cairo_move_to(cr, 8, 16);
                      cairo_line_to(cr, 22, 16);
                      cairo_stroke(cr);
-                     cairo_save(cr);
-                     cairo_translate(cr, 15, 16);
-                     cairo_scale(cr, 0.45, 1);
-                     cairo_arc(cr, 0, 0, 7, 0, 2 * M_PI);
-                     cairo_restore(cr);
+                     EllipsePath(cr, 15, 16, 7, 0.45, 1);
                      cairo_stroke(cr);
                    });
                  }));

@@ -41,6 +41,23 @@ void FillPolygon(cairo_t* cr, std::initializer_list<std::pair<double, double>> p
 
 Rgb Lighter(Rgb c, double by) { return Rgb{c.r + (1 - c.r) * by, c.g + (1 - c.g) * by, c.b + (1 - c.b) * by}; }
 
+void EllipsePath(cairo_t* cr, double cx, double cy, double r, double sx, double sy) {
+  cairo_save(cr);
+  cairo_translate(cr, cx, cy);
+  cairo_scale(cr, sx, sy);
+  cairo_arc(cr, 0, 0, r, 0, 2 * M_PI);
+  cairo_restore(cr);
+}
+
+void PlayMark(cairo_t* cr, double x, double y, double w, double h) {
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_move_to(cr, x, y);
+  cairo_line_to(cr, x + w, y + h / 2);
+  cairo_line_to(cr, x, y + h);
+  cairo_close_path(cr);
+  cairo_fill(cr);
+}
+
 void WindowBody(cairo_t* cr, int w, int h, int caption, double radius) {
   VerticalGradient(cr, 0, h, palette::kBodyTop, palette::kBodyBottom);
   cairo_paint(cr);

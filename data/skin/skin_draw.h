@@ -53,6 +53,10 @@ void VerticalGradient(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom);
 // Fills the closed path through the points with the current source.
 void FillPolygon(cairo_t* cr, std::initializer_list<std::pair<double, double>> points);
 Rgb Lighter(Rgb c, double by);
+// Adds an ellipse round (cx, cy): a circle of radius r scaled by sx and sy.
+void EllipsePath(cairo_t* cr, double cx, double cy, double r, double sx, double sy);
+// The product mark: a white play triangle w wide and h high from (x, y).
+void PlayMark(cairo_t* cr, double x, double y, double w, double h);
 // A window's body: the body gradient, a caption band `caption` high with a
 // thin highlight under it, and a dark outline inside the rounded edge of
 // radius `radius`.

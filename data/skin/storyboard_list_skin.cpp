@@ -56,11 +56,7 @@ void MusicNote(cairo_t* cr, double x, double y, double scale) {
   cairo_save(cr);
   cairo_translate(cr, x, y);
   cairo_scale(cr, scale, scale);
-  cairo_save(cr);
-  cairo_translate(cr, -5, 10);
-  cairo_scale(cr, 1.3, 1.0);
-  cairo_arc(cr, 0, 0, 5, 0, 2 * M_PI);
-  cairo_restore(cr);
+  EllipsePath(cr, -5, 10, 5, 1.3, 1.0);
   cairo_fill(cr);
   cairo_rectangle(cr, 0.5, -14, 2.5, 24);
   cairo_fill(cr);

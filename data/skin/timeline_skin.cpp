@@ -21,11 +21,7 @@ Picture EyeButton(int index) {
     Rgb ink = look == 3 ? palette::kButtonText[3] : palette::kButtonText[0];
     SetColour(cr, ink);
     cairo_set_line_width(cr, 1.6);
-    cairo_save(cr);
-    cairo_translate(cr, 13, 11);
-    cairo_scale(cr, 1.0, 0.55);
-    cairo_arc(cr, 0, 0, 8, 0, 2 * M_PI);
-    cairo_restore(cr);
+    EllipsePath(cr, 13, 11, 8, 1.0, 0.55);
     cairo_stroke(cr);
     // Checked hides the track: the eye is struck through.
     if (!on) {
