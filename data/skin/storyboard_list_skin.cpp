@@ -1,6 +1,7 @@
 #include "skin_areas.h"
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 namespace skingen {
@@ -64,17 +65,26 @@ void MusicNote(cairo_t* cr, double x, double y, double scale) {
   cairo_restore(cr);
 }
 
-// The marker of a photo or movie: 0 on a file's row, 1 on a cut segment and
-// on storyboard cards (drawn with the key colour around its rounded edge).
-Picture MediaMarker(bool movie, int image) {
+// A marker of a list's row or a storyboard card: 0 on a file's row, 1 on a
+// cut segment and on cards; its glyph in the caption colour on the look's
+// face, keyed around its rounded edge.
+Picture Marker(int image, std::function<void(cairo_t*)> glyph) {
   Picture p{20, 20, nullptr, nullptr};
   p.shape = [](cairo_t* cr) { RoundedRect(cr, 0, 0, 20, 20, 4); };
-  p.paint = [movie, image](cairo_t* cr) {
+  p.paint = [image, glyph](cairo_t* cr) {
     SetColour(cr, image == 1 ? palette::kPrimary[0] : palette::kSecondary[0]);
     cairo_paint(cr);
     SetColour(cr, palette::kCaptionText);
+    glyph(cr);
+  };
+  return p;
+}
+
+// The marker of a photo (a mountain under a sun) or a movie (a frame
+// between two rows of holes).
+Picture MediaMarker(bool movie, int image) {
+  return Marker(image, [movie](cairo_t* cr) {
     if (movie) {
-      // A film strip: a frame between two rows of holes.
       cairo_rectangle(cr, 3, 6, 14, 8);
       cairo_fill(cr);
       for (int i = 0; i < 4; ++i) {
@@ -83,27 +93,16 @@ Picture MediaMarker(bool movie, int image) {
       }
       cairo_fill(cr);
     } else {
-      // A landscape: a mountain under a sun.
       cairo_arc(cr, 14, 6, 2.5, 0, 2 * M_PI);
       cairo_fill(cr);
       FillPolygon(cr, {{2, 17}, {8, 7}, {12, 13}, {14, 10}, {18, 17}});
     }
-  };
-  return p;
+  });
 }
 
-// The music marker: 0 on a file's row, 1 on a cut segment (a note, keyed
-// around its rounded edge like the other markers).
+// The music marker: a note.
 Picture MusicMarker(int image) {
-  Picture p{20, 20, nullptr, nullptr};
-  p.shape = [](cairo_t* cr) { RoundedRect(cr, 0, 0, 20, 20, 4); };
-  p.paint = [image](cairo_t* cr) {
-    SetColour(cr, image == 1 ? palette::kPrimary[0] : palette::kSecondary[0]);
-    cairo_paint(cr);
-    SetColour(cr, palette::kCaptionText);
-    MusicNote(cr, 10, 10, 0.5);
-  };
-  return p;
+  return Marker(image, [](cairo_t* cr) { MusicNote(cr, 10, 10, 0.5); });
 }
 
 // An empty cell of a media list, 105 x 80: 0 the file column (and every
