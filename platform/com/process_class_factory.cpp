@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "com/creation.h"
 
@@ -51,7 +52,11 @@ void RegisterProcessClass(REFCLSID clsid, CreateFunction create) {
   {
     std::lock_guard hold(Lock());
     // Factories are never freed: a pointer handed out may still be in use.
-    Table()[clsid] = new ProcessClassFactory(create);
+    // A replaced one stays listed, so nothing counts it as lost.
+    static auto* replaced = new std::vector<ProcessClassFactory*>();
+    ProcessClassFactory*& slot = Table()[clsid];
+    if (slot) replaced->push_back(slot);
+    slot = new ProcessClassFactory(create);
   }
   RegisterBuiltinClass(clsid, &GetClassObject);
 }
