@@ -247,4 +247,4 @@ class CVistrelDlg : public CBaseDialog, public FileLoadTarget {
 };
 
 // Whether the open project's main track holds a clip.
-bool HasMainTrackClips();
+bool HasMainTrackClips(const AppContext& context);
