@@ -17,7 +17,7 @@
 
 namespace {
 using Clock = std::chrono::steady_clock;
-constexpr GUID kFade = vs::dxt::CLSID_DxtFade;
+constexpr GUID kFade = CLSID_DxtFade;
 
 bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
 

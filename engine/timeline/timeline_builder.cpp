@@ -70,7 +70,8 @@ void CTimelineBuilder::SetModel(const CTimelineModel* model) {
   // A new model replaces the old copy rather than adding to it.
   video_copy_ = BuilderGroup{};
   audio_copy_ = BuilderGroup{};
-  settings_ = model ? ComputeEncodeSettings(*model) : EncodeSettings{};
+  // Build works the settings out from the model as it then stands.
+  settings_ = EncodeSettings{};
   if (!model) return;
   if (model->VideoGroup.Exists) CopyGroup(model->VideoGroup, video_copy_);
   if (model->AudioGroup.Exists) CopyGroup(model->AudioGroup, audio_copy_);

@@ -3,11 +3,12 @@
 #include <algorithm>
 
 #include "base/utf.h"
+#include "gfx/palette.h"
 #include "gfx/text_layout.h"
 
 namespace {
-constexpr COLORREF kFace = RGB(0xFF, 0xFF, 0xFF), kFrame = RGB(0x80, 0x86, 0x90), kArrowFace = RGB(0xE4, 0xE8, 0xEE),
-                   kText = RGB(0x10, 0x12, 0x16), kGlyph = RGB(0x3A, 0x41, 0x4F);
+constexpr COLORREF kFace = vs::palette::kPaper, kFrame = vs::palette::kGrayText, kArrowFace = vs::palette::kPaperButton,
+                   kText = vs::palette::kInk, kGlyph = vs::palette::kFace;
 
 // The window the open list lives in: a top-most popup below the combo.
 class CDropWindow : public CWnd {

@@ -3,11 +3,12 @@
 #include <algorithm>
 
 #include "base/utf.h"
+#include "gfx/palette.h"
 #include "gfx/text_layout.h"
 
 namespace {
-constexpr COLORREF kFace = RGB(0xFF, 0xFF, 0xFF), kText = RGB(0x10, 0x12, 0x16), kSelected = RGB(0x2F, 0x8A, 0xE5),
-                   kSelectedText = RGB(0xFF, 0xFF, 0xFF), kHot = RGB(0xDC, 0xE9, 0xF8);
+constexpr COLORREF kFace = vs::palette::kPaper, kText = vs::palette::kInk, kSelected = vs::palette::kAccent,
+                   kSelectedText = vs::palette::kPaper, kHot = vs::palette::kPaperHot;
 }
 
 BOOL CListBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {

@@ -7,6 +7,7 @@
 
 #include "backend/backend.h"
 #include "base/atomic_file.h"
+#include "gfx/palette.h"
 #include "win/message_map.h"
 
 struct MenuItem {
@@ -23,8 +24,8 @@ struct MenuData : std::enable_shared_from_this<MenuData> {
 namespace {
 
 constexpr int kItemHeight = 22, kSeparatorHeight = 7, kPadding = 2, kTextLeft = 24, kTextRight = 28;
-constexpr COLORREF kFace = RGB(0x34, 0x3A, 0x46), kHot = RGB(0x2F, 0x8A, 0xE5), kText = RGB(0xF2, 0xF4, 0xF7),
-                   kGrayed = RGB(0x80, 0x86, 0x90), kLine = RGB(0x4A, 0x51, 0x60), kBorder = RGB(0x17, 0x1A, 0x20);
+constexpr COLORREF kFace = vs::palette::kBody, kHot = vs::palette::kAccent, kText = vs::palette::kText,
+                   kGrayed = vs::palette::kGrayText, kLine = vs::palette::kFaceRaised, kBorder = vs::palette::kOutline;
 
 std::map<UINT, std::shared_ptr<MenuData>>& Resources() {
   static std::map<UINT, std::shared_ptr<MenuData>> menus;

@@ -126,6 +126,7 @@ int LoadDialogTemplates(const std::string& xml_text, std::string* error) {
     DWORD style = 0;
     if (!ParseStyle(d.attribute("Style").value(), &style, &bad)) return fail("unknown style " + bad);
     t.style = WS_POPUP | style;
+    if (!ParseStyle(d.attribute("ExStyle").value(), &t.ex_style, &bad)) return fail("unknown style " + bad);
     for (pugi::xml_node c : d.children("CONTROL")) {
       DialogItemTemplate item;
       item.id = c.attribute("Id").as_uint();

@@ -13,6 +13,7 @@
 #include "clips/clip_durations.h"
 #include "clips/clip_logo.h"
 #include "clips/singleton.h"
+#include "config/preview_kind.h"
 #include "config/splash_window.h"
 
 class CAppConfig : public CSingleton<CAppConfig>, public ClipDurationTable {
@@ -55,7 +56,7 @@ class CAppConfig : public CSingleton<CAppConfig>, public ClipDurationTable {
   std::int32_t m_nVersion = 0;
   std::int32_t m_nZoom = 5;
   std::int32_t m_nMoveUnit = 10000;
-  std::int32_t m_nPreviewKind = -1;
+  std::int32_t m_nPreviewKind = PREVIEW_NONE;
   std::int32_t m_bBuildTrans = 1;
   std::int32_t m_bBuildImage = 1;
   std::int32_t m_bBuildText = 1;

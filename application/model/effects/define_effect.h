@@ -16,11 +16,9 @@
 #include "clips/clip_base.h"
 #include "clips/singleton.h"
 #include "com/guid.h"
+#include "contract/builtin_transforms.h"
 #include "effects/effect_category.h"
 #include "files/effect_id_lookup.h"
-
-inline constexpr GUID CLSID_DxtJpeg = MakeGuid("{DE75D012-7A65-11D2-8CEA-00A0C9441E20}");
-inline constexpr GUID CLSID_DxtFade = MakeGuid("{16B280C5-EE70-11D1-9066-00C04FD9189D}");
 
 struct EffectEntry {
   std::string name;       // display name

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "ui/toolkit/load_sprite.h"
+#include "ui/toolkit/skin_face.h"
 
 CZRCheckBox::CZRCheckBox()
     : CSkinButton({0}, ButtonStateTracker::CheckRule::kToggle, HoverFrom::kNotice), Checked(Tracker().CheckedValue()) {}
@@ -112,9 +112,7 @@ void CZRCheckBox::OnDestroy() {
 }
 
 bool CZRCheckBox::ApplySkin(std::string_view, const SkinAttrs& attrs) {
-  CLoadSprite strip;
-  std::string path = attrs.Path("BasePath");
-  if (!path.empty() && strip.LoadFile(path) && strip.GetImage(0)) SetImage(strip.GetImage(0)->CreateHBitmap());
+  if (vs::Bitmap strip = FirstSkinImage(attrs.Path("BasePath")); !strip.IsNull()) SetImage(strip);
   if (!attrs.Empty("Text")) {
     m_caption = attrs.Text("Text");
     m_textGap = m_trailing = 0;

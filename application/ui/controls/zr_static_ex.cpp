@@ -1,6 +1,6 @@
 #include "ui/controls/zr_static_ex.h"
 
-#include "ui/toolkit/load_sprite.h"
+#include "ui/toolkit/skin_face.h"
 
 const vs::MessageMap<CZRStaticEx>& CZRStaticEx::Map() {
   static const vs::MessageMap<CZRStaticEx> map{{vs::OnPaint<&CZRStaticEx::OnPaint>()}, &CStatic::Map()};
@@ -49,10 +49,7 @@ void CZRStaticEx::OnPaint(CDC& dc) {
 }
 
 bool CZRStaticEx::ApplySkin(std::string_view, const SkinAttrs& attrs) {
-  vs::Bitmap icon;
-  CLoadSprite list;
-  std::string path = attrs.Path("BasePath");
-  if (!path.empty() && list.LoadFile(path) && list.GetImage(0)) icon = list.GetImage(0)->CreateHBitmap();
+  const vs::Bitmap icon = FirstSkinImage(attrs.Path("BasePath"));
   if (!attrs.Flag("TextBold") && attrs.Int("TextSize") == 0)
     SetTextIcon(attrs.Text("Text"), icon, attrs.Colour("TextClr"), attrs.Flag("IconRight"));
   else

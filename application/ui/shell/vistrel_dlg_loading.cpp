@@ -3,6 +3,7 @@
 // hands back (clips for the lists, a project that replaces the open one,
 // the reports of files that could not be used).
 #include <string>
+#include <utility>
 
 #include "clips/clip_edits.h"
 #include "config/app_config.h"
@@ -10,6 +11,7 @@
 #include "ui/shell/comm_def_dlg.h"
 #include "ui/shell/main_messages.h"
 #include "ui/shell/vistrel_dlg.h"
+#include "ui/toolkit/lang_text.h"
 #include "win/dialog_service.h"
 #include "win/drop_files.h"
 
@@ -158,7 +160,6 @@ void CVistrelDlg::ShowFileReport(const std::vector<std::string>& paths, const ch
   std::string text;
   for (const std::string& path : paths) text += path + "\n";
   text += Context().LangText("str_txt", key);
-  for (std::size_t at = text.find("@@@"); at != std::string::npos; at = text.find("@@@", at + 1))
-    text.replace(at, 3, "\n");
+  text = ReplaceLineMarks(std::move(text), "\n");
   CCommDefDlg(text, CCommDefDlg::kOkOnly, this).DoModal();
 }

@@ -16,8 +16,6 @@ namespace {
 
 constexpr UINT kMenuId = 148;
 constexpr int kListMenu = 3;
-// Preview kinds of the configuration: none, the three media, the project.
-constexpr int kPreviewNothing = -1, kPreviewMovie = 0, kPreviewPhoto = 1, kPreviewMusic = 2, kPreviewProject = 15;
 
 // The message time of the last accepted activation (process-wide).
 std::int32_t g_lastActivation = 0;
@@ -78,7 +76,7 @@ void CVistrelDlg::AddDroppedClip(const ListItemNotify& record) {
 
 int CVistrelDlg::PreviewKind() const {
   const CAppConfig* config = Context().Config();
-  return config ? config->m_nPreviewKind : kPreviewNothing;
+  return config ? config->m_nPreviewKind : PREVIEW_NONE;
 }
 
 LRESULT CVistrelDlg::OnFileLoadBegin(WPARAM, LPARAM) {
@@ -140,8 +138,8 @@ void CVistrelDlg::OnListDeleteClip() {
 
 void CVistrelDlg::OnListDeleteAll() {
   const int kind = PreviewKind();
-  const bool effect_shown = kind != kPreviewNothing && kind != kPreviewProject && kind != kPreviewMovie &&
-                            kind != kPreviewPhoto && kind != kPreviewMusic;
+  const bool effect_shown = kind != PREVIEW_NONE && kind != PREVIEW_PROJECT && kind != PREVIEW_MOVIE &&
+                            kind != PREVIEW_PHOTO && kind != PREVIEW_MUSIC;
   if (effect_shown) Player().Write(PLAYER_RESET);
   m_dropStrip.DeleteAllItems();
 }

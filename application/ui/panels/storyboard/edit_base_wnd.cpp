@@ -12,7 +12,7 @@
 #include "ui/toolkit/app_context.h"
 #include "ui/toolkit/toolkit_helpers.h"
 #include "ui/toolkit/mem_dc.h"
-#include "ui/toolkit/skin_image.h"
+#include "ui/toolkit/scroll_position.h"
 
 namespace {
 
@@ -81,12 +81,10 @@ int CEditBaseWnd::OnCreate() {
 void CEditBaseWnd::InitSkin() {
   AppContext& context = ContextOf(this);
   m_scrollBar.Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, RECT{0, 0, 10, kBarHeight}, this, kScrollBarId);
-  CLoadSprite bar;
-  if (bar.LoadFile(context.SkinFolder("ctrl") + "cmm_scrollbar.kub") || bar.LoadFile(context.SkinFolder("ctrl") + "cmm_scrollbar.KUB"))
-    if (CImgB* image = bar.GetImage(0)) m_scrollBar.SetBitmap(image->CreateHBitmap());
+  if (vs::Bitmap bar = ScrollBarSkin(context); !bar.IsNull()) m_scrollBar.SetBitmap(bar);
   m_bSkinReady = true;
-  m_frames.LoadFile(context.SkinFolder("def") + "def_edit_base_frame.kub");
-  m_slots.LoadFile(context.SkinFolder("def") + "def_edit_base_trans.KUB");
+  m_frames.Load(context.SkinFolder("def") + "def_edit_base_frame.kub");
+  m_slots.Load(context.SkinFolder("def") + "def_edit_base_trans.KUB");
 }
 
 void CEditBaseWnd::OnSize(UINT, int cx, int cy) {
@@ -113,15 +111,10 @@ void CEditBaseWnd::OnHScroll(UINT code, UINT, HWND) {
   SCROLLINFO info{};
   info.cbSize = sizeof info;
   m_scrollBar.GetScrollInfo(&info, SIF_ALL);
-  int position = info.nPos;
-  switch (code) {
-    case SB_LINELEFT: position -= 1; break;
-    case SB_LINERIGHT: position += 1; break;
-    case SB_PAGELEFT: position -= static_cast<int>(info.nPage); break;
-    case SB_PAGERIGHT: position += static_cast<int>(info.nPage); break;
-    case SB_THUMBTRACK: position = info.nTrackPos; break;
-    default: return;
-  }
+  const std::optional<int> wanted =
+      code == SB_THUMBTRACK ? info.nTrackPos : SteppedScrollPosition(code, info.nPos, static_cast<int>(info.nPage));
+  if (!wanted) return;
+  int position = *wanted;
   const int limit = std::max(0, (m_nCellCount + kPageCells) * kPitch - static_cast<int>(info.nPage));
   position = std::clamp(position, 0, limit);
   info.fMask = SIF_POS;
@@ -176,8 +169,8 @@ void CEditBaseWnd::DrawAll(CDC* dc) {
   for (int i = 0; i < m_nCellCount + kPageCells; ++i) {
     const int x = m_nOrigin + kPitch * i;
     if (x > m_rcCards.right || x + kPitch + kSlotX < 0) continue;
-    m_frames.DrawItemTransparent(0, &mem, x + kCardLeft, kCardTop);
-    m_slots.DrawItemTransparent(0, &mem, x + kSlotX, kSlotY);
+    m_frames.DrawImage(mem, 0, x + kCardLeft, kCardTop, true);
+    m_slots.DrawImage(mem, 0, x + kSlotX, kSlotY, true);
   }
   if (const CClipGeneralManager* clips = Clips()) {
     const AppContext& context = ContextOf(this);
@@ -220,7 +213,7 @@ void CEditBaseWnd::Select(CClipBase* clip) {
 void CEditBaseWnd::OnLButtonDown(UINT flags, POINT point) {
   CAppConfig* config = ContextOf(this).Config();
   // The storyboard edits what the preview shows: the project first.
-  if (config && config->m_nPreviewKind != 15) {
+  if (config && config->m_nPreviewKind != PREVIEW_PROJECT) {
     Notify(WM_TIMELINE_CHANGED, 0, 0);
     return;
   }

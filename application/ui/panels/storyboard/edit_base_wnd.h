@@ -12,7 +12,7 @@
 #include "ctl/image_list.h"
 #include "ctl/menu.h"
 #include "ui/controls/skin_scrollbar.h"
-#include "ui/toolkit/load_sprite.h"
+#include "ui/toolkit/skin_face.h"
 #include "win/message_map.h"
 
 class CEditBaseWnd : public CWnd {
@@ -93,7 +93,7 @@ class CEditBaseWnd : public CWnd {
   void EndDragPicture();
   CClipGeneralManager* Clips() const;
 
-  CLoadSprite m_frames, m_slots;
+  SkinFace m_frames, m_slots;
   CSkinscrollbar m_scrollBar;
   RECT m_rcClient{}, m_rcCards{};
   bool m_bSkinReady = false;

@@ -15,7 +15,7 @@
 #include "clips/clip_base.h"
 #include "ctl/menu.h"
 #include "ui/controls/skin_scrollbar.h"
-#include "ui/toolkit/load_sprite.h"
+#include "ui/toolkit/skin_face.h"
 #include "win/dialog.h"
 #include "win/message_map.h"
 #include "win/scroll_info.h"
@@ -148,9 +148,9 @@ class CEditDetailCtrl : public CDialog {
   RECT m_rcClipArea{};
   CSkinscrollbar m_scrollBar;
   int m_bSkinReady = 0;
-  CLoadSprite m_background;
+  SkinFace m_background;
   int m_nBackgroundHeight = 0;
-  CLoadSprite m_cursorImages;
+  SkinFace m_cursorImages;
   int m_nCursorImage = 0;
   SIZE m_labelSize{0, 0};
   int m_nOrigin = 0;

@@ -47,7 +47,7 @@ BOOL CEditDetailMenu::OnInitDialog() {
 
 void CEditDetailMenu::InitSkin() {
   const AppContext& context = ContextOf(this);
-  m_background.LoadFile(context.SkinFolder("bg") + "edit_detail_bg_menu.kub");
+  m_background.Load(context.SkinFolder("bg") + "edit_detail_bg_menu.kub");
   const std::string eye = context.SkinFolder("btn") + "edit_detail_cbtn_eye.kub";
   for (std::size_t i = 0; i < kEyes.size(); ++i) {
     CZRCheckButton& button = m_eyes[i];
@@ -71,7 +71,7 @@ std::int32_t* CEditDetailMenu::IncludeFlag(CAppConfig& config, int listKind) {
 
 void CEditDetailMenu::OnPaint(CDC& dc) {
   CMemDC mem(&dc, m_rcClient);
-  if (CImgB* image = m_background.GetImage(0)) image->Draw(&mem, 0, 0);
+  m_background.DrawImage(mem, 0, 0, 0, false);
   mem.Flush();
 }
 

@@ -13,9 +13,6 @@
 #include "ui/panels/timeline/timeline_geometry.h"
 
 namespace {
-// The preview kind in which the timeline edits: the whole project.
-constexpr int kPreviewProject = 15;
-
 // The edit a clip drag mode makes: a move, a trim of the start or the end.
 ClipEdits::Drag DragOfMode(int mode) {
   if (mode <= DRAG_CLIP_MOVING) return ClipEdits::Drag::kMove;
@@ -31,7 +28,7 @@ TimelinePressMemory& TimelinePresses() {
 void CEditDetailCtrl::OnLButtonDown(UINT flags, POINT point) {
   const CAppConfig* config = Config();
   const int zoom = Zoom();
-  if (!config || config->m_nPreviewKind != kPreviewProject) {
+  if (!config || config->m_nPreviewKind != PREVIEW_PROJECT) {
     // The preview shows a single item: a press only asks for the project again.
     NotifyMain(WM_TIMELINE_CHANGED, static_cast<WPARAM>(timeline::TimeOfPixel(m_nCursorPos, zoom)), 0);
     return;
