@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -15,9 +16,11 @@
 #include "engine_client/engine_probe.h"
 #include "ui/shell/app_opening_dlg.h"
 #include "ui/shell/comm_def_dlg.h"
+#include "ui/shell/engine_notice_boxes.h"
 #include "ui/shell/readjust_edit_set.h"
 #include "ui/shell/vistrel_dlg.h"
 #include "ui/toolkit/app_context.h"
+#include "ui/toolkit/skin_layout.h"
 
 namespace fs = std::filesystem;
 
@@ -82,6 +85,15 @@ EditorExit RunWithServices(CAppConfig& config, const EditorRunOptions& options) 
       }
       break;
   }
+  // The engine client's notices as message boxes, and the image kinds'
+  // names from the skin-control file, while the main window runs.
+  CEngineNoticeBoxes notices;
+  SetSkinInventoryProvider([](const std::string& xpath, std::map<std::string, std::string>& inventory) {
+    GetSkinControlInventory(ProgramContext(), xpath, &inventory);
+  });
+  struct ForgetInventory {
+    ~ForgetInventory() { SetSkinInventoryProvider(nullptr); }
+  } forget_inventory;
   effects.LoadEffectLibrary();
   CVistrelDlg main_window;
   main_window.DoModal();  // the window makes itself the main window while it is up

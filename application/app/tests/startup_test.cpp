@@ -9,13 +9,17 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "app/startup_arguments.h"
 #include "base/paths.h"
 #include "base/run_program.h"
+#include "effects/define_effect.h"
+#include "engine_client/engine_notices.h"
 #include "ctl/controls.h"
 #include "registry/scoped_registry.h"
 #include "ui/shell/comm_def_dlg.h"
@@ -44,6 +48,8 @@ class StartupTest : public ::testing::Test {
     for (const char* entry : {"lang.xml", "option.ini", "skin", "rbg", "skin_control", "dialogs.xml"})
       fs::copy(built / entry, folder_ / entry, fs::copy_options::recursive);
     vs::SetProgramFolder(folder_.string() + "/");
+    // The user's configuration folder is the test's own.
+    setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
     vs::testing::StartHeadlessUi();
     vs::RegisterStandardControls();
   }
@@ -65,7 +71,10 @@ class StartupTest : public ::testing::Test {
         box->EndDialog(IDOK);
       } else if (CVistrelDlg* main = CVistrelDlg::Instance(); main && !main->EndRequested()) {
         main_window_seen_ = true;
-        main->OnCancel();
+        // What the test does with the main window up comes first; it is
+        // closed on a later round, after the boxes that brought.
+        if (on_main_window_) std::exchange(on_main_window_, nullptr)();
+        else main->OnCancel();
       }
       if (tries > 0) AnswerWindows(tries - 1);
     });
@@ -85,6 +94,7 @@ class StartupTest : public ::testing::Test {
   }
 
   fs::path folder_;
+  std::function<void()> on_main_window_;
   vs::ScopedRegistry registry_;
   std::vector<std::string> texts_;
   bool main_window_seen_ = false;
@@ -174,7 +184,38 @@ TEST_F(StartupTest, ANormalStartReachesTheMainWindowAndWritesTheOptions) {
   EXPECT_EQ(Run({}), EditorExit::kMainWindowClosed);
   EXPECT_TRUE(main_window_seen_);
   EXPECT_TRUE(texts_.empty());
-  EXPECT_NE(ReadAll(folder_ / "option.ini").find("t_clip_photo="), std::string::npos);
+  // The user's values go to the user's configuration folder; the program
+  // folder's option.ini stays as it was installed.
+  EXPECT_NE(ReadAll(folder_ / "config/vistrel/option.ini").find("t_clip_photo="), std::string::npos);
+  EXPECT_EQ(ReadAll(folder_ / "option.ini"), ReadAll(fs::path(VISTREL_PROGRAM_DIR) / "option.ini"));
+}
+
+// The engine client's notices, from any thread, reach the user as message
+// boxes while the program runs; one that is already waiting is not shown
+// twice. The image kinds take their names from the skin-control file.
+TEST_F(StartupTest, EngineNoticesBecomeMessageBoxesAndImageKindsTheSkinsNames) {
+  RegisterEngine();
+  for (const fs::directory_entry& e : fs::directory_iterator(folder_ / "skin_control")) {
+    std::string xml = ReadAll(e.path());
+    const std::string basic = "Basic=\"Basic\"";
+    ASSERT_NE(xml.find(basic), std::string::npos) << e.path();
+    xml.replace(xml.find(basic), basic.size(), "Basic=\"Plain\"");
+    std::ofstream(e.path(), std::ios::binary | std::ios::trunc) << xml;
+  }
+  std::string kind_names;
+  on_main_window_ = [&] {
+    std::thread loader([] {
+      engine_client::ShowNotice(engine_client::kImageEffectFailed);
+      engine_client::ShowNotice(engine_client::kImageEffectFailed);
+      engine_client::ShowNotice(engine_client::kUtilityCreateFailed);
+    });
+    loader.join();
+    if (CDefineEffect* effects = CDefineEffect::Instance())
+      kind_names = effects->GetImageKindName(0) + "," + effects->GetImageKindName(1);
+  };
+  EXPECT_EQ(Run({}), EditorExit::kMainWindowClosed);
+  EXPECT_EQ(texts_, (std::vector<std::string>{engine_client::kImageEffectFailed, engine_client::kUtilityCreateFailed}));
+  EXPECT_EQ(kind_names, "Plain,Frame");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "ui/shell/main_messages.h"
 #include "ui/shell/option_main_dlg.h"
 #include "ui/shell/pop_eft_link.h"
+#include "ui/toolkit/focus_word_hold.h"
 #include "ui/toolkit/skin_image.h"
 
 namespace {
@@ -450,11 +451,8 @@ LRESULT CVistrelDlg::OnEditTabProjectSave(WPARAM, LPARAM) {
     return 0;
   }
   PausePlayingPreview();
-  std::int32_t& word = Context().HotKeyFocusWord();
-  const std::int32_t saved = word;
-  word = 0;
+  FocusWordHold hold(Context().HotKeyFocusWord());
   SaveProjectAs();
-  word = saved;
   return 0;
 }
 

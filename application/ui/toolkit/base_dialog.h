@@ -6,9 +6,11 @@
 // else its parent's, else the program's), and shows template texts written
 // "lang:section/key" in the language file's words.
 #pragma once
+#include <optional>
 #include <string>
 
 #include "ui/toolkit/app_context.h"
+#include "ui/toolkit/focus_word_hold.h"
 #include "ui/toolkit/load_sprite.h"
 #include "ui/toolkit/skin_layout.h"
 #include "win/dialog.h"
@@ -50,6 +52,7 @@ class CBaseDialog : public CDialog, public ContextCarrier, public SkinLayoutTarg
 
  private:
   BOOL OnErase(CDC*) { return TRUE; }  // the skin covers the whole window
-  AppContext* focus_owner_;
-  std::int32_t saved_focus_word_;
+  // Given back before the window goes, as the focus notices of its
+  // destruction may set the word again.
+  std::optional<FocusWordHold> focus_hold_;
 };
