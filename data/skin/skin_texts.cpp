@@ -141,7 +141,7 @@ const std::vector<Section>& Sections() {
         {"audio_bitrate", "Sound bit rate", "音声ビットレート"},
         {"file", "Save as", "保存先"},
         {"finish_caption", "When the video is saved", "保存が終わったら"},
-        {"progress", "Progress", "進行状況"},
+        {"progress", "Saving", "保存中"},
         {"done", "Done", "完了"},
         {"remaining", "Time left", "残り時間"}}},
       {"pop_eft_link",

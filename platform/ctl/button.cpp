@@ -117,5 +117,5 @@ void CButton::PaintButton(CDC& dc) {
   dc.SetBkMode(TRANSPARENT);
   dc.SetTextColor(enabled ? RGB(0xF2, 0xF4, 0xF7) : RGB(0x80, 0x86, 0x90));
   dc.SelectFont(GetFont());
-  dc.DrawText(GetWindowText(), &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  dc.DrawText(GetWindowText(), &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
 }
