@@ -67,6 +67,19 @@ class MediaLoading : public MainWindowWithEngine {
     for (int row = 0; row < list->RowCount(); ++row) names.push_back(list->ClipAt(row)->m_strName);
     return names;
   }
+  // A copy of the movie under the name, as a clip at the end of the open
+  // project's main track; the copy's path.
+  std::string AddCopiedMovie(const std::string& name, const std::string& source, std::int32_t length) {
+    const std::string path = Own(name, client_test::ReadBytes(source));
+    auto* movie = new CClipMovie();
+    movie->m_strPath = path;
+    movie->SetOriginalPath(path);
+    movie->m_tmLength = movie->m_tmOut = length;
+    movie->m_llEffectId = static_cast<std::int64_t>(fs::file_size(path));
+    clips_->AddClip(movie);
+    clips_->m_Premier.RelayoutMainTrack();
+    return path;
+  }
   static inline std::string dir_;
 };
 
@@ -316,14 +329,7 @@ TEST_F(MediaLoading, HotKeysWorkAgainAfterTheLoadReports) {
   EXPECT_EQ(config_->m_nHotKeyFocusWord, 16);
   EXPECT_TRUE(pressed(VK_F1 + 5, CVistrelDlg::kGroupTrans));
   // A project whose movie is gone.
-  const std::string gone = Own("gone.mp4", client_test::ReadBytes(Clip(0)));
-  auto* movie = new CClipMovie();
-  movie->m_strPath = gone;
-  movie->SetOriginalPath(gone);
-  movie->m_tmLength = movie->m_tmOut = 1000;
-  movie->m_llEffectId = static_cast<std::int64_t>(fs::file_size(gone));
-  clips_->AddClip(movie);
-  clips_->m_Premier.RelayoutMainTrack();
+  const std::string gone = AddCopiedMovie("gone.mp4", Clip(0), 1000);
   const std::string saved = folder_.path() + "gone.vpj";
   ASSERT_EQ(CProjectHandler("Vistrel(EN)").SaveProject(saved, *clips_), 1);
   clips_->ClearProject();
@@ -340,14 +346,7 @@ TEST_F(MediaLoading, HotKeysWorkAgainAfterTheLoadReports) {
 TEST_F(MediaLoading, TheProjectReportNamesReplacedMediaAndMissingEffects) {
   CDefineEffect effects(folder_.path());
   ASSERT_EQ(effects.LoadEffectLibrary(), 1);
-  const std::string gone = Own("lost.mp4", client_test::ReadBytes(Clip(1)));
-  auto* movie = new CClipMovie();
-  movie->m_strPath = gone;
-  movie->SetOriginalPath(gone);
-  movie->m_tmLength = movie->m_tmOut = 2000;
-  movie->m_llEffectId = static_cast<std::int64_t>(fs::file_size(gone));
-  clips_->AddClip(movie);
-  clips_->m_Premier.RelayoutMainTrack();
+  const std::string gone = AddCopiedMovie("lost.mp4", Clip(1), 2000);
   struct Caption {
     const char* name;
     std::int64_t id;
