@@ -24,6 +24,7 @@
 #include "registry/scoped_registry.h"
 #include "ui/shell/comm_def_dlg.h"
 #include "ui/shell/vistrel_dlg.h"
+#include "ui/toolkit/app_context.h"
 #include "ui/toolkit/lang_text.h"
 #include "win/ui_testing.h"
 
@@ -192,7 +193,8 @@ TEST_F(StartupTest, ANormalStartReachesTheMainWindowAndWritesTheOptions) {
 
 // The engine client's notices, from any thread, reach the user as message
 // boxes while the program runs; one that is already waiting is not shown
-// twice. The image kinds take their names from the skin-control file.
+// twice. The image kinds take their names from the skin-control file, and
+// the hot keys work once the main window is up.
 TEST_F(StartupTest, EngineNoticesBecomeMessageBoxesAndImageKindsTheSkinsNames) {
   RegisterEngine();
   for (const fs::directory_entry& e : fs::directory_iterator(folder_ / "skin_control")) {
@@ -203,7 +205,10 @@ TEST_F(StartupTest, EngineNoticesBecomeMessageBoxesAndImageKindsTheSkinsNames) {
     std::ofstream(e.path(), std::ios::binary | std::ios::trunc) << xml;
   }
   std::string kind_names;
+  std::int32_t word = -1;
   on_main_window_ = [&] {
+    // The splash went during the main window's start: the hot keys work.
+    word = ProgramContext().HotKeyFocusWord();
     std::thread loader([] {
       engine_client::ShowNotice(engine_client::kImageEffectFailed);
       engine_client::ShowNotice(engine_client::kImageEffectFailed);
@@ -216,6 +221,7 @@ TEST_F(StartupTest, EngineNoticesBecomeMessageBoxesAndImageKindsTheSkinsNames) {
   EXPECT_EQ(Run({}), EditorExit::kMainWindowClosed);
   EXPECT_EQ(texts_, (std::vector<std::string>{engine_client::kImageEffectFailed, engine_client::kUtilityCreateFailed}));
   EXPECT_EQ(kind_names, "Plain,Frame");
+  EXPECT_EQ(word, 16);
 }
 
 }  // namespace

@@ -88,6 +88,9 @@ BOOL CCommDefDlg::OnInitDialog() {
       m_scrolled.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY, kTextRect, this, kTextId)) {
     m_scrolled.SetFont(GetFont());
     m_scrolled.SetWindowText(m_text);
+    // The keyboard and the wheel scroll it at once.
+    m_scrolled.SetFocus();
+    return FALSE;
   }
   return TRUE;
 }

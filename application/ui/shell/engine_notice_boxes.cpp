@@ -22,18 +22,33 @@ void CEngineNoticeBoxes::Post(const std::shared_ptr<Pending>& pending, const std
   {
     std::lock_guard<std::mutex> hold(pending->lock);
     if (!pending->alive || !pending->texts.insert(text).second) return;
+    pending->queue.push_back(text);
+    if (pending->showing) return;  // the running task shows it after the box up now
+    pending->showing = true;
   }
-  const bool posted = vs::PostThreadTask([pending, text] {
+  if (vs::PostThreadTask([pending] { ShowQueued(pending); })) return;
+  // No interface to show it on: the log has it.
+  std::fprintf(stderr, "Vistrel: %s\n", text.c_str());
+  std::lock_guard<std::mutex> hold(pending->lock);
+  pending->queue.clear();
+  pending->texts.clear();
+  pending->showing = false;
+}
+
+void CEngineNoticeBoxes::ShowQueued(const std::shared_ptr<Pending>& pending) {
+  for (;;) {
+    std::string text;
     {
       std::lock_guard<std::mutex> hold(pending->lock);
-      if (!pending->alive) return;
+      if (!pending->alive || pending->queue.empty()) {
+        pending->showing = false;
+        return;
+      }
+      text = pending->queue.front();
+      pending->queue.pop_front();
     }
     CCommDefDlg(text, CCommDefDlg::kOkOnly, nullptr).DoModal();
     std::lock_guard<std::mutex> hold(pending->lock);
     pending->texts.erase(text);
-  });
-  if (posted) return;
-  std::fprintf(stderr, "Vistrel: %s\n", text.c_str());
-  std::lock_guard<std::mutex> hold(pending->lock);
-  pending->texts.erase(text);
+  }
 }

@@ -192,6 +192,8 @@ BOOL CVistrelDlg::OnInitDialog() {
   CreateEditTabs();
   CreateLoader();
   if (CAppConfig* config = Context().Config()) config->HideSplash();
+  // Up and showing: the hot keys are this window's from now on.
+  EndFocusHold();
   return TRUE;
 }
 

@@ -1,7 +1,8 @@
 // The skinned dialog base: background (one image, or top/middle/bottom),
 // title image, window outline and size from a region file, a caption area
 // that drags the window, double-buffered painting with a hook for derived
-// dialogs, and the hot-key focus word switched off while the object lives.
+// dialogs, and the hot-key focus word switched off while the object lives
+// (nested by the order dialogs are made, whatever the order they end in).
 // It carries the application context its windows use (the one it was given,
 // else its parent's, else the program's), and shows template texts written
 // "lang:section/key" in the language file's words.
@@ -47,6 +48,9 @@ class CBaseDialog : public CDialog, public ContextCarrier, public SkinLayoutTarg
   int m_backgroundKind = 3;
 
  protected:
+  // The window the hot keys serve (the main window) gives the word back once
+  // it is built, as the last of the skinned dialogs it outlives would have.
+  void EndFocusHold() { focus_hold_.reset(); }
   void OnPaint(CDC& dc);
   void OnLButtonDown(UINT flags, POINT point);
 
