@@ -67,7 +67,8 @@ TEST_F(CommDefDlgTest, ALongReportScrollsInsideTheBox) {
   CCommDefDlg box(report, CCommDefDlg::kOkOnly, nullptr);
   RunBox(box, [&](CCommDefDlg& b) {
     const CEdit& text = b.ScrolledText();
-    ASSERT_TRUE(text.m_hWnd);
+    EXPECT_TRUE(text.m_hWnd);
+    if (!text.m_hWnd) return b.EndDialog(IDOK);
     RECT r;
     text.GetWindowRect(&r);
     b.ScreenToClient(&r);
