@@ -702,10 +702,13 @@ TEST_F(EditorEndToEnd, Step12b_TheDeleteKeyWorksAfterAnErrorBox) {
   const Geometry b = GeometryOf(s.MessageBox());
   ClickAt(b.x + 180, b.y + 140 + 13);
   ASSERT_TRUE(WaitFor([&] { return s.MessageBox().empty(); }, 10));
-  // The beach (0 s to 4 s) chosen with a click and deleted with the Delete
-  // key: the party movie moves up, and nothing is left after 3 s.
+  // The beach (0 s to 4 s) chosen with a click (the first brings the
+  // project back into the preview) and deleted with the Delete key: the
+  // party movie moves up, and nothing is left after 3 s.
   const int x0 = s.X(Places::kTimelineX), main = s.Y(Places::kMainY);
   const COLORREF empty = GrabScreen().GetPixel(x0 + 400, main);
+  ClickAt(x0 + 40, main);
+  Sleep(600);
   ClickAt(x0 + 40, main);
   Xdotool({"windowfocus", s.window});
   Sleep(300);
