@@ -693,7 +693,8 @@ TEST_F(EditorEndToEnd, Step12_TheProjectIsSavedWithTheEdits) {
 }
 
 TEST_F(EditorEndToEnd, Step12b_TheDeleteKeyWorksAfterAnErrorBox) {
-  if (Failed("Step12_TheProjectIsSavedWithTheEdits")) GTEST_SKIP() << "no project";
+  if (Failed("Step12_TheProjectIsSavedWithTheEdits") || !fs::exists(s.out / "edited.vpj"))
+    GTEST_SKIP() << "no project";
   // A song opened as a movie (the movies' page is in front) is reported;
   // the user dismisses the report with its OK button.
   ASSERT_TRUE(s.Choose(Places::kOpen, "Open File", s.media / "song.mp3"));
@@ -707,6 +708,7 @@ TEST_F(EditorEndToEnd, Step12b_TheDeleteKeyWorksAfterAnErrorBox) {
   // party movie moves up, and nothing is left after 3 s.
   const int x0 = s.X(Places::kTimelineX), main = s.Y(Places::kMainY);
   const COLORREF empty = GrabScreen().GetPixel(x0 + 400, main);
+  ASSERT_GT(ClipPixels(GrabScreen(), main, x0 + 65, x0 + 135, empty), 30) << "no party movie after the beach";
   ClickAt(x0 + 40, main);
   Sleep(600);
   ClickAt(x0 + 40, main);
