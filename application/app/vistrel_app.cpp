@@ -60,9 +60,19 @@ struct ComponentModel {
   }
 };
 
-EditorExit RunWithServices(CAppConfig& config, const EditorRunOptions& options) {
+EditorExit RunWithServices(CAppConfig& config, AppContext& context, const EditorRunOptions& options) {
   CClipGeneralManager clips;
   CDefineEffect effects;
+  // The windows reach both through the context, while they live.
+  context.SetClips(&clips);
+  context.SetEffectLibrary(&effects);
+  struct Withdraw {
+    AppContext& context;
+    ~Withdraw() {
+      context.SetClips(nullptr);
+      context.SetEffectLibrary(nullptr);
+    }
+  } withdraw{context};
   const StartRequest request = ClassifyStartArguments(options.arguments);
   switch (request) {
     case StartRequest::kRefused:
@@ -124,5 +134,5 @@ EditorExit RunEditor(const EditorRunOptions& options) {
     CCommDefDlg(31, CCommDefDlg::kOkOnly).DoModal();
     return EditorExit::kNoComponentModel;
   }
-  return RunWithServices(config, options);
+  return RunWithServices(config, context, options);
 }

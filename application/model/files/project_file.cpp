@@ -2,6 +2,7 @@
 
 #include "base/atomic_file.h"
 #include "clips/clip_bgm.h"
+#include "clips/clip_edits.h"
 #include "clips/clip_image.h"
 #include "clips/clip_movie.h"
 #include "clips/clip_text.h"
@@ -358,8 +359,7 @@ int CProjectHandler::LoadProjectFromBytes(std::string_view bytes) {
 
 int CProjectHandler::LoadProjectInto(const std::string& path, CClipGeneralManager& clips) {
   if (!LoadProject(path)) return 0;
-  clips.AdoptProject(m_pLoader->m_arrClips);
-  clips.m_bModified = 0;
+  ClipEdits(clips).ReplaceProject(m_pLoader->m_arrClips);
   return 1;
 }
 

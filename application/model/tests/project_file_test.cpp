@@ -189,7 +189,7 @@ TEST_F(ProjectFile, EveryPrefixFailsAndLeavesTheOpenProjectAlone) {
   CClipGeneralManager open;
   std::unique_ptr<CClipPhoto> keep(MakePhoto(3000, "kept"));
   open.PasteClip(CLIP_TRACK_MAIN, keep.get(), 0);
-  open.m_bModified = 1;
+  open.SetModified(true);
   for (std::size_t n = 0; n < full.size(); ++n) {
     CProjectHandler h;
     // Every prefix is parsed from memory; some go through a file and the
@@ -205,7 +205,7 @@ TEST_F(ProjectFile, EveryPrefixFailsAndLeavesTheOpenProjectAlone) {
   }
   ASSERT_EQ(open.GetCount(CLIP_TRACK_MAIN, CLIP_LIST_MAIN), 1);
   EXPECT_EQ(open.GetAt(CLIP_TRACK_MAIN, CLIP_LIST_MAIN, 0)->m_strName, "kept");
-  EXPECT_EQ(open.m_bModified, 1);
+  EXPECT_EQ(open.IsModified(), 1);
   // Bytes after the last section are refused as well.
   CProjectHandler h;
   EXPECT_EQ(h.LoadProjectFromBytes(full + '\0'), 0);

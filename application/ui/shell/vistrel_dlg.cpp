@@ -94,8 +94,8 @@ constexpr EditButton kEditButtons[] = {
 
 }  // namespace
 
-bool HasMainTrackClips() {
-  const CClipGeneralManager* clips = CClipGeneralManager::Instance();
+bool HasMainTrackClips(const AppContext& context) {
+  const CClipGeneralManager* clips = context.Clips();
   return clips && clips->GetCount(CLIP_TRACK_MAIN, CLIP_LIST_MAIN) > 0;
 }
 
@@ -241,7 +241,7 @@ void CVistrelDlg::SetupSkin() {
 
 void CVistrelDlg::CreateListTabs() {
   const std::string folder = Context().SkinFolder("tab");
-  const CDefineEffect* library = CDefineEffect::Instance();
+  const CDefineEffect* library = Context().EffectLibrary();
   CMediaListPage* media[] = {&m_pageMovie, &m_pagePhoto, &m_pageBgm};
   for (int group = 0; group < 5; ++group) {
     CKubTabCtrl& tabs = m_tabGroups[group];
@@ -363,8 +363,8 @@ bool CVistrelDlg::OpenHelpFile() {
 void CVistrelDlg::OnMinimizeButton() { ShowWindow(SW_SHOWMINIMIZED); }
 
 void CVistrelDlg::OnCancel() {
-  const CClipGeneralManager* clips = CClipGeneralManager::Instance();
-  const bool modified = clips && clips->m_bModified && HasMainTrackClips();
+  const CClipGeneralManager* clips = Context().Clips();
+  const bool modified = clips && clips->IsModified() && HasMainTrackClips(Context());
   if (!modified) {
     EndDialog(IDOK);
     return;
@@ -386,12 +386,12 @@ int CVistrelDlg::SaveProjectAs() {
   request.owner = m_hWnd;
   vs::FileDialogResult answer = vs::RunFileDialog(request);
   if (!answer.ok || answer.paths.empty()) return 0;
-  CClipGeneralManager* clips = CClipGeneralManager::Instance();
+  CClipGeneralManager* clips = Context().Clips();
   if (!clips || CProjectHandler(Context().ApplicationName()).SaveProject(answer.paths.front(), *clips) != 1) {
     CCommDefDlg(37, CCommDefDlg::kOkOnly).DoModal();
     return 0;
   }
-  clips->m_bModified = 0;
+  clips->SetModified(false);
   return 1;
 }
 
@@ -448,7 +448,7 @@ LRESULT CVistrelDlg::OnEditTabProjectLoad(WPARAM, LPARAM) {
 }
 
 LRESULT CVistrelDlg::OnEditTabProjectSave(WPARAM, LPARAM) {
-  if (!HasMainTrackClips()) {
+  if (!HasMainTrackClips(Context())) {
     CCommDefDlg(8, CCommDefDlg::kOkOnly).DoModal();
     return 0;
   }

@@ -248,4 +248,4 @@ class CVistrelDlg : public CBaseDialog, public FileLoadTarget {
 
 void RegisterVistrelDlgTemplate();
 // Whether the open project's main track holds a clip.
-bool HasMainTrackClips();
+bool HasMainTrackClips(const AppContext& context);

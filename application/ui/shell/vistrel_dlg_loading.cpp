@@ -4,7 +4,7 @@
 // the reports of files that could not be used).
 #include <string>
 
-#include "clips/general_manager.h"
+#include "clips/clip_edits.h"
 #include "config/app_config.h"
 #include "engine_client/engine_media_probe.h"
 #include "ui/shell/comm_def_dlg.h"
@@ -62,10 +62,10 @@ void CVistrelDlg::OnLoadButton(int code) {
   // On the file group the page shown decides what a plain load brings in.
   if (m_nCurrentTabGroup == kGroupFile && code != LOAD_PROJECT)
     code = ShownMediaKind();
-  CClipGeneralManager* clips = CClipGeneralManager::Instance();
+  const CClipGeneralManager* clips = Context().Clips();
   // Before another project replaces a changed one with clips the user may
   // save it; a save that was cancelled or failed keeps it open.
-  if (code == LOAD_PROJECT && clips && clips->m_bModified && HasMainTrackClips() &&
+  if (code == LOAD_PROJECT && clips && clips->IsModified() && HasMainTrackClips(Context()) &&
       CCommDefDlg(4, CCommDefDlg::kOkAndCancel).DoModal() == IDOK && SaveProjectAs() != 1)
     return;
 
@@ -149,11 +149,9 @@ void CVistrelDlg::OnLoadedClip(int kind, std::unique_ptr<CClipBase> clip) {
 }
 
 void CVistrelDlg::OnLoadedProject(std::unique_ptr<CProjectHandler> handler) {
-  CClipGeneralManager* clips = CClipGeneralManager::Instance();
+  CClipGeneralManager* clips = Context().Clips();
   if (!clips) return;
-  clips->ClearProject();
-  clips->AdoptProject(handler->LoadedClips());
-  clips->m_bModified = 0;
+  ClipEdits(*clips).ReplaceProject(handler->LoadedClips());
   // The timeline starts again at the beginning of the new project and
   // forgets the clips its presses remembered.
   TimelinePresses() = {};

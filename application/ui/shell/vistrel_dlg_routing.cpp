@@ -24,8 +24,7 @@ std::int32_t g_lastActivation = 0;
 
 // The library's picture of a clip's effect: the category by clip type and
 // sub-kind; none for other clips.
-vs::Bitmap LibraryThumbnail(const CClipBase& clip) {
-  const CDefineEffect* library = CDefineEffect::Instance();
+vs::Bitmap LibraryThumbnail(const CClipBase& clip, const CDefineEffect* library) {
   if (!library) return vs::Bitmap();
   int code = -1;
   const int sub = clip.m_nSubKind;
@@ -126,7 +125,7 @@ void CVistrelDlg::OnListProperty() {
   if (!item || !item->clip) return;
   CClipBase& clip = *item->clip;
   if (clip.ShowProperty(0) != 1) return;
-  if (vs::Bitmap picture = LibraryThumbnail(clip); !picture.IsNull()) item->picture = picture;
+  if (vs::Bitmap picture = LibraryThumbnail(clip, Context().EffectLibrary()); !picture.IsNull()) item->picture = picture;
   item->text = DropStripCaption(clip.m_strName, clip.GetPlayLength().m_nTime);
   clip.m_strName2 = item->text;
   m_dropStrip.Invalidate(FALSE);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "clips/clip_edits.h"
 #include "config/app_config.h"
 #include "engine_client/media_info.h"
 #include "ui/controls/list_item.h"
@@ -203,12 +204,14 @@ void CEditBaseWnd::Notify(UINT message, WPARAM w, LPARAM l) {
   if (main) main->SendMessage(message, w, l);
 }
 
+CClipGeneralManager* CEditBaseWnd::Clips() const { return ContextOf(this).Clips(); }
+
 void CEditBaseWnd::Select(CClipBase* clip) {
   CClipGeneralManager* clips = Clips();
   if (!clips) return;
-  if (clips->m_pSelectedClip) clips->m_pSelectedClip->m_nClipState = CLIP_STATE_NORMAL;
-  if (clip != clips->m_pSelectedClip) {
-    clips->m_pSelectedClip = clip;
+  if (CClipBase* selected = clips->SelectedClip()) selected->m_nClipState = CLIP_STATE_NORMAL;
+  if (clip != clips->SelectedClip()) {
+    clips->SetSelectedClip(clip);
     InvalidateRect(&m_rcCards, FALSE);
   }
   if (clip) clip->m_nClipState = CLIP_STATE_SELECTED;
@@ -230,7 +233,7 @@ void CEditBaseWnd::OnLButtonDown(UINT flags, POINT point) {
   Select(picked);
   if (!picked) return;
   if (flags & MK_CONTROL) {
-    clips->m_pPickedClip = picked;
+    clips->SetPickedClip(picked);
     return;
   }
   m_pDragCopy.reset(picked->Clone(false, false));
@@ -240,9 +243,9 @@ void CEditBaseWnd::OnLButtonDown(UINT flags, POINT point) {
 
 void CEditBaseWnd::OnMouseMove(UINT, POINT point) {
   CClipGeneralManager* clips = Clips();
-  if (m_nDragMode == kIdle || !clips || !m_pDragCopy || !clips->m_pSelectedClip) return;
+  if (m_nDragMode == kIdle || !clips || !m_pDragCopy || !clips->SelectedClip()) return;
   clips->SetStartToMainClip(CardIndexAt(point), m_pDragCopy.get());
-  if (m_nDragMode == kPressed && m_pDragCopy->m_tmStart.m_nTime != clips->m_pSelectedClip->m_tmStart.m_nTime)
+  if (m_nDragMode == kPressed && m_pDragCopy->m_tmStart.m_nTime != clips->SelectedClip()->m_tmStart.m_nTime)
     m_nDragMode = kDragged;
   MoveDragPicture();
 }
@@ -253,7 +256,7 @@ void CEditBaseWnd::MoveDragPicture() {
   GetCursorPos(&screen);
   if (!m_bDragImageShown) {
     const CClipGeneralManager* clips = Clips();
-    const ClipBitmap* thumbnail = clips && clips->m_pSelectedClip ? clips->m_pSelectedClip->GetThumbnail() : nullptr;
+    const ClipBitmap* thumbnail = clips && clips->SelectedClip() ? clips->SelectedClip()->GetThumbnail() : nullptr;
     if (!thumbnail) return;
     const int index = m_dragImages.Add(BitmapOf(*thumbnail), kDragMask);
     if (index < 0) return;
@@ -279,12 +282,11 @@ void CEditBaseWnd::EndDragPicture() {
 
 void CEditBaseWnd::OnLButtonUp(UINT, POINT) {
   CClipGeneralManager* clips = Clips();
-  CClipBase* selected = clips ? clips->m_pSelectedClip : nullptr;
+  CClipBase* selected = clips ? clips->SelectedClip() : nullptr;
   if (m_nDragMode == kPressed && selected) {
     Notify(WM_TIMELINE_SELECTION_CHANGED, static_cast<WPARAM>(selected->m_tmStart.m_nTime), 1);
   } else if (m_nDragMode == kDragged && selected && m_pDragCopy) {
-    clips->m_bModified = 1;
-    clips->m_Premier.MoveClipToPosition(selected, m_pDragCopy.get());
+    ClipEdits(*clips).CommitDrag(ClipEdits::Drag::kMove, CLIP_TRACK_MAIN, selected, m_pDragCopy.get());
     Notify(WM_TIMELINE_CHANGED, static_cast<WPARAM>(selected->m_tmStart.m_nTime), 0);
   }
   EndDragPicture();
@@ -330,17 +332,17 @@ int CEditBaseWnd::DropClip(const CClipBase* clip, POINT point) {
   switch (clip->m_nClipType) {
     case CLIP_TYPE_MOVIE:
     case CLIP_TYPE_PHOTO:
-      added = clips->PasteClip(CLIP_TRACK_MAIN, clip, InsertTimeAt(point));
+      added = ClipEdits(*clips).InsertCopy(CLIP_TRACK_MAIN, clip, InsertTimeAt(point));
       break;
     case CLIP_TYPE_TITLE:
-      added = clips->PasteClip(CLIP_TRACK_MAIN, clip, 0);
+      added = ClipEdits(*clips).InsertCopy(CLIP_TRACK_MAIN, clip, 0);
       break;
     case CLIP_TYPE_TRANS: {
       const int i = TransitionSlotAt(point);
       const int mains = clips->GetCount(CLIP_TRACK_MAIN, CLIP_LIST_MAIN);
       if (i < 0 || i + 1 >= mains) return 0;
-      added = clips->PasteClip(CLIP_TRACK_MAIN, clip,
-                               clips->GetAt(CLIP_TRACK_MAIN, CLIP_LIST_MAIN, i + 1)->GetEndTime().m_nTime);
+      added = ClipEdits(*clips).InsertCopy(CLIP_TRACK_MAIN, clip,
+                                           clips->GetAt(CLIP_TRACK_MAIN, CLIP_LIST_MAIN, i + 1)->GetEndTime().m_nTime);
       break;
     }
     default:
@@ -365,7 +367,7 @@ CEditBaseWnd::MenuItems CEditBaseWnd::ItemsAt(POINT point) {
   CClipBase* picked = nullptr;
   if (!ClipAt(point, &picked)) picked = nullptr;
   Select(picked);
-  const CClipBase* clipboard = clips ? clips->m_pCopiedClip : nullptr;
+  const CClipBase* clipboard = clips ? clips->CopiedClip() : nullptr;
   MenuItems items{};
   items.property = items.deleteClip = picked != nullptr;
   items.copy = IsMovieOrPhoto(picked);
@@ -392,29 +394,20 @@ void CEditBaseWnd::OnRButtonUp(UINT, POINT point) {
   popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, this);
 }
 
-void CEditBaseWnd::Forget(const CClipBase* clip) {
-  CClipGeneralManager* clips = Clips();
-  if (!clips || !clip) return;
-  const CClipBase* transition = clip->GetLinkedClip();
-  for (CClipBase** ref : {&clips->m_pSelectedClip, &clips->m_pCopiedClip, &clips->m_pPickedClip})
-    if (*ref == clip || (transition && *ref == transition)) *ref = nullptr;
-}
-
 void CEditBaseWnd::OnBaseProperty() {
   CClipGeneralManager* clips = Clips();
-  CClipBase* clip = clips ? clips->m_pSelectedClip : nullptr;
+  CClipBase* clip = clips ? clips->SelectedClip() : nullptr;
   if (!clip) return;
   const std::int32_t in = clip->m_tmIn.m_nTime, length = clip->GetPlayLength().m_nTime;
   const int type = clip->m_nClipType;
   if (clip->ShowProperty(1) != 1) return;
-  clips->m_bModified = 1;
-  clips->RelayoutTrack(clip->m_nClipTrack, clip);
+  ClipEdits(*clips).ApplyPropertyChange(clip);
   const bool changed = in != clip->m_tmIn.m_nTime || length != clip->GetPlayLength().m_nTime;
   const WPARAM start = static_cast<WPARAM>(clip->m_tmStart.m_nTime);
   if (type == CLIP_TYPE_TRANS) {
     Notify(WM_TIMELINE_CHANGED, start, 0);
   } else if ((type == CLIP_TYPE_PHOTO || type == CLIP_TYPE_TITLE) && changed) {
-    clips->m_Premier.RelayoutMainTrack();
+    clips->RelayoutTrack(CLIP_TRACK_MAIN, clip);
     Notify(WM_TIMELINE_CHANGED, start, 0);
     RepaintCards();
   } else if (type == CLIP_TYPE_MOVIE && changed) {
@@ -422,7 +415,7 @@ void CEditBaseWnd::OnBaseProperty() {
     ClipBitmapPtr thumbnail = CMediaInfo(clip->m_strPath).GetThumbnail(clip->m_tmIn.m_nTime);
     if (!thumbnail) return;
     clip->SetThumbnail(std::move(thumbnail));
-    clips->m_Premier.RelayoutMainTrack();
+    clips->RelayoutTrack(CLIP_TRACK_MAIN, clip);
     Notify(WM_TIMELINE_CHANGED, static_cast<WPARAM>(clip->m_tmStart.m_nTime), 0);
     RepaintCards();
   }
@@ -430,17 +423,16 @@ void CEditBaseWnd::OnBaseProperty() {
 
 void CEditBaseWnd::OnClipCopy() {
   CClipGeneralManager* clips = Clips();
-  if (clips && IsMovieOrPhoto(clips->m_pSelectedClip)) clips->m_pCopiedClip = clips->m_pSelectedClip;
+  if (clips && IsMovieOrPhoto(clips->SelectedClip())) clips->SetCopiedClip(clips->SelectedClip());
 }
 
 void CEditBaseWnd::OnClipPaste() {
   CClipGeneralManager* clips = Clips();
-  if (!clips || !IsMovieOrPhoto(clips->m_pCopiedClip)) return;
+  if (!clips || !IsMovieOrPhoto(clips->CopiedClip())) return;
   POINT point;
   GetCursorPos(&point);
   ScreenToClient(&point);
-  clips->m_bModified = 1;
-  CClipBase* added = clips->m_Premier.PasteClip(clips->m_pCopiedClip, InsertTimeAt(point));
+  CClipBase* added = ClipEdits(*clips).InsertCopy(CLIP_TRACK_MAIN, clips->CopiedClip(), InsertTimeAt(point));
   if (!added) return;
   RepaintCards();
   Notify(WM_TIMELINE_CHANGED, static_cast<WPARAM>(added->m_tmStart.m_nTime), 0);
@@ -450,13 +442,11 @@ void CEditBaseWnd::OnClipPaste() {
 
 void CEditBaseWnd::OnDeleteClip() {
   CClipGeneralManager* clips = Clips();
-  CClipBase* clip = clips ? clips->m_pSelectedClip : nullptr;
+  CClipBase* clip = clips ? clips->SelectedClip() : nullptr;
   if (!clip) return;
   const bool main = IsMediaOrTitle(clip);
   const WPARAM start = static_cast<WPARAM>(clip->m_tmStart.m_nTime);
-  // Every reference goes before the clip (and a main clip's transition) does.
-  Forget(clip);
-  if (!clips->DeleteClip(CLIP_TRACK_MAIN, clip)) return;
+  if (!ClipEdits(*clips).DeleteOne(clip)) return;
   Notify(WM_TIMELINE_CHANGED, start, 0);
   if (main) m_nCellCount = std::max(1, m_nCellCount - 1);
   UpdateScrollBar();
@@ -465,18 +455,7 @@ void CEditBaseWnd::OnDeleteClip() {
 
 void CEditBaseWnd::OnDeleteTrans() {
   CClipGeneralManager* clips = Clips();
-  if (!clips || clips->GetCount(CLIP_TRACK_MAIN, CLIP_LIST_MAIN) == 0) return;
-  bool any = false;
-  for (int i = 0; i < clips->GetCount(CLIP_TRACK_MAIN, CLIP_LIST_MAIN); ++i) {
-    CClipBase* transition = clips->GetAt(CLIP_TRACK_MAIN, CLIP_LIST_MAIN, i)->GetLinkedClip();
-    if (!transition) continue;
-    for (CClipBase** ref : {&clips->m_pSelectedClip, &clips->m_pCopiedClip, &clips->m_pPickedClip})
-      if (*ref == transition) *ref = nullptr;
-    clips->DeleteClip(CLIP_TRACK_MAIN, transition);
-    any = true;
-  }
-  if (!any) return;
-  clips->m_Premier.RelayoutMainTrack();
+  if (!clips || !ClipEdits(*clips).DeleteTransitions()) return;
   Notify(WM_TIMELINE_CHANGED, 0, 1);
   UpdateScrollBar();
   RepaintCards();
@@ -484,12 +463,7 @@ void CEditBaseWnd::OnDeleteTrans() {
 
 void CEditBaseWnd::OnDeleteAll() {
   CClipGeneralManager* clips = Clips();
-  if (!clips) return;
-  bool any = false;
-  for (int section = 0; section < PROJECT_SECTION_COUNT; ++section) any = any || !clips->SectionArray(section).empty();
-  clips->ClearProject();
-  if (!any) return;
-  clips->m_bModified = 1;
+  if (!clips || !ClipEdits(*clips).DeleteAll()) return;
   Notify(WM_TIMELINE_CHANGED, 0, 0);
   m_nOrigin = 0;
   m_nCellCount = 1;

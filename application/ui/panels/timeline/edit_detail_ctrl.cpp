@@ -75,7 +75,6 @@ CEditDetailCtrl::CEditDetailCtrl() : CDialog(kTemplateId) {
   RegisterEditDetailCtrlTemplate();
   m_scrollInfo.cbSize = 28;
   m_scrollInfo.fMask = SIF_ALL;
-  if (const CAppConfig* config = CAppConfig::Instance()) m_nRescaleZoom = config->m_nZoom;
 }
 
 CEditDetailCtrl::~CEditDetailCtrl() {
@@ -112,6 +111,8 @@ const vs::MessageMap<CEditDetailCtrl>& CEditDetailCtrl::Map() {
 
 BOOL CEditDetailCtrl::OnInitDialog() {
   CDialog::OnInitDialog();
+  // The zoom the view starts at, for the first re-anchoring.
+  if (const CAppConfig* config = Config()) m_nRescaleZoom = config->m_nZoom;
   m_scrollBar.SubclassDlgItem(kScrollBarId, this);
   InitSkin();
   // The template's size arrived before the skin: place the bar now.
@@ -132,17 +133,14 @@ void CEditDetailCtrl::InitSkin() {
   m_cursorImages.LoadFile(context.SkinFolder("img") + "edit_detail_img_cursor.KUB");
 }
 
-CAppConfig* CEditDetailCtrl::Config() const {
-  if (CAppConfig* config = ContextOf(this).Config()) return config;
-  return CAppConfig::Instance();
-}
+CAppConfig* CEditDetailCtrl::Config() const { return ContextOf(this).Config(); }
 
 int CEditDetailCtrl::Zoom() const {
   const CAppConfig* config = Config();
   return config && config->m_nZoom > 0 ? config->m_nZoom : 5;
 }
 
-CClipGeneralManager* CEditDetailCtrl::Clips() { return CClipGeneralManager::Instance(); }
+CClipGeneralManager* CEditDetailCtrl::Clips() const { return ContextOf(this).Clips(); }
 
 void CEditDetailCtrl::NotifyMain(UINT message, WPARAM w, LPARAM l) {
   if (CWnd* main = ContextOf(this).MainWindow()) main->SendMessage(message, w, l);

@@ -85,15 +85,12 @@ void CEditDetailMenu::OnEyeButton(UINT id) {
     }
   if (!eye) return;
   const bool hidden = m_eyes[index].Checked != 0;
-  CAppConfig* config = ContextOf(this).Config();
-  if (!config) config = CAppConfig::Instance();
-  if (config)
+  const AppContext& context = ContextOf(this);
+  if (CAppConfig* config = context.Config())
     if (std::int32_t* flag = IncludeFlag(*config, eye->listKind)) *flag = hidden ? 0 : 1;
   const int state = hidden ? CLIP_STATE_MARKED : CLIP_STATE_NORMAL;
-  const CClipGeneralManager* clips = CClipGeneralManager::Instance();
-  const int track = eye->listKind == CLIP_LIST_BGM ? CLIP_TRACK_AUDIO
-                    : eye->listKind == CLIP_LIST_TRANS ? CLIP_TRACK_MAIN
-                                                       : CLIP_TRACK_OVERLAY;
+  const CClipGeneralManager* clips = context.Clips();
+  const int track = TrackOfList(eye->listKind);
   const int n = clips ? clips->GetCount(track, eye->listKind) : 0;
   for (int i = 0; i < n; ++i)
     if (CClipBase* clip = clips->GetAt(track, eye->listKind, i)) clip->m_nClipState = state;

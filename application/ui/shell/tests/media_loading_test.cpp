@@ -267,7 +267,7 @@ TEST_F(MediaLoading, ADamagedProjectIsRefusedAndTheOpenProjectStays) {
   auto* photo = new CClipPhoto();
   photo->m_strPath = dir_ + "fits.jpg";
   clips_->AddClip(photo);
-  clips_->m_bModified = 0;
+  clips_->SetModified(false);
   Load({damaged}, LOAD_PROJECT, 1);
   EXPECT_EQ(box_texts_, Lines{Lang("pop_msg", "project_file_load_error")});
   ASSERT_EQ(clips_->GetCount(CLIP_TRACK_MAIN, CLIP_LIST_MAIN), 1);
@@ -285,14 +285,14 @@ TEST_F(MediaLoading, ADamagedProjectIsRefusedAndTheOpenProjectStays) {
   ASSERT_EQ(clips_->GetCount(CLIP_TRACK_MAIN, CLIP_LIST_MAIN), 2);
   EXPECT_EQ(clips_->GetAt(CLIP_TRACK_MAIN, CLIP_LIST_MAIN, 1)->m_strPath, Clip(1));
   EXPECT_EQ(clips_->GetAt(CLIP_TRACK_MAIN, CLIP_LIST_MAIN, 1)->m_tmStart.m_nTime, 1000);
-  EXPECT_EQ(clips_->m_bModified, 0);
+  EXPECT_EQ(clips_->IsModified(), 0);
 }
 
 TEST_F(MediaLoading, AChangedProjectIsOfferedForSavingFirst) {
   auto* photo = new CClipPhoto();
   photo->m_strPath = dir_ + "fits.jpg";
   clips_->AddClip(photo);
-  clips_->m_bModified = 1;
+  clips_->SetModified(true);
   // Cancel: not saved, and the open dialog still comes (here cancelled too).
   Choose({}, LOAD_PROJECT);
   W().PostMessage(WM_COMMAND, MAKEWPARAM(CVistrelDlg::kLoad, LOAD_PROJECT), 0);
@@ -381,7 +381,7 @@ TEST_F(MediaLoading, AChangedProjectWithoutMainClipsIsNotOfferedForSaving) {
   auto* song = new CClipBgm();
   song->m_strPath = dir_ + "song.mp3";
   clips_->AddClip(song);
-  clips_->m_bModified = 1;
+  clips_->SetModified(true);
   Choose({}, LOAD_PROJECT);
   W().PostMessage(WM_COMMAND, MAKEWPARAM(CVistrelDlg::kLoad, LOAD_PROJECT), 0);
   // Runs inside the question's modal loop if there is one.

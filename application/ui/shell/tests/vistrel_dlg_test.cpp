@@ -416,7 +416,7 @@ TEST_F(VistrelDlgTest, ClosingAsksToSaveOnlyAModifiedProjectWithClips) {
     SCOPED_TRACE(n++);
     CClipGeneralManager clips;
     if (c.clip) clips.AddClip(new CClipPhoto());
-    clips.m_bModified = c.modified;
+    clips.SetModified(c.modified);
     const std::string path = (folder / ("p" + std::to_string(n) + ".vpj")).string();
     chooser_.file_answers.clear();
     if (c.chooser_ok) chooser_.file_answers.push_back(vs::FileDialogResult{true, {path}, 1});
@@ -429,7 +429,7 @@ TEST_F(VistrelDlgTest, ClosingAsksToSaveOnlyAModifiedProjectWithClips) {
     EXPECT_EQ(box_texts_.size(), c.answers.size());
     if (!box_texts_.empty()) EXPECT_EQ(box_texts_[0], ReplaceLineMarks(Lang("pop_msg", "save_exit"), "\n\n"));
     EXPECT_EQ(std::filesystem::exists(path), c.saved);
-    if (c.saved) EXPECT_EQ(clips.m_bModified, 0);
+    if (c.saved) EXPECT_EQ(clips.IsModified(), 0);
   }
   std::filesystem::remove_all(folder);
 }
@@ -888,17 +888,17 @@ TEST_F(VistrelDlgTest, TheDetailedTimelinePageHearsTheEditKeys) {
   auto* photo = new CClipPhoto();
   photo->m_tmOut = 5000;
   clips.AddClip(photo);
-  clips.m_pSelectedClip = photo;
+  clips.SetSelectedClip(photo);
   context_->HotKeyFocusWord() = 16;
   W().SetFocus();
   vs::testing::KeyDown(VK_CONTROL);
   vs::testing::PressKey('C');
   vs::testing::KeyUp(VK_CONTROL);
   PumpUntilIdle();
-  EXPECT_EQ(clips.m_pCopiedClip, photo);
+  EXPECT_EQ(clips.CopiedClip(), photo);
   vs::testing::PressKey(VK_DELETE);
   PumpUntilIdle();
   EXPECT_EQ(clips.GetCount(CLIP_TRACK_MAIN, CLIP_LIST_MAIN), 0);
-  EXPECT_EQ(clips.m_pCopiedClip, nullptr);
-  EXPECT_EQ(clips.m_pSelectedClip, nullptr);
+  EXPECT_EQ(clips.CopiedClip(), nullptr);
+  EXPECT_EQ(clips.SelectedClip(), nullptr);
 }
