@@ -74,10 +74,12 @@ function(vistrel_test name)
       add_dependencies(${label}_tests ${name})
     endif()
   endforeach()
+  # The program writes the user's settings into the XDG configuration
+  # folder: each test program has one of its own, never the user's.
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${VISTREL_TEST_DIR}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${T_TIMEOUT})
+    PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "XDG_CONFIG_HOME=${VISTREL_TEST_DIR}/xdg-config/${name}")
   # The labels go on the discovered tests from a script of their own, read
   # after the discovery's: a list of labels does not survive the discovery's
   # generated script (only the first label would stay).

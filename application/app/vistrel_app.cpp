@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -17,10 +18,12 @@
 #include "ui/export/partial_export_ledger.h"
 #include "ui/shell/app_opening_dlg.h"
 #include "ui/shell/comm_def_dlg.h"
+#include "ui/shell/engine_notice_boxes.h"
 #include "ui/shell/readjust_edit_set.h"
 #include "ui/shell/vistrel_dlg.h"
 #include "ui/toolkit/app_context.h"
 #include "win/termination_signals.h"
+#include "ui/toolkit/skin_layout.h"
 
 namespace fs = std::filesystem;
 
@@ -98,6 +101,15 @@ EditorExit RunWithServices(CAppConfig& config, AppContext& context, const Editor
   // What an export killed in an earlier run left (its partial file, the
   // writer's work file) is removed before anything else is written.
   PartialExportLedger().RemoveStale();
+  // The engine client's notices as message boxes, and the image kinds'
+  // names from the skin-control file, while the main window runs.
+  CEngineNoticeBoxes notices;
+  SetSkinInventoryProvider([](const std::string& xpath, std::map<std::string, std::string>& inventory) {
+    GetSkinControlInventory(ProgramContext(), xpath, &inventory);
+  });
+  struct ForgetInventory {
+    ~ForgetInventory() { SetSkinInventoryProvider(nullptr); }
+  } forget_inventory;
   effects.LoadEffectLibrary();
   CVistrelDlg main_window;
   main_window.DoModal();  // the window makes itself the main window while it is up

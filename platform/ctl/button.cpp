@@ -119,5 +119,5 @@ void CButton::PaintButton(CDC& dc) {
   dc.SetBkMode(TRANSPARENT);
   dc.SetTextColor(enabled ? vs::palette::kText : vs::palette::kGrayText);
   dc.SelectFont(GetFont());
-  dc.DrawText(GetWindowText(), &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  dc.DrawText(GetWindowText(), &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
 }

@@ -125,7 +125,7 @@ void CComboBox::OnPaint(CDC& dc) {
     dc.SelectFont(GetFont());
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(kText);
-    dc.DrawText(items_[static_cast<std::size_t>(selected_)], &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    dc.DrawText(items_[static_cast<std::size_t>(selected_)], &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
   }
 }
 

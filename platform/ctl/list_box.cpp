@@ -158,7 +158,7 @@ void CListBox::OnPaint(CDC& dc) {
     else if (track_hover_ && i == hot_) dc.FillSolidRect(row, kHot);
     dc.SetTextColor(selected ? kSelectedText : kText);
     RECT text{4, y, client.right - 2, y + h};
-    dc.DrawText(items_[static_cast<std::size_t>(i)].text, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    dc.DrawText(items_[static_cast<std::size_t>(i)].text, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
   }
 }
 

@@ -252,7 +252,9 @@ class CMenuWindow : public CWnd {
     int width = 120, height = 2 * kPadding;
     for (const MenuItem& item : menu_->items) {
       height += IsSeparator(item) ? kSeparatorHeight : kItemHeight;
-      if (!IsSeparator(item)) width = std::max<int>(width, kTextLeft + measure.GetTextExtent(item.text).cx + kTextRight);
+      // The rows are inset by the padding on both sides.
+      if (!IsSeparator(item))
+        width = std::max<int>(width, 2 * kPadding + kTextLeft + measure.GetTextExtent(item.text).cx + kTextRight);
     }
     return SIZE{width, height};
   }
@@ -299,7 +301,7 @@ class CMenuWindow : public CWnd {
       COLORREF colour = IsGrayed(item) ? kGrayed : kText;
       dc.SetTextColor(colour);
       RECT text{r.left + kTextLeft, r.top, r.right - kTextRight, r.bottom};
-      dc.DrawText(item.text, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+      dc.DrawText(item.text, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
       int cy = (r.top + r.bottom) / 2;
       if (item.flags & MF_CHECKED) {
         dc.SetPenColor(colour);

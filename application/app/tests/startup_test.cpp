@@ -14,11 +14,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <thread>
 #include <vector>
+#include <utility>
 
 #include "app/startup_arguments.h"
 #include "base/paths.h"
@@ -26,6 +28,8 @@
 #include "clips/clip_photo.h"
 #include "clips/general_manager.h"
 #include "config/app_config.h"
+#include "effects/define_effect.h"
+#include "engine_client/engine_notices.h"
 #include "ctl/controls.h"
 #include "registry/scoped_registry.h"
 #include "ui/shell/comm_def_dlg.h"
@@ -56,6 +60,8 @@ class StartupTest : public ::testing::Test {
     for (const char* entry : {"lang.xml", "option.ini", "skin", "rbg", "skin_control", "dialogs.xml"})
       fs::copy(built / entry, folder_ / entry, fs::copy_options::recursive);
     vs::SetProgramFolder(folder_.string() + "/");
+    // The user's configuration folder is the test's own.
+    setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
     vs::testing::StartHeadlessUi();
     vs::RegisterStandardControls();
   }
@@ -77,7 +83,10 @@ class StartupTest : public ::testing::Test {
         box->EndDialog(IDOK);
       } else if (CVistrelDlg* main = CVistrelDlg::Instance(); main && !main->EndRequested()) {
         main_window_seen_ = true;
-        main->OnCancel();
+        // What the test does with the main window up comes first; it is
+        // closed on a later round, after the boxes that brought.
+        if (on_main_window_) std::exchange(on_main_window_, nullptr)();
+        else main->OnCancel();
       }
       if (tries > 0) AnswerWindows(tries - 1);
     });
@@ -97,6 +106,7 @@ class StartupTest : public ::testing::Test {
   }
 
   fs::path folder_;
+  std::function<void()> on_main_window_;
   vs::ScopedRegistry registry_;
   std::vector<std::string> texts_;
   bool main_window_seen_ = false;
@@ -186,7 +196,43 @@ TEST_F(StartupTest, ANormalStartReachesTheMainWindowAndWritesTheOptions) {
   EXPECT_EQ(Run({}), EditorExit::kMainWindowClosed);
   EXPECT_TRUE(main_window_seen_);
   EXPECT_TRUE(texts_.empty());
-  EXPECT_NE(ReadAll(folder_ / "option.ini").find("t_clip_photo="), std::string::npos);
+  // The user's values go to the user's configuration folder; the program
+  // folder's option.ini stays as it was installed.
+  EXPECT_NE(ReadAll(folder_ / "config/vistrel/option.ini").find("t_clip_photo="), std::string::npos);
+  EXPECT_EQ(ReadAll(folder_ / "option.ini"), ReadAll(fs::path(VISTREL_PROGRAM_DIR) / "option.ini"));
+}
+
+// The engine client's notices, from any thread, reach the user as message
+// boxes while the program runs; one that is already waiting is not shown
+// twice. The image kinds take their names from the skin-control file, and
+// the hot keys work once the main window is up.
+TEST_F(StartupTest, EngineNoticesBecomeMessageBoxesAndImageKindsTheSkinsNames) {
+  RegisterEngine();
+  for (const fs::directory_entry& e : fs::directory_iterator(folder_ / "skin_control")) {
+    std::string xml = ReadAll(e.path());
+    const std::string basic = "Basic=\"Basic\"";
+    ASSERT_NE(xml.find(basic), std::string::npos) << e.path();
+    xml.replace(xml.find(basic), basic.size(), "Basic=\"Plain\"");
+    std::ofstream(e.path(), std::ios::binary | std::ios::trunc) << xml;
+  }
+  std::string kind_names;
+  std::int32_t word = -1;
+  on_main_window_ = [&] {
+    // The splash went during the main window's start: the hot keys work.
+    word = ProgramContext().HotKeyFocusWord();
+    std::thread loader([] {
+      engine_client::ShowNotice(engine_client::kImageEffectFailed);
+      engine_client::ShowNotice(engine_client::kImageEffectFailed);
+      engine_client::ShowNotice(engine_client::kUtilityCreateFailed);
+    });
+    loader.join();
+    if (CDefineEffect* effects = CDefineEffect::Instance())
+      kind_names = effects->GetImageKindName(0) + "," + effects->GetImageKindName(1);
+  };
+  EXPECT_EQ(Run({}), EditorExit::kMainWindowClosed);
+  EXPECT_EQ(texts_, (std::vector<std::string>{engine_client::kImageEffectFailed, engine_client::kUtilityCreateFailed}));
+  EXPECT_EQ(kind_names, "Plain,Frame");
+  EXPECT_EQ(word, 16);
 }
 
 // The child's half of the signal test: the editor runs with a work file in
@@ -207,7 +253,7 @@ TEST_F(StartupTest, DISABLED_ChildEditorWaitingForASignal) {
     auto* photo = new CClipPhoto();
     photo->m_tmLength = photo->m_tmOut = 3000;
     clips->AddClip(photo);
-    clips->m_bModified = 1;
+    clips->SetModified(1);
     const std::string file = ProgramContext().Config()->MakeTempFileName();
     std::ofstream(file) << "scaled photo";
     work = fs::path(file).parent_path().string();

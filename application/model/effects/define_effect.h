@@ -30,8 +30,9 @@ struct EffectEntry {
 };
 
 // The skin-control inventory of the image kinds belongs to the interface
-// toolkit; until it exists the library asks through this hook, which fills
-// the map with the attributes of the INVENTORY_INFO elements under the XPath.
+// toolkit, which the model cannot include: the program installs this hook,
+// which fills the map with the attributes of the INVENTORY_INFO elements
+// under the XPath (without it the built-in names stay).
 using SkinInventoryProvider = std::function<void(const std::string& xpath, std::map<std::string, std::string>&)>;
 void SetSkinInventoryProvider(SkinInventoryProvider provider);
 

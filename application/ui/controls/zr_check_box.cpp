@@ -85,7 +85,7 @@ void CZRCheckBox::DrawItem(DRAWITEMSTRUCT* item) {
   dc->SetTextColor((item->itemState & ODS_DISABLED) ? m_disabledColor : m_captionColor);
   if (Face().Loaded()) Face().DrawCell(*dc, CurrentLook(item->itemState), 6, glyph_, true);
   RECT caption = caption_;
-  if (!m_caption.empty()) dc->DrawText(m_caption, &caption, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  if (!m_caption.empty()) dc->DrawText(m_caption, &caption, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
 }
 
 void CZRCheckBox::OnClicked() {

@@ -75,7 +75,7 @@ void CZRGroupBox::RedrawFrame() {
 
 void CZRGroupBox::DrawCaption(CDC& dc) {
   RECT r = m_captionRect;
-  dc.DrawText(m_caption, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+  dc.DrawText(m_caption, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
 }
 
 void CZRGroupBox::PaintButton(CDC& dc) {

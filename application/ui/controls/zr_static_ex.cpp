@@ -44,7 +44,7 @@ void CZRStaticEx::OnPaint(CDC& dc) {
   dc.SetBkMode(TRANSPARENT);
   dc.SetTextColor(colour_);
   RECT t = text_rect_;
-  dc.DrawText(text_, &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+  dc.DrawText(text_, &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
   if (icon_.Loaded()) icon_.DrawTransparent(dc, 0, icon_rect_.left, icon_rect_.top);
 }
 

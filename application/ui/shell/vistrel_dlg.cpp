@@ -15,6 +15,8 @@
 #include "ui/shell/pop_eft_link.h"
 #include "ui/toolkit/dialog_templates.h"
 #include "ui/toolkit/skin_layout.h"
+#include "ui/toolkit/focus_word_hold.h"
+#include "ui/toolkit/skin_image.h"
 
 namespace {
 
@@ -157,6 +159,8 @@ BOOL CVistrelDlg::OnInitDialog() {
   CreateEditTabs();
   CreateLoader();
   if (CAppConfig* config = Context().Config()) config->HideSplash();
+  // Up and showing: the hot keys are this window's from now on.
+  EndFocusHold();
   return TRUE;
 }
 
@@ -403,11 +407,8 @@ LRESULT CVistrelDlg::OnEditTabProjectSave(WPARAM, LPARAM) {
     return 0;
   }
   PausePlayingPreview();
-  std::int32_t& word = Context().HotKeyFocusWord();
-  const std::int32_t saved = word;
-  word = 0;
+  FocusWordHold hold(Context().HotKeyFocusWord());
   SaveProjectAs();
-  word = saved;
   return 0;
 }
 

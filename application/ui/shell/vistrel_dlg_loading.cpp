@@ -12,6 +12,7 @@
 #include "ui/shell/main_messages.h"
 #include "ui/shell/vistrel_dlg.h"
 #include "ui/toolkit/lang_text.h"
+#include "ui/toolkit/focus_word_hold.h"
 #include "win/dialog_service.h"
 #include "win/drop_files.h"
 
@@ -28,6 +29,16 @@ std::vector<vs::FileFilter> LoadFilters(const AppContext& context) {
           {context.LangText("str_txt", "image_file"), {"*.bmp", "*.gif", "*.jpg"}},
           {context.LangText("str_txt", "bgm_file"), music},
           {context.LangText("str_txt", "project_file"), {"*.vpj"}}};
+}
+
+// The names, a line each, then the language text that explains them ("@@@"
+// a line break); empty without names.
+std::string FileReportText(const AppContext& context, const std::vector<std::string>& names, const char* key) {
+  if (names.empty()) return {};
+  std::string text;
+  for (const std::string& name : names) text += name + "\n";
+  text += context.LangText("str_txt", key);
+  return ReplaceLineMarks(std::move(text), "\n");
 }
 
 bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
@@ -52,9 +63,9 @@ void CVistrelDlg::OnLoadButton(int code) {
   if (m_nCurrentTabGroup == kGroupFile && code != LOAD_PROJECT)
     code = ShownMediaKind();
   const CClipGeneralManager* clips = Context().Clips();
-  // Before another project replaces a changed one the user may save it; a
-  // save that was cancelled or failed keeps the changed project open.
-  if (code == LOAD_PROJECT && clips && clips->IsModified() &&
+  // Before another project replaces a changed one with clips the user may
+  // save it; a save that was cancelled or failed keeps it open.
+  if (code == LOAD_PROJECT && clips && clips->IsModified() && HasMainTrackClips(Context()) &&
       CCommDefDlg(4, CCommDefDlg::kOkAndCancel).DoModal() == IDOK && SaveProjectAs() != 1)
     return;
 
@@ -63,11 +74,11 @@ void CVistrelDlg::OnLoadButton(int code) {
   request.filters = LoadFilters(Context());
   request.filter_index = code >= LOAD_MOVIE && code <= LOAD_PROJECT ? code : LOAD_MOVIE;
   request.owner = m_hWnd;
-  std::int32_t& word = Context().HotKeyFocusWord();
-  const std::int32_t saved = word;
-  word = 0;
-  vs::FileDialogResult answer = vs::RunFileDialog(request);
-  word = saved;
+  vs::FileDialogResult answer;
+  {
+    FocusWordHold hold(Context().HotKeyFocusWord());
+    answer = vs::RunFileDialog(request);
+  }
   // The filter left selected decides the kind, whatever the files hold.
   if (answer.ok && !answer.paths.empty()) StartLoad(answer.filter_index, std::move(answer.paths));
   UpdateWindow();
@@ -146,7 +157,12 @@ void CVistrelDlg::OnLoadedProject(std::unique_ptr<CProjectHandler> handler) {
   TimelinePresses() = {};
   if (m_editDetail.m_hWnd) m_editDetail.Timeline().ResetView();
   SendMessage(WM_TIMELINE_CHANGED, 0, 0);
-  if (!handler->m_listReplacedMedia.empty()) ShowFileReport(handler->m_listReplacedMedia, "error_project_load_clip");
+  // Replaced media and effects that are not installed, in one report.
+  std::string report = FileReportText(Context(), handler->m_listReplacedMedia, "error_project_load_clip");
+  if (std::string effects = FileReportText(Context(), handler->m_listMissingEffects, "error_project_load_effect");
+      !effects.empty())
+    report += (report.empty() ? "" : "\n\n") + effects;
+  if (!report.empty()) CCommDefDlg(report, CCommDefDlg::kOkOnly, this).DoModal();
 }
 
 void CVistrelDlg::OnProjectLoadFailed(ProjectFileError) { CCommDefDlg(38, CCommDefDlg::kOkOnly).DoModal(); }
@@ -157,9 +173,5 @@ void CVistrelDlg::OnLoadReport(const MediaLoadReport& report) {
 }
 
 void CVistrelDlg::ShowFileReport(const std::vector<std::string>& paths, const char* key) {
-  std::string text;
-  for (const std::string& path : paths) text += path + "\n";
-  text += Context().LangText("str_txt", key);
-  text = ReplaceLineMarks(std::move(text), "\n");
-  CCommDefDlg(text, CCommDefDlg::kOkOnly, this).DoModal();
+  CCommDefDlg(FileReportText(Context(), paths, key), CCommDefDlg::kOkOnly, this).DoModal();
 }

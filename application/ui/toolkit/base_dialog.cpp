@@ -14,14 +14,13 @@ constexpr std::size_t kMaxRegionFileBytes = std::size_t{16} << 20;
 }  // namespace
 
 CBaseDialog::CBaseDialog(UINT template_id, CWnd* parent, AppContext* context)
-    : CDialog(template_id, parent), focus_owner_(context ? context : &ContextOf(parent)) {
+    : CDialog(template_id, parent) {
   if (context) SetContext(context);
-  saved_focus_word_ = focus_owner_->HotKeyFocusWord();
-  focus_owner_->HotKeyFocusWord() = 0;
+  focus_hold_.emplace((context ? *context : ContextOf(parent)).HotKeyFocusWord());
 }
 
 CBaseDialog::~CBaseDialog() {
-  focus_owner_->HotKeyFocusWord() = saved_focus_word_;
+  focus_hold_.reset();
   if (m_hWnd) DestroyWindow();
 }
 

@@ -129,7 +129,7 @@ void SkinFace::DrawPlain(CDC& dc, const RECT& r, const FaceLook& look, const std
   dc.SetBkMode(TRANSPARENT);
   dc.SetTextColor(look.disabled ? kPlainDisabledText : kPlainText);
   dc.SelectFont(font);
-  dc.DrawText(caption, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  dc.DrawText(caption, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
 }
 
 COLORREF SkinFace::PlainColour(const FaceLook& look) {

@@ -198,6 +198,23 @@ TEST_F(LaidOutFromDataTest, ButtonsFollowTheSkinControlFile) {
   EXPECT_NE(static_cast<CSkinButton*>(play)->ToolTip(), nullptr);
 }
 
+// The top row's Open button opens media of the shown page (or a project
+// through its filter); its tool tip says so, unlike the edit tab's button
+// that opens projects alone.
+TEST_F(VistrelDlgTest, TheOpenButtonsToolTipSaysWhatItOpens) {
+  const auto tip = [&](CSkinButton& button) {
+    vs::testing::MoveMouse(0, 0);
+    vs::testing::Advance(CToolTipCtrl::kInitialDelayMs);
+    vs::testing::MoveToWindow(&button, 8, 8);
+    vs::testing::Advance(CToolTipCtrl::kInitialDelayMs + 50);
+    return button.ToolTip() ? button.ToolTip()->ShownText() : std::string();
+  };
+  const std::string open = tip(*W().TopButton(CVistrelDlg::kLoad));
+  EXPECT_EQ(open, Lang("btn_tooltip_info", "main_btn_load"));
+  EXPECT_NE(open.find("movies"), std::string::npos) << open;
+  EXPECT_NE(open, Lang("btn_tooltip_info", "edit_btn_project_load"));
+}
+
 TEST_F(VistrelDlgTest, GroupButtonsSwitchTheGroupsAndTheDropStrip) {
   const UINT buttons[] = {CVistrelDlg::kFile, CVistrelDlg::kText, CVistrelDlg::kImage, CVistrelDlg::kTrans,
                           CVistrelDlg::kTitle};

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <vector>
 
 #include "ui/toolkit/tests/ui_fixture.h"
 #include "ui/toolkit/tests/skin_files.h"
@@ -206,6 +208,28 @@ TEST_F(ToolkitTest, FocusWordIsSavedClearedAndRestoredInNestedOrder) {
   }
   EXPECT_EQ(config.m_nHotKeyFocusWord, 16);
   EXPECT_EQ(ProgramContext().LangFilePath(), config.m_strProgramFolder + "lang.xml");
+  InstallAppContext(nullptr);
+}
+
+// A modeless indicator destroyed while a message box it outlived is up
+// (the loading indicator closed inside the report box's modal loop): the
+// word comes back only when the last of them goes, with what the first
+// found, in every order of ending.
+TEST_F(ToolkitTest, FocusWordComesBackWhateverOrderTheDialogsEndIn) {
+  AppContext context(dir_ + "/");
+  InstallAppContext(&context);
+  const std::vector<std::vector<int>> orders = {{0, 1, 2}, {2, 1, 0}, {1, 0, 2}, {0, 2, 1}, {1, 2, 0}, {2, 0, 1}};
+  for (const std::vector<int>& order : orders) {
+    SCOPED_TRACE(::testing::PrintToString(order));
+    context.HotKeyFocusWord() = 17;
+    std::vector<std::unique_ptr<SkinnedDialog>> dialogs;
+    for (int i = 0; i < 3; ++i) dialogs.push_back(std::make_unique<SkinnedDialog>());
+    for (std::size_t n = 0; n < order.size(); ++n) {
+      EXPECT_EQ(context.HotKeyFocusWord(), 0);
+      dialogs[static_cast<std::size_t>(order[n])].reset();
+    }
+    EXPECT_EQ(context.HotKeyFocusWord(), 17);
+  }
   InstallAppContext(nullptr);
 }
 
