@@ -25,6 +25,17 @@ CMediaInfo::~CMediaInfo() {
   m_pUtil = nullptr;
 }
 
+bool CMediaInfo::PictureSize(const std::string& path, int* width, int* height) {
+  ComPtr<IMediaAnalysis> analysis = CreateEngineObject<IMediaAnalysis>(kMediaAnalysisProgId);
+  LONG opened = 0, w = 0, h = 0;
+  if (!analysis || FAILED(analysis->OpenFile(vs::Bstr(path).Get(), &opened)) || opened == 0 ||
+      FAILED(analysis->get_VideoWidth(&w)) || FAILED(analysis->get_VideoHeight(&h)) || w <= 0 || h <= 0)
+    return false;
+  *width = static_cast<int>(w);
+  *height = static_cast<int>(h);
+  return true;
+}
+
 int CMediaInfo::IsEnableRendering() {
   LONG value = 0;
   if (!m_pUtil || FAILED(m_pUtil->IsEnableRendering(vs::Bstr(m_strPath).Get(), &value))) return 0;

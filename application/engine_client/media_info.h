@@ -39,6 +39,11 @@ class CMediaInfo {
   // 2 written from the first frame, 0 failed.
   int SaveThumbnail(const std::string& destination, std::int32_t second, int width, int height);
 
+  // The picture's width and height as the engine's analysis reads them;
+  // false, without a notice, when it cannot tell (a caller then keeps its
+  // own layout).
+  static bool PictureSize(const std::string& path, int* width, int* height);
+
   static constexpr int kThumbnailWidth = 105;
   static constexpr int kThumbnailHeight = 80;
 

@@ -5,8 +5,28 @@
 #include "com/bstr.h"
 #include "engine_client/engine_notices.h"
 #include "engine_client/engine_objects.h"
+#include "engine_client/media_info.h"
 
 using engine_client::ShowNotice;
+
+CTimelineEditor::PicturePlace CTimelineEditor::FitPicture(int pictureWidth, int pictureHeight, int width, int height) {
+  if (pictureWidth <= 0 || pictureHeight <= 0 || width <= 0 || height <= 0) return {0, 0, width, height};
+  // The whole height, or the whole width when the picture is wider than the
+  // window; the other side rounded, the picture centred between black bars.
+  const std::int64_t across = std::int64_t{pictureWidth} * height, down = std::int64_t{pictureHeight} * width;
+  if (across <= down) {
+    const int w = static_cast<int>((across + pictureHeight / 2) / pictureHeight);
+    return {(width - w) / 2, 0, w, height};
+  }
+  const int h = static_cast<int>((down + pictureWidth / 2) / pictureWidth);
+  return {0, (height - h) / 2, width, h};
+}
+
+CTimelineEditor::PicturePlace CTimelineEditor::FitPicture(const std::string& path, int width, int height) {
+  int w = 0, h = 0;
+  if (!CMediaInfo::PictureSize(path, &w, &h)) return {0, 0, width, height};
+  return FitPicture(w, h, width, height);
+}
 
 CTimelineEditor::CTimelineEditor()
     : CTimelineEditor(engine_client::CreateEngineObject<ITimelineEditor>(engine_client::kTimelineEditorProgId)) {
@@ -100,7 +120,8 @@ int CTimelineEditor::PreviewItem(CClipBase* clip) {
     if (!ClearEngine()) return 0;
     if (!Call(&ITimelineEditor::pv_Open, vs::Bstr(clip->m_strPath).Get(), VideoWindowHandle(), 0, 0)) return 0;
     m_nSingleFileVolume = clip->GetVolume();
-    return Call(&ITimelineEditor::pv_SetWndPosition, 0, 0, m_nOutputWidth, m_nOutputHeight) &&
+    const PicturePlace place = FitPicture(clip->m_strPath, m_nOutputWidth, m_nOutputHeight);
+    return Call(&ITimelineEditor::pv_SetWndPosition, place.left, place.top, place.width, place.height) &&
                    Call(&ITimelineEditor::pv_SetPeriod, clip->m_tmIn.m_nTime, clip->m_tmOut.m_nTime)
                ? 1
                : 0;

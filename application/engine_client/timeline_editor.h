@@ -55,8 +55,20 @@ class CTimelineEditor {
   int BuildTimeline();
   // False when a call failed.
   bool SetupOutput();
-  // 1 loaded, 0 not (null clip, logo, failed call).
+  // 1 loaded, 0 not (null clip, logo, failed call). A movie keeps its
+  // picture's shape in the output size, between black bars.
   int PreviewItem(CClipBase* clip);
+
+  // Where a picture of that size goes in a window of that size: as large as
+  // it fits with its shape kept, centred. The whole window when a size is
+  // unknown (0).
+  struct PicturePlace {
+    int left, top, width, height;
+    bool operator==(const PicturePlace&) const = default;
+  };
+  static PicturePlace FitPicture(int pictureWidth, int pictureHeight, int width, int height);
+  // The same for a media file's picture, as the engine's analysis reads it.
+  static PicturePlace FitPicture(const std::string& path, int width, int height);
 
   int Seek(std::int32_t position, std::int32_t stop);
   std::int32_t GetPosition();

@@ -37,16 +37,16 @@ Picture TransitionMark(int state) {
   return p;
 }
 
-// An empty 105 x 80 cell: the face with a dashed frame (the dash is reset
-// for what is drawn next).
-void DashedCell(cairo_t* cr, Rgb face) {
+// An empty cell (105 x 80 unless said): the face with a dashed frame (the
+// dash is reset for what is drawn next).
+void DashedCell(cairo_t* cr, Rgb face, int w = 105, int h = 80) {
   SetColour(cr, face);
   cairo_paint(cr);
   SetColour(cr, palette::kSecondary[1]);
   cairo_set_line_width(cr, 1);
   const double dash[] = {4, 3};
   cairo_set_dash(cr, dash, 2, 0);
-  cairo_rectangle(cr, 0.5, 0.5, 104, 79);
+  cairo_rectangle(cr, 0.5, 0.5, w - 1, h - 1);
   cairo_stroke(cr);
   cairo_set_dash(cr, nullptr, 0, 0);
 }
@@ -190,6 +190,20 @@ Picture EmptyCardFrame() {
   return p;
 }
 
+// The drop strip's empty slot (85 x 63, stretched over slots without an
+// item) and its two spin buttons, an arrow on a tall button each.
+Picture EmptySpinSlot() {
+  Picture p{85, 63, nullptr, nullptr};
+  p.paint = [](cairo_t* cr) { DashedCell(cr, palette::kBodyBottom, 85, 63); };
+  return p;
+}
+Picture SpinButton(bool left, int state) {
+  return GlyphButton(16, 63, state, [left](cairo_t* cr) {
+    if (left) FillPolygon(cr, {{11, 25}, {5, 31.5}, {11, 38}});
+    else FillPolygon(cr, {{5, 25}, {11, 31.5}, {5, 38}});
+  });
+}
+
 }  // namespace
 
 bool WriteStoryboardAndListSkin(const fs::path& skin) {
@@ -208,6 +222,10 @@ bool WriteStoryboardAndListSkin(const fs::path& skin) {
   ok &= WriteKub(skin / "def" / "def_list_bgm_load.KUB", {Render(MusicRowPicture(0)), Render(MusicRowPicture(1))});
   ok &= WriteKub(skin / "def" / "def_edit_base_title.KUB", {Render(TitleCard(0)), Render(TitleCard(1))});
   ok &= WriteKub(skin / "def" / "def_edit_base_frame.kub", {Render(EmptyCardFrame())});
+  ok &= WriteKub(skin / "def" / "def_cmm_spin.KUB", {Render(EmptySpinSlot())});
+  for (bool left : {true, false})
+    ok &= WriteKub(skin / "ctrl" / (left ? "cmn_list_spin_btn_left.KUB" : "cmn_list_spin_btn_right.KUB"),
+                   States([left](int s) { return SpinButton(left, s); }));
   return ok;
 }
 

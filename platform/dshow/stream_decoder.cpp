@@ -1,5 +1,7 @@
 #include "dshow/stream_decoder.h"
 
+#include "dshow/alpha_over_black.h"
+
 namespace vs::dshow {
 
 namespace {
@@ -137,6 +139,9 @@ HRESULT StreamDecoder::ReceiveDecoded(AVFrame* frame, REFERENCE_TIME* start, boo
       }
       skip_before_ = -1;
     }
+    // Transparency is shown over black; a picture that cannot be
+    // converted is given as it is.
+    if (codec_->codec_type == AVMEDIA_TYPE_VIDEO) CompositeOverBlack(frame);
     *start = t;
     *got = true;
     ++frames_out_;

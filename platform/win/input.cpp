@@ -1,7 +1,7 @@
 // Input routing: raw pointer and key input becomes window messages for the
 // capture window, the window under the pointer (regions honoured, disabled
 // children pass clicks to their parent, windows behind a modal dialog get
-// nothing), or the focus window; hover and leave notices; focus and capture;
+// nothing; the wheel goes there too), or the focus window; hover and leave notices; focus and capture;
 // the caption drag of borderless windows.
 #include <algorithm>
 
@@ -182,7 +182,11 @@ void ProcessRawInput(const RawInput& in) {
       break;
     case RawInput::Kind::kWheel: {
       s.cursor = POINT{in.x, in.y};
-      HWND target = KeyTarget();
+      // The window under the pointer scrolls, as on the desktops, wherever
+      // the keyboard is; behind a modal dialog nothing does. Off the
+      // program's windows, the focus window.
+      const HWND under = WindowFromPoint(s.cursor);
+      HWND target = under ? Receiver(under) : KeyTarget();
       if (target)
         PostInternal(MSG{target, WM_MOUSEWHEEL, MAKEWPARAM(KeyFlags(), in.delta), MAKELPARAM(in.x, in.y),
                          static_cast<DWORD>(UiNowMs()), s.cursor});

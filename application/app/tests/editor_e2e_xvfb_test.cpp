@@ -4,8 +4,9 @@
 // the desktop's file chooser and a movie dropped from another program, clips
 // moved, trimmed and deleted with the mouse on the timeline, a track hidden
 // and shown with its eye button, the preview played, paused, sought and
-// stepped, the project saved, the program ended and started again, and the
-// project opened and found the same. The steps run in order and share one session; a screenshot of each
+// stepped, a portrait movie previewed in its shape, the project saved, the
+// program ended and started again, and the project opened and found the
+// same. The steps run in order and share one session; a screenshot of each
 // is kept in the output folder and checked for key-coloured pixels. A step
 // whose piece of the editor is missing says so as a skipped test.
 //
@@ -272,6 +273,8 @@ class Environment : public ::testing::Environment {
     ASSERT_TRUE(movie("beach.mp4", "0x2070A0", 440));
     ASSERT_TRUE(movie("party.mp4", "0x803020", 660));
     ASSERT_TRUE(movie("kite.mp4", "0x208040", 880));
+    ASSERT_TRUE(Run(ff + "-f lavfi -i color=c=0xC08020:size=180x320:rate=25 -t 2 -pix_fmt yuv420p -c:v libx264 '" + m +
+                    "tower.mp4'"));
     ASSERT_TRUE(Run(ff + "-f lavfi -i color=c=0x3060C0:size=320x240 -frames:v 1 '" + m + "sky.jpg'"));
     ASSERT_TRUE(Run(ff + "-f lavfi -i color=c=0xC06030:size=320x240 -frames:v 1 '" + m + "sand.jpg'"));
     ASSERT_TRUE(Run(ff + "-f lavfi -i color=c=0x30C060:size=320x240 -frames:v 1 '" + m + "leaf.bmp'"));
@@ -677,6 +680,34 @@ TEST_F(EditorEndToEnd, Step11_AMarkedRangeBecomesACutClip) {
   EXPECT_FALSE(Near(before.GetPixel(s.X(cut[0]), s.Y(cut[1])), kMovieColours[0]));
   EXPECT_TRUE(s.MessageBox().empty()) << "a message box after the cut";
   s.Shot("cut-clip");
+}
+
+TEST_F(EditorEndToEnd, Step11b_APortraitMovieKeepsItsShapeInThePreview) {
+  // Loaded as the last movie (the fourth when the earlier loads all came)
+  // and activated: the video window (client 47..407 x 90..360) shows it
+  // upright in its middle, black bars either side.
+  ASSERT_TRUE(s.Choose(Places::kOpen, "Open File", s.media / "tower.mp4"));
+  constexpr COLORREF kTower = RGB(0xC0, 0x80, 0x20);
+  std::array<int, 2> row{};
+  ASSERT_TRUE(WaitFor([&] {
+    const vs::Bitmap shot = GrabScreen();
+    for (int r = 0; r < 4; ++r)
+      if (Near(shot.GetPixel(s.X(Places::MovieCell(r, 0)[0]), s.Y(Places::MovieCell(r, 0)[1])), kTower))
+        return (row = Places::MovieCell(r, 0)), true;
+    return false;
+  }, 30)) << "the portrait movie is not in the list";
+  MoveTo(s.X(row[0]), s.Y(row[1]));
+  Sleep(100);
+  Xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
+  MoveTo(s.X(600), s.Y(300));
+  const int y = s.Y(90 + 135);
+  const auto upright = [&] {
+    const vs::Bitmap shot = GrabScreen();
+    return Near(shot.GetPixel(s.X(47 + 180), y), kTower) && shot.GetPixel(s.X(47 + 60), y) == RGB(0, 0, 0) &&
+           shot.GetPixel(s.X(47 + 300), y) == RGB(0, 0, 0);
+  };
+  EXPECT_TRUE(WaitFor(upright, 10)) << "the portrait movie is not shown upright between bars";
+  s.Shot("portrait-preview");
 }
 
 TEST_F(EditorEndToEnd, Step12_TheProjectIsSavedWithTheEdits) {

@@ -117,6 +117,23 @@ TEST_F(ClientOnRecorder, OverlayItemsLieOnRandomSamplePictures) {
   EXPECT_EQ(news->GetHorzAlign(), 1);
 }
 
+// A movie previewed alone stands as large as it fits with its shape kept,
+// centred between bars; a picture of unknown size fills the window.
+TEST(FitPicture, KeepsTheShapeInTheMiddle) {
+  using Place = CTimelineEditor::PicturePlace;
+  struct Case {
+    int w, h;
+    Place place;  // in 360 x 270
+  } cases[] = {
+      {180, 320, {104, 0, 152, 270}},  // portrait: bars left and right
+      {320, 240, {0, 0, 360, 270}},    // 4:3 fills it
+      {1920, 1080, {0, 33, 360, 203}}, // wide: bars above and below
+      {0, 240, {0, 0, 360, 270}},
+      {320, 0, {0, 0, 360, 270}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CTimelineEditor::FitPicture(c.w, c.h, 360, 270), c.place) << c.w << "x" << c.h;
+}
+
 TEST_F(ClientOnRecorder, TheTransportFollowsThePlayerMode) {
   recorder->answers = {{"get_CurrentPosition", 1234}, {"get_Duration", 5000}, {"pv_GetCurPosition", 321},
                        {"pv_GetPeriod", 3000},        {"SoundOn", 1},         {"SoundOff", 1}};

@@ -1,5 +1,8 @@
 #include "ui/shell/hot_keys.h"
 
+#include <chrono>
+#include <thread>
+
 #include "ui/shell/main_messages.h"
 #include "ui/shell/pop_message.h"
 #include "ui/shell/comm_def_dlg.h"
@@ -52,12 +55,13 @@ void DeleteClip(CVistrelDlg& w) { ToEditView(w, ID_DETAIL_EDIT_DELETE_CLIP, ID_B
 void CopyClip(CVistrelDlg& w) { ToEditView(w, ID_DETAIL_EDIT_CLIP_COPY, ID_BASE_EDIT_CLIP_COPY); }
 void PasteClip(CVistrelDlg& w) { ToEditView(w, ID_DETAIL_EDIT_CLIP_PASTE, ID_BASE_EDIT_CLIP_PASTE); }
 void Mute(CVistrelDlg& w) {
-  // The preview's volume slider toggles its mute icon; the place holder of
-  // the preview has no slider yet, so the notice carries the flipped state.
-  CMediaViewPlace& preview = w.Preview();
-  const bool muted = preview.GetWindowText() == "muted";
-  preview.SetWindowText(muted ? "" : "muted");
-  preview.PostMessage(WM_VOLSLIDER_MUTE, 521, muted ? 1 : 0);
+  // The slider's icon flips at once; the panel takes the new state from
+  // the notice, as from a click on the icon.
+  CMediaView& preview = w.Preview();
+  CKubSkinVolSlider& slider = preview.VolumeSlider();
+  slider.SetMute(slider.GetMute() ? 0 : 1);
+  if (slider.m_hWnd) slider.Invalidate(TRUE);
+  preview.PostMessage(WM_VOLSLIDER_MUTE, CMediaView::kVolumeSlider, preview.Muted() ? 0 : 1);
 }
 void LoadProject(CVistrelDlg& w) { w.PostMessage(WM_EDIT_TAB_PROJECT_LOAD); }
 void SaveProject(CVistrelDlg& w) { w.PostMessage(WM_EDIT_TAB_PROJECT_SAVE); }
@@ -100,9 +104,21 @@ void Resume(CVistrelDlg& w) {
   w.Player().Write(PLAYER_RESUME);
   w.Player().ResetScanStep();
 }
-// F22 to F24 act on the preview's cut range, which needs the cut button of
-// the preview; the place holder has none, so they do nothing yet.
-void CutKeys(CVistrelDlg&) {}
+// F22 cuts the marked range; a release that comes while its cut still
+// runs (a message box of the cut is up) starts no second one.
+bool g_cutKeyRunning = false;
+void CutRange(CVistrelDlg& w) {
+  CMediaView& preview = w.Preview();
+  if (g_cutKeyRunning || !preview.Button(CMediaView::kClip).IsWindowEnabled()) return;
+  g_cutKeyRunning = true;
+  preview.CutRangeToClip();
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  g_cutKeyRunning = false;
+}
+// F23 and F24 put the cut's end and start at the shown position (only
+// while cutting is possible).
+void CutEndHere(CVistrelDlg& w) { w.Preview().SetCutEndAtPosition(); }
+void CutStartHere(CVistrelDlg& w) { w.Preview().SetCutStartAtPosition(); }
 
 struct HotKey {
   UINT vk;
@@ -125,8 +141,8 @@ constexpr HotKey kHotKeys[] = {
     {VK_F1 + 10, Mods::kNone, EditBase},      {0x80 /*F17*/, Mods::kAny, Upload},
     {0x81 /*F18*/, Mods::kAny, ScanForward},  {0x82 /*F19*/, Mods::kAny, ScanSlower},
     {0x83 /*F20*/, Mods::kAny, ScanBackward}, {0x84 /*F21*/, Mods::kAny, Resume},
-    {0x85 /*F22*/, Mods::kAny, CutKeys},      {0x86 /*F23*/, Mods::kAny, CutKeys},
-    {0x87 /*F24*/, Mods::kAny, CutKeys},      {VK_MEDIA_PLAY_PAUSE, Mods::kAny, PlayPauseMedia},
+    {0x85 /*F22*/, Mods::kAny, CutRange},     {0x86 /*F23*/, Mods::kAny, CutEndHere},
+    {0x87 /*F24*/, Mods::kAny, CutStartHere},      {VK_MEDIA_PLAY_PAUSE, Mods::kAny, PlayPauseMedia},
 };
 
 }  // namespace

@@ -245,8 +245,21 @@ void CMediaView::Cleared() {
   OnUiThread([](CMediaView& v) {
     v.m_trim.SetRange(0, 0, 0);
     v.m_btnClip.EnableWindow(FALSE);
+    v.ClearPicture();
     v.Invalidate(FALSE);
   });
+}
+
+void CMediaView::ClearPicture() {
+  // The engine let go of what it showed; its last frame must not stay.
+  m_video.Surface()->Clear();
+  if (m_video.m_hWnd) m_video.Invalidate(FALSE);
+}
+
+void CMediaView::ReportProjectPosition() {
+  // The detailed timeline's cursor goes where the preview now stands, also
+  // after edits made elsewhere (the storyboard's).
+  if (CWnd* parent = GetParent()) parent->PostMessage(WM_PLAY_POSITION, m_player->m_nPosition, m_player->m_nDuration);
 }
 
 // --- Commands and notices ------------------------------------------------------
@@ -395,7 +408,9 @@ bool CMediaView::OnTimelineChanged(int p, int keep) {
     m_player->m_nDuration = m_player->m_nPosition = 0;
     m_trim.SetPos(0);
     m_trim.SetRange(0, 0, 0);
+    ClearPicture();
     Invalidate(FALSE);
+    ReportProjectPosition();
     return false;
   }
   m_engine.SetVolume(m_volumeSlider.m_hWnd ? m_volumeSlider.GetPos() : m_nVolume);
@@ -413,6 +428,7 @@ bool CMediaView::OnTimelineChanged(int p, int keep) {
   m_engine.Pause();
   SetPlayImage(false);
   Invalidate(FALSE);
+  ReportProjectPosition();
   return true;
 }
 

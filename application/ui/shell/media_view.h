@@ -109,6 +109,10 @@ class CMediaView : public CMediaViewPlace, private PreviewDisplay, private Previ
   void SetPlayImage(bool pause);
   void SetVolumeImage();
   void InvalidateTime();
+  // The video window shows nothing (black) until the engine presents again.
+  void ClearPicture();
+  // WM_PLAY_POSITION with the project's position and length, to the main window.
+  void ReportProjectPosition();
   std::int32_t& Kind();
   // Whether the preview shows a media file of the clip type's list.
   bool ShowsMediaOf(int clipType);

@@ -223,7 +223,28 @@ void CVistrelDlg::CreateListTabs() {
   }
   m_tabGroups[kGroupFile].ShowWindow(SW_SHOW);
   m_tabGroups[kGroupFile].UpdateWindow();
-  m_dropStrip.Create("drop strip", kDropStripArea, this, kDropStrip, false, RGB(0x11, 0x11, 0x11));
+  CreateDropStrip();
+}
+
+void CVistrelDlg::CreateDropStrip() {
+  if (!m_dropStrip.Create(WS_CHILD, kDropStripArea, this, kDropStrip)) return;
+  AppContext& context = Context();
+  const std::string controls = context.SkinFolder("ctrl");
+  m_dropStrip.SetSpinButtonImage(controls + "cmn_list_spin_btn_left.KUB", 5, 22, 1);
+  m_dropStrip.SetSpinButtonImage(controls + "cmn_list_spin_btn_right.KUB", 483, 22, 0);
+  m_dropStrip.SetItemArea(context.SkinFolder("def") + "def_cmm_spin.KUB", 24, 22, 484, 85);
+  m_dropStrip.m_background = 0x111111;
+  m_dropStrip.m_frameFocused = m_dropStrip.m_frameUnfocused = 0x045CFB;
+  const SIZE slot{85, 63};
+  m_dropStrip.m_dragEnabled = m_dropStrip.m_dragImages.Create(slot.cx, slot.cy, ILC_COLORDDB | ILC_MASK, 1, 1);
+  m_dropStrip.EnableToolTip();
+  m_dropStrip.m_border = TRUE;
+  m_dropStrip.m_borderColour = 0x646464;
+  m_dropStrip.m_borderThickness = 1;
+  m_dropStrip.UpdateSpinButtons();
+  m_dropStrip.m_reportFocus = TRUE;
+  // Its items show the pick lists' pictures, which the lists keep.
+  m_dropStrip.m_ownsPictures = FALSE;
 }
 
 CMediaListPage* CVistrelDlg::MediaList(int kind) {

@@ -11,7 +11,8 @@
 // groups keep their places as empty CPanelPlace pages under their tabs.
 // The edit tab (1111111) is a tab bar too: the detailed timeline and the
 // storyboard, and four command buttons in its row. The drop strip (522,
-// hidden with the file group) keeps its place as a CPanelPlace. Commands
+// hidden with the file group) is a spin list of copies of effect items,
+// whose clicks, double clicks and menu reach this window. Commands
 // whose windows come with later work (save wizard, media loading, package
 // install) say so in the common message box.
 #pragma once
@@ -22,13 +23,13 @@
 #include "ui/controls/hover_button.h"
 #include "ui/controls/kub_skin_btn.h"
 #include "ui/controls/kub_tab_ctrl.h"
+#include "ui/controls/list_spin.h"
 #include "ui/panels/lists/list_ctrl_file_bgm.h"
 #include "ui/panels/lists/list_ctrl_file_movie.h"
 #include "ui/panels/lists/list_ctrl_file_photo.h"
 #include "ui/panels/timeline/edit_detail_wnd.h"
 #include "ui/panels/storyboard/edit_base_wnd.h"
 #include "ui/shell/file_load_thread.h"
-#include "ui/shell/drop_strip_place.h"
 #include "ui/shell/loading_wait_dlg.h"
 #include "ui/shell/main_panels.h"
 #include "ui/shell/media_view.h"
@@ -96,7 +97,7 @@ class CVistrelDlg : public CBaseDialog, public FileLoadTarget {
   int CurrentEditPage() const { return m_editTab.CurrentTab(); }
   CKubTabCtrl* TabGroup(int group) { return group >= 0 && group < 5 ? &m_tabGroups[group] : nullptr; }
   CZRHoverButton* GroupButton(int group);
-  CDropStripPlace& DropStrip() { return m_dropStrip; }
+  CListSpin& DropStrip() { return m_dropStrip; }
   CMediaView& Preview() { return m_preview; }
   CKubTabCtrl& EditTab() { return m_editTab; }
   CWnd& EditPage(int page) { return page == 0 ? static_cast<CWnd&>(m_editDetail) : m_editBase; }
@@ -151,6 +152,7 @@ class CVistrelDlg : public CBaseDialog, public FileLoadTarget {
   void SetupSkin();
   void CreateListTabs();
   void CreateEditTabs();
+  void CreateDropStrip();
   void ShowTabGroup(int group);
   void ShowNotBuilt(const char* key);
   void OnDestroy();
@@ -201,7 +203,7 @@ class CVistrelDlg : public CBaseDialog, public FileLoadTarget {
   std::array<CKubTabCtrl, 5> m_tabGroups;
   // The empty pages of the pick lists not built yet, under their tabs.
   std::vector<std::unique_ptr<CPanelPlace>> m_pickListPlaces;
-  CDropStripPlace m_dropStrip;
+  CListSpin m_dropStrip;
   CKubTabCtrl m_editTab;
   CEditBaseWnd m_editBase;
   CEditDetailWnd m_editDetail;

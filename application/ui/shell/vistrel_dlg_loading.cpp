@@ -156,6 +156,8 @@ void CVistrelDlg::OnLoadedProject(std::unique_ptr<CProjectHandler> handler) {
   // forgets the clips its presses remembered.
   TimelinePresses() = {};
   if (m_editDetail.m_hWnd) m_editDetail.Timeline().ResetView();
+  // The storyboard too: shown, it would keep the old project's cells.
+  if (m_editBase.m_hWnd) m_editBase.ResetView();
   SendMessage(WM_TIMELINE_CHANGED, 0, 0);
   // Replaced media and effects that are not installed, in one report.
   std::string report = FileReportText(Context(), handler->m_listReplacedMedia, "error_project_load_clip");

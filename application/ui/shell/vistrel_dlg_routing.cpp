@@ -70,7 +70,7 @@ void CVistrelDlg::AddDroppedClip(const ListItemNotify& record) {
   if (!clone) return;
   const std::string caption = DropStripCaption(clone->m_strName, clone->GetPlayLength().m_nTime);
   clone->m_strName2 = caption;
-  m_dropStrip.AddItem(std::move(clone), caption, record.item_picture, true);
+  m_dropStrip.AddItem(clone.release(), caption, record.item_picture, TRUE);
   m_dropStrip.SetFocus();
 }
 
@@ -106,7 +106,7 @@ LRESULT CVistrelDlg::OnListItemMenu(WPARAM w, LPARAM) {
   const auto* record = reinterpret_cast<const ListItemNotify*>(w);
   if (!record || !record->item_data) return 0;
   CMenu menu;
-  if (!menu.LoadMenu(kMenuId)) return 0;
+  if (!LoadProgramMenu(&menu, kMenuId, Context().ProgramFolder())) return 0;
   CMenu* popup = menu.GetSubMenu(kListMenu);
   if (!popup) return 0;
   LocalizeMenu(popup, Context().LangFilePath());
@@ -119,20 +119,20 @@ LRESULT CVistrelDlg::OnListItemMenu(WPARAM w, LPARAM) {
 }
 
 void CVistrelDlg::OnListProperty() {
-  CDropStripPlace::Item* item = m_dropStrip.GetItem(m_dropStrip.GetSelected());
-  if (!item || !item->clip) return;
-  CClipBase& clip = *item->clip;
+  CListItem* item = m_dropStrip.GetItem(m_dropStrip.GetSelected());
+  if (!item || !item->m_data) return;
+  CClipBase& clip = *item->m_data;
   if (clip.ShowProperty(0) != 1) return;
-  if (vs::Bitmap picture = LibraryThumbnail(clip, Context().EffectLibrary()); !picture.IsNull()) item->picture = picture;
-  item->text = DropStripCaption(clip.m_strName, clip.GetPlayLength().m_nTime);
-  clip.m_strName2 = item->text;
+  if (vs::Bitmap picture = LibraryThumbnail(clip, Context().EffectLibrary()); !picture.IsNull()) item->m_picture = picture;
+  item->m_text = DropStripCaption(clip.m_strName, clip.GetPlayLength().m_nTime);
+  clip.m_strName2 = item->m_text;
   m_dropStrip.Invalidate(FALSE);
 }
 
 void CVistrelDlg::OnListDeleteClip() {
-  CDropStripPlace::Item* item = m_dropStrip.GetItem(m_dropStrip.GetSelected());
+  CListItem* item = m_dropStrip.GetItem(m_dropStrip.GetSelected());
   if (!item) return;
-  if (item->clip) m_previewPanel->ResetIfPreviewing(item->clip.get(), item->clip->m_nClipType);
+  if (item->m_data) m_previewPanel->ResetIfPreviewing(item->m_data, item->m_data->m_nClipType);
   m_dropStrip.DeleteSelectedItem();
 }
 

@@ -7,6 +7,7 @@
 #include "dshow/builtin.h"
 #include "dshow/guids.h"
 #include "dshow/media_det.h"
+#include "dshow/stream_decoder.h"
 #include "dshow/tests/test_media.h"
 
 using namespace vs::testing;
@@ -122,6 +123,42 @@ TEST_F(MediaDetectorTest, FilesWithoutMediaAreRefused) {
     LONG streams = 0;
     EXPECT_TRUE(FAILED(det->get_OutputStreams(&streams)));
   }
+}
+
+// A picture with transparency shows over black wherever it is decoded (the
+// lists' thumbnails, the preview and exports): a transparent pixel is black
+// whatever colour it stores, a half-transparent one half as bright, an
+// opaque one as it is.
+TEST_F(MediaDetectorTest, TransparentPicturesShowOverBlack) {
+  std::string file = dir_.File("window.png");
+  // Red everywhere; transparent on the left, half so in the middle.
+  ASSERT_TRUE(MakeMedia(file, "-f lavfi -i color=c=0xFF0000:s=64x48 -frames:v 1 "
+                              "-vf \"format=rgba,geq=r=255:g=0:b=0:a='if(lt(X\\,32)\\,0\\,if(lt(X\\,48)\\,128\\,255))'\""));
+  struct Column {
+    int x;
+    int red;  // after the decoder
+  } columns[] = {{8, 0}, {40, 128}, {56, 255}};
+  vs::dshow::StreamDecoder decoder;
+  ASSERT_EQ(S_OK, decoder.Open(file, AVMEDIA_TYPE_VIDEO));
+  vs::dshow::FramePtr frame(av_frame_alloc());
+  REFERENCE_TIME start = 0;
+  ASSERT_EQ(S_OK, decoder.NextFrame(frame.get(), &start));
+  ASSERT_EQ(frame->format, AV_PIX_FMT_BGRA);
+  for (const Column& c : columns) {
+    const std::uint8_t* p = frame->data[0] + 20 * frame->linesize[0] + 4 * c.x;
+    EXPECT_NEAR(p[2], c.red, 1) << c.x;
+    EXPECT_EQ(p[0], 0);
+    EXPECT_EQ(p[3], 255);
+  }
+  // A grab at the picture's size: bottom-up 24-bit rows after the header.
+  ComPtr<IMediaDet> det = Open(file);
+  ASSERT_TRUE(det);
+  ASSERT_EQ(S_OK, det->put_CurrentStream(0));
+  LONG size = 0;
+  ASSERT_EQ(S_OK, det->GetBitmapBits(0.0, &size, nullptr, 64, 48));
+  std::vector<unsigned char> bits(static_cast<size_t>(size));
+  ASSERT_EQ(S_OK, det->GetBitmapBits(0.0, &size, reinterpret_cast<char*>(bits.data()), 64, 48));
+  for (const Column& c : columns) EXPECT_NEAR(bits[40 + 20 * 192 + 3 * c.x + 2], c.red, 2) << c.x;
 }
 
 }  // namespace

@@ -107,6 +107,14 @@ void CEditBaseWnd::UpdateScrollBar() {
   m_scrollBar.SetScrollInfo(&info, TRUE);
 }
 
+void CEditBaseWnd::ResetView() {
+  const CClipGeneralManager* clips = Clips();
+  m_nOrigin = 0;
+  m_nCellCount = (clips ? clips->GetCount(CLIP_TRACK_MAIN, CLIP_LIST_MAIN) : 0) + 1;
+  UpdateScrollBar();
+  if (m_hWnd) InvalidateRect(&m_rcCards, FALSE);
+}
+
 void CEditBaseWnd::OnHScroll(UINT code, UINT, HWND) {
   SCROLLINFO info{};
   info.cbSize = sizeof info;

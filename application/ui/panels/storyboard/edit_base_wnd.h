@@ -30,6 +30,9 @@ class CEditBaseWnd : public CWnd {
   BOOL Create(const RECT& rect, CWnd* parent, UINT id = kId);
 
   void UpdateScrollBar();
+  // Back at the start with a cell for every main clip and a spare one, as
+  // after a project was opened.
+  void ResetView();
   // The card (or transition slot) under a point: its cell index, or -1.
   int CardIndexAt(POINT p) const;
   int TransitionSlotAt(POINT p) const;

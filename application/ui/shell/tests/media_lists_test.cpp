@@ -107,6 +107,32 @@ TEST_F(MediaLists, LoadedFilesShowAsRowsWithTheirPicturesWhereTheUserSeesThem) {
   EXPECT_LT(GetGValue(red), 80);
 }
 
+// The wheel turned over a list moves its selection (every third notch) and
+// the rows follow, also after the pointer was away and the main window took
+// the keyboard back.
+TEST_F(MediaLists, TheWheelOverAListMovesItsRows) {
+  for (int i = 0; i < 6; ++i) ASSERT_NE(Listed(LOAD_MOVIE, "red.mp4"), nullptr);
+  CMediaListPage& page = *W().MediaList(LOAD_MOVIE);
+  auto& tree = static_cast<CListTree&>(*page.List());
+  // The rows back at the top (the last one loaded is in view).
+  for (int i = 0; i < 6; ++i) tree.SendMessage(WM_VSCROLL, SB_LINEUP, 0);
+  ASSERT_EQ(tree.FirstRow(), 0);
+  const POINT row0 = ScreenCentre(page, 0);
+  vs::testing::Click(row0.x, row0.y);
+  ASSERT_EQ(page.SelectedRow(), 0);
+  const POINT away = ScreenCentreOf(W().Preview());
+  vs::testing::MoveMouse(away.x, away.y);
+  vs::testing::MoveMouse(row0.x, row0.y);
+  PumpUntilIdle();
+  ASSERT_NE(::GetFocus(), tree.m_hWnd);
+  for (int notch = 0; notch < 15; ++notch) vs::testing::Wheel(-120);
+  EXPECT_EQ(page.SelectedRow(), 5);
+  EXPECT_GT(tree.FirstRow(), 0);
+  for (int notch = 0; notch < 15; ++notch) vs::testing::Wheel(120);
+  EXPECT_EQ(page.SelectedRow(), 0);
+  EXPECT_EQ(tree.FirstRow(), 0);
+}
+
 TEST_F(MediaLists, ARowActivatedPlaysInThePreview) {
   CClipBase* movie = Listed(LOAD_MOVIE, "red.mp4");
   ASSERT_NE(movie, nullptr);

@@ -61,6 +61,23 @@ class MediaLoading : public MainWindowWithEngine {
     ASSERT_TRUE(WaitForLoad());
     PumpUntilIdle();
   }
+  // A project of the first movies of a second each, saved under the name;
+  // the open project is left empty. Its path.
+  std::string SavedProjectOfMovies(int count, const std::string& name) {
+    for (int i = 0; i < count; ++i) {
+      auto* clip = new CClipMovie();
+      clip->m_strPath = Clip(i);
+      clip->SetOriginalPath(Clip(i));
+      clip->m_tmLength = clip->m_tmOut = 1000;
+      clip->m_llEffectId = static_cast<std::int64_t>(fs::file_size(Clip(i)));
+      clips_->AddClip(clip);
+    }
+    clips_->m_Premier.RelayoutMainTrack();
+    const std::string saved = folder_.path() + name;
+    EXPECT_EQ(CProjectHandler("Vistrel(EN)").SaveProject(saved, *clips_), 1);
+    clips_->ClearProject();
+    return saved;
+  }
   Lines Names(int kind) {
     Lines names;
     CMediaListPage* list = W().MediaList(kind);
@@ -248,20 +265,9 @@ TEST_F(MediaLoading, DroppedFilesLoadOnTheirPageOnly) {
 
 TEST_F(MediaLoading, ADamagedProjectIsRefusedAndTheOpenProjectStays) {
   // A project of two movies, saved.
-  for (int i = 0; i < 2; ++i) {
-    auto* clip = new CClipMovie();
-    clip->m_strPath = Clip(i);
-    clip->SetOriginalPath(Clip(i));
-    clip->m_tmLength = clip->m_tmOut = 1000;
-    clip->m_llEffectId = static_cast<std::int64_t>(fs::file_size(Clip(i)));
-    clips_->AddClip(clip);
-  }
-  clips_->m_Premier.RelayoutMainTrack();
-  const std::string saved = folder_.path() + "two.vpj";
-  ASSERT_EQ(CProjectHandler("Vistrel(EN)").SaveProject(saved, *clips_), 1);
+  const std::string saved = SavedProjectOfMovies(2, "two.vpj");
   const std::string bytes = client_test::ReadBytes(saved);
   const std::string damaged = Own("damaged.vpj", bytes.substr(0, bytes.size() - 7));
-  clips_->ClearProject();
 
   // The open project: one photo, changed.
   auto* photo = new CClipPhoto();
@@ -286,6 +292,31 @@ TEST_F(MediaLoading, ADamagedProjectIsRefusedAndTheOpenProjectStays) {
   EXPECT_EQ(clips_->GetAt(CLIP_TRACK_MAIN, CLIP_LIST_MAIN, 1)->m_strPath, Clip(1));
   EXPECT_EQ(clips_->GetAt(CLIP_TRACK_MAIN, CLIP_LIST_MAIN, 1)->m_tmStart.m_nTime, 1000);
   EXPECT_EQ(clips_->IsModified(), 0);
+}
+
+// Opened while the storyboard is shown, a project is shown on it from its
+// start, with a cell for each of its cards and the spare one: the cards past
+// what the old project had can be scrolled to.
+TEST_F(MediaLoading, AProjectOpenedOnTheStoryboardIsShownWhole) {
+  constexpr int kMovies = 12;
+  const std::string saved = SavedProjectOfMovies(kMovies, "twelve.vpj");
+
+  // The empty project on the storyboard, scrolled as far as it goes.
+  W().ShowEditPage(1);
+  PumpUntilIdle();
+  CEditBaseWnd& board = W().Storyboard();
+  ASSERT_EQ(board.CellCount(), 1);
+  board.SendMessage(WM_HSCROLL, SB_PAGERIGHT, 0);
+  ASSERT_LT(board.Origin(), 0);
+  Load({saved}, LOAD_PROJECT);
+  ASSERT_EQ(clips_->GetCount(CLIP_TRACK_MAIN, CLIP_LIST_MAIN), kMovies);
+  EXPECT_EQ(board.CellCount(), kMovies + 1);
+  EXPECT_EQ(board.Origin(), 0);
+  // A page on, the last card is in view.
+  board.SendMessage(WM_HSCROLL, SB_PAGERIGHT, 0);
+  const int lastCardLeft = board.Origin() + CEditBaseWnd::kPitch * (kMovies - 1) + 20;
+  EXPECT_GE(lastCardLeft, 0);
+  EXPECT_LE(lastCardLeft + 105, board.CardArea().right);
 }
 
 TEST_F(MediaLoading, AChangedProjectIsOfferedForSavingFirst) {

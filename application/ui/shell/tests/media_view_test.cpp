@@ -10,6 +10,7 @@
 #include "clips/clip_movie.h"
 #include "clips/clip_photo.h"
 #include "loading_fixture.h"
+#include "ui/shell/hot_keys.h"
 #include "ui/shell/main_messages.h"
 #include "ui/toolkit/load_sprite.h"
 #include "ui/toolkit/skin_image.h"
@@ -30,6 +31,7 @@ class MediaView : public MainWindowWithEngine {
                .Movie("long.mp4", "0x20C020", 3, 550, "-c:v libx264 -g 5 -c:a aac")
                .Tone("song.mp3", 3, 660)
                .Picture("still.jpg", "0x808080")
+               .Command("-f lavfi -i color=c=0xC02020:s=180x320:r=15:d=1 -c:v libx264 -pix_fmt yuv420p '$tall.mp4'")
                .Make();
     ASSERT_FALSE(dir_.empty());
   }
@@ -275,6 +277,92 @@ TEST_F(MediaView, AMarkedRangeBecomesAClipUnderItsFile) {
   V().CutRangeToClip();
   EXPECT_EQ(W().MediaList(LOAD_MUSIC)->CutCount(0), 1);
   EXPECT_EQ(W().MediaList(LOAD_MOVIE)->CutCount(0), 2);
+}
+
+// F24 and F23 put the cut's start and end where the preview stands, F22
+// cuts that range into a clip under its file; while no movie or music is
+// shown they do nothing.
+TEST_F(MediaView, TheCutKeysMarkAndCutAtThePreviewsPosition) {
+  const auto key = [&](UINT vk) {
+    context_->HotKeyFocusWord() = 16;
+    W().SetFocus();
+    vs::testing::PressKey(vk);
+    PumpUntilIdle();
+  };
+  constexpr UINT kF22 = 0x85, kF23 = 0x86, kF24 = 0x87;
+  CClipBase* photo = Listed(LOAD_PHOTO, "still.jpg");
+  CClipBase* movie = Listed(LOAD_MOVIE, "long.mp4");
+  ASSERT_NE(movie, nullptr);
+  V().LoadIntoPreview(photo, photo);
+  for (UINT vk : {kF24, kF23, kF22}) key(vk);
+  EXPECT_EQ(W().MediaList(LOAD_MOVIE)->CutCount(0), 0);
+
+  V().LoadIntoPreview(movie, movie);
+  V().Commands().Clear();  // held, not played
+  const auto standAt = [&](std::int32_t ms) {
+    EXPECT_TRUE(V().SeekTo(ms));
+    EXPECT_TRUE(PumpUntil([&] { return V().Commands().Pending() == PLAYER_NONE; }));
+    return V().Position();
+  };
+  // The marks go where the preview stands: at the sought time, give or take
+  // the frame the engine shows there (15 a second).
+  standAt(600);
+  key(kF24);
+  const std::int32_t start = V().CutStart();
+  EXPECT_NEAR(start, 600, 67);
+  standAt(2200);
+  key(kF23);
+  const std::int32_t end = V().CutEnd();
+  EXPECT_NEAR(end, 2200, 67);
+  std::int64_t marks[2] = {};
+  ASSERT_TRUE(V().TrimSlider().GetCutRange(&marks[0], &marks[1]));
+  EXPECT_NEAR(marks[1], end, 10);  // the slider keeps whole pixels
+  key(kF22);
+  CMediaListPage* list = W().MediaList(LOAD_MOVIE);
+  ASSERT_EQ(list->CutCount(0), 1);
+  EXPECT_EQ(list->ClipAt(0, 1)->m_tmIn.m_nTime, start);
+  EXPECT_EQ(list->ClipAt(0, 1)->m_tmOut.m_nTime, end);
+}
+
+// M mutes and unmutes the preview as the volume's icon does.
+TEST_F(MediaView, TheMKeyTogglesTheMute) {
+  for (int muted : {1, 0, 1}) {
+    context_->HotKeyFocusWord() = 16;
+    W().SetFocus();
+    vs::testing::PressKey('M');
+    PumpUntilIdle();
+    EXPECT_EQ(V().Muted(), muted);
+    EXPECT_EQ(V().VolumeSlider().GetMute(), muted);
+    EXPECT_EQ(V().VolumeSlider().GetPos(), muted ? 0 : V().Volume());
+  }
+}
+
+// A movie previewed from its list keeps its shape: a portrait one stands
+// between black bars in the middle of the video window, a 4:3 one fills it.
+TEST_F(MediaView, AMoviePreviewedAloneKeepsItsShape) {
+  struct Case {
+    const char* file;
+    int width;  // of the picture in the 360 x 270 window
+  } cases[] = {{"tall.mp4", 152}, {"red.mp4", 360}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    CClipBase* movie = Listed(LOAD_MOVIE, c.file);
+    ASSERT_NE(movie, nullptr);
+    V().VideoWindow().Surface()->Clear();
+    V().LoadIntoPreview(movie, movie);
+    ASSERT_TRUE(PumpUntil([&] { return V().VideoWindow().Surface()->Latest().has_value(); }));
+    const vs::Bitmap shown = vs::testing::WindowPixels(&V().VideoWindow());
+    ASSERT_EQ(shown.Width(), 360);
+    const int bar = (360 - c.width) / 2;
+    for (int y : {20, 135, 250}) {
+      SCOPED_TRACE(y);
+      if (bar > 0) {
+        EXPECT_EQ(shown.GetPixel(bar - 2, y), RGB(0, 0, 0));
+        EXPECT_EQ(shown.GetPixel(360 - bar + 1, y), RGB(0, 0, 0));
+      }
+      for (int x : {bar + 2, 180, 360 - bar - 3}) EXPECT_GT(GetRValue(shown.GetPixel(x, y)), 0x90) << x;
+    }
+  }
 }
 
 TEST_F(MediaView, AListItemDroppedOnThePanelIsShown) {

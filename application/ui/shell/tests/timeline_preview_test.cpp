@@ -318,4 +318,38 @@ TEST_F(TimelinePreview, ThePlayPositionScrollsTheTimelineAlong) {
   }
 }
 
+// A card moved on the storyboard rebuilds the preview where the card now
+// starts, and the timeline's cursor goes there too; with everything deleted
+// the video window shows nothing of the deleted clips.
+TEST_F(TimelinePreview, StoryboardEditsMoveTheCursorWithThePreview) {
+  ShowTheProject();
+  Drag({{15, kRulerY}});  // the cursor at 1.5 s
+  ASSERT_TRUE(WorkerTookTheCommand());
+  ASSERT_EQ(Timeline().CursorPosition(), 15);
+  W().ShowEditPage(1);
+  PumpUntilIdle();
+  CEditBaseWnd& board = W().Storyboard();
+  const auto card = [](int i) { return POINT{20 + CEditBaseWnd::kPitch * i + 52, 31 + 40}; };
+  // The blue card dragged in front of the red one.
+  vs::testing::MoveToWindow(&board, card(1).x, card(1).y);
+  vs::testing::MouseDown();
+  PumpUntilIdle();
+  for (POINT p : {POINT{card(1).x - 40, card(1).y}, card(0)}) {
+    vs::testing::MoveToWindow(&board, p.x, p.y);
+    PumpUntilIdle();
+  }
+  vs::testing::MouseUp();
+  PumpUntilIdle();
+  ASSERT_EQ(blue_->m_tmStart.m_nTime, 0);
+  EXPECT_EQ(Preview().Position(), 0);
+  EXPECT_EQ(Timeline().CursorPosition(), 0);
+  EXPECT_TRUE(VideoShows(kBlue));
+
+  board.SendMessage(WM_COMMAND, CEditBaseWnd::kDeleteAll, 0);
+  PumpUntilIdle();
+  EXPECT_EQ(Preview().Duration(), 0);
+  EXPECT_EQ(Timeline().CursorPosition(), 0);
+  EXPECT_TRUE(VideoShows(RGB(0, 0, 0)));
+}
+
 }  // namespace

@@ -746,41 +746,122 @@ TEST_F(VistrelDlgTest, ListDropsOnTheShownStripAreClonedAndCaptioned) {
   }
   ASSERT_EQ(W().DropStrip().GetCount(), 2);
   for (int i = 0; i < 2; ++i) {
-    CDropStripPlace::Item* item = W().DropStrip().GetItem(i);
-    EXPECT_EQ(item->text, "Snow [00:00:05.00]");
-    EXPECT_EQ(item->clip->m_strName2, "Snow [00:00:05.00]");
-    EXPECT_NE(item->clip.get(), clip.get());
-    EXPECT_EQ(item->picture.Width(), 40);
+    CListItem* item = W().DropStrip().GetItem(i);
+    EXPECT_EQ(item->m_text, "Snow [00:00:05.00]");
+    EXPECT_EQ(item->m_data->m_strName2, "Snow [00:00:05.00]");
+    EXPECT_NE(item->m_data, clip.get());
+    EXPECT_EQ(item->m_picture.Width(), 40);
+    EXPECT_FALSE(item->m_ownsPicture);  // the pick list's picture
   }
-  EXPECT_NE(W().DropStrip().GetItem(0)->clip.get(), W().DropStrip().GetItem(1)->clip.get());
+  EXPECT_NE(W().DropStrip().GetItem(0)->m_data, W().DropStrip().GetItem(1)->m_data);
   EXPECT_EQ(W().DropStrip().GetSelected(), 1);
   // The copies are independent of the pick list's clip and of each other.
   clip->m_strName = "changed";
-  W().DropStrip().GetItem(0)->clip->m_strName = "mine";
-  EXPECT_EQ(W().DropStrip().GetItem(1)->clip->m_strName, "Snow");
+  W().DropStrip().GetItem(0)->m_data->m_strName = "mine";
+  EXPECT_EQ(W().DropStrip().GetItem(1)->m_data->m_strName, "Snow");
+}
+
+// The strip as the main window sets it up: a spin list in its place with
+// its buttons, empty slots and border from the skin.
+TEST_F(VistrelDlgTest, TheDropStripIsASkinnedSpinList) {
+  CListSpin& strip = W().DropStrip();
+  EXPECT_EQ(strip.GetDlgCtrlID(), static_cast<int>(CVistrelDlg::kDropStrip));
+  RECT r;
+  strip.GetWindowRect(&r);
+  W().ScreenToClient(&r);
+  EXPECT_EQ(std::tie(r.left, r.top, r.right, r.bottom),
+            std::tie(CVistrelDlg::kDropStripArea.left, CVistrelDlg::kDropStripArea.top,
+                     CVistrelDlg::kDropStripArea.right, CVistrelDlg::kDropStripArea.bottom));
+  for (CKubSkinBtn* button : {&strip.LeftButton(), &strip.RightButton()}) {
+    EXPECT_GT(button->ImageWidth(), 0) << "no spin button image";
+    EXPECT_FALSE(button->IsWindowEnabled());
+  }
+  EXPECT_EQ(strip.SlotRect(0).left, 24 + strip.Gap());
+  W().ShowTabGroupChecked(CVistrelDlg::kGroupText);
+  const vs::Bitmap pixels = vs::testing::WindowPixels(&strip);
+  EXPECT_EQ(pixels.GetPixel(0, 50), RGB(0x64, 0x64, 0x64));  // the border
+  EXPECT_NE(pixels.GetPixel(strip.SlotRect(2).left + 30, 50), RGB(0x11, 0x11, 0x11));  // an empty slot's frame picture
+}
+
+// The strip answers the mouse: a click selects an item, a double click
+// previews it, and its menu's commands delete one item or all of them.
+TEST_F(VistrelDlgTest, TheStripsItemsAnswerClicksDoubleClicksAndTheMenu) {
+  RecordingPanels panels;
+  W().SetPreviewPanel(&panels);
+  W().ShowTabGroupChecked(CVistrelDlg::kGroupText);
+  for (int i = 0; i < 3; ++i) {
+    auto clip = EffectClip("Item" + std::to_string(i), 1000 * (i + 1));
+    ListItemNotify record;
+    record.item_data = clip.get();
+    record.item_picture = vs::Bitmap::Create(85, 63);
+    W().AddDroppedClip(record);
+  }
+  CListSpin& strip = W().DropStrip();
+  ASSERT_EQ(strip.GetCount(), 3);
+  const auto slot = [&](int i) {
+    const RECT r = strip.SlotRect(i);
+    return POINT{r.left + 40, r.top + 30};
+  };
+  vs::testing::ClickWindow(&strip, slot(0).x, slot(0).y);
+  PumpUntilIdle();
+  EXPECT_EQ(strip.GetSelected(), 0);
+  // A double click shows the item in the preview.
+  vs::testing::Advance(5000);
+  vs::testing::ClickWindow(&strip, slot(1).x, slot(1).y);
+  vs::testing::ClickWindow(&strip, slot(1).x, slot(1).y);
+  PumpUntilIdle();
+  EXPECT_EQ(strip.GetSelected(), 1);
+  EXPECT_EQ(panels.calls, std::vector<std::string>{"load 3000"});
+  // A right click opens the strip's menu on the item; "Delete clip" is its
+  // entry below the property and a separator.
+  constexpr int kTop = 2, kItem = 22, kSeparator = 7;
+  const auto choose = [&](POINT at, int y) {
+    bool opened = false;
+    WhenMenuOpens([y](HWND menu) { vs::testing::ClickWindow(CWnd::FromHandle(menu), 40, y); }, &opened);
+    vs::testing::MoveToWindow(&strip, at.x, at.y);
+    vs::testing::MouseDown(1);
+    vs::testing::MouseUp(1);
+    PumpUntilIdle();
+    EXPECT_TRUE(opened);
+  };
+  panels.calls.clear();
+  choose(slot(2), kTop + kItem + kSeparator + kItem / 2);
+  ASSERT_EQ(strip.GetCount(), 2);
+  EXPECT_EQ(strip.GetItem(1)->m_data->m_strName, "Item1");
+  EXPECT_EQ(panels.calls, std::vector<std::string>{"reset-if 5 1"});
+  choose(slot(0), kTop + 2 * kItem + kSeparator + kItem / 2);
+  EXPECT_EQ(strip.GetCount(), 0);
+  W().SetPreviewPanel(nullptr);
 }
 
 TEST_F(VistrelDlgTest, StripCommandsDeleteOneOrAllAndResetAnEffectPreview) {
   RecordingPanels panels;
   W().SetPreviewPanel(&panels);
+  W().ShowTabGroupChecked(CVistrelDlg::kGroupText);
   for (int i = 0; i < 3; ++i) {
     auto clip = EffectClip("Item" + std::to_string(i), 1000);
     ListItemNotify record;
     record.item_data = clip.get();
+    record.item_picture = vs::Bitmap::Create(85, 63);
     W().AddDroppedClip(record);
   }
-  W().DropStrip().SetSelected(1);
+  const auto select = [&](int i) {
+    const RECT r = W().DropStrip().SlotRect(i);
+    vs::testing::ClickWindow(&W().DropStrip(), r.left + 40, r.top + 30);
+    PumpUntilIdle();
+  };
+  select(1);
   W().SendMessage(WM_COMMAND, ID_LIST_CTRL_DELETE_CLIP, 0);
   ASSERT_EQ(W().DropStrip().GetCount(), 2);
-  EXPECT_EQ(W().DropStrip().GetItem(1)->clip->m_strName, "Item2");
+  EXPECT_EQ(W().DropStrip().GetItem(1)->m_data->m_strName, "Item2");
   EXPECT_EQ(panels.calls, std::vector<std::string>{"reset-if 5 1"});
   // Nothing selected: nothing deleted.
   W().SendMessage(WM_COMMAND, ID_LIST_CTRL_DELETE_CLIP, 0);
   EXPECT_EQ(W().DropStrip().GetCount(), 2);
   // A property dialog that is not confirmed changes nothing.
-  W().DropStrip().SetSelected(0);
+  select(0);
   W().SendMessage(WM_COMMAND, ID_LIST_CTRL_PROPERTY, 0);
-  EXPECT_EQ(W().DropStrip().GetItem(0)->text, "Item0 [00:00:01.00]");
+  EXPECT_EQ(W().DropStrip().GetItem(0)->m_text, "Item0 [00:00:01.00]");
   // Delete all: without a configuration nothing is previewed, so no reset.
   W().SendMessage(WM_COMMAND, ID_LIST_CTRL_DELETE_ALL, 0);
   EXPECT_EQ(W().DropStrip().GetCount(), 0);
