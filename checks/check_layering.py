@@ -3,13 +3,16 @@
 
     check_layering.py --source DIR --compile-commands FILE [--table FILE]
 
-Every quoted include of every C and C++ file under the source folder is
-resolved as the compiler resolves it: first beside the including file, then
-in the include roots of the compile commands (the roots of the file itself
-when it is compiled, else the roots of every compiled file). The file found
-must lie in a folder that the including file's layer may include (see
-layers.txt). Includes that resolve to nothing in the tree (system and library
-headers) are not checked. Prints one line per crossing and exits 1 when there
+Every include of every C and C++ file under the source folder, quoted or in
+angle brackets, is resolved as the compiler resolves it: a quoted one first
+beside the including file, then (both kinds) in the include roots of the
+compile commands (the roots of the file itself when it is compiled, else the
+roots of every compiled file). The file found must lie in a folder that the
+including file's layer may include (see layers.txt). Includes that resolve to
+nothing in the tree (system and library headers) are not checked. An include
+root that is a folder of the sources (rather than a view folder of a build
+tree) is a fault of its own: it would let every file of the target include
+whatever that folder holds. Prints one line per fault and exits 1 when there
 is any; exits 0 otherwise.
 """
 import argparse
@@ -20,7 +23,7 @@ import shlex
 import sys
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".c", ".cc", ".cpp")
-INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
 
 
 class Layer:
@@ -121,15 +124,38 @@ def source_files(source):
                 yield os.path.join(folder, name)
 
 
-def resolve(name, includer, own_roots, all_roots):
+def resolve(name, includer, own_roots, all_roots, quoted=True):
     beside = os.path.join(os.path.dirname(includer), name)
-    if os.path.isfile(beside):
+    if quoted and os.path.isfile(beside):
         return os.path.realpath(beside)
     for root in own_roots if own_roots is not None else all_roots:
         candidate = os.path.join(root, name)
         if os.path.isfile(candidate):
             return os.path.realpath(candidate)
     return None
+
+
+def in_build_tree(path, source):
+    """True when a folder between the source's top and path holds a
+    CMakeCache.txt (a build tree inside the sources)."""
+    folder = path
+    while under(folder, source) and folder != source:
+        if os.path.exists(os.path.join(folder, "CMakeCache.txt")):
+            return True
+        folder = os.path.dirname(folder)
+    return False
+
+
+def source_roots(roots, source):
+    """Include roots that are folders of the sources, with a file that is
+    compiled with each."""
+    found = {}
+    for compiled, file_roots in sorted(roots.items()):
+        for root in map(os.path.realpath, file_roots):
+            if root in found or not under(root, source) or in_build_tree(root, source):
+                continue
+            found[root] = compiled
+    return found
 
 
 def check(source, compile_commands, table):
@@ -143,6 +169,10 @@ def check(source, compile_commands, table):
                 all_roots.append(root)
 
     problems = []
+    for root, compiled in source_roots(roots, source).items():
+        problems.append(
+            f"{os.path.relpath(root, source) or '.'}: a folder of the sources is an include root "
+            f"(of {os.path.relpath(compiled, source)}); publish its headers through a view folder instead")
     for path in source_files(source):
         real = os.path.realpath(path)
         relative = os.path.relpath(real, source)
@@ -156,13 +186,16 @@ def check(source, compile_commands, table):
             match = INCLUDE.match(text)
             if not match:
                 continue
-            target = resolve(match.group(1), real, roots.get(real), all_roots)
+            quoted = match.group(1) is not None
+            name = match.group(1) if quoted else match.group(2)
+            target = resolve(name, real, roots.get(real), all_roots, quoted)
             if target is None or not under(target, source):
                 continue
             target_relative = os.path.relpath(target, source)
             if not allowed(target_relative, layer, own_folder):
+                shown = f'"{name}"' if quoted else f"<{name}>"
                 problems.append(
-                    f'{relative}:{number}: includes "{match.group(1)}" ({target_relative}), but '
+                    f"{relative}:{number}: includes {shown} ({target_relative}), but "
                     f"{own_folder} may include only {' '.join(layer.allowed)} "
                     f"({os.path.basename(table)}:{layer.line})")
     return problems
@@ -178,7 +211,7 @@ def main():
     for problem in problems:
         print(problem)
     if problems:
-        print(f"{len(problems)} include(s) across the layer table", file=sys.stderr)
+        print(f"{len(problems)} fault(s) against the layer table", file=sys.stderr)
         return 1
     print("every include keeps to the layer table")
     return 0

@@ -129,6 +129,27 @@ class LayeringCheckTest(unittest.TestCase):
                 self.assertIn(named, out)
                 self.assertEqual(len(out.strip().splitlines()), 1, out)
 
+    def test_an_angle_bracket_include_of_a_project_header_is_checked_too(self):
+        self.append("application/ui/window.cpp", "#include <timeline/model.h>\n")
+        code, out = self.run_check()
+        self.assertEqual(code, 1, out)
+        self.assertIn("application/ui/window.cpp:4: includes <timeline/model.h> (engine/timeline/model.h)", out)
+        # Not looked up beside the file, as the compiler does not: the
+        # engine's header is found through the roots, not the window's own.
+        self.write("application/ui/timeline/model.h", "#pragma once\n")
+        code, out = self.run_check()
+        self.assertEqual(code, 1, out)
+
+    def test_a_folder_of_the_sources_as_an_include_root_fails(self):
+        with open(self.commands) as f:
+            commands = json.load(f)
+        commands[0]["command"] += " -I" + os.path.join(self.source, "engine", "timeline")
+        with open(self.commands, "w") as f:
+            json.dump(commands, f)
+        code, out = self.run_check()
+        self.assertEqual(code, 1, out)
+        self.assertIn("engine/timeline: a folder of the sources is an include root (of engine/timeline/model.cpp)", out)
+
     def test_a_header_beside_the_file_comes_before_the_roots(self):
         # As for the compiler: the window's own timeline/model.h, not the
         # engine's, and that is allowed.
@@ -142,6 +163,68 @@ class LayeringCheckTest(unittest.TestCase):
         code, out = self.run_check()
         self.assertEqual(code, 1, out)
         self.assertIn("tools/helper.cpp: in no layer", out)
+
+
+class RealTableTest(unittest.TestCase):
+    """Each row of the project's own table stops an include from a folder it
+    does not list: a file planted in the row's folder includes a header
+    planted in each other row's folder."""
+
+    def setUp(self):
+        sys.path.insert(0, HERE)
+        import check_layering
+        self.check = check_layering
+        self.layers = check_layering.read_table(os.path.join(HERE, "layers.txt"))
+
+    def folders(self):
+        return sorted({f for layer in self.layers for f in layer.folders if not f.endswith("*")})
+
+    def crossings(self, row_folder):
+        """Folders whose header a file of row_folder may not include."""
+        layer, own = self.check.layer_of(row_folder + "/probe.cpp", self.layers)
+        return [g for g in self.folders()
+                if not self.check.under(g, row_folder) and not self.check.allowed(g + "/probe.h", layer, own)]
+
+    def plant(self, folder, target):
+        tree = tempfile.TemporaryDirectory()
+        source = os.path.join(tree.name, "tree")
+        for path, text in ((target + "/probe.h", "#pragma once\n"),
+                           (folder + "/planted.cpp", '#include "%s"\n' % os.path.relpath(
+                               target + "/probe.h", folder))):
+            os.makedirs(os.path.dirname(os.path.join(source, path)), exist_ok=True)
+            with open(os.path.join(source, path), "w") as f:
+                f.write(text)
+        commands = os.path.join(tree.name, "compile_commands.json")
+        with open(commands, "w") as f:
+            json.dump([], f)
+        problems = self.check.check(source, commands, os.path.join(HERE, "layers.txt"))
+        tree.cleanup()
+        return problems
+
+    def test_every_row_stops_a_planted_crossing(self):
+        rows = ["platform/gfx", "platform/backend", "platform/win", "platform/ctl", "engine/timeline",
+                "engine/analysis", "engine/output", "engine/media_engine", "engine/server", "application/model",
+                "application/engine_client", "application/ui/toolkit", "application/ui/controls",
+                "application/ui/panels", "application/ui/export", "application/ui/shell", "application/app"]
+        for folder in rows:
+            crossings = self.crossings(folder)
+            self.assertTrue(crossings, folder + " may include every folder")
+            for target in crossings:
+                with self.subTest(row=folder, include=target):
+                    problems = self.plant(folder, target)
+                    self.assertEqual(len(problems), 1, problems)
+                    self.assertIn(folder + "/planted.cpp:1: includes", problems[0])
+
+    def test_only_the_engine_client_sees_the_engine_interfaces(self):
+        for folder in self.folders():
+            if not folder.startswith("application/"):
+                continue
+            with self.subTest(row=folder):
+                problems = self.plant(folder, "engine/interfaces")
+                if folder.startswith("application/engine_client"):
+                    self.assertEqual(problems, [])
+                else:
+                    self.assertEqual(len(problems), 1, problems)
 
 
 if __name__ == "__main__":

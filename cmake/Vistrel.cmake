@@ -1,16 +1,20 @@
 # Helpers shared by every folder of the build.
 
-# vistrel_headers(<target> [AS <prefix>] [FILES <header>...]): whoever links
-# <target> includes the headers of the current folder as "<prefix>/name.h"
-# (the prefix defaults to the folder's name: "dshow/filter_graph.h"); with
-# FILES, only the headers named. The include root is a folder of the build
+# vistrel_headers(<target> [AS <prefix>] [FOLDER <folder>] [FILES <header>...]):
+# whoever links <target> includes the headers of the current folder (or of
+# <folder>, relative to it) as "<prefix>/name.h" (the prefix defaults to the
+# folder's name: "dshow/filter_graph.h"); with FILES, only the headers named. The include root is a folder of the build
 # tree that holds a link to this folder (or to those headers) and nothing
 # else, so a target sees the headers of what it links and no others. The
 # layering check (checks/) finds the roots in the compile commands.
 function(vistrel_headers target)
-  cmake_parse_arguments(H "" "AS" "FILES" ${ARGN})
+  cmake_parse_arguments(H "" "AS;FOLDER" "FILES" ${ARGN})
+  set(folder ${CMAKE_CURRENT_SOURCE_DIR})
+  if(H_FOLDER)
+    get_filename_component(folder ${H_FOLDER} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
   if(NOT H_AS)
-    get_filename_component(H_AS ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+    get_filename_component(H_AS ${folder} NAME)
   endif()
   set(root ${CMAKE_BINARY_DIR}/include/${target})
   set(view ${root}/${H_AS})
@@ -26,10 +30,10 @@ function(vistrel_headers target)
   if(H_FILES)
     file(MAKE_DIRECTORY ${view})
     foreach(header IN LISTS H_FILES)
-      file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR}/${header} ${view}/${header} SYMBOLIC)
+      file(CREATE_LINK ${folder}/${header} ${view}/${header} SYMBOLIC)
     endforeach()
   else()
-    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${view} SYMBOLIC)
+    file(CREATE_LINK ${folder} ${view} SYMBOLIC)
   endif()
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "INTERFACE_LIBRARY")
@@ -70,10 +74,12 @@ function(vistrel_test name)
       add_dependencies(${label}_tests ${name})
     endif()
   endforeach()
+  # The program writes the user's settings into the XDG configuration
+  # folder: each test program has one of its own, never the user's.
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${VISTREL_TEST_DIR}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${T_TIMEOUT})
+    PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "XDG_CONFIG_HOME=${VISTREL_TEST_DIR}/xdg-config/${name}")
   # The labels go on the discovered tests from a script of their own, read
   # after the discovery's: a list of labels does not survive the discovery's
   # generated script (only the first label would stay).

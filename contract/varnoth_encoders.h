@@ -35,7 +35,7 @@ struct IVarnothAvcEncoder : IUnknown {
   virtual HRESULT get_Quality(LONG* quality) = 0;                       // 9
   virtual HRESULT put_Quality(LONG quality) = 0;                        // 10: 0..100, 0 = default
   virtual HRESULT get_LevelIdc(LONG* level) = 0;                        // 11
-  virtual HRESULT put_LevelIdc(LONG level) = 0;                         // 12: 51 = level 5.1
+  virtual HRESULT put_LevelIdc(LONG level) = 0;                         // 12: 51 = level 5.1, the highest the stream may claim
   virtual HRESULT get_RateControl(LONG* mode) = 0;                      // 13
   virtual HRESULT put_RateControl(LONG mode) = 0;                       // 14
   virtual HRESULT get_OutputSize(LONG* width, LONG* height, LONG* interlaced, LONG* square_pixels) = 0;  // 15

@@ -8,10 +8,13 @@ namespace sendquay {
 
 namespace {
 
-// One zlib stream through inflate; window_bits chooses the wrapping.
+// A zlib stream through inflate; window_bits chooses the wrapping. A gzip
+// body may hold several members one after another (each a whole gzip
+// stream); they decode to their texts in order.
 bool Inflate(const std::string& in, int window_bits, std::size_t max_bytes, std::string& out) {
   z_stream z{};
   if (inflateInit2(&z, window_bits) != Z_OK) return false;
+  const bool gzip = window_bits > MAX_WBITS;
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
   z.avail_in = static_cast<uInt>(in.size());
   out.clear();
@@ -28,6 +31,7 @@ bool Inflate(const std::string& in, int window_bits, std::size_t max_bytes, std:
     }
     out.append(chunk, made);
     if (status == Z_BUF_ERROR && made > 0) status = Z_OK;  // room was all it lacked
+    if (status == Z_STREAM_END && gzip && z.avail_in > 0 && inflateReset(&z) == Z_OK) status = Z_OK;
   }
   const bool whole = status == Z_STREAM_END && z.avail_in == 0;
   inflateEnd(&z);

@@ -8,7 +8,8 @@
 namespace sendquay {
 
 // Replaces body by its decoded form for the Content-Encoding gzip, x-gzip or
-// deflate (zlib-wrapped, or raw as some servers send it). False, with body
+// deflate (zlib-wrapped, or raw as some servers send it); a gzip body of
+// several members decodes to their texts one after another. False, with body
 // unspecified, for another encoding, a damaged or truncated stream, bytes
 // after its end, or more than max_bytes once decoded.
 bool DecodeContent(std::string_view encoding, std::size_t max_bytes, std::string& body);

@@ -9,6 +9,8 @@
 #include <ctime>
 #include <filesystem>
 
+#include "base/log.h"
+
 namespace sendquay {
 
 void UploadLog::AddSecret(const std::string& secret) {
@@ -47,7 +49,10 @@ void UploadLog::WriteLog(const char* format, ...) {
                 local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
 
   std::lock_guard lock(mutex_);
-  std::string entry = stamp + Mask(std::move(message)) + "\r\n";
+  const std::string masked = Mask(std::move(message));
+  // The program's log gets the entry too, masked the same way.
+  vs::Log(vs::LogLevel::Info, "upload", masked);
+  std::string entry = stamp + masked + "\r\n";
   std::error_code ignored;
   auto folder = std::filesystem::path(path_).parent_path();
   if (!folder.empty() && !std::filesystem::exists(folder, ignored)) {

@@ -1,7 +1,8 @@
 // The library's log: one time-stamped entry per message, appended to a file
 // that is opened for each entry and closed again. The file is private to the
-// user (0600, never through a symbolic link). Texts registered as secrets (the
-// password, the session key) are masked wherever they would appear.
+// user (0600, never through a symbolic link). Each entry also goes to the
+// program's log. Texts registered as secrets (the password, the session key)
+// are masked wherever they would appear, in both.
 #pragma once
 #include <mutex>
 #include <string>

@@ -5,6 +5,7 @@
 
 #include "app/vistrel_app.h"
 #include "ctl/controls.h"
+#include "win/termination_signals.h"
 #include "win/wnd.h"
 
 int main(int argc, char** argv) {
@@ -13,5 +14,7 @@ int main(int argc, char** argv) {
   vs::InitUserInterface();
   const EditorExit exit = RunEditor(options);
   vs::ShutdownWindowLayer();
+  // Closed by SIGTERM or SIGINT: the caller learns it as from any program.
+  vs::EndAsReceivedSignal();
   return exit == EditorExit::kMainWindowClosed ? 0 : 1;
 }

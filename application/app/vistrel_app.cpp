@@ -3,21 +3,27 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <thread>
 
 #include "app/startup_arguments.h"
+#include "base/log.h"
 #include "base/run_program.h"
 #include "clips/general_manager.h"
 #include "com/creation.h"
 #include "config/app_config.h"
 #include "effects/define_effect.h"
 #include "engine_client/engine_probe.h"
+#include "ui/export/partial_export_ledger.h"
 #include "ui/shell/app_opening_dlg.h"
 #include "ui/shell/comm_def_dlg.h"
+#include "ui/shell/engine_notice_boxes.h"
 #include "ui/shell/readjust_edit_set.h"
 #include "ui/shell/vistrel_dlg.h"
 #include "ui/toolkit/app_context.h"
+#include "win/termination_signals.h"
+#include "ui/toolkit/skin_layout.h"
 
 namespace fs = std::filesystem;
 
@@ -32,11 +38,11 @@ void ReplaceUpdater(const CAppConfig& config, int wait_ms) {
   fresh.replace_extension(".dat");
   std::error_code ec;
   if (!fs::is_regular_file(fresh, ec)) {
-    std::fprintf(stderr, "updater not replaced: %s is missing\n", fresh.c_str());
+    vs::LogWarning("app", "updater not replaced: %s is missing", fresh.c_str());
     return;
   }
   fs::rename(fresh, updater, ec);
-  if (ec) std::fprintf(stderr, "updater not replaced: %s\n", ec.message().c_str());
+  if (ec) vs::LogWarning("app", "updater not replaced: %s", ec.message().c_str());
 }
 
 // Without the engine: the self-registration program when it is beside the
@@ -57,9 +63,19 @@ struct ComponentModel {
   }
 };
 
-EditorExit RunWithServices(CAppConfig& config, const EditorRunOptions& options) {
+EditorExit RunWithServices(CAppConfig& config, AppContext& context, const EditorRunOptions& options) {
   CClipGeneralManager clips;
   CDefineEffect effects;
+  // The windows reach both through the context, while they live.
+  context.SetClips(&clips);
+  context.SetEffectLibrary(&effects);
+  struct Withdraw {
+    AppContext& context;
+    ~Withdraw() {
+      context.SetClips(nullptr);
+      context.SetEffectLibrary(nullptr);
+    }
+  } withdraw{context};
   const StartRequest request = ClassifyStartArguments(options.arguments);
   switch (request) {
     case StartRequest::kRefused:
@@ -76,12 +92,24 @@ EditorExit RunWithServices(CAppConfig& config, const EditorRunOptions& options) 
     case StartRequest::kRestart: break;
     case StartRequest::kNormal:
       if (HRESULT hr = ProbeMediaEngine(); FAILED(hr)) {
-        std::fprintf(stderr, "the media engine cannot be made (0x%08x)\n", static_cast<unsigned>(hr));
+        vs::LogError("app", "the media engine cannot be made (0x%08x)", static_cast<unsigned>(hr));
         ReportMissingEngine(config);
         return EditorExit::kNoEngine;
       }
       break;
   }
+  // What an export killed in an earlier run left (its partial file, the
+  // writer's work file) is removed before anything else is written.
+  PartialExportLedger().RemoveStale();
+  // The engine client's notices as message boxes, and the image kinds'
+  // names from the skin-control file, while the main window runs.
+  CEngineNoticeBoxes notices;
+  SetSkinInventoryProvider([](const std::string& xpath, std::map<std::string, std::string>& inventory) {
+    GetSkinControlInventory(ProgramContext(), xpath, &inventory);
+  });
+  struct ForgetInventory {
+    ~ForgetInventory() { SetSkinInventoryProvider(nullptr); }
+  } forget_inventory;
   effects.LoadEffectLibrary();
   CVistrelDlg main_window;
   main_window.DoModal();  // the window makes itself the main window while it is up
@@ -91,6 +119,9 @@ EditorExit RunWithServices(CAppConfig& config, const EditorRunOptions& options) 
 }  // namespace
 
 EditorExit RunEditor(const EditorRunOptions& options) {
+  // SIGTERM and SIGINT close the program as its close button does, without
+  // the question about saving: nobody is there to answer it.
+  vs::QuitOnTerminationSignals();
   InstallSplashWindow();
   CAppConfig config;
   AppContext context(config);
@@ -112,5 +143,5 @@ EditorExit RunEditor(const EditorRunOptions& options) {
     CCommDefDlg(31, CCommDefDlg::kOkOnly).DoModal();
     return EditorExit::kNoComponentModel;
   }
-  return RunWithServices(config, options);
+  return RunWithServices(config, context, options);
 }

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "base/log.h"
+
 namespace engine_client {
 namespace {
 std::mutex g_lock;
@@ -24,7 +26,7 @@ void ShowNotice(const std::string& text) {
   if (sink)
     sink(text);
   else
-    std::fprintf(stderr, "Vistrel: %s\n", text.c_str());
+    vs::LogWarning("engine client", "%s", text.c_str());
 }
 
 }  // namespace engine_client

@@ -3,6 +3,8 @@
 // audio source gets its own audio track; an overlay or transition touching
 // main clip j is laid on that clip's track, cut to it.
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "clips/general_manager.h"
 #include "com/bstr.h"
@@ -32,6 +34,30 @@ const CClipCtrlPtrArray& Section(int section) {
 bool Overlaps(const CClipBase& clip, TimeSpan span) {
   return clip.m_tmStart.m_nTime < span.end && clip.GetEndTime().m_nTime > span.start;
 }
+
+// The main spans a clip may overlap, as a range of indexes. Laid out, the
+// spans' starts and ends both rise, so the ones a clip overlaps are
+// contiguous and found by binary search, and the assembly stays linear in
+// the project's size; spans out of order (a track not laid out) are all
+// candidates. Callers still test each candidate.
+class OverlapCandidates {
+ public:
+  explicit OverlapCandidates(const std::vector<TimeSpan>& spans) : m_spans(spans) {
+    for (std::size_t j = 1; j < spans.size() && m_ordered; ++j)
+      m_ordered = spans[j - 1].start <= spans[j].start && spans[j - 1].end <= spans[j].end;
+  }
+  std::pair<std::size_t, std::size_t> Of(const CClipBase& clip) const {
+    if (!m_ordered) return {0, m_spans.size()};
+    const std::int32_t start = clip.m_tmStart.m_nTime, end = clip.GetEndTime().m_nTime;
+    const auto first = std::partition_point(m_spans.begin(), m_spans.end(), [&](TimeSpan s) { return s.end <= start; });
+    const auto last = std::partition_point(first, m_spans.end(), [&](TimeSpan s) { return s.start < end; });
+    return {static_cast<std::size_t>(first - m_spans.begin()), static_cast<std::size_t>(last - m_spans.begin())};
+  }
+
+ private:
+  const std::vector<TimeSpan>& m_spans;
+  bool m_ordered = true;
+};
 
 std::string ProgramFolder() {
   CAppConfig* config = CAppConfig::Instance();
@@ -103,9 +129,11 @@ bool CTimelineEditor::AddSound(const CClipBase& clip) {
 }
 
 bool CTimelineEditor::AddTransitions() {
+  const OverlapCandidates candidates(m_MainSpans);
   for (const CClipBase* t : Section(1)) {
     if (!t) continue;
-    for (std::size_t j = 0; j < m_MainSpans.size(); ++j) {
+    const auto [first, last] = candidates.Of(*t);
+    for (std::size_t j = first; j < last; ++j) {
       // Not on the span the transition starts with: a transition over the
       // joint of clips j and j + 1 starts where j + 1 starts.
       if (t->m_tmStart.m_nTime != m_MainSpans[j].start && Overlaps(*t, m_MainSpans[j]) &&
@@ -117,9 +145,11 @@ bool CTimelineEditor::AddTransitions() {
 }
 
 bool CTimelineEditor::AddImageOverlays() {
+  const OverlapCandidates candidates(m_MainSpans);
   for (const CClipBase* c : Section(2)) {
     if (!c) continue;
-    for (std::size_t j = 0; j < m_MainSpans.size(); ++j) {
+    const auto [first, last] = candidates.Of(*c);
+    for (std::size_t j = first; j < last; ++j) {
       if (!Overlaps(*c, m_MainSpans[j])) continue;
       LONG added = 0;
       if (!AddImageOverlayClip(*c, static_cast<int>(j), m_nEffectCount++, false, &added)) return false;
@@ -133,9 +163,11 @@ bool CTimelineEditor::AddImageOverlays() {
 }
 
 bool CTimelineEditor::AddTextOverlays() {
+  const OverlapCandidates candidates(m_MainSpans);
   for (CClipBase* c : Section(3)) {
     if (!c) continue;
-    for (std::size_t j = 0; j < m_MainSpans.size(); ++j) {
+    const auto [first, last] = candidates.Of(*c);
+    for (std::size_t j = first; j < last; ++j) {
       if (!Overlaps(*c, m_MainSpans[j])) continue;
       const int track = static_cast<int>(j), number = m_nTextOverlayCount++;
       bool ok = true;

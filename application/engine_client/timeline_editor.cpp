@@ -98,11 +98,15 @@ bool CTimelineEditor::SetupOutput() {
       Call(&ITimelineEditor::put_VideoKBitrate, m_nVideoKBitrate);
       Call(&ITimelineEditor::put_AudioKBitrate, m_nAudioKBitrate);
       Call(&ITimelineEditor::put_SecondsPerKeyframe, m_nKeyframeInterval);
-      return Call(&ITimelineEditor::SetVideoEncoder, vs::Bstr(mp4 ? "H264" : "WMV2").Get(), &done) &&
-             Call(&ITimelineEditor::InitEncoding, vs::Bstr(m_strOutputPath).Get(), m_dFrameRate, w, h,
-                  m_nSamplesPerSec, m_nChannels, m_nBitsPerSample, 30, &done) &&
-             Call(&ITimelineEditor::SetTimeline, &done) &&
-             (mp4 ? Call(&ITimelineEditor::SetMP4Encoding, &done) : Call(&ITimelineEditor::SetWMVEncoding, &done));
+      if (!Call(&ITimelineEditor::SetVideoEncoder, vs::Bstr(mp4 ? "H264" : "WMV2").Get(), &done) ||
+          !Call(&ITimelineEditor::InitEncoding, vs::Bstr(m_strOutputPath).Get(), m_dFrameRate, w, h,
+                m_nSamplesPerSec, m_nChannels, m_nBitsPerSample, 30, &done))
+        return false;
+      // The engine answers a graph or an output chain it could not build
+      // with 0: the encode would run into no file.
+      if (!Call(&ITimelineEditor::SetTimeline, &done) || done != 1) return false;
+      return (mp4 ? Call(&ITimelineEditor::SetMP4Encoding, &done) : Call(&ITimelineEditor::SetWMVEncoding, &done)) &&
+             done == 1;
     }
     default:
       return true;

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "bench_support.h"
+#include "bench/bench_support.h"
 #include "com/bstr.h"
 #include "com/object.h"
 #include "com/ptr.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "bench_support.h"
+#include "bench/bench_support.h"
 #include "com/bstr.h"
 #include "com/object.h"
 #include "com/ptr.h"

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "base/run_program.h"
-#include "bench_support.h"
+#include "bench/bench_support.h"
 
 extern char** environ;
 

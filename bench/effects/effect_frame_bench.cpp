@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "base/row_bands.h"
-#include "bench_support.h"
+#include "bench/bench_support.h"
 #include "com/bstr.h"
 #include "com/ptr.h"
 #include "contract/caption_effect.h"

@@ -7,9 +7,9 @@
 #pragma once
 #include <string>
 
+#include "bench/bench_support.h"
 #include "com/ptr.h"
 #include "interfaces/timeline_editor.h"
-#include "bench_support.h"
 
 namespace vs::bench {
 

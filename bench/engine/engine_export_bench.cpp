@@ -1,23 +1,26 @@
 // End-to-end export of the reference project (three 720p H.264 clips of 4 s,
-// two 1 s crossfades, a caption) to MP4 through the engine's timeline
-// interface, driven exactly as the editor's engine client drives an export:
-// settings, InitEncoding, the description, SetTimeline, SetMP4Encoding, Run,
-// then polling the position against the duration until the end, and Stop.
-// The same composition is then made by one ffmpeg command (xfade, acrossfade,
-// drawtext, libx264 + AAC at the same rates, key-frame interval, encoder
-// preset and size) and, when installed, by melt. The project also runs at
-// 1080p and with twelve clips. Each side runs three times (--rounds N),
-// alternating with the others; the best run counts. Every side, the engine
-// included, runs as a process of its own started by a fresh launcher, so
-// that the peak memory printed is that side's own (see measured_run.h); the
-// engine's process is this program in its --engine-once mode. Prints the wall
-// times, the ratios (goals: engine at most 1.0 x ffmpeg, and 1.3 x faster
-// than melt), the peak memory of each side, and the PSNR of both outputs
-// against a lossless render of the
-// composition (goal: the engine within 1 dB of ffmpeg), judged outside the
-// caption's rows, since FFmpeg's drawtext and the caption plug-in draw text
-// differently. Warns when the load average says the machine is busy, which
-// makes the ratios untrustworthy.
+// two 1 s crossfades of picture and sound, a caption) to MP4 through the
+// engine's timeline interface, driven exactly as the editor's engine client
+// drives an export: settings, InitEncoding, the description, SetTimeline,
+// SetMP4Encoding, Run, then polling the position against the duration until
+// the end, and Stop. The same composition is then made by one ffmpeg command
+// (xfade, acrossfade, drawtext, libx264 + AAC at the same rates, key-frame
+// interval, encoder preset and size) and, when installed, by melt. The
+// project runs at 720p and 1080p, with three clips and with twelve (--clips
+// C). Each side runs three times (--rounds N), alternating with the others;
+// the best run counts. Every side, the engine included, runs as a process of
+// its own started by a fresh launcher, so that the peak memory and CPU time
+// printed are that side's own (see measured_run.h); the engine's process is
+// this program in its --engine-once mode, timed whole (registration and
+// start-up included) and by its export alone. Prints wall and CPU time
+// (user + system) of each side, the ratios (goals: engine at most 1.0 x
+// ffmpeg, and 1.3 x faster than melt), the peak memory of each side and the
+// engine's for C clips against three (goal: at most 1.2), and the PSNR of
+// both outputs against a lossless render of the composition (goal: the
+// engine within 1 dB of ffmpeg), judged outside the caption's rows, since
+// FFmpeg's drawtext and the caption plug-in draw text differently. Warns when
+// the load average says the machine is busy, which makes the ratios
+// untrustworthy.
 // An optional argument names a folder that keeps the written files to look at.
 #include <algorithm>
 #include <cstdio>
@@ -27,7 +30,7 @@
 #include <vector>
 
 #include "base/run_program.h"
-#include "bench_support.h"
+#include "bench/bench_support.h"
 #include "bench_programs.h"
 #include "com/bstr.h"
 #include "editor_client.h"
@@ -176,31 +179,44 @@ double Psnr(const std::string& file, const std::string& reference, int band_top 
   return r.exit_code == 0 && at != std::string::npos ? std::atof(r.output.c_str() + at + 8) : -1;
 }
 
-// Best time and highest peak memory of one side over the rounds; a side that
-// fails once is out.
+// Best times and highest peak memory of one side over the rounds; a side
+// that fails once is out. `wall` and `cpu` are the whole process's, from its
+// start to its exit (the engine's with its registration and start-up); the
+// engine also reports its export alone, from InitSetting to Stop.
 struct Side {
   const char* name;
   bool ok = true;
-  double best = 0;
+  double wall = 0, cpu = 0, export_only = 0;
   long peak_kb = -1;
-  void Record(const MeasuredRun& run, double seconds) {
+  static double Least(double best, double seconds) { return best == 0 ? seconds : std::min(best, seconds); }
+  void Record(const MeasuredRun& run, double export_seconds = 0) {
     if (!run.ok) {
       ok = false;
       std::printf("  %s: FAILED: %s\n", name, run.output.c_str());
       return;
     }
-    std::printf("  %s: %.2f s, peak %ld KiB\n", name, seconds, run.peak_kb);
-    best = best == 0 ? seconds : std::min(best, seconds);
+    std::printf("  %s: wall %.2f s, CPU %.2f s (user + system)", name, run.seconds, run.cpu_seconds);
+    if (export_seconds > 0) std::printf(", export alone %.2f s", export_seconds);
+    std::printf(", peak %ld KiB\n", run.peak_kb);
+    wall = Least(wall, run.seconds);
+    cpu = Least(cpu, run.cpu_seconds);
+    if (export_seconds > 0) export_only = Least(export_only, export_seconds);
     peak_kb = std::max(peak_kb, run.peak_kb);
   }
 };
 
-void PrintRatio(const Side& engine, const Side& other, double goal, bool inclusive) {
+void PrintRatio(const char* what, double ours, double theirs, const char* other, double goal) {
+  if (ours <= 0 || theirs <= 0) return;
+  const double ratio = ours / theirs;
+  std::printf("ratio engine/%s, %s: %.2f (goal at most %.2f): %s\n", other, what, ratio, goal,
+              ratio <= goal ? "met" : "not met");
+}
+
+void PrintRatios(const Side& engine, const Side& other, double goal) {
   if (!engine.ok || !other.ok) return;
-  const double ratio = engine.best / other.best;
-  const bool met = inclusive ? ratio <= goal : ratio < goal;
-  std::printf("ratio engine/%s: %.2f (goal %s %.2f): %s\n", other.name, ratio, inclusive ? "at most" : "below", goal,
-              met ? "met" : "not met");
+  PrintRatio("whole-process wall time", engine.wall, other.wall, other.name, goal);
+  PrintRatio("CPU time", engine.cpu, other.cpu, other.name, goal);
+  PrintRatio("export alone against the whole process", engine.export_only, other.wall, other.name, goal);
 }
 
 // The engine's export as a process of its own: this program in its engine
@@ -214,13 +230,15 @@ std::vector<std::string> EngineCommand(const ProjectShape& shape, const std::vec
 
 struct Options {
   int rounds = kDefaultRounds;
+  int clips = 12;  // the long project's
   const char* keep = nullptr;
 };
 
-// One shape of the project, all sides, alternating; false when the engine failed.
-bool RunShape(const ProjectShape& shape, const vs::TempFolder& folder, bool melt_installed, const Options& options) {
+// One shape of the project, all sides, alternating; the engine's peak memory
+// (KiB), or -1 when the engine failed.
+long RunShape(const ProjectShape& shape, const vs::TempFolder& folder, bool melt_installed, const Options& options) {
   const std::vector<std::string> clips = MakeReferenceClips(folder.Path(), shape);
-  if (clips.empty()) return false;
+  if (clips.empty()) return -1;
   const Caption caption = CaptionFor(shape);
   const double limit = LimitSeconds(shape);
   std::printf("\n== %d clips of %.0f s at %dx%d %.0f fps, %d crossfades of %.0f s, one caption; %.0f s; each run "
@@ -234,7 +252,7 @@ bool RunShape(const ProjectShape& shape, const vs::TempFolder& folder, bool melt
   const std::string tag = std::to_string(shape.width) + "_" + std::to_string(shape.clips);
   const std::string engine_out = folder.File("engine_" + tag + ".mp4"), ffmpeg_out = folder.File("ffmpeg_" + tag + ".mp4"),
                     melt_out = folder.File("melt_" + tag + ".mp4"), lossless = folder.File("lossless_" + tag + ".mp4");
-  double build = 0, engine_process = 0;
+  double build = 0;
   for (int round = 1; round <= options.rounds; ++round) {
     std::printf("round %d (load average %s)\n", round, LoadAverage().c_str());
     if (engine.ok) {
@@ -246,33 +264,26 @@ bool RunShape(const ProjectShape& shape, const vs::TempFolder& folder, bool melt
       else
         run.ok = false;
       engine.Record(run, total);
-      engine_process = run.seconds;
     }
-    if (ffmpeg.ok) {
-      MeasuredRun run = RunMeasured(FfmpegReferenceCommand(clips, caption, ffmpeg_out, shape), limit);
-      ffmpeg.Record(run, run.seconds);
-    }
-    if (melt.ok) {
-      MeasuredRun run = RunMeasured(MeltCommand(shape, clips, melt_out), limit);
-      melt.Record(run, run.seconds);
-    }
+    if (ffmpeg.ok) ffmpeg.Record(RunMeasured(FfmpegReferenceCommand(clips, caption, ffmpeg_out, shape), limit));
+    if (melt.ok) melt.Record(RunMeasured(MeltCommand(shape, clips, melt_out), limit));
   }
   if (engine.ok) {
-    std::printf("engine: best %.2f s from InitSetting to Stop (SetTimeline + SetMP4Encoding took %.2f s of it; the "
-                "last process, with registration and start-up, %.2f s)\n",
-                engine.best, build, engine_process);
+    std::printf("engine: best wall %.2f s, best CPU %.2f s; its export alone (InitSetting to Stop) best %.2f s, of "
+                "which SetTimeline + SetMP4Encoding %.2f s\n",
+                engine.wall, engine.cpu, engine.export_only, build);
     PrintProbe("engine", engine_out, shape, true);
   }
   if (ffmpeg.ok) {
-    std::printf("ffmpeg: best %.2f s\n", ffmpeg.best);
+    std::printf("ffmpeg: best wall %.2f s, best CPU %.2f s\n", ffmpeg.wall, ffmpeg.cpu);
     PrintProbe("ffmpeg", ffmpeg_out, shape, false);
   }
   if (melt.ok) {
-    std::printf("melt: best %.2f s\n", melt.best);
+    std::printf("melt: best wall %.2f s, best CPU %.2f s\n", melt.wall, melt.cpu);
     PrintProbe("melt", melt_out, shape, false);
   }
-  PrintRatio(engine, ffmpeg, 1.0, true);
-  PrintRatio(engine, melt, 1.0 / 1.3, true);
+  PrintRatios(engine, ffmpeg, 1.0);
+  PrintRatios(engine, melt, 1.0 / 1.3);
   std::printf("peak memory (each process's own, highest of the rounds): engine %ld KiB, ffmpeg %ld KiB, melt %ld KiB\n",
               engine.peak_kb, ffmpeg.peak_kb, melt.peak_kb);
   if (engine.ok && ffmpeg.ok && engine.peak_kb > 0 && ffmpeg.peak_kb > 0)
@@ -300,7 +311,7 @@ bool RunShape(const ProjectShape& shape, const vs::TempFolder& folder, bool melt
         std::filesystem::copy_file(file, std::string(options.keep) + "/" + std::filesystem::path(file).filename().string(),
                                    std::filesystem::copy_options::overwrite_existing, ec);
   }
-  return engine.ok;
+  return engine.ok ? engine.peak_kb : -1;
 }
 
 // The engine's side of one round, in a process of its own:
@@ -335,14 +346,19 @@ int main(int argc, char** argv) {
       options.rounds = std::clamp(std::atoi(argv[++i]), 1, 20);
       continue;
     }
+    if (std::string(argv[i]) == "--clips" && i + 1 < argc) {
+      options.clips = std::clamp(std::atoi(argv[++i]), kClipCount, 200);
+      continue;
+    }
     args.push_back(argv[i]);
   }
   const auto operands = vs::bench::Operands(
       int(args.size()), args.data(),
-      "[--rounds N] [folder]\n  Exports the reference project to MP4 through the engine, against ffmpeg (and melt\n"
-      "  when installed) at 720p, with twelve clips and at 1080p, N alternating rounds each\n"
-      "  (default 3; 1 for a quick look); copies the outputs and the lossless reference into\n"
-      "  folder when one is named.\n",
+      "[--rounds N] [--clips C] [folder]\n  Exports the reference project to MP4 through the engine, against ffmpeg (and melt\n"
+      "  when installed), with three clips and with C (default 12) at 720p and at 1080p, N\n"
+      "  alternating rounds each (default 3; 1 for a quick look); prints wall and CPU time of\n"
+      "  each side's whole process, and the engine's peak memory for C clips against three;\n"
+      "  copies the outputs and the lossless reference into folder when one is named.\n",
       1);
   if (!operands.empty()) options.keep = operands[0].c_str();
   std::setvbuf(stdout, nullptr, _IOLBF, 0);  // a long run shows each round as it ends, also through a pipe
@@ -354,7 +370,14 @@ int main(int argc, char** argv) {
   const bool melt = OnPath("melt");
   if (!melt) std::printf("melt: not installed, skipped\n");
   bool ok = true;
-  for (const ProjectShape& shape : {ProjectShape{}, ProjectShape{kWidth, kHeight, 12}, ProjectShape{1920, 1080, kClipCount}})
-    ok = RunShape(shape, folder, melt, options) && ok;
+  for (const int height : {kHeight, 1080}) {
+    const int width = height * 16 / 9;
+    const long few = RunShape({width, height, kClipCount}, folder, melt, options);
+    const long many = options.clips == kClipCount ? few : RunShape({width, height, options.clips}, folder, melt, options);
+    ok = ok && few > 0 && many > 0;
+    if (few > 0 && many > 0)
+      std::printf("\nengine peak memory at %dx%d, %d clips against %d: %.2f (goal at most 1.20): %s\n", width, height,
+                  options.clips, kClipCount, double(many) / double(few), many <= few * 1.2 ? "met" : "not met");
+  }
   return ok ? 0 : 2;
 }

@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "bench_support.h"
+#include "bench/bench_support.h"
 #include "bench_programs.h"
 #include "com/bstr.h"
 #include "editor_client.h"

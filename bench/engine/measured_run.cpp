@@ -39,8 +39,8 @@ MeasuredRun RunMeasured(const std::vector<std::string>& argv, double limit_secon
     return run;
   }
   int timed_out = 0;
-  std::sscanf(result.output.c_str() + at + std::strlen(kReport), "seconds=%lf peak_kb=%ld timed_out=%d", &run.seconds,
-              &run.peak_kb, &timed_out);
+  std::sscanf(result.output.c_str() + at + std::strlen(kReport), "seconds=%lf cpu=%lf peak_kb=%ld timed_out=%d",
+              &run.seconds, &run.cpu_seconds, &run.peak_kb, &timed_out);
   run.timed_out = timed_out != 0;
   run.output = result.output.substr(0, at);
   if (run.timed_out) run.output += "\nstopped at the time limit of " + std::to_string(int(limit_seconds)) + " s";
@@ -79,7 +79,9 @@ int MeasureChildMain(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("%sseconds=%.3f peak_kb=%ld timed_out=%d\n", kReport, seconds, usage.ru_maxrss, timed_out ? 1 : 0);
+  const auto cpu = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+  std::printf("%sseconds=%.3f cpu=%.3f peak_kb=%ld timed_out=%d\n", kReport, seconds,
+              cpu(usage.ru_utime) + cpu(usage.ru_stime), usage.ru_maxrss, timed_out ? 1 : 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
 }
 

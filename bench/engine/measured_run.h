@@ -15,6 +15,7 @@ struct MeasuredRun {
   bool ok = false;         // started, exited with status 0, within the limit
   bool timed_out = false;  // stopped at the limit
   double seconds = 0;      // start to exit, as the launcher saw it
+  double cpu_seconds = 0;  // user + system time of the side and the programs it waited for
   long peak_kb = -1;       // the side's own peak resident memory (KiB), -1 when unknown
   std::string output;      // what the side wrote (stdout and stderr)
 };

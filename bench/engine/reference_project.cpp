@@ -18,6 +18,8 @@ constexpr ULONG kWhite = 0xFFFFFF;
 constexpr ULONG kNoBox = 0xFF00FF;  // the caption's "nothing drawn" colour for box and shadow
 constexpr long kCaptionType = 1000;
 constexpr int kStretchPreserveAspect = 2;
+constexpr int kAudioGroup = 1;
+constexpr long kFadeIn = 1002, kFadeOut = 1003;  // volume effect kinds
 
 long ClipStart(int j) { return kClipStepMs * j; }
 
@@ -85,16 +87,21 @@ std::vector<std::string> FfmpegReferenceCommand(const std::vector<std::string>& 
                 caption.font_size, caption.centre_x, caption.centre_y);
   graph.append(step).append(FontFile());
   graph.append("':text='").append(caption.text).append("',format=yuv420p[v];");
-  std::string sound = "0:a";
+  // The sound comes from a second opening of each file (inputs clips..2 x
+  // clips - 1): read with the picture, the sound that the cross-fades take
+  // late would have the pictures decoded far ahead and held (gigabytes at
+  // twelve clips).
+  std::string sound = std::to_string(shape.clips) + ":a";
   for (int j = 1; j < shape.clips; ++j) {
-    std::snprintf(step, sizeof step, "[%s][%d:a]acrossfade=d=%g[a%d]%s", sound.c_str(), j, fade, j,
+    std::snprintf(step, sizeof step, "[%s][%d:a]acrossfade=d=%g[a%d]%s", sound.c_str(), shape.clips + j, fade, j,
                   j + 1 < shape.clips ? ";" : "");
     graph += step;
     std::snprintf(step, sizeof step, "a%d", j);
     sound = step;
   }
   std::vector<std::string> argv{"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y"};
-  for (const auto& clip : clips) argv.insert(argv.end(), {"-i", clip});
+  for (const auto& clip : clips) argv.insert(argv.end(), {"-an", "-i", clip});
+  for (const auto& clip : clips) argv.insert(argv.end(), {"-vn", "-i", clip});
   const std::string gop = std::to_string(int(kSecondsPerKeyframe * kFrameRate));
   argv.insert(argv.end(), {"-filter_complex", graph, "-map", "[v]", "-map", "[" + sound + "]", "-s",
                            std::to_string(shape.width) + "x" + std::to_string(shape.height), "-r", "30", "-c:v",
@@ -133,6 +140,25 @@ bool DescribeProject(EditorClient& editor, const std::vector<std::string>& clips
                       editor->AddTransition(j, 0, j + 1, 2, ClipStart(j + 1), ClipEnd(j), &kFade, no_name.Get(), 0.0, &placed),
                       &placed))
       return false;
+  }
+  // The sound cross-fades over the same overlaps: the clip before fades out
+  // while the next one fades in, as ffmpeg's acrossfade does.
+  Bstr no_text(u"");
+  int effect = 0;
+  for (int j = 0; j < shape.clips; ++j) {
+    const struct {
+      bool wanted;
+      long start, kind;
+    } fades[] = {{j > 0, ClipStart(j), kFadeIn}, {j + 1 < shape.clips, ClipEnd(j) - kCrossfadeMs, kFadeOut}};
+    for (const auto& fade : fades) {
+      if (!fade.wanted) continue;
+      if (!editor.Check("AddEffect(sound fade " + std::to_string(effect) + ")",
+                        editor->AddEffect(effect, kAudioGroup, 0, j, fade.start, fade.start + kCrossfadeMs, fade.kind, 0,
+                                          no_text.Get(), 0, 1.0, 0, 0, 0, 0, &placed),
+                        &placed))
+        return false;
+      ++effect;
+    }
   }
   // Each caption once per main clip it touches, on that clip's track and cut to it.
   Bstr font(u"Arial");

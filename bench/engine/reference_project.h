@@ -1,7 +1,8 @@
 // The reference project of the engine benchmarks: three generated 1280x720
 // 30 fps H.264 clips of 4 s, each with a tone, laid on video tracks 0 to 2
 // one second apart from their predecessor's end (10 s in all), their sound on
-// audio tracks 0 to 2, joined by two 1 s crossfades, with captions over the
+// audio tracks 0 to 2, joined by two 1 s crossfades of picture and sound
+// (the sound of one clip fading out as the next fades in), with captions over the
 // whole timeline. It is described through the timeline interface the way the
 // editor's timeline assembly does it.
 #pragma once
@@ -61,7 +62,7 @@ std::vector<std::string> FfmpegReferenceCommand(const std::vector<std::string>& 
                                                 const std::string& out, const ProjectShape& shape = {},
                                                 bool lossless = false);
 
-// Adds the clips, their sound, the crossfades and the captions to the editor's
+// Adds the clips, their sound, the crossfades (picture and sound) and the captions to the editor's
 // model; false at the first refused call (recorded in the client).
 bool DescribeProject(EditorClient& editor, const std::vector<std::string>& clips, const std::vector<Caption>& captions,
                      const ProjectShape& shape = {});

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "bench_support.h"
+#include "bench/bench_support.h"
 #include "clips/clip_bgm.h"
 #include "clips/clip_image.h"
 #include "clips/clip_movie.h"

@@ -7,11 +7,11 @@
 #include <fstream>
 #include <string>
 
-#include "bench_support.h"
-#include "encoded_streams.h"
-#include "mp4_mux_session.h"
-#include "mux_interleaver.h"
-#include "test_support.h"
+#include "bench/bench_support.h"
+#include "mp4mux/core/mp4_mux_session.h"
+#include "mp4mux/core/mux_interleaver.h"
+#include "mp4mux/tests/encoded_streams.h"
+#include "mp4mux/tests/test_support.h"
 
 using namespace boxwright;
 using namespace boxwright::test;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "base/utf.h"
-#include "bench_support.h"
+#include "bench/bench_support.h"
 #include "com/ptr.h"
 #include "dxt/builtin/builtin_clsids.h"
 #include "output/output_chains.h"
@@ -17,7 +17,7 @@
 
 namespace {
 using Clock = std::chrono::steady_clock;
-constexpr GUID kFade = vs::dxt::CLSID_DxtFade;
+constexpr GUID kFade = CLSID_DxtFade;
 
 bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
 

@@ -14,7 +14,7 @@
 #include "backend/backend.h"
 #include "base/paths.h"
 #include "base/run_program.h"
-#include "bench_support.h"
+#include "bench/bench_support.h"
 #include "ctl/controls.h"
 #include "engine_client/engine_media_probe.h"
 #include "registry/scoped_registry.h"

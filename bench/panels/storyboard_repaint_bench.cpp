@@ -8,7 +8,7 @@
 
 #include "backend/backend.h"
 #include "base/paths.h"
-#include "bench_support.h"
+#include "bench/bench_support.h"
 #include "clips/clip_photo.h"
 #include "config/app_config.h"
 #include "ctl/controls.h"

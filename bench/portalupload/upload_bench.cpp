@@ -17,9 +17,9 @@
 
 #include "base/dynlib.h"
 #include "base/utf.h"
-#include "bench_support.h"
-#include "sendquay.h"
-#include "test_portal.h"
+#include "bench/bench_support.h"
+#include "portalupload/sendquay.h"
+#include "portalupload/tests/test_portal.h"
 
 extern char** environ;
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "bench_support.h"
+#include "bench/bench_support.h"
 #include "com/ptr.h"
 #include "des/amtimeline.h"
 #include "des/registration.h"
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     track.As<IAMTimelineTrack>()->SrcAdd(src.Get());
     if (i > 0) {
       auto fade = Node(timeline.Get(), TIMELINE_MAJOR_TYPE_TRANSITION);
-      fade->SetSubObjectGUID(vs::dxt::CLSID_DxtFade);
+      fade->SetSubObjectGUID(CLSID_DxtFade);
       fade->SetStartStop(Units(3.0 * i), Units(3.0 * i + 1));
       track.As<IAMTimelineTransable>()->TransAdd(fade.Get());
     }

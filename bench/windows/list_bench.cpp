@@ -14,7 +14,7 @@
 
 #include "backend/backend.h"
 #include "base/paths.h"
-#include "bench_support.h"
+#include "bench/bench_support.h"
 #include "ctl/controls.h"
 #include "ui/controls/list_edit.h"
 #include "win/ui_testing.h"

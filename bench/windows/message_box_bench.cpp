@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "backend/backend.h"
-#include "bench_support.h"
 #include "base/paths.h"
+#include "bench/bench_support.h"
 #include "ctl/controls.h"
 #include "ui/shell/comm_def_dlg.h"
 

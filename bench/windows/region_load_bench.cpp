@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bench_support.h"
+#include "bench/bench_support.h"
 #include "gfx/region.h"
 
 namespace {

@@ -16,7 +16,7 @@
 
 #include "backend/backend.h"
 #include "base/paths.h"
-#include "bench_support.h"
+#include "bench/bench_support.h"
 #include "clips/clip_bgm.h"
 #include "clips/clip_image.h"
 #include "clips/clip_movie.h"

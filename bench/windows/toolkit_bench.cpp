@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "backend/backend.h"
-#include "bench_support.h"
 #include "base/paths.h"
+#include "bench/bench_support.h"
 #include "ctl/controls.h"
 #include "ctl/edit.h"
 #include "ui/controls/demo/toolkit_demo_dialog.h"

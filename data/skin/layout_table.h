@@ -21,8 +21,16 @@ struct LayoutDialog {
   const char* background_attributes;
   std::vector<LayoutControl> controls;
   const char* style = "WS_CLIPCHILDREN";  // template style (pages: WS_CHILD)
+  const char* ex_style = "";              // template extended style
+  const char* font = "Liberation Sans";   // template font
 };
 
 // The save wizard: its frame, the index page, the export settings and the
 // export progress pages.
 const std::vector<LayoutDialog>& SaveWizardDialogs();
+// The main window: its background, outline, caption logo and drag area, and
+// its top row's buttons with their places, images and tool tips.
+const LayoutDialog& MainWindowDialog();
+// Panels that make their controls themselves and take only a skin-control
+// section (no template): the preview's transport buttons.
+const std::vector<LayoutDialog>& PanelLayouts();

@@ -165,7 +165,8 @@ const std::vector<LayoutDialog>& ProgramDialogs() {
 
 void AppendTemplate(std::string& out, const LayoutDialog& d, const std::string& title) {
   out += "  <DIALOG Id=\"" + std::to_string(d.id) + "\" Size=\"" + std::to_string(d.w) + "," + std::to_string(d.h) +
-         "\" Title=\"" + title + "\" Font=\"Liberation Sans\" FontSize=\"13\" Style=\"" + d.style + "\">\n";
+         "\" Title=\"" + title + "\" Font=\"" + d.font + "\" FontSize=\"13\" Style=\"" + d.style + "\"" +
+         (*d.ex_style ? " ExStyle=\"" + std::string(d.ex_style) + "\"" : std::string()) + ">\n";
   for (const LayoutControl& c : d.controls)
     out += "    <CONTROL Id=\"" + std::to_string(c.id) + "\" Class=\"" + c.window_class + "\" Rect=\"" + std::to_string(c.x) +
            "," + std::to_string(c.y) + "," + std::to_string(c.w) + "," + std::to_string(c.h) + "\" Text=\"" + c.text +
@@ -201,6 +202,7 @@ std::string DialogTemplatesText() {
   AppendTemplate(out, DemoDialog(), "lang:toolkit_demo/title");
   for (const LayoutDialog& d : ProgramDialogs()) AppendTemplate(out, d, "Vistrel");
   for (const LayoutDialog& d : SaveWizardDialogs()) AppendTemplate(out, d, "Vistrel");
+  AppendTemplate(out, MainWindowDialog(), "Vistrel");
   out += "</DIALOGS>\n";
   return out;
 }
@@ -224,6 +226,8 @@ std::string SkinControlText(const std::string& edition) {
   section(DemoDialog());
   for (const LayoutDialog& d : ProgramDialogs()) section(d);
   for (const LayoutDialog& d : SaveWizardDialogs()) section(d);
+  section(MainWindowDialog());
+  for (const LayoutDialog& d : PanelLayouts()) section(d);
   for (const char* section : kSections)
     out += "  <" + std::string(section) + "><BASE_DIALOG><CONTROL_INFO Htcaption=\"top\"/></BASE_DIALOG></" + section + ">\n";
   out += "  <VISTREL_EFFECT_SHOP>" + shop + "/effects</VISTREL_EFFECT_SHOP>\n";

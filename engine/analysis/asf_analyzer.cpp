@@ -137,7 +137,7 @@ bool CAsfAnalyzer::Open(const char16_t* path) {
 
   file_size_ = recorded_size > 0 ? recorded_size : file.Size();
   duration_ = static_cast<std::int64_t>(send_duration);  // a negative value reads as 0
-  width_ = bitmap.biWidth;
+  width_ = PictureWidth(bitmap);
   height_ = PictureHeight(bitmap);
   samples_per_sec_ = static_cast<std::int32_t>(wave.nSamplesPerSec);
   channels_ = wave.nChannels;

@@ -103,7 +103,7 @@ bool CAviAnalyzer::FindVideo(CFileReader& file, std::size_t window) {
   }
   BITMAPINFOHEADER bitmap;
   std::memcpy(&bitmap, format + 8, sizeof(bitmap));
-  width_ = bitmap.biWidth;
+  width_ = PictureWidth(bitmap);
   height_ = PictureHeight(bitmap);
   video_codec_ = AviVideoCodec(strh.handler);
   if (video_codec_ == kVideoCodecNone) video_codec_ = AviVideoCodec(bitmap.biCompression);

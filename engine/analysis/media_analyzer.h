@@ -41,10 +41,16 @@ class CMediaAnalyzer {
 
  protected:
   // A bitmap header's height is negative for pictures stored top-down; the
-  // picture is as high either way.
+  // picture is as high either way. No picture is narrower than nothing:
+  // a negative width is taken by its magnitude too.
+  static std::int32_t Magnitude(std::int32_t value) { return value == INT32_MIN ? 0 : std::abs(value); }
   template <class BitmapHeader>
   static std::int32_t PictureHeight(const BitmapHeader& header) {
-    return header.biHeight == INT32_MIN ? 0 : std::abs(header.biHeight);
+    return Magnitude(header.biHeight);
+  }
+  template <class BitmapHeader>
+  static std::int32_t PictureWidth(const BitmapHeader& header) {
+    return Magnitude(header.biWidth);
   }
 
   bool has_video_ = false;

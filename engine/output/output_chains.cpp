@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "analysis/graph_helper.h"
+#include "base/log.h"
 #include "base/paths.h"
 #include "base/utf.h"
 #include "com/creation.h"
@@ -60,6 +61,13 @@ bool OutputFolderWritable(const std::u16string& path) {
   std::error_code ec;
   return std::filesystem::is_directory(folder, ec) && access(folder.c_str(), W_OK) == 0;
 }
+
+// Logs the step of an output chain that failed, with its result; 0, the
+// chains' answer for a failure.
+int32_t ChainFailed(const char* output, const char* step, HRESULT hr) {
+  vs::LogError("output", "%s output: %s (0x%08X)", output, step, static_cast<unsigned>(hr));
+  return 0;
+}
 }  // namespace
 
 COutputChains::COutputChains() = default;
@@ -69,13 +77,26 @@ bool COutputChains::StartChain(IGraphBuilder* graph, IRenderEngine* render_engin
                                const GUID* output_type) {
   graph_ = graph;
   render_engine_ = render_engine;
-  if (!graph_ || !render_engine_) return false;
-  if (!OutputFolderWritable(settings.OutputPath)) return false;
-  if (FAILED(CoCreateInstance(CLSID_CaptureGraphBuilder2, nullptr, CLSCTX_INPROC_SERVER, ICaptureGraphBuilder2::iid,
-                              capture_graph_.PutVoid())) ||
-      FAILED(capture_graph_->SetFiltergraph(graph_.Get())))
+  const std::string path = vs::Utf16ToUtf8(settings.OutputPath);
+  if (!graph_ || !render_engine_) {
+    vs::LogError("output", "no timeline graph to write %s from", path.c_str());
     return false;
-  return SUCCEEDED(capture_graph_->SetOutputFileName(output_type, settings.OutputPath.c_str(), writer_.Put(), nullptr));
+  }
+  if (!OutputFolderWritable(settings.OutputPath)) {
+    vs::LogError("output", "the folder of %s cannot be written", path.c_str());
+    return false;
+  }
+  HRESULT hr = CoCreateInstance(CLSID_CaptureGraphBuilder2, nullptr, CLSCTX_INPROC_SERVER, ICaptureGraphBuilder2::iid,
+                                capture_graph_.PutVoid());
+  if (SUCCEEDED(hr)) hr = capture_graph_->SetFiltergraph(graph_.Get());
+  if (FAILED(hr)) {
+    vs::LogError("output", "the capture graph builder cannot be made (0x%08X)", static_cast<unsigned>(hr));
+    return false;
+  }
+  hr = capture_graph_->SetOutputFileName(output_type, settings.OutputPath.c_str(), writer_.Put(), nullptr);
+  if (FAILED(hr))
+    vs::LogError("output", "the writer of %s cannot be made (0x%08X)", path.c_str(), static_cast<unsigned>(hr));
+  return SUCCEEDED(hr);
 }
 
 HRESULT COutputChains::AddEncoder(REFCLSID clsid, const char16_t* name, ComPtr<IBaseFilter>* filter) {
@@ -127,12 +148,14 @@ int32_t COutputChains::SetupWMVOutput(IGraphBuilder* graph, IRenderEngine* rende
       render_engine_->GetGroupOutputPin(0, video.Put()) == S_OK && video) {
     if (settings.Logo.Enabled) AddLogoFilter(settings.Logo, &video);
     ComPtr<IBaseFilter> subtitles = AddSubtitleRenderer();
-    if (FAILED(capture_graph_->RenderStream(nullptr, nullptr, video.Get(), subtitles.Get(), writer_.Get()))) return 0;
+    const HRESULT hr = capture_graph_->RenderStream(nullptr, nullptr, video.Get(), subtitles.Get(), writer_.Get());
+    if (FAILED(hr)) return ChainFailed("WMV", "the video cannot be connected to the writer", hr);
   }
   ComPtr<IPin> audio;
-  if (render_engine_->GetGroupOutputPin(1, audio.Put()) == S_OK &&
-      FAILED(capture_graph_->RenderStream(nullptr, nullptr, audio.Get(), nullptr, writer_.Get())))
-    return 0;
+  if (render_engine_->GetGroupOutputPin(1, audio.Put()) == S_OK) {
+    const HRESULT hr = capture_graph_->RenderStream(nullptr, nullptr, audio.Get(), nullptr, writer_.Get());
+    if (FAILED(hr)) return ChainFailed("WMV", "the sound cannot be connected to the writer", hr);
+  }
   return ConfigureAsfProfile(settings);
 }
 
@@ -140,11 +163,13 @@ int32_t COutputChains::ConfigureAsfProfile(const EncodeSettings& settings) {
   ClearClock(graph_.Get());
   if (!catalogue_) catalogue_ = std::make_unique<CWMCodecCatalog>();
   ComPtr<IWMCodecInfo3> info;
-  if (FAILED(catalogue_->GetProfileManager(info.Put())) || !info) return 0;
+  HRESULT hr = catalogue_->GetProfileManager(info.Put());
+  if (FAILED(hr) || !info) return ChainFailed("WMV", "the codec catalogue cannot be read", hr);
   ComPtr<IWMProfileManager> manager;
   ComPtr<IWMProfile> profile;
-  if (FAILED(WMCreateProfileManager(manager.Put())) || FAILED(manager->CreateEmptyProfile(WMT_VER_9_0, profile.Put())))
-    return 0;
+  hr = WMCreateProfileManager(manager.Put());
+  if (SUCCEEDED(hr)) hr = manager->CreateEmptyProfile(WMT_VER_9_0, profile.Put());
+  if (FAILED(hr)) return ChainFailed("WMV", "no profile can be made", hr);
   const WmvStreamSettings& wmv = settings.Wmv;
   WmVideoStreamSettings video;
   video.codec_index = static_cast<std::int32_t>(wmv.VideoCodec);
@@ -162,25 +187,28 @@ int32_t COutputChains::ConfigureAsfProfile(const EncodeSettings& settings) {
   video.vbr_peak_buffer_window = static_cast<std::uint32_t>(wmv.VbrPeakBufferWindow);
   video.language = wmv.Language;
   ComPtr<IWMStreamConfig> video_stream;
-  if (FAILED(catalogue_->CreateVideoStream(video_stream.Put(), info.Get(), profile.Get(), video)) || !video_stream)
-    return 0;
+  hr = catalogue_->CreateVideoStream(video_stream.Put(), info.Get(), profile.Get(), video);
+  if (FAILED(hr) || !video_stream) return ChainFailed("WMV", "the video encoder refuses the video's settings", hr);
   video_stream->SetConnectionName(u"videoStream");
   video_stream->SetStreamName(u"videoStream");
-  if (FAILED(profile->AddStream(video_stream.Get()))) return 0;
+  hr = profile->AddStream(video_stream.Get());
+  if (FAILED(hr)) return ChainFailed("WMV", "the profile refuses the video stream", hr);
 
   WmAudioFormatChoice format = UnpackWmAudioFormat(wmv.AudioFormat);
   ComPtr<IWMStreamConfig> audio_stream;
-  if (FAILED(catalogue_->CreateAudioStream(audio_stream.Put(), info.Get(), profile.Get(),
-                                           static_cast<DWORD>(wmv.AudioBufferWindow), static_cast<DWORD>(wmv.AudioCodec),
-                                           format.index, format.vbr, format.passes, wmv.Language)) ||
-      !audio_stream)
-    return 0;
+  hr = catalogue_->CreateAudioStream(audio_stream.Put(), info.Get(), profile.Get(),
+                                     static_cast<DWORD>(wmv.AudioBufferWindow), static_cast<DWORD>(wmv.AudioCodec),
+                                     format.index, format.vbr, format.passes, wmv.Language);
+  if (FAILED(hr) || !audio_stream) return ChainFailed("WMV", "the sound encoder refuses the sound's settings", hr);
   audio_stream->SetConnectionName(u"audioStream");
   audio_stream->SetStreamName(u"audioStream");
-  if (FAILED(profile->AddStream(audio_stream.Get()))) return 0;
+  hr = profile->AddStream(audio_stream.Get());
+  if (FAILED(hr)) return ChainFailed("WMV", "the profile refuses the sound stream", hr);
 
-  if (auto config = writer_.As<IConfigAsfWriter>())
-    if (FAILED(config->ConfigureFilterUsingProfile(profile.Get()))) return 0;
+  if (auto config = writer_.As<IConfigAsfWriter>()) {
+    hr = config->ConfigureFilterUsingProfile(profile.Get());
+    if (FAILED(hr)) return ChainFailed("WMV", "the writer refuses the profile", hr);
+  }
   catalogue_.reset();
   return 1;
 }
@@ -188,14 +216,17 @@ int32_t COutputChains::ConfigureAsfProfile(const EncodeSettings& settings) {
 int32_t COutputChains::SetupFLVOutput(IGraphBuilder* graph, IRenderEngine* render_engine,
                                       const EncodeSettings& settings) {
   if (!StartChain(graph, render_engine, settings, &CLSID_FlvWriter)) return 0;
-  if (FAILED(AddEncoder(CLSID_LameAudioEncoder, kLameAudioEncoderName, &audio_encoder_))) return 0;
+  HRESULT hr = AddEncoder(CLSID_LameAudioEncoder, kLameAudioEncoderName, &audio_encoder_);
+  if (FAILED(hr)) return ChainFailed("FLV", "the MP3 encoder cannot be created", hr);
   ComPtr<IPin> video, audio;
-  if (render_engine_->GetGroupOutputPin(0, video.Put()) == S_OK &&
-      FAILED(capture_graph_->RenderStream(nullptr, nullptr, video.Get(), nullptr, writer_.Get())))
-    return 0;
-  if (render_engine_->GetGroupOutputPin(1, audio.Put()) == S_OK &&
-      FAILED(capture_graph_->RenderStream(nullptr, nullptr, audio.Get(), audio_encoder_.Get(), writer_.Get())))
-    return 0;
+  if (render_engine_->GetGroupOutputPin(0, video.Put()) == S_OK) {
+    hr = capture_graph_->RenderStream(nullptr, nullptr, video.Get(), nullptr, writer_.Get());
+    if (FAILED(hr)) return ChainFailed("FLV", "the video cannot be connected to the writer", hr);
+  }
+  if (render_engine_->GetGroupOutputPin(1, audio.Put()) == S_OK) {
+    hr = capture_graph_->RenderStream(nullptr, nullptr, audio.Get(), audio_encoder_.Get(), writer_.Get());
+    if (FAILED(hr)) return ChainFailed("FLV", "the sound cannot be connected to the encoder and the writer", hr);
+  }
   ClearClock(graph_.Get());
   ConfigureFLVEncoders(settings);
   return 1;
@@ -220,9 +251,10 @@ void COutputChains::ConfigureFLVEncoders(const EncodeSettings& settings) {
 int32_t COutputChains::SetupMP4Output(IGraphBuilder* graph, IRenderEngine* render_engine,
                                       const EncodeSettings& settings) {
   if (!StartChain(graph, render_engine, settings, &CLSID_Mpeg4MuxWriter)) return 0;
-  if (FAILED(AddEncoder(CLSID_VarnothAvcEncoder, kVarnothAvcEncoderName, &video_encoder_)) ||
-      FAILED(AddEncoder(CLSID_VarnothAacEncoder, kVarnothAacEncoderName, &audio_encoder_)))
-    return 0;
+  HRESULT hr = AddEncoder(CLSID_VarnothAvcEncoder, kVarnothAvcEncoderName, &video_encoder_);
+  if (FAILED(hr)) return ChainFailed("MP4", "the H.264 encoder cannot be created", hr);
+  hr = AddEncoder(CLSID_VarnothAacEncoder, kVarnothAacEncoderName, &audio_encoder_);
+  if (FAILED(hr)) return ChainFailed("MP4", "the AAC encoder cannot be created", hr);
   ComPtr<IPin> video;
   if (render_engine_->GetGroupOutputPin(0, video.Put()) == S_OK) {
     // The video always reaches the writer's first input, before the audio:
@@ -248,12 +280,14 @@ int32_t COutputChains::SetupMP4Output(IGraphBuilder* graph, IRenderEngine* rende
     } else {
       result = direct_or_render(video.Get());
     }
-    if (FAILED(result)) return 0;
+    if (FAILED(result))
+      return ChainFailed("MP4", "the video cannot be connected to the encoder and the writer", result);
   }
   ComPtr<IPin> audio;
-  if (render_engine_->GetGroupOutputPin(1, audio.Put()) == S_OK &&
-      FAILED(capture_graph_->RenderStream(nullptr, nullptr, audio.Get(), audio_encoder_.Get(), writer_.Get())))
-    return 0;
+  if (render_engine_->GetGroupOutputPin(1, audio.Put()) == S_OK) {
+    hr = capture_graph_->RenderStream(nullptr, nullptr, audio.Get(), audio_encoder_.Get(), writer_.Get());
+    if (FAILED(hr)) return ChainFailed("MP4", "the sound cannot be connected to the encoder and the writer", hr);
+  }
   ClearClock(graph_.Get());
   ConfigureMP4Encoders(settings);
   return 1;

@@ -3,17 +3,16 @@
 #include <cmath>
 #include <limits>
 
+#include "contract/builtin_transforms.h"
 #include "contract/caption_effect.h"
 #include "contract/space_effect.h"
-#include "dxt/builtin/builtin_clsids.h"
 
 namespace vidrune {
 
 const std::array<CLSID, 11> EffectClsidTable = {
-    vs::dxt::CLSID_OldFilmEffect, vs::dxt::CLSID_BrightnessEffect, vs::dxt::CLSID_ControlEffect,
-    vs::dxt::CLSID_DxtWave,       vs::dxt::CLSID_DxtAlphaSetter,   vs::dxt::CLSID_DxtBasicImage,
-    vs::dxt::CLSID_DxtPixelate,   vs::dxt::CLSID_DxtBlur,          vs::dxt::CLSID_FadeEffect,
-    CLSID_SpaceEffect,            CLSID_MMEffect,
+    CLSID_OldFilmEffect, CLSID_BrightnessEffect, CLSID_ControlEffect, CLSID_DxtWave,     CLSID_DxtAlphaSetter,
+    CLSID_DxtBasicImage, CLSID_DxtPixelate,      CLSID_DxtBlur,       CLSID_FadeEffect, CLSID_SpaceEffect,
+    CLSID_MMEffect,
 };
 
 namespace {

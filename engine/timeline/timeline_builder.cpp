@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/log.h"
 #include "com/creation.h"
 #include "contract/caption_effect.h"
 #include "des/registration.h"
@@ -69,13 +70,17 @@ void CTimelineBuilder::SetModel(const CTimelineModel* model) {
   // A new model replaces the old copy rather than adding to it.
   video_copy_ = BuilderGroup{};
   audio_copy_ = BuilderGroup{};
-  settings_ = model ? ComputeEncodeSettings(*model) : EncodeSettings{};
+  // Build works the settings out from the model as it then stands.
+  settings_ = EncodeSettings{};
   if (!model) return;
   if (model->VideoGroup.Exists) CopyGroup(model->VideoGroup, video_copy_);
   if (model->AudioGroup.Exists) CopyGroup(model->AudioGroup, audio_copy_);
 }
 
-void CTimelineBuilder::Skip(std::string what) { skipped_.push_back(std::move(what)); }
+void CTimelineBuilder::Skip(std::string what) {
+  vs::LogWarning("timeline", "%s is left out", what.c_str());
+  skipped_.push_back(std::move(what));
+}
 
 HRESULT CTimelineBuilder::NewNode(TIMELINE_MAJOR_TYPE type, IAMTimelineObj** out) {
   if (!timeline_) return E_UNEXPECTED;
@@ -275,14 +280,23 @@ int32_t CTimelineBuilder::Build() {
   const CTimelineModel& m = *model_;
   settings_ = ComputeEncodeSettings(m);
 
-  if (FAILED(CreateTimeline())) return 0;
+  HRESULT made = CreateTimeline();
+  if (FAILED(made)) {
+    vs::LogError("timeline", "the timeline cannot be made (0x%08X)", static_cast<unsigned>(made));
+    return 0;
+  }
   bool groups_ok = true;
-  if (m.VideoGroup.Exists && FAILED(AddVideoGroup(m.Width, m.Height, m.FrameRate, m.OutputBuffering, m.PreviewMode))) {
+  if (m.VideoGroup.Exists &&
+      FAILED(made = AddVideoGroup(m.Width, m.Height, m.FrameRate, m.OutputBuffering, m.PreviewMode))) {
+    vs::LogError("timeline", "the video group of %dx%d at %g frames a second cannot be made (0x%08X)", m.Width,
+                 m.Height, m.FrameRate, static_cast<unsigned>(made));
     groups_ok = false;
     video_copy_.Group = nullptr;
   }
   if (m.AudioGroup.Exists &&
-      FAILED(AddAudioGroup(m.SamplesPerSec, m.Channels, m.BitsPerSample, m.OutputBuffering, m.PreviewMode))) {
+      FAILED(made = AddAudioGroup(m.SamplesPerSec, m.Channels, m.BitsPerSample, m.OutputBuffering, m.PreviewMode))) {
+    vs::LogError("timeline", "the sound group of %d Hz, %d channels, %d bits cannot be made (0x%08X)", m.SamplesPerSec,
+                 m.Channels, m.BitsPerSample, static_cast<unsigned>(made));
     groups_ok = false;
     audio_copy_.Group = nullptr;
   }
@@ -306,6 +320,8 @@ int32_t CTimelineBuilder::Build() {
   audio_group_node_ = nullptr;
 
   const HRESULT hr = CreateRenderEngine(0, m.TotalPlayTime);
+  if (FAILED(hr))
+    vs::LogError("timeline", "the graph of the timeline cannot be built (0x%08X)", static_cast<unsigned>(hr));
   if (!render_engine_) return 0;
   graph_ = nullptr;
   render_engine_->GetFilterGraph(graph_.Put());

@@ -1,14 +1,10 @@
 // Properties of the picture-in-picture compositor, the key and the SMPTE wipe.
 #pragma once
-#include "dxt/builtin/builtin_clsids.h"
+#include "contract/builtin_transforms.h"
 #include "timeline/property_setter_base.h"
 #include "timeline/timeline_model.h"
 
 namespace vidrune {
-
-using vs::dxt::CLSID_DxtCompositor;
-using vs::dxt::CLSID_DxtJpeg;
-using vs::dxt::CLSID_DxtKey;
 
 class CTransitionPropertySetter : public CPropertySetterBase {
  public:

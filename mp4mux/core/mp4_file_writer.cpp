@@ -115,12 +115,16 @@ std::int64_t CMp4FileWriter::AddSample(std::uint8_t* data, int track, std::size_
   if (failed_) return -1;
   if (track == kVideoTrack && !trailer_taken_) {
     // The encoder appends its time base (little-endian u32) to the first
-    // video sample only.
+    // video sample only. A first sample without it ends in its frame's own
+    // bytes: a unit never ends in a zero byte, so they read as a rate no
+    // encoder makes, and the sample is refused rather than cut.
     if (length <= 4) return 0;
+    const std::size_t frame = length - 4;
+    std::uint32_t base = std::uint32_t(data[frame]) | std::uint32_t(data[frame + 1]) << 8 |
+                         std::uint32_t(data[frame + 2]) << 16 | std::uint32_t(data[frame + 3]) << 24;
+    if (base > kMaxTimeBase) return 0;
     trailer_taken_ = true;
-    length -= 4;
-    std::uint32_t base = std::uint32_t(data[length]) | std::uint32_t(data[length + 1]) << 8 |
-                         std::uint32_t(data[length + 2]) << 16 | std::uint32_t(data[length + 3]) << 24;
+    length = frame;
     if (base >= 100) time_base_ = base;  // smaller values would give time scale 0
   }
   if (!output_) return 0;
@@ -216,7 +220,9 @@ std::vector<std::uint8_t> CMp4FileWriter::BuildHeader(std::int64_t video_end, st
 }
 
 int CMp4FileWriter::Finish(std::int64_t video_end, std::int64_t audio_end) {
-  const bool video_undecodable = !records_[kVideoTrack].empty() && (sps_.empty() || pps_.empty());
+  // A video track set up but given no frame (all refused) is no video file.
+  const bool video_undecodable =
+      has_video_ && (records_[kVideoTrack].empty() || sps_.empty() || pps_.empty());
   if (!output_ || failed_ || track_count_ < 1 || track_count_ > 2 || media_length_ == 0 || video_undecodable) {
     Reset();
     return -1;

@@ -36,6 +36,9 @@ class CMp4FileWriter {
   static constexpr int kAudioTrack = 1;
   static constexpr std::size_t kMaxParameterSet = 1024;
   static constexpr std::size_t kRecordStep = 102400;
+  // The largest time base (frames per second x 10000) a first video sample's
+  // trailer may give: 1000 frames a second.
+  static constexpr std::uint32_t kMaxTimeBase = 10000000;
 
   CMp4FileWriter() { Reset(); }
   ~CMp4FileWriter() { Reset(); }

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
@@ -30,6 +31,9 @@ std::unique_ptr<Mp4StdioOutputFile> Mp4StdioOutputFile::Create(const std::string
   int fd = mkstemp(temp.data());
   if (fd < 0) return nullptr;
   fchmod(fd, 0644);  // an ordinary user file, not mkstemp's private 0600
+  // Held while the file is written (and freed when the process dies), so
+  // the program can tell a live work file from one a killed export left.
+  flock(fd, LOCK_EX | LOCK_NB);
   std::FILE* file = fdopen(fd, "w+b");
   if (!file) {
     int saved = errno;

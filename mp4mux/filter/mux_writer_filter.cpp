@@ -1,8 +1,10 @@
 #include "mux_writer_filter.h"
 
 #include <cerrno>
+#include <cstring>
 #include <new>
 
+#include "base/log.h"
 #include "base/utf.h"
 #include "com/creation.h"
 #include "com/object.h"
@@ -254,7 +256,10 @@ HRESULT CMpeg4MuxWriter::Deliver(CMpeg4MuxInputPin* pin, REFERENCE_TIME start, R
 }
 
 void CMpeg4MuxWriter::ReportError(HRESULT hr) {
-  if (!error_reported_.exchange(true)) NotifyEvent(EC_ERRORABORT, hr, 0);
+  if (error_reported_.exchange(true)) return;
+  vs::LogError("mp4 writer", "writing %s failed (0x%08X)", vs::Utf16ToUtf8(sink_.FileName()).c_str(),
+               static_cast<unsigned>(hr));
+  NotifyEvent(EC_ERRORABORT, hr, 0);
 }
 
 bool CMpeg4MuxWriter::OpenFile() {
@@ -284,7 +289,9 @@ bool CMpeg4MuxWriter::OpenFile() {
     return false;
   }
   if (session_.Open(vs::Utf16ToUtf8(name), setup) != 0) {
-    error_ = OpenError(errno);
+    const int cause = errno;
+    vs::LogError("mp4 writer", "%s cannot be created: %s", vs::Utf16ToUtf8(name).c_str(), std::strerror(cause));
+    error_ = OpenError(cause);
     return false;
   }
   return true;

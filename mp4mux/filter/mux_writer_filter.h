@@ -11,9 +11,9 @@
 #include "dshow/base_filter.h"
 #include "dshow/file_sink.h"
 #include "dshow/pos_passthru.h"
-#include "mp4_mux_session.h"
+#include "mp4mux/core/mp4_mux_session.h"
+#include "mp4mux/core/mux_interleaver.h"
 #include "mux_input_pin.h"
-#include "mux_interleaver.h"
 
 class CMpeg4MuxWriter : public CBaseFilter,
                         public IFileSinkFilter,

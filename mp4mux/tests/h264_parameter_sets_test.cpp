@@ -4,9 +4,9 @@
 #include <tuple>
 
 #include "encoded_streams.h"
-#include "h264_sps_reader.h"
 #include "memory_output.h"
-#include "mp4_file_writer.h"
+#include "mp4mux/core/h264_sps_reader.h"
+#include "mp4mux/core/mp4_file_writer.h"
 
 namespace boxwright::test {
 namespace {
@@ -430,6 +430,25 @@ TEST(TimeBase, FromTheFirstSampleElseFromTheFrameDuration) {
     EXPECT_EQ(writer.AddSample(sample.data(), 0, sample.size()), 7);
     EXPECT_EQ(writer.video_time_base(), c.expect);
   }
+}
+
+// A first sample without the trailer ends in its frame's last bytes, which
+// read as an impossible rate: refused whole, and the next sample that
+// carries the trailer is taken as the first.
+TEST(TimeBase, FirstSampleWithoutTheTrailerIsRefused) {
+  MemoryWriter w;  // frames of 333333 x 100 ns: 30 fps when no trailer says otherwise
+  std::vector<std::uint8_t> untimed = {0, 0, 0, 1, 0x65, 0x88, 0x84, 0x21, 0x43, 0x80};
+  EXPECT_EQ(w.writer.AddSample(untimed.data(), 0, untimed.size()), 0);
+  EXPECT_EQ(w.writer.sample_count(0), 0u);
+  EXPECT_EQ(w.writer.video_time_base(), 300000u);
+  std::vector<std::uint8_t> timed = {0, 0, 0, 1, 0x65, 0x88, 0x84, 0x21, 0x43, 0x80, 0xB4, 0x92, 0x04, 0x00};
+  EXPECT_EQ(w.writer.AddSample(timed.data(), 0, timed.size()), 10);
+  EXPECT_EQ(w.writer.video_time_base(), 299700u);
+  // The highest believable rate is still a trailer.
+  MemoryWriter fast;
+  std::vector<std::uint8_t> thousand = {0, 0, 0, 1, 0x65, 1, 2, 0x80, 0x96, 0x98, 0x00};
+  EXPECT_EQ(fast.writer.AddSample(thousand.data(), 0, thousand.size()), 7);
+  EXPECT_EQ(fast.writer.video_time_base(), CMp4FileWriter::kMaxTimeBase);
 }
 
 TEST(TimeBase, FirstSampleNoLongerThanTheTrailerIsNotWritten) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "mp4_box_dump.h"
-#include "mp4_output_file.h"
+#include "mp4mux/core/mp4_output_file.h"
 
 namespace boxwright::test {
 

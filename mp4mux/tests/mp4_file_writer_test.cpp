@@ -10,7 +10,7 @@
 #include "encoded_streams.h"
 #include "memory_output.h"
 #include "mp4_box_dump.h"
-#include "mp4_file_writer.h"
+#include "mp4mux/core/mp4_file_writer.h"
 #include "mux_file_helpers.h"
 #include "test_support.h"
 
@@ -372,6 +372,35 @@ TEST_F(RealStreams, BadSamplesAreDroppedAndTheHeaderAgreesWithTheSampleTable) {
   ASSERT_EQ(streams.size(), 1u) << err;
   EXPECT_EQ(streams[0]["nb_frames"], std::to_string(good));
   EXPECT_EQ(DecodeErrors(path), "");
+}
+
+// An encoder that leaves the time-base trailer off its first frame: that
+// frame is refused (never cut by four bytes and timed by them), and so is
+// every frame after it, so no file is claimed; audio alone does not make
+// the video file whole either.
+TEST_F(RealStreams, VideoWhoseFirstSampleLacksTheTrailerMakesNoFile) {
+  auto o = Options();
+  o.seconds = 1.0;
+  const auto& s = Encode(o);
+  for (bool audio : {false, true}) {
+    SCOPED_TRACE(audio ? "with audio" : "video alone");
+    const std::string path = dir_.File(audio ? "untimed-av.mp4" : "untimed.mp4");
+    Mp4MuxSession session;
+    ASSERT_EQ(session.Open(path, SetupFor(s, true, audio)), 0);
+    for (std::size_t i = 0; i < s.video.size(); ++i) {
+      auto data = s.video[i].data;
+      if (i == 0) data.resize(data.size() - 4);
+      ASSERT_TRUE(session.Write(Mp4MuxSession::kVideo, s.video[i].start, s.video[i].end, data.data(), data.size()));
+    }
+    EXPECT_EQ(session.frames_written(Mp4MuxSession::kVideo), 0u);
+    if (audio)
+      for (const auto& sample : s.audio) {
+        auto data = sample.data;
+        session.Write(Mp4MuxSession::kAudio, sample.start, sample.end, data.data(), data.size());
+      }
+    EXPECT_EQ(session.Finish(), -1);
+    EXPECT_FALSE(FileExists(path));
+  }
 }
 
 TEST_F(RealStreams, NameAsLongAsTheFileSystemAllowsIsWritten) {

@@ -9,7 +9,7 @@
 
 #include "encoded_streams.h"
 #include "mp4_box_dump.h"
-#include "mp4_file_writer.h"
+#include "mp4mux/core/mp4_file_writer.h"
 
 namespace boxwright::test {
 namespace {

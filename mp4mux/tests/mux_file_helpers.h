@@ -5,8 +5,8 @@
 #include <string>
 
 #include "encoded_streams.h"
-#include "mp4_mux_session.h"
-#include "mux_interleaver.h"
+#include "mp4mux/core/mp4_mux_session.h"
+#include "mp4mux/core/mux_interleaver.h"
 
 namespace boxwright::test {
 

@@ -13,7 +13,7 @@
 #include "dshow/guids.h"
 #include "encoder_source.h"
 #include "mp4_box_dump.h"
-#include "mux_writer_filter.h"
+#include "mp4mux/filter/mux_writer_filter.h"
 #include "test_support.h"
 
 namespace boxwright::test {

@@ -10,8 +10,8 @@
 
 #include "encoded_streams.h"
 #include "mp4_box_dump.h"
-#include "mp4_mux_session.h"
-#include "mux_interleaver.h"
+#include "mp4mux/core/mp4_mux_session.h"
+#include "mp4mux/core/mux_interleaver.h"
 #include "test_support.h"
 
 namespace boxwright::test {

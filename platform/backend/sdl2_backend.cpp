@@ -18,6 +18,7 @@
 #include <string>
 
 #include "backend/backend.h"
+#include "base/log.h"
 #include "base/types.h"
 
 namespace vs {
@@ -108,12 +109,15 @@ class Sdl2Backend : public Backend {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Long compositions arrive whole rather than cut at 32 bytes.
     SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+    // SIGINT and SIGTERM are the program's to handle: SDL would turn them
+    // into a quit event that the window layer does not read.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Window shapes, drops and the X error handler need X11: with a display
     // and no driver named by the user, take X11 or nothing, rather than let
     // SDL fall through to a driver whose windows nobody sees.
     if (std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-      std::fprintf(stderr, "window layer: SDL2 video unavailable (%s); using the headless back-end\n", SDL_GetError());
+      vs::LogWarning("window layer", "SDL2 video unavailable (%s); using the headless back-end", SDL_GetError());
       return false;
     }
     InstallXErrorHandler();
@@ -325,7 +329,7 @@ class Sdl2Backend : public Backend {
     if (w.look.tooltip) flags |= SDL_WINDOW_TOOLTIP | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
     w.window = SDL_CreateWindow(w.look.title.c_str(), r.left, r.top, width, height, flags);
     if (!w.window) {
-      std::fprintf(stderr, "window layer: cannot create a window (%s)\n", SDL_GetError());
+      vs::LogError("window layer", "cannot create a window (%s)", SDL_GetError());
       return;
     }
     SDL_SetWindowPosition(w.window, r.left, r.top);

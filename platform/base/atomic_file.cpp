@@ -9,9 +9,8 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 namespace vs {
 
@@ -161,11 +160,48 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
   return ::fsync(folder.get()) == 0 || errno == EINVAL;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::size_t max_bytes) {
+  bytes.clear();
+  // The kind is looked at before the open as well as after it: opening a
+  // device can have effects of its own, and a named pipe opened without
+  // O_NONBLOCK waits for a writer for ever.
+  struct stat before {};
+  if (::stat(path.c_str(), &before) == 0 && !S_ISREG(before.st_mode)) {
+    errno = S_ISDIR(before.st_mode) ? EISDIR : EINVAL;
+    return false;
+  }
+  Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (file.get() < 0) return false;
+  struct stat st {};
+  if (::fstat(file.get(), &st) != 0) return false;
+  if (!S_ISREG(st.st_mode)) {
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return false;
+  }
+  if (static_cast<std::uintmax_t>(st.st_size) > max_bytes) {
+    errno = EFBIG;
+    return false;
+  }
+  bytes.reserve(static_cast<std::size_t>(st.st_size));
+  // A file that grows while it is read is still read no further than the
+  // limit allows.
+  char chunk[65536];
+  for (;;) {
+    const std::size_t room = max_bytes - bytes.size();
+    ssize_t n = ::read(file.get(), chunk, room < sizeof chunk ? room + 1 : sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    if (n == 0) return true;
+    if (static_cast<std::size_t>(n) > room) {
+      errno = EFBIG;
+      break;
+    }
+    bytes.append(chunk, static_cast<std::size_t>(n));
+  }
+  const int saved = errno;
+  bytes.clear();
+  errno = saved;
+  return false;
 }
 
 }  // namespace vs

@@ -1,6 +1,7 @@
 // Files the user would miss are written beside their final name and renamed
 // over it only once complete, so a failure never leaves a half-written file.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -18,7 +19,14 @@ namespace vs {
 // Returns false, with errno set and no temporary file left, on any failure.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 
-// Reads a whole file; false when it cannot be opened or read.
-bool ReadWholeFile(const std::string& path, std::string& bytes);
+// Files read whole are limited to this unless the reader names its own limit.
+inline constexpr std::size_t kReadWholeFileLimit = std::size_t{256} << 20;
+
+// Reads a whole regular file of at most max_bytes, reading no more than that
+// (a file that grows meanwhile included). False, with errno set and bytes
+// empty, when it cannot be opened or read, when it is a folder (EISDIR) or
+// no regular file at all (a device or a named pipe: EINVAL; never blocks
+// on one), or when it holds more than max_bytes (EFBIG).
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::size_t max_bytes = kReadWholeFileLimit);
 
 }  // namespace vs

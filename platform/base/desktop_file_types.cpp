@@ -92,8 +92,8 @@ std::string FindMimeTypeOfExtension(const std::string& extension) {
     // A package written but not yet compiled into the databases counts too.
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(JoinPath(folder, "mime/packages"), ec)) {
-      std::ifstream in(entry.path());
-      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      std::string text;
+      if (!ReadWholeFile(entry.path().string(), text)) continue;
       const std::string glob = "pattern=\"" + pattern + "\"";
       std::size_t at = Lower(text).find(glob);
       if (at == std::string::npos) continue;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "base/log.h"
 #include "base/utf.h"
 
 extern char** environ;
@@ -44,7 +45,7 @@ bool IsWebAddress(const std::string& url) {
 
 bool OpenUrl(const std::string& url) {
   if (!IsWebAddress(url)) {
-    std::fprintf(stderr, "web address refused (only http and https pages open): %s\n", url.c_str());
+    vs::LogWarning("base", "web address refused (only http and https pages open): %s", url.c_str());
     return false;
   }
   if (Opener()) return Opener()(url);
@@ -53,7 +54,7 @@ bool OpenUrl(const std::string& url) {
 
 bool OpenDocument(const std::string& path) {
   if (path.empty() || path[0] != '/' || access(path.c_str(), R_OK) != 0) {
-    std::fprintf(stderr, "document not opened (no such file): %s\n", path.c_str());
+    vs::LogWarning("base", "document not opened (no such file): %s", path.c_str());
     return false;
   }
   if (Opener()) return Opener()(path);

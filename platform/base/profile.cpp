@@ -47,7 +47,7 @@ ProfileFile ProfileFile::Parse(std::string_view text) {
 
 std::optional<ProfileFile> ProfileFile::Load(const std::string& path) {
   std::string bytes;
-  if (!ReadWholeFile(path, bytes)) return std::nullopt;
+  if (!ReadWholeFile(path, bytes, kMaxProfileBytes)) return std::nullopt;
   return Parse(bytes);
 }
 

@@ -3,6 +3,7 @@
 // without regard to case, lines that are neither are kept but ignored, values
 // are trimmed of surrounding blanks. Writes rewrite the whole file atomically.
 #pragma once
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,11 +11,16 @@
 
 namespace vs {
 
+// The program's profile files are a few hundred kilobytes at most; larger
+// ones are not read.
+inline constexpr std::size_t kMaxProfileBytes = std::size_t{16} << 20;
+
 class ProfileFile {
  public:
   // Parses text; never fails (unknown lines are kept verbatim).
   static ProfileFile Parse(std::string_view text);
-  // Loads a file; nullopt when it cannot be read.
+  // Loads a file; nullopt when it cannot be read (also a folder, a device or
+  // a pipe, or a file larger than kMaxProfileBytes).
   static std::optional<ProfileFile> Load(const std::string& path);
 
   std::optional<std::string> Get(std::string_view section, std::string_view key) const;

@@ -59,4 +59,34 @@ bool StartProgram(const std::vector<std::string>& argv) {
   return true;
 }
 
+RunningProgram StartProgramWithOutput(const std::vector<std::string>& argv,
+                                      const std::vector<std::string>& environment) {
+  RunningProgram program;
+  if (argv.empty()) return program;
+  std::vector<std::string> entries = environment;
+  for (char** e = environ; *e; ++e) entries.emplace_back(*e);
+  std::vector<char*> envp, args;
+  for (std::string& e : entries) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  int pipe_fds[2];
+  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return program;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDERR_FILENO);
+  pid_t pid = 0;
+  const int spawned = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipe_fds[1]);
+  if (spawned != 0) {
+    ::close(pipe_fds[0]);
+    return program;
+  }
+  program.pid = pid;
+  program.output = pipe_fds[0];
+  return program;
+}
+
 }  // namespace vs

@@ -17,4 +17,15 @@ ProgramResult RunProgram(const std::vector<std::string>& argv);
 // background); false when it could not be started.
 bool StartProgram(const std::vector<std::string>& argv);
 
+// A program started with its stdout and stderr readable through a pipe, for
+// a caller that follows it while it runs (and may signal it); the caller
+// reaps it (waitpid) and closes the pipe.
+struct RunningProgram {
+  int pid = -1;     // -1 when it could not be started
+  int output = -1;  // the pipe's read end
+};
+// `environment` entries ("NAME=value") come before this process's own.
+RunningProgram StartProgramWithOutput(const std::vector<std::string>& argv,
+                                      const std::vector<std::string>& environment = {});
+
 }  // namespace vs

@@ -13,6 +13,12 @@ struct IClassFactory : IUnknown {
   virtual HRESULT LockServer(BOOL lock) = 0;
 };
 
+namespace vs {
+// A class's creation function: vs::CreateObject<T> or
+// vs::CreateAggregatableObject<T> (com/object.h), or a class's own.
+using CreateFunction = HRESULT (*)(IUnknown* outer, REFIID iid, void** object);
+}  // namespace vs
+
 // The four entry points of an in-process server module.
 using DllGetClassObjectFn = HRESULT (*)(REFCLSID clsid, REFIID iid, void** object);
 using DllCanUnloadNowFn = HRESULT (*)();

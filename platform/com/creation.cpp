@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "base/dynlib.h"
+#include "base/log.h"
 #include "base/paths.h"
 #include "base/utf.h"
 #include "registry/registry.h"
@@ -43,12 +44,14 @@ HRESULT LoadServer(const std::string& path, DllGetClassObjectFn* entry) {
   if (!slot) {
     auto library = std::make_unique<vs::DynamicLibrary>();
     if (!library->Open(path)) {
+      vs::LogError("com", "the server %s cannot be loaded: %s", path.c_str(), library->Error().c_str());
       Modules().erase(path);
       return vs::FileExists(path) ? CO_E_ERRORINDLL : CO_E_DLLNOTFOUND;
     }
     slot = std::move(library);
   }
   *entry = slot->Function<DllGetClassObjectFn>("DllGetClassObject");
+  if (!*entry) vs::LogError("com", "the server %s has no DllGetClassObject", path.c_str());
   return *entry ? S_OK : CO_E_ERRORINDLL;
 }
 
@@ -76,7 +79,10 @@ HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, void*, REFIID iid, void*
 
   std::string path;
   HRESULT hr = ModuleOf(clsid, path);
-  if (FAILED(hr)) return hr;
+  if (FAILED(hr)) {
+    vs::LogDebug("com", "class %s is not registered (0x%08X)", GuidToString(clsid).c_str(), static_cast<unsigned>(hr));
+    return hr;
+  }
   DllGetClassObjectFn entry = nullptr;
   hr = LoadServer(path, &entry);
   if (FAILED(hr)) return hr;

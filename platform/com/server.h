@@ -30,10 +30,6 @@
 
 namespace vs {
 
-// A class's creation function: vs::CreateObject<T> or
-// vs::CreateAggregatableObject<T> (com/object.h).
-using CreateFunction = HRESULT (*)(IUnknown* outer, REFIID iid, void** object);
-
 struct ClassEntry {
   CLSID clsid;
   CreateFunction create;

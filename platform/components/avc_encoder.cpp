@@ -14,6 +14,7 @@ extern "C" {
 #include "base/utf.h"
 #include "com/object.h"
 #include "components/annexb.h"
+#include "components/h264_level.h"
 
 namespace vs::components {
 
@@ -117,8 +118,6 @@ HRESULT CVarnothAvcEncoder::OpenEncoder() {
   const CMediaType& mt = m_pInput->CurrentMediaType();
   InputFormat input;
   if (!DescribeInput(mt, &input)) return VFW_E_TYPE_NOT_ACCEPTED;
-  const BITMAPINFOHEADER* bih = mt.BitmapHeader();
-  int in_width = bih->biWidth, in_height = std::abs(bih->biHeight);
   int width, height;
   OutputSize(&width, &height);
   const VideoRate video_rate = Rate();
@@ -135,7 +134,9 @@ HRESULT CVarnothAvcEncoder::OpenEncoder() {
   codec_->framerate = rate;
   codec_->gop_size = key_interval_ > 0 ? key_interval_ : 250;
   codec_->max_b_frames = 0;
-  codec_->level = level_ > 0 ? level_ : 51;
+  // The lowest level that holds the stream, within the one asked for.
+  const long needed = H264LevelFor(width, height, video_rate, rate_control_ == kRateControlQuality ? 0 : kbps_);
+  codec_->level = int(std::min<long>(level_ > 0 ? level_ : 51, needed));
   codec_->sample_aspect_ratio = AVRational{1, 1};
   dshow::TagEncoder(codec_, dshow::ColourForOutput(width, height));
   if (interlaced_) codec_->flags |= AV_CODEC_FLAG_INTERLACED_DCT;

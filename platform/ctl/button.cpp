@@ -1,5 +1,7 @@
 #include "ctl/button.h"
 
+#include "gfx/palette.h"
+
 BOOL CButton::Create(const std::string& text, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   return CreateEx(0, "BUTTON", text, style | WS_CHILD, rect, parent, id);
 }
@@ -112,10 +114,10 @@ void CButton::PaintButton(CDC& dc) {
   }
   // A plain button in the dialog palette, for windows without a skin.
   bool enabled = IsWindowEnabled();
-  dc.FillSolidRect(client, state_.Pressed() ? RGB(0x1F, 0x6F, 0xB0) : RGB(0x3A, 0x41, 0x4F));
-  dc.FrameRect(client, RGB(0x5C, 0x66, 0x78));
+  dc.FillSolidRect(client, state_.Pressed() ? vs::palette::kAccentPressed : vs::palette::kFace);
+  dc.FrameRect(client, vs::palette::kFrame);
   dc.SetBkMode(TRANSPARENT);
-  dc.SetTextColor(enabled ? RGB(0xF2, 0xF4, 0xF7) : RGB(0x80, 0x86, 0x90));
+  dc.SetTextColor(enabled ? vs::palette::kText : vs::palette::kGrayText);
   dc.SelectFont(GetFont());
-  dc.DrawText(GetWindowText(), &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  dc.DrawText(GetWindowText(), &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
 }

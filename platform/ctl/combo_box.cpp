@@ -3,11 +3,12 @@
 #include <algorithm>
 
 #include "base/utf.h"
+#include "gfx/palette.h"
 #include "gfx/text_layout.h"
 
 namespace {
-constexpr COLORREF kFace = RGB(0xFF, 0xFF, 0xFF), kFrame = RGB(0x80, 0x86, 0x90), kArrowFace = RGB(0xE4, 0xE8, 0xEE),
-                   kText = RGB(0x10, 0x12, 0x16), kGlyph = RGB(0x3A, 0x41, 0x4F);
+constexpr COLORREF kFace = vs::palette::kPaper, kFrame = vs::palette::kGrayText, kArrowFace = vs::palette::kPaperButton,
+                   kText = vs::palette::kInk, kGlyph = vs::palette::kFace;
 
 // The window the open list lives in: a top-most popup below the combo.
 class CDropWindow : public CWnd {
@@ -124,7 +125,7 @@ void CComboBox::OnPaint(CDC& dc) {
     dc.SelectFont(GetFont());
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(kText);
-    dc.DrawText(items_[static_cast<std::size_t>(selected_)], &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    dc.DrawText(items_[static_cast<std::size_t>(selected_)], &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
   }
 }
 

@@ -4,13 +4,14 @@
 
 #include "backend/backend.h"
 #include "base/utf.h"
+#include "gfx/palette.h"
 
 namespace {
-constexpr COLORREF kFace = RGB(0xFF, 0xFF, 0xFF);
-constexpr COLORREF kReadOnlyFace = RGB(0xEE, 0xEE, 0xEE);
-constexpr COLORREF kText = RGB(0x10, 0x12, 0x16);
-constexpr COLORREF kSelectionBack = RGB(0x2F, 0x8A, 0xE5);
-constexpr COLORREF kSelectionText = RGB(0xFF, 0xFF, 0xFF);
+constexpr COLORREF kFace = vs::palette::kPaper;
+constexpr COLORREF kReadOnlyFace = vs::palette::kPaperReadOnly;
+constexpr COLORREF kText = vs::palette::kInk;
+constexpr COLORREF kSelectionBack = vs::palette::kAccent;
+constexpr COLORREF kSelectionText = vs::palette::kPaper;
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 int UnitsOfLead(unsigned char c) { return c >= 0xF0 ? 2 : 1; }
@@ -525,7 +526,7 @@ COLORREF CEdit::BackgroundColour() const {
   return (GetStyle() & ES_READONLY) || !IsWindowEnabled() ? kReadOnlyFace : kFace;
 }
 
-COLORREF CEdit::TextColour() const { return IsWindowEnabled() ? kText : RGB(0x80, 0x86, 0x90); }
+COLORREF CEdit::TextColour() const { return IsWindowEnabled() ? kText : vs::palette::kGrayText; }
 
 // --- Painting -------------------------------------------------------------------------
 

@@ -3,11 +3,12 @@
 #include <algorithm>
 
 #include "base/utf.h"
+#include "gfx/palette.h"
 #include "gfx/text_layout.h"
 
 namespace {
-constexpr COLORREF kFace = RGB(0xFF, 0xFF, 0xFF), kText = RGB(0x10, 0x12, 0x16), kSelected = RGB(0x2F, 0x8A, 0xE5),
-                   kSelectedText = RGB(0xFF, 0xFF, 0xFF), kHot = RGB(0xDC, 0xE9, 0xF8);
+constexpr COLORREF kFace = vs::palette::kPaper, kText = vs::palette::kInk, kSelected = vs::palette::kAccent,
+                   kSelectedText = vs::palette::kPaper, kHot = vs::palette::kPaperHot;
 }
 
 BOOL CListBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
@@ -157,7 +158,7 @@ void CListBox::OnPaint(CDC& dc) {
     else if (track_hover_ && i == hot_) dc.FillSolidRect(row, kHot);
     dc.SetTextColor(selected ? kSelectedText : kText);
     RECT text{4, y, client.right - 2, y + h};
-    dc.DrawText(items_[static_cast<std::size_t>(i)].text, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    dc.DrawText(items_[static_cast<std::size_t>(i)].text, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
   }
 }
 

@@ -3,11 +3,11 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <map>
 
 #include "backend/backend.h"
+#include "base/atomic_file.h"
+#include "gfx/palette.h"
 #include "win/message_map.h"
 
 struct MenuItem {
@@ -24,8 +24,8 @@ struct MenuData : std::enable_shared_from_this<MenuData> {
 namespace {
 
 constexpr int kItemHeight = 22, kSeparatorHeight = 7, kPadding = 2, kTextLeft = 24, kTextRight = 28;
-constexpr COLORREF kFace = RGB(0x34, 0x3A, 0x46), kHot = RGB(0x2F, 0x8A, 0xE5), kText = RGB(0xF2, 0xF4, 0xF7),
-                   kGrayed = RGB(0x80, 0x86, 0x90), kLine = RGB(0x4A, 0x51, 0x60), kBorder = RGB(0x17, 0x1A, 0x20);
+constexpr COLORREF kFace = vs::palette::kBody, kHot = vs::palette::kAccent, kText = vs::palette::kText,
+                   kGrayed = vs::palette::kGrayText, kLine = vs::palette::kFaceRaised, kBorder = vs::palette::kOutline;
 
 std::map<UINT, std::shared_ptr<MenuData>>& Resources() {
   static std::map<UINT, std::shared_ptr<MenuData>> menus;
@@ -252,7 +252,9 @@ class CMenuWindow : public CWnd {
     int width = 120, height = 2 * kPadding;
     for (const MenuItem& item : menu_->items) {
       height += IsSeparator(item) ? kSeparatorHeight : kItemHeight;
-      if (!IsSeparator(item)) width = std::max<int>(width, kTextLeft + measure.GetTextExtent(item.text).cx + kTextRight);
+      // The rows are inset by the padding on both sides.
+      if (!IsSeparator(item))
+        width = std::max<int>(width, 2 * kPadding + kTextLeft + measure.GetTextExtent(item.text).cx + kTextRight);
     }
     return SIZE{width, height};
   }
@@ -299,7 +301,7 @@ class CMenuWindow : public CWnd {
       COLORREF colour = IsGrayed(item) ? kGrayed : kText;
       dc.SetTextColor(colour);
       RECT text{r.left + kTextLeft, r.top, r.right - kTextRight, r.bottom};
-      dc.DrawText(item.text, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+      dc.DrawText(item.text, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
       int cy = (r.top + r.bottom) / 2;
       if (item.flags & MF_CHECKED) {
         dc.SetPenColor(colour);
@@ -513,12 +515,12 @@ int LoadMenuResources(const std::string& xml_text, std::string* error) {
 }
 
 int LoadMenuResourceFile(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string text;
+  if (!ReadWholeFile(path, text)) {
     if (error) *error = "cannot read " + path;
     return -1;
   }
-  return LoadMenuResources(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), error);
+  return LoadMenuResources(text, error);
 }
 
 std::vector<HWND> OpenMenuWindows() {

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "gfx/palette.h"
+
 namespace {
-constexpr COLORREF kTrack = RGB(0x23, 0x27, 0x30);
-constexpr COLORREF kFace[3] = {RGB(0x4A, 0x51, 0x60), RGB(0x5C, 0x64, 0x75), RGB(0x2F, 0x8A, 0xE5)};
-constexpr COLORREF kGlyph = RGB(0xDC, 0xE3, 0xEC);
+using vs::palette::kGlyph;
+using vs::palette::kTrack;
+constexpr COLORREF kFace[3] = {vs::palette::kFaceRaised, vs::palette::kFaceHover, vs::palette::kAccent};
 }  // namespace
 
 BOOL CScrollBar::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "gfx/palette.h"
+
 namespace {
-constexpr COLORREF kFace[2] = {RGB(0x4A, 0x51, 0x60), RGB(0x2F, 0x8A, 0xE5)};
-constexpr COLORREF kFrame = RGB(0x23, 0x27, 0x30);
-constexpr COLORREF kGlyph = RGB(0xDC, 0xE3, 0xEC);
+constexpr COLORREF kFace[2] = {vs::palette::kFaceRaised, vs::palette::kAccent};
+constexpr COLORREF kFrame = vs::palette::kTrack;
+using vs::palette::kGlyph;
 }  // namespace
 
 BOOL CSpinButtonCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {

@@ -21,7 +21,7 @@ void CStatic::OnPaint(CDC& dc) {
   dc.SetTextColor(colour_);
   dc.SelectFont(GetFont());
   dc.DrawText(GetWindowText(), &r,
-              DT_WORDBREAK | (align == SS_CENTER ? DT_CENTER : align == SS_RIGHT ? DT_RIGHT : DT_LEFT));
+              DT_WORDBREAK | DT_END_ELLIPSIS | (align == SS_CENTER ? DT_CENTER : align == SS_RIGHT ? DT_RIGHT : DT_LEFT));
 }
 
 void CStatic::OnButtonUp(UINT, POINT) {

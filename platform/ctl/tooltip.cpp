@@ -1,9 +1,11 @@
 #include "ctl/tooltip.h"
 
+#include "gfx/palette.h"
+
 namespace {
-constexpr COLORREF kTipFace = RGB(0x1E, 0x23, 0x2C);
-constexpr COLORREF kTipBorder = RGB(0x4C, 0xA3, 0xE8);
-constexpr COLORREF kTipText = RGB(0xF2, 0xF4, 0xF7);
+using vs::palette::kTipFace;
+constexpr COLORREF kTipBorder = vs::palette::kAccentLight;
+constexpr COLORREF kTipText = vs::palette::kText;
 constexpr int kPadding = 6;
 }  // namespace
 

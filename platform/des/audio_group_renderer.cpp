@@ -15,7 +15,7 @@ void AudioGroupRenderer::Render(LONGLONG first, std::size_t frames, std::uint8_t
   const std::size_t count = frames * std::size_t(Channels());
   accumulator_.assign(count, 0);
   MixLayer(plan_.root, first, frames, std::vector<float>(frames, 1.0f));
-  CloseIdleReaders(plan_.root, SampleTime(first, Rate()));
+  if (CloseIdleReaders(plan_.root, SampleTime(first, Rate()))) ReturnFreedMemory();
   if (plan_.format.bits_per_sample == 8)
     SaturateToU8(accumulator_.data(), out, count);
   else

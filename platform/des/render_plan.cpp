@@ -1,6 +1,11 @@
 #include "des/render_plan.h"
 
 #include <algorithm>
+#include <mutex>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "base/paths.h"
 #include "des/audio_source_reader.h"
@@ -123,15 +128,81 @@ LayerPlan LayerOf(IAMTimelineObj* node) {
 
 }  // namespace
 
-void CloseIdleReaders(LayerPlan& layer, REFERENCE_TIME t) {
+bool CloseIdleReaders(LayerPlan& layer, REFERENCE_TIME t) {
   constexpr REFERENCE_TIME kAfter = 10'000'000, kBefore = 100'000'000;
+  bool closed = false;
   for (auto& source : layer.sources) {
     if (t < source.stop + kAfter && t + kBefore >= source.start) continue;
+    closed = closed || source.video || source.scaler || source.audio;
     source.video.reset();
     source.scaler.reset();
     source.audio.reset();
   }
-  for (auto& child : layer.children) CloseIdleReaders(child, t);
+  for (auto& child : layer.children) closed = CloseIdleReaders(child, t) || closed;
+  return closed;
+}
+
+void ReturnFreedMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
+
+void KeepFrameBlocksApart() {
+#ifdef __GLIBC__
+  static std::once_flag once;
+  std::call_once(once, [] { mallopt(M_MMAP_THRESHOLD, 256 * 1024); });
+#endif
+}
+
+namespace {
+constexpr REFERENCE_TIME kKeptAfterEnd = 10'000'000;
+
+bool Near(REFERENCE_TIME start, REFERENCE_TIME stop, REFERENCE_TIME t, REFERENCE_TIME ahead) {
+  return t + ahead >= start && t < stop + kKeptAfterEnd;
+}
+
+bool ReleaseIdleTransforms(std::vector<TransformPlan>& plans, REFERENCE_TIME t, REFERENCE_TIME ahead) {
+  bool released = false;
+  for (auto& plan : plans) {
+    if (!plan.transform || Near(plan.start, plan.stop, t, ahead)) continue;
+    // Made again on its next run, with its properties and set-up.
+    plan.transform = nullptr;
+    plan.effect = nullptr;
+    plan.mix = nullptr;
+    plan.in_place = false;
+    plan.properties_set = false;
+    released = true;
+  }
+  return released;
+}
+
+// Whether anything of the layer is near t; releases what is not (`released`
+// is set when there was something).
+bool ReleaseIdle(LayerPlan& layer, REFERENCE_TIME t, REFERENCE_TIME ahead, bool* released) {
+  bool near = false;
+  for (const auto& source : layer.sources) near = near || Near(source.start, source.stop, t, ahead);
+  for (auto& child : layer.children) near = ReleaseIdle(child, t, ahead, released) || near;
+  if (ReleaseIdleTransforms(layer.effects, t, ahead)) *released = true;
+  if (ReleaseIdleTransforms(layer.transitions, t, ahead)) *released = true;
+  if (!near && (layer.content.Frame().data || layer.scratch.Frame().data || layer.twin.base.Frame().data ||
+                !layer.twin.planes.empty())) {
+    layer.content = FrameBuffer();
+    layer.scratch = FrameBuffer();
+    layer.twin = PlanesTwin();
+    *released = true;
+  }
+  return near;
+}
+}  // namespace
+
+bool ReleaseIdleLayers(LayerPlan& layer, REFERENCE_TIME t, REFERENCE_TIME ahead) {
+  bool released = false;
+  // The group's own layer always makes the frame.
+  for (auto& child : layer.children) ReleaseIdle(child, t, ahead, &released);
+  if (ReleaseIdleTransforms(layer.effects, t, ahead)) released = true;
+  if (ReleaseIdleTransforms(layer.transitions, t, ahead)) released = true;
+  return released;
 }
 
 HRESULT MakeGroupPlans(IAMTimeline* timeline, std::vector<GroupPlan>* plans) {

@@ -102,8 +102,29 @@ struct GroupPlan {
 
 // Closes the readers of sources that are not near time t (more than a second
 // past their end or ten seconds before their start), so a long timeline does
-// not keep every file open; they open again when needed.
-void CloseIdleReaders(LayerPlan& layer, REFERENCE_TIME t);
+// not keep every file open; they open again when needed. True when it
+// closed any.
+bool CloseIdleReaders(LayerPlan& layer, REFERENCE_TIME t);
+
+// Lets go of what layers, effects and transitions hold while they run
+// (frame buffers, kept planes, the transforms themselves) wherever nothing
+// of them is near time t: from a second past their end, or before they
+// come within `ahead` of t. Memory then follows the clips in use, not the
+// number of clips on the timeline; all of it is made again when needed.
+// True when it let go of anything.
+bool ReleaseIdleLayers(LayerPlan& layer, REFERENCE_TIME t, REFERENCE_TIME ahead);
+
+// Hands the memory of what was just let go back to the system. The heap
+// would otherwise keep it, scattered between live blocks where the next
+// clip's buffers of the same size often do not fit, and grow with every clip.
+void ReturnFreedMemory();
+
+// Has blocks of frame size (from 256 KiB) mapped and unmapped on their own
+// from now on, in this process. The C library would otherwise start taking
+// them from its heaps once such a block has been freed, and every clip's
+// decoder and buffers, made and let go on threads of their own, would leave
+// holes there that later clips do not fill. Idempotent.
+void KeepFrameBlocksApart();
 
 // One plan per group of the timeline, in group order. E_INVALIDARG when a
 // group has no usable format.

@@ -168,16 +168,7 @@ LONGLONG CGroupOutputPin::LateFrames(REFERENCE_TIME frame_start) {
 }
 
 bool CGroupOutputPin::MakeFrame(LONGLONG n, std::uint8_t* out) {
-  const FrameMoment moment = MomentOfFrame(n, plan_.rate, plan_.duration);
-  RenderedFrame frame = video_->Render(moment, writer_.get());
-  if (frame.picture) {
-    if (writer_->WritePicture(*frame.picture, frame.window, out)) return true;
-    frame = video_->Render(moment);  // composed after all (the readers stay where they are)
-  }
-  if (frame.twin)
-    writer_->WriteKeeping(*frame.frame, frame.twin->planes.data(), frame.twin->base.Frame(), out);
-  else
-    writer_->Write(*frame.frame, out);
+  WriteGroupFrame(*video_, *writer_, MomentOfFrame(n, plan_.rate, plan_.duration), out);
   return true;
 }
 

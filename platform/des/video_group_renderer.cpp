@@ -1,7 +1,9 @@
 #include "des/video_group_renderer.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "base/log.h"
 #include "com/creation.h"
 #include "des/group_frame_writer.h"
 #include "des/video_source_reader.h"
@@ -10,6 +12,9 @@
 namespace vs::des {
 
 namespace {
+// How long before a clip comes in its reader starts opening.
+constexpr REFERENCE_TIME kLookAhead = 15'000'000;  // 1.5 s
+
 SourcePlan* VisibleSource(LayerPlan& layer, REFERENCE_TIME pick) {
   auto it = std::find_if(layer.sources.begin(), layer.sources.end(),
                          [pick](const SourcePlan& s) { return s.VisibleAt(pick); });
@@ -22,7 +27,7 @@ TransformPlan* VisibleTransform(std::vector<TransformPlan>& plans, REFERENCE_TIM
 }
 }  // namespace
 
-VideoGroupRenderer::VideoGroupRenderer(GroupPlan& plan, bool fast) : plan_(plan), fast_(fast) {}
+VideoGroupRenderer::VideoGroupRenderer(GroupPlan& plan, bool fast) : plan_(plan), fast_(fast) { KeepFrameBlocksApart(); }
 VideoGroupRenderer::~VideoGroupRenderer() = default;
 
 DXFrame& VideoGroupRenderer::Ready(FrameBuffer& buffer) {
@@ -46,7 +51,8 @@ RenderedFrame VideoGroupRenderer::Render(const FrameMoment& m, GroupFrameWriter*
       result.window = place.source;
     }
   }
-  if (!result.picture) {
+  if (!result.picture && planes_writer_) result.planes = MixedPictures(m);
+  if (!result.picture && !result.planes) {
     const LayerFrame composed = RenderLayer(plan_.root, m);
     result.frame = composed.frame;
     result.twin = composed.twin;
@@ -56,7 +62,8 @@ RenderedFrame VideoGroupRenderer::Render(const FrameMoment& m, GroupFrameWriter*
       result.frame = &black;
     }
   }
-  CloseIdleReaders(plan_.root, m.start);
+  const bool closed = CloseIdleReaders(plan_.root, m.start);
+  if (ReleaseIdleLayers(plan_.root, m.start, kLookAhead) || closed) ReturnFreedMemory();
   OpenUpcomingReaders(plan_.root, m.start);
   planes_writer_ = nullptr;
   return result;
@@ -85,8 +92,46 @@ SourcePlan* VideoGroupRenderer::LoneSource(LayerPlan& layer, REFERENCE_TIME pick
   return nullptr;
 }
 
+SourcePlan* VideoGroupRenderer::PlainSource(LayerPlan& track, REFERENCE_TIME pick) {
+  if (!track.is_track || VisibleTransform(track.effects, pick)) return nullptr;
+  SourcePlan* source = VisibleSource(track, pick);
+  return source && !source->is_color && !source->unreadable && !source->path.empty() ? source : nullptr;
+}
+
+bool VideoGroupRenderer::PicturePlanes(SourcePlan& source, REFERENCE_TIME pick, std::vector<std::uint8_t>& planes) {
+  Picture picture;
+  if (!SourcePicture(source, pick, &picture) || picture.width != Width() || picture.height != Height() ||
+      !planes_writer_->TakesStraight(picture))
+    return false;
+  const PixelRect whole{0, 0, Width(), Height()};
+  const Placement place = PlacePicture(picture, Width(), Height(), source.stretch_mode);
+  if (place.dest != whole || place.source != whole) return false;
+  planes.resize(planes_writer_->FrameBytes());
+  return planes_writer_->WritePicture(picture, whole, planes.data());
+}
+
+const std::uint8_t* VideoGroupRenderer::MixedPictures(const FrameMoment& m) {
+  LayerPlan& root = plan_.root;
+  if (root.is_track || VisibleTransform(root.effects, m.pick)) return nullptr;
+  // The topmost child that shows comes in by a transition; the next one
+  // down that shows is what it comes in over.
+  auto top = std::find_if(root.children.rbegin(), root.children.rend(),
+                          [&](const LayerPlan& child) { return Shows(child, m.pick); });
+  if (top == root.children.rend()) return nullptr;
+  TransformPlan* transition = VisibleTransform(top->transitions, m.pick);
+  if (!transition) return nullptr;
+  auto below = std::find_if(std::next(top), root.children.rend(),
+                            [&](const LayerPlan& child) { return Shows(child, m.pick); });
+  if (below == root.children.rend() || VisibleTransform(below->transitions, m.pick)) return nullptr;
+  SourcePlan* b = PlainSource(*top, m.pick);
+  SourcePlan* a = PlainSource(*below, m.pick);
+  if (!a || !b || !PrepareTransform(*transition, m, 2) || !transition->mix) return nullptr;
+  if (!PicturePlanes(*a, m.pick, mix_a_) || !PicturePlanes(*b, m.pick, mix_b_)) return nullptr;
+  if (FAILED(transition->mix->MixBytes(mix_a_.data(), mix_b_.data(), mix_a_.data(), mix_a_.size()))) return nullptr;
+  return mix_a_.data();
+}
+
 void VideoGroupRenderer::OpenUpcomingReaders(LayerPlan& layer, REFERENCE_TIME t) {
-  constexpr REFERENCE_TIME kLookAhead = 15'000'000;  // 1.5 s
   for (auto& source : layer.sources) {
     if (source.is_color || source.unreadable || source.path.empty() || source.video ||
         source.upcoming_video.valid() || source.start <= t || source.start > t + kLookAhead)
@@ -172,8 +217,7 @@ const PlanesTwin* VideoGroupRenderer::MixPlanes(LayerPlan& layer, TransformPlan&
   return &out;
 }
 
-bool VideoGroupRenderer::RunTransform(TransformPlan& tp, const FrameMoment& m, const DXFrame* inputs, ULONG count,
-                                      DXFrame& out) {
+bool VideoGroupRenderer::PrepareTransform(TransformPlan& tp, const FrameMoment& m, ULONG count) {
   if (tp.failed) return false;
   if (!tp.transform) {
     HRESULT hr = CoCreateInstance(tp.clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDXTransform, tp.transform.PutVoid());
@@ -187,7 +231,12 @@ bool VideoGroupRenderer::RunTransform(TransformPlan& tp, const FrameMoment& m, c
       if (tp.setter) tp.setter->SetProps(tp.transform.Get(), m.start - tp.start);
       tp.properties_set = true;
     }
-    if (FAILED(hr) || !tp.effect || FAILED(tp.transform->Setup(count, Width(), Height()))) {
+    if (SUCCEEDED(hr) && !tp.effect) hr = E_NOINTERFACE;
+    if (SUCCEEDED(hr)) hr = tp.transform->Setup(count, Width(), Height());
+    if (FAILED(hr)) {
+      // Left out for the rest of the run: said once.
+      vs::LogError("effects", "the effect or transition %s cannot be loaded (0x%08X); it is left out",
+                   GuidToString(tp.clsid).c_str(), static_cast<unsigned>(hr));
       tp.failed = true;
       tp.transform = nullptr;
       tp.effect = nullptr;
@@ -201,6 +250,12 @@ bool VideoGroupRenderer::RunTransform(TransformPlan& tp, const FrameMoment& m, c
   if (tp.setter && (!tp.properties_set || tp.animated)) tp.setter->SetProps(tp.transform.Get(), m.start - tp.start);
   tp.properties_set = true;
   tp.effect->put_Progress(tp.ProgressAt(m.start));
+  return true;
+}
+
+bool VideoGroupRenderer::RunTransform(TransformPlan& tp, const FrameMoment& m, const DXFrame* inputs, ULONG count,
+                                      DXFrame& out) {
+  if (!PrepareTransform(tp, m, count)) return false;
   tp.transform->Execute(inputs, count, &out);  // a failed frame still holds the pass-through picture
   return true;
 }
@@ -261,6 +316,23 @@ VideoGroupRenderer::LayerFrame VideoGroupRenderer::RenderComposition(LayerPlan& 
       frame = content;
   }
   return frame.frame ? ApplyEffects(layer, m, frame) : LayerFrame{};
+}
+
+void WriteGroupFrame(VideoGroupRenderer& renderer, GroupFrameWriter& writer, const FrameMoment& moment,
+                     std::uint8_t* out) {
+  RenderedFrame frame = renderer.Render(moment, &writer);
+  if (frame.planes) {
+    std::memcpy(out, frame.planes, writer.FrameBytes());
+    return;
+  }
+  if (frame.picture) {
+    if (writer.WritePicture(*frame.picture, frame.window, out)) return;
+    frame = renderer.Render(moment);  // composed after all (the readers stay where they are)
+  }
+  if (frame.twin)
+    writer.WriteKeeping(*frame.frame, frame.twin->planes.data(), frame.twin->base.Frame(), out);
+  else
+    writer.Write(*frame.frame, out);
 }
 
 }  // namespace vs::des

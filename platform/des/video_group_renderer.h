@@ -14,8 +14,13 @@
 // as the decoded picture, for the output to convert once. A composed frame
 // drawn from one such picture (under a caption, say), or from a cross-fade
 // of two, keeps the YUV planes it came from beside it, so that the output
-// delivers them wherever the composition left the picture as it was.
+// delivers them wherever the composition left the picture as it was; a
+// cross-fade of two such pictures with nothing else in the frame is mixed
+// in the planes alone.
 #pragma once
+#include <cstdint>
+#include <vector>
+
 #include "des/frame_timing.h"
 #include "des/render_plan.h"
 
@@ -23,13 +28,15 @@ namespace vs::des {
 
 class GroupFrameWriter;
 
-// What Render made: a composed frame, or a source picture whose window,
-// scaled to the whole frame, is the frame. Valid until the next Render.
+// What Render made: a composed frame, a source picture whose window, scaled
+// to the whole frame, is the frame, or the frame already in the output's
+// planes (two pictures cross-faded). Valid until the next Render.
 struct RenderedFrame {
   const DXFrame* frame = nullptr;
   const PlanesTwin* twin = nullptr;  // the planes the frame came from, if kept
   const Picture* picture = nullptr;
   PixelRect window;
+  const std::uint8_t* planes = nullptr;  // the output's FrameBytes
 };
 
 class VideoGroupRenderer {
@@ -65,6 +72,19 @@ class VideoGroupRenderer {
   bool Shows(const LayerPlan& layer, REFERENCE_TIME pick) const;
   // The one file source that makes the layer's frame alone, if any.
   SourcePlan* LoneSource(LayerPlan& layer, REFERENCE_TIME pick);
+  // The frame as the mix of two file sources' planes, when it is nothing
+  // else: a track's picture cross-faded over the one picture below it by a
+  // transition that mixes channel by channel, no effect and nothing above,
+  // both pictures of the output's size. No RGB frame is made then.
+  const std::uint8_t* MixedPictures(const FrameMoment& m);
+  // The track's file source at the pick when it has no effect showing.
+  SourcePlan* PlainSource(LayerPlan& track, REFERENCE_TIME pick);
+  // The source's picture into `planes` in the output's layout, when it fills
+  // the frame unscaled and keeps its looks.
+  bool PicturePlanes(SourcePlan& source, REFERENCE_TIME pick, std::vector<std::uint8_t>& planes);
+  // Makes the transform (on its first use) and gives it its properties and
+  // progress for the moment; false when it cannot be made.
+  bool PrepareTransform(TransformPlan& plan, const FrameMoment& m, ULONG inputs);
   bool SourcePicture(SourcePlan& source, REFERENCE_TIME pick, Picture* picture);
   // Draws the source; `picture` receives the file's picture it drew (if any).
   bool DrawSource(SourcePlan& source, REFERENCE_TIME pick, DXFrame& out, Picture* picture);
@@ -81,7 +101,14 @@ class VideoGroupRenderer {
   GroupPlan& plan_;
   bool fast_;
   Picture lone_picture_;
+  std::vector<std::uint8_t> mix_a_, mix_b_;  // a cross-fade's two pictures in the output's planes
   GroupFrameWriter* planes_writer_ = nullptr;  // during Render: the output that keeps planes
 };
+
+// The frame of `moment` in the writer's layout, as an output pin delivers
+// it: a lone source picture converted once, a composed frame with the
+// planes it kept, else the composed frame converted.
+void WriteGroupFrame(VideoGroupRenderer& renderer, GroupFrameWriter& writer, const FrameMoment& moment,
+                     std::uint8_t* out);
 
 }  // namespace vs::des

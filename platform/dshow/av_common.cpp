@@ -19,6 +19,12 @@ int64_t FromRefTime(REFERENCE_TIME value, AVRational time_base) {
 
 std::string NativePath(const char16_t* path) { return ToNativePath(Utf16ToUtf8(path)); }
 
+std::string AvErrorText(int code) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(code, text, sizeof text);
+  return text;
+}
+
 HRESULT OpenMediaFile(const std::string& path, FormatPtr* format) {
   // Damaged input is reported through results; FFmpeg's own chatter would
   // only clutter the program's error output.

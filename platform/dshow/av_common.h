@@ -40,6 +40,9 @@ int64_t FromRefTime(REFERENCE_TIME value, AVRational time_base);
 // Linux path.
 std::string NativePath(const char16_t* path);
 
+// FFmpeg's text for one of its error codes.
+std::string AvErrorText(int code);
+
 // Opens and probes a file. Failures: VFW_E_NOT_FOUND (missing or unreadable),
 // VFW_E_UNKNOWN_FILE_TYPE (no demuxer recognises it), VFW_E_INVALID_FILE_FORMAT
 // (recognised but broken).

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/log.h"
 #include "com/creation.h"
 #include "dshow/ffmpeg_stream.h"
 
@@ -35,7 +36,7 @@ HRESULT CFfmpegSource::Load(LPCOLESTR file, const AM_MEDIA_TYPE*) { return Load(
 HRESULT CFfmpegSource::GetCurFile(LPOLESTR* file, AM_MEDIA_TYPE* mt) {
   if (!file) return E_POINTER;
   *file = nullptr;
-  if (mt) std::memset(mt, 0, sizeof *mt);
+  if (mt) *mt = AM_MEDIA_TYPE{};
   CAutoLock lock(&m_cStateLock);
   if (path_.empty()) return E_FAIL;
   auto* copy = static_cast<LPOLESTR>(CoTaskMemAlloc((path_.size() + 1) * sizeof(OLECHAR)));
@@ -52,7 +53,13 @@ HRESULT CFfmpegSource::Load(const char16_t* path) {
   std::string native = NativePath(path);
   FormatPtr probe;
   HRESULT hr = OpenMediaFile(native, &probe);
-  if (FAILED(hr)) return hr;
+  if (FAILED(hr)) {
+    vs::LogError("media", "%s cannot be loaded: %s", native.c_str(),
+                 hr == VFW_E_NOT_FOUND           ? "it is missing or cannot be read"
+                 : hr == VFW_E_UNKNOWN_FILE_TYPE ? "its type is not known"
+                                                 : "it is damaged or of a kind that cannot be read");
+    return hr;
+  }
   int video_index = -1, audio_index = -1;
   {
     int v = av_find_best_stream(probe.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
@@ -84,7 +91,11 @@ HRESULT CFfmpegSource::Load(const char16_t* path) {
       first_failure = hr;
     }
   }
-  if (!video_ && !audio_) return first_failure;
+  if (!video_ && !audio_) {
+    vs::LogError("media", "%s cannot be loaded: no stream of it can be decoded (0x%08X)", native.c_str(),
+                 static_cast<unsigned>(first_failure));
+    return first_failure;
+  }
   path_ = path;
   segment_ = Segment{0, duration_, 1.0};
   if (IsStill()) seekable_ = true;

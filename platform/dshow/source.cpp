@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/log.h"
+
 // ---- CSource -------------------------------------------------------------
 
 CSource::CSource(const char* name, IUnknown* outer, REFCLSID clsid, HRESULT* result)
@@ -90,6 +92,7 @@ void CSourceStream::ThreadProc() {
   if (SUCCEEDED(hr)) {
     DoBufferProcessingLoop();
   } else if (!stop_requested_) {
+    vs::LogError("graph", "a source stream cannot start (0x%08X)", static_cast<unsigned>(hr));
     DeliverEndOfStream();
     m_pFilter->NotifyEvent(EC_ERRORABORT, hr, 0);
   }
@@ -119,6 +122,7 @@ HRESULT CSourceStream::DoBufferProcessingLoop() {
     } else {
       sample->Release();
       if (stop_requested_) return S_OK;
+      vs::LogError("graph", "a source stream failed (0x%08X)", static_cast<unsigned>(hr));
       DeliverEndOfStream();
       m_pFilter->NotifyEvent(EC_ERRORABORT, hr, 0);
       return hr;

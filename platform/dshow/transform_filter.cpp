@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "base/log.h"
+#include "base/utf.h"
+
 // ---- CTransformInputPin --------------------------------------------------
 
 CTransformInputPin::CTransformInputPin(const char* object_name, CTransformFilter* filter, HRESULT* result,
@@ -249,6 +252,8 @@ void CTransformFilter::NotifyStreamError(HRESULT hr) {
   if (m_bErrorNotified) return;
   m_bErrorNotified = true;
   m_pInput->SetRunTimeError();
+  vs::LogError("graph", "%s stopped the stream (0x%08X)", vs::Utf16ToUtf8(FilterName()).c_str(),
+               static_cast<unsigned>(hr));
   NotifyEvent(EC_ERRORABORT, hr, 0);
 }
 

@@ -15,12 +15,28 @@ namespace {
 
 constexpr INT kMaxSide = 16384;
 
+bool DecodableSize(std::int64_t width, std::int64_t height) {
+  return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide && width * height <= kMaxImagePixels;
+}
+
+// The size a picture's header claims, checked before a single pixel is
+// decoded: a tiny file can claim a picture that takes gigabytes and many
+// seconds to decode. Asking the loader for size 0 makes it stop there.
+struct SizeGate {
+  bool refused = false;
+  static void Prepared(GdkPixbufLoader* loader, gint width, gint height, gpointer self) {
+    if (DecodableSize(width, height)) return;
+    static_cast<SizeGate*>(self)->refused = true;
+    gdk_pixbuf_loader_set_size(loader, 0, 0);
+  }
+};
+
 // Premultiplied ARGB32 copy of a decoded picture.
 cairo_surface_t* SurfaceFromPixbuf(GdkPixbuf* pixbuf) {
   const int width = gdk_pixbuf_get_width(pixbuf), height = gdk_pixbuf_get_height(pixbuf);
   const int channels = gdk_pixbuf_get_n_channels(pixbuf), stride = gdk_pixbuf_get_rowstride(pixbuf);
   const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
-  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || channels < 3) return nullptr;
+  if (!DecodableSize(width, height) || channels < 3) return nullptr;
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(surface);
@@ -84,6 +100,10 @@ std::unique_ptr<Image> Image::FromFile(std::string_view utf8_path) {
   std::string path(utf8_path);
   std::error_code error;
   if (path.empty() || !std::filesystem::is_regular_file(path, error)) return std::make_unique<LoadedImage>(nullptr, FileNotFound);
+  gint width = 0, height = 0;
+  if (gdk_pixbuf_get_file_info(path.c_str(), &width, &height) && width > 0 && height > 0 &&
+      !DecodableSize(width, height))
+    return std::make_unique<LoadedImage>(nullptr, OutOfMemory);
   GError* failure = nullptr;
   GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(path.c_str(), &failure);
   if (failure) g_error_free(failure);
@@ -94,19 +114,23 @@ std::unique_ptr<Image> Image::FromFile(std::string_view utf8_path) {
 
 std::unique_ptr<Image> Image::FromMemory(const void* bytes, std::size_t size) {
   GdkPixbuf* pixbuf = nullptr;
+  Status failure = UnknownImageFormat;
   if (bytes && size > 0) {
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    SizeGate gate;
     DeliveredRows delivered;
+    g_signal_connect(loader, "size-prepared", G_CALLBACK(&SizeGate::Prepared), &gate);
     g_signal_connect(loader, "area-updated", G_CALLBACK(&DeliveredRows::Updated), &delivered);
     bool written = gdk_pixbuf_loader_write(loader, static_cast<const guchar*>(bytes), size, nullptr);
     bool closed = gdk_pixbuf_loader_close(loader, nullptr);
-    if (written && closed && delivered.All()) {
+    failure = gate.refused ? OutOfMemory : UnknownImageFormat;
+    if (written && closed && !gate.refused && delivered.All()) {
       pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
       if (pixbuf) g_object_ref(pixbuf);
     }
     g_object_unref(loader);
   }
-  auto image = std::make_unique<LoadedImage>(pixbuf, UnknownImageFormat);
+  auto image = std::make_unique<LoadedImage>(pixbuf, failure);
   if (pixbuf) g_object_unref(pixbuf);
   return image;
 }

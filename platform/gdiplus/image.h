@@ -1,9 +1,11 @@
 // Images: decoded pictures (PNG, JPEG, BMP, GIF and the other formats of the
 // image loader) and blank bitmaps, held as premultiplied 32-bit ARGB.
 // A picture that cannot be read gives an image whose status says why
-// (FileNotFound, UnknownImageFormat, OutOfMemory) and that draws nothing.
+// (FileNotFound, UnknownImageFormat, OutOfMemory: also a picture too large
+// to hold) and that draws nothing.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -12,6 +14,11 @@
 typedef struct _cairo_surface cairo_surface_t;
 
 namespace Gdiplus {
+
+// The most pixels a decoded picture may hold (512 MB as ARGB): a camera's
+// largest photos fit. A picture whose header claims more, or a side over
+// 16384, is refused from the header, before any pixel is decoded.
+inline constexpr std::int64_t kMaxImagePixels = std::int64_t{1} << 27;
 
 class Image {
  public:

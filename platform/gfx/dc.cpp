@@ -2,6 +2,7 @@
 
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vs {
@@ -268,6 +269,13 @@ int DC::DrawText(const std::string& text, RECT* rect, UINT format) {
   if ((format & DT_WORDBREAK) && !single && width > 0) {
     pango_layout_set_width(layout, width * PANGO_SCALE);
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+  }
+  // A text wider (or, wrapped, taller) than the rectangle ends in "..."
+  // where it leaves it, instead of being cut off mid-glyph.
+  if ((format & DT_END_ELLIPSIS) && !(format & DT_CALCRECT) && width > 0) {
+    pango_layout_set_width(layout, width * PANGO_SCALE);
+    pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+    if ((format & DT_WORDBREAK) && !single) pango_layout_set_height(layout, std::max(1, RectHeight(*rect)) * PANGO_SCALE);
   }
   pango_layout_set_alignment(layout, (format & DT_CENTER)  ? PANGO_ALIGN_CENTER
                                      : (format & DT_RIGHT) ? PANGO_ALIGN_RIGHT

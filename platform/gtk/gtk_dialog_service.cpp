@@ -1,4 +1,5 @@
 #include "gtk/gtk_dialog_service.h"
+#include "base/log.h"
 
 #include <gtk/gtk.h>
 
@@ -142,7 +143,7 @@ class GtkService : public DialogService {
     if (!tried_) {
       tried_ = true;
       started_ = gtk_init_check(nullptr, nullptr);
-      if (!started_) std::fprintf(stderr, "window layer: GTK cannot start; file and colour choosers are cancelled\n");
+      if (!started_) vs::LogWarning("window layer", "GTK cannot start; file and colour choosers are cancelled");
     }
     return started_;
   }

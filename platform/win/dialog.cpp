@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <map>
 
+#include "base/log.h"
 #include "win/layer_state.h"
 
 namespace vs {
@@ -33,7 +34,7 @@ CDialog::~CDialog() {
 BOOL CDialog::CreateFromTemplate(CWnd* owner, CWnd* child_of) {
   auto t = vs::FindDialogTemplate(template_id_);
   if (!t) {
-    std::fprintf(stderr, "window layer: no dialog template %u\n", template_id_);
+    vs::LogError("window layer", "no dialog template %u", template_id_);
     return FALSE;
   }
   if (child_of) {
@@ -63,7 +64,7 @@ BOOL CDialog::FillFromTemplate(const vs::DialogTemplate& t) {
   for (const auto& item : t.items) {
     HWND h = vs::CreateWindowFromClass(item.ex_style, item.class_name, item.text, item.style | WS_CHILD, item.rect, this,
                                        item.id);
-    if (!h) std::fprintf(stderr, "window layer: control %u of dialog %u not created\n", item.id, template_id_);
+    if (!h) vs::LogError("window layer", "control %u of dialog %u not created", item.id, template_id_);
   }
   HWND self = m_hWnd;
   SendMessage(WM_INITDIALOG, 0, 0);

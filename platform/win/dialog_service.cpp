@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "backend/backend.h"
+#include "base/log.h"
 
 namespace vs {
 
@@ -13,14 +14,14 @@ DialogService* g_desktop = nullptr;
 class CancellingService : public DialogService {
  public:
   FileDialogResult RunFileDialog(const FileDialogRequest& request) override {
-    std::fprintf(stderr, "window layer: no file chooser without a display; \"%s\" is cancelled\n", request.title.c_str());
+    vs::LogWarning("window layer", "no file chooser without a display; \"%s\" is cancelled", request.title.c_str());
     return {};
   }
   ColourResult RunColourDialog(const ColourRequest&) override {
-    std::fprintf(stderr, "window layer: no colour chooser without a display; cancelled\n");
+    vs::LogWarning("window layer", "no colour chooser without a display; cancelled");
     return {};
   }
-  void Alert(const std::string& text, HWND) override { std::fprintf(stderr, "message: %s", text.c_str()); }
+  void Alert(const std::string& text, HWND) override { vs::LogInfo("window layer", "message: %s", text.c_str()); }
 };
 
 // Disables the owner's top-level for the time of a chooser.

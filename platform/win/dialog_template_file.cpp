@@ -3,12 +3,11 @@
 #include <pugixml.hpp>
 
 #include <charconv>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <vector>
 
+#include "base/atomic_file.h"
 #include "win/dialog_template.h"
 
 namespace vs {
@@ -127,6 +126,7 @@ int LoadDialogTemplates(const std::string& xml_text, std::string* error) {
     DWORD style = 0;
     if (!ParseStyle(d.attribute("Style").value(), &style, &bad)) return fail("unknown style " + bad);
     t.style = WS_POPUP | style;
+    if (!ParseStyle(d.attribute("ExStyle").value(), &t.ex_style, &bad)) return fail("unknown style " + bad);
     for (pugi::xml_node c : d.children("CONTROL")) {
       DialogItemTemplate item;
       item.id = c.attribute("Id").as_uint();
@@ -152,12 +152,11 @@ int LoadDialogTemplates(const std::string& xml_text, std::string* error) {
 }
 
 int LoadDialogTemplateFile(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string text;
+  if (!ReadWholeFile(path, text)) {
     if (error) *error = "cannot read " + path;
     return -1;
   }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   return LoadDialogTemplates(text, error);
 }
 

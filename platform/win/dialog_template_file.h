@@ -8,7 +8,8 @@
 //   </DIALOGS>
 //
 // Rect is x,y,width,height. Style names are the platform's (WS_, BS_, SS_)
-// or numbers; controls are always children. A Size or width/height beyond
+// or numbers; controls are always children. A dialog's ExStyle (WS_EX_
+// names) is optional. A Size or width/height beyond
 // 16384, a position beyond +-16384 or a FontSize beyond 1000 makes the text
 // malformed.
 #pragma once

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "base/utf.h"
+#include "gfx/palette.h"
 #include "win/drop_files.h"
 #include "win/message_map.h"
 #include "win/layer_state.h"
@@ -404,7 +405,7 @@ BOOL CWnd::OnDefaultErase(CDC* dc) {
   // Windows without own erasing show the dialog face colour.
   RECT r;
   GetClientRect(&r);
-  if (dc) dc->FillSolidRect(r, RGB(0x2B, 0x30, 0x3B));
+  if (dc) dc->FillSolidRect(r, vs::palette::kWindow);
   return TRUE;
 }
 

@@ -3,6 +3,7 @@
 // it), and the device contexts handed to painters.
 #include <map>
 
+#include "gfx/palette.h"
 #include "win/layer_state.h"
 
 
@@ -30,7 +31,7 @@ void PaintTree(WindowData* w, const Region& dirty) {
     frame.Subtract(client);
     if (!frame.IsEmpty()) {
       DC dc(top->back_buffer, {}, frame);
-      dc.FillSolidRect(frame.Bounds(), RGB(0x2B, 0x30, 0x3B));
+      dc.FillSolidRect(frame.Bounds(), vs::palette::kWindow);
     }
   }
   if (!client.IsEmpty()) {

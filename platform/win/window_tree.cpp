@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/log.h"
 #include "win/layer_state.h"
 
 namespace vs::layer {
@@ -14,7 +15,7 @@ State& S() {
 bool IsUi() { return S().ui_thread == std::this_thread::get_id(); }
 
 void RequireUiThread(const char* what) {
-  if (!IsUi()) std::fprintf(stderr, "window layer: %s refused off the user-interface thread\n", what);
+  if (!IsUi()) vs::LogError("window layer", "%s refused off the user-interface thread", what);
 }
 
 namespace {

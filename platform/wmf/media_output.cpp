@@ -11,6 +11,8 @@ extern "C" {
 #include <cstdio>
 #include <filesystem>
 
+#include "base/log.h"
+#include "dshow/av_common.h"
 #include "dshow/errors.h"
 #include "wmf/stream_encoders.h"
 
@@ -89,8 +91,13 @@ StreamEncoder* MediaOutput::AddPassThrough(const CMediaType& input, const AudioE
 
 HRESULT MediaOutput::Open() {
   if (!format_ || format_->nb_streams == 0) return E_UNEXPECTED;
-  if (avio_open(&format_->pb, temp_path_.c_str(), AVIO_FLAG_WRITE) < 0) return E_ACCESSDENIED;
-  if (avformat_write_header(format_, nullptr) < 0) {
+  if (const int rc = avio_open(&format_->pb, temp_path_.c_str(), AVIO_FLAG_WRITE); rc < 0) {
+    vs::LogError("wmv writer", "%s cannot be created: %s", temp_path_.c_str(), dshow::AvErrorText(rc).c_str());
+    return E_ACCESSDENIED;
+  }
+  if (const int rc = avformat_write_header(format_, nullptr); rc < 0) {
+    vs::LogError("wmv writer", "the container refuses the header of %s: %s", temp_path_.c_str(),
+                 dshow::AvErrorText(rc).c_str());
     // A header the container refuses (a rate it cannot store, say): no file.
     avio_closep(&format_->pb);
     std::remove(temp_path_.c_str());

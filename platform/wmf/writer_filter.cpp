@@ -1,5 +1,6 @@
 #include "wmf/writer_filter.h"
 
+#include "base/log.h"
 #include "base/paths.h"
 #include "base/utf.h"
 #include "dshow/control.h"
@@ -97,7 +98,10 @@ HRESULT CWriterFilter::Stop() {
       output_.Abandon();
     } else {
       HRESULT finished = output_.Finish();
-      if (FAILED(finished)) NotifyEvent(EC_ERRORABORT, finished, 0);
+      if (FAILED(finished)) {
+        vs::LogError("wmv writer", "finishing the file failed (0x%08X)", static_cast<unsigned>(finished));
+        NotifyEvent(EC_ERRORABORT, finished, 0);
+      }
     }
   }
   encoders_[0] = encoders_[1] = nullptr;
@@ -107,6 +111,7 @@ HRESULT CWriterFilter::Stop() {
 void CWriterFilter::Fail(HRESULT hr) {
   if (failed_) return;
   failed_ = true;
+  vs::LogError("wmv writer", "writing the file failed (0x%08X)", static_cast<unsigned>(hr));
   NotifyEvent(EC_ERRORABORT, hr, 0);
 }
 

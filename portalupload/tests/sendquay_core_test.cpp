@@ -9,12 +9,12 @@
 #include <unistd.h>
 
 #include "base/utf.h"
-#include "content_type.h"
-#include "form_encoding.h"
-#include "http_client.h"
-#include "multipart_form.h"
-#include "reply_parser.h"
-#include "text_buffer.h"
+#include "portalupload/content_type.h"
+#include "portalupload/form_encoding.h"
+#include "portalupload/http_client.h"
+#include "portalupload/multipart_form.h"
+#include "portalupload/reply_parser.h"
+#include "portalupload/text_buffer.h"
 
 namespace sendquay {
 namespace {
@@ -246,6 +246,9 @@ TEST(ReplyReadTest, CompressedBodiesAreDecodedAndDamagedOnesRefused) {
   std::string flipped = gzip;
   flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 0x55);
   const std::string bomb = Compress(std::string(8 * 1024 * 1024, '\0'), 16 + MAX_WBITS);
+  const std::size_t half = text.size() / 2;
+  const std::string two_members =
+      Compress(text.substr(0, half), 16 + MAX_WBITS) + Compress(text.substr(half), 16 + MAX_WBITS);
   struct Case {
     const char* name;
     std::string encoding;
@@ -259,6 +262,9 @@ TEST(ReplyReadTest, CompressedBodiesAreDecodedAndDamagedOnesRefused) {
       {"identity", "identity", text, true},
       {"a damaged byte", "gzip", flipped, false},
       {"cut short", "gzip", gzip.substr(0, gzip.size() - 6), false},
+      {"two gzip members", "gzip", two_members, true},
+      {"a second member cut short", "gzip", gzip + gzip.substr(0, gzip.size() - 6), false},
+      {"zlib streams are never joined", "deflate", zlib + zlib, false},
       {"bytes after the end", "gzip", gzip + "trailing", false},
       {"not compressed at all", "gzip", text, false},
       {"an encoding not offered", "br", gzip, false},

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "base/dynlib.h"
-#include "sendquay.h"
+#include "portalupload/sendquay.h"
 #include "test_portal.h"
 
 namespace sendquay_test {

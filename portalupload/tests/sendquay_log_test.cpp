@@ -10,6 +10,7 @@
 
 using namespace std::string_view_literals;
 
+#include "base/log.h"
 #include "sendquay_fixture.h"
 
 namespace sendquay_test {
@@ -17,7 +18,25 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class SendquayLogTest : public SendquayTest {};
+class SendquayLogTest : public SendquayTest {
+ protected:
+  // Logs in with the password, uploads a file and posts its record with the
+  // session key, which the portal echoes in the post's result.
+  void UploadWithSecrets() {
+    portal_->SetRoute("/Service/Movie/QsMovieVarnothWrite.asp", {200, replies::PostResult("1 SESSIONKEY42")});
+    GuardedBuffer code(SENDQUAY_SHORT_TEXT), value(SENDQUAY_SHORT_TEXT);
+    Lib().HttpLogin(u"tester", u"Sup3r secret!", code.data(), value.data());
+    ASSERT_EQ(value.Text(), u"SESSIONKEY42");
+    std::string path = MakeFile("clip.mp4", 10000);
+    Lib().HttpUpload(u"tester", U16(path).c_str());
+    GuardedBuffer result(SENDQUAY_SHORT_TEXT), filename(SENDQUAY_SHORT_TEXT);
+    Lib().HttpUploadRet(result.data(), filename.data());
+    UploadInfoFields record{};
+    u"SESSIONKEY42"sv.copy(record.field[10], 12);
+    GuardedBuffer post(SENDQUAY_SHORT_TEXT);
+    Lib().HttpUploadInfo(&record, post.data());
+  }
+};
 
 std::vector<std::string> Entries(const std::string& log) {
   std::vector<std::string> entries;
@@ -30,18 +49,8 @@ std::vector<std::string> Entries(const std::string& log) {
 
 TEST_F(SendquayLogTest, EntriesAreStampedAndNeverHoldThePasswordOrSessionKey) {
   // The portal echoes the key in the post's result: it must still not appear.
-  portal_->SetRoute("/Service/Movie/QsMovieVarnothWrite.asp", {200, replies::PostResult("1 SESSIONKEY42")});
-  GuardedBuffer code(SENDQUAY_SHORT_TEXT), value(SENDQUAY_SHORT_TEXT);
-  Lib().HttpLogin(u"tester", u"Sup3r secret!", code.data(), value.data());
-  ASSERT_EQ(value.Text(), u"SESSIONKEY42");
-  std::string path = MakeFile("clip.mp4", 10000);
-  Lib().HttpUpload(u"tester", U16(path).c_str());
-  GuardedBuffer result(SENDQUAY_SHORT_TEXT), filename(SENDQUAY_SHORT_TEXT);
-  Lib().HttpUploadRet(result.data(), filename.data());
-  UploadInfoFields record{};
-  u"SESSIONKEY42"sv.copy(record.field[10], 12);
-  GuardedBuffer post(SENDQUAY_SHORT_TEXT);
-  Lib().HttpUploadInfo(&record, post.data());
+  UploadWithSecrets();
+  if (HasFatalFailure()) return;
   Lib().HttpUploadCancel();
 
   std::string log = LogText();
@@ -70,6 +79,25 @@ TEST_F(SendquayLogTest, EntriesAreStampedAndNeverHoldThePasswordOrSessionKey) {
   struct stat info {};
   ASSERT_EQ(::stat(log_path_.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+// The program's log gets the library's entries (a failed login among them),
+// never the password, its form encoding or the session key.
+TEST_F(SendquayLogTest, TheProgramsLogHoldsTheUploadPathButNoSecret) {
+  vs::LogCapture capture;
+  vs::ScopedLogSink quiet([](const vs::LogLine&) {});
+  UploadWithSecrets();
+  if (HasFatalFailure()) return;
+  // A login the portal refuses.
+  portal_->SetRoute("/ZlLoginRequest/ZlLoginRequest.asp", {500, "Sup3r secret! SESSIONKEY42"});
+  GuardedBuffer code(SENDQUAY_SHORT_TEXT), value(SENDQUAY_SHORT_TEXT);
+  Lib().HttpLogin(u"tester", u"Sup3r secret!", code.data(), value.data());
+
+  const std::string text = capture.Text();
+  EXPECT_NE(text.find("] upload: upload retmsg : 1 ***"), std::string::npos) << text;
+  EXPECT_NE(text.find("] upload: Upload file ok"), std::string::npos) << text;
+  for (const char* secret : {"Sup3r secret!", "Sup3r+secret%21", "Sup3r%20secret%21", "SESSIONKEY42"})
+    EXPECT_EQ(text.find(secret), std::string::npos) << secret << " in\n" << text;
 }
 
 TEST_F(SendquayLogTest, DefaultPlaceIsTheUsersStateFolder) {

@@ -82,6 +82,25 @@ TEST_F(SendquayReplyTest, NoCallOutlivesItsRequestDeadlineWhateverTheServerTrick
   }
 }
 
+// The upload's reply has one request's time from the file's last byte. A
+// server that trickles it (the whole would take most of a minute) is given
+// up on at that deadline: the sender ends within a second or two, and the
+// result call then answers at once, with no result.
+TEST_F(SendquayReplyTest, TheUploadReplyIsGivenUpOnAtTheRequestDeadline) {
+  WriteSettings({{"network.receive_timeout_ms", "5000"}, {"network.request_timeout_ms", "1000"}});
+  LoginOk();
+  portal_->SetRoute("/recv", {200, replies::UploadResult("1", "srv.mp4"), Fault::kDrip, 300});
+  Lib().HttpUpload(u"tester", U16(MakeFile("clip.mp4", 50000)).c_str());
+  ASSERT_TRUE(WaitUntil([] { return Lib().HttpSendedSize() >= Lib().HttpTotalSize(); }, 20s));
+  ASSERT_TRUE(WaitUntil([this] { return LogText().find("server reply missing or refused") != std::string::npos; }, 5s))
+      << "the trickled reply is still being waited for";
+  GuardedBuffer result(SENDQUAY_SHORT_TEXT), filename(SENDQUAY_SHORT_TEXT);
+  const auto asked = Clock::now();
+  Lib().HttpUploadRet(result.data(), filename.data());
+  EXPECT_LT(Clock::now() - asked, 1s);
+  EXPECT_TRUE(result.Untouched());
+}
+
 TEST_F(SendquayReplyTest, CompressedRepliesReachTheCallerDecoded) {
   struct Coding {
     const char* name;
@@ -89,6 +108,7 @@ TEST_F(SendquayReplyTest, CompressedRepliesReachTheCallerDecoded) {
     bool decoded;
   } codings[] = {
       {"gzip", Encoding::kGzip, true},
+      {"gzip in two members", Encoding::kGzipTwoMembers, true},
       {"deflate", Encoding::kDeflate, true},
       {"raw deflate", Encoding::kRawDeflate, true},
       {"damaged gzip", Encoding::kDamagedGzip, false},

@@ -106,6 +106,10 @@ std::pair<std::string, std::string> Encode(const std::string& body, Encoding enc
   switch (encoding) {
     case Encoding::kIdentity: return {body, ""};
     case Encoding::kGzip: return {Compress(body, 16 + MAX_WBITS), "gzip"};
+    case Encoding::kGzipTwoMembers: {
+      const std::size_t half = body.size() / 2;
+      return {Compress(body.substr(0, half), 16 + MAX_WBITS) + Compress(body.substr(half), 16 + MAX_WBITS), "gzip"};
+    }
     case Encoding::kDeflate: return {Compress(body, MAX_WBITS), "deflate"};
     case Encoding::kRawDeflate: return {Compress(body, -MAX_WBITS), "deflate"};
     case Encoding::kDamagedGzip: {

@@ -31,11 +31,12 @@ enum class Fault {
 enum class Encoding {
   kIdentity,
   kGzip,
-  kDeflate,        // zlib-wrapped, as the standard says
-  kRawDeflate,     // "deflate" without the wrapper, as some servers send it
-  kDamagedGzip,    // gzip with bytes in the middle of the stream changed
-  kTruncatedGzip,  // gzip cut short (its declared length fits what is sent)
-  kBrotliLabel,    // the identity body labelled "br", an encoding not offered
+  kGzipTwoMembers,  // the body in two gzip members, one after the other
+  kDeflate,         // zlib-wrapped, as the standard says
+  kRawDeflate,      // "deflate" without the wrapper, as some servers send it
+  kDamagedGzip,     // gzip with bytes in the middle of the stream changed
+  kTruncatedGzip,   // gzip cut short (its declared length fits what is sent)
+  kBrotliLabel,     // the identity body labelled "br", an encoding not offered
 };
 
 struct Route {

@@ -723,6 +723,37 @@ TEST_F(EditorEndToEnd, Step12_TheProjectIsSavedWithTheEdits) {
   EXPECT_EQ(p.music, (std::vector<SavedClip>{{"song.mp3", 2000, 6000}}));
 }
 
+TEST_F(EditorEndToEnd, Step12b_TheDeleteKeyWorksAfterAnErrorBox) {
+  if (Failed("Step12_TheProjectIsSavedWithTheEdits") || !fs::exists(s.out / "edited.vpj"))
+    GTEST_SKIP() << "no project";
+  // A song opened as a movie (the movies' page is in front) is reported;
+  // the user dismisses the report with its OK button.
+  ASSERT_TRUE(s.Choose(Places::kOpen, "Open File", s.media / "song.mp3"));
+  ASSERT_TRUE(WaitFor([&] { return !s.MessageBox().empty(); }, 60)) << "no report of the wrong file";
+  s.Shot("error-box");
+  const Geometry b = GeometryOf(s.MessageBox());
+  ClickAt(b.x + 180, b.y + 140 + 13);
+  ASSERT_TRUE(WaitFor([&] { return s.MessageBox().empty(); }, 10));
+  // The beach (0 s to 4 s) chosen with a click (the first brings the
+  // project back into the preview) and deleted with the Delete key: the
+  // party movie moves up, and nothing is left after 3 s.
+  const int x0 = s.X(Places::kTimelineX), main = s.Y(Places::kMainY);
+  const COLORREF empty = GrabScreen().GetPixel(x0 + 400, main);
+  ASSERT_GT(ClipPixels(GrabScreen(), main, x0 + 65, x0 + 135, empty), 30) << "no party movie after the beach";
+  ClickAt(x0 + 40, main);
+  Sleep(600);
+  ClickAt(x0 + 40, main);
+  Xdotool({"windowfocus", s.window});
+  Sleep(300);
+  Keys({"Delete"});
+  EXPECT_TRUE(WaitFor([&] { return ClipPixels(GrabScreen(), main, x0 + 65, x0 + 135, empty) == 0; }, 10))
+      << "the Delete key did nothing after the error box";
+  s.Shot("deleted-with-the-key");
+  // The saved project again for the next step (not saving this change).
+  ASSERT_TRUE(s.Choose(Places::kProjectLoad, "Open File", s.out / "edited.vpj"));
+  Sleep(1000);
+}
+
 TEST_F(EditorEndToEnd, Step13_TheEditorEndsAndStartsAgainWithTheSameProject) {
   if (Failed("Step12_TheProjectIsSavedWithTheEdits") || !fs::exists(s.out / "edited.vpj"))
     GTEST_SKIP() << "nothing saved";

@@ -7,12 +7,16 @@
 // on the screen). The first export (WMV) ends with the finish choice that
 // closes the wizard, the second (MP4, other choices) with the one that
 // closes the program. FFmpeg then decodes each file and reads its streams,
-// frame size, frame rate and length back. The steps share one session; a
-// screenshot of each is kept in the output folder and checked for
-// key-coloured pixels.
+// frame size, frame rate and length back. Between them, an export with the
+// H.264 encoder's class registered to a planted stand-in module that cannot
+// be loaded fails: the message box names the failed step, and the program's
+// log (its standard error stream, kept in the output folder) holds the
+// step's line and its cause. The steps share one session; a screenshot of
+// each is kept in the output folder and checked for key-coloured pixels.
 //
 // Environment: VISTREL_EXPORT_PROGRAM (the editor), VISTREL_EXPORT_OUT
 // (screenshots, media, the project and the private home the files go to).
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -40,10 +44,18 @@
 #include "clips/general_manager.h"
 #include "files/project_file.h"
 #include "gfx/bitmap.h"
-#include "ui/toolkit/tests/x_screen.h"
+#include "gfx/dc.h"
 #include "media_clip.h"
+#include "ui/shell/comm_def_dlg.h"
+#include "ui/toolkit/app_context.h"
+#include "ui/toolkit/lang_text.h"
+#include "ui/toolkit/tests/x_screen.h"
 #include "xdotool_driver.h"
 #include "xdotool_user_actions.h"
+
+// Xlib's Status macro would rename the registry's Status().
+#undef Status
+#include "engine_client/tests/planted_class.h"
 
 extern char** environ;
 namespace fs = std::filesystem;
@@ -201,6 +213,7 @@ struct Session {
     EXPECT_EQ(KeyColoured(shot), 0) << step << ": key-coloured pixels on the screen";
     return shot;
   }
+  fs::path Log() const { return out / "editor.log"; }
   bool Ended() {
     if (pid > 0 && waitpid(pid, &exitStatus, WNOHANG) == pid) pid = 0;
     return pid == 0;
@@ -270,11 +283,11 @@ struct Preset {
   int frames;           // decoded pictures of the whole project
 };
 
-// Saves the project through the wizard with the preset and watches its
-// progress page until the finish choice has acted.
-void ExportThroughTheWizard(const Preset& p) {
+// Opens the save wizard and makes the preset's six choices on its settings
+// page; *wizard is the wizard's window.
+void ChooseThroughTheWizard(const Preset& p, std::string* wizardOut) {
   s.Shot(std::string(p.name) + "-before");
-  std::string wizard;
+  std::string& wizard = *wizardOut;
   for (int tries = 0; tries < 3 && wizard.empty(); ++tries) {
     ClickAt(s.g.x + kSave[0], s.g.y + kSave[1]);
     WaitFor([&] { return !(wizard = VisibleWindow("Vistrel", 440, 500)).empty(); }, 10);
@@ -312,6 +325,15 @@ void ExportThroughTheWizard(const Preset& p) {
       ink += GetRValue(c) < 0x60 && GetGValue(c) < 0x60 && GetBValue(c) < 0x60;
     EXPECT_GT(ink, 10) << "combo " << i << " shows no choice";
   }
+}
+
+// Saves the project through the wizard with the preset and watches its
+// progress page until the finish choice has acted.
+void ExportThroughTheWizard(const Preset& p) {
+  std::string wizard;
+  ChooseThroughTheWizard(p, &wizard);
+  if (::testing::Test::HasFatalFailure()) return;
+  const Geometry w = GeometryOf(wizard);
   ProgressWatch watch(w.x, w.y, s.out, p.name);
   ClickAt(w.x + kNext[0], w.y + kNext[1]);
   if (p.finish != 0) ClickAt(w.x + kFinish[p.finish][0], w.y + kFinish[p.finish][1]);
@@ -383,7 +405,13 @@ class EditorExport : public ::testing::Test {
 TEST(EditorExportStart, TheEditorStartsAndOpensTheProject) {
   std::string path = s.program.string();
   char* argv[] = {path.data(), nullptr};
-  ASSERT_EQ(posix_spawn(&s.pid, path.c_str(), nullptr, nullptr, argv, environ), 0);
+  // The program's log: its standard error stream, kept for the steps to read.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, s.Log().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int spawned = posix_spawn(&s.pid, path.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ASSERT_EQ(spawned, 0);
   ASSERT_TRUE(WaitFor([&] { return !(s.window = VisibleWindow(s.program.filename().string(), 964, 700)).empty(); }, 90))
       << "no main window of 964 x 700";
   s.g = GeometryOf(s.window);
@@ -405,6 +433,80 @@ TEST_F(EditorExport, AWmvExportWithTheFinishChoiceThatClosesTheWizard) {
   EXPECT_FALSE(s.Ended()) << "the program ended";
   EXPECT_FALSE(VisibleWindow(s.program.filename().string(), 964, 700).empty()) << "the main window is gone";
   CheckFile(kWmv);
+}
+
+// The dark pixels of the box's text area in a picture of the box.
+std::vector<bool> TextInk(const vs::Bitmap& box, int left, int top) {
+  const RECT r = CCommDefDlg::kTextRect;
+  std::vector<bool> ink;
+  for (const COLORREF c : Area(box, left + r.left, top + r.top, RectWidth(r), RectHeight(r)))
+    ink.push_back(GetRValue(c) < 0x60 && GetGValue(c) < 0x60 && GetBValue(c) < 0x60);
+  return ink;
+}
+
+// How well the box's text on the screen matches `text` drawn as the box draws
+// it: the share of the dark pixels of either that are dark in both.
+double TextMatch(const vs::Bitmap& screen, int left, int top, const std::string& text) {
+  vs::Bitmap drawn = vs::Bitmap::Create(360, 190);
+  {
+    vs::DC dc(drawn);
+    dc.FillSolidRect(0, 0, 360, 190, RGB(0xFF, 0xFF, 0xFF));
+    dc.SelectFont(vs::LogFont{"Tahoma", -13, 400, false, false});
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(RGB(0, 0, 0));
+    RECT r = CCommDefDlg::kTextRect;
+    dc.DrawText(ReplaceLineMarks(text, "\n\n"), &r, DT_CENTER | DT_VCENTER | DT_WORDBREAK);
+  }
+  const std::vector<bool> shown = TextInk(screen, left, top), expected = TextInk(drawn, 0, 0);
+  std::size_t both = 0, either = 0;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    both += shown[i] && expected[i];
+    either += shown[i] || expected[i];
+  }
+  return either == 0 ? 0.0 : double(both) / double(either);
+}
+
+TEST_F(EditorExport, AnExportWhoseEncoderCannotBeLoadedShowsTheFailedStepAndLogsIt) {
+  const client_test::PlantedClass planted("Varnoth AVC Encoder", s.out / "planted" / "VarnothEncoders.so");
+  ASSERT_TRUE(planted.Planted()) << "the H.264 encoder's class was not found in the registry";
+  const Preset failing{"failing", kMp4.choices, 0, "Output.MP4", "", 0};
+  std::string wizard;
+  ChooseThroughTheWizard(failing, &wizard);
+  if (HasFatalFailure()) return;
+  const Geometry w = GeometryOf(wizard);
+  ClickAt(w.x + kNext[0], w.y + kNext[1]);
+  std::string box;
+  ASSERT_TRUE(WaitFor([&] { return !(box = VisibleWindow("Vistrel", 360, 190)).empty(); }, 60))
+      << "no message box for the failed export";
+  Sleep(500);
+  const vs::Bitmap shown = s.Shot("failing-message");
+  const Geometry b = GeometryOf(box);
+
+  // The log: the step's line, its cause beneath it, and the export's line,
+  // whose text is what the box shows under its heading.
+  const std::string log = ReadAll(s.Log());
+  EXPECT_NE(log.find("[error] output: MP4 output: the H.264 encoder cannot be created"), std::string::npos) << log;
+  EXPECT_NE(log.find("[error] com: the server " + planted.Module().string() + " cannot be loaded"), std::string::npos)
+      << log;
+  const std::string exportLine = "[error] export: ";
+  const std::size_t at = log.rfind(exportLine);
+  ASSERT_NE(at, std::string::npos) << log;
+  const std::string error = log.substr(at + exportLine.size(), log.find('\n', at) - at - exportLine.size());
+  EXPECT_NE(error.find("MP4 output: the H.264 encoder cannot be created"), std::string::npos) << error;
+
+  const AppContext edition(s.program.parent_path().string() + "/", "Vistrel(EN)");
+  const std::string heading = edition.LangText("main_msg", "export_failed");
+  const double named = TextMatch(shown, b.x, b.y, heading + "@@@" + error);
+  const double plain = TextMatch(shown, b.x, b.y, heading + "@@@The project could not be prepared for encoding.");
+  std::printf("the box's text matches the failed step's message by %.2f, the old message by %.2f\n", named, plain);
+  EXPECT_GT(named, 0.8) << "the box does not show the failed step";
+  EXPECT_GT(named, plain + 0.2);
+
+  ClickAt(b.x + 138 + 42, b.y + 140 + 14);
+  EXPECT_TRUE(WaitFor([&] { return VisibleWindow("Vistrel", 440, 500).empty(); }, 20)) << "the wizard stayed";
+  EXPECT_FALSE(fs::exists(s.home / "Output.MP4"));
+  for (const auto& e : fs::directory_iterator(s.home))
+    EXPECT_EQ(e.path().filename().string().find("partial"), std::string::npos) << e.path();
 }
 
 TEST_F(EditorExport, AnMp4ExportWithOtherChoicesAndTheFinishChoiceThatClosesTheProgram) {

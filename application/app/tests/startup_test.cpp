@@ -5,22 +5,38 @@
 #include "app/vistrel_app.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
+#include <vector>
+#include <utility>
 
 #include "app/startup_arguments.h"
 #include "base/paths.h"
 #include "base/run_program.h"
+#include "clips/clip_photo.h"
+#include "clips/general_manager.h"
+#include "config/app_config.h"
+#include "effects/define_effect.h"
+#include "engine_client/engine_notices.h"
 #include "ctl/controls.h"
 #include "registry/scoped_registry.h"
 #include "ui/shell/comm_def_dlg.h"
 #include "ui/shell/vistrel_dlg.h"
+#include "ui/toolkit/app_context.h"
 #include "ui/toolkit/lang_text.h"
+#include "win/termination_signals.h"
 #include "win/ui_testing.h"
 
 namespace fs = std::filesystem;
@@ -44,6 +60,8 @@ class StartupTest : public ::testing::Test {
     for (const char* entry : {"lang.xml", "option.ini", "skin", "rbg", "skin_control", "dialogs.xml"})
       fs::copy(built / entry, folder_ / entry, fs::copy_options::recursive);
     vs::SetProgramFolder(folder_.string() + "/");
+    // The user's configuration folder is the test's own.
+    setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
     vs::testing::StartHeadlessUi();
     vs::RegisterStandardControls();
   }
@@ -65,7 +83,10 @@ class StartupTest : public ::testing::Test {
         box->EndDialog(IDOK);
       } else if (CVistrelDlg* main = CVistrelDlg::Instance(); main && !main->EndRequested()) {
         main_window_seen_ = true;
-        main->OnCancel();
+        // What the test does with the main window up comes first; it is
+        // closed on a later round, after the boxes that brought.
+        if (on_main_window_) std::exchange(on_main_window_, nullptr)();
+        else main->OnCancel();
       }
       if (tries > 0) AnswerWindows(tries - 1);
     });
@@ -85,6 +106,7 @@ class StartupTest : public ::testing::Test {
   }
 
   fs::path folder_;
+  std::function<void()> on_main_window_;
   vs::ScopedRegistry registry_;
   std::vector<std::string> texts_;
   bool main_window_seen_ = false;
@@ -174,7 +196,119 @@ TEST_F(StartupTest, ANormalStartReachesTheMainWindowAndWritesTheOptions) {
   EXPECT_EQ(Run({}), EditorExit::kMainWindowClosed);
   EXPECT_TRUE(main_window_seen_);
   EXPECT_TRUE(texts_.empty());
-  EXPECT_NE(ReadAll(folder_ / "option.ini").find("t_clip_photo="), std::string::npos);
+  // The user's values go to the user's configuration folder; the program
+  // folder's option.ini stays as it was installed.
+  EXPECT_NE(ReadAll(folder_ / "config/vistrel/option.ini").find("t_clip_photo="), std::string::npos);
+  EXPECT_EQ(ReadAll(folder_ / "option.ini"), ReadAll(fs::path(VISTREL_PROGRAM_DIR) / "option.ini"));
+}
+
+// The engine client's notices, from any thread, reach the user as message
+// boxes while the program runs; one that is already waiting is not shown
+// twice. The image kinds take their names from the skin-control file, and
+// the hot keys work once the main window is up.
+TEST_F(StartupTest, EngineNoticesBecomeMessageBoxesAndImageKindsTheSkinsNames) {
+  RegisterEngine();
+  for (const fs::directory_entry& e : fs::directory_iterator(folder_ / "skin_control")) {
+    std::string xml = ReadAll(e.path());
+    const std::string basic = "Basic=\"Basic\"";
+    ASSERT_NE(xml.find(basic), std::string::npos) << e.path();
+    xml.replace(xml.find(basic), basic.size(), "Basic=\"Plain\"");
+    std::ofstream(e.path(), std::ios::binary | std::ios::trunc) << xml;
+  }
+  std::string kind_names;
+  std::int32_t word = -1;
+  on_main_window_ = [&] {
+    // The splash went during the main window's start: the hot keys work.
+    word = ProgramContext().HotKeyFocusWord();
+    std::thread loader([] {
+      engine_client::ShowNotice(engine_client::kImageEffectFailed);
+      engine_client::ShowNotice(engine_client::kImageEffectFailed);
+      engine_client::ShowNotice(engine_client::kUtilityCreateFailed);
+    });
+    loader.join();
+    if (CDefineEffect* effects = CDefineEffect::Instance())
+      kind_names = effects->GetImageKindName(0) + "," + effects->GetImageKindName(1);
+  };
+  EXPECT_EQ(Run({}), EditorExit::kMainWindowClosed);
+  EXPECT_EQ(texts_, (std::vector<std::string>{engine_client::kImageEffectFailed, engine_client::kUtilityCreateFailed}));
+  EXPECT_EQ(kind_names, "Plain,Frame");
+  EXPECT_EQ(word, 16);
+}
+
+// The child's half of the signal test: the editor runs with a work file in
+// its work folder and a changed project (which the close button would ask
+// about), tells the parent where the work folder is, and waits. The
+// parent's signal must end the run the usual way, without the question.
+TEST_F(StartupTest, DISABLED_ChildEditorWaitingForASignal) {
+  const char* expected = std::getenv("VISTREL_SIGNAL_CHILD");
+  ASSERT_NE(expected, nullptr);
+  std::string work;
+  std::function<void()> ready = [&] {
+    CVistrelDlg* main = CVistrelDlg::Instance();
+    if (!main) {
+      vs::PostThreadTask(ready);
+      return;
+    }
+    CClipGeneralManager* clips = CClipGeneralManager::Instance();
+    auto* photo = new CClipPhoto();
+    photo->m_tmLength = photo->m_tmOut = 3000;
+    clips->AddClip(photo);
+    clips->SetModified(1);
+    const std::string file = ProgramContext().Config()->MakeTempFileName();
+    std::ofstream(file) << "scaled photo";
+    work = fs::path(file).parent_path().string();
+    std::printf("ready %s\n", work.c_str());
+    std::fflush(stdout);
+  };
+  vs::PostThreadTask(ready);
+  EditorRunOptions options;
+  options.arguments = {"RAvuviviz", "unusual"};
+  EXPECT_EQ(RunEditor(options), EditorExit::kMainWindowClosed);
+  EXPECT_EQ(vs::ReceivedTerminationSignal(), std::atoi(expected));
+  EXPECT_FALSE(work.empty());
+  EXPECT_FALSE(fs::exists(work)) << "the work folder was left behind";
+  EXPECT_EQ(CVistrelDlg::Instance(), nullptr);
+}
+
+// SIGTERM and SIGINT sent to a running editor (a child process of this test
+// program) end it within seconds as its close button does, without asking
+// about the changed project, and its work folder is removed.
+TEST_F(StartupTest, TerminationSignalsCloseTheEditorAndRemoveItsWorkFiles) {
+  for (int number : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(number);
+    const vs::RunningProgram child = vs::StartProgramWithOutput(
+        {"/proc/self/exe", "--gtest_also_run_disabled_tests",
+         "--gtest_filter=StartupTest.DISABLED_ChildEditorWaitingForASignal"},
+        {"VISTREL_SIGNAL_CHILD=" + std::to_string(number)});
+    ASSERT_GT(child.pid, 0);
+    std::FILE* from = fdopen(child.output, "r");
+    std::string output, work;
+    char line[4096];
+    while (work.empty() && std::fgets(line, sizeof line, from)) {
+      output += line;
+      if (std::strncmp(line, "ready ", 6) == 0) work = std::string(line + 6, std::strcspn(line + 6, "\n"));
+    }
+    ASSERT_FALSE(work.empty()) << output;
+    EXPECT_TRUE(fs::exists(work));
+    ASSERT_EQ(kill(child.pid, number), 0);
+    // Bounded: an editor that ignores the signal must not hang the test.
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 3000 && ended == 0; ++i) {
+      ended = waitpid(child.pid, &status, WNOHANG);
+      if (ended == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (ended == 0) {
+      kill(child.pid, SIGKILL);
+      waitpid(child.pid, &status, 0);
+    }
+    while (std::fgets(line, sizeof line, from)) output += line;
+    std::fclose(from);
+    EXPECT_NE(ended, 0) << "the editor did not end within 30 s of the signal\n" << output;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    EXPECT_FALSE(fs::exists(work));
+  }
 }
 
 }  // namespace

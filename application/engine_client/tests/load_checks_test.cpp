@@ -7,11 +7,11 @@
 
 #include "base/atomic_file.h"
 #include "client_test_support.h"
-#include "effect_file_builder.h"
 #include "engine_client/engine_media_probe.h"
 #include "engine_client/timeline_editor.h"
 #include "engine_media.h"
 #include "files/project_file.h"
+#include "model/tests/effect_file_builder.h"
 #include "win/video_surface.h"
 
 using namespace client_test;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <vector>
 
 #include "client_on_recorder.h"
 
@@ -218,6 +220,43 @@ TEST_F(TimelineAssembly, OverlaysAreCutToEveryMainClipTheyTouch) {
   EXPECT_NE(captions[0].find(", 1500, 3000, 1000,"), std::string::npos);
   EXPECT_NE(captions[2].find(", 6000, 7500, 1000,"), std::string::npos);
   EXPECT_EQ(notices.texts, Lines{"image effect error"});
+}
+
+// Which main clips an overlay lands on, whether the track is laid out (the
+// overlapped clips found by search) or not (every clip looked at): spans
+// touched only at an edge are left out, an empty clip inside the overlay is
+// included, and the pieces come in track order.
+TEST_F(TimelineAssembly, OverlaysLandOnTheClipsTheyOverlapInAnyTrackOrder) {
+  struct Case {
+    std::vector<std::pair<int, int>> mains;  // start, length
+    int start, length;
+    const char* pieces;  // "track:start-end" per AddEffect
+  } cases[] = {
+      {{{0, 3000}, {3000, 3000}, {6000, 3000}}, 3000, 3000, "1:3000-6000 "},
+      {{{0, 3000}, {3000, 3000}, {6000, 3000}}, 2999, 3002, "0:2999-3000 1:3000-6000 2:6000-6001 "},
+      {{{0, 3000}, {3000, 3000}, {6000, 3000}}, 9000, 1000, ""},
+      {{{0, 3000}, {2000, 3000}, {4000, 3000}}, 2500, 1000, "0:2500-3000 1:2500-3500 "},
+      {{{0, 3000}, {3000, 0}, {3000, 3000}}, 2000, 2000, "0:2000-3000 1:3000-3000 2:3000-4000 "},
+      {{{6000, 3000}, {0, 3000}, {3000, 3000}}, 1500, 6000, "0:6000-7500 1:1500-3000 2:3000-6000 "},
+      {{{0, 9000}, {3000, 1000}, {4000, 1000}}, 8000, 500, "0:8000-8500 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pieces);
+    m.clips.ClearProject();
+    for (auto [start, length] : c.mains) m.clips.AddClip(Timed<CClipPhoto>("p.jpg", start, 0, length));
+    m.clips.AddClip(Effect<CClipImage>(IMAGE_SUBKIND_BASE, kGrey, c.start, c.length));
+    Assembled();
+    std::string pieces;
+    for (const std::string& call : recorder->CallsTo("AddEffect")) {
+      int number, group, composition, track, start, end;
+      ASSERT_EQ(std::sscanf(call.c_str(), "AddEffect(%d, %d, %d, %d, %d, %d", &number, &group, &composition, &track,
+                            &start, &end),
+                6)
+          << call;
+      pieces += std::to_string(track) + ":" + std::to_string(start) + "-" + std::to_string(end) + " ";
+    }
+    EXPECT_EQ(pieces, c.pieces);
+  }
 }
 
 TEST_F(TimelineAssembly, ATransitionIsAddedForEveryMainClipItOverlapsButTheOneItStartsWith) {

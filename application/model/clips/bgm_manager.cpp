@@ -84,7 +84,7 @@ CClipBase* CClipBgmManager::PasteClip(const CClipBase* clip, CTimeMedia time) {
 
 int CClipBgmManager::SortByStart(const CClipBase* clip) {
   if (!IsMusic(clip)) return 0;
-  ExchangeSortByStart(m_arrClips);
+  StableSortByStart(m_arrClips);
   for (std::size_t i = 1; i < m_arrClips.size(); ++i) {
     const CClipBase* prev = m_arrClips[i - 1];
     CClipBase* cur = m_arrClips[i];

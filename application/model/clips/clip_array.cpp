@@ -18,21 +18,22 @@ CClipBase* FindClipInArrays(std::initializer_list<const CClipCtrlPtrArray*> arra
   return skipped;
 }
 
-void ExchangeSortByKey(CClipCtrlPtrArray& clips, std::vector<std::int64_t>& keys) {
+void StableSortByKey(CClipCtrlPtrArray& clips, std::vector<std::int64_t>& keys) {
   const std::size_t n = clips.size();
-  for (std::size_t i = 0; i < n; ++i)
-    for (std::size_t j = i; j < n; ++j)
-      if (keys[i] > keys[j]) {
-        std::swap(keys[i], keys[j]);
-        std::swap(clips[i], clips[j]);
-      }
+  // Most re-layouts find the array already in order: nothing to move then.
+  if (std::is_sorted(keys.begin(), keys.end())) return;
+  std::vector<std::pair<std::int64_t, CClipBase*>> pairs(n);
+  for (std::size_t i = 0; i < n; ++i) pairs[i] = {keys[i], clips[i]};
+  std::stable_sort(pairs.begin(), pairs.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (std::size_t i = 0; i < n; ++i) keys[i] = pairs[i].first, clips[i] = pairs[i].second;
 }
 
-void ExchangeSortByStart(CClipCtrlPtrArray& clips) {
+void StableSortByStart(CClipCtrlPtrArray& clips) {
   std::vector<std::int64_t> keys;
   keys.reserve(clips.size());
   for (CClipBase* clip : clips) keys.push_back(clip ? clip->m_tmStart.m_nTime : 0);
-  ExchangeSortByKey(clips, keys);
+  StableSortByKey(clips, keys);
 }
 
 int IndexOfClip(const CClipCtrlPtrArray& clips, const CClipBase* clip) {

@@ -1,5 +1,5 @@
 // The managers' clip arrays and the two algorithms they share: the point
-// search and the exchange sort by key. Arrays grow as needed; there is no
+// search and the sort by key. Arrays grow as needed; there is no
 // fixed limit on the number of clips a track holds.
 #pragma once
 #include <cstdint>
@@ -15,13 +15,13 @@ using CClipCtrlPtrArray = std::vector<CClipBase*>;
 CClipBase* FindClipInArrays(std::initializer_list<const CClipCtrlPtrArray*> arrays, int listKind,
                             const CClipBase* skip, CTimeMedia time);
 
-// Sorts clips by key ascending with the exchange sort the layout rules are
-// defined by: for i, for j >= i, swap when key[i] > key[j]. It is not stable,
-// and the resulting order of equal keys is part of the behaviour.
-void ExchangeSortByKey(CClipCtrlPtrArray& clips, std::vector<std::int64_t>& keys);
+// Sorts clips by key ascending (keys and clips alike, keys.size() ==
+// clips.size()) in O(n log n). Equal keys keep their order, so clips that
+// share a start never trade places on a re-layout.
+void StableSortByKey(CClipCtrlPtrArray& clips, std::vector<std::int64_t>& keys);
 
-// Sorts an array by each clip's start with the exchange sort.
-void ExchangeSortByStart(CClipCtrlPtrArray& clips);
+// Sorts an array by each clip's start, equal starts in their order.
+void StableSortByStart(CClipCtrlPtrArray& clips);
 
 // Index of the clip in the array, or -1.
 int IndexOfClip(const CClipCtrlPtrArray& clips, const CClipBase* clip);

@@ -26,6 +26,18 @@ enum ClipList : std::int32_t {
   CLIP_LIST_BGM = 5,
 };
 
+// The track whose arrays hold a list kind's clips; none for another kind.
+constexpr int TrackOfList(int listKind) {
+  switch (listKind) {
+    case CLIP_LIST_MAIN:
+    case CLIP_LIST_TRANS: return CLIP_TRACK_MAIN;
+    case CLIP_LIST_IMAGE:
+    case CLIP_LIST_TEXT: return CLIP_TRACK_OVERLAY;
+    case CLIP_LIST_BGM: return CLIP_TRACK_AUDIO;
+    default: return CLIP_TRACK_NONE;
+  }
+}
+
 enum ClipState : std::int32_t { CLIP_STATE_NORMAL = -1, CLIP_STATE_SELECTED = 1, CLIP_STATE_MARKED = 2 };
 
 // Style families inside a type, chosen by the pick list that made the clip.

@@ -89,14 +89,14 @@ CClipBase* CClipEffectManager::PasteClip(const CClipBase* clip, CTimeMedia time)
   if (!copy) return nullptr;
   copy->m_tmStart = time;
   array->push_back(copy);
-  ExchangeSortByStart(*array);
+  StableSortByStart(*array);
   return copy;
 }
 
 int CClipEffectManager::SortByStart(const CClipBase* clip) {
   CClipCtrlPtrArray* array = clip ? ArrayOfType(clip->m_nClipType) : nullptr;
   if (!array) return 0;
-  ExchangeSortByStart(*array);
+  StableSortByStart(*array);
   return 1;
 }
 

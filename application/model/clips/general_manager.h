@@ -1,6 +1,7 @@
 // The process-wide holder of the open project's clips: the three track
 // managers, the modified flag and the clip pointers of the timeline views.
-// Every edit of the timeline goes through it with a track code.
+// Every edit of the timeline goes through it with a track code; the windows
+// edit through ClipEdits (clips/clip_edits.h), which builds on it.
 #pragma once
 #include <array>
 
@@ -50,9 +51,31 @@ class CClipGeneralManager : public CSingleton<CClipGeneralManager> {
   // The five arrays in file order, for savers and the engine client.
   const CClipCtrlPtrArray& SectionArray(int section) const;
 
+  // The project has changes that are not saved.
+  bool IsModified() const { return m_bModified != 0; }
+  void SetModified(bool modified) { m_bModified = modified ? 1 : 0; }
+
+  // The views' clip pointers: the selected clip, the clip copied for
+  // pasting and the clip picked with Ctrl held. The manager does not own
+  // them; whoever deletes a clip clears them first (ClipEdits does).
+  CClipBase* SelectedClip() const { return m_pSelectedClip; }
+  void SetSelectedClip(CClipBase* clip) { m_pSelectedClip = clip; }
+  CClipBase* CopiedClip() const { return m_pCopiedClip; }
+  void SetCopiedClip(CClipBase* clip) { m_pCopiedClip = clip; }
+  CClipBase* PickedClip() const { return m_pPickedClip; }
+  void SetPickedClip(CClipBase* clip) { m_pPickedClip = clip; }
+  // Clears each of the three pointers for which the test holds.
+  template <class Test>
+  void ForgetClipsWhere(Test test) {
+    for (CClipBase** ref : {&m_pSelectedClip, &m_pCopiedClip, &m_pPickedClip})
+      if (*ref && test(*ref)) *ref = nullptr;
+  }
+
   CClipPremierManager m_Premier;
   CClipEffectManager m_Effect;
   CClipBgmManager m_Bgm;
+
+ private:
   int m_bModified = 0;
   CClipBase* m_pSelectedClip = nullptr;
   CClipBase* m_pCopiedClip = nullptr;

@@ -60,7 +60,7 @@ int CClipPremierManager::RelayoutMainTrack() {
     max = std::max(max, keys[i]);
   }
   if (ending >= 0) keys[ending] = max + 1000;
-  ExchangeSortByKey(mains, keys);
+  StableSortByKey(mains, keys);
   // The first clip after sorting never leads in with a transition either.
   if (!mains.empty()) DeleteTransitionOf(mains[0]);
 
@@ -76,7 +76,7 @@ int CClipPremierManager::RelayoutMainTrack() {
   }
   for (CClipBase* trans : Transitions())
     if (CClipBase* owner = trans->GetLinkedClip()) trans->m_tmStart = owner->m_tmStart;
-  ExchangeSortByStart(Transitions());
+  StableSortByStart(Transitions());
   return 1;
 }
 

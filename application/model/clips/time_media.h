@@ -38,5 +38,9 @@ class CTimeMedia {
   static CTimeMedia Wrap(std::int64_t v) { return CTimeMedia(static_cast<std::int32_t>(static_cast<std::uint32_t>(v))); }
 };
 
+// Every time of a project lies below this: 100 hours, the most the time
+// displays show with their two hour digits.
+inline constexpr std::int32_t TIMELINE_TIME_LIMIT = 100 * 3600 * 1000;
+
 // Width of the start and end zones of a clip's hit test.
 inline const CTimeMedia CLIP_EDGE_MARGIN{1000};

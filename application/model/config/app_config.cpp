@@ -9,6 +9,7 @@
 #include <ctime>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 
 #include "base/paths.h"
 #include "base/profile.h"
@@ -133,8 +134,12 @@ int CAppConfig::HideSplash() {
 int CAppConfig::LoadFunctionOptions() {
   auto file = vs::ProfileFile::Load(OptionFilePath());
   if (!file) return 0;
+  // The user's own values stand over the program folder's.
+  const auto user = vs::ProfileFile::Load(UserOptionFilePath());
   for (const DurationKey& entry : kDurationKeys) {
-    std::int64_t value = ReadDurationValue(file->Get("function", entry.key));
+    std::optional<std::string> text = user ? user->Get("function", entry.key) : std::nullopt;
+    if (!text) text = file->Get("function", entry.key);
+    std::int64_t value = ReadDurationValue(text);
     std::int64_t minimum = m_nMinDuration[entry.type], maximum = m_nMaxDuration[entry.type];
     // Taken only above the type's minimum, and never beyond its maximum.
     m_nDefaultDuration[entry.type] = static_cast<std::int32_t>(value > minimum ? std::min(value, maximum) : minimum);
@@ -143,11 +148,23 @@ int CAppConfig::LoadFunctionOptions() {
 }
 
 bool CAppConfig::SaveFunctionOptions() {
-  vs::ProfileFile file = vs::ProfileFile::Load(OptionFilePath()).value_or(vs::ProfileFile::Parse(""));
-  for (const DurationKey& entry : kDurationKeys)
-    file.Set("function", entry.key, std::to_string(m_nDefaultDuration[entry.type]));
-  return file.Save(OptionFilePath());
+  const auto write = [this](const std::string& path) {
+    vs::ProfileFile file = vs::ProfileFile::Load(path).value_or(vs::ProfileFile::Parse(""));
+    for (const DurationKey& entry : kDurationKeys)
+      file.Set("function", entry.key, std::to_string(m_nDefaultDuration[entry.type]));
+    return file.Save(path);
+  };
+  // A program folder without option.ini gets one, so that the next start
+  // passes its check; one that has it is never written (it may belong to
+  // the system).
+  if (!vs::FileExists(OptionFilePath())) write(OptionFilePath());
+  const std::string user = UserOptionFilePath();
+  std::error_code ec;
+  fs::create_directories(fs::path(user).parent_path(), ec);
+  return write(user);
 }
+
+std::string CAppConfig::UserOptionFilePath() { return vs::JoinPath(vs::XdgFolder("config"), "vistrel/option.ini"); }
 
 std::string CAppConfig::GetEffectFolder(int code) const { return EffectFolderPath(m_strProgramFolder, code); }
 

@@ -2,8 +2,9 @@
 // timeline zoom, the duration tables per clip type, the preview state and
 // build switches, the logo clip, the export choices, the temporary work
 // folder of the run, and small services around option.ini, the effect
-// folders and the language file. Only the five default clip durations are
-// ever written back to option.ini.
+// folders and the language file. option.ini is read from the program
+// folder; only the five default clip durations are ever written, to the
+// user's own option.ini, which is read over it.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -13,6 +14,7 @@
 #include "clips/clip_durations.h"
 #include "clips/clip_logo.h"
 #include "clips/singleton.h"
+#include "config/preview_kind.h"
 #include "config/splash_window.h"
 
 class CAppConfig : public CSingleton<CAppConfig>, public ClipDurationTable {
@@ -26,9 +28,12 @@ class CAppConfig : public CSingleton<CAppConfig>, public ClipDurationTable {
   void SetDefaults();
   int ShowSplash();
   int HideSplash();
-  // 1 when option.ini exists and was read, 0 when it does not exist.
+  // 1 when the program folder's option.ini exists and was read (the user's
+  // own file's values over its values), 0 when it does not exist.
   int LoadFunctionOptions();
-  // Writes the five default durations to option.ini; false when that fails.
+  // Writes the five default durations to the user's option.ini (and to
+  // the program folder's only when that file is missing); false when the
+  // user's file cannot be written.
   bool SaveFunctionOptions();
 
   std::string GetEffectFolder(int code) const;
@@ -45,6 +50,8 @@ class CAppConfig : public CSingleton<CAppConfig>, public ClipDurationTable {
 
   const std::string& ApplicationName() const { return m_strApplicationName; }
   std::string OptionFilePath() const { return m_strProgramFolder + "option.ini"; }
+  // "vistrel/option.ini" in the user's XDG configuration folder.
+  static std::string UserOptionFilePath();
 
   // Tests and tools replace the clock (seconds since the epoch).
   static void SetNowTimeSource(std::function<std::int64_t()> source);
@@ -55,7 +62,7 @@ class CAppConfig : public CSingleton<CAppConfig>, public ClipDurationTable {
   std::int32_t m_nVersion = 0;
   std::int32_t m_nZoom = 5;
   std::int32_t m_nMoveUnit = 10000;
-  std::int32_t m_nPreviewKind = -1;
+  std::int32_t m_nPreviewKind = PREVIEW_NONE;
   std::int32_t m_bBuildTrans = 1;
   std::int32_t m_bBuildImage = 1;
   std::int32_t m_bBuildText = 1;

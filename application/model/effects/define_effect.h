@@ -16,11 +16,9 @@
 #include "clips/clip_base.h"
 #include "clips/singleton.h"
 #include "com/guid.h"
+#include "contract/builtin_transforms.h"
 #include "effects/effect_category.h"
 #include "files/effect_id_lookup.h"
-
-inline constexpr GUID CLSID_DxtJpeg = MakeGuid("{DE75D012-7A65-11D2-8CEA-00A0C9441E20}");
-inline constexpr GUID CLSID_DxtFade = MakeGuid("{16B280C5-EE70-11D1-9066-00C04FD9189D}");
 
 struct EffectEntry {
   std::string name;       // display name
@@ -32,8 +30,9 @@ struct EffectEntry {
 };
 
 // The skin-control inventory of the image kinds belongs to the interface
-// toolkit; until it exists the library asks through this hook, which fills
-// the map with the attributes of the INVENTORY_INFO elements under the XPath.
+// toolkit, which the model cannot include: the program installs this hook,
+// which fills the map with the attributes of the INVENTORY_INFO elements
+// under the XPath (without it the built-in names stay).
 using SkinInventoryProvider = std::function<void(const std::string& xpath, std::map<std::string, std::string>&)>;
 void SetSkinInventoryProvider(SkinInventoryProvider provider);
 

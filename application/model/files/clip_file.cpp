@@ -1,5 +1,7 @@
 #include "files/clip_file.h"
 
+#include <cerrno>
+
 #include "base/atomic_file.h"
 #include "files/packed_dib.h"
 
@@ -32,8 +34,8 @@ CClipFileReader::~CClipFileReader() { CloseClipFile(*this); }
 
 int OpenClipFile(CClipFileReader& reader, const std::string& path) {
   reader.m_bOwnFile = 1;
-  if (!vs::ReadWholeFile(path, reader.m_ownBytes)) return EFFECT_FILE_OPEN_FAILED;
-  if (reader.m_ownBytes.size() > kMaxClipFileBytes) return EFFECT_FILE_DAMAGED;
+  if (!vs::ReadWholeFile(path, reader.m_ownBytes, kMaxClipFileBytes))
+    return errno == EFBIG ? EFFECT_FILE_DAMAGED : EFFECT_FILE_OPEN_FAILED;
   reader.m_ownFile = std::make_unique<ScrambledReader>(reader.m_ownBytes);
   reader.m_pFile = reader.m_ownFile.get();
   return ParseClipFile(reader);

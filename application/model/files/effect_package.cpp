@@ -1,5 +1,7 @@
 #include "files/effect_package.h"
 
+#include <cerrno>
+
 #include "base/atomic_file.h"
 
 namespace {
@@ -50,8 +52,8 @@ CEffectPackageReader::~CEffectPackageReader() { CloseEffectPackage(*this); }
 
 int OpenEffectPackage(CEffectPackageReader& reader, const std::string& path) {
   std::string bytes;
-  if (!vs::ReadWholeFile(path, bytes)) return EFFECT_FILE_OPEN_FAILED;
-  if (bytes.size() > kMaxPackageBytes) return EFFECT_FILE_DAMAGED;
+  if (!vs::ReadWholeFile(path, bytes, kMaxPackageBytes))
+    return errno == EFBIG ? EFFECT_FILE_DAMAGED : EFFECT_FILE_OPEN_FAILED;
   return ParseEffectPackage(reader, std::move(bytes));
 }
 

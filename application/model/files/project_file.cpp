@@ -1,7 +1,12 @@
 #include "files/project_file.h"
 
+#include <cerrno>
+#include <unordered_map>
+#include <vector>
+
 #include "base/atomic_file.h"
 #include "clips/clip_bgm.h"
+#include "clips/clip_edits.h"
 #include "clips/clip_image.h"
 #include "clips/clip_movie.h"
 #include "clips/clip_text.h"
@@ -28,6 +33,20 @@ bool TypeBelongsToSection(std::int32_t type, int section) {
     case 4: return type == CLIP_TYPE_BGM;
     default: return false;
   }
+}
+
+// Times as the editor makes them: no clip starts before 0 or plays
+// backwards, media are played from a point inside them (effect clips may
+// have an in-point below 0 once their start was trimmed), and every clip
+// ends within the timeline's limit. Anything else would make a project of
+// absurd length, or one that plays nothing.
+ProjectFileError CheckRecordTimes(std::int32_t type, std::int32_t length, std::int32_t in, std::int32_t out,
+                                  std::int32_t start) {
+  const bool media = type == CLIP_TYPE_MOVIE || type == CLIP_TYPE_PHOTO || type == CLIP_TYPE_BGM;
+  if (length < 0 || start < 0 || out < in || (media && in < 0)) return PROJECT_BAD_RECORD;
+  const std::int64_t end = std::int64_t{start} + out - in;
+  if (length >= TIMELINE_TIME_LIMIT || end >= TIMELINE_TIME_LIMIT) return PROJECT_LIMIT_EXCEEDED;
+  return PROJECT_OK;
 }
 
 std::string DefaultApplicationName() {
@@ -211,6 +230,7 @@ int CProjectLoader::LoadRecord(CClipBase& clip, bool v2) {
       !ReadInt(opacity))
     return 0;
   if (v2 && !ReadInt(effectParam)) return 0;
+  if (ProjectFileError times = CheckRecordTimes(clip.m_nClipType, length, in, out, start)) return Fail(times);
   if (!m_file.ReadScrambledInt64(id)) return Fail(PROJECT_TRUNCATED);
   clip.m_nSubKind = subKind;
   clip.m_strPath = std::move(path);
@@ -308,12 +328,10 @@ int CProjectHandler::SaveProject(const std::string& path, const CClipGeneralMana
 
 int CProjectHandler::LoadProject(const std::string& path) {
   std::string bytes;
-  if (!vs::ReadWholeFile(path, bytes)) {
-    m_nError = PROJECT_OPEN_FAILED;
-    return 0;
-  }
-  if (bytes.size() > kMaxProjectFileBytes) {
-    m_nError = PROJECT_LIMIT_EXCEEDED;
+  // A folder, a device or a pipe is refused before reading, and a file past
+  // the limit is refused from its size: no path makes the load hang.
+  if (!vs::ReadWholeFile(path, bytes, kMaxProjectFileBytes)) {
+    m_nError = errno == EFBIG ? PROJECT_LIMIT_EXCEEDED : PROJECT_OPEN_FAILED;
     return 0;
   }
   return LoadProjectFromBytes(bytes);
@@ -358,8 +376,7 @@ int CProjectHandler::LoadProjectFromBytes(std::string_view bytes) {
 
 int CProjectHandler::LoadProjectInto(const std::string& path, CClipGeneralManager& clips) {
   if (!LoadProject(path)) return 0;
-  clips.AdoptProject(m_pLoader->m_arrClips);
-  clips.m_bModified = 0;
+  ClipEdits(clips).ReplaceProject(m_pLoader->m_arrClips);
   return 1;
 }
 
@@ -378,16 +395,27 @@ int CProjectHandler::ApplyLoadedProject() {
 
 int CProjectHandler::RelinkTransitions() {
   ProjectClipArrays& clips = m_pLoader->m_arrClips;
+  const CClipCtrlPtrArray& mains = clips[0];
+  // Each transition takes the first main clip of its start that has none
+  // yet, so no owner pointer is ever left behind on a clip that links
+  // elsewhere. The unlinked main clips of each start are chained in array
+  // order: one pass over each array.
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::unordered_map<std::int32_t, std::size_t> first;
+  std::vector<std::size_t> next(mains.size(), kNone);
+  first.reserve(mains.size());
+  for (std::size_t i = mains.size(); i-- > 0;) {
+    if (mains[i]->GetLinkedClip()) continue;
+    auto [at, added] = first.try_emplace(mains[i]->m_tmStart.m_nTime, i);
+    if (!added) next[i] = at->second, at->second = i;
+  }
   for (CClipBase* trans : clips[1]) {
-    for (CClipBase* owner : clips[0]) {
-      // Each main clip takes at most one transition, so no owner pointer is
-      // ever left behind on a clip that links elsewhere.
-      if (owner->m_tmStart == trans->m_tmStart && !owner->GetLinkedClip()) {
-        owner->SetLinkedClip(trans);
-        trans->SetLinkedClip(owner);
-        break;
-      }
-    }
+    auto waiting = first.find(trans->m_tmStart.m_nTime);
+    if (waiting == first.end() || waiting->second == kNone) continue;
+    CClipBase* owner = mains[waiting->second];
+    waiting->second = next[waiting->second];
+    owner->SetLinkedClip(trans);
+    trans->SetLinkedClip(owner);
   }
   return 1;
 }

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "files/cached_media_probe.h"
+
 namespace fs = std::filesystem;
 
 bool IsMediaFile(const std::string& path) {
@@ -40,12 +42,22 @@ std::string ScalePhotoIntoWorkFolder(ProjectMediaProbe& probe, const std::string
 
 CProjectMediaChecks::CProjectMediaChecks(ProjectMediaProbe& probe, std::string programFolder,
                                          std::function<std::string()> makeTempName)
-    : m_probe(probe), m_strProgramFolder(std::move(programFolder)), m_makeTempName(std::move(makeTempName)) {
+    : m_pProbe(std::make_unique<CachedMediaProbe>(probe)),
+      m_strProgramFolder(std::move(programFolder)),
+      m_makeTempName(std::move(makeTempName)) {
   if (!m_strProgramFolder.empty() && m_strProgramFolder.back() != '/') m_strProgramFolder += '/';
 }
 
+CProjectMediaChecks::~CProjectMediaChecks() = default;
+
+void CProjectMediaChecks::Forget() {
+  m_pProbe->Clear();
+  m_listed.clear();
+  m_scaledPhotos.clear();
+}
+
 void CProjectMediaChecks::List(const std::string& path) {
-  if (m_pList) m_pList->push_back(path);
+  if (m_pList && m_listed.insert(path).second) m_pList->push_back(path);
 }
 
 bool CProjectMediaChecks::FileSizeMatches(const std::string& path, std::int64_t saved) const {
@@ -56,6 +68,7 @@ bool CProjectMediaChecks::FileSizeMatches(const std::string& path, std::int64_t 
 
 int CProjectMediaChecks::CheckLoadedMedia(CProjectHandler& handler, ProjectClipArrays& clips) {
   m_pList = &handler.m_listReplacedMedia;
+  Forget();
   for (CClipBase* clip : clips[0]) {
     if (!clip) continue;
     int ok = 1;
@@ -65,10 +78,14 @@ int CProjectMediaChecks::CheckLoadedMedia(CProjectHandler& handler, ProjectClipA
       case CLIP_TYPE_TITLE: ok = CheckTitleClip(*clip); break;
       default: break;
     }
-    if (!ok) return 0;
+    if (!ok) {
+      Forget();
+      return 0;
+    }
   }
   for (CClipBase* clip : clips[4])
     if (clip) CheckBgmClip(*clip);
+  Forget();
   return 1;
 }
 
@@ -80,17 +97,17 @@ int CProjectMediaChecks::CheckMovieClip(CClipBase& clip) {
   }
   // A file without a picture (damaged, or sound only) is unusable like a
   // missing one: one such file does not keep the whole project from opening.
-  ClipBitmapPtr thumbnail = m_probe.GetThumbnail(source, clip.m_tmIn.m_nTime);
+  ClipBitmapPtr thumbnail = m_pProbe->GetThumbnail(source, clip.m_tmIn.m_nTime);
   if (!thumbnail) {
     ReplaceMissingMedia(clip, true);
     return 1;
   }
   clip.SetThumbnail(std::move(thumbnail));
   if (FileSizeMatches(source, clip.m_llEffectId)) return 1;
-  const int rendering = m_probe.IsEnableRendering(source);
-  if (rendering == 0 || rendering == 3 || !m_probe.IsEnableSeeking(source))
+  const int rendering = m_pProbe->IsEnableRendering(source);
+  if (rendering == 0 || rendering == 3 || !m_pProbe->IsEnableSeeking(source))
     ReplaceMissingMedia(clip, true);
-  else if (m_probe.GetPlayTime100(source) < clip.m_tmLength.m_nTime)
+  else if (m_pProbe->GetPlayTime100(source) < clip.m_tmLength.m_nTime)
     List(source);
   return 1;
 }
@@ -101,7 +118,7 @@ int CProjectMediaChecks::CheckPhotoClip(CClipBase& clip) {
     ReplaceMissingMedia(clip, false);
     return 1;
   }
-  ClipBitmapPtr thumbnail = m_probe.GetThumbnail(source, 0);
+  ClipBitmapPtr thumbnail = m_pProbe->GetThumbnail(source, 0);
   if (!thumbnail) {
     ReplaceMissingMedia(clip, false);
     return 1;
@@ -111,11 +128,13 @@ int CProjectMediaChecks::CheckPhotoClip(CClipBase& clip) {
     // The media path named a scaled copy in the last run's work folder,
     // which is gone: scale again, or use the source itself when it is small
     // enough or the copy cannot be made.
-    const std::string media = ScalePhotoIntoWorkFolder(m_probe, source, m_makeTempName);
-    clip.m_strPath = media;
+    auto scaled = m_scaledPhotos.find(source);
+    if (scaled == m_scaledPhotos.end())
+      scaled = m_scaledPhotos.emplace(source, ScalePhotoIntoWorkFolder(*m_pProbe, source, m_makeTempName)).first;
+    clip.m_strPath = scaled->second;
   }
   if (FileSizeMatches(source, clip.m_llEffectId)) return 1;
-  if (!(m_probe.IsEnableRendering(source) == 2 && m_probe.IsEnableSeeking(source))) ReplaceMissingMedia(clip, false);
+  if (!(m_pProbe->IsEnableRendering(source) == 2 && m_pProbe->IsEnableSeeking(source))) ReplaceMissingMedia(clip, false);
   return 1;
 }
 
@@ -131,10 +150,10 @@ int CProjectMediaChecks::CheckBgmClip(CClipBase& clip) {
     return 1;
   }
   if (FileSizeMatches(source, clip.m_llEffectId)) return 1;
-  const int rendering = m_probe.IsEnableRendering(source);
-  if (rendering == 0 || rendering == 2 || !m_probe.IsEnableSeeking(source))
+  const int rendering = m_pProbe->IsEnableRendering(source);
+  if (rendering == 0 || rendering == 2 || !m_pProbe->IsEnableSeeking(source))
     silence();
-  else if (m_probe.GetPlayTime100(source) < clip.m_tmLength.m_nTime)
+  else if (m_pProbe->GetPlayTime100(source) < clip.m_tmLength.m_nTime)
     List(source);
   return 1;
 }
@@ -147,6 +166,6 @@ void CProjectMediaChecks::ReplaceMissingMedia(CClipBase& clip, bool asMovie) {
   clip.SetFileTitle(fileName);
   clip.m_strName = "ERROR";
   clip.m_strName2 = "ERROR";
-  clip.SetThumbnail(m_probe.GetThumbnail(clip.m_strPath, clip.m_tmIn.m_nTime));
+  clip.SetThumbnail(m_pProbe->GetThumbnail(clip.m_strPath, clip.m_tmIn.m_nTime));
   List(clip.GetOriginalPath());
 }

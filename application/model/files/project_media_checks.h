@@ -8,7 +8,10 @@
 // (an unplugged drive) comes back on the next load.
 #pragma once
 #include <functional>
+#include <memory>
+#include <set>
 #include <string>
+#include <unordered_map>
 
 #include "clips/clip_bitmap.h"
 #include "files/project_file.h"
@@ -23,6 +26,7 @@ class ProjectMediaProbe {
   virtual int IsEnableSeeking(const std::string& path) = 0;
   // Milliseconds, truncated to a multiple of 100.
   virtual std::int32_t GetPlayTime100(const std::string& path) = 0;
+  // The frame at the whole second (milliseconds / 1000); none without a picture.
   virtual ClipBitmapPtr GetThumbnail(const std::string& path, std::int32_t milliseconds) = 0;
   // Width and height of a picture file; false when it cannot be decoded.
   virtual bool GetPictureSize(const std::string& path, int& width, int& height) = 0;
@@ -46,12 +50,17 @@ bool ScaledPhotoSize(int width, int height, int& scaledWidth, int& scaledHeight)
 std::string ScalePhotoIntoWorkFolder(ProjectMediaProbe& probe, const std::string& source,
                                      const std::function<std::string()>& makeTempName);
 
+class CachedMediaProbe;
+
+// Each file is asked about once a load, however many clips use it; a
+// replaced or shorter file is listed once.
 class CProjectMediaChecks : public ProjectMediaChecks {
  public:
   // programFolder holds sample/subst.jpg and sample/subst.gif; makeTempName
   // gives a new work-folder path without extension (empty when none).
   CProjectMediaChecks(ProjectMediaProbe& probe, std::string programFolder,
                       std::function<std::string()> makeTempName);
+  ~CProjectMediaChecks() override;
 
   int CheckLoadedMedia(CProjectHandler& handler, ProjectClipArrays& clips) override;
   // Each check answers 1: what cannot be used is replaced and listed.
@@ -64,8 +73,13 @@ class CProjectMediaChecks : public ProjectMediaChecks {
  private:
   bool FileSizeMatches(const std::string& path, std::int64_t saved) const;
   void List(const std::string& path);
-  ProjectMediaProbe& m_probe;
+  // The answers of this load.
+  void Forget();
+  std::unique_ptr<CachedMediaProbe> m_pProbe;
   std::string m_strProgramFolder;
   std::function<std::string()> m_makeTempName;
   std::vector<std::string>* m_pList = nullptr;
+  std::set<std::string> m_listed;
+  // The path each scaled photo is used from, by source.
+  std::unordered_map<std::string, std::string> m_scaledPhotos;
 };

@@ -1,9 +1,14 @@
 #include "fuzz_entry.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <string_view>
 
+#include "base/profile.h"
+#include "base/temp_folder.h"
 #include "files/clip_file.h"
 #include "files/effect_package.h"
 #include "files/packed_dib.h"
@@ -56,6 +61,33 @@ void Package(std::string_view bytes) {
   }
 }
 
+// What the user may name where a file is expected: the bytes as a file, a
+// folder of that name (with the bytes inside it) or a named pipe that no
+// one writes. A folder or a pipe must fail at once in every reader.
+void Paths(std::string_view bytes) {
+  if (bytes.empty()) return;
+  const int kind = static_cast<std::uint8_t>(bytes[0]) % 3;
+  bytes.remove_prefix(1);
+  vs::TempFolder folder("model-fuzz");
+  const std::string path = folder.File("input");
+  auto write = [&](const std::string& at) { return static_cast<bool>(std::ofstream(at, std::ios::binary) << bytes); };
+  bool made = false;
+  switch (kind) {
+    case 0: made = write(path); break;
+    case 1: made = ::mkdir(path.c_str(), 0700) == 0 && write(path + "/inside"); break;
+    default: made = ::mkfifo(path.c_str(), 0600) == 0; break;
+  }
+  if (!made) return;
+  const bool file = kind == 0;
+  CProjectHandler project("Vistrel(EN)");
+  Check(project.LoadProject(path) == 0 || file);
+  CClipFileReader clip;
+  Check(OpenClipFile(clip, path) != EFFECT_FILE_OK || file);
+  CEffectPackageReader package;
+  Check(OpenEffectPackage(package, path) != EFFECT_FILE_OK || file);
+  Check(vs::ProfileFile::Load(path).has_value() == file);
+}
+
 }  // namespace
 
 void RunOne(const std::uint8_t* data, std::size_t size) {
@@ -65,6 +97,7 @@ void RunOne(const std::uint8_t* data, std::size_t size) {
     case PROJECT: Project(bytes); break;
     case CLIP_FILE: ClipFile(bytes); break;
     case PACKAGE: Package(bytes); break;
+    case PATHS: Paths(bytes); break;
     default: DecodePackedDib(bytes); break;
   }
 }

@@ -2,7 +2,11 @@
 #include <sys/stat.h>
 
 #include <ctime>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 
 #include "base/atomic_file.h"
 #include "base/paths.h"
@@ -17,14 +21,20 @@ class AppConfig : public ::testing::Test {
   void SetUp() override {
     saved_ = vs::ProgramFolder();
     vs::SetProgramFolder(temp.path());
+    // The user's configuration folder is the test's own.
+    if (const char* home = std::getenv("XDG_CONFIG_HOME")) saved_config_ = home;
+    setenv("XDG_CONFIG_HOME", (temp.path() + "config").c_str(), 1);
   }
   void TearDown() override {
     vs::SetProgramFolder(saved_);
     CAppConfig::SetNowTimeSource(nullptr);
+    if (saved_config_) setenv("XDG_CONFIG_HOME", saved_config_->c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
   }
   void WriteOptions(const std::string& text) { ASSERT_TRUE(vs::WriteFileAtomically(temp.path() + "option.ini", text)); }
   TempFolder temp;
   std::string saved_;
+  std::optional<std::string> saved_config_;
 };
 }  // namespace
 
@@ -48,6 +58,22 @@ TEST_F(AppConfig, FirstStartWithoutOptionFileWritesTheDurationsOnExit) {
   EXPECT_EQ(next.m_nVersion, 0);
 }
 
+// option.ini or lang.xml replaced by a folder: the options fail to load (the
+// program then says so), the texts are empty, nothing ends the process and
+// the folders stay as they were.
+TEST_F(AppConfig, AFolderInPlaceOfTheOptionOrLanguageFileIsAFailureNotACrash) {
+  std::filesystem::create_directories(temp.path() + "option.ini/inside");
+  std::filesystem::create_directories(temp.path() + "lang.xml");
+  {
+    CAppConfig config("Vistrel(EN)");
+    config.SetDefaults();
+    EXPECT_EQ(config.LoadFunctionOptions(), 0);
+    EXPECT_EQ(config.GetButtonTooltip(0), "");
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(temp.path() + "option.ini/inside"));
+  EXPECT_TRUE(std::filesystem::is_directory(temp.path() + "lang.xml"));
+}
+
 TEST_F(AppConfig, DurationsAreKeptInsideTheirTypesRange) {
   struct Case {
     const char* value;
@@ -56,6 +82,8 @@ TEST_F(AppConfig, DurationsAreKeptInsideTheirTypesRange) {
                {"6000", 6000},       {"  7000  ", 7000},   {"501", 501},     {"500", 500},
                {"9000000", 3600000}, {"99999999999", 3600000}};
   for (const Case& c : cases) {
+    // The program folder's values, with none of the user's over them.
+    std::filesystem::remove(CAppConfig::UserOptionFilePath());
     WriteOptions(std::string("[baseinfo]\nversion=1.2.3.4\nurl=x\n[function]\nt_clip_photo=") + c.value +
                  "\nt_clipe_title=1000\n");
     CAppConfig config("Vistrel(EN)");
@@ -66,10 +94,43 @@ TEST_F(AppConfig, DurationsAreKeptInsideTheirTypesRange) {
     EXPECT_EQ(config.m_nDefaultDuration[CLIP_TYPE_TRANS], 500);   // missing key
     EXPECT_EQ(config.m_nVersion, 102030004);
   }
-  // The rewrite keeps every other line of the file.
+  // The values the program kept go to the user's file; the program
+  // folder's stays as it was.
   auto file = vs::ProfileFile::Load(temp.path() + "option.ini");
   EXPECT_EQ(file->GetString("baseinfo", "url", ""), "x");
-  EXPECT_EQ(file->GetString("function", "t_clip_photo", ""), "3600000");
+  EXPECT_EQ(file->GetString("function", "t_clip_photo", ""), "99999999999");
+  EXPECT_EQ(vs::GetProfileString(CAppConfig::UserOptionFilePath(), "function", "t_clip_photo", ""), "3600000");
+}
+
+// A system install: the program folder and its option.ini cannot be
+// written. The user's values go to the user's configuration folder and are
+// read over the program folder's, key by key.
+TEST_F(AppConfig, UserValuesLiveInTheUsersFolderOverTheProgramFolders) {
+  namespace fs = std::filesystem;
+  const std::string program = "[baseinfo]\nversion=1.2.3.4\n[function]\nt_clip_photo=6000\nt_clip_text=4500\n";
+  WriteOptions(program);
+  fs::permissions(temp.path(), fs::perms::owner_read | fs::perms::owner_exec);
+  const std::string user = CAppConfig::UserOptionFilePath();
+  EXPECT_EQ(user, temp.path() + "config/vistrel/option.ini");
+  {
+    CAppConfig config("Vistrel(EN)");
+    config.SetDefaults();
+    ASSERT_EQ(config.LoadFunctionOptions(), 1);
+    EXPECT_EQ(config.m_nDefaultDuration[CLIP_TYPE_PHOTO], 6000);
+    config.m_nDefaultDuration[CLIP_TYPE_PHOTO] = 9000;
+    EXPECT_TRUE(config.SaveFunctionOptions());
+  }
+  EXPECT_EQ(vs::GetProfileString(user, "function", "t_clip_photo", ""), "9000");
+  // Only the user's keys stand over the program folder's.
+  ASSERT_TRUE(vs::WriteFileAtomically(user, "[function]\nt_clip_photo=9000\n"));
+  CAppConfig next("Vistrel(EN)");
+  next.SetDefaults();
+  ASSERT_EQ(next.LoadFunctionOptions(), 1);
+  EXPECT_EQ(next.m_nDefaultDuration[CLIP_TYPE_PHOTO], 9000);
+  EXPECT_EQ(next.m_nDefaultDuration[CLIP_TYPE_TEXT], 4500);
+  fs::permissions(temp.path(), fs::perms::owner_all);
+  std::ifstream in(temp.path() + "option.ini");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), program);
 }
 
 TEST_F(AppConfig, NewPhotosTakeTheConfiguredDuration) {

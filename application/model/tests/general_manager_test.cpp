@@ -32,24 +32,24 @@ TEST(GeneralManager, ModifiedFlagIsSetByCommitsPasteAndDeleteOnly) {
   std::unique_ptr<CClipPhoto> photo(MakePhoto(5000));
   CClipBase* onTrack = g.PasteClip(CLIP_TRACK_MAIN, photo.get(), 0);
   ASSERT_NE(onTrack, nullptr);
-  EXPECT_EQ(g.m_bModified, 1);
-  g.m_bModified = 0;
+  EXPECT_EQ(g.IsModified(), 1);
+  g.SetModified(false);
   std::unique_ptr<CClipBase> copy(onTrack->Clone(false, false));
   g.MoveBy(onTrack, copy.get(), CLIP_TRACK_MAIN, 100, 10);
   g.TrimEndBy(onTrack, copy.get(), CLIP_TRACK_MAIN, 100, -10);
-  EXPECT_EQ(g.m_bModified, 0);  // drag steps leave it
+  EXPECT_EQ(g.IsModified(), 0);  // drag steps leave it
   EXPECT_EQ(g.PasteClip(3, photo.get(), 0), nullptr);
-  EXPECT_EQ(g.m_bModified, 1);  // even a refused paste marks the project
-  g.m_bModified = 0;
+  EXPECT_EQ(g.IsModified(), 1);  // even a refused paste marks the project
+  g.SetModified(false);
   EXPECT_EQ(g.CommitTrimEnd(CLIP_TRACK_MAIN, onTrack, copy.get()), 1);
-  EXPECT_EQ(g.m_bModified, 1);
-  g.m_bModified = 0;
+  EXPECT_EQ(g.IsModified(), 1);
+  g.SetModified(false);
   EXPECT_EQ(g.DeleteClip(CLIP_TRACK_MAIN, onTrack), 1);
-  EXPECT_EQ(g.m_bModified, 1);
-  g.m_bModified = 0;
+  EXPECT_EQ(g.IsModified(), 1);
+  g.SetModified(false);
   ProjectClipArrays none;
   g.AdoptProject(none);
-  EXPECT_EQ(g.m_bModified, 0);
+  EXPECT_EQ(g.IsModified(), 0);
 }
 
 TEST(GeneralManager, OverlayCommitTrimStartPlaysFromZero) {
@@ -87,8 +87,8 @@ TEST(GeneralManager, ClearProjectEmptiesEveryTrack) {
   std::unique_ptr<CClipTrans> t(MakeTrans(500));
   g.PasteClip(CLIP_TRACK_MAIN, t.get(), second->m_tmStart + 600);
   g.AddClip(MakeTimed<CClipBgm>(0, 1000));
-  g.m_pSelectedClip = second;
+  g.SetSelectedClip(second);
   g.ClearProject();
   for (int s = 0; s < PROJECT_SECTION_COUNT; ++s) EXPECT_TRUE(g.SectionArray(s).empty());
-  EXPECT_EQ(g.m_pSelectedClip, nullptr);
+  EXPECT_EQ(g.SelectedClip(), nullptr);
 }

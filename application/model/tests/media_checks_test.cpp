@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <map>
+#include <set>
 
 #include "base/atomic_file.h"
 #include "files/project_media_checks.h"
@@ -18,18 +19,35 @@ class FakeProbe : public ProjectMediaProbe {
  public:
   std::map<std::string, FakeMedia> media;
   std::vector<std::string> saved;
+  // Questions asked, as "question path".
+  std::map<std::string, int> asked;
   const FakeMedia& Of(const std::string& path) {
     static const FakeMedia kDefault;
     auto it = media.find(path);
     return it == media.end() ? kDefault : it->second;
   }
-  int IsEnableRendering(const std::string& p) override { return Of(p).rendering; }
-  int IsEnableSeeking(const std::string& p) override { return Of(p).seekable; }
-  std::int32_t GetPlayTime100(const std::string& p) override { return Of(p).playTime; }
-  ClipBitmapPtr GetThumbnail(const std::string& p, std::int32_t) override {
-    return Of(p).thumbnail ? std::make_unique<ClipBitmap>() : nullptr;
+  int IsEnableRendering(const std::string& p) override {
+    ++asked["rendering " + p];
+    return Of(p).rendering;
+  }
+  int IsEnableSeeking(const std::string& p) override {
+    ++asked["seeking " + p];
+    return Of(p).seekable;
+  }
+  std::int32_t GetPlayTime100(const std::string& p) override {
+    ++asked["length " + p];
+    return Of(p).playTime;
+  }
+  // The picture's width tells the second it shows.
+  ClipBitmapPtr GetThumbnail(const std::string& p, std::int32_t ms) override {
+    ++asked["thumbnail " + p + " " + std::to_string(ms / 1000)];
+    if (!Of(p).thumbnail) return nullptr;
+    auto picture = std::make_unique<ClipBitmap>();
+    picture->width = ms / 1000;
+    return picture;
   }
   bool GetPictureSize(const std::string& p, int& w, int& h) override {
+    ++asked["size " + p];
     w = Of(p).width, h = Of(p).height;
     return w > 0;
   }
@@ -194,4 +212,59 @@ TEST_F(MediaChecks, PhotosAndMusic) {
   loaded.AdoptProject(h.LoadedClips());
   CProjectHandler again;
   EXPECT_EQ(SaveAndLoad(loaded, again), bytes);  // the music path is kept in the file
+}
+
+// Two thousand clips cut from one movie (five in-points, two of them in the
+// same second), from one photo scaled into the work folder, and from a
+// missing movie: each file is asked each question once and each second's
+// picture is taken once, yet every clip has its own thumbnail of its own
+// in-point; the missing movie is listed once.
+TEST_F(MediaChecks, ClipsSharingAFileAskAboutItOnce) {
+  const std::string movie = File("long.avi", "changed size"), photo = File("big.jpg");
+  const std::string missing = temp.path() + "gone.avi";
+  probe.media[photo] = FakeMedia{.rendering = 2, .width = 1600, .height = 1200};
+  const int inPoints[] = {0, 2000, 2500, 7000, 9000};
+  CClipGeneralManager g;
+  for (int i = 0; i < 2000; ++i) {
+    CClipMovie* clip = MovieOf(i % 10 == 9 ? missing : movie, 10);
+    clip->m_tmIn = inPoints[i % 5];
+    clip->m_tmOut = clip->m_tmIn + 1000;
+    g.AddClip(clip);
+  }
+  for (int i = 0; i < 20; ++i) {
+    CClipPhoto* still = MakePhoto(5000);
+    still->m_strPath = "/tmp/old-run/scaled.bmp";
+    still->SetOriginalPath(photo);
+    still->m_llEffectId = 10;
+    g.AddClip(still);
+  }
+  CProjectHandler h;
+  SaveAndLoad(g, h);
+  for (const auto& [question, times] : probe.asked) EXPECT_EQ(times, 1) << question;
+  std::set<std::string> thumbnails;
+  for (const auto& [question, times] : probe.asked)
+    if (question.rfind("thumbnail " + movie, 0) == 0) thumbnails.insert(question);
+  EXPECT_EQ(thumbnails.size(), 4u) << "seconds 0, 2, 7 and 9 of the movie";
+  EXPECT_EQ(probe.asked.count("rendering " + movie), 1u);
+  EXPECT_EQ(probe.asked.count("length " + movie), 1u);
+  EXPECT_EQ(probe.saved, std::vector<std::string>{"640x480"}) << "one scaled copy for the photo's twenty clips";
+  std::set<const ClipBitmap*> pictures;
+  const ProjectClipArrays& loaded = h.LoadedClips();
+  ASSERT_EQ(loaded[0].size(), 2020u);
+  for (std::size_t i = 0; i < 2000; ++i) {
+    const CClipBase* clip = loaded[0][i];
+    ASSERT_NE(clip->GetThumbnail(), nullptr);
+    pictures.insert(clip->GetThumbnail());
+    if (i % 10 == 9) {
+      EXPECT_EQ(clip->m_strName, "ERROR");
+    } else {
+      EXPECT_EQ(clip->m_nClipType, CLIP_TYPE_MOVIE);
+      EXPECT_EQ(clip->GetThumbnail()->width, inPoints[i % 5] / 1000) << i;
+    }
+  }
+  EXPECT_EQ(pictures.size(), 2000u) << "each clip owns its picture";
+  const std::string scaled = loaded[0][2000]->m_strPath;
+  EXPECT_EQ(scaled.substr(scaled.size() - 4), ".bmp");
+  for (std::size_t i = 2000; i < 2020; ++i) EXPECT_EQ(loaded[0][i]->m_strPath, scaled);
+  EXPECT_EQ(h.m_listReplacedMedia, std::vector<std::string>{missing});
 }

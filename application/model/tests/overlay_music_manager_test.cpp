@@ -21,14 +21,15 @@ T* Named(const char* name, int start, int length) {
 }
 }  // namespace
 
-TEST(OverlayTrack, SortIsTheUnstableExchangeSort) {
+TEST(OverlayTrack, SortKeepsEqualStartsInTheirOrder) {
   CClipEffectManager m;
   m.m_arrClips[1] = {Named<CClipText>("a", 3000, 4000), Named<CClipText>("b", 3000, 1000),
                      Named<CClipText>("c", 1000, 4000)};
   EXPECT_EQ(m.SortByStart(m.m_arrClips[1][0]), 1);
-  EXPECT_EQ(Starts(m.m_arrClips[1]), "c@1000 b@3000 a@3000 ");
-  // The end of the clip that starts last, not the one that ends last.
-  EXPECT_EQ(m.GetEndTime(CLIP_LIST_TEXT), 7000);
+  EXPECT_EQ(Starts(m.m_arrClips[1]), "c@1000 a@3000 b@3000 ");
+  // The end of the clip that starts last (last of the equal starts), not the
+  // one that ends last.
+  EXPECT_EQ(m.GetEndTime(CLIP_LIST_TEXT), 4000);
   EXPECT_EQ(m.GetEndTime(CLIP_LIST_BGM), 0);
   EXPECT_EQ(m.CountClipsAt(CLIP_LIST_TEXT, 3500), 3);
   EXPECT_EQ(m.CountClipsAt(CLIP_LIST_IMAGE, 3500), 0);

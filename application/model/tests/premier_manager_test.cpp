@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <sstream>
+#include <vector>
 
 #include "clips/premier_manager.h"
 #include "model_test_support.h"
@@ -249,4 +250,43 @@ TEST_F(MainTrack, TracksLongerThanTheOldFixedArraysStayOrdered) {
   }
   ASSERT_EQ(m.m_arrClips[0].size(), 700u);
   for (int i = 0; i < 700; ++i) EXPECT_EQ(m.m_arrClips[0][i]->m_tmStart.m_nTime, 1000 * i);
+}
+
+// Clips whose keys tie (equal starts, two opening titles, an ending title
+// that is not the last one and a clip at 0) keep the order they had in the
+// array; only a smaller key moves a clip forward.
+TEST_F(MainTrack, RelayoutKeepsEqualKeysInTheirOrder) {
+  struct Case {
+    std::vector<std::pair<const char*, int>> clips;  // name and start; "open"/"end" names make titles
+    const char* order;
+  } cases[] = {
+      {{{"a", 3000}, {"b", 3000}, {"c", 1000}}, "c a b"},
+      {{{"a", 0}, {"b", 0}, {"c", 0}}, "a b c"},
+      {{{"a", 2000}, {"b", 1000}, {"c", 2000}, {"d", 1000}}, "b d a c"},
+      {{{"a", 5000}, {"b", 4000}, {"c", 5000}, {"d", 4000}, {"e", 5000}}, "b d a c e"},
+      {{{"x", 500}, {"open1", 0}, {"y", 500}, {"open2", 0}}, "open1 open2 x y"},
+      {{{"end1", 9000}, {"a", 0}, {"open", 0}, {"end2", 0}}, "open end1 a end2"},
+  };
+  for (const Case& c : cases) {
+    m.DeleteAll();
+    std::string given;
+    for (auto [name, start] : c.clips) {
+      const std::string n = name;
+      CClipBase* clip = n.rfind("open", 0) == 0  ? MakeTitle(TITLE_SUBKIND_OPENING, 1000)
+                        : n.rfind("end", 0) == 0 ? MakeTitle(TITLE_SUBKIND_ENDING, 1000)
+                                                 : static_cast<CClipBase*>(MakePhoto(1000));
+      clip->m_strName = n;
+      clip->m_tmStart = start;
+      m.m_arrClips[0].push_back(clip);
+      given += n + "@" + std::to_string(start) + " ";
+    }
+    SCOPED_TRACE(given);
+    EXPECT_EQ(m.RelayoutMainTrack(), 1);
+    std::string order;
+    for (const CClipBase* clip : m.m_arrClips[0]) order += (order.empty() ? "" : " ") + clip->m_strName;
+    EXPECT_EQ(order, c.order);
+    // Laid end to end in that order.
+    for (std::size_t i = 0; i < m.m_arrClips[0].size(); ++i)
+      EXPECT_EQ(m.m_arrClips[0][i]->m_tmStart.m_nTime, static_cast<std::int32_t>(1000 * i));
+  }
 }

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 #include <memory>
 
 #include "base/atomic_file.h"
+#include "base/bounded_child.h"
 #include "files/project_file.h"
 #include "model_test_support.h"
 
@@ -189,7 +192,7 @@ TEST_F(ProjectFile, EveryPrefixFailsAndLeavesTheOpenProjectAlone) {
   CClipGeneralManager open;
   std::unique_ptr<CClipPhoto> keep(MakePhoto(3000, "kept"));
   open.PasteClip(CLIP_TRACK_MAIN, keep.get(), 0);
-  open.m_bModified = 1;
+  open.SetModified(true);
   for (std::size_t n = 0; n < full.size(); ++n) {
     CProjectHandler h;
     // Every prefix is parsed from memory; some go through a file and the
@@ -205,7 +208,7 @@ TEST_F(ProjectFile, EveryPrefixFailsAndLeavesTheOpenProjectAlone) {
   }
   ASSERT_EQ(open.GetCount(CLIP_TRACK_MAIN, CLIP_LIST_MAIN), 1);
   EXPECT_EQ(open.GetAt(CLIP_TRACK_MAIN, CLIP_LIST_MAIN, 0)->m_strName, "kept");
-  EXPECT_EQ(open.m_bModified, 1);
+  EXPECT_EQ(open.IsModified(), 1);
   // Bytes after the last section are refused as well.
   CProjectHandler h;
   EXPECT_EQ(h.LoadProjectFromBytes(full + '\0'), 0);
@@ -220,6 +223,7 @@ struct RecordSpec {
   std::int32_t lineCount = 2;
   std::int32_t pathCount = -1;  // a raw text count for the media path, -1 = a normal text
   std::int32_t sectionCount = 1;
+  std::int32_t length = 0, in = 1, out = 2, start = 3;
 };
 std::string HandMade(const RecordSpec& spec) {
   ScrambledWriter w;
@@ -241,7 +245,7 @@ std::string HandMade(const RecordSpec& spec) {
     }
     w.WriteStringV2("n");
     w.WriteStringV2("n2");
-    for (int k = 0; k < 7; ++k) w.WriteScrambledInt(k);
+    for (int k : {spec.length, spec.in, spec.out, spec.start, 4, 5, 6}) w.WriteScrambledInt(k);
     w.WriteScrambledInt64(42);
     w.WriteScrambledInt(0);
     w.WriteScrambledInt(100);
@@ -288,6 +292,79 @@ TEST_F(ProjectFile, LengthsAndCountsPastTheirLimitsAreRefused) {
   CProjectHandler h;
   EXPECT_EQ(h.LoadProjectFromBytes(badMagic), 0);
   EXPECT_EQ(h.m_nError, PROJECT_BAD_MAGIC);
+}
+
+// Times no editing makes: a clip that starts before 0, plays backwards,
+// shows media from before their start, or ends past the timeline's limit
+// (a 596-hour project from times near INT32_MAX). An effect clip whose
+// start was trimmed earlier has an in-point below 0 and stays loadable.
+TEST_F(ProjectFile, TimesOutsideTheTimelinesLimitsAreRefused) {
+  constexpr std::int32_t kMax = 2147483647, kMin = -2147483647 - 1, kLimit = TIMELINE_TIME_LIMIT;
+  const RecordSpec title{.type = CLIP_TYPE_TITLE};
+  auto with = [](RecordSpec spec, std::int32_t length, std::int32_t in, std::int32_t out, std::int32_t start) {
+    spec.length = length, spec.in = in, spec.out = out, spec.start = start;
+    return spec;
+  };
+  struct Case {
+    const char* what;
+    RecordSpec spec;
+    ProjectFileError error;
+  } cases[] = {
+      {"ordinary times", with({}, 5000, 0, 5000, 1000), PROJECT_OK},
+      {"a still clip of no length", with({}, 0, 7, 7, 0), PROJECT_OK},
+      {"a title trimmed before its in-point", with(title, 4000, -2000, 4000, 0), PROJECT_OK},
+      {"ending just inside the limit", with({}, 0, 1, 2, kLimit - 2), PROJECT_OK},
+      {"a negative start", with({}, 5000, 0, 5000, -1), PROJECT_BAD_RECORD},
+      {"an out-point before the in-point", with({}, 5000, 4000, 1000, 0), PROJECT_BAD_RECORD},
+      {"a photo shown from before its start", with({}, 5000, -1, 5000, 0), PROJECT_BAD_RECORD},
+      {"music played from before its start",
+       with({.section = 4, .type = CLIP_TYPE_BGM, .track = 2, .list = 5}, 5000, -1000, 5000, 0), PROJECT_BAD_RECORD},
+      {"a negative source length", with({}, -1, 0, 5000, 0), PROJECT_BAD_RECORD},
+      {"ending at the limit", with({}, 0, 1, 2, kLimit - 1), PROJECT_LIMIT_EXCEEDED},
+      {"a start near INT32_MAX", with({}, 0, 0, 5000, kMax - 10), PROJECT_LIMIT_EXCEEDED},
+      {"an out-point at INT32_MAX", with({}, 0, 0, kMax, 0), PROJECT_LIMIT_EXCEEDED},
+      {"a source length at INT32_MAX", with({}, kMax, 0, 5000, 0), PROJECT_LIMIT_EXCEEDED},
+      {"a title spanning the whole int range", with(title, 0, kMin, kMax, 0), PROJECT_LIMIT_EXCEEDED},
+  };
+  for (const Case& c : cases) {
+    CProjectHandler h;
+    EXPECT_EQ(h.LoadProjectFromBytes(HandMade(c.spec)), c.error == PROJECT_OK ? 1 : 0) << c.what;
+    EXPECT_EQ(h.m_nError, c.error) << c.what;
+  }
+}
+
+// A path that is no project file fails with a clear error and loads
+// nothing: a folder, endless devices and pipes (refused before a byte is
+// read, so the load never hangs) and a file past the size limit (refused
+// from its size, not read). Each runs in a child that a hang or an
+// unbounded read would get killed.
+TEST_F(ProjectFile, PathsThatAreNoProjectFileAreRefusedAtOnce) {
+  const std::string pipe = Path("pipe.vpj"), huge = Path("huge.vpj");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  { std::ofstream(huge) << ""; }
+  ASSERT_EQ(::truncate(huge.c_str(), 1LL << 30), 0);  // sparse: no disk taken
+  struct Case {
+    const char* what;
+    std::string path;
+    ProjectFileError error;
+  } cases[] = {
+      {"a folder", temp.path(), PROJECT_OPEN_FAILED},
+      {"/dev/zero", "/dev/zero", PROJECT_OPEN_FAILED},
+      {"a named pipe", pipe, PROJECT_OPEN_FAILED},
+      {"1 GB", huge, PROJECT_LIMIT_EXCEEDED},
+      {"missing", Path("missing.vpj"), PROJECT_OPEN_FAILED},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int result = vs::RunInBoundedChild(
+        [&] {
+          CProjectHandler h;
+          if (h.LoadProject(c.path) != 0) return 1;
+          return h.m_nError == c.error ? 0 : 10 + static_cast<int>(h.m_nError);
+        },
+        10, 512u << 20);
+    EXPECT_EQ(result, 0) << (result == vs::kChildTimedOut ? "hung" : "");
+  }
 }
 
 TEST_F(ProjectFile, AFailedSaveKeepsTheOldFile) {
@@ -377,6 +454,24 @@ TEST_F(ProjectFile, TwoTransitionsAtOneStartLinkOneOwnerEach) {
   EXPECT_EQ(clips[1][0]->GetLinkedClip(), clips[0][1]);
   EXPECT_EQ(clips[0][1]->GetLinkedClip(), clips[1][0]);
   EXPECT_EQ(clips[1][1]->GetLinkedClip(), nullptr);
+}
+
+// Transitions take the main clips of their start in array order, one each,
+// whatever order the transitions come in; the ones left over stay unlinked.
+TEST_F(ProjectFile, TransitionsLinkTheMainClipsOfTheirStartInOrder) {
+  CClipGeneralManager g;
+  for (int start : {0, 2000, 2000, 5000, 5000}) g.AddClip(MakeTimed<CClipPhoto>(start, 3000));
+  for (int start : {5000, 2000, 2000, 2000, 7000, 5000}) g.AddClip(MakeTimed<CClipTrans>(start, 1000));
+  CProjectHandler h;
+  ASSERT_EQ(h.LoadProjectFromBytes(SaveToBytes(g)), 1);
+  ProjectClipArrays& clips = h.LoadedClips();
+  const int owners[] = {3, 1, 2, -1, -1, 4};
+  for (int t = 0; t < 6; ++t) {
+    const CClipBase* owner = owners[t] < 0 ? nullptr : clips[0][owners[t]];
+    EXPECT_EQ(clips[1][t]->GetLinkedClip(), owner) << "transition " << t;
+    if (owner) EXPECT_EQ(owner->GetLinkedClip(), clips[1][t]) << "transition " << t;
+  }
+  EXPECT_EQ(clips[0][0]->GetLinkedClip(), nullptr);
 }
 
 TEST_F(ProjectFile, TheIndependentReaderParsesWhatWeSave) {

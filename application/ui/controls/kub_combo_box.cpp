@@ -86,7 +86,7 @@ void CKubComboBox::DrawChoice(CDC* dc, RECT text, bool enabled) {
   dc->SelectFont(GetFont());
   dc->SetBkMode(TRANSPARENT);
   dc->SetTextColor(enabled ? 0x000000 : m_shadow);
-  dc->DrawText(GetLBText(chosen), &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+  dc->DrawText(GetLBText(chosen), &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
 }
 
 BOOL CKubComboBox::OnErase(CDC* dc) {

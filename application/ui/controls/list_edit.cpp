@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/toolkit/mem_dc.h"
+#include "ui/toolkit/scroll_position.h"
 
 namespace {
 // One count for every item list of this kind: the wheel acts on every
@@ -39,14 +40,10 @@ void CListEdit::SetGridLayout(int rows, int columns) {
 
 void CListEdit::RecalcSpacing() { ComputeGaps(GetCount() > rows_ * columns_ ? m_rcArea : full_); }
 
-CListItem* CListEdit::GetItem(int index) const {
-  return index >= 0 && index < GetCount() ? items_[static_cast<std::size_t>(index)].get() : nullptr;
-}
-
 BOOL CListEdit::AddItem(CClipBase* data, const std::string& text, const vs::Bitmap& picture, BOOL select) {
   auto item = NewItem(data, text, picture);
   if (!item) return FALSE;
-  items_.push_back(std::move(item));
+  items_.Append(std::move(item));
   if (select == 1) {
     selected_ = GetCount() - 1;
     UpdateScrollAfterChange(0);
@@ -58,10 +55,8 @@ BOOL CListEdit::AddItem(CClipBase* data, const std::string& text, const vs::Bitm
 
 BOOL CListEdit::DeleteSelectedItem() {
   if (!ValidSelection()) return FALSE;
-  auto at = items_.begin() + selected_;
-  at->reset();
   UpdateScrollAfterChange(1);
-  items_.erase(at);
+  items_.Erase(selected_);
   selected_ = -1;
   RecalcSpacing();
   Invalidate(FALSE);
@@ -69,8 +64,8 @@ BOOL CListEdit::DeleteSelectedItem() {
 }
 
 BOOL CListEdit::DeleteAllItems() {
-  if (items_.empty()) return FALSE;
-  items_.clear();
+  if (items_.Empty()) return FALSE;
+  items_.Clear();
   selected_ = -1;
   scroll_offset_ = 0;
   WriteBar(SCROLLINFO{});
@@ -80,7 +75,7 @@ BOOL CListEdit::DeleteAllItems() {
 }
 
 void CListEdit::UpdateScrollRange() {
-  if (items_.empty()) return;
+  if (items_.Empty()) return;
   selected_ = 0;
   scroll_offset_ = 0;
   SCROLLINFO bar = ReadBar();
@@ -182,7 +177,7 @@ void CListEdit::DrawList(CDC& target) {
   for (int i = 0; i < GetCount(); ++i) {
     RECT cell = GetItemRect(i);
     if (cell.bottom <= full_.top || cell.top >= full_.bottom) continue;  // all of it clipped
-    const CListItem& item = *items_[static_cast<std::size_t>(i)];
+    const CListItem& item = *items_.At(i);
     vs::DC picture(item.m_picture);
     dc.BitBlt(cell.left, cell.top, m_itemWidth, m_itemHeight, picture, 0, 0);
     if (overlay) m_overlay.DrawTransparent(dc, 0, cell.left + m_overlayOffset.x, cell.top + m_overlayOffset.y);
@@ -224,27 +219,7 @@ void CListEdit::OnRButtonDown(UINT, POINT point) {
 
 void CListEdit::OnVScroll(UINT code, UINT position, HWND) {
   SCROLLINFO bar = ReadBar();
-  switch (code) {
-    case SB_LINEUP:
-    case SB_PAGEUP:
-      if (bar.nPos > 0) --bar.nPos;
-      scroll_offset_ = std::max(scroll_offset_ - RowPitch(), 0);
-      break;
-    case SB_LINEDOWN:
-    case SB_PAGEDOWN:
-      if (bar.nPos < bar.nMax) {
-        ++bar.nPos;
-        scroll_offset_ += RowPitch();
-      }
-      break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-      scroll_offset_ = std::max(scroll_offset_ - RowPitch() * (bar.nPos - static_cast<int>(position)), 0);
-      bar.nPos = static_cast<int>(position);
-      break;
-    default:
-      break;
-  }
+  StepScrollOffset(&bar, &scroll_offset_, RowPitch(), code, static_cast<int>(position));
   WriteBar(bar);
   Invalidate(FALSE);
   Default();

@@ -37,12 +37,12 @@ class CListEdit : public CListWndBase {
 
   int HitTest(int x, int y) const;
   RECT GetItemRect(int index) const;
-  int GetCount() const { return static_cast<int>(items_.size()); }
+  int GetCount() const { return items_.Count(); }
   int GetSelected() const { return selected_; }
   // Selects an existing item, or nothing with -1, and repaints; false (the
   // selection kept) for an item that does not exist.
   bool SetSelection(int index);
-  CListItem* GetItem(int index) const;
+  CListItem* GetItem(int index) const { return items_.At(index); }
   int ScrollOffset() const { return scroll_offset_; }
   int GapX() const { return gap_x_; }
   int GapY() const { return gap_y_; }
@@ -87,7 +87,7 @@ class CListEdit : public CListWndBase {
   int RowPitch() const { return m_itemHeight + gap_y_; }
   void RepaintNow();
 
-  std::vector<std::unique_ptr<CListItem>> items_;
+  ListItems items_;
   RECT full_{};
   int rows_ = 1, columns_ = 1;
   int gap_x_ = 0, gap_y_ = 0;

@@ -54,14 +54,10 @@ int CListSpin::SetSpinButtonImage(const std::string& path, int x, int y, int lef
   return 1;
 }
 
-CListItem* CListSpin::GetItem(int index) const {
-  return index >= 0 && index < GetCount() ? items_[static_cast<std::size_t>(index)].get() : nullptr;
-}
-
 BOOL CListSpin::AddItem(CClipBase* data, const std::string& text, const vs::Bitmap& picture, BOOL select) {
   auto item = NewItem(data, text, picture);
   if (!item) return FALSE;
-  items_.push_back(std::move(item));
+  items_.Append(std::move(item));
   if (select == 1) {
     selected_ = GetCount() - 1;
     if (GetCount() > kPerPage) page_start_ = GetCount() - kPerPage;
@@ -73,7 +69,7 @@ BOOL CListSpin::AddItem(CClipBase* data, const std::string& text, const vs::Bitm
 
 BOOL CListSpin::DeleteSelectedItem() {
   if (!SelectedItem()) return FALSE;
-  items_.erase(items_.begin() + selected_);
+  items_.Erase(selected_);
   selected_ = -1;
   if (GetCount() >= kPerPage) page_start_ = std::max(page_start_ - 1, 0);
   UpdateSpinButtons();
@@ -82,8 +78,8 @@ BOOL CListSpin::DeleteSelectedItem() {
 }
 
 BOOL CListSpin::DeleteAllItems() {
-  if (items_.empty()) return FALSE;
-  items_.clear();
+  if (items_.Empty()) return FALSE;
+  items_.Clear();
   selected_ = -1;
   page_start_ = 0;
   UpdateSpinButtons();
@@ -167,7 +163,7 @@ void CListSpin::OnRButtonDown(UINT, POINT point) {
 }
 
 void CListSpin::MoveSelection(UINT key) {
-  if (items_.empty()) return;
+  if (items_.Empty()) return;
   bool changed = false;
   if (!SelectedItem()) {
     selected_ = 0;

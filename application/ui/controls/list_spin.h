@@ -40,11 +40,11 @@ class CListSpin : public CListWndBase {
 
   int HitTest(int x, int y) const;
   RECT SlotRect(int slot) const;
-  int GetCount() const { return static_cast<int>(items_.size()); }
+  int GetCount() const { return items_.Count(); }
   int GetSelected() const { return selected_; }
   int PageStart() const { return page_start_; }
   int Gap() const { return gap_; }
-  CListItem* GetItem(int index) const;
+  CListItem* GetItem(int index) const { return items_.At(index); }
   CKubSkinBtn& LeftButton() { return left_; }
   CKubSkinBtn& RightButton() { return right_; }
 
@@ -76,7 +76,7 @@ class CListSpin : public CListWndBase {
   void AfterSpin(bool changed);
   void RepaintItems();
 
-  std::vector<std::unique_ptr<CListItem>> items_;
+  ListItems items_;
   SkinFace frames_{{0}};
   int item_width_ = 1, item_height_ = 1;
   RECT client_{}, item_area_{};

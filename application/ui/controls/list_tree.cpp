@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/toolkit/mem_dc.h"
+#include "ui/toolkit/scroll_position.h"
 
 namespace {
 // One count for every two-level list: the wheel acts on every third message.
@@ -11,20 +12,8 @@ constexpr int kGrid = 4;
 }  // namespace
 
 int CListSubItem::AddEntry(CClipBase* data, const vs::Bitmap& picture, const std::string& text, BOOL owns_picture) {
-  auto item = std::make_unique<CListItem>(owns_picture);
-  item->m_data = data;
-  item->m_picture = picture;
-  item->m_text = text;
-  entries_.push_back(std::move(item));
+  entries_.Append(ListItems::Make(data, text, picture, owns_picture));
   return 1;
-}
-
-CListItem* CListSubItem::GetEntry(int index) const {
-  return index >= 0 && index < GetCount() ? entries_[static_cast<std::size_t>(index)].get() : nullptr;
-}
-
-void CListSubItem::RemoveEntry(int index) {
-  if (index >= 0 && index < GetCount()) entries_.erase(entries_.begin() + index);
 }
 
 const vs::MessageMap<CListTree>& CListTree::Map() {
@@ -269,27 +258,7 @@ void CListTree::OnRButtonDown(UINT, POINT point) {
 }
 
 void CListTree::Scroll(SCROLLINFO* bar, int* first, UINT code, UINT position) {
-  switch (code) {
-    case SB_LINEUP:
-    case SB_PAGEUP:
-      if (bar->nPos > 0) --bar->nPos;
-      *first = std::max(*first - 1, 0);
-      break;
-    case SB_LINEDOWN:
-    case SB_PAGEDOWN:
-      if (bar->nPos < bar->nMax) {
-        ++bar->nPos;
-        ++*first;
-      }
-      break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-      *first = std::max(*first + static_cast<int>(position) - bar->nPos, 0);
-      bar->nPos = static_cast<int>(position);
-      break;
-    default:
-      break;
-  }
+  StepScrollOffset(bar, first, 1, code, static_cast<int>(position));
   WriteBars();
   Invalidate(FALSE);
   SetFocus();

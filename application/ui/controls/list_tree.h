@@ -19,12 +19,12 @@ class CListSubItem {
  public:
   virtual ~CListSubItem() = default;
   int AddEntry(CClipBase* data, const vs::Bitmap& picture, const std::string& text, BOOL owns_picture);
-  CListItem* GetEntry(int index) const;
-  int GetCount() const { return static_cast<int>(entries_.size()); }
-  void RemoveEntry(int index);
+  CListItem* GetEntry(int index) const { return entries_.At(index); }
+  int GetCount() const { return entries_.Count(); }
+  void RemoveEntry(int index) { entries_.Erase(index); }
 
  private:
-  std::vector<std::unique_ptr<CListItem>> entries_;
+  ListItems entries_;
 };
 
 class CListTree : public CListWndBase {

@@ -16,6 +16,23 @@ const vs::MessageMap<CListWndBase>& CListWndBase::Map() {
   return map;
 }
 
+std::unique_ptr<CListItem> ListItems::Make(CClipBase* data, const std::string& text, const vs::Bitmap& picture,
+                                           BOOL owns_picture) {
+  auto item = std::make_unique<CListItem>(owns_picture);
+  item->m_data = data;
+  item->m_text = text;
+  item->m_picture = picture;
+  return item;
+}
+
+CListItem* ListItems::At(int index) const {
+  return index >= 0 && index < Count() ? items_[static_cast<std::size_t>(index)].get() : nullptr;
+}
+
+void ListItems::Erase(int index) {
+  if (index >= 0 && index < Count()) items_.erase(items_.begin() + index);
+}
+
 CListWndBase::~CListWndBase() {
   if (dragging_) CImageList::EndDrag();
 }
@@ -36,11 +53,7 @@ std::unique_ptr<CListItem> CListWndBase::NewItem(CClipBase* data, const std::str
     delete data;
     return nullptr;
   }
-  auto item = std::make_unique<CListItem>(m_ownsPictures);
-  item->m_data = data;
-  item->m_text = text;
-  item->m_picture = picture;
-  return item;
+  return ListItems::Make(data, text, picture, m_ownsPictures);
 }
 
 void CListWndBase::PostNotice(UINT message, WPARAM wparam) const {

@@ -9,12 +9,31 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ctl/image_list.h"
 #include "ctl/tooltip.h"
 #include "ui/controls/list_item.h"
 #include "ui/controls/list_messages.h"
 #include "win/message_map.h"
+
+// The items of a list in their order, each owning its clip. An index outside
+// the list reaches nothing.
+class ListItems {
+ public:
+  // A new item holding the clip, the text and the picture.
+  static std::unique_ptr<CListItem> Make(CClipBase* data, const std::string& text, const vs::Bitmap& picture,
+                                         BOOL owns_picture);
+  int Count() const { return static_cast<int>(items_.size()); }
+  bool Empty() const { return items_.empty(); }
+  CListItem* At(int index) const;
+  void Append(std::unique_ptr<CListItem> item) { items_.push_back(std::move(item)); }
+  void Erase(int index);
+  void Clear() { items_.clear(); }
+
+ private:
+  std::vector<std::unique_ptr<CListItem>> items_;
+};
 
 class CListWndBase : public CWnd {
  public:

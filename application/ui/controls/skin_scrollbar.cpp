@@ -2,10 +2,17 @@
 
 #include <algorithm>
 
+#include "ui/toolkit/app_context.h"
+#include "ui/toolkit/skin_face.h"
+
 const vs::MessageMap<CSkinscrollbar>& CSkinscrollbar::Map() {
   static const vs::MessageMap<CSkinscrollbar> map{{vs::OnMessage<&CSkinscrollbar::OnSetInfo>(SBM_SETSCROLLINFO)},
                                                   &CScrollBar::Map()};
   return map;
+}
+
+vs::Bitmap ScrollBarSkin(const AppContext& context) {
+  return FirstSkinImage(context.SkinFolder("ctrl") + "cmm_scrollbar.KUB");
 }
 
 void CSkinscrollbar::SetBitmap(const vs::Bitmap& skin) {

@@ -10,6 +10,8 @@
 #include "ctl/scroll_bar.h"
 #include "gfx/bitmap.h"
 
+class AppContext;
+
 class CSkinscrollbar : public CScrollBar {
  public:
   // Takes the skin (shared by the bars of a frame) and becomes its cell
@@ -35,3 +37,7 @@ class CSkinscrollbar : public CScrollBar {
   int cell_ = 0;
   int cell_height_ = 0;
 };
+
+// The skin every scroll bar of the program shares (ctrl/cmm_scrollbar.KUB of
+// the context's skin), read through a skin face; null when it cannot be used.
+vs::Bitmap ScrollBarSkin(const AppContext& context);

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "ui/toolkit/load_sprite.h"
+#include "ui/toolkit/skin_face.h"
 
 CZRCheckBox::CZRCheckBox()
     : CSkinButton({0}, ButtonStateTracker::CheckRule::kToggle, HoverFrom::kNotice), Checked(Tracker().CheckedValue()) {}
@@ -85,7 +85,7 @@ void CZRCheckBox::DrawItem(DRAWITEMSTRUCT* item) {
   dc->SetTextColor((item->itemState & ODS_DISABLED) ? m_disabledColor : m_captionColor);
   if (Face().Loaded()) Face().DrawCell(*dc, CurrentLook(item->itemState), 6, glyph_, true);
   RECT caption = caption_;
-  if (!m_caption.empty()) dc->DrawText(m_caption, &caption, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  if (!m_caption.empty()) dc->DrawText(m_caption, &caption, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
 }
 
 void CZRCheckBox::OnClicked() {
@@ -112,9 +112,7 @@ void CZRCheckBox::OnDestroy() {
 }
 
 bool CZRCheckBox::ApplySkin(std::string_view, const SkinAttrs& attrs) {
-  CLoadSprite strip;
-  std::string path = attrs.Path("BasePath");
-  if (!path.empty() && strip.LoadFile(path) && strip.GetImage(0)) SetImage(strip.GetImage(0)->CreateHBitmap());
+  if (vs::Bitmap strip = FirstSkinImage(attrs.Path("BasePath")); !strip.IsNull()) SetImage(strip);
   if (!attrs.Empty("Text")) {
     m_caption = attrs.Text("Text");
     m_textGap = m_trailing = 0;

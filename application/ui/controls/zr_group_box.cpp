@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ui/toolkit/load_sprite.h"
+#include "ui/toolkit/skin_face.h"
 
 CZRGroupBox::CZRGroupBox() = default;
 
@@ -75,7 +75,7 @@ void CZRGroupBox::RedrawFrame() {
 
 void CZRGroupBox::DrawCaption(CDC& dc) {
   RECT r = m_captionRect;
-  dc.DrawText(m_caption, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+  dc.DrawText(m_caption, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
 }
 
 void CZRGroupBox::PaintButton(CDC& dc) {
@@ -192,10 +192,7 @@ void CZRGroupBoxEx::DrawCaption(CDC& dc) {
 }
 
 bool CZRGroupBoxEx::ApplySkin(std::string_view, const SkinAttrs& attrs) {
-  vs::Bitmap icon;
-  CLoadSprite list;
-  std::string path = attrs.Path("BasePath");
-  if (!path.empty() && list.LoadFile(path) && list.GetImage(0)) icon = list.GetImage(0)->CreateHBitmap();
+  const vs::Bitmap icon = FirstSkinImage(attrs.Path("BasePath"));
   POINT at = attrs.Pair("CtrlPoint"), size = attrs.Pair("CtrlSize");
   if (!attrs.Flag("TextBold") && attrs.Int("TextSize") == 0)
     SetTextIcon(attrs.Text("Text"), icon, at.x, at.y, size.x, size.y);

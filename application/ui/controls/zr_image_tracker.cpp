@@ -51,11 +51,7 @@ BOOL CZRImageTracker::OnSetCursor(WPARAM, LPARAM) {
   return TRUE;
 }
 
-int CZRImageTracker::SnapAngle(int degrees) {
-  int steps = degrees / 15;
-  if (degrees > 0 && degrees % 15 != 0) ++steps;
-  return steps * 15;
-}
+int CZRImageTracker::SnapAngle(int degrees) { return (degrees / 15 + 1) * 15; }
 
 // The window was made before this object took it over: its size is taken
 // here as well as on WM_SIZE.

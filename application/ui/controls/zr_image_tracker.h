@@ -22,8 +22,8 @@ class CZRImageTracker : public CStatic {
   // The pointer shape each mode asks for.
   using Pointer = vs::PointerShape;
   static Pointer PointerOf(int mode);
-  // The Shift step: up to the next multiple of 15 degrees (a multiple
-  // stays).
+  // The Shift step: the whole 15-degree steps (counted toward zero) and one
+  // more, so 20 shows 30, 30 shows 45 and -20 shows 0.
   static int SnapAngle(int degrees);
 
   // The picture folder + name, as an .epn picture; FALSE (size kept) when it

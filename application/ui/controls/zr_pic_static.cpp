@@ -1,7 +1,7 @@
 #include "ui/controls/zr_pic_static.h"
 
 #include "base/open_url.h"
-#include "ui/toolkit/load_sprite.h"
+#include "ui/toolkit/skin_face.h"
 
 const vs::MessageMap<CZRPicStatic>& CZRPicStatic::Map() {
   static const vs::MessageMap<CZRPicStatic> map{{
@@ -45,11 +45,9 @@ void CZRPicStatic::OnButtonUp(UINT, POINT) {
 }
 
 bool CZRPicStatic::ApplySkin(std::string_view, const SkinAttrs& attrs) {
-  CLoadSprite list;
-  std::string path = attrs.Path("BasePath");
-  if (!path.empty() && list.LoadFile(path) && list.GetImage(0)) {
+  if (vs::Bitmap picture = FirstSkinImage(attrs.Path("BasePath")); !picture.IsNull()) {
     POINT at = attrs.Pair("CtrlPoint");
-    SetPicture(list.GetImage(0)->CreateHBitmap(), at.x, at.y);
+    SetPicture(picture, at.x, at.y);
   }
   if (!attrs.Empty("LinkPage")) SetLinkPage(attrs.Text("LinkPage"));
   return true;

@@ -4,12 +4,7 @@
 #include <sstream>
 
 #include "gfx/text_layout.h"
-
-std::string LineBreaks(const std::string& text) {
-  std::string out = text;
-  for (std::size_t at = 0; (at = out.find("@@@", at)) != std::string::npos;) out.replace(at, 3, "\n");
-  return out;
-}
+#include "ui/toolkit/lang_text.h"
 
 CZRStatic::CZRStatic() { SetTextColor(0); }
 
@@ -35,7 +30,7 @@ SIZE CZRStatic::Measure(const std::string& text) const {
 
 void CZRStatic::SetText(const std::string& text, COLORREF colour) {
   if (colour != kKeepColour) SetTextColor(colour);
-  std::string shown = LineBreaks(text);
+  std::string shown = ReplaceLineMarks(text, "\n");
   SetWindowText(shown);
   SIZE size = Measure(shown);
   SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);

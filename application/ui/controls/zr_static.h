@@ -35,6 +35,3 @@ class CZRStatic : public CStatic, public SkinLayoutTarget {
   bool own_font_ = false;
   vs::LogFont previous_font_;
 };
-
-// "@@@" -> "\n".
-std::string LineBreaks(const std::string& text);

@@ -1,6 +1,6 @@
 #include "ui/controls/zr_static_ex.h"
 
-#include "ui/toolkit/load_sprite.h"
+#include "ui/toolkit/skin_face.h"
 
 const vs::MessageMap<CZRStaticEx>& CZRStaticEx::Map() {
   static const vs::MessageMap<CZRStaticEx> map{{vs::OnPaint<&CZRStaticEx::OnPaint>()}, &CStatic::Map()};
@@ -44,15 +44,12 @@ void CZRStaticEx::OnPaint(CDC& dc) {
   dc.SetBkMode(TRANSPARENT);
   dc.SetTextColor(colour_);
   RECT t = text_rect_;
-  dc.DrawText(text_, &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+  dc.DrawText(text_, &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
   if (icon_.Loaded()) icon_.DrawTransparent(dc, 0, icon_rect_.left, icon_rect_.top);
 }
 
 bool CZRStaticEx::ApplySkin(std::string_view, const SkinAttrs& attrs) {
-  vs::Bitmap icon;
-  CLoadSprite list;
-  std::string path = attrs.Path("BasePath");
-  if (!path.empty() && list.LoadFile(path) && list.GetImage(0)) icon = list.GetImage(0)->CreateHBitmap();
+  const vs::Bitmap icon = FirstSkinImage(attrs.Path("BasePath"));
   if (!attrs.Flag("TextBold") && attrs.Int("TextSize") == 0)
     SetTextIcon(attrs.Text("Text"), icon, attrs.Colour("TextClr"), attrs.Flag("IconRight"));
   else

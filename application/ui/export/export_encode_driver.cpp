@@ -4,13 +4,14 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
+#include "base/log.h"
 #include "engine_client/timeline_editor.h"
-#include "interfaces/vidrune_ids.h"
 #include "ui/export/export_options.h"
 #include "ui/export/export_progress_text.h"
 #include "ui/export/output_file_name.h"
@@ -19,12 +20,32 @@ namespace fs = std::filesystem;
 
 ExportEncodeDriver::~ExportEncodeDriver() { Cancel(); }
 
+namespace {
+std::string Sentence(std::string text) {
+  if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  if (!text.empty() && text.back() != '.') text += '.';
+  return text;
+}
+}  // namespace
+
 bool ExportEncodeDriver::Fail(const std::string& reason) {
   if (state_ == State::Starting || state_ == State::Encoding) encoder_.Stop();
-  if (!partial_.empty()) std::remove(partial_.c_str());
+  if (!partial_.empty()) {
+    std::remove(partial_.c_str());
+    ledger_.Remove(noted_);
+  }
   error_ = reason;
   state_ = State::Failed;
+  vs::LogError("export", "%s", reason.c_str());
   return false;
+}
+
+bool ExportEncodeDriver::FailAt(const std::string& what, const vs::LogCapture& steps) {
+  // The engine logs each step that failed on the way: the last, outermost
+  // one names the step the user knows (the MP4 output's encoder); what lies
+  // beneath it (the module that would not load) stays in the log.
+  const std::vector<vs::LogLine> lines = steps.Lines();
+  return Fail(lines.empty() ? what : what + " " + Sentence(lines.back().text));
 }
 
 bool ExportEncodeDriver::Start(const CAppConfig& config) {
@@ -35,22 +56,28 @@ bool ExportEncodeDriver::Start(const CAppConfig& config) {
   const std::string folder = output.has_parent_path() ? output.parent_path().string() : ".";
   std::string ext = output.extension().string();
   if (!ext.empty()) ext.erase(0, 1);
+  // What a killed export left goes first, so its partial name is free again.
+  ledger_.RemoveStale();
   const std::string candidate = FirstFreeFileName(folder, output.stem().string() + ".partial", ext);
   // The partial name is reserved before the encoder opens it, so the encode
   // never lands on a file that someone else made meanwhile.
   const int fd = candidate.empty() ? -1 : open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   const int error = candidate.empty() ? EEXIST : errno;
   if (fd < 0) return Fail("Cannot write into the folder " + folder + ": " + std::strerror(error));
-  close(fd);
   partial_ = candidate;
+  std::error_code ec;
+  noted_ = fs::absolute(partial_, ec).string();
+  ledger_.Add(noted_, fd);
+  close(fd);
 
-  if (!SetUpExportEncoder(config, encoder_)) return Fail("The export settings are not valid.");
+  const vs::LogCapture steps(vs::LogLevel::Error, vs::LogCapture::Threads::Own);
+  if (!SetUpExportEncoder(config, encoder_)) return FailAt("The export settings are not valid.", steps);
   encoder_.m_strOutputPath = partial_;
-  if (encoder_.BuildTimeline() != 1) return Fail("The project could not be prepared for encoding.");
+  if (encoder_.BuildTimeline() != 1) return FailAt("The project could not be prepared for encoding.", steps);
   state_ = State::Starting;
   lastPosition_ = 0;
   lastMove_ = std::chrono::steady_clock::now();
-  if (encoder_.Run() != 1) return Fail("The encoder did not start.");
+  if (encoder_.Run() != 1) return FailAt("The encoder did not start.", steps);
   return true;
 }
 
@@ -122,8 +149,9 @@ void ExportEncodeDriver::Finish() {
     Fail(WriteFailure());
     return;
   }
+  ledger_.Remove(noted_);
   if (std::rename(partial_.c_str(), output_.c_str()) != 0) {
-    // The finished encode is kept under its partial name.
+    // The finished encode is kept under its partial name, now the user's.
     error_ = "The finished file could not be named " + output_ + " (" + std::strerror(errno) + "); it is kept as " +
              partial_ + ".";
     state_ = State::Failed;
@@ -137,6 +165,7 @@ void ExportEncodeDriver::Cancel() {
   if (state_ != State::Starting && state_ != State::Encoding) return;
   encoder_.Stop();
   std::remove(partial_.c_str());
+  ledger_.Remove(noted_);
   partial_.clear();
   state_ = State::Cancelled;
 }

@@ -8,15 +8,22 @@
 // complete. A write that fails while encoding (a full disk), an engine that
 // ends before the project's end, and an encode that makes no progress for a
 // long while each end the encode with a message, and its partial file is
-// removed as well.
+// removed as well. The partial file is noted in the ledger of exports under
+// way while it exists, so that what a killed export left is removed by the
+// next one (see PartialExportLedger). A failure to start names the step that failed, as the
+// engine logged it.
 #pragma once
 #include <chrono>
 #include <cstdint>
 #include <string>
 
 #include "config/app_config.h"
+#include "ui/export/partial_export_ledger.h"
 
 class CTimelineEditor;
+namespace vs {
+class LogCapture;
+}
 
 class ExportEncodeDriver {
  public:
@@ -59,6 +66,9 @@ class ExportEncodeDriver {
 
  private:
   bool Fail(const std::string& reason);
+  // Fails with `what` followed by the failed step and its cause, as the
+  // engine logged them on the way (when it did).
+  bool FailAt(const std::string& what, const vs::LogCapture& steps);
   // The message of a write that failed while encoding.
   std::string WriteFailure() const;
   static constexpr std::uint64_t kLowSpaceBytes = 4u << 20;
@@ -67,8 +77,10 @@ class ExportEncodeDriver {
   bool Moved(std::int32_t position);
 
   CTimelineEditor& encoder_;
+  PartialExportLedger ledger_;
   State state_ = State::Idle;
   std::string output_, partial_, error_;
+  std::string noted_;  // the partial file's absolute path, as the ledger has it
   std::int32_t position_ = 0, duration_ = 0;
   std::int64_t startTime_ = 0;
   std::chrono::steady_clock::duration stallLimit_ = kStallLimit;

@@ -71,7 +71,7 @@ void CSaveMainDlg::OnNext() {
 }
 
 bool CSaveMainDlg::HasSource() {
-  const CClipGeneralManager* clips = CClipGeneralManager::Instance();
+  const CClipGeneralManager* clips = Context().Clips();
   if (clips && clips->GetCount(CLIP_TRACK_MAIN, CLIP_LIST_MAIN) > 0) return true;
   CCommDefDlg(8, CCommDefDlg::kOkOnly).DoModal();
   return false;

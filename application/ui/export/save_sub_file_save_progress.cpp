@@ -1,5 +1,7 @@
 #include "ui/export/save_sub_file_save_progress.h"
 
+#include <algorithm>
+
 #include "engine_client/timeline_editor.h"
 #include "ui/export/export_progress_text.h"
 #include "ui/export/save_wizard_messages.h"
@@ -36,6 +38,14 @@ void CSaveSubFileSaveProgress::InitPage() {
   if (CWnd* placeholder = GetDlgItem(kVideo)) placeholder->DestroyWindow();
   m_video.Create(kPreviewRect, this, kVideo);
   LoadSkinControls(this, "//IDD_SAVE_SUB_FILE_SAVE_PROGRESS");
+  // The label before the bar ends where the bar begins: a longer text is
+  // shortened with an ellipsis instead of running under the bar.
+  RECT label;
+  m_label[0].GetWindowRect(&label);
+  ScreenToClient(&label);
+  if (label.right > kSliderRect.left - kLabelGap)
+    m_label[0].SetWindowPos(nullptr, 0, 0, std::max<int>(0, kSliderRect.left - kLabelGap - label.left), RectHeight(label),
+                            SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   if (ProgressSlider.Create(WS_CHILD | WS_VISIBLE, kSliderRect, this, kSlider)) {
     const std::string sliders = ContextOf(this).SkinFolder("slider");
     ProgressSlider.SetChannelImage(sliders + "slider_save_sub_progress_ctrl_cut_bg.KUB");

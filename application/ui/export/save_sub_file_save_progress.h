@@ -33,6 +33,7 @@ class CSaveSubFileSaveProgress : public CSubDialog {
   static constexpr RECT kPercentRect{100, 353, 175, 366};
   static constexpr RECT kRemainRect{285, 353, 335, 366};
   static constexpr RECT kSliderRect{66, 333, 336, 343};
+  static constexpr int kLabelGap = 4;  // between the bar's label and the bar
   // Whether the follower runs (the benchmark measures the encode without it).
   static inline bool FollowerEnabled = true;
 

@@ -1,5 +1,6 @@
 #include "ui/shell/comm_def_dlg.h"
 
+#include "gfx/dc.h"
 #include "ui/toolkit/lang_text.h"
 
 namespace {
@@ -77,12 +78,27 @@ BOOL CCommDefDlg::OnInitDialog() {
   if (m_index != 0) m_text = GetPopMessageText(Context(), m_index);
   m_text = ReplaceLineMarks(m_text, "\n\n");
   if (!m_suffix.empty()) m_text += m_suffix;
+  // A text taller than the box (a long list of files) scrolls in a
+  // read-only edit instead of running out of the box.
+  vs::DC measure;
+  measure.SelectFont(GetFont());
+  RECT needed = kTextRect;
+  measure.DrawText(m_text, &needed, DT_CALCRECT | DT_WORDBREAK);
+  if (RectHeight(needed) > RectHeight(kTextRect) &&
+      m_scrolled.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY, kTextRect, this, kTextId)) {
+    m_scrolled.SetFont(GetFont());
+    m_scrolled.SetWindowText(m_text);
+    // The keyboard and the wheel scroll it at once.
+    m_scrolled.SetFocus();
+    return FALSE;
+  }
   return TRUE;
 }
 
 void CCommDefDlg::OnDrawExtra(CDC* dc) {
   dc->FrameRect(MakeRect(25, 45, 311, 86), RGB(0xFF, 0xFF, 0xFF));
   dc->FrameRect(MakeRect(24, 46, 311, 86), RGB(0xAA, 0xAA, 0xAA));
+  if (m_scrolled.m_hWnd) return;
   RECT text = kTextRect;
   dc->SelectFont(GetFont());
   dc->SetBkMode(TRANSPARENT);

@@ -1,8 +1,10 @@
 // The editor's own skinned message box: a numbered message from the language
-// file (or a ready text), OK alone or OK and Cancel, always modal.
+// file (or a ready text), OK alone or OK and Cancel, always modal. A text
+// taller than the box scrolls.
 #pragma once
 #include <string>
 
+#include "ctl/edit.h"
 #include "ui/shell/pop_message.h"
 #include "ui/toolkit/base_dialog.h"
 #include "ui/controls/kub_skin_btn.h"
@@ -10,7 +12,7 @@
 class CCommDefDlg : public CBaseDialog {
  public:
   static constexpr UINT kTemplateId = 152;
-  static constexpr UINT kCloseId = 1154, kOkId = 1155, kCancelId = 1156;
+  static constexpr UINT kCloseId = 1154, kOkId = 1155, kCancelId = 1156, kTextId = 1157;
   static constexpr UINT kOkAndCancel = 4, kOkOnly = 0;
   static constexpr RECT kTextRect{26, 46, 26 + 308, 46 + 84};
 
@@ -25,6 +27,8 @@ class CCommDefDlg : public CBaseDialog {
   static const vs::MessageMap<CCommDefDlg>& Map();
 
   const std::string& Text() const { return m_text; }
+  // A text too tall for the box scrolls in this edit (no window otherwise).
+  const CEdit& ScrolledText() const { return m_scrolled; }
   CKubSkinBtn m_close, m_ok, m_cancel;
 
  private:
@@ -34,6 +38,7 @@ class CCommDefDlg : public CBaseDialog {
   UINT m_buttons = 0;
   std::string m_text;
   std::string m_suffix;
+  CEdit m_scrolled;
 };
 
 // Registers the box's dialog template (done by the constructors as well).

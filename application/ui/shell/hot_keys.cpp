@@ -83,7 +83,7 @@ void EditBase(CVistrelDlg& w) {
 void Upload(CVistrelDlg& w) {
   // The upload popup comes with the export wizard; until then the key says
   // what is missing the same way the save button does.
-  if (!HasMainTrackClips()) {
+  if (!HasMainTrackClips(w.Context())) {
     CCommDefDlg(8, CCommDefDlg::kOkOnly).DoModal();
     return;
   }

@@ -11,26 +11,16 @@
 #include "ui/shell/comm_def_dlg.h"
 #include "ui/shell/main_messages.h"
 #include "ui/toolkit/mem_dc.h"
-#include "ui/toolkit/skin_image.h"
+#include "ui/toolkit/skin_layout.h"
 
 namespace {
 
-// Place and tool tip key of each transport button, in set-up order.
-struct TransportButton {
-  UINT id;
-  const char* image;
-  int x;
-  const char* tooltip;
-};
-constexpr TransportButton kButtons[] = {
-    {CMediaView::kPlay, "media_view_btn_play.kub", 162, "media_view_btn_play"},
-    {CMediaView::kStop, "media_view_btn_stop.kub", 191, "media_view_btn_stop"},
-    {CMediaView::kPre, "media_view_btn_pre.kub", 220, "media_view_btn_pre"},
-    {CMediaView::kNext, "media_view_btn_next.kub", 249, "media_view_btn_next"},
-    {CMediaView::kClip, "media_view_btn_clip.kub", 298, "media_view_btn_clip"},
-    {CMediaView::kVolume, "media_view_btn_volume.KUB", 392, "media_view_btn_volume"},
-};
-constexpr int kButtonY = 340;
+// The transport buttons, in set-up order; their places, pictures and tool
+// tips are the layout's (//IDD_MEDIA_VIEW of the skin-control file).
+constexpr UINT kButtons[] = {CMediaView::kPlay, CMediaView::kStop, CMediaView::kPre,
+                             CMediaView::kNext, CMediaView::kClip, CMediaView::kVolume};
+// The play button's picture while nothing plays.
+constexpr char kPlayImage[] = "media_view_btn_play.kub";
 constexpr RECT kBannerFrame{7, 371, 427, 397};
 
 bool CanCut(const CClipBase& clip) { return clip.m_nClipType == CLIP_TYPE_MOVIE || clip.m_nClipType == CLIP_TYPE_BGM; }
@@ -101,25 +91,16 @@ CKubSkinBtn& CMediaView::Button(UINT id) {
 }
 
 void CMediaView::SetupButtons() {
-  AppContext& context = ContextOf(this);
-  const std::string folder = context.SkinFolder("btn");
-  for (const TransportButton& b : kButtons) {
-    CKubSkinBtn& button = Button(b.id);
-    button.Create("", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, RECT{b.x, kButtonY, b.x + 24, kButtonY + 20}, this, b.id);
-    if (button.SetImage(folder + b.image)) {
-      button.MoveTo(b.x, kButtonY);
-      button.SetRegionColor(SkinImageKeyColor);
-    }
-    button.SetToolTipText(context.LangText("btn_tooltip_info", b.tooltip));
-  }
-  m_strPlayImage = kButtons[0].image;
+  for (UINT id : kButtons) Button(id).Create("", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, RECT{0, 0, 24, 20}, this, id);
+  LoadSkinControls(this, "//IDD_MEDIA_VIEW");
+  m_strPlayImage = kPlayImage;
   m_btnClip.EnableWindow(FALSE);
 }
 
 void CMediaView::CreateSliders() {
   AppContext& context = ContextOf(this);
-  m_bottom.LoadFile(context.SkinFolder("bg") + "media_view_bg_bottom.kub");
-  m_digits.LoadFile(context.SkinFolder("img") + "media_view_img_number.kub");
+  m_bottom.Load(context.SkinFolder("bg") + "media_view_bg_bottom.kub");
+  m_digits.Load(context.SkinFolder("img") + "media_view_img_number.kub");
   const std::string sliders = context.SkinFolder("slider");
   if (m_trim.Create(RECT{8, 320, 426, 338}, this)) {
     m_trim.SetChannelImage(sliders + "slider_cut_bg.kub");
@@ -152,9 +133,10 @@ void CMediaView::OnDestroy() {
 
 std::string CMediaView::TimeText(std::int32_t position, std::int32_t duration) {
   auto one = [](std::int32_t t) {
-    const std::uint32_t u = static_cast<std::uint32_t>(std::max(t, 0));
+    // Two hour digits: a longer time shows as the most they hold.
+    const std::uint32_t u = static_cast<std::uint32_t>(std::clamp(t, 0, 100 * 3600000 - 10));
     char s[32];
-    std::snprintf(s, sizeof s, "%02u:%02u:%02u.%02u", u / 3600000 % 100, u / 60000 % 60, u / 1000 % 60, u / 10 % 100);
+    std::snprintf(s, sizeof s, "%02u:%02u:%02u.%02u", u / 3600000, u / 60000 % 60, u / 1000 % 60, u / 10 % 100);
     return std::string(s);
   };
   return one(position) + " / " + one(duration);
@@ -165,8 +147,8 @@ void CMediaView::OnPaint(CDC& paint) {
   GetClientRect(&client);
   CMemDC dc(&paint, client);
   dc.FillSolidRect(0, 0, RectWidth(client), RectHeight(client), RGB(1, 1, 1));
-  if (CImgB* strip = m_bottom.GetImage(0))
-    strip->StretchDrawAtY(&dc, 289, RectWidth(client), strip->Height, strip->Width, strip->Height);
+  const SIZE strip = m_bottom.ImageSize();
+  m_bottom.StretchImage(dc, 0, RECT{0, 289, RectWidth(client), 289 + strip.cy}, strip);
   // The banner's frame: dark top and left, light bottom and right.
   const RECT& f = kBannerFrame;
   dc.FillSolidRect(f.left, f.top, RectWidth(f), 1, RGB(0, 0, 0));
@@ -174,9 +156,9 @@ void CMediaView::OnPaint(CDC& paint) {
   dc.FillSolidRect(f.left, f.bottom - 1, RectWidth(f), 1, RGB(0x51, 0x51, 0x55));
   dc.FillSolidRect(f.right - 1, f.top, 1, RectHeight(f), RGB(0x51, 0x51, 0x55));
   // The time: each glyph placed by the width w of digit 0.
-  if (CImgB* zero = m_digits.GetImage(0))
-    ForEachTimeGlyph(TimeText(Position(), Duration()), zero->Width,
-                     [&](int image, int x) { m_digits.DrawItemTransparent(image, &dc, x, 348); });
+  if (m_digits.Loaded())
+    ForEachTimeGlyph(TimeText(Position(), Duration()), m_digits.ImageSize().cx,
+                     [&](int image, int x) { m_digits.DrawImage(dc, image, x, 348, true); });
   dc.Flush();
 }
 
@@ -201,11 +183,13 @@ void CMediaView::InvalidateTime() {
   // digits would otherwise leave the length's last digits as they were
   // when another item comes into the preview.
   RECT r = kTimeRect;
-  if (CImgB* zero = m_digits.GetImage(0)) {
-    ForEachTimeGlyph(TimeText(0, 0), zero->Width, [&](int image, int x) {
-      if (CImgB* g = m_digits.GetImage(image)) r.right = std::max<LONG>(r.right, x + g->Width);
+  if (m_digits.Loaded()) {
+    const SIZE zero = m_digits.ImageSize();
+    ForEachTimeGlyph(TimeText(0, 0), zero.cx, [&](int image, int x) {
+      const vs::Bitmap& g = m_digits.Image(image);
+      r.right = std::max<LONG>(r.right, x + (g.IsNull() ? zero.cx : g.Width()));
     });
-    r.bottom = std::max<LONG>(r.bottom, 348 + zero->Height);
+    r.bottom = std::max<LONG>(r.bottom, 348 + zero.cy);
   }
   InvalidateRect(&r, FALSE);
 }
@@ -221,7 +205,7 @@ std::int32_t CMediaView::Duration() {
 }
 
 void CMediaView::SetPlayImage(bool pause) {
-  m_strPlayImage = pause ? "media_view_btn_pause.kub" : "media_view_btn_play.kub";
+  m_strPlayImage = pause ? "media_view_btn_pause.kub" : kPlayImage;
   m_btnPlay.SetImage(ContextOf(this).SkinFolder("btn") + m_strPlayImage);
   m_btnPlay.Invalidate();
 }

@@ -20,7 +20,7 @@
 #include "ui/controls/slider_cut.h"
 #include "ui/panels/preview/preview_player.h"
 #include "ui/shell/media_view_place.h"
-#include "ui/toolkit/load_sprite.h"
+#include "ui/toolkit/skin_face.h"
 #include "win/video_window.h"
 
 class CMediaView : public CMediaViewPlace, private PreviewDisplay, private PreviewTransport {
@@ -136,7 +136,7 @@ class CMediaView : public CMediaViewPlace, private PreviewDisplay, private Previ
 
   CTimelineEditor m_engine;
   CVideoWindow m_video;
-  CLoadSprite m_bottom, m_digits;
+  SkinFace m_bottom, m_digits;
   CSliderCut m_trim;
   CKubSkinVolSlider m_volumeSlider;
   CKubSkinBtn m_btnPlay, m_btnStop, m_btnPre, m_btnNext, m_btnClip, m_btnVolume;

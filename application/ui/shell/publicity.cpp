@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/log.h"
 #include "base/open_url.h"
 
 namespace {
@@ -105,7 +106,7 @@ LRESULT CPublicity::OnDownloaded(WPARAM, LPARAM) {
     result = std::move(download_->result);
   }
   if (result.status != vs::HttpGetStatus::kOk) {
-    std::fprintf(stderr, "publicity: no text from %s\n", m_strAddress.c_str());
+    vs::LogWarning("publicity", "publicity: no text from %s", m_strAddress.c_str());
     SetState(PUB_STATE_STOP, PUB_STATE_STOP);
     return 0;
   }

@@ -13,38 +13,23 @@
 #include "ui/shell/main_messages.h"
 #include "ui/shell/option_main_dlg.h"
 #include "ui/shell/pop_eft_link.h"
+#include "ui/toolkit/dialog_templates.h"
+#include "ui/toolkit/skin_layout.h"
+#include "ui/toolkit/focus_word_hold.h"
 #include "ui/toolkit/skin_image.h"
 
 namespace {
 
 CVistrelDlg* g_mainWnd = nullptr;
 
-// The top row: control id, image file, place, tool tip number (-1: none).
-struct TopRowButton {
-  UINT id;
-  const char* image;
-  int x, y;
-  int tooltip;
-};
-constexpr TopRowButton kTopButtons[] = {
-    {CVistrelDlg::kSave, "main_btn_save.kub", 10, 45, 0},
-    {CVistrelDlg::kOption, "main_btn_option.kub", 111, 45, 1},
-    {CVistrelDlg::kLoad, "main_btn_load.kub", 212, 45, 2},
-    {CVistrelDlg::kShopLink, "main_btn_eft_link.kub", 380, 45, 3},
-    {CVistrelDlg::kInstall, "main_btn_eft_pop.kub", 413, 45, 4},
-    {CVistrelDlg::kHelp, "main_btn_help.kub", 897, 18, -1},
-    {CVistrelDlg::kMinimize, "main_btn_minimize.kub", 918, 18, -1},
-    {CVistrelDlg::kClose, "main_btn_close.kub", 939, 18, -1},
-};
-// The tab-group buttons, in the order of their groups (file, text, image,
-// transition, title); the row shows them file, transition, image, text, title.
-constexpr TopRowButton kGroupButtons[] = {
-    {CVistrelDlg::kFile, "main_hbtn_file.kub", 450, 45, 5},
-    {CVistrelDlg::kText, "main_hbtn_text.kub", 753, 45, 8},
-    {CVistrelDlg::kImage, "main_hbtn_image.kub", 652, 45, 7},
-    {CVistrelDlg::kTrans, "main_hbtn_trans.kub", 551, 45, 6},
-    {CVistrelDlg::kTitle, "main_hbtn_title.kub", 854, 45, 9},
-};
+// The top row's buttons and the tab-group buttons, in the order of their
+// groups (file, text, image, transition, title); their places, pictures and
+// tool tips are the layout's (//IDD_VISTREL_DIALOG of the skin-control file).
+constexpr UINT kTopButtons[] = {CVistrelDlg::kSave,     CVistrelDlg::kOption,   CVistrelDlg::kLoad,
+                                CVistrelDlg::kShopLink, CVistrelDlg::kInstall,  CVistrelDlg::kHelp,
+                                CVistrelDlg::kMinimize, CVistrelDlg::kClose};
+constexpr UINT kGroupButtons[] = {CVistrelDlg::kFile, CVistrelDlg::kText, CVistrelDlg::kImage, CVistrelDlg::kTrans,
+                                  CVistrelDlg::kTitle};
 // The list groups' control ids, in the order of the groups.
 constexpr UINT kGroupIds[] = {CVistrelDlg::kFileGroup, CVistrelDlg::kTextGroup, CVistrelDlg::kImageGroup,
                               CVistrelDlg::kTransGroup, CVistrelDlg::kTitleGroup};
@@ -93,30 +78,13 @@ constexpr EditButton kEditButtons[] = {
 
 }  // namespace
 
-bool HasMainTrackClips() {
-  const CClipGeneralManager* clips = CClipGeneralManager::Instance();
+bool HasMainTrackClips(const AppContext& context) {
+  const CClipGeneralManager* clips = context.Clips();
   return clips && clips->GetCount(CLIP_TRACK_MAIN, CLIP_LIST_MAIN) > 0;
 }
 
-void RegisterVistrelDlgTemplate() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  vs::DialogTemplate t;
-  t.size = SIZE{CVistrelDlg::kWidth, CVistrelDlg::kHeight};
-  t.style = WS_POPUP | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-  t.ex_style = WS_EX_ACCEPTFILES;
-  t.title = "Vistrel";
-  t.font = vs::LogFont{"Tahoma", -13, 400, false, false};
-  const DWORD button = WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON;
-  for (const TopRowButton& b : kTopButtons) t.items.push_back({b.id, "BUTTON", button, RECT{b.x, b.y, b.x + 20, b.y + 20}, ""});
-  for (const TopRowButton& b : kGroupButtons)
-    t.items.push_back({b.id, "BUTTON", button, RECT{b.x, b.y, b.x + 97, b.y + 32}, ""});
-  vs::RegisterDialogTemplate(CVistrelDlg::kTemplateId, std::move(t));
-}
-
 CVistrelDlg::CVistrelDlg(AppContext* context) : CBaseDialog(kTemplateId, nullptr, context) {
-  RegisterVistrelDlgTemplate();
+  RequireDialogTemplate(kTemplateId, context ? *context : ContextOf(nullptr));
   m_width = kWidth;
   m_height = kHeight;
 }
@@ -191,6 +159,8 @@ BOOL CVistrelDlg::OnInitDialog() {
   CreateEditTabs();
   CreateLoader();
   if (CAppConfig* config = Context().Config()) config->HideSplash();
+  // Up and showing: the hot keys are this window's from now on.
+  EndFocusHold();
   return TRUE;
 }
 
@@ -214,31 +184,18 @@ CZRHoverButton* CVistrelDlg::GroupButton(int group) {
 }
 
 void CVistrelDlg::SetupSkin() {
-  AppContext& context = Context();
-  if (m_background.LoadFile(context.SkinFolder("bg") + "main_bg.KUB")) SetCaptionArea(1);
-  if (SetTitleImage(context.SkinFolder("bg") + "main_bg_caption_logo.KUB", 10, 6)) m_titleShown = TRUE;
-  LoadRegionFile(context.RegionFolder() + "main.rbg");
-
-  const std::string folder = context.SkinFolder("btn");
-  auto skin = [&](CSkinButton& button, const TopRowButton& b) {
-    button.SubclassDlgItem(b.id, this);
-    if (button.SetImage(folder + b.image)) {
-      button.MoveTo(b.x, b.y);
-      button.SetRegionColor(SkinImageKeyColor);
-    }
-    if (b.tooltip >= 0) button.SetToolTipText(context.ButtonTooltip(b.tooltip));
-  };
-  for (const TopRowButton& b : kTopButtons) skin(*TopButton(b.id), b);
+  for (UINT id : kTopButtons) TopButton(id)->SubclassDlgItem(id, this);
   for (int group = 0; group < 5; ++group) {
-    skin(*GroupButton(group), kGroupButtons[group]);
+    GroupButton(group)->SubclassDlgItem(kGroupButtons[group], this);
     m_groupHover.Add(GroupButton(group));
   }
+  LoadSkinControls(this, "//IDD_VISTREL_DIALOG");
   m_btnFile.SetState(CZRHoverButton::kChecked);
 }
 
 void CVistrelDlg::CreateListTabs() {
   const std::string folder = Context().SkinFolder("tab");
-  const CDefineEffect* library = CDefineEffect::Instance();
+  const CDefineEffect* library = Context().EffectLibrary();
   CMediaListPage* media[] = {&m_pageMovie, &m_pagePhoto, &m_pageBgm};
   for (int group = 0; group < 5; ++group) {
     CKubTabCtrl& tabs = m_tabGroups[group];
@@ -381,8 +338,8 @@ bool CVistrelDlg::OpenHelpFile() {
 void CVistrelDlg::OnMinimizeButton() { ShowWindow(SW_SHOWMINIMIZED); }
 
 void CVistrelDlg::OnCancel() {
-  const CClipGeneralManager* clips = CClipGeneralManager::Instance();
-  const bool modified = clips && clips->m_bModified && HasMainTrackClips();
+  const CClipGeneralManager* clips = Context().Clips();
+  const bool modified = clips && clips->IsModified() && HasMainTrackClips(Context());
   if (!modified) {
     EndDialog(IDOK);
     return;
@@ -404,12 +361,12 @@ int CVistrelDlg::SaveProjectAs() {
   request.owner = m_hWnd;
   vs::FileDialogResult answer = vs::RunFileDialog(request);
   if (!answer.ok || answer.paths.empty()) return 0;
-  CClipGeneralManager* clips = CClipGeneralManager::Instance();
+  CClipGeneralManager* clips = Context().Clips();
   if (!clips || CProjectHandler(Context().ApplicationName()).SaveProject(answer.paths.front(), *clips) != 1) {
     CCommDefDlg(37, CCommDefDlg::kOkOnly).DoModal();
     return 0;
   }
-  clips->m_bModified = 0;
+  clips->SetModified(false);
   return 1;
 }
 
@@ -466,16 +423,13 @@ LRESULT CVistrelDlg::OnEditTabProjectLoad(WPARAM, LPARAM) {
 }
 
 LRESULT CVistrelDlg::OnEditTabProjectSave(WPARAM, LPARAM) {
-  if (!HasMainTrackClips()) {
+  if (!HasMainTrackClips(Context())) {
     CCommDefDlg(8, CCommDefDlg::kOkOnly).DoModal();
     return 0;
   }
   PausePlayingPreview();
-  std::int32_t& word = Context().HotKeyFocusWord();
-  const std::int32_t saved = word;
-  word = 0;
+  FocusWordHold hold(Context().HotKeyFocusWord());
   SaveProjectAs();
-  word = saved;
   return 0;
 }
 

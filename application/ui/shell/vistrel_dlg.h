@@ -248,6 +248,5 @@ class CVistrelDlg : public CBaseDialog, public FileLoadTarget {
   std::unique_ptr<CFileLoadThread> m_pLoader;
 };
 
-void RegisterVistrelDlgTemplate();
 // Whether the open project's main track holds a clip.
-bool HasMainTrackClips();
+bool HasMainTrackClips(const AppContext& context);

@@ -3,13 +3,16 @@
 // hands back (clips for the lists, a project that replaces the open one,
 // the reports of files that could not be used).
 #include <string>
+#include <utility>
 
-#include "clips/general_manager.h"
+#include "clips/clip_edits.h"
 #include "config/app_config.h"
 #include "engine_client/engine_media_probe.h"
 #include "ui/shell/comm_def_dlg.h"
 #include "ui/shell/main_messages.h"
 #include "ui/shell/vistrel_dlg.h"
+#include "ui/toolkit/lang_text.h"
+#include "ui/toolkit/focus_word_hold.h"
 #include "win/dialog_service.h"
 #include "win/drop_files.h"
 
@@ -26,6 +29,16 @@ std::vector<vs::FileFilter> LoadFilters(const AppContext& context) {
           {context.LangText("str_txt", "image_file"), {"*.bmp", "*.gif", "*.jpg"}},
           {context.LangText("str_txt", "bgm_file"), music},
           {context.LangText("str_txt", "project_file"), {"*.vpj"}}};
+}
+
+// The names, a line each, then the language text that explains them ("@@@"
+// a line break); empty without names.
+std::string FileReportText(const AppContext& context, const std::vector<std::string>& names, const char* key) {
+  if (names.empty()) return {};
+  std::string text;
+  for (const std::string& name : names) text += name + "\n";
+  text += context.LangText("str_txt", key);
+  return ReplaceLineMarks(std::move(text), "\n");
 }
 
 bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
@@ -49,10 +62,10 @@ void CVistrelDlg::OnLoadButton(int code) {
   // On the file group the page shown decides what a plain load brings in.
   if (m_nCurrentTabGroup == kGroupFile && code != LOAD_PROJECT)
     code = ShownMediaKind();
-  CClipGeneralManager* clips = CClipGeneralManager::Instance();
-  // Before another project replaces a changed one the user may save it; a
-  // save that was cancelled or failed keeps the changed project open.
-  if (code == LOAD_PROJECT && clips && clips->m_bModified &&
+  const CClipGeneralManager* clips = Context().Clips();
+  // Before another project replaces a changed one with clips the user may
+  // save it; a save that was cancelled or failed keeps it open.
+  if (code == LOAD_PROJECT && clips && clips->IsModified() && HasMainTrackClips(Context()) &&
       CCommDefDlg(4, CCommDefDlg::kOkAndCancel).DoModal() == IDOK && SaveProjectAs() != 1)
     return;
 
@@ -61,11 +74,11 @@ void CVistrelDlg::OnLoadButton(int code) {
   request.filters = LoadFilters(Context());
   request.filter_index = code >= LOAD_MOVIE && code <= LOAD_PROJECT ? code : LOAD_MOVIE;
   request.owner = m_hWnd;
-  std::int32_t& word = Context().HotKeyFocusWord();
-  const std::int32_t saved = word;
-  word = 0;
-  vs::FileDialogResult answer = vs::RunFileDialog(request);
-  word = saved;
+  vs::FileDialogResult answer;
+  {
+    FocusWordHold hold(Context().HotKeyFocusWord());
+    answer = vs::RunFileDialog(request);
+  }
   // The filter left selected decides the kind, whatever the files hold.
   if (answer.ok && !answer.paths.empty()) StartLoad(answer.filter_index, std::move(answer.paths));
   UpdateWindow();
@@ -136,11 +149,9 @@ void CVistrelDlg::OnLoadedClip(int kind, std::unique_ptr<CClipBase> clip) {
 }
 
 void CVistrelDlg::OnLoadedProject(std::unique_ptr<CProjectHandler> handler) {
-  CClipGeneralManager* clips = CClipGeneralManager::Instance();
+  CClipGeneralManager* clips = Context().Clips();
   if (!clips) return;
-  clips->ClearProject();
-  clips->AdoptProject(handler->LoadedClips());
-  clips->m_bModified = 0;
+  ClipEdits(*clips).ReplaceProject(handler->LoadedClips());
   // The timeline starts again at the beginning of the new project and
   // forgets the clips its presses remembered.
   TimelinePresses() = {};
@@ -148,7 +159,12 @@ void CVistrelDlg::OnLoadedProject(std::unique_ptr<CProjectHandler> handler) {
   // The storyboard too: shown, it would keep the old project's cells.
   if (m_editBase.m_hWnd) m_editBase.ResetView();
   SendMessage(WM_TIMELINE_CHANGED, 0, 0);
-  if (!handler->m_listReplacedMedia.empty()) ShowFileReport(handler->m_listReplacedMedia, "error_project_load_clip");
+  // Replaced media and effects that are not installed, in one report.
+  std::string report = FileReportText(Context(), handler->m_listReplacedMedia, "error_project_load_clip");
+  if (std::string effects = FileReportText(Context(), handler->m_listMissingEffects, "error_project_load_effect");
+      !effects.empty())
+    report += (report.empty() ? "" : "\n\n") + effects;
+  if (!report.empty()) CCommDefDlg(report, CCommDefDlg::kOkOnly, this).DoModal();
 }
 
 void CVistrelDlg::OnProjectLoadFailed(ProjectFileError) { CCommDefDlg(38, CCommDefDlg::kOkOnly).DoModal(); }
@@ -159,10 +175,5 @@ void CVistrelDlg::OnLoadReport(const MediaLoadReport& report) {
 }
 
 void CVistrelDlg::ShowFileReport(const std::vector<std::string>& paths, const char* key) {
-  std::string text;
-  for (const std::string& path : paths) text += path + "\n";
-  text += Context().LangText("str_txt", key);
-  for (std::size_t at = text.find("@@@"); at != std::string::npos; at = text.find("@@@", at + 1))
-    text.replace(at, 3, "\n");
-  CCommDefDlg(text, CCommDefDlg::kOkOnly, this).DoModal();
+  CCommDefDlg(FileReportText(Context(), paths, key), CCommDefDlg::kOkOnly, this).DoModal();
 }

@@ -16,16 +16,13 @@ namespace {
 
 constexpr UINT kMenuId = 148;
 constexpr int kListMenu = 3;
-// Preview kinds of the configuration: none, the three media, the project.
-constexpr int kPreviewNothing = -1, kPreviewMovie = 0, kPreviewPhoto = 1, kPreviewMusic = 2, kPreviewProject = 15;
 
 // The message time of the last accepted activation (process-wide).
 std::int32_t g_lastActivation = 0;
 
 // The library's picture of a clip's effect: the category by clip type and
 // sub-kind; none for other clips.
-vs::Bitmap LibraryThumbnail(const CClipBase& clip) {
-  const CDefineEffect* library = CDefineEffect::Instance();
+vs::Bitmap LibraryThumbnail(const CClipBase& clip, const CDefineEffect* library) {
   if (!library) return vs::Bitmap();
   int code = -1;
   const int sub = clip.m_nSubKind;
@@ -79,7 +76,7 @@ void CVistrelDlg::AddDroppedClip(const ListItemNotify& record) {
 
 int CVistrelDlg::PreviewKind() const {
   const CAppConfig* config = Context().Config();
-  return config ? config->m_nPreviewKind : kPreviewNothing;
+  return config ? config->m_nPreviewKind : PREVIEW_NONE;
 }
 
 LRESULT CVistrelDlg::OnFileLoadBegin(WPARAM, LPARAM) {
@@ -126,7 +123,7 @@ void CVistrelDlg::OnListProperty() {
   if (!item || !item->m_data) return;
   CClipBase& clip = *item->m_data;
   if (clip.ShowProperty(0) != 1) return;
-  if (vs::Bitmap picture = LibraryThumbnail(clip); !picture.IsNull()) item->m_picture = picture;
+  if (vs::Bitmap picture = LibraryThumbnail(clip, Context().EffectLibrary()); !picture.IsNull()) item->m_picture = picture;
   item->m_text = DropStripCaption(clip.m_strName, clip.GetPlayLength().m_nTime);
   clip.m_strName2 = item->m_text;
   m_dropStrip.Invalidate(FALSE);
@@ -141,8 +138,8 @@ void CVistrelDlg::OnListDeleteClip() {
 
 void CVistrelDlg::OnListDeleteAll() {
   const int kind = PreviewKind();
-  const bool effect_shown = kind != kPreviewNothing && kind != kPreviewProject && kind != kPreviewMovie &&
-                            kind != kPreviewPhoto && kind != kPreviewMusic;
+  const bool effect_shown = kind != PREVIEW_NONE && kind != PREVIEW_PROJECT && kind != PREVIEW_MOVIE &&
+                            kind != PREVIEW_PHOTO && kind != PREVIEW_MUSIC;
   if (effect_shown) Player().Write(PLAYER_RESET);
   m_dropStrip.DeleteAllItems();
 }

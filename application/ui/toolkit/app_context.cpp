@@ -3,7 +3,9 @@
 #include <cstdio>
 
 #include "base/paths.h"
+#include "clips/general_manager.h"
 #include "config/app_config.h"
+#include "effects/define_effect.h"
 #include "ui/toolkit/lang_text.h"
 
 namespace {
@@ -86,6 +88,10 @@ int AppContext::Edition() const { return EditionOfApplication(ApplicationName())
 std::string AppContext::SkinControlPath() const {
   return ProgramFolder() + "skin_control/" + SkinControlFileName(Edition());
 }
+
+CClipGeneralManager* AppContext::Clips() const { return clips_ ? clips_ : CClipGeneralManager::Instance(); }
+
+const CDefineEffect* AppContext::EffectLibrary() const { return effects_ ? effects_ : CDefineEffect::Instance(); }
 
 std::int32_t& AppContext::HotKeyFocusWord() { return config_ ? config_->m_nHotKeyFocusWord : own_focus_word_; }
 

@@ -1,7 +1,8 @@
 // What every window of the editor needs from the program, handed to it
 // instead of taken from process-wide singletons: the configuration, the
 // program and skin folders, the language file, the edition (which names the
-// skin-control file), the engine client slot, the main window and the clock.
+// skin-control file), the open project's clips, the effect library, the
+// engine client slot, the main window and the clock.
 //
 // The program makes one context over its configuration at start-up and
 // installs it; a test or tool makes one over a program folder. Skinned
@@ -18,6 +19,8 @@
 #include "win/wnd.h"
 
 class CAppConfig;
+class CClipGeneralManager;
+class CDefineEffect;
 class CTimelineEditor;
 
 class AppContext {
@@ -60,6 +63,13 @@ class AppContext {
   // is one.
   std::int32_t& HotKeyFocusWord();
 
+  // The open project's clips and the effect library the program handed over;
+  // until it does (tools and tests of single windows), the process's own.
+  CClipGeneralManager* Clips() const;
+  void SetClips(CClipGeneralManager* clips) { clips_ = clips; }
+  const CDefineEffect* EffectLibrary() const;
+  void SetEffectLibrary(const CDefineEffect* library) { effects_ = library; }
+
   const vs::UiClock& Clock() const { return clock_ ? *clock_ : vs::CurrentUiClock(); }
   void SetClock(const vs::UiClock* clock) { clock_ = clock; }
   // The engine client of the program (null until it is made).
@@ -74,6 +84,8 @@ class AppContext {
   std::string application_name_;
   std::int32_t own_focus_word_ = 16;
   const vs::UiClock* clock_ = nullptr;
+  CClipGeneralManager* clips_ = nullptr;
+  const CDefineEffect* effects_ = nullptr;
   CTimelineEditor* engine_ = nullptr;
   HWND main_window_ = nullptr;
 };

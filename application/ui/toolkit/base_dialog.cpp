@@ -1,21 +1,26 @@
 #include "ui/toolkit/base_dialog.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <span>
 
+#include "base/atomic_file.h"
+#include "base/log.h"
 #include "base/paths.h"
 #include "ui/toolkit/mem_dc.h"
 
+namespace {
+// A window outline of a few thousand rectangles; nothing larger is read.
+constexpr std::size_t kMaxRegionFileBytes = std::size_t{16} << 20;
+}  // namespace
+
 CBaseDialog::CBaseDialog(UINT template_id, CWnd* parent, AppContext* context)
-    : CDialog(template_id, parent), focus_owner_(context ? context : &ContextOf(parent)) {
+    : CDialog(template_id, parent) {
   if (context) SetContext(context);
-  saved_focus_word_ = focus_owner_->HotKeyFocusWord();
-  focus_owner_->HotKeyFocusWord() = 0;
+  focus_hold_.emplace((context ? *context : ContextOf(parent)).HotKeyFocusWord());
 }
 
 CBaseDialog::~CBaseDialog() {
-  focus_owner_->HotKeyFocusWord() = saved_focus_word_;
+  focus_hold_.reset();
   if (m_hWnd) DestroyWindow();
 }
 
@@ -42,16 +47,16 @@ BOOL CBaseDialog::OnInitDialog() {
 
 BOOL CBaseDialog::LoadRegionFile(const std::string& requested) {
   std::string path = vs::ResolvePathIgnoreCase(vs::ToNativePath(requested));
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "region file %s cannot be read; the window keeps its outline\n", path.c_str());
+  std::string bytes;
+  if (!vs::ReadWholeFile(path, bytes, kMaxRegionFileBytes)) {
+    vs::LogWarning("skin", "region file %s cannot be read; the window keeps its outline", path.c_str());
     return FALSE;
   }
-  std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   RECT bound{};
   auto region = vs::Region::FromRgnData(data, &bound);
   if (!region || bound.right - 1 <= 0 || bound.bottom <= 0) {
-    std::fprintf(stderr, "region file %s is malformed; the window keeps its outline\n", path.c_str());
+    vs::LogWarning("skin", "region file %s is malformed; the window keeps its outline", path.c_str());
     return FALSE;
   }
   SetWindowRgn(&*region, TRUE);

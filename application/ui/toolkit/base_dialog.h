@@ -1,14 +1,17 @@
 // The skinned dialog base: background (one image, or top/middle/bottom),
 // title image, window outline and size from a region file, a caption area
 // that drags the window, double-buffered painting with a hook for derived
-// dialogs, and the hot-key focus word switched off while the object lives.
+// dialogs, and the hot-key focus word switched off while the object lives
+// (nested by the order dialogs are made, whatever the order they end in).
 // It carries the application context its windows use (the one it was given,
 // else its parent's, else the program's), and shows template texts written
 // "lang:section/key" in the language file's words.
 #pragma once
+#include <optional>
 #include <string>
 
 #include "ui/toolkit/app_context.h"
+#include "ui/toolkit/focus_word_hold.h"
 #include "ui/toolkit/load_sprite.h"
 #include "ui/toolkit/skin_layout.h"
 #include "win/dialog.h"
@@ -45,11 +48,15 @@ class CBaseDialog : public CDialog, public ContextCarrier, public SkinLayoutTarg
   int m_backgroundKind = 3;
 
  protected:
+  // The window the hot keys serve (the main window) gives the word back once
+  // it is built, as the last of the skinned dialogs it outlives would have.
+  void EndFocusHold() { focus_hold_.reset(); }
   void OnPaint(CDC& dc);
   void OnLButtonDown(UINT flags, POINT point);
 
  private:
   BOOL OnErase(CDC*) { return TRUE; }  // the skin covers the whole window
-  AppContext* focus_owner_;
-  std::int32_t saved_focus_word_;
+  // Given back before the window goes, as the focus notices of its
+  // destruction may set the word again.
+  std::optional<FocusWordHold> focus_hold_;
 };

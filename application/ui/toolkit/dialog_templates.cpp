@@ -2,13 +2,14 @@
 
 #include <cstdio>
 
+#include "base/log.h"
 #include "win/dialog_template.h"
 #include "win/dialog_template_file.h"
 
 bool LoadProgramDialogTemplates(const AppContext& context) {
   std::string error;
   if (vs::LoadDialogTemplateFile(context.ProgramFolder() + "dialogs.xml", &error) >= 0) return true;
-  std::fprintf(stderr, "dialog templates: %s\n", error.c_str());
+  vs::LogError("toolkit", "dialog templates: %s", error.c_str());
   return false;
 }
 

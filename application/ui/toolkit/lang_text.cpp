@@ -1,12 +1,12 @@
 #include "ui/toolkit/lang_text.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <mutex>
 #include <set>
 
+#include "base/atomic_file.h"
+#include "base/log.h"
 #include "base/profile.h"
 #include "base/utf.h"
 
@@ -24,9 +24,8 @@ std::string CutToBuffer(const std::string& value) {
 
 // The file as UTF-8 text, whichever of the accepted encodings it uses.
 std::optional<std::string> ReadFileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string bytes;
+  if (!vs::ReadWholeFile(path, bytes, vs::kMaxProfileBytes)) return std::nullopt;
   if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE) {
     std::u16string units;
     for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
@@ -45,11 +44,11 @@ void LogMissing(const std::string& path, std::string_view section, std::string_v
   std::lock_guard lock(mutex);
   if (!logged.insert(id).second) return;
   if (file_missing)
-    std::fprintf(stderr, "language file %s missing: [%.*s] %.*s shows an empty text\n", path.c_str(),
-                 static_cast<int>(section.size()), section.data(), static_cast<int>(key.size()), key.data());
+    vs::LogWarning("skin", "language file %s cannot be read: [%.*s] %.*s shows an empty text", path.c_str(),
+                   static_cast<int>(section.size()), section.data(), static_cast<int>(key.size()), key.data());
   else
-    std::fprintf(stderr, "language file %s has no [%.*s] %.*s: shown as an empty text\n", path.c_str(),
-                 static_cast<int>(section.size()), section.data(), static_cast<int>(key.size()), key.data());
+    vs::LogWarning("skin", "language file %s has no [%.*s] %.*s: shown as an empty text", path.c_str(),
+                   static_cast<int>(section.size()), section.data(), static_cast<int>(key.size()), key.data());
 }
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "base/log.h"
 #include "base/paths.h"
 
 namespace {
@@ -11,7 +12,7 @@ constexpr std::uint32_t kMaxImageBytes = 64u << 20;
 constexpr std::int32_t kMaxImages = 4096;
 
 void Log(const std::string& path, const char* what) {
-  std::fprintf(stderr, "skin image list %s: %s; the window shows no picture from it\n", path.c_str(), what);
+  vs::LogWarning("skin", "skin image list %s: %s; the window shows no picture from it", path.c_str(), what);
 }
 
 bool ReadU32(std::ifstream& in, std::uint32_t* value) {

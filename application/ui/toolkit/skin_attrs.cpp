@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "base/log.h"
 #include "base/paths.h"
 #include "base/utf.h"
 #include "ui/toolkit/app_context.h"
@@ -54,8 +55,8 @@ SkinAttrs::SkinAttrs(const AppContext& context, std::string file, std::string wh
     : context_(context), file_(std::move(file)), where_(std::move(where)) {}
 
 void SkinAttrs::Report(std::string_view key, std::string_view why) const {
-  std::fprintf(stderr, "skin-control file %s: %s %.*s=\"%s\" %.*s\n", file_.c_str(), where_.c_str(),
-               static_cast<int>(key.size()), key.data(), Raw(key).c_str(), static_cast<int>(why.size()), why.data());
+  vs::LogWarning("skin", "skin-control file %s: %s %.*s=\"%s\" %.*s", file_.c_str(), where_.c_str(),
+                 static_cast<int>(key.size()), key.data(), Raw(key).c_str(), static_cast<int>(why.size()), why.data());
 }
 
 bool SkinAttrs::Empty(std::string_view key) const { return Raw(key).empty(); }

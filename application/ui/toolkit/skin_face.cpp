@@ -2,15 +2,23 @@
 
 #include <cstdio>
 
+#include "base/log.h"
+#include "gfx/palette.h"
 #include "ui/toolkit/load_sprite.h"
 
 namespace {
-constexpr COLORREF kPlainFace[] = {RGB(0x3A, 0x41, 0x4F), RGB(0x4A, 0x51, 0x60), RGB(0x1F, 0x6F, 0xB0),
-                                   RGB(0x2E, 0x33, 0x3D), RGB(0x2F, 0x8A, 0xE5)};
-constexpr COLORREF kPlainFrame = RGB(0x5C, 0x66, 0x78);
-constexpr COLORREF kPlainText = RGB(0xF2, 0xF4, 0xF7);
-constexpr COLORREF kPlainDisabledText = RGB(0x80, 0x86, 0x90);
+constexpr COLORREF kPlainFace[] = {vs::palette::kFace, vs::palette::kFaceRaised, vs::palette::kAccentPressed,
+                                   vs::palette::kFaceSunken, vs::palette::kAccent};
+constexpr COLORREF kPlainFrame = vs::palette::kFrame;
+constexpr COLORREF kPlainText = vs::palette::kText;
+constexpr COLORREF kPlainDisabledText = vs::palette::kGrayText;
 }  // namespace
+
+vs::Bitmap FirstSkinImage(const std::string& path) {
+  SkinFace face;
+  if (path.empty() || !face.Load(path)) return {};
+  return face.Image(0);
+}
 
 SkinFace::SkinFace(std::vector<int> looks, COLORREF key) : looks_(std::move(looks)), key_(key) {}
 
@@ -21,12 +29,11 @@ bool SkinFace::Load(const std::string& path) {
   if (!list.LoadFile(path)) return false;  // the list logged why
   for (int i = 0; i < list.GetCount(); ++i) images_.push_back(list.GetImage(i)->CreateHBitmap());
   if (images_.empty() || images_[0].IsNull()) {
-    std::fprintf(stderr, "skin image list %s: %s; the control shows its plain face\n", path.c_str(),
-                 images_.empty() ? "holds no image" : "its first image cannot be decoded");
+    vs::LogWarning("skin", "skin image list %s: %s; the control shows its plain face", path.c_str(),
+                   images_.empty() ? "holds no image" : "its first image cannot be decoded");
     images_.clear();
     return false;
   }
-  reported_.assign(images_.size() + looks_.size() + 1, false);
   return true;
 }
 
@@ -34,7 +41,6 @@ bool SkinFace::SetPicture(vs::Bitmap picture) {
   Clear();
   if (picture.IsNull()) return false;
   images_.push_back(std::move(picture));
-  reported_.assign(looks_.size() + 1, false);
   return true;
 }
 
@@ -66,31 +72,37 @@ void SkinFace::SetImageOfLook(int look, int image) {
   looks_[static_cast<std::size_t>(look)] = image;
 }
 
-const vs::Bitmap* SkinFace::ImageForLook(int look) const {
+const vs::Bitmap* SkinFace::ImageOrFirst(int index) const {
   if (!Loaded()) return nullptr;
-  int index = ImageOfLook(look);
   const vs::Bitmap& wanted = Image(index);
   if (!wanted.IsNull()) return &wanted;
-  std::size_t slot = static_cast<std::size_t>(std::max(0, look));
-  if (slot < reported_.size() && !reported_[slot]) {
-    reported_[slot] = true;
-    std::fprintf(stderr, "skin image list %s: image %d %s; image 0 is drawn instead\n", path_.c_str(), index,
-                 index < ImageCount() ? "cannot be decoded" : "is missing");
-  }
+  if (reported_.insert(index).second)
+    vs::LogWarning("skin", "skin image list %s: image %d %s; image 0 is drawn instead", path_.c_str(), index,
+                 index >= 0 && index < ImageCount() ? "cannot be decoded" : "is missing");
   return &images_[0];
 }
 
-void SkinFace::Draw(CDC& dc, int look, int x, int y) const {
-  if (const vs::Bitmap* image = ImageForLook(look)) {
-    vs::DC source(*image);
-    dc.BitBlt(x, y, image->Width(), image->Height(), source, 0, 0);
-  }
-}
+void SkinFace::Draw(CDC& dc, int look, int x, int y) const { DrawImage(dc, ImageOfLook(look), x, y, false); }
 
 void SkinFace::DrawTransparent(CDC& dc, int look, int x, int y) const {
-  if (const vs::Bitmap* image = ImageForLook(look)) {
-    vs::DC source(*image);
-    dc.TransparentBlt(x, y, image->Width(), image->Height(), source, 0, 0, image->Width(), image->Height(), key_);
+  DrawImage(dc, ImageOfLook(look), x, y, true);
+}
+
+void SkinFace::DrawImage(CDC& dc, int image, int x, int y, bool transparent) const {
+  const vs::Bitmap* picture = ImageOrFirst(image);
+  if (!picture) return;
+  vs::DC source(*picture);
+  const int w = picture->Width(), h = picture->Height();
+  if (transparent)
+    dc.TransparentBlt(x, y, w, h, source, 0, 0, w, h, key_);
+  else
+    dc.BitBlt(x, y, w, h, source, 0, 0);
+}
+
+void SkinFace::StretchImage(CDC& dc, int image, const RECT& to, SIZE from) const {
+  if (const vs::Bitmap* picture = ImageOrFirst(image)) {
+    vs::DC source(*picture);
+    dc.StretchBlt(to.left, to.top, RectWidth(to), RectHeight(to), source, 0, 0, from.cx, from.cy, SRCCOPY);
   }
 }
 
@@ -117,7 +129,7 @@ void SkinFace::DrawPlain(CDC& dc, const RECT& r, const FaceLook& look, const std
   dc.SetBkMode(TRANSPARENT);
   dc.SetTextColor(look.disabled ? kPlainDisabledText : kPlainText);
   dc.SelectFont(font);
-  dc.DrawText(caption, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  dc.DrawText(caption, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
 }
 
 COLORREF SkinFace::PlainColour(const FaceLook& look) {

@@ -9,14 +9,21 @@
 //   size, so it stays visible and usable.
 // - A list that is short of a look's image, or holds a damaged one, draws
 //   image 0 for that look; one log line names the file and the image.
+//   Images drawn by their number (glyph strips, cursors, card marks) follow
+//   the same rule.
 //
 // Images are decoded once when the list loads.
 #pragma once
+#include <set>
 #include <string>
 #include <vector>
 
 #include "gfx/bitmap.h"
 #include "win/wnd.h"
+
+// Image 0 of the list at `path`, read through a face (so a bad file is
+// logged as everywhere); null for an empty path or a list that cannot be used.
+vs::Bitmap FirstSkinImage(const std::string& path);
 
 // The state of a control in the terms every face draws from.
 struct FaceLook {
@@ -51,6 +58,11 @@ class SkinFace {
   // Draws the look's image at (x, y): opaque, or with the key colour left out.
   void Draw(CDC& dc, int look, int x, int y) const;
   void DrawTransparent(CDC& dc, int look, int x, int y) const;
+  // Draws image `image` itself at (x, y), whatever the looks say.
+  void DrawImage(CDC& dc, int image, int x, int y, bool transparent) const;
+  // Stretches the `from` part (from the image's top left) of image `image`
+  // over `to`, opaque.
+  void StretchImage(CDC& dc, int image, const RECT& to, SIZE from) const;
   // Image 0 cut into `cells` equal columns: draws one of them into `where`.
   void DrawCell(CDC& dc, int cell, int cells, const RECT& where, bool transparent) const;
   // The fallback of an unloaded face.
@@ -63,10 +75,11 @@ class SkinFace {
   bool CutRegion(CWnd* wnd, COLORREF key) const;
 
  private:
-  const vs::Bitmap* ImageForLook(int look) const;
+  // The image, or image 0 for one that is missing or damaged.
+  const vs::Bitmap* ImageOrFirst(int index) const;
   std::vector<int> looks_;
   COLORREF key_;
   std::string path_;
   std::vector<vs::Bitmap> images_;  // undecodable ones are null (image 0 stands in)
-  mutable std::vector<bool> reported_;
+  mutable std::set<int> reported_;  // the images whose trouble was logged
 };

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "base/log.h"
 #include "ui/toolkit/app_context.h"
 
 namespace {
@@ -31,11 +32,11 @@ std::optional<pugi::xml_document> LoadDocument(const std::string& path, std::str
   pugi::xml_parse_result parsed = doc.load_file(path.c_str());
   if (!parsed) {
     if (parsed.status == pugi::status_file_not_found || parsed.status == pugi::status_io_error)
-      std::fprintf(stderr, "skin-control file %s cannot be read; %.*s\n", path.c_str(), static_cast<int>(purpose.size()),
-                   purpose.data());
+      vs::LogWarning("skin", "skin-control file %s cannot be read; %.*s", path.c_str(),
+                     static_cast<int>(purpose.size()), purpose.data());
     else
-      std::fprintf(stderr, "skin-control file %s is malformed (%s at byte %td); %.*s\n", path.c_str(),
-                   parsed.description(), parsed.offset, static_cast<int>(purpose.size()), purpose.data());
+      vs::LogWarning("skin", "skin-control file %s is malformed (%s at byte %td); %.*s", path.c_str(),
+                     parsed.description(), parsed.offset, static_cast<int>(purpose.size()), purpose.data());
     return std::nullopt;
   }
   return doc;
@@ -67,8 +68,9 @@ bool ApplyEntry(const SkinControlLoader& loader, const AppContext& context, std:
   int id = attrs.Int("Cid");
   CWnd* child = loader.dialog->GetDlgItem(id);
   auto report = [&](const char* why) {
-    std::fprintf(stderr, "skin-control file %s: %.*s/%.*s Cid=%d %s; entry skipped\n", loader.path.c_str(),
-                 static_cast<int>(section.size()), section.data(), static_cast<int>(type.size()), type.data(), id, why);
+    vs::LogWarning("skin", "skin-control file %s: %.*s/%.*s Cid=%d %s; entry skipped", loader.path.c_str(),
+                   static_cast<int>(section.size()), section.data(), static_cast<int>(type.size()), type.data(), id,
+                   why);
     return false;
   };
   if (!child) return report("names no control of the dialog");
@@ -112,8 +114,8 @@ int ApplySkinControls(const SkinControlLoader& loader) {
   if (!doc) return 0;
   pugi::xml_node section = FindElement(*doc, name);
   if (!section) {
-    std::fprintf(stderr, "skin-control file %s has no section %.*s; the dialog keeps its template layout\n",
-                 loader.path.c_str(), static_cast<int>(name.size()), name.data());
+    vs::LogWarning("skin", "skin-control file %s has no section %.*s; the dialog keeps its template layout",
+                   loader.path.c_str(), static_cast<int>(name.size()), name.data());
     return 0;
   }
   return Walk(loader, ContextOf(loader.dialog), name, section);

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
+#include "base/atomic_file.h"
+#include "base/log.h"
 #include "config/version_number.h"
 #include "ctl/menu.h"
 #include "files/scrambled.h"
@@ -30,9 +30,8 @@ std::string FormatVersionNumber(std::int32_t v) {
 std::string IntToString(int value) { return std::to_string(value); }
 
 int LoadEpnPicture(const std::string& path, std::unique_ptr<Gdiplus::Image>* image) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in || !image) return 0;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string bytes;
+  if (!image || !vs::ReadWholeFile(path, bytes)) return 0;
   std::string picture;
   if (bytes.size() >= 4) {
     std::uint32_t stored = static_cast<unsigned char>(bytes[0]) | (static_cast<unsigned char>(bytes[1]) << 8) |
@@ -82,7 +81,7 @@ BOOL LoadProgramMenu(CMenu* menu, UINT id, const std::string& program_folder) {
   if (menu->LoadMenu(id)) return TRUE;
   std::string error;
   if (vs::LoadMenuResourceFile(program_folder + "menus.xml", &error) < 0) {
-    std::fprintf(stderr, "menus: %s\n", error.c_str());
+    vs::LogError("toolkit", "menus: %s", error.c_str());
     return FALSE;
   }
   return menu->LoadMenu(id);

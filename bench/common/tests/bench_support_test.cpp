@@ -1,6 +1,6 @@
 // A benchmark's command line and its temporary folders, in child processes
 // (both may end the program on purpose).
-#include "bench_support.h"
+#include "bench/bench_support.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -9,6 +10,85 @@
 #include "picture/epn_file.h"
 
 namespace picture_test {
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void PutBig(Bytes& b, std::size_t at, std::uint32_t v, int size) {
+  for (int i = 0; i < size; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * (size - 1 - i)));
+}
+void PutLittle(Bytes& b, std::size_t at, std::uint32_t v, int size) {
+  for (int i = 0; i < size; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < size; ++i) {
+    crc ^= data[i];
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+bool ClaimPng(Bytes& b, std::uint32_t width, std::uint32_t height) {
+  if (b.size() < 33 || std::string(b.begin() + 12, b.begin() + 16) != "IHDR") return false;
+  PutBig(b, 16, width, 4);
+  PutBig(b, 20, height, 4);
+  PutBig(b, 29, Crc32(b.data() + 12, 17), 4);  // the chunk's type and data
+  return true;
+}
+
+bool ClaimJpeg(Bytes& b, std::uint32_t width, std::uint32_t height) {
+  for (std::size_t at = 2; at + 9 <= b.size() && b[at] == 0xFF;) {
+    const std::uint8_t marker = b[at + 1];
+    if (marker >= 0xC0 && marker <= 0xC2) {
+      PutBig(b, at + 5, height, 2);
+      PutBig(b, at + 7, width, 2);
+      return true;
+    }
+    at += 2 + (std::size_t(b[at + 2]) << 8 | b[at + 3]);
+  }
+  return false;
+}
+
+bool ClaimGif(Bytes& b, std::uint32_t width, std::uint32_t height) {
+  if (b.size() < 13) return false;
+  PutLittle(b, 6, width, 2);
+  PutLittle(b, 8, height, 2);
+  std::size_t at = 13 + ((b[10] & 0x80) ? 3u << ((b[10] & 7) + 1) : 0);
+  while (at < b.size() && b[at] == 0x21) {  // extensions: label, then sub-blocks
+    at += 2;
+    while (at < b.size() && b[at] != 0) at += 1 + b[at];
+    ++at;
+  }
+  if (at + 9 > b.size() || b[at] != 0x2C) return false;
+  PutLittle(b, at + 5, width, 2);
+  PutLittle(b, at + 7, height, 2);
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> ClaimPictureSize(std::vector<std::uint8_t> b, std::uint32_t width, std::uint32_t height) {
+  const auto starts = [&](const std::string& magic) {
+    return b.size() >= magic.size() && std::equal(magic.begin(), magic.end(), b.begin(),
+                                                  [](char m, std::uint8_t x) { return std::uint8_t(m) == x; });
+  };
+  bool claimed = false;
+  if (starts("\x89PNG")) {
+    claimed = ClaimPng(b, width, height);
+  } else if (starts("\xFF\xD8")) {
+    claimed = width <= 0xFFFF && height <= 0xFFFF && ClaimJpeg(b, width, height);
+  } else if (starts("GIF8")) {
+    claimed = width <= 0xFFFF && height <= 0xFFFF && ClaimGif(b, width, height);
+  } else if (starts("BM") && b.size() >= 26) {
+    PutLittle(b, 18, width, 4);
+    PutLittle(b, 22, height, 4);
+    claimed = true;
+  }
+  return claimed ? b : Bytes{};
+}
 
 std::vector<std::uint8_t> ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

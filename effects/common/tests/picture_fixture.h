@@ -26,6 +26,13 @@ bool MakeEpn(const std::string& epn_path, const std::string& picture_path, std::
 // Shorthand: a solid-colour .epn picture (ffmpeg colour names or 0xRRGGBB).
 bool MakeSolidEpn(const std::string& epn_path, const std::string& colour, int width, int height);
 
+// A picture file (PNG, JPEG, BMP or GIF, by its first bytes) whose header is
+// changed to claim width x height; the pixel data stays that of the small
+// picture, so a few hundred bytes promise gigabytes. Empty when the format
+// or its header is not recognised.
+std::vector<std::uint8_t> ClaimPictureSize(std::vector<std::uint8_t> picture, std::uint32_t width,
+                                           std::uint32_t height);
+
 // Premultiplied ARGB pixels, row by row (empty for a failed image).
 std::vector<std::uint32_t> PixelsOf(const Gdiplus::Image& image);
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "com/ptr.h"
-#include "effect_fixture.h"
+#include "effects/common/tests/effect_fixture.h"
 #include "overlay/space_effect.h"
 
 namespace overlay_test {

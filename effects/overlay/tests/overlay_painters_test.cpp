@@ -8,9 +8,9 @@
 
 #include "base/run_program.h"
 #include "base/temp_folder.h"
+#include "effects/common/tests/picture_fixture.h"
 #include "overlay_fixture.h"
 #include "picture/epn_file.h"
-#include "picture_fixture.h"
 
 using namespace overlay_test;
 
@@ -242,7 +242,9 @@ TEST_F(OverlayPainters, EveryGeneratedOverlayDraws) {
     Frame later = first;
     for (int i = 0; i < 6; ++i) later = run.Next();
     EXPECT_EQ(later.pixels != first.pixels, k.moves) << k.name;
-    if (k.type == 1000) EXPECT_EQ(first.At(kW / 2, kH / 2), kGrey) << k.name;  // a border: the middle is clear
+    if (k.type == 1000) {
+      EXPECT_EQ(first.At(kW / 2, kH / 2), kGrey) << k.name;  // a border: the middle is clear
+    }
   }
 }
 

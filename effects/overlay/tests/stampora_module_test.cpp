@@ -3,14 +3,14 @@
 // by name with the engine's types and run frame by frame.
 #include <gtest/gtest.h>
 
+#include "base/run_program.h"
 #include "base/temp_folder.h"
 #include "com/creation.h"
 #include "com/typelib.h"
+#include "effects/common/tests/picture_fixture.h"
 #include "overlay_fixture.h"
-#include "picture_fixture.h"
 #include "registry/registry.h"
 #include "registry/scoped_registry.h"
-#include "base/run_program.h"
 
 using namespace overlay_test;
 

@@ -1,11 +1,13 @@
 // libFuzzer target of the .epn reader: any bytes are read without touching
-// memory outside them, and whatever is accepted is exactly the file again
-// when scrambled with the count it declared.
+// memory outside them, whatever is accepted is exactly the file again when
+// scrambled with the count it declared, and the picture inside decodes (or
+// is refused) without ever holding more pixels than a picture may.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 #include "picture/epn_file.h"
+#include "picture/picture_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<std::uint8_t> picture;
@@ -15,5 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                              std::uint32_t(data[2]) << 16 | std::uint32_t(data[3]) << 24));
   const std::vector<std::uint8_t> again = pictures::ScrambleEpn(picture, n);
   if (again != std::vector<std::uint8_t>(data, data + size)) std::abort();
+  if (auto image = pictures::DecodeScrambledPicture({data, size}))
+    if (std::uint64_t(image->GetWidth()) * image->GetHeight() > Gdiplus::kMaxImagePixels) std::abort();
   return 0;
 }

@@ -7,10 +7,11 @@
 #include <filesystem>
 #include <random>
 
+#include "base/bounded_child.h"
 #include "base/temp_folder.h"
+#include "effects/common/tests/picture_fixture.h"
 #include "picture/epn_file.h"
 #include "picture/picture_files.h"
-#include "picture_fixture.h"
 
 using namespace picture_test;
 using pictures::EpnStatus;
@@ -119,6 +120,61 @@ TEST_F(EpnPictures, ScrambledPicturesDecodeLikeThePlainFile) {
     EXPECT_EQ(decoded->GetWidth(), expected->GetWidth()) << k.name;
     EXPECT_EQ(PixelsOf(*decoded), PixelsOf(*expected)) << k.name;
   }
+}
+
+// A few hundred bytes whose header claims a picture of gigabytes: refused
+// from the header (OutOfMemory), before any pixel is decoded, plain or
+// scrambled; the same files at their real size still decode. Each case
+// runs in a child with little memory to spare, where a decode of the
+// claimed size could not even start.
+TEST_F(EpnPictures, PicturesClaimingAHugeSizeAreRefusedFromTheirHeader) {
+  ASSERT_TRUE(MakePictures({File("p.png"), File("q.bmp"), File("r.gif"), File("s.jpg")}, "testsrc2=s=32x24"));
+  struct Case {
+    const char* name;
+    std::uint32_t width, height;
+  } cases[] = {{"p.png", 16000, 16000}, {"p.png", 65000, 65000}, {"p.png", 200000, 2}, {"s.jpg", 16000, 16000},
+               {"s.jpg", 65000, 65000}, {"q.bmp", 16000, 16000}, {"r.gif", 16000, 16000}, {"s.jpg", 32, 24}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " claiming " + std::to_string(c.width) + " x " + std::to_string(c.height));
+    const Bytes picture = ClaimPictureSize(ReadBytes(File(c.name)), c.width, c.height);
+    ASSERT_FALSE(picture.empty());
+    const bool real = c.width == 32;
+    const std::string epn = File("claim.epn"), plain = File(std::string("claim-") + c.name);
+    ASSERT_TRUE(WriteBytes(epn, pictures::ScrambleEpn(picture, 260)));
+    ASSERT_TRUE(WriteBytes(plain, picture));
+    const int result = vs::RunInBoundedChild(
+        [&] {
+          const Gdiplus::Status expected = real ? Gdiplus::Ok : Gdiplus::OutOfMemory;
+          const Gdiplus::Status from_memory = Gdiplus::Image::FromMemory(picture.data(), picture.size())->GetLastStatus();
+          const Gdiplus::Status from_file = Gdiplus::Image::FromFile(plain)->GetLastStatus();
+          if (from_memory != expected) return 10 + static_cast<int>(from_memory);
+          if (from_file != expected) return 40 + static_cast<int>(from_file);
+          return (pictures::LoadScrambledPicture(epn) != nullptr) == real ? 0 : 1;
+        },
+        20, 256u << 20);
+    EXPECT_EQ(result, 0) << (result == vs::kChildTimedOut ? "still decoding" : "");
+  }
+}
+
+// The fuzz target's corpus (the size bombs among its seeds) replayed in every
+// build: each input is decoded or refused within seconds and a little
+// memory, and no image exceeds the pixel limit.
+TEST(EpnFuzzCorpus, EveryInputDecodesOrIsRefusedPromptly) {
+  const std::string folder = std::string(VISTREL_SOURCE_DIR) + "/effects/picture/fuzz/corpus/";
+  int inputs = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    SCOPED_TRACE(entry.path().filename().string());
+    const Bytes file = ReadBytes(entry.path().string());
+    const int result = vs::RunInBoundedChild(
+        [&] {
+          auto image = pictures::DecodeScrambledPicture(file);
+          return image && std::int64_t{image->GetWidth()} * image->GetHeight() > Gdiplus::kMaxImagePixels ? 1 : 0;
+        },
+        20, 256u << 20);
+    EXPECT_EQ(result, 0);
+    ++inputs;
+  }
+  EXPECT_GE(inputs, 3);
 }
 
 TEST_F(EpnPictures, DamagedFilesGiveNoPicture) {

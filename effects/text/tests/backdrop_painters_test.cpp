@@ -160,7 +160,9 @@ TEST(BackdropPainters, TypewriterAndTickerRepeatThePlainStyles) {
   for (const auto& k : cases) {
     Box ink = InkBox(RunTitle(ticker, k.progress), IsLight);
     ASSERT_EQ(ink.Empty(), !k.visible) << k.progress;
-    if (k.visible) EXPECT_NEAR(ink.CentreX(), k.centre, 3.0) << k.progress;
+    if (k.visible) {
+      EXPECT_NEAR(ink.CentreX(), k.centre, 3.0) << k.progress;
+    }
   }
 }
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "com/ptr.h"
-#include "effect_fixture.h"
+#include "effects/common/tests/effect_fixture.h"
 #include "text/mm_effect.h"
 
 namespace caption_test {

@@ -7,7 +7,7 @@
 
 #include "base/temp_folder.h"
 #include "caption_fixture.h"
-#include "picture_fixture.h"
+#include "effects/common/tests/picture_fixture.h"
 #include "text/caption_types.h"
 
 using namespace caption_test;

@@ -40,8 +40,8 @@ TEST(RowPainters, VertAlignPicksTheRow) {
     LONG vert_align;
     double centre;  // of the caption rectangle
   } cases[] = {
-      {0, kH / 25 + half},                // top edge at H / 25 = 19
-      {2, kH - kH / 25 - half},           // bottom edge at H - H / 25 = 461
+      {0, double(kH / 25 + half)},        // top edge at H / 25 = 19
+      {2, double(kH - kH / 25 - half)},   // bottom edge at H - H / 25 = 461
       {1, kH / 2 + 1},                    // one pixel below the middle
       {-100, kH / 2 - 100},               // any other value moves the centre
       {57, kH / 2 + 57},
@@ -81,7 +81,9 @@ TEST(RowPainters, SlideEntersFromTheRightAndLeavesToTheLeft) {
     Frame out = RunRow(c, k.progress);
     Box ink = InkBox(out, IsLight);
     ASSERT_EQ(ink.Empty(), !k.visible) << k.progress;
-    if (k.visible) EXPECT_NEAR(ink.CentreX(), kW / 2 + k.dx, 3.0) << k.progress;
+    if (k.visible) {
+      EXPECT_NEAR(ink.CentreX(), kW / 2 + k.dx, 3.0) << k.progress;
+    }
     // The band stays on the row, the whole frame wide.
     EXPECT_EQ(out.At(0, kH / 2 + 1), kBlue) << k.progress;
     EXPECT_EQ(out.At(kW - 1, kH / 2 + 1), kBlue) << k.progress;

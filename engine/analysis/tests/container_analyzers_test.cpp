@@ -192,10 +192,13 @@ class ContainerAnalyzers : public ::testing::Test {
         {"av", TestVideo(2) + TestTone(2) + "-c:v mjpeg -c:a pcm_s16le"},
         {"audio-first", TestVideo(2) + TestTone(2) + "-map 1:a -map 0:v -c:v mjpeg -c:a pcm_s16le"},
         {"video", TestVideo(2) + "-c:v mjpeg"},
+
         {"audio", TestTone(2) + "-c:a pcm_s16le"},
     };
     std::string path = folder_->File(name + ".avi");
-    if (!vs::FileExists(path)) EXPECT_TRUE(MakeMedia(path, kMade.at(name))) << name;
+    if (!vs::FileExists(path)) {
+      EXPECT_TRUE(MakeMedia(path, kMade.at(name))) << name;
+    }
     return path;
   }
   static std::string File(const std::string& name) { return folder_->File(name); }
@@ -244,7 +247,9 @@ TEST(CodecTables, FourCharacterCodesInUpperAndLowerCase) {
   };
   for (const auto& c : audio) {
     EXPECT_EQ(AviAudioCodec(c.handler, c.tag), c.avi) << std::hex << c.handler << " " << c.tag;
-    if (c.handler == 0) EXPECT_EQ(AsfAudioCodec(c.tag), c.asf) << std::hex << c.tag;
+    if (c.handler == 0) {
+      EXPECT_EQ(AsfAudioCodec(c.tag), c.asf) << std::hex << c.tag;
+    }
   }
 }
 
@@ -484,11 +489,62 @@ TEST_F(ContainerAnalyzers, AviFrameRateAndCodecFromTheStreamHeader) {
   }
 }
 
+// A bitmap header may store its picture top-down (a negative height) and a
+// damaged or hostile one may give a negative width: both are reported by
+// their magnitude, in AVI and ASF alike; the smallest value reads as 0.
+TEST_F(ContainerAnalyzers, NegativeBitmapSizesAreReportedByTheirMagnitude) {
+  struct Case {
+    std::int32_t width, height, expect_width, expect_height;
+  } cases[] = {{-160, 120, 160, 120}, {160, -120, 160, 120}, {-160, -120, 160, 120}, {INT32_MIN, INT32_MIN, 0, 0}};
+  const Bytes avi = ReadBytes(Avi("video"));
+  const std::size_t strf = Find(avi, "strf");
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    Bytes patched = avi;
+    Set32(patched, strf + 8 + 4, static_cast<std::uint32_t>(c.width));
+    Set32(patched, strf + 8 + 8, static_cast<std::uint32_t>(c.height));
+    const std::string avi_path = File("signed" + std::to_string(n) + ".avi");
+    WriteBytes(avi_path, patched);
+    CAviAnalyzer analyzer;
+    ASSERT_TRUE(analyzer.Open(U16(avi_path).c_str()));
+    EXPECT_EQ(analyzer.GetWidth(), c.expect_width);
+    EXPECT_EQ(analyzer.GetHeight(), c.expect_height);
+
+    AsfHeader asf;
+    asf.send_duration = 25000000;
+    asf.compression = "WMV2";
+    asf.video_width = c.width;
+    asf.video_height = c.height;
+    const std::string asf_path = File("signed" + std::to_string(n++) + ".asf");
+    WriteBytes(asf_path, asf.Build());
+    std::optional<MediaAnalysis> a = AnalyseMediaFile(U16(asf_path).c_str());
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->video_width, c.expect_width);
+    EXPECT_EQ(a->video_height, c.expect_height);
+  }
+}
+
 // Without an index, the length is the count of video chunks times the frame
 // time, whatever the headers claim.
 TEST_F(ContainerAnalyzers, AviWithoutIndexCountsItsVideoChunks) {
-  for (const char* name : {"av", "audio-first", "video"}) {
-    Bytes avi = ReadBytes(Avi(name));
+  // Uncompressed frames stand in "00db" chunks instead of "00dc" ones: the
+  // video file with its chunks renamed so.
+  if (!vs::FileExists(File("uncompressed.avi"))) {
+    Bytes avi = ReadBytes(Avi("video"));
+    int renamed = 0;
+    for (std::size_t at = Find(avi, "movi") + 4; at + 8 <= avi.size();) {
+      if (std::equal(avi.begin() + at, avi.begin() + at + 4, "00dc")) avi[at + 3] = 'b', ++renamed;
+      const std::uint32_t size = avi[at + 4] | avi[at + 5] << 8 | avi[at + 6] << 16 | std::uint32_t(avi[at + 7]) << 24;
+      if (std::equal(avi.begin() + at, avi.begin() + at + 4, "idx1")) break;
+      at += 8 + size + (size & 1);
+    }
+    ASSERT_EQ(renamed, 50);
+    WriteBytes(File("uncompressed.avi"), avi);
+  }
+  for (const std::string name : {"av", "audio-first", "video", "uncompressed"}) {
+    const std::string source = name == "uncompressed" ? File("uncompressed.avi") : Avi(name);
+    Bytes avi = ReadBytes(source);
     const std::size_t idx1 = Find(avi, "idx1");
     ASSERT_NE(idx1, std::string::npos) << name;
     avi.resize(idx1);
@@ -503,7 +559,7 @@ TEST_F(ContainerAnalyzers, AviWithoutIndexCountsItsVideoChunks) {
     EXPECT_EQ(analyzer.GetDuration(), 50 * 400000) << name << ": 50 chunks of 40 ms";
 
     // With its index, the same lying headers stand.
-    avi = ReadBytes(Avi(name));
+    avi = ReadBytes(source);
     Set32(avi, avih + 24, 1);
     for (std::size_t strh = Find(avi, "strh"); strh != std::string::npos; strh = Find(avi, "strh", strh + 4))
       Set32(avi, strh + 40, 1);

@@ -261,10 +261,11 @@ TEST_P(MediaAnalysisTable, EveryPropertyAgreesWithFfprobe) {
     EXPECT_EQ(p.at("FrameRate"), 0.0);
   EXPECT_EQ(p.at("SamplesPerSec"), facts.audio.present ? facts.audio.sample_rate : 0);
   EXPECT_EQ(p.at("Channels"), facts.audio.present ? facts.audio.channels : 0);
-  if (!facts.audio.present)
+  if (!facts.audio.present) {
     EXPECT_EQ(p.at("BitsPerSample"), 0);
-  else if (facts.audio.bits > 0)
+  } else if (facts.audio.bits > 0) {
     EXPECT_EQ(p.at("BitsPerSample"), facts.audio.bits);
+  }
 
   // Length within one frame (25 frames a second throughout); a still
   // without a length in ffprobe's eyes has none here either.

@@ -62,7 +62,9 @@ class MMPlayerClient : public RegisteredEngine {
 
   std::string Made(const Medium& m) {
     std::string path = folder_->File(m.name);
-    if (!vs::FileExists(path)) EXPECT_TRUE(MakeMedia(path, m.ffmpeg)) << m.name;
+    if (!vs::FileExists(path)) {
+      EXPECT_TRUE(MakeMedia(path, m.ffmpeg)) << m.name;
+    }
     return path;
   }
 
@@ -166,8 +168,12 @@ TEST_P(MMPlayerPlays, TransportAudioAndFrameStepsByName) {
   const std::uint64_t shown = surface->PresentedCount();
   ASSERT_EQ(p.CallLong("Run"), 1);
   EXPECT_EQ(p.CallLong("Run"), 0) << "already running";
-  if (m.video) EXPECT_TRUE(surface->WaitForCount(shown + 1, 10000));
-  if (m.duration > 0) EXPECT_TRUE(Eventually([&] { return p.Long("CurrentPosition") > 0; }));
+  if (m.video) {
+    EXPECT_TRUE(surface->WaitForCount(shown + 1, 10000));
+  }
+  if (m.duration > 0) {
+    EXPECT_TRUE(Eventually([&] { return p.Long("CurrentPosition") > 0; }));
+  }
   ASSERT_EQ(p.CallLong("Pause"), 1);
   const LONG held = p.Long("CurrentPosition");
   std::this_thread::sleep_for(std::chrono::milliseconds(150));
@@ -186,15 +192,21 @@ TEST_P(MMPlayerPlays, TransportAudioAndFrameStepsByName) {
         return surface->PresentedCount() > before_seek && latest && latest->time == time;
       });
     };
-    if (m.video) EXPECT_TRUE(shows(0));
+    if (m.video) {
+      EXPECT_TRUE(shows(0));
+    }
     p.Put("SpeedRate", vs::Variant::R8(1.5));
     EXPECT_EQ(p.Double("SpeedRate"), 1.5);
     p.Put("SpeedRate", vs::Variant::R8(1.0));
     EXPECT_EQ(p.CallLong("GetFrameStepInterface"), has_video);
     EXPECT_EQ(p.CallLong("StepOneFrame"), has_video);
-    if (m.video) EXPECT_TRUE(shows(400000));
+    if (m.video) {
+      EXPECT_TRUE(shows(400000));
+    }
     EXPECT_EQ(p.CallLong("StepFrames", {vs::Variant::I4(3)}), has_video);
-    if (m.video) EXPECT_TRUE(shows(1600000));
+    if (m.video) {
+      EXPECT_TRUE(shows(1600000));
+    }
 
     // Play the last half second: the position reaches the duration, and the
     // graph's events leave the status word at complete.

@@ -91,7 +91,9 @@ class TranscoderClient : public ::testing::Test {
 
   static std::string Made(const Source& s) {
     std::string path = folder_->File(s.name);
-    if (!vs::FileExists(path)) EXPECT_TRUE(MakeMedia(path, s.ffmpeg)) << s.name;
+    if (!vs::FileExists(path)) {
+      EXPECT_TRUE(MakeMedia(path, s.ffmpeg)) << s.name;
+    }
     return path;
   }
 

@@ -201,9 +201,15 @@ TEST(TimelineModel, RecordsNeedTheirComposition) {
   };
   for (const auto& c : cases) {
     CTimelineModel m;
-    if (c.video_sources) ASSERT_EQ(Add(m, kVideo, 0, 0, 0), 1);
-    if (c.audio_sources) ASSERT_EQ(Add(m, kAudio, 0, 0, 0), 1);
-    if (c.reset_after) EXPECT_EQ(m.Reset(), 1);
+    if (c.video_sources) {
+      ASSERT_EQ(Add(m, kVideo, 0, 0, 0), 1);
+    }
+    if (c.audio_sources) {
+      ASSERT_EQ(Add(m, kAudio, 0, 0, 0), 1);
+    }
+    if (c.reset_after) {
+      EXPECT_EQ(m.Reset(), 1);
+    }
     EXPECT_EQ(m.AddTransition(0, 0, 1, 2, 0, 1000, zero, zero, kFade, u"Fade", 1.0), c.transition) << c.what;
     EXPECT_EQ(m.AddEffect(0, 0, 0, 0, 0, 1000, 3, 0, u"", 0, params), c.video_effect) << c.what;
     EXPECT_EQ(m.AddEffect(1, 5, 0, 0, 0, 1000, 1001, 7, u"ignored", 9, params), c.audio_effect) << c.what;

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <thread>
 
+#include "base/bounded_child.h"
 #include "base/paths.h"
 #include "base/temp_folder.h"
 
@@ -101,6 +102,71 @@ TEST(AtomicFile, KeepsThePermissionsOfTheFileItReplaces) {
   ASSERT_TRUE(vs::WriteFileAtomically(folder.File("fresh"), "x"));
   ::umask(mask);
   EXPECT_EQ(ModeOf(folder.File("fresh")), 0640u);
+}
+
+// Saved through a symbolic link: the link gives way to the new file (its
+// target is left as it was) and the new file takes the target's mode, which
+// is what the user set on the file they see.
+TEST(AtomicFile, ASaveOverALinkKeepsTheModeOfItsTarget) {
+  vs::TempFolder folder;
+  std::filesystem::create_directories(folder.File("elsewhere"));
+  const std::string target = folder.File("elsewhere/project.vpj"), link = folder.File("project.vpj");
+  for (mode_t mode : {0600, 0640, 0604}) {
+    SCOPED_TRACE(mode);
+    ASSERT_TRUE(vs::WriteFileAtomically(target, "target"));
+    ASSERT_EQ(::chmod(target.c_str(), mode), 0);
+    std::filesystem::remove(link);
+    ASSERT_EQ(::symlink("elsewhere/project.vpj", link.c_str()), 0);
+    const mode_t mask = ::umask(0);  // a new file would get 0666
+    const bool saved = vs::WriteFileAtomically(link, "saved");
+    ::umask(mask);
+    ASSERT_TRUE(saved);
+    EXPECT_FALSE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(Read(link), "saved");
+    EXPECT_EQ(ModeOf(link), mode);
+    EXPECT_EQ(Read(target), "target");
+    EXPECT_EQ(ModeOf(target), mode);
+  }
+}
+
+// What is no regular file is refused before a byte is read, and a file
+// larger than the reader's limit from its size: nothing blocks, nothing
+// grows without bound. Each case runs in a child that a hang or a runaway
+// read would get killed.
+TEST(AtomicFile, ReadingRefusesFoldersDevicesPipesAndFilesPastTheLimit) {
+  vs::TempFolder folder;
+  const std::string pipe = folder.File("pipe"), big = folder.File("big"), small = folder.File("small");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  { std::ofstream(big) << ""; }
+  ASSERT_EQ(::truncate(big.c_str(), 1LL << 30), 0);  // sparse: no disk taken
+  ASSERT_TRUE(vs::WriteFileAtomically(small, "twelve bytes"));
+  struct Case {
+    const char* what;
+    std::string path;
+    std::size_t limit;
+    int error;
+  } cases[] = {
+      {"a folder", folder.Path(), vs::kReadWholeFileLimit, EISDIR},
+      {"an endless device", "/dev/zero", vs::kReadWholeFileLimit, EINVAL},
+      {"a named pipe nobody writes", pipe, vs::kReadWholeFileLimit, EINVAL},
+      {"1 GB past a 1 MB limit", big, 1u << 20, EFBIG},
+      {"one byte past the limit", small, 11, EFBIG},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int result = vs::RunInBoundedChild(
+        [&] {
+          std::string bytes = "old";
+          if (vs::ReadWholeFile(c.path, bytes, c.limit)) return 1;
+          if (!bytes.empty()) return 2;
+          return errno == c.error ? 0 : 3;
+        },
+        10, 256u << 20);
+    EXPECT_EQ(result, 0) << (result == vs::kChildTimedOut ? "hung" : "");
+  }
+  std::string bytes;
+  ASSERT_TRUE(vs::ReadWholeFile(small, bytes, 12));
+  EXPECT_EQ(bytes, "twelve bytes");
 }
 
 // Two threads saving one path at the same time: whatever the order, the file

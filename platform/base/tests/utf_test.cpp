@@ -39,7 +39,9 @@ TEST(Utf, MalformedInputBecomesReplacementCharacters) {
     std::u16string out = vs::Utf8ToUtf16(c.utf8);
     EXPECT_EQ(out.find_first_not_of(u"az\ufffd"), std::u16string::npos) << c.what;
     EXPECT_NE(out.find(u'\ufffd'), std::u16string::npos) << c.what;
-    if (std::string(c.what) != "overlong" && std::string(c.what) != "truncated") EXPECT_EQ(out, c.expected) << c.what;
+    if (std::string(c.what) != "overlong" && std::string(c.what) != "truncated") {
+      EXPECT_EQ(out, c.expected) << c.what;
+    }
   }
   // A lone surrogate in UTF-16 becomes U+FFFD in UTF-8.
   EXPECT_EQ(vs::Utf16ToUtf8(std::u16string{u'a', 0xD800, u'b'}), "a\xEF\xBF\xBD" "b");

@@ -349,7 +349,9 @@ TEST(DispatchArguments, ReferencesIdentitiesBytesAndInterfaces) {
   for (const auto& c : cases) {
     result = vs::Variant();
     ASSERT_EQ(Invoke(shapes.Get(), 2, {c.id}, &result), c.hr) << c.what;
-    if (SUCCEEDED(c.hr)) EXPECT_EQ(result.lVal, c.known) << c.what;
+    if (SUCCEEDED(c.hr)) {
+      EXPECT_EQ(result.lVal, c.known) << c.what;
+    }
   }
 
   vs::Variant data;

@@ -82,6 +82,7 @@ std::vector<int> NalTypes(const std::vector<std::uint8_t>& data, bool* only_long
 
 struct DecodedVideo {
   int frames = 0, width = 0, height = 0, b_frames = 0;
+  int level = 0;  // level_idc of the stream's sequence parameters
 };
 
 DecodedVideo DecodeH264(std::vector<Delivered> samples) {
@@ -110,6 +111,7 @@ DecodedVideo DecodeH264(std::vector<Delivered> samples) {
   }
   avcodec_send_packet(ctx, nullptr);
   drain();
+  result.level = ctx->level;
   av_frame_free(&frame);
   av_packet_free(&packet);
   avcodec_free_context(&ctx);
@@ -210,6 +212,7 @@ TEST(VarnothAvcEncoder, SettingsThroughThePrivateInterface) {
   auto decoded = DecodeH264(samples);
   EXPECT_EQ(decoded.width, 160);
   EXPECT_EQ(decoded.height, 120);
+  EXPECT_EQ(decoded.level, 12) << "the lowest level for 160x120 at 25 fps and 300 kbit/s, not the 5.1 asked for";
 
   // The frame grab: Y rows of 160, then U and V rows of 80.
   ASSERT_EQ(settings->GetCurrentFrame(nullptr, &w, &h, &size), S_OK);

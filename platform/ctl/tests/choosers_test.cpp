@@ -228,7 +228,9 @@ TEST_F(ChoosersTest, ConfinementIsLetGoOnButtonUpFocusLossAndDestruction) {
   };
   for (const Ending& e : endings) {
     SCOPED_TRACE(e.name);
-    if (!holder.m_hWnd) ASSERT_TRUE(holder.CreateEx(0, "", "", WS_CHILD | WS_VISIBLE, RECT{10, 10, 110, 60}, &form_, 40));
+    if (!holder.m_hWnd) {
+      ASSERT_TRUE(holder.CreateEx(0, "", "", WS_CHILD | WS_VISIBLE, RECT{10, 10, 110, 60}, &form_, 40));
+    }
     MoveToWindow(&holder, 20, 20);
     MouseDown();
     holder.SetCapture();

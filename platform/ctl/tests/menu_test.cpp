@@ -4,6 +4,7 @@
 
 #include "ctl/controls.h"
 #include "ctl/menu.h"
+#include "gfx/dc.h"
 #include "win/message_map.h"
 #include "win/ui_testing.h"
 
@@ -165,6 +166,35 @@ TEST_F(MenuTest, RunTimeMenusAndEditsOfLoadedOnes) {
     PressKey(VK_DOWN), PressKey(VK_DOWN), PressKey(VK_RIGHT), PressKey(VK_DOWN), PressKey(VK_RETURN);
   });
   EXPECT_EQ(edit->TrackPopupMenu(TPM_RETURNCMD, 50, 50, &owner_), 1225);
+}
+
+// Every item's text fits the room its row leaves it (between the check
+// column and the submenu arrow), however long the longest is; a menu wider
+// than the screen would shorten it with an ellipsis instead.
+TEST_F(MenuTest, EveryItemTextFitsItsRow) {
+  for (const char* longest : {"All image decorations", "Remove from list", "Delete everything",
+                              "A much longer entry that sets the width of the menu"}) {
+    CMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    menu.AppendMenu(MF_STRING, 1, "Copy");
+    menu.AppendMenu(MF_STRING, 2, longest);
+    MoveMouse(50, 50);
+    int room = 0, needed = 0;
+    vs::PostThreadTask([&] {
+      CWnd* level = Level(0);
+      ASSERT_NE(level, nullptr);
+      RECT client;
+      level->GetClientRect(&client);
+      vs::DC measure;
+      measure.SelectFont(level->GetFont());
+      needed = measure.GetTextExtent(longest).cx;
+      // The row is inset by the padding; the text by the check column and the arrow.
+      room = RectWidth(client) - 2 * 2 - 24 - 28;
+      PressKey(VK_ESCAPE);
+    });
+    menu.TrackPopupMenu(TPM_RETURNCMD, 50, 50, &owner_);
+    EXPECT_GE(room, needed) << longest;
+  }
 }
 
 }  // namespace

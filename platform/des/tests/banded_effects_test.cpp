@@ -137,7 +137,9 @@ TEST(BandedEffects, InPlaceAndOnThePoolEqualOneThreadAtEverySize) {
       SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(size.w) + "x" + std::to_string(size.h));
       const Pixels one = ThreeWaysEqual(c, size.w, size.h, a, a);
       // A one-pixel picture is its own mirror, blur and square.
-      if (size.w * size.h > 9) EXPECT_NE(one, a) << "the case changes nothing, so it shows nothing";
+      if (size.w * size.h > 9) {
+        EXPECT_NE(one, a) << "the case changes nothing, so it shows nothing";
+      }
     }
   }
 }

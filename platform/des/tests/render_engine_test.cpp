@@ -42,8 +42,8 @@ TEST_F(RenderFixture, ThreeTracksWithTwoCrossfadesAndMixedSound) {
   AddColorSource(t0.Get(), 0.0, 2.0, kRed);
   AddFileSource(t1.Get(), blue, 1.5, 3.5, 0.0, 2.0, RESIZEF_PRESERVEASPECTRATIO);
   AddFileSource(t2.Get(), lime, 3.0, 5.0, 0.0, 2.0, RESIZEF_PRESERVEASPECTRATIO);
-  AddTransition(t1.Get(), dxt::CLSID_DxtFade, 1.5, 2.0);
-  AddTransition(t2.Get(), dxt::CLSID_DxtFade, 3.0, 3.5);
+  AddTransition(t1.Get(), CLSID_DxtFade, 1.5, 2.0);
+  AddTransition(t2.Get(), CLSID_DxtFade, 3.0, 3.5);
 
   auto audio = AddAudioGroup(44100, 2);
   auto a0 = AddTrack(audio.Get()), a1 = AddTrack(audio.Get());
@@ -121,7 +121,7 @@ TEST_F(RenderFixture, PaddingToTheTimelineLengthWithBlackAndSilence) {
   auto at = AddTrack(audio.Get());
   AddFileSource(at.Get(), clip, 0.0, 0.4, 0.0, 0.4, RESIZEF_STRETCH);
   // An effect reaching 2 s makes the timeline 2 s long.
-  AddEffect(track.Get(), dxt::CLSID_BrightnessEffect, 0.0, 2.0);
+  AddEffect(track.Get(), CLSID_BrightnessEffect, 0.0, 2.0);
   Render();
   ASSERT_EQ(units_[0], 10);
   EXPECT_COLOUR(PixelAt(0, 0, 16, 12), kBlack);  // before the source
@@ -143,9 +143,9 @@ TEST_F(RenderFixture, EffectsRunInPriorityOrderAndUnknownOnesAreSkipped) {
   // An effect class nobody serves: the track shows as if it were not there.
   AddEffect(track.Get(), MakeGuid("{01234567-89AB-CDEF-0123-456789ABCDEF}"), 0.0, 1.0);
   // First fade in from red, then darken fully: black. The other order would give red at the start.
-  auto fade = AddEffect(track.Get(), dxt::CLSID_FadeEffect, 0.0, 1.0);
+  auto fade = AddEffect(track.Get(), CLSID_FadeEffect, 0.0, 1.0);
   SetProperty(fade.Get(), "FadeColor", {Variant::I4(0x0000FF)});
-  auto dark = AddEffect(track.Get(), dxt::CLSID_BrightnessEffect, 0.0, 0.5);
+  auto dark = AddEffect(track.Get(), CLSID_BrightnessEffect, 0.0, 0.5);
   SetProperty(dark.Get(), "Brightness", {Variant::I4(-100)});
   Render();
   ASSERT_EQ(units_[0], 10);
@@ -162,8 +162,8 @@ TEST_F(RenderFixture, ParallelCompositionGivesTheFramesOfOneThread) {
   auto t0 = AddTrack(video.Get()), t1 = AddTrack(video.Get());
   AddFileSource(t0.Get(), a, 0.0, 2.0, 0.0, 2.0, RESIZEF_PRESERVEASPECTRATIO);
   AddFileSource(t1.Get(), b, 0.5, 2.0, 0.0, 1.5, RESIZEF_STRETCH);
-  AddTransition(t1.Get(), dxt::CLSID_DxtFade, 0.5, 1.5);
-  auto fade = AddEffect(t1.Get(), dxt::CLSID_FadeEffect, 1.0, 2.0);
+  AddTransition(t1.Get(), CLSID_DxtFade, 0.5, 1.5);
+  auto fade = AddEffect(t1.Get(), CLSID_FadeEffect, 1.0, 2.0);
   SetProperty(fade.Get(), "FadeColor", {Variant::I4(0x00FF00)});
   std::vector<std::vector<std::uint8_t>> serial;
   for (int threads : {1, 0}) {
@@ -337,7 +337,7 @@ TEST_F(RenderFixture, EffectsAnimateOverTheirRealSpan) {
   auto video = AddVideoGroup(8, 8, 10.0);
   auto track = AddTrack(video.Get());
   AddColorSource(track.Get(), 0.0, 3.0, 0xFFFFFF);
-  auto film = AddEffect(track.Get(), dxt::CLSID_OldFilmEffect, 0.0, 3.0);
+  auto film = AddEffect(track.Get(), CLSID_OldFilmEffect, 0.0, 3.0);
   SetProperty(film.Get(), "FlickerFrequency", {Variant::I4(700)});
   Render();
   EXPECT_EQ(PixelAt(0, 0, 4, 4), 0xFFFFFFu);

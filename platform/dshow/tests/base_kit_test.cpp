@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "com/creation.h"
+#include "com/process_class_factory.h"
 #include "com/ptr.h"
 #include "dshow/allocator.h"
 #include "dshow/builtin.h"
@@ -304,17 +305,7 @@ class CPcmWriter : public CBaseFilter {
 };
 
 HRESULT TestWriterClassObject(REFCLSID, REFIID iid, void** object) {
-  struct Factory final : IClassFactory {
-    HRESULT QueryInterface(REFIID i, void** o) override {
-      *o = (i == IID_IUnknown || i == IID_IClassFactory) ? this : nullptr;
-      return *o ? S_OK : E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; }
-    HRESULT CreateInstance(IUnknown* outer, REFIID i, void** o) override { return CPcmWriter::Create(outer, i, o); }
-    HRESULT LockServer(BOOL) override { return S_OK; }
-  };
-  static Factory factory;
+  static vs::ProcessClassFactory factory(&CPcmWriter::Create);
   return factory.QueryInterface(iid, object);
 }
 

@@ -1,11 +1,11 @@
 #include <mutex>
 
+#include "com/process_class_factory.h"
 #include "dxt/builtin/alpha_setter_effect.h"
 #include "dxt/builtin/basic_image_effect.h"
 #include "dxt/builtin/blur_effect.h"
 #include "dxt/builtin/brightness_effect.h"
 #include "dxt/builtin/builtin_clsids.h"
-#include "dxt/builtin/builtin_factory.h"
 #include "dxt/builtin/compositor_transition.h"
 #include "dxt/builtin/control_effect.h"
 #include "dxt/builtin/fade_effect.h"
@@ -27,19 +27,19 @@ HRESULT Make(IUnknown** out) {
 void RegisterBuiltinTransforms() {
   static std::once_flag once;
   std::call_once(once, [] {
-    RegisterBuiltinFactory(CLSID_DxtFade, &Make<CFadeTransition>);
-    RegisterBuiltinFactory(CLSID_DxtJpeg, &Make<CWipeTransition>);
-    RegisterBuiltinFactory(CLSID_DxtCompositor, &Make<CCompositorTransition>);
-    RegisterBuiltinFactory(CLSID_DxtKey, &Make<CKeyTransition>);
-    RegisterBuiltinFactory(CLSID_OldFilmEffect, &Make<COldFilmEffect>);
-    RegisterBuiltinFactory(CLSID_BrightnessEffect, &Make<CBrightnessEffect>);
-    RegisterBuiltinFactory(CLSID_ControlEffect, &Make<CControlEffect>);
-    RegisterBuiltinFactory(CLSID_DxtWave, &Make<CWaveEffect>);
-    RegisterBuiltinFactory(CLSID_DxtAlphaSetter, &Make<CAlphaSetterEffect>);
-    RegisterBuiltinFactory(CLSID_DxtBasicImage, &Make<CBasicImageEffect>);
-    RegisterBuiltinFactory(CLSID_DxtPixelate, &Make<CPixelateEffect>);
-    RegisterBuiltinFactory(CLSID_DxtBlur, &Make<CBlurEffect>);
-    RegisterBuiltinFactory(CLSID_FadeEffect, &Make<CFadeEffect>);
+    RegisterProcessClass(CLSID_DxtFade, &CreateThroughMaker<IUnknown, &Make<CFadeTransition>>);
+    RegisterProcessClass(CLSID_DxtJpeg, &CreateThroughMaker<IUnknown, &Make<CWipeTransition>>);
+    RegisterProcessClass(CLSID_DxtCompositor, &CreateThroughMaker<IUnknown, &Make<CCompositorTransition>>);
+    RegisterProcessClass(CLSID_DxtKey, &CreateThroughMaker<IUnknown, &Make<CKeyTransition>>);
+    RegisterProcessClass(CLSID_OldFilmEffect, &CreateThroughMaker<IUnknown, &Make<COldFilmEffect>>);
+    RegisterProcessClass(CLSID_BrightnessEffect, &CreateThroughMaker<IUnknown, &Make<CBrightnessEffect>>);
+    RegisterProcessClass(CLSID_ControlEffect, &CreateThroughMaker<IUnknown, &Make<CControlEffect>>);
+    RegisterProcessClass(CLSID_DxtWave, &CreateThroughMaker<IUnknown, &Make<CWaveEffect>>);
+    RegisterProcessClass(CLSID_DxtAlphaSetter, &CreateThroughMaker<IUnknown, &Make<CAlphaSetterEffect>>);
+    RegisterProcessClass(CLSID_DxtBasicImage, &CreateThroughMaker<IUnknown, &Make<CBasicImageEffect>>);
+    RegisterProcessClass(CLSID_DxtPixelate, &CreateThroughMaker<IUnknown, &Make<CPixelateEffect>>);
+    RegisterProcessClass(CLSID_DxtBlur, &CreateThroughMaker<IUnknown, &Make<CBlurEffect>>);
+    RegisterProcessClass(CLSID_FadeEffect, &CreateThroughMaker<IUnknown, &Make<CFadeEffect>>);
   });
 }
 

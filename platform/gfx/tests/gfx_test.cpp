@@ -186,4 +186,36 @@ TEST(DcTest, TextIsDrawnInsideItsRectangle) {
   EXPECT_GT(extent.cy, 8);
 }
 
+// A line too long for its rectangle ends in an ellipsis where it leaves it:
+// the picture is that of one of its beginnings followed by "…", drawn whole
+// inside the rectangle. Without the flag it is cut off.
+TEST(DcTest, EndEllipsisShortensTextThatDoesNotFit) {
+  const std::string text = "Delete everything from the project";
+  const auto draw = [](const std::string& s, RECT r, UINT format) {
+    vs::Bitmap target = vs::Bitmap::Create(200, 40);
+    vs::DC dc(target);
+    dc.FillSolidRect(0, 0, 200, 40, RGB(255, 255, 255));
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(RGB(0, 0, 0));
+    dc.DrawText(s, &r, format);
+    return target;
+  };
+  const auto same = [](const vs::Bitmap& a, const vs::Bitmap& b) {
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 200; ++x)
+        if (a.GetPixel(x, y) != b.GetPixel(x, y)) return false;
+    return true;
+  };
+  const RECT box{10, 10, 90, 30};
+  const UINT line = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
+  const vs::Bitmap shortened = draw(text, box, line | DT_END_ELLIPSIS);
+  int prefix = -1;
+  for (std::size_t n = 1; n < text.size() && prefix < 0; ++n)
+    if (same(shortened, draw(text.substr(0, n) + "\u2026", RECT{10, 10, 190, 30}, line))) prefix = static_cast<int>(n);
+  EXPECT_GT(prefix, 3) << "not a beginning of the text with an ellipsis";
+  EXPECT_FALSE(same(shortened, draw(text, box, line)));
+  // A text that fits is drawn as it is.
+  EXPECT_TRUE(same(draw("Delete", box, line | DT_END_ELLIPSIS), draw("Delete", box, line)));
+}
+
 }  // namespace

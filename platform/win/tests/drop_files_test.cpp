@@ -121,7 +121,9 @@ TEST_F(DropFilesTest, TheHandleAnswersLikeTheShellsAndNothingOnceFinished) {
     std::fill(std::begin(buffer), std::end(buffer), '-');
     buffer[1] = '\0';
     EXPECT_EQ(DragQueryFile(drop, c.index, c.with_buffer ? buffer : nullptr, c.size), c.result) << c.index << " " << c.size;
-    if (*c.text) EXPECT_STREQ(buffer, c.text) << c.index << " " << c.size;
+    if (*c.text) {
+      EXPECT_STREQ(buffer, c.text) << c.index << " " << c.size;
+    }
   }
   POINT point{};
   EXPECT_FALSE(DragQueryPoint(drop, &point));  // outside the client area

@@ -343,4 +343,18 @@ TEST_F(LayerTest, DialogTemplatesLoadFromTheirFileFormat) {
   EXPECT_EQ(missing.DoModal(), -1);
 }
 
+// A template's extended style comes from its file; a misspelt one makes the
+// text malformed.
+TEST_F(LayerTest, DialogTemplatesCarryTheirExtendedStyle) {
+  std::string error;
+  ASSERT_EQ(vs::LoadDialogTemplates(R"(<DIALOGS>
+      <DIALOG Id="9210" Size="200,100" Style="WS_CLIPCHILDREN" ExStyle="WS_EX_ACCEPTFILES|WS_EX_TOOLWINDOW"/>
+      <DIALOG Id="9211" Size="200,100"/></DIALOGS>)", &error), 2) << error;
+  EXPECT_EQ(vs::FindDialogTemplate(9210)->ex_style, static_cast<DWORD>(WS_EX_ACCEPTFILES | WS_EX_TOOLWINDOW));
+  EXPECT_EQ(vs::FindDialogTemplate(9211)->ex_style, 0u);
+  EXPECT_EQ(vs::LoadDialogTemplates("<DIALOGS><DIALOG Id='9212' Size='10,10' ExStyle='WS_EX_NOPE'/></DIALOGS>", &error), -1);
+  EXPECT_NE(error.find("WS_EX_NOPE"), std::string::npos) << error;
+  EXPECT_FALSE(vs::FindDialogTemplate(9212).has_value());
+}
+
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include "ctl/file_dialog.h"
 #include "gfx/font_list.h"
+#include "ui/controls/skin_scrollbar.h"
 #include "ui/toolkit/dialog_templates.h"
-#include "ui/toolkit/load_sprite.h"
 #include "ui/toolkit/skin_layout.h"
 
 CToolkitDemoDlg::CToolkitDemoDlg(AppContext* context) : CBaseDialog(kTemplateId, nullptr, context) {}
@@ -56,9 +56,7 @@ BOOL CToolkitDemoDlg::OnInitDialog() {
   m_caption.ReportFocus = 1;
 
   LoadSkinControls(this, "//IDD_TOOLKIT_DEMO");
-  CLoadSprite skin;
-  if (skin.LoadFile(Context().SkinFolder("ctrl") + "cmm_scrollbar.KUB") && skin.GetImage(0))
-    m_listFrame = WrapWithSkinScrollBars(&m_list, skin.GetImage(0)->CreateHBitmap());
+  if (vs::Bitmap skin = ScrollBarSkin(Context()); !skin.IsNull()) m_listFrame = WrapWithSkinScrollBars(&m_list, skin);
   return TRUE;
 }
 

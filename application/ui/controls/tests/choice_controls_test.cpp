@@ -83,8 +83,12 @@ TEST_F(ChoiceTest, CheckButtonFlipsOnTheClickWithItsEightImages) {
     EXPECT_EQ(eye.Checked, s.checked) << s.what;
     EXPECT_EQ(image(), s.image) << s.what;
     EXPECT_EQ(parent_.clicks.size(), s.clicks) << s.what;
-    if (std::string(s.what) == "press") EXPECT_TRUE(headless->Confinement()) << "the pointer is held on it";
-    if (std::string(s.what) == "release") EXPECT_FALSE(headless->Confinement());
+    if (std::string(s.what) == "press") {
+      EXPECT_TRUE(headless->Confinement()) << "the pointer is held on it";
+    }
+    if (std::string(s.what) == "release") {
+      EXPECT_FALSE(headless->Confinement());
+    }
   }
   // Repainting while held does not flip it again.
   eye.EnableWindow(TRUE);

@@ -193,7 +193,7 @@ TEST_F(ImageTrackerTest, DragsMoveAndResizePastTheOppositeEdgeWhichMirrors) {
 TEST_F(ImageTrackerTest, RotationFollowsThePointerAndShiftSnapsTo15Degrees) {
   struct Snap {
     int in, out;
-  } snaps[] = {{20, 30}, {40, 45}, {30, 30}, {0, 0}, {1, 15}, {-20, -15}, {-30, -30}, {-44, -30}, {359, 360}};
+  } snaps[] = {{20, 30}, {40, 45}, {30, 45}, {0, 15}, {1, 15}, {-20, 0}, {-30, -15}, {-44, -15}, {359, 360}};
   for (const Snap& s : snaps) EXPECT_EQ(CZRImageTracker::SnapAngle(s.in), s.out) << s.in;
   // Around the centre (100, 75): a step through 0 degrees counts, then 20
   // and 40 degrees clockwise.
@@ -212,7 +212,7 @@ TEST_F(ImageTrackerTest, RotationFollowsThePointerAndShiftSnapsTo15Degrees) {
     PumpUntilIdle();
     MoveToWindow(&tracker_, at0.x, at0.y);
     PumpUntilIdle();
-    EXPECT_EQ(tracker_.Angle(), 0);
+    EXPECT_EQ(tracker_.Angle(), c.shift ? 15 : 0);
     MoveToWindow(&tracker_, at20.x, at20.y);
     PumpUntilIdle();
     EXPECT_EQ(tracker_.Angle(), c.after20) << "shift " << c.shift;

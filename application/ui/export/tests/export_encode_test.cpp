@@ -6,28 +6,36 @@
 // existing file of that name is untouched), and so does an engine that ends
 // or stalls short of the project's end.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <thread>
+#include <vector>
 
-#include "client_test_support.h"
+#include "base/log.h"
+#include "base/run_program.h"
 #include "engine_client/engine_objects.h"
+#include "engine_client/tests/client_test_support.h"
+#include "engine_client/tests/engine_media.h"
+#include "engine_client/tests/planted_class.h"
+#include "engine_client/tests/recording_timeline_editor.h"
 #include "engine_client/timeline_editor.h"
-#include "engine_media.h"
 #include "export_test_media.h"
-#include "recording_timeline_editor.h"
 #include "ui/export/export_encode_driver.h"
 #include "ui/export/export_options.h"
 #include "ui/export/output_file_name.h"
+#include "ui/export/partial_export_ledger.h"
 
 using namespace client_test;
 using namespace export_test;
@@ -43,6 +51,10 @@ class ExportEncode : public export_test::ExportMediaSuite {
   void SetUp() override {
     out_ = fs::path(m.folder.path()) / "out";
     fs::create_directories(out_);
+    // The ledger of exports under way is the test's own; a child export
+    // keeps its parent's.
+    if (!std::getenv("VISTREL_EXPORT_KILL_FOLDER"))
+      setenv("XDG_CONFIG_HOME", (fs::path(m.folder.path()) / "config").c_str(), 1);
   }
   void Choose(const std::array<int, 6>& indexes) {
     for (std::size_t i = 0; i < indexes.size(); ++i) m.config.*ExportOptions()[i].index = indexes[i];
@@ -239,6 +251,128 @@ TEST_F(ExportEncode, ADiskFillingDuringTheEncodeEndsItWithAMessageAndLosesNothin
     EXPECT_NE(out.find("export failed: Writing the video"), std::string::npos) << out;
     EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
   }
+}
+
+// The child's half of the killed-export test: an MP4 export of a long
+// project into the folder the parent names, reported once under way and
+// kept going until the parent kills this process.
+TEST_F(ExportEncode, DISABLED_ChildExportUntilKilled) {
+  const char* folder = std::getenv("VISTREL_EXPORT_KILL_FOLDER");
+  ASSERT_NE(folder, nullptr);
+  out_ = folder;
+  MakeProject(120000);
+  Choose({1, 7, 5, 0, 4, 4});
+  CTimelineEditor encoder;
+  ExportEncodeDriver driver(encoder);
+  ASSERT_TRUE(driver.Start(m.config)) << driver.Error();
+  const auto deadline = Clock::now() + std::chrono::seconds(120);
+  bool told = false;
+  while (Clock::now() < deadline) {
+    const ExportEncodeDriver::State state = driver.Tick(Now());
+    ASSERT_TRUE(state == ExportEncodeDriver::State::Starting || state == ExportEncodeDriver::State::Encoding)
+        << driver.Error();
+    if (!told && state == ExportEncodeDriver::State::Encoding) {
+      std::printf("encoding %s\n", driver.PartialPath().c_str());
+      std::fflush(stdout);
+      told = true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+// An MP4 export killed on the way (kill -9 of its process) leaves its
+// partial file and the writer's hidden work file; the next export removes
+// both, takes the first partial name again, and touches nothing else.
+TEST_F(ExportEncode, AKilledExportsLeftoversGoWithTheNextExport) {
+  std::ofstream(out_ / "Holiday.partial.MP4") << "the user's";
+  std::ofstream(out_ / "Output.partial1.MP4") << "the user's";
+  const vs::RunningProgram child =
+      vs::StartProgramWithOutput({"/proc/self/exe", "--gtest_also_run_disabled_tests",
+                                  "--gtest_filter=ExportEncode.DISABLED_ChildExportUntilKilled"},
+                                 {"VISTREL_EXPORT_KILL_FOLDER=" + out_.string()});
+  ASSERT_GT(child.pid, 0);
+  std::FILE* from = fdopen(child.output, "r");
+  std::string output, partial;
+  char line[4096];
+  while (partial.empty() && std::fgets(line, sizeof line, from)) {
+    output += line;
+    if (std::strncmp(line, "encoding ", 9) == 0) partial = std::string(line + 9, std::strcspn(line + 9, "\n"));
+  }
+  // The writer's work file, once it holds some of the video.
+  std::string work;
+  const auto deadline = Clock::now() + std::chrono::seconds(60);
+  while (!partial.empty() && work.empty() && Clock::now() < deadline) {
+    for (const std::string& name : Entries(out_)) {
+      std::error_code ec;
+      if (name.rfind(".boxwright-", 0) == 0 && fs::file_size(out_ / name, ec) > 0) work = name;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  // Cleaning up after a dead export of the same folder leaves the running
+  // export alone: its writer holds its work file.
+  const std::string other = (out_ / "Other.partial.MP4").string();
+  const pid_t dead = fork();
+  ASSERT_GE(dead, 0);
+  if (dead == 0) {
+    const int fd = open(other.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    _exit(fd >= 0 && PartialExportLedger().Add(other, fd) ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(dead, &status, 0), dead);
+  EXPECT_EQ(PartialExportLedger().RemoveStale(), std::vector<std::string>{other});
+  EXPECT_TRUE(work.empty() || fs::exists(out_ / work)) << "a live export's work file was removed";
+  kill(child.pid, SIGKILL);
+  waitpid(child.pid, &status, 0);
+  std::fclose(from);
+  ASSERT_EQ(partial, (out_ / "Output.partial.MP4").string()) << output;
+  ASSERT_FALSE(work.empty()) << "no work file of the writer appeared";
+  EXPECT_EQ(Entries(out_), (std::set<std::string>{"Holiday.partial.MP4", "Output.partial.MP4", "Output.partial1.MP4",
+                                                  work}));
+
+  MakeProject(2000);
+  Choose({1, 7, 5, 0, 4, 4});
+  ASSERT_EQ(m.config.m_strExportPath, (out_ / "Output.MP4").string());
+  CTimelineEditor encoder;
+  ExportEncodeDriver driver(encoder);
+  ASSERT_TRUE(driver.Start(m.config)) << driver.Error();
+  EXPECT_EQ(driver.PartialPath(), partial) << "the killed export's partial name is free again";
+  EXPECT_FALSE(fs::exists(out_ / work));
+  const auto end = Clock::now() + std::chrono::seconds(120);
+  while (driver.Tick(Now()) != ExportEncodeDriver::State::Done && driver.GetState() != ExportEncodeDriver::State::Failed &&
+         Clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(driver.GetState(), ExportEncodeDriver::State::Done) << driver.Error();
+  EXPECT_EQ(Entries(out_), (std::set<std::string>{"Holiday.partial.MP4", "Output.MP4", "Output.partial1.MP4"}));
+  std::stringstream kept;
+  kept << std::ifstream(out_ / "Holiday.partial.MP4").rdbuf();
+  EXPECT_EQ(kept.str(), "the user's");
+}
+
+// The H.264 encoder's class registered to a stand-in module that cannot be
+// loaded: the export fails before anything is encoded, its message names the
+// step that failed, and the log holds that step's line and its cause.
+TEST_F(ExportEncode, AnEncoderThatCannotBeLoadedNamesTheFailedStepAndTheLogHoldsItsCause) {
+  const client_test::PlantedClass planted("Varnoth AVC Encoder",
+                                          fs::path(m.folder.path()) / "planted" / "VarnothEncoders.so");
+  ASSERT_TRUE(planted.Planted()) << "the H.264 encoder is not registered";
+  MakeProject(2000);
+  Choose({1, 0, 4, 1, 0, 0});
+  vs::LogCapture log;
+  CTimelineEditor encoder;
+  ExportEncodeDriver driver(encoder);
+  EXPECT_FALSE(driver.Start(m.config));
+  EXPECT_EQ(driver.GetState(), ExportEncodeDriver::State::Failed);
+  EXPECT_EQ(driver.Error(),
+            "The project could not be prepared for encoding. MP4 output: the H.264 encoder cannot be created "
+            "(0x800401F9).");
+  const std::string text = log.Text();
+  EXPECT_NE(text.find("[error] com: the server " + planted.Module().string() + " cannot be loaded: "), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("[error] output: MP4 output: the H.264 encoder cannot be created (0x800401F9)\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("[error] export: " + driver.Error() + "\n"), std::string::npos) << text;
+  EXPECT_TRUE(Entries(out_).empty()) << "a file was left";
 }
 
 }  // namespace

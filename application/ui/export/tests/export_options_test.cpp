@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "client_on_recorder.h"
+#include "engine_client/tests/client_on_recorder.h"
 #include "ui/export/export_options.h"
 
 namespace {

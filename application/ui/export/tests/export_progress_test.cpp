@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "client_on_recorder.h"
+#include "engine_client/tests/client_on_recorder.h"
 #include "ui/export/export_encode_driver.h"
 #include "ui/export/export_progress_text.h"
 

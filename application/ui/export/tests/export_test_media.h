@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "client_test_support.h"
-#include "engine_media.h"
+#include "engine_client/tests/client_test_support.h"
+#include "engine_client/tests/engine_media.h"
 
 namespace export_test {
 

@@ -13,9 +13,9 @@
 #include <memory>
 #include <set>
 
-#include "client_test_support.h"
+#include "engine_client/tests/client_test_support.h"
+#include "engine_client/tests/engine_media.h"
 #include "engine_client/timeline_editor.h"
-#include "engine_media.h"
 #include "export_test_media.h"
 #include "ui/export/save_main_dlg.h"
 #include "ui/toolkit/lang_text.h"

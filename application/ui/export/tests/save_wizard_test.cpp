@@ -15,7 +15,7 @@
 #include "clips/clip_photo.h"
 #include "clips/general_manager.h"
 #include "config/app_config.h"
-#include "recording_timeline_editor.h"
+#include "engine_client/tests/recording_timeline_editor.h"
 #include "engine_client/timeline_editor.h"
 #include "ui/export/export_options.h"
 #include "ui/export/save_main_dlg.h"
@@ -132,6 +132,14 @@ TEST_F(SaveWizardTest, FrameAndPagesFollowTheSkin) {
     EXPECT_EQ(RectHeight(video), 240);
     EXPECT_EQ(p.ProgressSlider.GetDlgCtrlID(), 554);
     EXPECT_EQ(p.ProgressSlider.GetRangeMax(), 100);
+    // The bar's label stands whole before the bar, not under it.
+    RECT label, bar;
+    p.m_label[0].GetWindowRect(&label);
+    p.ProgressSlider.GetWindowRect(&bar);
+    EXPECT_LT(label.right, bar.left);
+    vs::DC measure;
+    measure.SelectFont(p.m_label[0].GetFont());
+    EXPECT_LE(measure.GetTextExtent(p.m_label[0].GetWindowText()).cx, RectWidth(label));
     // The skin selects the first finish choice.
     EXPECT_EQ(p.FinishChoice(), FINISH_CLOSE_WIZARD);
     for (auto& b : p.m_choice) EXPECT_GT(b.ImageWidth(), 0);

@@ -19,10 +19,10 @@ std::unique_ptr<ClipCardImages> Load(CardClass c, const AppContext& context) {
   auto images = std::make_unique<ClipCardImages>();
   const std::string folder = context.SkinFolder("def");
   if (c == kTitleCard) {
-    images->title.LoadFile(folder + "def_edit_base_title.kub");
+    images->title.Load(folder + "def_edit_base_title.kub");
   } else {
-    images->transition.LoadFile(folder + "def_edit_base_trans.kub");
-    images->icon.LoadFile(folder + (c == kPhotoCard ? "def_list_photo_icon.kub" : "def_list_movie_icon.kub"));
+    images->transition.Load(folder + "def_edit_base_trans.kub");
+    images->icon.Load(folder + (c == kPhotoCard ? "def_list_photo_icon.kub" : "def_list_movie_icon.kub"));
   }
   return images;
 }

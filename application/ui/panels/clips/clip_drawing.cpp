@@ -67,10 +67,6 @@ vs::Bitmap BitmapOf(const ClipBitmap& picture) {
 
 namespace {
 
-void DrawImage(CLoadSprite& list, int index, CDC& dc, int x, int y, bool transparent) {
-  if (CImgB* image = list.GetImage(index)) transparent ? image->DrawTransparent(&dc, x, y) : image->Draw(&dc, x, y);
-}
-
 void DrawMediaCard(const CClipBase& clip, ClipCardImages& images, CDC& dc, int x0) {
   const ClipBitmap* thumbnail = clip.GetThumbnail();
   if (!thumbnail) return;
@@ -80,15 +76,15 @@ void DrawMediaCard(const CClipBase& clip, ClipCardImages& images, CDC& dc, int x
     vs::DC source(picture);
     dc.BitBlt(x0 + 22, 33, 101, 76, source, 0, 0);
   }
-  DrawImage(images.icon, 1, dc, x0 + 98, 84, true);
+  images.icon.DrawImage(dc, 1, x0 + 98, 84, true);
   // The transition mark straddles the gap to the previous card.
   const CClipBase* transition = clip.GetLinkedClip();
   if (transition && transition->m_nClipState != CLIP_STATE_MARKED)
-    DrawImage(images.transition, transition->m_nClipState == CLIP_STATE_SELECTED ? 2 : 1, dc, x0 - 7, 55, false);
+    images.transition.DrawImage(dc, transition->m_nClipState == CLIP_STATE_SELECTED ? 2 : 1, x0 - 7, 55, false);
 }
 
 void DrawTitleCard(const CClipBase& clip, ClipCardImages& images, CDC& dc, int x0) {
-  DrawImage(images.title, clip.m_nSubKind, dc, x0 + 20, 31, false);
+  images.title.DrawImage(dc, clip.m_nSubKind, x0 + 20, 31, false);
   if (clip.m_nClipState != CLIP_STATE_SELECTED) return;
   dc.FillSolidRect(x0 + 20, 31, 105, 2, kCardRed);
   dc.FillSolidRect(x0 + 20, 109, 105, 2, kCardRed);

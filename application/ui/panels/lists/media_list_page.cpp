@@ -2,8 +2,8 @@
 
 #include "ctl/menu.h"
 #include "ui/controls/skin_scroll_wnd.h"
+#include "ui/controls/skin_scrollbar.h"
 #include "ui/toolkit/app_context.h"
-#include "ui/toolkit/load_sprite.h"
 #include "ui/toolkit/toolkit_helpers.h"
 
 const vs::MessageMap<CMediaListPage>& CMediaListPage::Map() {
@@ -31,10 +31,10 @@ BOOL CMediaListPage::Create(const RECT& rect, CWnd* parent) {
 int CMediaListPage::OnCreate() {
   AppContext& context = ContextOf(this);
   // Without the scroll bars' skin the page shows no list at all.
-  CLoadSprite bars;
-  if (!bars.LoadFile(context.SkinFolder("ctrl") + "cmm_scrollbar.KUB") || !bars.GetImage(0)) return 0;
+  const vs::Bitmap bars = ScrollBarSkin(context);
+  if (bars.IsNull()) return 0;
   if (!CreateList(kListRect)) return 0;
-  WrapWithSkinScrollBars(List(), bars.GetImage(0)->CreateHBitmap());
+  WrapWithSkinScrollBars(List(), bars);
   DressList(context.SkinFolder("def"));
   return 0;
 }

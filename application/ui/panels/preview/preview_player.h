@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "clips/clip_base.h"
+#include "config/preview_kind.h"
 #include "ui/panels/preview/preview_commands.h"
 
 // The engine calls of the player (the preview's CTimelineEditor).
@@ -43,9 +44,6 @@ class PreviewDisplay {
   // A reset closed the preview: empty trim slider, cut button off, repaint.
   virtual void Cleared() = 0;
 };
-
-// What the preview shows (the configuration's preview kind).
-enum PreviewKind : int { PREVIEW_NONE = -1, PREVIEW_MOVIE = 0, PREVIEW_PHOTO = 1, PREVIEW_MUSIC = 2, PREVIEW_PROJECT = 15 };
 
 class CPreviewPlayer {
  public:

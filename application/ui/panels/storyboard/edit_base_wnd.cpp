@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "clips/clip_edits.h"
 #include "config/app_config.h"
 #include "engine_client/media_info.h"
 #include "ui/controls/list_item.h"
@@ -11,7 +12,7 @@
 #include "ui/toolkit/app_context.h"
 #include "ui/toolkit/toolkit_helpers.h"
 #include "ui/toolkit/mem_dc.h"
-#include "ui/toolkit/skin_image.h"
+#include "ui/toolkit/scroll_position.h"
 
 namespace {
 
@@ -80,12 +81,10 @@ int CEditBaseWnd::OnCreate() {
 void CEditBaseWnd::InitSkin() {
   AppContext& context = ContextOf(this);
   m_scrollBar.Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, RECT{0, 0, 10, kBarHeight}, this, kScrollBarId);
-  CLoadSprite bar;
-  if (bar.LoadFile(context.SkinFolder("ctrl") + "cmm_scrollbar.kub") || bar.LoadFile(context.SkinFolder("ctrl") + "cmm_scrollbar.KUB"))
-    if (CImgB* image = bar.GetImage(0)) m_scrollBar.SetBitmap(image->CreateHBitmap());
+  if (vs::Bitmap bar = ScrollBarSkin(context); !bar.IsNull()) m_scrollBar.SetBitmap(bar);
   m_bSkinReady = true;
-  m_frames.LoadFile(context.SkinFolder("def") + "def_edit_base_frame.kub");
-  m_slots.LoadFile(context.SkinFolder("def") + "def_edit_base_trans.KUB");
+  m_frames.Load(context.SkinFolder("def") + "def_edit_base_frame.kub");
+  m_slots.Load(context.SkinFolder("def") + "def_edit_base_trans.KUB");
 }
 
 void CEditBaseWnd::OnSize(UINT, int cx, int cy) {
@@ -120,15 +119,10 @@ void CEditBaseWnd::OnHScroll(UINT code, UINT, HWND) {
   SCROLLINFO info{};
   info.cbSize = sizeof info;
   m_scrollBar.GetScrollInfo(&info, SIF_ALL);
-  int position = info.nPos;
-  switch (code) {
-    case SB_LINELEFT: position -= 1; break;
-    case SB_LINERIGHT: position += 1; break;
-    case SB_PAGELEFT: position -= static_cast<int>(info.nPage); break;
-    case SB_PAGERIGHT: position += static_cast<int>(info.nPage); break;
-    case SB_THUMBTRACK: position = info.nTrackPos; break;
-    default: return;
-  }
+  const std::optional<int> wanted =
+      code == SB_THUMBTRACK ? info.nTrackPos : SteppedScrollPosition(code, info.nPos, static_cast<int>(info.nPage));
+  if (!wanted) return;
+  int position = *wanted;
   const int limit = std::max(0, (m_nCellCount + kPageCells) * kPitch - static_cast<int>(info.nPage));
   position = std::clamp(position, 0, limit);
   info.fMask = SIF_POS;
@@ -183,8 +177,8 @@ void CEditBaseWnd::DrawAll(CDC* dc) {
   for (int i = 0; i < m_nCellCount + kPageCells; ++i) {
     const int x = m_nOrigin + kPitch * i;
     if (x > m_rcCards.right || x + kPitch + kSlotX < 0) continue;
-    m_frames.DrawItemTransparent(0, &mem, x + kCardLeft, kCardTop);
-    m_slots.DrawItemTransparent(0, &mem, x + kSlotX, kSlotY);
+    m_frames.DrawImage(mem, 0, x + kCardLeft, kCardTop, true);
+    m_slots.DrawImage(mem, 0, x + kSlotX, kSlotY, true);
   }
   if (const CClipGeneralManager* clips = Clips()) {
     const AppContext& context = ContextOf(this);
@@ -211,12 +205,14 @@ void CEditBaseWnd::Notify(UINT message, WPARAM w, LPARAM l) {
   if (main) main->SendMessage(message, w, l);
 }
 
+CClipGeneralManager* CEditBaseWnd::Clips() const { return ContextOf(this).Clips(); }
+
 void CEditBaseWnd::Select(CClipBase* clip) {
   CClipGeneralManager* clips = Clips();
   if (!clips) return;
-  if (clips->m_pSelectedClip) clips->m_pSelectedClip->m_nClipState = CLIP_STATE_NORMAL;
-  if (clip != clips->m_pSelectedClip) {
-    clips->m_pSelectedClip = clip;
+  if (CClipBase* selected = clips->SelectedClip()) selected->m_nClipState = CLIP_STATE_NORMAL;
+  if (clip != clips->SelectedClip()) {
+    clips->SetSelectedClip(clip);
     InvalidateRect(&m_rcCards, FALSE);
   }
   if (clip) clip->m_nClipState = CLIP_STATE_SELECTED;
@@ -225,7 +221,7 @@ void CEditBaseWnd::Select(CClipBase* clip) {
 void CEditBaseWnd::OnLButtonDown(UINT flags, POINT point) {
   CAppConfig* config = ContextOf(this).Config();
   // The storyboard edits what the preview shows: the project first.
-  if (config && config->m_nPreviewKind != 15) {
+  if (config && config->m_nPreviewKind != PREVIEW_PROJECT) {
     Notify(WM_TIMELINE_CHANGED, 0, 0);
     return;
   }
@@ -238,7 +234,7 @@ void CEditBaseWnd::OnLButtonDown(UINT flags, POINT point) {
   Select(picked);
   if (!picked) return;
   if (flags & MK_CONTROL) {
-    clips->m_pPickedClip = picked;
+    clips->SetPickedClip(picked);
     return;
   }
   m_pDragCopy.reset(picked->Clone(false, false));
@@ -248,9 +244,9 @@ void CEditBaseWnd::OnLButtonDown(UINT flags, POINT point) {
 
 void CEditBaseWnd::OnMouseMove(UINT, POINT point) {
   CClipGeneralManager* clips = Clips();
-  if (m_nDragMode == kIdle || !clips || !m_pDragCopy || !clips->m_pSelectedClip) return;
+  if (m_nDragMode == kIdle || !clips || !m_pDragCopy || !clips->SelectedClip()) return;
   clips->SetStartToMainClip(CardIndexAt(point), m_pDragCopy.get());
-  if (m_nDragMode == kPressed && m_pDragCopy->m_tmStart.m_nTime != clips->m_pSelectedClip->m_tmStart.m_nTime)
+  if (m_nDragMode == kPressed && m_pDragCopy->m_tmStart.m_nTime != clips->SelectedClip()->m_tmStart.m_nTime)
     m_nDragMode = kDragged;
   MoveDragPicture();
 }
@@ -261,7 +257,7 @@ void CEditBaseWnd::MoveDragPicture() {
   GetCursorPos(&screen);
   if (!m_bDragImageShown) {
     const CClipGeneralManager* clips = Clips();
-    const ClipBitmap* thumbnail = clips && clips->m_pSelectedClip ? clips->m_pSelectedClip->GetThumbnail() : nullptr;
+    const ClipBitmap* thumbnail = clips && clips->SelectedClip() ? clips->SelectedClip()->GetThumbnail() : nullptr;
     if (!thumbnail) return;
     const int index = m_dragImages.Add(BitmapOf(*thumbnail), kDragMask);
     if (index < 0) return;
@@ -287,12 +283,11 @@ void CEditBaseWnd::EndDragPicture() {
 
 void CEditBaseWnd::OnLButtonUp(UINT, POINT) {
   CClipGeneralManager* clips = Clips();
-  CClipBase* selected = clips ? clips->m_pSelectedClip : nullptr;
+  CClipBase* selected = clips ? clips->SelectedClip() : nullptr;
   if (m_nDragMode == kPressed && selected) {
     Notify(WM_TIMELINE_SELECTION_CHANGED, static_cast<WPARAM>(selected->m_tmStart.m_nTime), 1);
   } else if (m_nDragMode == kDragged && selected && m_pDragCopy) {
-    clips->m_bModified = 1;
-    clips->m_Premier.MoveClipToPosition(selected, m_pDragCopy.get());
+    ClipEdits(*clips).CommitDrag(ClipEdits::Drag::kMove, CLIP_TRACK_MAIN, selected, m_pDragCopy.get());
     Notify(WM_TIMELINE_CHANGED, static_cast<WPARAM>(selected->m_tmStart.m_nTime), 0);
   }
   EndDragPicture();
@@ -338,17 +333,17 @@ int CEditBaseWnd::DropClip(const CClipBase* clip, POINT point) {
   switch (clip->m_nClipType) {
     case CLIP_TYPE_MOVIE:
     case CLIP_TYPE_PHOTO:
-      added = clips->PasteClip(CLIP_TRACK_MAIN, clip, InsertTimeAt(point));
+      added = ClipEdits(*clips).InsertCopy(CLIP_TRACK_MAIN, clip, InsertTimeAt(point));
       break;
     case CLIP_TYPE_TITLE:
-      added = clips->PasteClip(CLIP_TRACK_MAIN, clip, 0);
+      added = ClipEdits(*clips).InsertCopy(CLIP_TRACK_MAIN, clip, 0);
       break;
     case CLIP_TYPE_TRANS: {
       const int i = TransitionSlotAt(point);
       const int mains = clips->GetCount(CLIP_TRACK_MAIN, CLIP_LIST_MAIN);
       if (i < 0 || i + 1 >= mains) return 0;
-      added = clips->PasteClip(CLIP_TRACK_MAIN, clip,
-                               clips->GetAt(CLIP_TRACK_MAIN, CLIP_LIST_MAIN, i + 1)->GetEndTime().m_nTime);
+      added = ClipEdits(*clips).InsertCopy(CLIP_TRACK_MAIN, clip,
+                                           clips->GetAt(CLIP_TRACK_MAIN, CLIP_LIST_MAIN, i + 1)->GetEndTime().m_nTime);
       break;
     }
     default:
@@ -373,7 +368,7 @@ CEditBaseWnd::MenuItems CEditBaseWnd::ItemsAt(POINT point) {
   CClipBase* picked = nullptr;
   if (!ClipAt(point, &picked)) picked = nullptr;
   Select(picked);
-  const CClipBase* clipboard = clips ? clips->m_pCopiedClip : nullptr;
+  const CClipBase* clipboard = clips ? clips->CopiedClip() : nullptr;
   MenuItems items{};
   items.property = items.deleteClip = picked != nullptr;
   items.copy = IsMovieOrPhoto(picked);
@@ -400,29 +395,20 @@ void CEditBaseWnd::OnRButtonUp(UINT, POINT point) {
   popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, this);
 }
 
-void CEditBaseWnd::Forget(const CClipBase* clip) {
-  CClipGeneralManager* clips = Clips();
-  if (!clips || !clip) return;
-  const CClipBase* transition = clip->GetLinkedClip();
-  for (CClipBase** ref : {&clips->m_pSelectedClip, &clips->m_pCopiedClip, &clips->m_pPickedClip})
-    if (*ref == clip || (transition && *ref == transition)) *ref = nullptr;
-}
-
 void CEditBaseWnd::OnBaseProperty() {
   CClipGeneralManager* clips = Clips();
-  CClipBase* clip = clips ? clips->m_pSelectedClip : nullptr;
+  CClipBase* clip = clips ? clips->SelectedClip() : nullptr;
   if (!clip) return;
   const std::int32_t in = clip->m_tmIn.m_nTime, length = clip->GetPlayLength().m_nTime;
   const int type = clip->m_nClipType;
   if (clip->ShowProperty(1) != 1) return;
-  clips->m_bModified = 1;
-  clips->RelayoutTrack(clip->m_nClipTrack, clip);
+  ClipEdits(*clips).ApplyPropertyChange(clip);
   const bool changed = in != clip->m_tmIn.m_nTime || length != clip->GetPlayLength().m_nTime;
   const WPARAM start = static_cast<WPARAM>(clip->m_tmStart.m_nTime);
   if (type == CLIP_TYPE_TRANS) {
     Notify(WM_TIMELINE_CHANGED, start, 0);
   } else if ((type == CLIP_TYPE_PHOTO || type == CLIP_TYPE_TITLE) && changed) {
-    clips->m_Premier.RelayoutMainTrack();
+    clips->RelayoutTrack(CLIP_TRACK_MAIN, clip);
     Notify(WM_TIMELINE_CHANGED, start, 0);
     RepaintCards();
   } else if (type == CLIP_TYPE_MOVIE && changed) {
@@ -430,7 +416,7 @@ void CEditBaseWnd::OnBaseProperty() {
     ClipBitmapPtr thumbnail = CMediaInfo(clip->m_strPath).GetThumbnail(clip->m_tmIn.m_nTime);
     if (!thumbnail) return;
     clip->SetThumbnail(std::move(thumbnail));
-    clips->m_Premier.RelayoutMainTrack();
+    clips->RelayoutTrack(CLIP_TRACK_MAIN, clip);
     Notify(WM_TIMELINE_CHANGED, static_cast<WPARAM>(clip->m_tmStart.m_nTime), 0);
     RepaintCards();
   }
@@ -438,17 +424,16 @@ void CEditBaseWnd::OnBaseProperty() {
 
 void CEditBaseWnd::OnClipCopy() {
   CClipGeneralManager* clips = Clips();
-  if (clips && IsMovieOrPhoto(clips->m_pSelectedClip)) clips->m_pCopiedClip = clips->m_pSelectedClip;
+  if (clips && IsMovieOrPhoto(clips->SelectedClip())) clips->SetCopiedClip(clips->SelectedClip());
 }
 
 void CEditBaseWnd::OnClipPaste() {
   CClipGeneralManager* clips = Clips();
-  if (!clips || !IsMovieOrPhoto(clips->m_pCopiedClip)) return;
+  if (!clips || !IsMovieOrPhoto(clips->CopiedClip())) return;
   POINT point;
   GetCursorPos(&point);
   ScreenToClient(&point);
-  clips->m_bModified = 1;
-  CClipBase* added = clips->m_Premier.PasteClip(clips->m_pCopiedClip, InsertTimeAt(point));
+  CClipBase* added = ClipEdits(*clips).InsertCopy(CLIP_TRACK_MAIN, clips->CopiedClip(), InsertTimeAt(point));
   if (!added) return;
   RepaintCards();
   Notify(WM_TIMELINE_CHANGED, static_cast<WPARAM>(added->m_tmStart.m_nTime), 0);
@@ -458,13 +443,11 @@ void CEditBaseWnd::OnClipPaste() {
 
 void CEditBaseWnd::OnDeleteClip() {
   CClipGeneralManager* clips = Clips();
-  CClipBase* clip = clips ? clips->m_pSelectedClip : nullptr;
+  CClipBase* clip = clips ? clips->SelectedClip() : nullptr;
   if (!clip) return;
   const bool main = IsMediaOrTitle(clip);
   const WPARAM start = static_cast<WPARAM>(clip->m_tmStart.m_nTime);
-  // Every reference goes before the clip (and a main clip's transition) does.
-  Forget(clip);
-  if (!clips->DeleteClip(CLIP_TRACK_MAIN, clip)) return;
+  if (!ClipEdits(*clips).DeleteOne(clip)) return;
   Notify(WM_TIMELINE_CHANGED, start, 0);
   if (main) m_nCellCount = std::max(1, m_nCellCount - 1);
   UpdateScrollBar();
@@ -473,18 +456,7 @@ void CEditBaseWnd::OnDeleteClip() {
 
 void CEditBaseWnd::OnDeleteTrans() {
   CClipGeneralManager* clips = Clips();
-  if (!clips || clips->GetCount(CLIP_TRACK_MAIN, CLIP_LIST_MAIN) == 0) return;
-  bool any = false;
-  for (int i = 0; i < clips->GetCount(CLIP_TRACK_MAIN, CLIP_LIST_MAIN); ++i) {
-    CClipBase* transition = clips->GetAt(CLIP_TRACK_MAIN, CLIP_LIST_MAIN, i)->GetLinkedClip();
-    if (!transition) continue;
-    for (CClipBase** ref : {&clips->m_pSelectedClip, &clips->m_pCopiedClip, &clips->m_pPickedClip})
-      if (*ref == transition) *ref = nullptr;
-    clips->DeleteClip(CLIP_TRACK_MAIN, transition);
-    any = true;
-  }
-  if (!any) return;
-  clips->m_Premier.RelayoutMainTrack();
+  if (!clips || !ClipEdits(*clips).DeleteTransitions()) return;
   Notify(WM_TIMELINE_CHANGED, 0, 1);
   UpdateScrollBar();
   RepaintCards();
@@ -492,12 +464,7 @@ void CEditBaseWnd::OnDeleteTrans() {
 
 void CEditBaseWnd::OnDeleteAll() {
   CClipGeneralManager* clips = Clips();
-  if (!clips) return;
-  bool any = false;
-  for (int section = 0; section < PROJECT_SECTION_COUNT; ++section) any = any || !clips->SectionArray(section).empty();
-  clips->ClearProject();
-  if (!any) return;
-  clips->m_bModified = 1;
+  if (!clips || !ClipEdits(*clips).DeleteAll()) return;
   Notify(WM_TIMELINE_CHANGED, 0, 0);
   m_nOrigin = 0;
   m_nCellCount = 1;

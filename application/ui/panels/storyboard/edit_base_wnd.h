@@ -3,8 +3,8 @@
 // between neighbouring cards and empty cells to append to. The user picks
 // cards and transitions, drags a card to another place in the order, drops
 // media clips, titles and transitions from the lists, and uses the context
-// menu (properties, copy, paste, deletes). The view owns no clips: it works
-// on the clip manager and tells the main window of every change.
+// menu (properties, copy, paste, deletes). The view owns no clips: it edits
+// the project through ClipEdits and tells the main window of every change.
 #pragma once
 #include <memory>
 
@@ -12,7 +12,7 @@
 #include "ctl/image_list.h"
 #include "ctl/menu.h"
 #include "ui/controls/skin_scrollbar.h"
-#include "ui/toolkit/load_sprite.h"
+#include "ui/toolkit/skin_face.h"
 #include "win/message_map.h"
 
 class CEditBaseWnd : public CWnd {
@@ -89,16 +89,14 @@ class CEditBaseWnd : public CWnd {
   // The time a movie or photo dropped or pasted at a point lands at.
   std::int32_t InsertTimeAt(POINT point) const;
   void Select(CClipBase* clip);
-  // Forgets every reference to a clip that is going (and its transition).
-  void Forget(const CClipBase* clip);
   void RepaintCards();
   // The pressed card's picture follows the pointer from the first move on;
   // a transition has no picture and shows none.
   void MoveDragPicture();
   void EndDragPicture();
-  CClipGeneralManager* Clips() const { return CClipGeneralManager::Instance(); }
+  CClipGeneralManager* Clips() const;
 
-  CLoadSprite m_frames, m_slots;
+  SkinFace m_frames, m_slots;
   CSkinscrollbar m_scrollBar;
   RECT m_rcClient{}, m_rcCards{};
   bool m_bSkinReady = false;

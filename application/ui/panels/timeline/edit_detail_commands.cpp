@@ -3,7 +3,7 @@
 // copy and paste, and the deletes of one clip, of one kind and of all.
 #include <algorithm>
 
-#include "clips/general_manager.h"
+#include "clips/clip_edits.h"
 #include "config/app_config.h"
 #include "ui/panels/panel_messages.h"
 #include "ui/panels/timeline/edit_detail_ctrl.h"
@@ -31,11 +31,7 @@ bool CEditDetailCtrl::IncludeFlagOn(int listKind) const {
   }
 }
 
-void CEditDetailCtrl::ForgetReferences(int listKind) {
-  CClipGeneralManager* clips = Clips();
-  if (!clips) return;
-  for (CClipBase** ref : {&clips->m_pSelectedClip, &clips->m_pCopiedClip, &clips->m_pPickedClip})
-    if (InKind(*ref, listKind)) *ref = nullptr;
+void CEditDetailCtrl::ForgetPresses(int listKind) {
   TimelinePressMemory& presses = TimelinePresses();
   if (InKind(presses.lastPressed, listKind)) presses.lastPressed = nullptr;
   if (InKind(presses.lastReported, listKind)) presses.lastReported = nullptr;
@@ -65,14 +61,14 @@ LRESULT CEditDetailCtrl::OnContextMenu(WPARAM, LPARAM screenPoint) {
   CClipGeneralManager* clips = Clips();
   CClipBase* target = nullptr;
   if (clips) {
-    CClipBase*& selected = clips->m_pSelectedClip;
+    CClipBase* selected = clips->SelectedClip();
     if (selected && selected->m_nClipList == row && selected->m_tmStart.m_nTime <= t &&
         t <= selected->GetEndTime().m_nTime)
       target = selected;
     else
       target = clips->FindClipAt(track, row, nullptr, t);
     if (selected && selected->m_nClipState != CLIP_STATE_MARKED) selected->m_nClipState = CLIP_STATE_NORMAL;
-    selected = target;
+    clips->SetSelectedClip(target);
   }
   if (target) {
     const bool optional = target->m_nClipList >= CLIP_LIST_TRANS && target->m_nClipList <= CLIP_LIST_BGM;
@@ -82,7 +78,7 @@ LRESULT CEditDetailCtrl::OnContextMenu(WPARAM, LPARAM screenPoint) {
     for (UINT id : {ID_DETAIL_EDIT_PROPERTY, ID_DETAIL_EDIT_CLIP_COPY, ID_DETAIL_EDIT_DELETE_CLIP})
       popup->EnableMenuItem(id, MF_BYCOMMAND | MF_GRAYED);
   }
-  if (!clips || !clips->m_pCopiedClip) popup->EnableMenuItem(ID_DETAIL_EDIT_CLIP_PASTE, MF_BYCOMMAND | MF_GRAYED);
+  if (!clips || !clips->CopiedClip()) popup->EnableMenuItem(ID_DETAIL_EDIT_CLIP_PASTE, MF_BYCOMMAND | MF_GRAYED);
   RepaintClipArea();
   vs::WindowLife life(this);
   popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, this);
@@ -99,8 +95,8 @@ void CEditDetailCtrl::BuildPropertySubmenu(int track, int row, CMenu* menu, int 
   CMenu sub;
   sub.CreatePopupMenu();
   if (n == -1) {
-    sub.AppendMenu(MF_STRING, ID_DETAIL_EDIT_PROPERTY, clips->m_pSelectedClip->m_strName);
-    m_candidates.push_back(clips->m_pSelectedClip);
+    sub.AppendMenu(MF_STRING, ID_DETAIL_EDIT_PROPERTY, clips->SelectedClip()->m_strName);
+    m_candidates.push_back(clips->SelectedClip());
   } else if (n > 0) {
     clips->GetClipAt(track, row, m_candidates, time);
     for (std::size_t i = 0; i < m_candidates.size(); ++i)
@@ -115,25 +111,19 @@ void CEditDetailCtrl::OnPropertySubmenu(UINT id) {
   // Only the menu built last offers these ids; any other index is ignored.
   if (!clips || id < kPropertySubmenuFirst || index >= m_candidates.size()) return;
   CClipBase* candidate = m_candidates[index];
-  if (candidate != clips->m_pSelectedClip) RepaintClipArea();
-  if (clips->m_pSelectedClip && clips->m_pSelectedClip->m_nClipState != CLIP_STATE_MARKED)
-    clips->m_pSelectedClip->m_nClipState = CLIP_STATE_NORMAL;
-  clips->m_pSelectedClip = candidate;
+  CClipBase* selected = clips->SelectedClip();
+  if (candidate != selected) RepaintClipArea();
+  if (selected && selected->m_nClipState != CLIP_STATE_MARKED) selected->m_nClipState = CLIP_STATE_NORMAL;
+  clips->SetSelectedClip(candidate);
   candidate->m_nClipState = CLIP_STATE_SELECTED;
   OnDetailProperty();
 }
 
 void CEditDetailCtrl::OnDetailProperty() {
   CClipGeneralManager* clips = Clips();
-  CClipBase* clip = clips ? clips->m_pSelectedClip : nullptr;
+  CClipBase* clip = clips ? clips->SelectedClip() : nullptr;
   if (!clip || clip->ShowProperty(1) != 1) return;
-  clips->m_bModified = 1;
-  switch (clip->m_nClipTrack) {
-    case CLIP_TRACK_MAIN: clips->m_Premier.RelayoutMainTrack(); break;
-    case CLIP_TRACK_OVERLAY: clips->m_Effect.SortByStart(clip); break;
-    case CLIP_TRACK_AUDIO: clips->m_Bgm.SortByStart(clip); break;
-    default: break;
-  }
+  ClipEdits(*clips).ApplyPropertyChange(clip);
   const int start = clip->m_tmStart.m_nTime;
   NotifyMain(WM_TIMELINE_CHANGED, static_cast<WPARAM>(start), 0);
   m_nCursorPos = timeline::PixelOfTime(start, Zoom());
@@ -144,19 +134,19 @@ void CEditDetailCtrl::OnDetailProperty() {
 }
 
 void CEditDetailCtrl::OnClipCopy() {
-  if (CClipGeneralManager* clips = Clips()) clips->m_pCopiedClip = clips->m_pSelectedClip;
+  if (CClipGeneralManager* clips = Clips()) clips->SetCopiedClip(clips->SelectedClip());
 }
 
 void CEditDetailCtrl::OnClipPaste() {
   CClipGeneralManager* clips = Clips();
-  const CClipBase* copied = clips ? clips->m_pCopiedClip : nullptr;
+  const CClipBase* copied = clips ? clips->CopiedClip() : nullptr;
   if (!copied || copied->m_nClipType == CLIP_TYPE_TITLE || copied->m_nClipType == CLIP_TYPE_TRANS) return;
   const int track = copied->m_nClipTrack;
-  CClipBase* added = clips->PasteClip(track, copied, CursorTime());
+  CClipBase* added = ClipEdits(*clips).InsertCopy(track, copied, CursorTime());
   if (!added) return;
-  CClipBase*& selected = clips->m_pSelectedClip;
+  CClipBase* selected = clips->SelectedClip();
   if (selected && selected->m_nClipState != CLIP_STATE_MARKED) selected->m_nClipState = CLIP_STATE_NORMAL;
-  selected = added;
+  clips->SetSelectedClip(added);
   if (added->m_nClipState != CLIP_STATE_MARKED) added->m_nClipState = CLIP_STATE_SELECTED;
   clips->RelayoutTrack(track, added);
   NotifyMain(WM_TIMELINE_CHANGED, static_cast<WPARAM>(added->m_tmStart.m_nTime), 0);
@@ -167,19 +157,14 @@ void CEditDetailCtrl::OnClipPaste() {
 
 void CEditDetailCtrl::OnDeleteClip() {
   CClipGeneralManager* clips = Clips();
-  CClipBase* clip = clips ? clips->m_pSelectedClip : nullptr;
+  CClipBase* clip = clips ? clips->SelectedClip() : nullptr;
   if (!clip) return;
   const int start = clip->m_tmStart.m_nTime;
-  // A main clip takes its transition with it: nothing may keep pointing at either.
-  CClipBase* linked = clip->m_nClipType == CLIP_TYPE_TRANS ? nullptr : clip->GetLinkedClip();
-  if (clips->DeleteClip(clip->m_nClipTrack, clip) != 1) return;
-  for (CClipBase* gone : {clip, linked}) {
-    if (!gone) continue;
-    for (CClipBase** ref : {&clips->m_pSelectedClip, &clips->m_pCopiedClip, &clips->m_pPickedClip})
-      if (*ref == gone) *ref = nullptr;
-    TimelinePresses().Forget(gone);
-  }
-  clips->m_pSelectedClip = nullptr;
+  // A main clip takes its transition with it: no press may stay on either.
+  const CClipBase* linked = ClipEdits::TransitionOf(clip);
+  if (ClipEdits(*clips).DeleteOne(clip) != 1) return;
+  for (const CClipBase* gone : {static_cast<const CClipBase*>(clip), linked})
+    if (gone) TimelinePresses().Forget(gone);
   NotifyMain(WM_TIMELINE_CHANGED, static_cast<WPARAM>(start), 0);
   m_nCursorPos = timeline::PixelOfTime(start, Zoom());
   Reveal(start);
@@ -189,14 +174,7 @@ void CEditDetailCtrl::OnDeleteClip() {
 }
 
 void CEditDetailCtrl::OnDeletePremier() {
-  CClipGeneralManager* clips = Clips();
-  if (!clips || clips->GetCount(CLIP_TRACK_MAIN, CLIP_LIST_MAIN) == 0) return;
-  // The references are read for their kind, so they go before the clips.
-  ForgetReferences(CLIP_LIST_MAIN);
-  ForgetReferences(CLIP_LIST_TRANS);
-  clips->m_Premier.DeleteAll();
-  clips->m_Premier.RelayoutMainTrack();
-  clips->m_bModified = 1;
+  if (!DeleteKind(CLIP_LIST_MAIN)) return;
   ApplyTotalLengthRule();
   m_nOrigin = 0;
   m_nCursorPos = 0;
@@ -206,45 +184,30 @@ void CEditDetailCtrl::OnDeletePremier() {
 }
 
 void CEditDetailCtrl::OnDeleteTrans() {
-  CClipGeneralManager* clips = Clips();
-  if (!clips || clips->GetCount(CLIP_TRACK_MAIN, CLIP_LIST_MAIN) == 0) return;
-  bool any = false;
-  const int n = clips->GetCount(CLIP_TRACK_MAIN, CLIP_LIST_MAIN);
-  for (int i = 0; i < n; ++i) {
-    CClipBase* main = clips->GetAt(CLIP_TRACK_MAIN, CLIP_LIST_MAIN, i);
-    if (main && main->GetLinkedClip()) any = true;
-  }
-  ForgetReferences(CLIP_LIST_TRANS);
-  // Transitions live only attached to a main clip; deleting each one with its
-  // link empties the array.
-  while (clips->GetCount(CLIP_TRACK_MAIN, CLIP_LIST_TRANS) > 0)
-    if (!clips->m_Premier.RemoveTransition(clips->GetAt(CLIP_TRACK_MAIN, CLIP_LIST_TRANS, 0))) break;
-  if (!any) return;
-  clips->m_Premier.RelayoutMainTrack();
-  clips->m_bModified = 1;
-  CommonDeleteTail();
+  if (DeleteKind(CLIP_LIST_TRANS)) CommonDeleteTail();
 }
 
-void CEditDetailCtrl::OnDeleteImage() { DeleteOverlays(CLIP_LIST_IMAGE); }
+void CEditDetailCtrl::OnDeleteImage() {
+  if (DeleteKind(CLIP_LIST_IMAGE)) CommonDeleteTail();
+}
 
-void CEditDetailCtrl::OnDeleteText() { DeleteOverlays(CLIP_LIST_TEXT); }
-
-void CEditDetailCtrl::DeleteOverlays(int listKind) {
-  CClipGeneralManager* clips = Clips();
-  if (!clips || clips->GetCount(CLIP_TRACK_OVERLAY, listKind) == 0) return;
-  ForgetReferences(listKind);
-  if (clips->m_Effect.DeleteAll(listKind) != 1) return;
-  clips->m_bModified = 1;
-  CommonDeleteTail();
+void CEditDetailCtrl::OnDeleteText() {
+  if (DeleteKind(CLIP_LIST_TEXT)) CommonDeleteTail();
 }
 
 void CEditDetailCtrl::OnDeleteBgm() {
+  if (DeleteKind(CLIP_LIST_BGM)) CommonDeleteTail();
+}
+
+bool CEditDetailCtrl::DeleteKind(int listKind) {
   CClipGeneralManager* clips = Clips();
-  if (!clips || clips->GetCount(CLIP_TRACK_AUDIO, CLIP_LIST_BGM) == 0) return;
-  ForgetReferences(CLIP_LIST_BGM);
-  clips->m_Bgm.DeleteAll();
-  clips->m_bModified = 1;
-  CommonDeleteTail();
+  // Transitions are looked for only when there are main clips.
+  const int counted = listKind == CLIP_LIST_TRANS ? CLIP_LIST_MAIN : listKind;
+  if (!clips || clips->GetCount(ListKindToTrack(counted), counted) == 0) return false;
+  // The presses are read for their kind, so they go before the clips.
+  ForgetPresses(listKind);
+  if (listKind == CLIP_LIST_MAIN) ForgetPresses(CLIP_LIST_TRANS);
+  return ClipEdits(*clips).DeleteAll(listKind);
 }
 
 void CEditDetailCtrl::CommonDeleteTail() {
@@ -261,16 +224,8 @@ void CEditDetailCtrl::CommonDeleteTail() {
 void CEditDetailCtrl::OnDeleteAll() {
   CClipGeneralManager* clips = Clips();
   if (!clips) return;
-  ForgetReferences(0);
-  bool any = clips->GetCount(CLIP_TRACK_MAIN, CLIP_LIST_MAIN) > 0 || clips->GetCount(CLIP_TRACK_MAIN, CLIP_LIST_TRANS) > 0;
-  clips->m_Premier.DeleteAll();
-  clips->m_Premier.RelayoutMainTrack();
-  any |= clips->m_Effect.DeleteAll(CLIP_LIST_IMAGE) == 1;
-  any |= clips->m_Effect.DeleteAll(CLIP_LIST_TEXT) == 1;
-  any |= clips->GetCount(CLIP_TRACK_AUDIO, CLIP_LIST_BGM) > 0;
-  clips->m_Bgm.DeleteAll();
-  if (!any) return;
-  clips->m_bModified = 1;
+  ForgetPresses(0);
+  if (!ClipEdits(*clips).DeleteAll()) return;
   NotifyMain(WM_TIMELINE_CHANGED, 0, 0);
   m_nTotalLength = m_nPageLength;
   m_nOrigin = 0;

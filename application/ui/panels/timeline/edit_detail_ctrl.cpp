@@ -12,6 +12,7 @@
 #include "ui/panels/timeline/timeline_geometry.h"
 #include "ui/toolkit/app_context.h"
 #include "ui/toolkit/mem_dc.h"
+#include "ui/toolkit/scroll_position.h"
 #include "win/dialog_template.h"
 
 namespace {
@@ -75,7 +76,6 @@ CEditDetailCtrl::CEditDetailCtrl() : CDialog(kTemplateId) {
   RegisterEditDetailCtrlTemplate();
   m_scrollInfo.cbSize = 28;
   m_scrollInfo.fMask = SIF_ALL;
-  if (const CAppConfig* config = CAppConfig::Instance()) m_nRescaleZoom = config->m_nZoom;
 }
 
 CEditDetailCtrl::~CEditDetailCtrl() {
@@ -112,6 +112,8 @@ const vs::MessageMap<CEditDetailCtrl>& CEditDetailCtrl::Map() {
 
 BOOL CEditDetailCtrl::OnInitDialog() {
   CDialog::OnInitDialog();
+  // The zoom the view starts at, for the first re-anchoring.
+  if (const CAppConfig* config = Config()) m_nRescaleZoom = config->m_nZoom;
   m_scrollBar.SubclassDlgItem(kScrollBarId, this);
   InitSkin();
   // The template's size arrived before the skin: place the bar now.
@@ -123,26 +125,21 @@ BOOL CEditDetailCtrl::OnInitDialog() {
 
 void CEditDetailCtrl::InitSkin() {
   const AppContext& context = ContextOf(this);
-  CLoadSprite bar;
-  if (bar.LoadFile(context.SkinFolder("ctrl") + "cmm_scrollbar.kub") && bar.GetImage(0))
-    m_scrollBar.SetBitmap(bar.GetImage(0)->CreateHBitmap());
+  if (vs::Bitmap bar = ScrollBarSkin(context); !bar.IsNull()) m_scrollBar.SetBitmap(bar);
   m_bSkinReady = 1;
-  m_background.LoadFile(context.SkinFolder("bg") + "edit_detail_bg_timeline.KUB");
-  m_nBackgroundHeight = m_background.GetImage(0) ? m_background.GetImage(0)->Height : 0;
-  m_cursorImages.LoadFile(context.SkinFolder("img") + "edit_detail_img_cursor.KUB");
+  m_background.Load(context.SkinFolder("bg") + "edit_detail_bg_timeline.KUB");
+  m_nBackgroundHeight = m_background.ImageSize().cy;
+  m_cursorImages.Load(context.SkinFolder("img") + "edit_detail_img_cursor.KUB");
 }
 
-CAppConfig* CEditDetailCtrl::Config() const {
-  if (CAppConfig* config = ContextOf(this).Config()) return config;
-  return CAppConfig::Instance();
-}
+CAppConfig* CEditDetailCtrl::Config() const { return ContextOf(this).Config(); }
 
 int CEditDetailCtrl::Zoom() const {
   const CAppConfig* config = Config();
   return config && config->m_nZoom > 0 ? config->m_nZoom : 5;
 }
 
-CClipGeneralManager* CEditDetailCtrl::Clips() { return CClipGeneralManager::Instance(); }
+CClipGeneralManager* CEditDetailCtrl::Clips() const { return ContextOf(this).Clips(); }
 
 void CEditDetailCtrl::NotifyMain(UINT message, WPARAM w, LPARAM l) {
   if (CWnd* main = ContextOf(this).MainWindow()) main->SendMessage(message, w, l);
@@ -219,33 +216,16 @@ void CEditDetailCtrl::OnHScroll(UINT code, UINT, HWND bar) {
     Default();
     return;
   }
-  int position = m_scrollInfo.nPos;
-  switch (code) {
-    case SB_LINELEFT:
-      --position;
-      break;
-    case SB_LINERIGHT:
-      ++position;
-      break;
-    case SB_PAGELEFT:
-      position -= static_cast<int>(m_scrollInfo.nPage);
-      break;
-    case SB_PAGERIGHT:
-      position += static_cast<int>(m_scrollInfo.nPage);
-      break;
-    case SB_THUMBTRACK: {
-      SCROLLINFO track{};
-      track.fMask = SIF_TRACKPOS;
-      m_scrollBar.GetScrollInfo(&track, SIF_TRACKPOS);
-      position = track.nTrackPos;
-      m_bThumbTracking = 1;
-      break;
-    }
-    case SB_THUMBPOSITION:
-      m_bThumbTracking = 0;
-      break;
-    default:
-      break;
+  int position =
+      SteppedScrollPosition(code, m_scrollInfo.nPos, static_cast<int>(m_scrollInfo.nPage)).value_or(m_scrollInfo.nPos);
+  if (code == SB_THUMBTRACK) {
+    SCROLLINFO track{};
+    track.fMask = SIF_TRACKPOS;
+    m_scrollBar.GetScrollInfo(&track, SIF_TRACKPOS);
+    position = track.nTrackPos;
+    m_bThumbTracking = 1;
+  } else if (code == SB_THUMBPOSITION) {
+    m_bThumbTracking = 0;
   }
   if (position < 0) position = 0;
   const unsigned last = static_cast<unsigned>(m_nTotalLength + m_nPageLength) - m_scrollInfo.nPage;
@@ -286,7 +266,7 @@ void CEditDetailCtrl::DrawAll(CDC* dc) {
   if (!m_bSkinReady) return;
   CMemDC mem(dc, m_rcClient);
   const int width = RectWidth(m_rcClient);
-  if (CImgB* bg = m_background.GetImage(0)) bg->StretchDraw(&mem, 0, 0, width, m_nBackgroundHeight);
+  m_background.StretchImage(mem, 0, RECT{0, 0, width, m_nBackgroundHeight}, m_background.ImageSize());
   DrawRuler(mem);
   const int zoom = Zoom();
   const int scroll = -m_nOrigin;
@@ -311,8 +291,7 @@ void CEditDetailCtrl::DrawAll(CDC* dc) {
     g.FillRectangle(&ghost, Gdiplus::REAL(r.left), Gdiplus::REAL(r.top), Gdiplus::REAL(r.right - r.left),
                     Gdiplus::REAL(r.bottom - r.top));
   }
-  if (CImgB* cursor = m_cursorImages.GetImage(m_nCursorImage))
-    cursor->DrawTransparent(&mem, m_nCursorPos + m_nOrigin, timeline::kCursorTop);
+  m_cursorImages.DrawImage(mem, m_nCursorImage, m_nCursorPos + m_nOrigin, timeline::kCursorTop, true);
   mem.Flush();
 }
 
@@ -331,7 +310,8 @@ void CEditDetailCtrl::DrawRuler(CDC& dc) {
     dc.LineTo(x, top);
     if (second % 10 != 0) continue;
     char label[16];
-    std::snprintf(label, sizeof label, "%02d:%02d:%02d", second / 3600, second / 60 % 60, second % 60);
+    const int shown = std::min(second, 100 * 3600 - 1);  // two hour digits at most
+    std::snprintf(label, sizeof label, "%02d:%02d:%02d", shown / 3600, shown / 60 % 60, shown % 60);
     if (m_labelSize.cx == 0 && m_labelSize.cy == 0) m_labelSize = dc.GetTextExtent(label);
     RECT r{x - m_labelSize.cx / 2, 1, 0, m_labelSize.cy + 1};
     r.right = r.left + m_labelSize.cx;

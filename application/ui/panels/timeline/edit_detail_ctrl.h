@@ -1,8 +1,8 @@
 // The detailed timeline: the whole project on one time axis, with a ruler,
 // five clip rows (main clips, transitions, image overlays, text overlays,
 // music), the play cursor and a skinned horizontal scroll bar. It owns no
-// clips: it edits the project through the process-wide clip manager and
-// reports every change to the main window.
+// clips: it edits the project through ClipEdits and reports every change to
+// the main window.
 //
 // The class is split by concern over three files: layout, scrolling and
 // painting (edit_detail_ctrl.cpp), mouse editing, drops and following the
@@ -15,7 +15,7 @@
 #include "clips/clip_base.h"
 #include "ctl/menu.h"
 #include "ui/controls/skin_scrollbar.h"
-#include "ui/toolkit/load_sprite.h"
+#include "ui/toolkit/skin_face.h"
 #include "win/dialog.h"
 #include "win/message_map.h"
 #include "win/scroll_info.h"
@@ -124,7 +124,7 @@ class CEditDetailCtrl : public CDialog {
   // Shared steps.
   int Zoom() const;
   CAppConfig* Config() const;
-  static CClipGeneralManager* Clips();
+  CClipGeneralManager* Clips() const;
   void NotifyMain(UINT message, WPARAM w, LPARAM l);
   void RepaintClipArea();
   int TimeAtX(int x) const;
@@ -136,21 +136,21 @@ class CEditDetailCtrl : public CDialog {
   void ApplyTotalLengthRule();
   int ProjectSeconds() const;
   void EndDrag();
-  // Clears the manager's selection, clipboard and copy source when they
-  // point at clips of a list kind (0: any).
-  void ForgetReferences(int listKind);
+  // Forgets the presses remembered on clips of a list kind (0: any).
+  void ForgetPresses(int listKind);
   void CommonDeleteTail();
-  // Deletes every image (3) or text (4) overlay.
-  void DeleteOverlays(int listKind);
+  // Deletes every clip of a list kind (the main clips take their
+  // transitions); true when the project changed.
+  bool DeleteKind(int listKind);
   bool IncludeFlagOn(int listKind) const;
 
   RECT m_rcClient{};
   RECT m_rcClipArea{};
   CSkinscrollbar m_scrollBar;
   int m_bSkinReady = 0;
-  CLoadSprite m_background;
+  SkinFace m_background;
   int m_nBackgroundHeight = 0;
-  CLoadSprite m_cursorImages;
+  SkinFace m_cursorImages;
   int m_nCursorImage = 0;
   SIZE m_labelSize{0, 0};
   int m_nOrigin = 0;

@@ -47,7 +47,7 @@ BOOL CEditDetailMenu::OnInitDialog() {
 
 void CEditDetailMenu::InitSkin() {
   const AppContext& context = ContextOf(this);
-  m_background.LoadFile(context.SkinFolder("bg") + "edit_detail_bg_menu.kub");
+  m_background.Load(context.SkinFolder("bg") + "edit_detail_bg_menu.kub");
   const std::string eye = context.SkinFolder("btn") + "edit_detail_cbtn_eye.kub";
   for (std::size_t i = 0; i < kEyes.size(); ++i) {
     CZRCheckButton& button = m_eyes[i];
@@ -71,7 +71,7 @@ std::int32_t* CEditDetailMenu::IncludeFlag(CAppConfig& config, int listKind) {
 
 void CEditDetailMenu::OnPaint(CDC& dc) {
   CMemDC mem(&dc, m_rcClient);
-  if (CImgB* image = m_background.GetImage(0)) image->Draw(&mem, 0, 0);
+  m_background.DrawImage(mem, 0, 0, 0, false);
   mem.Flush();
 }
 
@@ -85,15 +85,12 @@ void CEditDetailMenu::OnEyeButton(UINT id) {
     }
   if (!eye) return;
   const bool hidden = m_eyes[index].Checked != 0;
-  CAppConfig* config = ContextOf(this).Config();
-  if (!config) config = CAppConfig::Instance();
-  if (config)
+  const AppContext& context = ContextOf(this);
+  if (CAppConfig* config = context.Config())
     if (std::int32_t* flag = IncludeFlag(*config, eye->listKind)) *flag = hidden ? 0 : 1;
   const int state = hidden ? CLIP_STATE_MARKED : CLIP_STATE_NORMAL;
-  const CClipGeneralManager* clips = CClipGeneralManager::Instance();
-  const int track = eye->listKind == CLIP_LIST_BGM ? CLIP_TRACK_AUDIO
-                    : eye->listKind == CLIP_LIST_TRANS ? CLIP_TRACK_MAIN
-                                                       : CLIP_TRACK_OVERLAY;
+  const CClipGeneralManager* clips = context.Clips();
+  const int track = TrackOfList(eye->listKind);
   const int n = clips ? clips->GetCount(track, eye->listKind) : 0;
   for (int i = 0; i < n; ++i)
     if (CClipBase* clip = clips->GetAt(track, eye->listKind, i)) clip->m_nClipState = state;

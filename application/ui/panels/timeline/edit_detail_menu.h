@@ -7,7 +7,7 @@
 #include <array>
 
 #include "ui/controls/zr_check_button.h"
-#include "ui/toolkit/load_sprite.h"
+#include "ui/toolkit/skin_face.h"
 #include "win/dialog.h"
 #include "win/message_map.h"
 
@@ -47,7 +47,7 @@ class CEditDetailMenu : public CDialog {
   BOOL OnEraseBkgnd(CDC*) { return TRUE; }
   void OnEyeButton(UINT id);
 
-  CLoadSprite m_background;
+  SkinFace m_background;
   RECT m_rcClient{};
   std::array<CZRCheckButton, 4> m_eyes;
 };

@@ -4,7 +4,7 @@
 // following the preview's play position.
 #include <algorithm>
 
-#include "clips/general_manager.h"
+#include "clips/clip_edits.h"
 #include "config/app_config.h"
 #include "ui/controls/list_item.h"
 #include "ui/controls/list_messages.h"
@@ -13,8 +13,11 @@
 #include "ui/panels/timeline/timeline_geometry.h"
 
 namespace {
-// The preview kind in which the timeline edits: the whole project.
-constexpr int kPreviewProject = 15;
+// The edit a clip drag mode makes: a move, a trim of the start or the end.
+ClipEdits::Drag DragOfMode(int mode) {
+  if (mode <= DRAG_CLIP_MOVING) return ClipEdits::Drag::kMove;
+  return mode <= DRAG_START_TRIMMING ? ClipEdits::Drag::kTrimStart : ClipEdits::Drag::kTrimEnd;
+}
 }  // namespace
 
 TimelinePressMemory& TimelinePresses() {
@@ -25,7 +28,7 @@ TimelinePressMemory& TimelinePresses() {
 void CEditDetailCtrl::OnLButtonDown(UINT flags, POINT point) {
   const CAppConfig* config = Config();
   const int zoom = Zoom();
-  if (!config || config->m_nPreviewKind != kPreviewProject) {
+  if (!config || config->m_nPreviewKind != PREVIEW_PROJECT) {
     // The preview shows a single item: a press only asks for the project again.
     NotifyMain(WM_TIMELINE_CHANGED, static_cast<WPARAM>(timeline::TimeOfPixel(m_nCursorPos, zoom)), 0);
     return;
@@ -36,14 +39,15 @@ void CEditDetailCtrl::OnLButtonDown(UINT flags, POINT point) {
   const int track = ListKindToTrack(row);
   const int t = TimeAtX(point.x);
   if (clips) {
-    CClipBase*& selected = clips->m_pSelectedClip;
-    if (selected && selected->m_nClipState != CLIP_STATE_MARKED) selected->m_nClipState = CLIP_STATE_NORMAL;
+    CClipBase* former = clips->SelectedClip();
+    if (former && former->m_nClipState != CLIP_STATE_MARKED) former->m_nClipState = CLIP_STATE_NORMAL;
     if (track != -1) {
-      selected = clips->FindClipAt(track, row, presses.lastPressed, t);
-      if (selected && selected->m_nClipState != CLIP_STATE_MARKED) selected->m_nClipState = CLIP_STATE_SELECTED;
+      CClipBase* found = clips->FindClipAt(track, row, presses.lastPressed, t);
+      clips->SetSelectedClip(found);
+      if (found && found->m_nClipState != CLIP_STATE_MARKED) found->m_nClipState = CLIP_STATE_SELECTED;
     }
   }
-  CClipBase* selected = clips ? clips->m_pSelectedClip : nullptr;
+  CClipBase* selected = clips ? clips->SelectedClip() : nullptr;
   if (row != -1) {
     SetCapture();
     RECT confine = m_rcRows[row];
@@ -63,7 +67,7 @@ void CEditDetailCtrl::OnLButtonDown(UINT flags, POINT point) {
     if (selected) {
       m_nDragAnchor = t;
       if (flags & MK_CONTROL) {
-        clips->m_pPickedClip = selected;
+        clips->SetPickedClip(selected);
         selected->CopyTo(&m_dragCopy, false, false);
         m_nDragMode = DRAG_CTRL_PRESSED;
       } else {
@@ -88,7 +92,7 @@ void CEditDetailCtrl::OnMouseMove(UINT, POINT point) {
   const int t = TimeAtX(point.x);
   const int delta = t - m_nDragAnchor;
   CClipGeneralManager* clips = Clips();
-  CClipBase* selected = clips ? clips->m_pSelectedClip : nullptr;
+  CClipBase* selected = clips ? clips->SelectedClip() : nullptr;
   if (m_nDragMode <= DRAG_CURSOR_DRAGGED) {
     m_nCursorPos = timeline::PixelOfTime(t, zoom);
     NotifyMain(WM_TIMELINE_CURSOR_MOVED, static_cast<WPARAM>(t), static_cast<LPARAM>(GetMessageTime()));
@@ -96,14 +100,8 @@ void CEditDetailCtrl::OnMouseMove(UINT, POINT point) {
     RepaintClipArea();
   } else if (selected) {
     const int track = ListKindToTrack(m_dragCopy.m_nClipList);
-    int applied = 0;
-    if (m_nDragMode <= DRAG_CLIP_MOVING)
-      applied = clips->MoveBy(selected, &m_dragCopy, track, t, delta);
-    else if (m_nDragMode <= DRAG_START_TRIMMING)
-      applied = clips->TrimStartBy(selected, &m_dragCopy, track, t, delta);
-    else
-      applied = clips->TrimEndBy(selected, &m_dragCopy, track, t, delta);
-    if (applied == 1) RepaintClipArea();
+    if (ClipEdits(*clips).DragStep(DragOfMode(m_nDragMode), selected, &m_dragCopy, track, t, delta) == 1)
+      RepaintClipArea();
   }
   m_nDragAnchor = t;
   switch (m_nDragMode) {
@@ -127,7 +125,7 @@ void CEditDetailCtrl::OnLButtonUp(UINT, POINT point) {
   ClipCursor(nullptr);
   const int zoom = Zoom();
   CClipGeneralManager* clips = Clips();
-  CClipBase* selected = clips ? clips->m_pSelectedClip : nullptr;
+  CClipBase* selected = clips ? clips->SelectedClip() : nullptr;
   const int track = ListKindToTrack(m_dragCopy.m_nClipList);
   switch (m_nDragMode) {
     case DRAG_RULER_PRESSED: {
@@ -153,28 +151,17 @@ void CEditDetailCtrl::OnLButtonUp(UINT, POINT point) {
       break;
     }
     case DRAG_CLIP_MOVING:
-      if (clips) clips->CommitMove(track, selected, &m_dragCopy);
-      if (clips && (selected = clips->m_pSelectedClip)) {
-        const int start = selected->m_tmStart.m_nTime;
-        m_nCursorPos = timeline::PixelOfTime(start, zoom);
-        NotifyMain(WM_TIMELINE_CHANGED, static_cast<WPARAM>(start), 0);
-        if (start < VisibleStartTime() || start >= VisibleEndTime()) Reveal(start);
-      }
-      UpdateScrollBar();
-      break;
     case DRAG_START_TRIMMING:
     case DRAG_END_TRIMMING:
-      if (clips) {
-        if (m_nDragMode == DRAG_START_TRIMMING)
-          clips->CommitTrimStart(track, selected, &m_dragCopy);
-        else
-          clips->CommitTrimEnd(track, selected, &m_dragCopy);
-      }
-      if (clips && (selected = clips->m_pSelectedClip)) {
+      if (clips) ClipEdits(*clips).CommitDrag(DragOfMode(m_nDragMode), track, selected, &m_dragCopy);
+      if (clips && (selected = clips->SelectedClip())) {
         const int start = selected->m_tmStart.m_nTime;
         m_nCursorPos = timeline::PixelOfTime(start, zoom);
         NotifyMain(WM_TIMELINE_CHANGED, static_cast<WPARAM>(start), 0);
-        ApplyTotalLengthRule();
+        if (m_nDragMode != DRAG_CLIP_MOVING)
+          ApplyTotalLengthRule();
+        else if (start < VisibleStartTime() || start >= VisibleEndTime())
+          Reveal(start);
       }
       UpdateScrollBar();
       break;
@@ -214,7 +201,7 @@ LRESULT CEditDetailCtrl::OnListItemDropped(WPARAM record, LPARAM) {
     ScreenToClient(&p);
     time = TimeAtX(p.x);
   }
-  CClipBase* added = clips->PasteClip(dropped->m_nClipTrack, dropped, time);
+  CClipBase* added = ClipEdits(*clips).InsertCopy(dropped->m_nClipTrack, dropped, time);
   if (!added) return 0;
   const int start = added->m_tmStart.m_nTime;
   const int shown = added->m_nClipType == CLIP_TYPE_TITLE ? std::max(0, start - 10) : start;

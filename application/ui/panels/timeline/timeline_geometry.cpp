@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "clips/clip_codes.h"
+
 namespace timeline {
 
 namespace {
@@ -26,20 +28,7 @@ RECT RowRect(int row, int left, int right) {
   return RECT{left, kRowExtents[row].top, right, kRowExtents[row].bottom};
 }
 
-int ListKindToTrack(int listKind) {
-  switch (listKind) {
-    case 1:
-    case 2:
-      return 0;
-    case 3:
-    case 4:
-      return 1;
-    case 5:
-      return 2;
-    default:
-      return -1;
-  }
-}
+int ListKindToTrack(int listKind) { return TrackOfList(listKind); }
 
 int RevealOrigin(std::int64_t ms, int zoom) {
   return std::min(0, Narrow(std::int64_t{kRevealLeadSeconds} * zoom - PixelOfTime(ms, zoom)));

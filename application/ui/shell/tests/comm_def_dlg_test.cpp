@@ -58,6 +58,36 @@ TEST_F(CommDefDlgTest, EveryShippedMessageFitsTheTextArea) {
   }
 }
 
+// A report of many files is taller than the text area: it scrolls in the
+// box (with the wheel), every line of it there; a short text is drawn.
+TEST_F(CommDefDlgTest, ALongReportScrollsInsideTheBox) {
+  std::string report;
+  for (int i = 0; i < 30; ++i) report += "/home/user/Videos/holiday/clip" + std::to_string(i) + ".mp4\n";
+  report += "\nThese files could not be opened.";
+  CCommDefDlg box(report, CCommDefDlg::kOkOnly, nullptr);
+  RunBox(box, [&](CCommDefDlg& b) {
+    const CEdit& text = b.ScrolledText();
+    EXPECT_TRUE(text.m_hWnd);
+    if (!text.m_hWnd) return b.EndDialog(IDOK);
+    RECT r;
+    text.GetWindowRect(&r);
+    b.ScreenToClient(&r);
+    EXPECT_EQ(r, CCommDefDlg::kTextRect);
+    EXPECT_EQ(text.Text(), report);
+    EXPECT_EQ(text.GetFirstVisibleLine(), 0);
+    vs::testing::MoveToWindow(const_cast<CEdit*>(&text), 50, 40);
+    vs::testing::Wheel(-120);
+    PumpUntilIdle();
+    EXPECT_GT(text.GetFirstVisibleLine(), 0);
+    b.EndDialog(IDOK);
+  });
+  CCommDefDlg short_box(std::string("One file could not be opened."), CCommDefDlg::kOkOnly, nullptr);
+  RunBox(short_box, [](CCommDefDlg& b) {
+    EXPECT_FALSE(b.ScrolledText().m_hWnd);
+    b.EndDialog(IDOK);
+  });
+}
+
 TEST_F(CommDefDlgTest, ButtonsSitCentredOnTheButtonRow) {
   CCommDefDlg pair(3, CCommDefDlg::kOkAndCancel);
   RunBox(pair, [](CCommDefDlg& b) {

@@ -15,7 +15,7 @@
 
 #include "clips/general_manager.h"
 #include "config/app_config.h"
-#include "engine_media.h"
+#include "engine_client/tests/engine_media.h"
 #include "ui/shell/comm_def_dlg.h"
 #include "ui/shell/vistrel_dlg.h"
 #include "ui/toolkit/tests/ui_fixture.h"

@@ -6,8 +6,11 @@
 #include <chrono>
 #include <thread>
 
+#include "clips/clip_bgm.h"
 #include "clips/clip_movie.h"
 #include "clips/clip_photo.h"
+#include "clips/clip_text.h"
+#include "effects/define_effect.h"
 #include "engine_client/engine_media_probe.h"
 #include "files/project_file.h"
 #include "loading_fixture.h"
@@ -80,6 +83,19 @@ class MediaLoading : public MainWindowWithEngine {
     CMediaListPage* list = W().MediaList(kind);
     for (int row = 0; row < list->RowCount(); ++row) names.push_back(list->ClipAt(row)->m_strName);
     return names;
+  }
+  // A copy of the movie under the name, as a clip at the end of the open
+  // project's main track; the copy's path.
+  std::string AddCopiedMovie(const std::string& name, const std::string& source, std::int32_t length) {
+    const std::string path = Own(name, client_test::ReadBytes(source));
+    auto* movie = new CClipMovie();
+    movie->m_strPath = path;
+    movie->SetOriginalPath(path);
+    movie->m_tmLength = movie->m_tmOut = length;
+    movie->m_llEffectId = static_cast<std::int64_t>(fs::file_size(path));
+    clips_->AddClip(movie);
+    clips_->m_Premier.RelayoutMainTrack();
+    return path;
   }
   static inline std::string dir_;
 };
@@ -257,7 +273,7 @@ TEST_F(MediaLoading, ADamagedProjectIsRefusedAndTheOpenProjectStays) {
   auto* photo = new CClipPhoto();
   photo->m_strPath = dir_ + "fits.jpg";
   clips_->AddClip(photo);
-  clips_->m_bModified = 0;
+  clips_->SetModified(false);
   Load({damaged}, LOAD_PROJECT, 1);
   EXPECT_EQ(box_texts_, Lines{Lang("pop_msg", "project_file_load_error")});
   ASSERT_EQ(clips_->GetCount(CLIP_TRACK_MAIN, CLIP_LIST_MAIN), 1);
@@ -275,7 +291,7 @@ TEST_F(MediaLoading, ADamagedProjectIsRefusedAndTheOpenProjectStays) {
   ASSERT_EQ(clips_->GetCount(CLIP_TRACK_MAIN, CLIP_LIST_MAIN), 2);
   EXPECT_EQ(clips_->GetAt(CLIP_TRACK_MAIN, CLIP_LIST_MAIN, 1)->m_strPath, Clip(1));
   EXPECT_EQ(clips_->GetAt(CLIP_TRACK_MAIN, CLIP_LIST_MAIN, 1)->m_tmStart.m_nTime, 1000);
-  EXPECT_EQ(clips_->m_bModified, 0);
+  EXPECT_EQ(clips_->IsModified(), 0);
 }
 
 // Opened while the storyboard is shown, a project is shown on it from its
@@ -307,7 +323,7 @@ TEST_F(MediaLoading, AChangedProjectIsOfferedForSavingFirst) {
   auto* photo = new CClipPhoto();
   photo->m_strPath = dir_ + "fits.jpg";
   clips_->AddClip(photo);
-  clips_->m_bModified = 1;
+  clips_->SetModified(true);
   // Cancel: not saved, and the open dialog still comes (here cancelled too).
   Choose({}, LOAD_PROJECT);
   W().PostMessage(WM_COMMAND, MAKEWPARAM(CVistrelDlg::kLoad, LOAD_PROJECT), 0);
@@ -326,6 +342,90 @@ TEST_F(MediaLoading, AChangedProjectIsOfferedForSavingFirst) {
   ASSERT_EQ(chooser_.file_requests.size(), 2u);
   EXPECT_TRUE(chooser_.file_requests.back().save);
   EXPECT_EQ(clips_->GetCount(CLIP_TRACK_MAIN, CLIP_LIST_MAIN), 1);
+}
+
+// The reports of a load are message boxes; the loading indicator closes
+// while the last one is up. Once they are answered the hot keys work again,
+// after media and after a project.
+TEST_F(MediaLoading, HotKeysWorkAgainAfterTheLoadReports) {
+  const auto pressed = [&](UINT vk, int group) {
+    W().SetFocus();
+    vs::testing::PressKey(vk);
+    PumpUntilIdle();
+    return W().CurrentTabGroup() == group;
+  };
+  // A sound file under the movie filter is not a movie.
+  Load({dir_ + "song.mp3"}, LOAD_MOVIE, 1);
+  ASSERT_EQ(box_texts_.size(), 1u);
+  EXPECT_EQ(config_->m_nHotKeyFocusWord, 16);
+  EXPECT_TRUE(pressed(VK_F1 + 5, CVistrelDlg::kGroupTrans));
+  // A project whose movie is gone.
+  const std::string gone = AddCopiedMovie("gone.mp4", Clip(0), 1000);
+  const std::string saved = folder_.path() + "gone.vpj";
+  ASSERT_EQ(CProjectHandler("Vistrel(EN)").SaveProject(saved, *clips_), 1);
+  clips_->ClearProject();
+  fs::remove(gone);
+  Load({saved}, LOAD_PROJECT, 1);
+  ASSERT_EQ(box_texts_.size(), 2u);
+  EXPECT_EQ(box_texts_[1].rfind(gone + "\n", 0), 0u) << box_texts_[1];
+  EXPECT_EQ(config_->m_nHotKeyFocusWord, 16);
+  EXPECT_TRUE(pressed(VK_F1 + 6, CVistrelDlg::kGroupImage));
+}
+
+// One report after a project is opened: the media that were replaced, then
+// the clips whose effects are not installed.
+TEST_F(MediaLoading, TheProjectReportNamesReplacedMediaAndMissingEffects) {
+  CDefineEffect effects(folder_.path());
+  ASSERT_EQ(effects.LoadEffectLibrary(), 1);
+  const std::string gone = AddCopiedMovie("lost.mp4", Clip(1), 2000);
+  struct Caption {
+    const char* name;
+    std::int64_t id;
+  } captions[] = {{"kept", effects.GetId(TEXT_BASE, 1)}, {"uninstalled", 0x7FFF00000001}};
+  for (const Caption& c : captions) {
+    auto* text = new CClipText();
+    text->m_strName = c.name;
+    text->m_nSubKind = TEXT_SUBKIND_BASE;
+    text->m_nEffectIndex = 1;
+    text->m_llEffectId = c.id;
+    text->m_tmOut = text->m_tmLength = 1000;
+    clips_->AddClip(text);
+  }
+  const std::string saved = folder_.path() + "captions.vpj";
+  ASSERT_EQ(CProjectHandler("Vistrel(EN)").SaveProject(saved, *clips_), 1);
+  clips_->ClearProject();
+  fs::remove(gone);
+  Load({saved}, LOAD_PROJECT, 1);
+  const auto lines = [&](const std::string& names, const char* key) {
+    std::string text = names + Lang("str_txt", key);
+    for (std::size_t at = text.find("@@@"); at != std::string::npos; at = text.find("@@@")) text.replace(at, 3, "\n");
+    return text;
+  };
+  EXPECT_EQ(box_texts_, Lines{lines(gone + "\n", "error_project_load_clip") + "\n\n" +
+                              lines("uninstalled\n", "error_project_load_effect")});
+  EXPECT_FALSE(Lang("str_txt", "error_project_load_effect").empty());
+}
+
+// Opening a project asks to save the open one only when it has clips to
+// lose: changed music alone is not asked about.
+TEST_F(MediaLoading, AChangedProjectWithoutMainClipsIsNotOfferedForSaving) {
+  auto* song = new CClipBgm();
+  song->m_strPath = dir_ + "song.mp3";
+  clips_->AddClip(song);
+  clips_->SetModified(true);
+  Choose({}, LOAD_PROJECT);
+  W().PostMessage(WM_COMMAND, MAKEWPARAM(CVistrelDlg::kLoad, LOAD_PROJECT), 0);
+  // Runs inside the question's modal loop if there is one.
+  vs::PostThreadTask([this] {
+    if (auto* box = dynamic_cast<CCommDefDlg*>(CWnd::FromHandle(GetActiveWindow()))) {
+      box_texts_.push_back(box->Text());
+      box->EndDialog(IDCANCEL);
+    }
+  });
+  PumpUntilIdle();
+  EXPECT_TRUE(box_texts_.empty());
+  ASSERT_EQ(chooser_.file_requests.size(), 1u);
+  EXPECT_FALSE(chooser_.file_requests.back().save);
 }
 
 }  // namespace

@@ -77,7 +77,9 @@ TEST_F(MediaView, TheTimeDisplayReadsHoursMinutesSecondsAndHundredths) {
     const char* text;
   } cases[] = {{65430, 180000, "00:01:05.43 / 00:03:00.00"},
                {0, 0, "00:00:00.00 / 00:00:00.00"},
-               {3600000 + 59999, 7 * 3600000, "01:00:59.99 / 07:00:00.00"}};
+               {3600000 + 59999, 7 * 3600000, "01:00:59.99 / 07:00:00.00"},
+               {-5000, 100 * 3600000 - 1, "00:00:00.00 / 99:59:59.99"},
+               {100 * 3600000, 2147483647, "99:59:59.99 / 99:59:59.99"}};
   for (const Case& c : cases) EXPECT_EQ(CMediaView::TimeText(c.position, c.duration), c.text);
 }
 

@@ -50,6 +50,8 @@ class OptionsTest : public HeadlessUiTest {
                                              "t_clip_trans=1000\nt_clipe_title=5000\n";
     std::ofstream(folder_ / "sample" / "baselogo.png") << "png";
     vs::SetProgramFolder(folder_.string() + "/");
+    // The user's configuration folder is the test's own.
+    setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
     vs::SetDialogService(&chooser_);
     MakeConfig();
   }
@@ -570,8 +572,9 @@ TEST_F(OptionsTest, SavedLengthsReachOptionIniAndComeBack) {
     Type(d.FunctionPage()->m_edit[Row::kTitle], "7");
     Click(d.m_save);
   });
-  MakeConfig();  // the old configuration writes option.ini as it ends
-  const std::string ini = (folder_ / "option.ini").string();
+  MakeConfig();  // the old configuration writes the user's option.ini as it ends
+  const std::string ini = CAppConfig::UserOptionFilePath();
+  EXPECT_EQ(ini, (folder_ / "config/vistrel/option.ini").string());
   EXPECT_EQ(vs::GetProfileString(ini, "function", "t_clip_photo", ""), "9500");
   EXPECT_EQ(vs::GetProfileString(ini, "function", "t_clipe_title", ""), "7000");
   EXPECT_EQ(config_->m_nDefaultDuration[CLIP_TYPE_PHOTO], 9500);
@@ -580,8 +583,10 @@ TEST_F(OptionsTest, SavedLengthsReachOptionIniAndComeBack) {
     EXPECT_FLOAT_EQ(d.FunctionPage()->m_edit[Row::kTitle].GetValue(), 7.0f);
     d.EndDialog(IDCANCEL);
   });
-  // The other sections of option.ini survive the write.
-  EXPECT_FALSE(vs::GetProfileString(ini, "baseinfo", "version", "").empty());
+  // The program folder's option.ini is never written.
+  const std::string program = (folder_ / "option.ini").string();
+  EXPECT_EQ(vs::GetProfileString(program, "function", "t_clip_photo", ""), "5000");
+  EXPECT_FALSE(vs::GetProfileString(program, "baseinfo", "version", "").empty());
 }
 
 // The options' sections of every edition's skin-control file name the
@@ -602,7 +607,7 @@ TEST_F(OptionsTest, EveryEditionsLayoutAppliesWhole) {
 
 // A writer killed at any moment leaves the old or the new option.ini whole.
 TEST_F(OptionsTest, KilledWhileWritingOptionIniLeavesAWholeFile) {
-  const std::string ini = (folder_ / "option.ini").string();
+  const std::string ini = CAppConfig::UserOptionFilePath();
   config_->SaveFunctionOptions();
   for (int round = 0; round < 5; ++round) {
     const pid_t child = ::fork();
@@ -625,9 +630,12 @@ TEST_F(OptionsTest, KilledWhileWritingOptionIniLeavesAWholeFile) {
     for (const char* key : {"t_clip_text", "t_clip_image", "t_clip_trans", "t_clipe_title"}) {
       const std::string value = file.GetString("function", key, "");
       // The first save wrote the defaults; every later one writes one value throughout.
-      if (photo == "1000" || photo == "2000") EXPECT_EQ(value, photo) << key << " round " << round;
+      if (photo == "1000" || photo == "2000") {
+        EXPECT_EQ(value, photo) << key << " round " << round;
+      }
     }
-    EXPECT_FALSE(file.GetString("baseinfo", "version", "").empty()) << "round " << round;
+    EXPECT_FALSE(vs::GetProfileString((folder_ / "option.ini").string(), "baseinfo", "version", "").empty())
+        << "round " << round;
   }
 }
 

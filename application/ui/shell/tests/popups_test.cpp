@@ -165,7 +165,9 @@ TEST_F(PopUpTest, PaletteButtonsAndKeysGiveTheirKinds) {
     });
     EXPECT_EQ(result, c.result) << c.action << " " << c.allow_none;
     EXPECT_EQ(palette.ResultKind(), c.kind) << c.action << " " << c.allow_none;
-    if (c.kind == CColorSelectDialog::kNoColor) EXPECT_EQ(palette.ResultColor(), CColorSelectDialog::kNone);
+    if (c.kind == CColorSelectDialog::kNoColor) {
+      EXPECT_EQ(palette.ResultColor(), CColorSelectDialog::kNone);
+    }
   }
 }
 

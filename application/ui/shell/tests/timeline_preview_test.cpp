@@ -172,7 +172,7 @@ TEST_F(TimelinePreview, APressOnlyAsksForTheProjectUntilThePreviewShowsIt) {
   EXPECT_EQ(config_->m_nPreviewKind, 15);
   EXPECT_EQ(Preview().Duration(), 4000);
   EXPECT_EQ(Preview().Position(), 0);
-  EXPECT_EQ(clips_->m_pSelectedClip, nullptr);
+  EXPECT_EQ(clips_->SelectedClip(), nullptr);
   // The same drag now moves it, and the preview stands at its new start.
   Drag({{15, kMusicY}, {25, kMusicY}, {35, kMusicY}});
   EXPECT_EQ(song_->m_tmStart.m_nTime, 2000);

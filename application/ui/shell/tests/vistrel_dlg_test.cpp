@@ -8,7 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <thread>
+#include <utility>
 
 #include "backend/headless_backend.h"
 #include "base/open_url.h"
@@ -18,6 +21,7 @@
 #include "ui/shell/comm_def_dlg.h"
 #include "ui/shell/hot_keys.h"
 #include "ui/shell/main_messages.h"
+#include "ui/shell/media_view.h"
 #include "ui/shell/pop_eft_link.h"
 #include "clips/clip_text.h"
 #include "ui/toolkit/lang_text.h"
@@ -125,6 +129,90 @@ TEST_F(VistrelDlgTest, SkinShapesTheWindowAndPlacesEveryButton) {
   vs::Bitmap pixels = vs::testing::WindowPixels(&W());
   EXPECT_EQ(pixels.GetPixel(CVistrelDlg::kPreviewFrame.left, 200), RGB(0x64, 0x64, 0x64));
   EXPECT_NE(screen.GetPixel(r.left, r.top), pixels.GetPixel(30, 60));
+}
+
+// The main window's and the preview's places, pictures and tool tips are the
+// skin-control file's: a program folder whose file moves the save and play
+// buttons, takes the save button's tool tip away and gives the help button
+// one shows exactly that.
+class LaidOutFromDataTest : public HeadlessUiTest {
+ protected:
+  void SetUp() override {
+    HeadlessUiTest::SetUp();
+    namespace fs = std::filesystem;
+    char pattern[] = "/tmp/vistrel-layout-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = std::string(pattern) + "/";
+    for (const fs::directory_entry& e : fs::directory_iterator(VISTREL_PROGRAM_DIR))
+      if (e.path().filename() != "skin_control") fs::create_symlink(e.path(), folder_ + e.path().filename().string());
+    fs::create_directories(folder_ + "skin_control");
+    // Every edition's file, so the test holds whichever the context reads.
+    for (const fs::directory_entry& e : fs::directory_iterator(std::string(VISTREL_PROGRAM_DIR) + "/skin_control")) {
+      std::ifstream in(e.path());
+      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      for (auto [from, to] : std::initializer_list<std::pair<std::string, std::string>>{
+               {"main_btn_save.kub\" CtrlPoint=\"10,45\" ToolTip=\"lang:btn_tooltip_info/main_btn_save\"",
+                "main_btn_save.kub\" CtrlPoint=\"30,50\""},
+               {"main_btn_help.kub\" CtrlPoint=\"897,18\"",
+                "main_btn_help.kub\" CtrlPoint=\"890,20\" ToolTip=\"lang:btn_tooltip_info/main_btn_save\""},
+               {"media_view_btn_play.kub\" CtrlPoint=\"162,340\"", "media_view_btn_play.kub\" CtrlPoint=\"150,330\""}}) {
+        const std::size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+      }
+      std::ofstream(folder_ + "skin_control/" + e.path().filename().string()) << text;
+    }
+    context_ = std::make_unique<AppContext>(folder_, "Vistrel");
+    InstallAppContext(context_.get());
+  }
+  void TearDown() override {
+    InstallAppContext(nullptr);
+    std::filesystem::remove_all(folder_);
+    HeadlessUiTest::TearDown();
+  }
+  POINT PlaceIn(CWnd& parent, CWnd* child) {
+    RECT p, c;
+    parent.GetWindowRect(&p);
+    child->GetWindowRect(&c);
+    return POINT{c.left - p.left, c.top - p.top};
+  }
+  std::string folder_;
+  std::unique_ptr<AppContext> context_;
+};
+
+TEST_F(LaidOutFromDataTest, ButtonsFollowTheSkinControlFile) {
+  CVistrelDlg window(context_.get());
+  ASSERT_TRUE(window.Create(CVistrelDlg::kTemplateId, nullptr));
+  window.ShowWindow(SW_SHOW);
+  PumpUntilIdle();
+  EXPECT_EQ(PlaceIn(window, window.GetDlgItem(CVistrelDlg::kSave)), (POINT{30, 50}));
+  EXPECT_EQ(PlaceIn(window, window.GetDlgItem(CVistrelDlg::kHelp)), (POINT{890, 20}));
+  EXPECT_EQ(PlaceIn(window, window.GetDlgItem(CVistrelDlg::kOption)), (POINT{111, 45})) << "the others stay";
+  EXPECT_EQ(window.TopButton(CVistrelDlg::kSave)->ToolTip(), nullptr);
+  EXPECT_NE(window.TopButton(CVistrelDlg::kHelp)->ToolTip(), nullptr);
+  EXPECT_GT(window.TopButton(CVistrelDlg::kHelp)->ImageWidth(), 0);
+  CWnd* play = window.Preview().GetDlgItem(CMediaView::kPlay);
+  ASSERT_NE(play, nullptr);
+  EXPECT_EQ(PlaceIn(window.Preview(), play), (POINT{150, 330}));
+  EXPECT_EQ(PlaceIn(window.Preview(), window.Preview().GetDlgItem(CMediaView::kStop)), (POINT{191, 340}));
+  EXPECT_NE(static_cast<CSkinButton*>(play)->ToolTip(), nullptr);
+}
+
+// The top row's Open button opens media of the shown page (or a project
+// through its filter); its tool tip says so, unlike the edit tab's button
+// that opens projects alone.
+TEST_F(VistrelDlgTest, TheOpenButtonsToolTipSaysWhatItOpens) {
+  const auto tip = [&](CSkinButton& button) {
+    vs::testing::MoveMouse(0, 0);
+    vs::testing::Advance(CToolTipCtrl::kInitialDelayMs);
+    vs::testing::MoveToWindow(&button, 8, 8);
+    vs::testing::Advance(CToolTipCtrl::kInitialDelayMs + 50);
+    return button.ToolTip() ? button.ToolTip()->ShownText() : std::string();
+  };
+  const std::string open = tip(*W().TopButton(CVistrelDlg::kLoad));
+  EXPECT_EQ(open, Lang("btn_tooltip_info", "main_btn_load"));
+  EXPECT_NE(open.find("movies"), std::string::npos) << open;
+  EXPECT_NE(open, Lang("btn_tooltip_info", "edit_btn_project_load"));
 }
 
 TEST_F(VistrelDlgTest, GroupButtonsSwitchTheGroupsAndTheDropStrip) {
@@ -399,7 +487,7 @@ TEST_F(VistrelDlgTest, ClosingAsksToSaveOnlyAModifiedProjectWithClips) {
     SCOPED_TRACE(n++);
     CClipGeneralManager clips;
     if (c.clip) clips.AddClip(new CClipPhoto());
-    clips.m_bModified = c.modified;
+    clips.SetModified(c.modified);
     const std::string path = (folder / ("p" + std::to_string(n) + ".vpj")).string();
     chooser_.file_answers.clear();
     if (c.chooser_ok) chooser_.file_answers.push_back(vs::FileDialogResult{true, {path}, 1});
@@ -410,9 +498,13 @@ TEST_F(VistrelDlgTest, ClosingAsksToSaveOnlyAModifiedProjectWithClips) {
     Command(window, CVistrelDlg::kClose, c.answers);
     EXPECT_EQ(window.EndRequested(), c.ends);
     EXPECT_EQ(box_texts_.size(), c.answers.size());
-    if (!box_texts_.empty()) EXPECT_EQ(box_texts_[0], ReplaceLineMarks(Lang("pop_msg", "save_exit"), "\n\n"));
+    if (!box_texts_.empty()) {
+      EXPECT_EQ(box_texts_[0], ReplaceLineMarks(Lang("pop_msg", "save_exit"), "\n\n"));
+    }
     EXPECT_EQ(std::filesystem::exists(path), c.saved);
-    if (c.saved) EXPECT_EQ(clips.m_bModified, 0);
+    if (c.saved) {
+      EXPECT_EQ(clips.IsModified(), 0);
+    }
   }
   std::filesystem::remove_all(folder);
 }
@@ -952,17 +1044,17 @@ TEST_F(VistrelDlgTest, TheDetailedTimelinePageHearsTheEditKeys) {
   auto* photo = new CClipPhoto();
   photo->m_tmOut = 5000;
   clips.AddClip(photo);
-  clips.m_pSelectedClip = photo;
+  clips.SetSelectedClip(photo);
   context_->HotKeyFocusWord() = 16;
   W().SetFocus();
   vs::testing::KeyDown(VK_CONTROL);
   vs::testing::PressKey('C');
   vs::testing::KeyUp(VK_CONTROL);
   PumpUntilIdle();
-  EXPECT_EQ(clips.m_pCopiedClip, photo);
+  EXPECT_EQ(clips.CopiedClip(), photo);
   vs::testing::PressKey(VK_DELETE);
   PumpUntilIdle();
   EXPECT_EQ(clips.GetCount(CLIP_TRACK_MAIN, CLIP_LIST_MAIN), 0);
-  EXPECT_EQ(clips.m_pCopiedClip, nullptr);
-  EXPECT_EQ(clips.m_pSelectedClip, nullptr);
+  EXPECT_EQ(clips.CopiedClip(), nullptr);
+  EXPECT_EQ(clips.SelectedClip(), nullptr);
 }

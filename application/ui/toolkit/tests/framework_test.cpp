@@ -99,6 +99,36 @@ TEST_F(FrameworkTest, MissingOrDamagedSkinImagesGiveOneDefinedLook) {
   }
 }
 
+// Images drawn by their number (time glyphs, cursors, card marks) follow the
+// face's rule: a damaged or missing one draws image 0 and is logged once.
+TEST_F(FrameworkTest, ImagesByNumberFallBackToTheFirstOnce) {
+  const COLORREF first = RGB(10, 0, 0), second = RGB(20, 0, 0);
+  std::vector<BYTE> junk(60, 0);
+  junk[0] = 40, junk[4] = 4, junk[8] = 4, junk[12] = 1, junk[14] = 7;  // 7 bits per pixel
+  vs::Bitmap keyed = Solid(4, 4, second);
+  keyed.SetPixel(0, 0, kKey);
+  const std::string path = folder_.Write(
+      "numbered.KUB", KubWithRawImages({Solid(4, 4, first).ToPackedDib(), keyed.ToPackedDib(), junk}));
+  SkinFace face;
+  ASSERT_TRUE(face.Load(path));
+  vs::Bitmap canvas = Solid(48, 8, RGB(0, 0, 99));
+  CDC dc(canvas);
+  ::testing::internal::CaptureStderr();
+  face.DrawImage(dc, 1, 0, 0, true);
+  face.DrawImage(dc, 2, 8, 0, false);   // damaged
+  face.DrawImage(dc, 7, 16, 0, false);  // missing
+  face.DrawImage(dc, 2, 24, 0, false);  // logged already
+  face.StretchImage(dc, 1, RECT{32, 0, 48, 8}, SIZE{4, 4});
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(canvas.GetPixel(0, 0), RGB(0, 0, 99)) << "the key colour is left out";
+  EXPECT_EQ(canvas.GetPixel(1, 1), second);
+  EXPECT_EQ(canvas.GetPixel(9, 1), first);
+  EXPECT_EQ(canvas.GetPixel(17, 1), first);
+  EXPECT_EQ(canvas.GetPixel(25, 1), first);
+  EXPECT_EQ(canvas.GetPixel(47, 7), second) << "stretched over the whole place";
+  EXPECT_EQ(LinesNaming(log, path), 2) << log;
+}
+
 TEST_F(FrameworkTest, PlainFaceFollowsTheButtonStateAndStillClicks) {
   struct Parent : CWnd {
     int clicks = 0;

@@ -5,8 +5,10 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "ctl/menu.h"
+#include "ui/toolkit/scroll_position.h"
 #include "ui/toolkit/tests/skin_files.h"
 #include "ui/toolkit/tests/ui_fixture.h"
 #include "ui/toolkit/toolkit_helpers.h"
@@ -14,6 +16,50 @@
 using namespace skin_files;
 
 namespace {
+
+// How the storyboard and the timeline read a scroll notice: lines step by
+// one, pages by the page, other notices are theirs.
+TEST(HelpersTest, ScrollNoticesAskForPositions) {
+  struct Case {
+    UINT code;
+    int position, page;
+    std::optional<int> wanted;
+  } cases[] = {{SB_LINELEFT, 5, 10, 4},   {SB_LINERIGHT, 5, 10, 6},       {SB_PAGELEFT, 5, 10, -5},
+               {SB_PAGERIGHT, 5, 10, 15}, {SB_THUMBTRACK, 5, 10, {}},     {SB_THUMBPOSITION, 5, 10, {}},
+               {SB_ENDSCROLL, 5, 10, {}}, {SB_TOP, 5, 10, {}}};
+  for (const Case& c : cases) EXPECT_EQ(SteppedScrollPosition(c.code, c.position, c.page), c.wanted) << c.code;
+}
+
+// How the item lists move a bar and the offset it carries: lines and pages
+// one step inside 0 .. nMax, the thumb to its track, the offset never
+// below 0 (a step back at the top still pulls it back).
+TEST(HelpersTest, ListScrollStepsMoveTheBarAndItsOffset) {
+  struct Case {
+    const char* what;
+    UINT code;
+    int pos, max, offset, track;
+    bool moved;
+    int want_pos, want_offset;
+  } cases[] = {
+      {"line down", SB_LINEDOWN, 1, 3, 30, 0, true, 2, 60},
+      {"page down steps one", SB_PAGEDOWN, 1, 3, 30, 0, true, 2, 60},
+      {"down at the end", SB_LINEDOWN, 3, 3, 90, 0, false, 3, 90},
+      {"line up", SB_LINEUP, 2, 3, 60, 0, true, 1, 30},
+      {"up at the top pulls the offset back", SB_LINEUP, 0, 3, 20, 0, true, 0, 0},
+      {"thumb drag", SB_THUMBTRACK, 1, 3, 30, 3, true, 3, 90},
+      {"thumb release", SB_THUMBPOSITION, 3, 3, 90, 0, true, 0, 0},
+      {"end of scroll", SB_ENDSCROLL, 1, 3, 30, 0, false, 1, 30},
+  };
+  for (const Case& c : cases) {
+    SCROLLINFO bar{};
+    bar.nPos = c.pos;
+    bar.nMax = c.max;
+    int offset = c.offset;
+    EXPECT_EQ(StepScrollOffset(&bar, &offset, 30, c.code, c.track), c.moved) << c.what;
+    EXPECT_EQ(bar.nPos, c.want_pos) << c.what;
+    EXPECT_EQ(offset, c.want_offset) << c.what;
+  }
+}
 
 TEST(HelpersTest, VersionNumbersPackAndUnpack) {
   struct Case {
@@ -25,7 +71,9 @@ TEST(HelpersTest, VersionNumbersPackAndUnpack) {
                         Case{"0.0.0.0", 0, "0.0.0.0"}, Case{"1.2.3.4.5", 102030004, "1.2.3.4"},
                         Case{"x.2", 2000000, "0.2.0.0"}, Case{"21.99.99.9999", 0, nullptr}}) {
     EXPECT_EQ(ParseVersionNumber(c.text), c.number) << c.text;
-    if (c.shown) EXPECT_EQ(FormatVersionNumber(c.number), c.shown) << c.text;
+    if (c.shown) {
+      EXPECT_EQ(FormatVersionNumber(c.number), c.shown) << c.text;
+    }
   }
   EXPECT_EQ(IntToString(-42), "-42");
   char buffer[260];
@@ -61,7 +109,9 @@ TEST(HelpersTest, EpnPicturesAreUnscrambledBeforeDecoding) {
     EXPECT_EQ(LoadEpnPicture(folder.Write(std::string(c.name) + ".epn", epn(c.n)), &image), 1) << c.name;
     ASSERT_TRUE(image) << c.name;
     EXPECT_EQ(image->GetLastStatus() == Gdiplus::Ok, c.decodes) << c.name;
-    if (c.decodes) EXPECT_EQ(image->GetWidth(), 6u) << c.name;
+    if (c.decodes) {
+      EXPECT_EQ(image->GetWidth(), 6u) << c.name;
+    }
   }
   std::unique_ptr<Gdiplus::Image> kept = Gdiplus::Image::FromFile(png_path);
   Gdiplus::Image* before = kept.get();

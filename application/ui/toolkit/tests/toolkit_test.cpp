@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <vector>
 
 #include "ui/toolkit/tests/ui_fixture.h"
 #include "ui/toolkit/tests/skin_files.h"
@@ -209,6 +211,28 @@ TEST_F(ToolkitTest, FocusWordIsSavedClearedAndRestoredInNestedOrder) {
   InstallAppContext(nullptr);
 }
 
+// A modeless indicator destroyed while a message box it outlived is up
+// (the loading indicator closed inside the report box's modal loop): the
+// word comes back only when the last of them goes, with what the first
+// found, in every order of ending.
+TEST_F(ToolkitTest, FocusWordComesBackWhateverOrderTheDialogsEndIn) {
+  AppContext context(dir_ + "/");
+  InstallAppContext(&context);
+  const std::vector<std::vector<int>> orders = {{0, 1, 2}, {2, 1, 0}, {1, 0, 2}, {0, 2, 1}, {1, 2, 0}, {2, 0, 1}};
+  for (const std::vector<int>& order : orders) {
+    SCOPED_TRACE(::testing::PrintToString(order));
+    context.HotKeyFocusWord() = 17;
+    std::vector<std::unique_ptr<SkinnedDialog>> dialogs;
+    for (int i = 0; i < 3; ++i) dialogs.push_back(std::make_unique<SkinnedDialog>());
+    for (std::size_t n = 0; n < order.size(); ++n) {
+      EXPECT_EQ(context.HotKeyFocusWord(), 0);
+      dialogs[static_cast<std::size_t>(order[n])].reset();
+    }
+    EXPECT_EQ(context.HotKeyFocusWord(), 17);
+  }
+  InstallAppContext(nullptr);
+}
+
 TEST_F(ToolkitTest, LanguageTextsAreCutAndLineMarksReplaced) {
   std::string value(300, 'x');
   std::string path = dir_ + "/lang.xml";
@@ -217,6 +241,8 @@ TEST_F(ToolkitTest, LanguageTextsAreCutAndLineMarksReplaced) {
   EXPECT_EQ(ReplaceLineMarks(ReadLangTextFrom(path, "POP_MSG", "exit"), "\n"), "A\nB");
   EXPECT_EQ(ReadLangTextFrom(path, "pop_msg", "absent"), "");
   EXPECT_EQ(ReadLangTextFrom(dir_ + "/none.xml", "pop_msg", "exit"), "");
+  std::filesystem::create_directories(dir_ + "/folder.xml");
+  EXPECT_EQ(ReadLangTextFrom(dir_ + "/folder.xml", "pop_msg", "exit"), "") << "a folder reads as no file";
   // UTF-16LE with a byte-order mark reads the same.
   std::string utf16 = "\xFF\xFE";
   for (char ch : std::string("[pop_msg]\nexit=Quit\n")) utf16 += std::string{ch, '\0'};

@@ -367,10 +367,10 @@ TEST_F(DrawingCards, TheProgramSkinHasEveryCardPicture) {
     ClipCardImages* images = CardImagesOf(*clip, program);
     ASSERT_NE(images, nullptr);
     if (clip == title.get()) {
-      EXPECT_EQ(images->title.GetCount(), 2);
+      EXPECT_EQ(images->title.ImageCount(), 2);
     } else {
-      EXPECT_EQ(images->transition.GetCount(), 3);
-      EXPECT_EQ(images->icon.GetCount(), 2);
+      EXPECT_EQ(images->transition.ImageCount(), 3);
+      EXPECT_EQ(images->icon.ImageCount(), 2);
     }
   }
   // On a card: the marker over the thumbnail with its rounded corners left

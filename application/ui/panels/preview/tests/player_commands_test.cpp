@@ -130,7 +130,9 @@ TEST(PlayerCommands, EachCommandOnce) {
     EXPECT_EQ(p.display.shown, c.shown);
     EXPECT_EQ(p.display.images, c.images);
     EXPECT_EQ(p.display.frames, c.frames);
-    if (!c.shown.empty()) EXPECT_EQ(p.player.m_nPosition, c.shown.back());
+    if (!c.shown.empty()) {
+      EXPECT_EQ(p.player.m_nPosition, c.shown.back());
+    }
   }
 }
 

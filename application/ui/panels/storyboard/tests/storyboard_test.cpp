@@ -168,7 +168,7 @@ TEST_F(Storyboard, DraggingACardMovesItsClip) {
   Lay({"A", "B", "C"});
   Drag(Card(0), Card(2));
   EXPECT_EQ(Order(), "BCA");
-  EXPECT_EQ(clips_->m_bModified, 1);
+  EXPECT_EQ(clips_->IsModified(), 1);
   ASSERT_FALSE(listener_.heard.empty());
   EXPECT_EQ(std::get<0>(listener_.heard.back()), WM_TIMELINE_CHANGED);
   EXPECT_EQ(view_.Mode(), CEditBaseWnd::kIdle);
@@ -178,7 +178,7 @@ TEST_F(Storyboard, DraggingACardMovesItsClip) {
   EXPECT_EQ(Order(), "BCA");
   ASSERT_EQ(listener_.heard.size(), 1u);
   EXPECT_EQ(listener_.heard[0], std::make_tuple(WM_TIMELINE_SELECTION_CHANGED, WPARAM(5000), LPARAM(1)));
-  EXPECT_EQ(clips_->m_pSelectedClip, Main(1));
+  EXPECT_EQ(clips_->SelectedClip(), Main(1));
   // While the preview shows something else, a press only asks for the project.
   config_->m_nPreviewKind = 0;
   listener_.heard.clear();
@@ -333,7 +333,7 @@ TEST_F(Storyboard, MenuCommands) {
   EXPECT_TRUE(items.property && items.copy && items.deleteClip);
   EXPECT_FALSE(items.paste);
   view_.OnClipCopy();
-  EXPECT_EQ(clips_->m_pCopiedClip, Main(1));
+  EXPECT_EQ(clips_->CopiedClip(), Main(1));
   EXPECT_TRUE(view_.ItemsAt(Card(6)).paste);
   EXPECT_FALSE(view_.ItemsAt(Card(6)).property);
   auto* title = new CClipTitle();
@@ -345,11 +345,11 @@ TEST_F(Storyboard, MenuCommands) {
   EXPECT_TRUE(view_.ItemsAt(Card(0)).deleteClip);
   // Something copied on the timeline that the storyboard cannot paste.
   CClipBgm song;
-  clips_->m_pCopiedClip = &song;
+  clips_->SetCopiedClip(&song);
   EXPECT_FALSE(view_.ItemsAt(Card(1)).paste);
 
   // Paste at the mouse: before the card under it.
-  clips_->m_pCopiedClip = Main(2);  // "B"
+  clips_->SetCopiedClip(Main(2));  // "B"
   vs::testing::MoveToWindow(&view_, Card(1).x, Card(1).y);
   PumpUntilIdle();
   view_.SendMessage(WM_COMMAND, CEditBaseWnd::kPaste, 0);
@@ -365,9 +365,9 @@ TEST_F(Storyboard, MenuCommands) {
   CClipBase* attached = Main(2)->GetLinkedClip();
   ASSERT_NE(attached, nullptr);
   view_.ItemsAt(Card(2));
-  clips_->m_pCopiedClip = attached;
+  clips_->SetCopiedClip(attached);
   view_.OnDeleteClip();
-  EXPECT_EQ(clips_->m_pCopiedClip, nullptr);
+  EXPECT_EQ(clips_->CopiedClip(), nullptr);
   EXPECT_EQ(view_.CellCount(), 5);
 
   // Deleting a selected transition leaves the cells.
@@ -399,7 +399,7 @@ TEST_F(Storyboard, MenuCommands) {
   view_.OnDeleteAll();
   EXPECT_EQ(Order(), "");
   EXPECT_EQ(view_.CellCount(), 1);
-  EXPECT_EQ(clips_->m_pSelectedClip, nullptr);
+  EXPECT_EQ(clips_->SelectedClip(), nullptr);
   EXPECT_EQ(view_.Origin(), 0);
   SCROLLINFO info{};
   info.cbSize = sizeof info;
@@ -408,6 +408,31 @@ TEST_F(Storyboard, MenuCommands) {
   EXPECT_EQ(info.nPage, 931u);
   const vs::Bitmap cleared = Pixels();
   EXPECT_EQ(cleared.GetPixel(Card(0).x, Card(0).y), cleared.GetPixel(Card(5).x, Card(5).y));
+}
+
+// The first free cell and the slot right after the last card hold no clip:
+// a photo dropped there is appended, a transition is refused, and presses,
+// picks and the menu there find nothing.
+TEST_F(Storyboard, TheFirstFreeCellAfterTheLastCardHoldsNothing) {
+  std::unique_ptr<CClipBase> photo(Photo("P", RGB(1, 2, 3)));
+  std::unique_ptr<CClipTrans> trans(new CClipTrans());
+  trans->m_tmLength = trans->m_tmOut = 1000;
+  Lay({"A", "B", "C"});
+  EXPECT_EQ(view_.DropClip(photo.get(), Card(3)), 1);
+  EXPECT_EQ(Order(), "ABCP");
+  EXPECT_EQ(Main(3)->m_tmStart.m_nTime, 15000);
+  EXPECT_EQ(view_.DropClip(trans.get(), Gap(3)), 0);
+  EXPECT_EQ(clips_->GetCount(CLIP_TRACK_MAIN, CLIP_LIST_TRANS), 0);
+  for (POINT at : {Card(4), Gap(3)}) {
+    SCOPED_TRACE(std::to_string(at.x));
+    CClipBase* picked = Main(0);
+    view_.ClipAt(at, &picked);
+    EXPECT_EQ(picked, nullptr);
+    EXPECT_FALSE(view_.ItemsAt(at).property);
+    Drag(at, Card(0));
+    EXPECT_EQ(Order(), "ABCP");
+    EXPECT_EQ(clips_->m_pSelectedClip, nullptr);
+  }
 }
 
 }  // namespace

@@ -126,11 +126,11 @@ TEST_F(TimelineMenu, PropertySubmenuListsTheOverlaysUnderTheMouse) {
   EXPECT_EQ(Choose(50, kTextY, {VK_DOWN, VK_RIGHT, VK_DOWN, VK_RETURN}), std::vector<UINT>{1225});
   EXPECT_EQ(View().Candidates(), texts);
   EXPECT_EQ(opened_, std::vector<CClipBase*>{texts[1]});
-  EXPECT_EQ(clips_->m_pSelectedClip, texts[1]) << "the chosen candidate is selected";
+  EXPECT_EQ(clips_->SelectedClip(), texts[1]) << "the chosen candidate is selected";
   EXPECT_EQ(texts[1]->m_nClipState, CLIP_STATE_SELECTED);
   EXPECT_EQ(texts[0]->m_nClipState, CLIP_STATE_NORMAL);
   EXPECT_TRUE(main_.sent.empty()) << "a cancelled dialog reports nothing";
-  EXPECT_EQ(clips_->m_bModified, 0);
+  EXPECT_EQ(clips_->IsModified(), 0);
   // An index the last menu did not offer is ignored.
   opened_.clear();
   Command(1224 + 5);
@@ -152,7 +152,7 @@ TEST_F(TimelineMenu, MusicAndMainClipsHaveAOneEntryPropertySubmenu) {
   opened_.clear();
   EXPECT_EQ(Choose(20, kMainY, {VK_DOWN, VK_RIGHT, VK_RETURN}), std::vector<UINT>{kProperty});
   EXPECT_EQ(opened_, std::vector<CClipBase*>{film});
-  EXPECT_EQ(clips_->m_bModified, 1);
+  EXPECT_EQ(clips_->IsModified(), 1);
   EXPECT_EQ(main_.sent, (std::vector<Sent>{{WM_TIMELINE_CHANGED, 0, 0}}));
   EXPECT_EQ(film->GetPlayLength().m_nTime, 7000);
   EXPECT_EQ(View().CursorPosition(), 0);
@@ -161,10 +161,10 @@ TEST_F(TimelineMenu, MusicAndMainClipsHaveAOneEntryPropertySubmenu) {
 TEST_F(TimelineMenu, CopyThenDeleteLeavesNothingToPaste) {
   auto* text = Add<CClipText>(2000, 4000, "caption");
   EXPECT_EQ(Choose(40, kTextY, kToCopy), std::vector<UINT>{kCopy});
-  EXPECT_EQ(clips_->m_pCopiedClip, text) << "Copy records the clip, not a copy of it";
+  EXPECT_EQ(clips_->CopiedClip(), text) << "Copy records the clip, not a copy of it";
   EXPECT_EQ(Choose(40, kTextY, kToDeleteClip), std::vector<UINT>{kDeleteClip});
   EXPECT_EQ(clips_->GetCount(CLIP_TRACK_OVERLAY, CLIP_LIST_TEXT), 0);
-  EXPECT_EQ(clips_->m_pCopiedClip, nullptr);
+  EXPECT_EQ(clips_->CopiedClip(), nullptr);
   EXPECT_TRUE(Choose(400, kTextY, kToPaste).empty()) << "Paste is grayed";
   Command(kPaste);  // the hot key finds nothing to paste either
   EXPECT_EQ(clips_->GetCount(CLIP_TRACK_OVERLAY, CLIP_LIST_TEXT), 0);
@@ -181,7 +181,7 @@ TEST_F(TimelineMenu, PasteInsertsACopyAtThePlayCursorAndSelectsIt) {
   EXPECT_NE(copy, text);
   EXPECT_EQ(copy->m_tmStart.m_nTime, 30000);
   EXPECT_EQ(copy->m_strName, "caption");
-  EXPECT_EQ(clips_->m_pSelectedClip, copy);
+  EXPECT_EQ(clips_->SelectedClip(), copy);
   EXPECT_EQ(copy->m_nClipState, CLIP_STATE_SELECTED);
   EXPECT_EQ(text->m_nClipState, CLIP_STATE_NORMAL);
   EXPECT_EQ(View().CursorPosition(), 300) << "the cursor stays";
@@ -189,7 +189,7 @@ TEST_F(TimelineMenu, PasteInsertsACopyAtThePlayCursorAndSelectsIt) {
   // Titles and transitions are never pasted.
   Add<CClipMovie>(0, 5000);
   CClipBase* t = Attach(Add<CClipMovie>(5000, 5000), 4000);
-  clips_->m_pCopiedClip = t;
+  clips_->SetCopiedClip(t);
   Command(kPaste);
   EXPECT_EQ(clips_->GetCount(CLIP_TRACK_MAIN, CLIP_LIST_TRANS), 1);
 }
@@ -200,14 +200,14 @@ TEST_F(TimelineMenu, DeletingAMainClipForgetsItsTransitionEverywhere) {
   // The transition is copied, then its main clip deleted: the copy must not
   // outlive it (Paste would read a deleted clip).
   Choose(45, kTransY, kToCopy);
-  ASSERT_EQ(clips_->m_pCopiedClip, t);
-  clips_->m_pPickedClip = t;
+  ASSERT_EQ(clips_->CopiedClip(), t);
+  clips_->SetPickedClip(t);
   main_.sent.clear();
   EXPECT_EQ(Choose(80, kMainY, kToDeleteClip), std::vector<UINT>{kDeleteClip});
   EXPECT_EQ(clips_->GetCount(CLIP_TRACK_MAIN, CLIP_LIST_TRANS), 0);
-  EXPECT_EQ(clips_->m_pCopiedClip, nullptr);
-  EXPECT_EQ(clips_->m_pPickedClip, nullptr);
-  EXPECT_EQ(clips_->m_pSelectedClip, nullptr);
+  EXPECT_EQ(clips_->CopiedClip(), nullptr);
+  EXPECT_EQ(clips_->PickedClip(), nullptr);
+  EXPECT_EQ(clips_->SelectedClip(), nullptr);
   EXPECT_EQ(main_.sent, (std::vector<Sent>{{WM_TIMELINE_CHANGED, 5000, 0}}));
   EXPECT_EQ(View().CursorPosition(), 50);
   Command(kPaste);
@@ -238,7 +238,7 @@ TEST_F(TimelineMenu, DeletesOfEachKind) {
                              {CLIP_TRACK_OVERLAY, CLIP_LIST_IMAGE},
                              {CLIP_TRACK_OVERLAY, CLIP_LIST_TEXT},
                              {CLIP_TRACK_AUDIO, CLIP_LIST_BGM}};
-    clips_->m_pCopiedClip = clips_->GetAt(c.track, c.list, 0);
+    clips_->SetCopiedClip(clips_->GetAt(c.track, c.list, 0));
     main_.sent.clear();
     Command(c.command);
     for (const auto& a : counts) {
@@ -246,7 +246,7 @@ TEST_F(TimelineMenu, DeletesOfEachKind) {
                            (c.command == kDeletePremier && a[1] == CLIP_LIST_TRANS);
       EXPECT_EQ(clips_->GetCount(a[0], a[1]), emptied ? 0 : (a[1] == CLIP_LIST_MAIN ? 2 : 1)) << "list " << a[1];
     }
-    EXPECT_EQ(clips_->m_pCopiedClip, nullptr) << "the clipboard pointed at a deleted clip";
+    EXPECT_EQ(clips_->CopiedClip(), nullptr) << "the clipboard pointed at a deleted clip";
     EXPECT_EQ(main_.sent, (std::vector<Sent>{{WM_TIMELINE_CHANGED, 0, 0}}));
     // Nothing left of the kind: the same delete does nothing more.
     main_.sent.clear();

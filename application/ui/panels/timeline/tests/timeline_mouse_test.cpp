@@ -96,7 +96,7 @@ TEST_F(TimelineMouse, EveryDragModeAsMousePaths) {
     EXPECT_EQ(clip->GetPlayLength().m_nTime, c.newLength);
     EXPECT_EQ(View().DragMode(), DRAG_IDLE);
     if (c.ctrl) {
-      EXPECT_EQ(clips_->m_pPickedClip, clip);
+      EXPECT_EQ(clips_->PickedClip(), clip);
     }
   }
 }
@@ -111,7 +111,7 @@ TEST_F(TimelineMouse, MainClipsSnapToTheClipUnderTheMouse) {
   EXPECT_EQ(a->m_tmStart.m_nTime, 0);
   EXPECT_EQ(c->m_tmStart.m_nTime, 5000);
   EXPECT_EQ(b->m_tmStart.m_nTime, 10000);
-  EXPECT_EQ(clips_->m_bModified, 1);
+  EXPECT_EQ(clips_->IsModified(), 1);
   EXPECT_EQ(main_.sent, (std::vector<Sent>{{WM_TIMELINE_CHANGED, 10000, 0}}));
   EXPECT_EQ(View().CursorPosition(), 100) << "the cursor goes to the moved clip's start";
   // B (now last) into the first half of A: it lands first.
@@ -230,7 +230,7 @@ TEST_F(TimelineMouse, ClickingAClipReportsItsStartOnce) {
   auto* text = Add<CClipText>(2000, 4000);
   main_.sent.clear();
   Click(40, kTextY);
-  EXPECT_EQ(clips_->m_pSelectedClip, text);
+  EXPECT_EQ(clips_->SelectedClip(), text);
   EXPECT_EQ(text->m_nClipState, CLIP_STATE_SELECTED);
   EXPECT_EQ(main_.sent, (std::vector<Sent>{{WM_TIMELINE_SELECTION_CHANGED, 2000, 1}}));
   EXPECT_EQ(View().CursorPosition(), 20);
@@ -239,7 +239,7 @@ TEST_F(TimelineMouse, ClickingAClipReportsItsStartOnce) {
   EXPECT_TRUE(main_.sent.empty()) << "the same clip again reports nothing";
   // Empty space deselects.
   Click(300, kTextY);
-  EXPECT_EQ(clips_->m_pSelectedClip, nullptr);
+  EXPECT_EQ(clips_->SelectedClip(), nullptr);
   EXPECT_EQ(text->m_nClipState, CLIP_STATE_NORMAL);
 }
 
@@ -249,7 +249,7 @@ TEST_F(TimelineMouse, PressesCycleThroughOverlappingClips) {
   std::vector<CClipBase*> picked;
   for (int i = 0; i < 3; ++i) {
     Click(45, kTextY);
-    picked.push_back(clips_->m_pSelectedClip);
+    picked.push_back(clips_->SelectedClip());
   }
   EXPECT_EQ(picked, (std::vector<CClipBase*>{first, second, first}));
   EXPECT_EQ(first->m_nClipState, CLIP_STATE_SELECTED);
@@ -260,7 +260,7 @@ TEST_F(TimelineMouse, HiddenClipsKeepTheirLookWhenPicked) {
   auto* image = Add<CClipImage>(2000, 4000);
   image->m_nClipState = CLIP_STATE_MARKED;
   Click(40, kImageY);
-  EXPECT_EQ(clips_->m_pSelectedClip, image);
+  EXPECT_EQ(clips_->SelectedClip(), image);
   EXPECT_EQ(image->m_nClipState, CLIP_STATE_MARKED);
   Click(300, kImageY);
   EXPECT_EQ(image->m_nClipState, CLIP_STATE_MARKED);
@@ -308,7 +308,7 @@ TEST_F(TimelineMouse, WhileThePreviewShowsAnItemAPressOnlyAsksForTheProject) {
   main_.sent.clear();
   Drag({{40, kTextY}, {70, kTextY}});
   EXPECT_EQ(main_.sent, (std::vector<Sent>{{WM_TIMELINE_CHANGED, 7000, 0}}));
-  EXPECT_EQ(clips_->m_pSelectedClip, nullptr);
+  EXPECT_EQ(clips_->SelectedClip(), nullptr);
   EXPECT_EQ(text->m_tmStart.m_nTime, 2000);
 }
 

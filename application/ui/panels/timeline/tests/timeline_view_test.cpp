@@ -329,7 +329,9 @@ TEST_F(TrackHeader, EyeButtonsHideAndShowTheirTrack) {
     EXPECT_EQ(main_.sent, (std::vector<Sent>{{WM_TIMELINE_CHANGED, 0, 1}}));
     // Other tracks keep their look.
     for (const Case& other : cases)
-      if (other.eye != c.eye) EXPECT_EQ((*config_).*other.flag, 1);
+      if (other.eye != c.eye) {
+        EXPECT_EQ((*config_).*other.flag, 1);
+      }
     vs::testing::ClickWindow(&eye, 12, 10);
     PumpUntilIdle();
     EXPECT_EQ((*config_).*c.flag, 1);

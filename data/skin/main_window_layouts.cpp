@@ -1,0 +1,77 @@
+// The main window's and the preview's layouts: where their buttons sit, the
+// pictures they show and their tool tips, as the skin-control sections read
+// them (the main window also as its dialog template).
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "layout_table.h"
+
+namespace {
+
+// One skinned button: control id, skin type, image below skin/skin00/btn/,
+// place, size in the template and tool tip key ("" for none).
+struct SkinnedButton {
+  unsigned id;
+  const char* type;
+  const char* image;
+  int x, y, w, h;
+  const char* tooltip;
+};
+
+// The attributes of each button, kept for the life of the generator.
+std::vector<LayoutControl> Controls(const std::vector<SkinnedButton>& buttons) {
+  static std::deque<std::string> attributes;  // grows without moving what the controls point at
+  std::vector<LayoutControl> controls;
+  for (const SkinnedButton& b : buttons) {
+    std::string a = "BasePath='skin/skin00/btn/" + std::string(b.image) + "' CtrlPoint='" + std::to_string(b.x) + "," +
+                    std::to_string(b.y) + "'";
+    if (*b.tooltip) a += " ToolTip='lang:btn_tooltip_info/" + std::string(b.tooltip) + "'";
+    attributes.push_back(std::move(a));
+    controls.push_back({b.id, "BUTTON", "WS_VISIBLE", b.x, b.y, b.w, b.h, "", b.type, attributes.back().c_str()});
+  }
+  return controls;
+}
+
+}  // namespace
+
+const LayoutDialog& MainWindowDialog() {
+  // The top row, then the tab-group buttons (file, transition, image, text,
+  // title from the left).
+  static const LayoutDialog dialog{
+      102, "IDD_VISTREL_DIALOG", 964, 700,
+      "BasePath='skin/skin00/bg/main_bg.KUB' RgnPath='rbg/main.rbg' "
+      "TitlePath='skin/skin00/bg/main_bg_caption_logo.KUB' TitlePoint='10,6' Htcaption='all'",
+      Controls({
+          {1000, "KUB_SKIN_BTN", "main_btn_save.kub", 10, 45, 20, 20, "main_btn_save"},
+          {1001, "KUB_SKIN_BTN", "main_btn_option.kub", 111, 45, 20, 20, "main_btn_option"},
+          {1002, "KUB_SKIN_BTN", "main_btn_load.kub", 212, 45, 20, 20, "main_btn_load"},
+          {1012, "KUB_SKIN_BTN", "main_btn_eft_link.kub", 380, 45, 20, 20, "main_btn_eft_link"},
+          {1011, "KUB_SKIN_BTN", "main_btn_eft_pop.kub", 413, 45, 20, 20, "main_btn_eft_pop"},
+          {1010, "KUB_SKIN_BTN", "main_btn_help.kub", 897, 18, 20, 20, ""},
+          {1009, "KUB_SKIN_BTN", "main_btn_minimize.kub", 918, 18, 20, 20, ""},
+          {1008, "KUB_SKIN_BTN", "main_btn_close.kub", 939, 18, 20, 20, ""},
+          {1003, "ZRHOVER_BTN", "main_hbtn_file.kub", 450, 45, 97, 32, "main_hbtn_file"},
+          {1004, "ZRHOVER_BTN", "main_hbtn_text.kub", 753, 45, 97, 32, "main_hbtn_text"},
+          {1005, "ZRHOVER_BTN", "main_hbtn_image.kub", 652, 45, 97, 32, "main_hbtn_image"},
+          {1006, "ZRHOVER_BTN", "main_hbtn_trans.kub", 551, 45, 97, 32, "main_hbtn_trans"},
+          {1007, "ZRHOVER_BTN", "main_hbtn_title.kub", 854, 45, 97, 32, "main_hbtn_title"},
+      }),
+      "WS_MINIMIZEBOX|WS_CLIPCHILDREN", "WS_EX_ACCEPTFILES", "Tahoma"};
+  return dialog;
+}
+
+const std::vector<LayoutDialog>& PanelLayouts() {
+  static const std::vector<LayoutDialog> panels{
+      {145, "IDD_MEDIA_VIEW", 434, 406, "",
+       Controls({
+           {1016, "KUB_SKIN_BTN", "media_view_btn_play.kub", 162, 340, 24, 20, "media_view_btn_play"},
+           {1017, "KUB_SKIN_BTN", "media_view_btn_stop.kub", 191, 340, 24, 20, "media_view_btn_stop"},
+           {1018, "KUB_SKIN_BTN", "media_view_btn_pre.kub", 220, 340, 24, 20, "media_view_btn_pre"},
+           {519, "KUB_SKIN_BTN", "media_view_btn_next.kub", 249, 340, 24, 20, "media_view_btn_next"},
+           {1020, "KUB_SKIN_BTN", "media_view_btn_clip.kub", 298, 340, 24, 20, "media_view_btn_clip"},
+           {1021, "KUB_SKIN_BTN", "media_view_btn_volume.KUB", 392, 340, 24, 20, "media_view_btn_volume"},
+       })},
+  };
+  return panels;
+}

@@ -1,0 +1,115 @@
+// The frames an output that takes planar YUV gets (lone pictures converted
+// once, kept planes, converted rows where something was drawn) equal the
+// plain composition, every frame composed in RGB and converted whole, within
+// the rounding of one conversion, for a table of timelines: single clips at
+// the output's size and scaled, cross-fades, wipes, effects over a clip and
+// over a cross-fade, a clip over a colour, a track whose clips lie far
+// apart, sizes of odd chroma rows and columns.
+#include <functional>
+
+#include "des/testing/composition_check.h"
+#include "des/tests/render_fixture.h"
+#include "dxt/builtin/builtin_clsids.h"
+
+namespace vs::des::test {
+namespace {
+
+class CompositionPaths : public RenderFixture {
+ public:
+  // The table's timelines build through these.
+  using RenderFixture::AddColorSource;
+  using RenderFixture::AddEffect;
+  using RenderFixture::AddFileSource;
+  using RenderFixture::AddTrack;
+  using RenderFixture::AddTransition;
+  using RenderFixture::SetProperty;
+  // Clip <name>0 from 0 to 1 s on a track of its own, clip <name>1 coming in
+  // over it on a second track at `in` for `length` s, by `transition` until
+  // `until`; the transition's node.
+  ComPtr<IAMTimelineObj> CrossFade(IAMTimelineObj* g, const std::string& name, int w, int h, double in, double length,
+                                   double until, const CLSID& transition, int seed) {
+    AddFileSource(AddTrack(g).Get(), Gradient(name + "0.nut", w, h, 1, seed), 0, 1, 0, 1, RESIZEF_STRETCH);
+    auto track = AddTrack(g);
+    AddFileSource(track.Get(), Gradient(name + "1.nut", w, h, 1, seed + 1), in, in + length, 0, length, RESIZEF_STRETCH);
+    return AddTransition(track.Get(), transition, in, until);
+  }
+  // A moving colour gradient of w x h in 4:2:0, lossless.
+  std::string Gradient(const std::string& name, int w, int h, double seconds, int seed) {
+    return MakeMedia(name, "-f lavfi -i gradients=s=" + std::to_string(w) + "x" + std::to_string(h) +
+                               ":r=25:speed=0.05:seed=" + std::to_string(seed) + ":d=" + std::to_string(seconds) +
+                               " -c:v ffv1 -pix_fmt yuv420p");
+  }
+};
+
+struct Case {
+  const char* name;
+  LONG w, h;
+  std::function<void(CompositionPaths&, IAMTimelineObj* group)> build;
+};
+
+TEST_F(CompositionPaths, DeliveredFramesEqualThePlainCompositionWithinOneConversion) {
+  const Case cases[] = {
+      {"one clip of the output's size", 64, 48,
+       [](CompositionPaths& f, IAMTimelineObj* g) {
+         f.AddFileSource(f.AddTrack(g).Get(), f.Gradient("a.nut", 64, 48, 1, 1), 0, 1, 0, 1, RESIZEF_STRETCH);
+       }},
+      {"one clip scaled into the output", 64, 48,
+       [](CompositionPaths& f, IAMTimelineObj* g) {
+         f.AddFileSource(f.AddTrack(g).Get(), f.Gradient("b.nut", 96, 60, 1, 2), 0, 1, 0, 1,
+                         RESIZEF_PRESERVEASPECTRATIO);
+       }},
+      {"a cross-fade", 64, 48,
+       [](CompositionPaths& f, IAMTimelineObj* g) { f.CrossFade(g, "c", 64, 48, 0.6, 1, 1.0, dxt::CLSID_DxtFade, 3); }},
+      {"a wipe", 64, 48,
+       [](CompositionPaths& f, IAMTimelineObj* g) {
+         auto wipe = f.CrossFade(g, "d", 64, 48, 0.5, 1, 1.0, dxt::CLSID_DxtJpeg, 5);
+         f.SetProperty(wipe.Get(), "MaskNum", {Variant::I4(1)});
+       }},
+      {"an effect over part of a clip", 64, 48,
+       [](CompositionPaths& f, IAMTimelineObj* g) {
+         auto t = f.AddTrack(g);
+         f.AddFileSource(t.Get(), f.Gradient("e.nut", 64, 48, 1, 7), 0, 1, 0, 1, RESIZEF_STRETCH);
+         f.AddEffect(t.Get(), dxt::CLSID_BrightnessEffect, 0.4, 0.8);
+       }},
+      {"an effect over a cross-fade", 64, 48,
+       [](CompositionPaths& f, IAMTimelineObj* g) {
+         f.CrossFade(g, "f", 64, 48, 0.5, 1, 1.0, dxt::CLSID_DxtFade, 8);
+         f.AddEffect(g, dxt::CLSID_FadeEffect, 0.0, 1.5);
+       }},
+      {"a clip coming in over a colour", 64, 48,
+       [](CompositionPaths& f, IAMTimelineObj* g) {
+         f.AddColorSource(f.AddTrack(g).Get(), 0, 1, 0x336699);
+         auto t1 = f.AddTrack(g);
+         f.AddFileSource(t1.Get(), f.Gradient("g.nut", 64, 48, 1, 10), 0.4, 1.0, 0, 0.6, RESIZEF_STRETCH);
+         f.AddTransition(t1.Get(), dxt::CLSID_DxtFade, 0.4, 0.7);
+       }},
+      {"a track's clips far apart, its buffers and transforms let go between them", 64, 48,
+       [](CompositionPaths& f, IAMTimelineObj* g) {
+         auto t0 = f.AddTrack(g);
+         f.AddFileSource(t0.Get(), f.Gradient("i0.nut", 64, 48, 1, 13), 0, 0.4, 0, 0.4, RESIZEF_STRETCH);
+         f.AddFileSource(t0.Get(), f.Gradient("i1.nut", 64, 48, 1, 14), 2.0, 2.6, 0, 0.6, RESIZEF_STRETCH);
+         f.AddEffect(t0.Get(), dxt::CLSID_BrightnessEffect, 0.2, 0.4);
+         f.AddEffect(t0.Get(), dxt::CLSID_BrightnessEffect, 2.0, 2.2);
+         auto t1 = f.AddTrack(g);
+         f.AddFileSource(t1.Get(), f.Gradient("i2.nut", 64, 48, 1, 15), 0.2, 0.6, 0, 0.4, RESIZEF_STRETCH);
+         f.AddTransition(t1.Get(), dxt::CLSID_DxtFade, 0.2, 0.4);
+         f.AddFileSource(t1.Get(), f.Gradient("i3.nut", 64, 48, 1, 16), 2.3, 2.8, 0, 0.5, RESIZEF_STRETCH);
+         f.AddTransition(t1.Get(), dxt::CLSID_DxtFade, 2.3, 2.6);
+       }},
+      // Odd luma sizes are left out: there the plain conversion's last chroma
+      // samples differ from run to run.
+      {"sizes of odd chroma rows and columns: one clip, then a cross-fade", 62, 46,
+       [](CompositionPaths& f, IAMTimelineObj* g) { f.CrossFade(g, "h", 62, 46, 0.6, 0.6, 1.0, dxt::CLSID_DxtFade, 11); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(timeline_->ClearAllGroups(), S_OK);
+    auto group = AddVideoGroup(c.w, c.h, 25);
+    c.build(*this, group.Get());
+    const testing::PathDifference d = testing::CompareWithRgbComposition(timeline_.Get());
+    EXPECT_EQ(testing::OutsideOneConversion(d, 25), "");
+  }
+}
+
+}  // namespace
+}  // namespace vs::des::test
