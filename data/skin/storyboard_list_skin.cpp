@@ -1,4 +1,5 @@
 #include "skin_areas.h"
+#include "shared_pictures.h"
 
 #include <cmath>
 #include <functional>

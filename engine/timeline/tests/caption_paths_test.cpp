@@ -62,7 +62,7 @@ TEST(CaptionPaths, DeliveredFramesEqualThePlainCompositionWithinOneConversion) {
        [&](CTimelineModel& m) {
          ASSERT_EQ(m.AddSource(kVideo, 0, 0, 0, {0, 1000, 0, 1000}, vs::Utf8ToUtf16(a), {}, 0, 0), 1);
          ASSERT_EQ(m.AddSource(kVideo, 0, 1, 0, {0, 1000, 600, 1600}, vs::Utf8ToUtf16(b), {}, 0, 0), 1);
-         ASSERT_EQ(m.AddTransition(1, 0, 1, 2, 600, 1000, {}, {}, vs::dxt::CLSID_DxtFade, u"", 0.0), 1);
+         ASSERT_EQ(m.AddTransition(1, 0, 1, 2, 600, 1000, {}, {}, CLSID_DxtFade, u"", 0.0), 1);
          ASSERT_EQ(m.AddTextOverlay(2, 0, 0, Caption(300, 1000, 1000, true)), 1);
          ASSERT_EQ(m.AddTextOverlay(3, 0, 1, Caption(600, 1300, 1000, true)), 1);
        }},

@@ -59,47 +59,47 @@ TEST_F(CompositionPaths, DeliveredFramesEqualThePlainCompositionWithinOneConvers
                          RESIZEF_PRESERVEASPECTRATIO);
        }},
       {"a cross-fade", 64, 48,
-       [](CompositionPaths& f, IAMTimelineObj* g) { f.CrossFade(g, "c", 64, 48, 0.6, 1, 1.0, dxt::CLSID_DxtFade, 3); }},
+       [](CompositionPaths& f, IAMTimelineObj* g) { f.CrossFade(g, "c", 64, 48, 0.6, 1, 1.0, CLSID_DxtFade, 3); }},
       {"a wipe", 64, 48,
        [](CompositionPaths& f, IAMTimelineObj* g) {
-         auto wipe = f.CrossFade(g, "d", 64, 48, 0.5, 1, 1.0, dxt::CLSID_DxtJpeg, 5);
+         auto wipe = f.CrossFade(g, "d", 64, 48, 0.5, 1, 1.0, CLSID_DxtJpeg, 5);
          f.SetProperty(wipe.Get(), "MaskNum", {Variant::I4(1)});
        }},
       {"an effect over part of a clip", 64, 48,
        [](CompositionPaths& f, IAMTimelineObj* g) {
          auto t = f.AddTrack(g);
          f.AddFileSource(t.Get(), f.Gradient("e.nut", 64, 48, 1, 7), 0, 1, 0, 1, RESIZEF_STRETCH);
-         f.AddEffect(t.Get(), dxt::CLSID_BrightnessEffect, 0.4, 0.8);
+         f.AddEffect(t.Get(), CLSID_BrightnessEffect, 0.4, 0.8);
        }},
       {"an effect over a cross-fade", 64, 48,
        [](CompositionPaths& f, IAMTimelineObj* g) {
-         f.CrossFade(g, "f", 64, 48, 0.5, 1, 1.0, dxt::CLSID_DxtFade, 8);
-         f.AddEffect(g, dxt::CLSID_FadeEffect, 0.0, 1.5);
+         f.CrossFade(g, "f", 64, 48, 0.5, 1, 1.0, CLSID_DxtFade, 8);
+         f.AddEffect(g, CLSID_FadeEffect, 0.0, 1.5);
        }},
       {"a clip coming in over a colour", 64, 48,
        [](CompositionPaths& f, IAMTimelineObj* g) {
          f.AddColorSource(f.AddTrack(g).Get(), 0, 1, 0x336699);
          auto t1 = f.AddTrack(g);
          f.AddFileSource(t1.Get(), f.Gradient("g.nut", 64, 48, 1, 10), 0.4, 1.0, 0, 0.6, RESIZEF_STRETCH);
-         f.AddTransition(t1.Get(), dxt::CLSID_DxtFade, 0.4, 0.7);
+         f.AddTransition(t1.Get(), CLSID_DxtFade, 0.4, 0.7);
        }},
       {"a track's clips far apart, its buffers and transforms let go between them", 64, 48,
        [](CompositionPaths& f, IAMTimelineObj* g) {
          auto t0 = f.AddTrack(g);
          f.AddFileSource(t0.Get(), f.Gradient("i0.nut", 64, 48, 1, 13), 0, 0.4, 0, 0.4, RESIZEF_STRETCH);
          f.AddFileSource(t0.Get(), f.Gradient("i1.nut", 64, 48, 1, 14), 2.0, 2.6, 0, 0.6, RESIZEF_STRETCH);
-         f.AddEffect(t0.Get(), dxt::CLSID_BrightnessEffect, 0.2, 0.4);
-         f.AddEffect(t0.Get(), dxt::CLSID_BrightnessEffect, 2.0, 2.2);
+         f.AddEffect(t0.Get(), CLSID_BrightnessEffect, 0.2, 0.4);
+         f.AddEffect(t0.Get(), CLSID_BrightnessEffect, 2.0, 2.2);
          auto t1 = f.AddTrack(g);
          f.AddFileSource(t1.Get(), f.Gradient("i2.nut", 64, 48, 1, 15), 0.2, 0.6, 0, 0.4, RESIZEF_STRETCH);
-         f.AddTransition(t1.Get(), dxt::CLSID_DxtFade, 0.2, 0.4);
+         f.AddTransition(t1.Get(), CLSID_DxtFade, 0.2, 0.4);
          f.AddFileSource(t1.Get(), f.Gradient("i3.nut", 64, 48, 1, 16), 2.3, 2.8, 0, 0.5, RESIZEF_STRETCH);
-         f.AddTransition(t1.Get(), dxt::CLSID_DxtFade, 2.3, 2.6);
+         f.AddTransition(t1.Get(), CLSID_DxtFade, 2.3, 2.6);
        }},
       // Odd luma sizes are left out: there the plain conversion's last chroma
       // samples differ from run to run.
       {"sizes of odd chroma rows and columns: one clip, then a cross-fade", 62, 46,
-       [](CompositionPaths& f, IAMTimelineObj* g) { f.CrossFade(g, "h", 62, 46, 0.6, 0.6, 1.0, dxt::CLSID_DxtFade, 11); }},
+       [](CompositionPaths& f, IAMTimelineObj* g) { f.CrossFade(g, "h", 62, 46, 0.6, 0.6, 1.0, CLSID_DxtFade, 11); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
