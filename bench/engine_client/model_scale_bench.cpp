@@ -15,7 +15,7 @@
 
 #include "../engine/bench_programs.h"
 #include "../engine/reference_project.h"
-#include "bench_support.h"
+#include "bench/bench_support.h"
 #include "base/paths.h"
 #include "clips/clip_bgm.h"
 #include "clips/clip_image.h"
