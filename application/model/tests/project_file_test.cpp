@@ -469,7 +469,9 @@ TEST_F(ProjectFile, TransitionsLinkTheMainClipsOfTheirStartInOrder) {
   for (int t = 0; t < 6; ++t) {
     const CClipBase* owner = owners[t] < 0 ? nullptr : clips[0][owners[t]];
     EXPECT_EQ(clips[1][t]->GetLinkedClip(), owner) << "transition " << t;
-    if (owner) EXPECT_EQ(owner->GetLinkedClip(), clips[1][t]) << "transition " << t;
+    if (owner) {
+      EXPECT_EQ(owner->GetLinkedClip(), clips[1][t]) << "transition " << t;
+    }
   }
   EXPECT_EQ(clips[0][0]->GetLinkedClip(), nullptr);
 }

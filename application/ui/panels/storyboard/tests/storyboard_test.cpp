@@ -431,7 +431,7 @@ TEST_F(Storyboard, TheFirstFreeCellAfterTheLastCardHoldsNothing) {
     EXPECT_FALSE(view_.ItemsAt(at).property);
     Drag(at, Card(0));
     EXPECT_EQ(Order(), "ABCP");
-    EXPECT_EQ(clips_->m_pSelectedClip, nullptr);
+    EXPECT_EQ(clips_->SelectedClip(), nullptr);
   }
 }
 
