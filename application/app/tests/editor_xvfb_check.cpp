@@ -275,9 +275,18 @@ int main(int argc, char** argv) {
   setenv("VISTREL_BACKEND", "sdl2", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
 
-  // option.ini of the program folder: read now, put back at the end.
+  // option.ini of the program folder holds the defaults and stays as it is;
+  // the user's values go to the user's configuration folder. The user's file
+  // is set aside now and put back at the end.
   const std::string option_file = (program.parent_path() / "option.ini").string();
   const std::string options = ReadAll(option_file);
+  const char* config_home = std::getenv("XDG_CONFIG_HOME");
+  const fs::path user_config = config_home && *config_home ? fs::path(config_home)
+                                                           : fs::path(std::getenv("HOME") ? std::getenv("HOME") : "/") / ".config";
+  const std::string user_option_file = (user_config / "vistrel" / "option.ini").string();
+  const bool had_user_options = fs::exists(user_option_file);
+  const std::string user_options = had_user_options ? ReadAll(user_option_file) : std::string();
+  fs::remove(user_option_file);
   const long photo_before = std::atol(vs::GetProfileString(option_file, "function", "t_clip_photo", "0").c_str());
   auto watcher = std::make_unique<MapWatcher>();
 
@@ -493,11 +502,17 @@ int main(int argc, char** argv) {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
   }
-  const long photo_after = std::atol(vs::GetProfileString(option_file, "function", "t_clip_photo", "0").c_str());
-  Check(photo_after == photo_before + 250, "option.ini holds the photo length saved in the options (" +
+  const long photo_after =
+      std::atol(vs::GetProfileString(user_option_file, "function", "t_clip_photo", "0").c_str());
+  Check(photo_after == photo_before + 250, "the user's option.ini holds the photo length saved in the options (" +
                                                std::to_string(photo_before) + " ms + 250 ms, found " +
                                                std::to_string(photo_after) + ")");
+  Check(ReadAll(option_file) == options, "the program folder's option.ini is left as it was");
   std::ofstream(option_file, std::ios::binary) << options;
+  if (had_user_options)
+    std::ofstream(user_option_file, std::ios::binary) << user_options;
+  else
+    fs::remove(user_option_file);
   std::printf("editor_xvfb_check %s: %d failure(s); screenshots in %s\n", edition.c_str(), failures, out.c_str());
   return failures == 0 ? 0 : 1;
 }
