@@ -217,7 +217,7 @@ TEST_F(ProjectFile, EveryPrefixFailsAndLeavesTheOpenProjectAlone) {
 
 namespace {
 // A hand-made version-2 file with one record in the given section.
-struct RecordSpec {
+struct RecordShape {
   int section = 0;
   std::int32_t type = CLIP_TYPE_PHOTO, track = 0, list = 1;
   std::int32_t lineCount = 2;
@@ -225,34 +225,34 @@ struct RecordSpec {
   std::int32_t sectionCount = 1;
   std::int32_t length = 0, in = 1, out = 2, start = 3;
 };
-std::string HandMade(const RecordSpec& spec) {
+std::string HandMade(const RecordShape& record) {
   ScrambledWriter w;
   w.WriteScrambledBytes(PROJECT_FILE_MAGIC);
   w.WriteStringV1("Vistrel(EN)");
   w.WriteScrambledInt(2);
   for (int s = 0; s < PROJECT_SECTION_COUNT; ++s) {
-    if (s != spec.section) {
+    if (s != record.section) {
       w.WriteScrambledInt(0);
       continue;
     }
-    w.WriteScrambledInt(spec.sectionCount);
-    for (int k : {spec.type, spec.track, spec.list, -1, -1}) w.WriteScrambledInt(k);
-    if (spec.pathCount >= 0) {
-      w.WriteScrambledInt(spec.pathCount);
-      w.WritePlain(std::string(static_cast<std::size_t>(spec.pathCount), '\xAA'));
+    w.WriteScrambledInt(record.sectionCount);
+    for (int k : {record.type, record.track, record.list, -1, -1}) w.WriteScrambledInt(k);
+    if (record.pathCount >= 0) {
+      w.WriteScrambledInt(record.pathCount);
+      w.WritePlain(std::string(static_cast<std::size_t>(record.pathCount), '\xAA'));
     } else {
       w.WriteStringV2("p");
     }
     w.WriteStringV2("n");
     w.WriteStringV2("n2");
-    for (int k : {spec.length, spec.in, spec.out, spec.start, 4, 5, 6}) w.WriteScrambledInt(k);
+    for (int k : {record.length, record.in, record.out, record.start, 4, 5, 6}) w.WriteScrambledInt(k);
     w.WriteScrambledInt64(42);
     w.WriteScrambledInt(0);
     w.WriteScrambledInt(100);
     w.WriteStringV2("t");
     w.WriteStringV2("o");
-    w.WriteScrambledInt(spec.lineCount);
-    for (int l = 0; l < spec.lineCount && l < 4; ++l) w.WriteStringV2("line");
+    w.WriteScrambledInt(record.lineCount);
+    for (int l = 0; l < record.lineCount && l < 4; ++l) w.WriteStringV2("line");
     w.WriteStringV2("Arial");
     for (int k = 0; k < 12; ++k) w.WriteScrambledInt(k);
   }
@@ -263,31 +263,31 @@ std::string HandMade(const RecordSpec& spec) {
 TEST_F(ProjectFile, LengthsAndCountsPastTheirLimitsAreRefused) {
   struct Case {
     const char* what;
-    RecordSpec spec;
+    RecordShape record;
     ProjectFileError error;
   } cases[] = {
-      {"a well-formed record", RecordSpec{}, PROJECT_OK},
-      {"no caption lines", RecordSpec{.lineCount = 0}, PROJECT_OK},
-      {"three caption lines", RecordSpec{.lineCount = 3}, PROJECT_LIMIT_EXCEEDED},
-      {"negative caption lines", RecordSpec{.lineCount = -1}, PROJECT_LIMIT_EXCEEDED},
-      {"a 260-unit text", RecordSpec{.pathCount = 520}, PROJECT_LIMIT_EXCEEDED},
-      {"an odd text count", RecordSpec{.pathCount = 5}, PROJECT_LIMIT_EXCEEDED},
-      {"a negative section count", RecordSpec{.sectionCount = -1}, PROJECT_LIMIT_EXCEEDED},
-      {"more records than bytes", RecordSpec{.sectionCount = 1000000}, PROJECT_TRUNCATED},
-      {"the logo type", RecordSpec{.type = CLIP_TYPE_LOGO}, PROJECT_BAD_RECORD},
-      {"an unknown type", RecordSpec{.type = 99}, PROJECT_BAD_RECORD},
-      {"music among the main clips", RecordSpec{.type = CLIP_TYPE_BGM, .track = 2, .list = 5}, PROJECT_BAD_RECORD},
-      {"a caption in the image section", RecordSpec{.section = 2, .type = CLIP_TYPE_TEXT, .track = 1, .list = 4},
+      {"a well-formed record", RecordShape{}, PROJECT_OK},
+      {"no caption lines", RecordShape{.lineCount = 0}, PROJECT_OK},
+      {"three caption lines", RecordShape{.lineCount = 3}, PROJECT_LIMIT_EXCEEDED},
+      {"negative caption lines", RecordShape{.lineCount = -1}, PROJECT_LIMIT_EXCEEDED},
+      {"a 260-unit text", RecordShape{.pathCount = 520}, PROJECT_LIMIT_EXCEEDED},
+      {"an odd text count", RecordShape{.pathCount = 5}, PROJECT_LIMIT_EXCEEDED},
+      {"a negative section count", RecordShape{.sectionCount = -1}, PROJECT_LIMIT_EXCEEDED},
+      {"more records than bytes", RecordShape{.sectionCount = 1000000}, PROJECT_TRUNCATED},
+      {"the logo type", RecordShape{.type = CLIP_TYPE_LOGO}, PROJECT_BAD_RECORD},
+      {"an unknown type", RecordShape{.type = 99}, PROJECT_BAD_RECORD},
+      {"music among the main clips", RecordShape{.type = CLIP_TYPE_BGM, .track = 2, .list = 5}, PROJECT_BAD_RECORD},
+      {"a caption in the image section", RecordShape{.section = 2, .type = CLIP_TYPE_TEXT, .track = 1, .list = 4},
        PROJECT_BAD_RECORD},
-      {"a photo with an overlay track", RecordSpec{.track = 1, .list = 3}, PROJECT_BAD_RECORD},
+      {"a photo with an overlay track", RecordShape{.track = 1, .list = 3}, PROJECT_BAD_RECORD},
   };
   for (const Case& c : cases) {
     CProjectHandler h;
-    const int result = h.LoadProjectFromBytes(HandMade(c.spec));
+    const int result = h.LoadProjectFromBytes(HandMade(c.record));
     EXPECT_EQ(result, c.error == PROJECT_OK ? 1 : 0) << c.what;
     EXPECT_EQ(h.m_nError, c.error) << c.what;
   }
-  std::string badMagic = HandMade(RecordSpec{});
+  std::string badMagic = HandMade(RecordShape{});
   badMagic[3] ^= 1;
   CProjectHandler h;
   EXPECT_EQ(h.LoadProjectFromBytes(badMagic), 0);
@@ -300,14 +300,14 @@ TEST_F(ProjectFile, LengthsAndCountsPastTheirLimitsAreRefused) {
 // start was trimmed earlier has an in-point below 0 and stays loadable.
 TEST_F(ProjectFile, TimesOutsideTheTimelinesLimitsAreRefused) {
   constexpr std::int32_t kMax = 2147483647, kMin = -2147483647 - 1, kLimit = TIMELINE_TIME_LIMIT;
-  const RecordSpec title{.type = CLIP_TYPE_TITLE};
-  auto with = [](RecordSpec spec, std::int32_t length, std::int32_t in, std::int32_t out, std::int32_t start) {
-    spec.length = length, spec.in = in, spec.out = out, spec.start = start;
-    return spec;
+  const RecordShape title{.type = CLIP_TYPE_TITLE};
+  auto with = [](RecordShape record, std::int32_t length, std::int32_t in, std::int32_t out, std::int32_t start) {
+    record.length = length, record.in = in, record.out = out, record.start = start;
+    return record;
   };
   struct Case {
     const char* what;
-    RecordSpec spec;
+    RecordShape record;
     ProjectFileError error;
   } cases[] = {
       {"ordinary times", with({}, 5000, 0, 5000, 1000), PROJECT_OK},
@@ -328,7 +328,7 @@ TEST_F(ProjectFile, TimesOutsideTheTimelinesLimitsAreRefused) {
   };
   for (const Case& c : cases) {
     CProjectHandler h;
-    EXPECT_EQ(h.LoadProjectFromBytes(HandMade(c.spec)), c.error == PROJECT_OK ? 1 : 0) << c.what;
+    EXPECT_EQ(h.LoadProjectFromBytes(HandMade(c.record)), c.error == PROJECT_OK ? 1 : 0) << c.what;
     EXPECT_EQ(h.m_nError, c.error) << c.what;
   }
 }
