@@ -12,4 +12,12 @@ class CEffectRenderer {
   virtual HRESULT Setup() = 0;
   virtual HRESULT Teardown() = 0;
   virtual HRESULT Render(LONG t) = 0;
+  // The rectangle (right and bottom exclusive) outside which Render(t)
+  // leaves input A as it is; S_FALSE when the renderer cannot tell.
+  virtual HRESULT DrawnArea(LONG /*t*/, LONG* /*left*/, LONG* /*top*/, LONG* /*right*/, LONG* /*bottom*/) {
+    return S_FALSE;
+  }
+  // Whether Render may be given input A as its output (it reads each pixel
+  // before it writes it).
+  virtual bool WorksInPlace() const { return false; }
 };

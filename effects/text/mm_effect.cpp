@@ -112,7 +112,16 @@ void CMMEffect::ReplaceRenderer(std::unique_ptr<CEffectRenderer> renderer) {
 
 HRESULT CMMEffect::OnSetup() {
   HRESULT hr = SetupRenderer();
-  return FAILED(hr) ? hr : S_OK;  // a renderer's warning does not fail the set-up
+  if (FAILED(hr)) return hr;  // a renderer's warning does not fail the set-up
+  constexpr DWORD kFlags = DXTMF_QUALITY_SUPPORTED | DXTMF_OPAQUE_RESULT;
+  SetMiscFlags(renderer_->WorksInPlace() ? kFlags | DXTMF_INPLACE_OPERATION : kFlags);
+  return S_OK;
+}
+
+HRESULT CMMEffect::GetDrawnArea(LONG* left, LONG* top, LONG* right, LONG* bottom) {
+  if (!left || !top || !right || !bottom) return E_POINTER;
+  if (!IsSetUp() || !renderer_) return S_FALSE;
+  return renderer_->DrawnArea(static_cast<LONG>(Progress() * 1000.0f), left, top, right, bottom);
 }
 
 HRESULT CMMEffect::WorkProc(const DXFrame* inputs, ULONG input_count, DXFrame* output) {

@@ -11,10 +11,16 @@
 #include "text/effect_renderer.h"
 #include "text/mm_effect_interface.h"
 
-class CMMEffect : public vs::DXBaseNTo1<IMMEffect> {
+class CMMEffect : public vs::DXBaseNTo1<IMMEffect>, public IDXDrawnArea {
  public:
   CMMEffect();
   ~CMMEffect() override;
+
+  HRESULT QueryInterface(REFIID iid, void** object) override { return DXBaseNTo1::QueryInterface(iid, object); }
+  ULONG AddRef() override { return DXBaseNTo1::AddRef(); }
+  ULONG Release() override { return DXBaseNTo1::Release(); }
+  // IDXDrawnArea: as the renderer tells it for the current Progress.
+  HRESULT GetDrawnArea(LONG* left, LONG* top, LONG* right, LONG* bottom) override;
 
   HRESULT FinalConstruct() override;
 
@@ -56,6 +62,9 @@ class CMMEffect : public vs::DXBaseNTo1<IMMEffect> {
   HRESULT OnSetup() override;
   HRESULT WorkProc(const DXFrame* inputs, ULONG input_count, DXFrame* output) override;
   void FinalRelease() override;
+  IUnknown* OwnInterface(REFIID iid) override {
+    return iid == IID_IDXDrawnArea ? static_cast<IUnknown*>(static_cast<IDXDrawnArea*>(this)) : nullptr;
+  }
 
  private:
   const DXFrame* Input(ULONG index) const;

@@ -58,6 +58,9 @@ class CSimple3DGridRenderer : public CStandardRenderer {
   HRESULT Setup() override;
 
   const std::vector<mmfx::GridMesh>& Meshes() const { return meshes_; }
+  // The scene covers the whole frame.
+  HRESULT DrawnArea(LONG, LONG*, LONG*, LONG*, LONG*) override { return S_FALSE; }
+  bool WorksInPlace() const override { return false; }
 
  protected:
   HRESULT ComposeInputs(BYTE* output, std::ptrdiff_t output_pitch, LONG width, LONG height, LONG t) override;

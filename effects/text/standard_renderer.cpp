@@ -1,6 +1,8 @@
 #include "text/standard_renderer.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "gdiplus/startup.h"
 #include "text/caption_painter.h"
@@ -73,6 +75,30 @@ HRESULT CStandardRenderer::Render(LONG t) {
   Gdiplus::Graphics graphics(output, width, height, static_cast<INT>(output_pitch));
   if (graphics.GetLastStatus() != Gdiplus::Ok) return E_FAIL;
   painter({graphics, width, height, t, props, style1_, style2_, buffers_, picture_});
+  return S_OK;
+}
+
+HRESULT CStandardRenderer::DrawnArea(LONG t, LONG* left, LONG* top, LONG* right, LONG* bottom) {
+  if (!host_ || !left || !top || !right || !bottom) return E_POINTER;
+  LONG width = 0, height = 0;
+  HRESULT hr;
+  if (FAILED(hr = host_->GetWidth(&width)) || FAILED(hr = host_->GetHeight(&height))) return hr;
+  *left = *top = *right = *bottom = 0;
+  const mmfx::CaptionProperties& props = host_->Properties();
+  const mmfx::CaptionPainter painter = mmfx::FindCaptionPainter(props.type);
+  if (!painter) return S_OK;
+  const std::unique_ptr<Gdiplus::Graphics> graphics = Gdiplus::Graphics::Recording(width, height);
+  if (graphics->GetLastStatus() != Gdiplus::Ok) return S_FALSE;
+  painter({*graphics, width, height, t, props, style1_, style2_, buffers_, picture_});
+  Gdiplus::RectF ink;
+  if (graphics->InkBounds(&ink) != Gdiplus::Ok) return S_FALSE;
+  if (ink.Width <= 0 || ink.Height <= 0) return S_OK;
+  // A pixel of margin: the ink's bounds are the shapes' own, and edge
+  // pixels are shaded by the rasteriser's coverage.
+  *left = std::max<LONG>(LONG(ink.X) - 1, 0);
+  *top = std::max<LONG>(LONG(ink.Y) - 1, 0);
+  *right = std::min<LONG>(LONG(ink.GetRight()) + 1, width);
+  *bottom = std::min<LONG>(LONG(ink.GetBottom()) + 1, height);
   return S_OK;
 }
 

@@ -24,6 +24,11 @@ class CStandardRenderer : public CEffectRenderer {
   // E_POINTER when the host has no frame; a failed drawing surface fails the
   // frame so the effect passes its input through.
   HRESULT Render(LONG t) override;
+  // What the painter would draw at t, recorded without drawing, and its
+  // ink's bounds.
+  HRESULT DrawnArea(LONG t, LONG* left, LONG* top, LONG* right, LONG* bottom) override;
+  // Input A is put under the caption only when it is not the output.
+  bool WorksInPlace() const override { return true; }
 
   const std::u16string& Name() const { return name_; }
   // [0] picture path, [1] caption 1, [2] caption 2.

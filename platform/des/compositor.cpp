@@ -134,7 +134,8 @@ Placement PlacePicture(const Picture& picture, LONG w, LONG h, int stretch_mode)
   return PlaceSource(picture.width, picture.height, w, h, stretch_mode, sar);
 }
 
-PictureScaler::PictureScaler(bool fast) : scaler_(std::make_unique<dshow::PictureScaler>(RowBandThreads(), fast)) {}
+PictureScaler::PictureScaler(bool fast)
+    : fast_(fast), scaler_(std::make_unique<dshow::PictureScaler>(RowBandThreads(), fast)) {}
 PictureScaler::~PictureScaler() = default;
 
 bool PictureScaler::Draw(const Picture& picture, int stretch_mode, DXFrame& dest) {
@@ -172,6 +173,23 @@ bool PictureScaler::Draw(const Picture& picture, int stretch_mode, DXFrame& dest
       for (LONG x = place.dest.left; x < place.dest.right; ++x) row[x] |= 0xFF000000u;
     }
   return true;
+}
+
+bool PictureScaler::DrawRows(const Picture& picture, LONG first, LONG end, DXFrame& dest) {
+  if (picture.width != dest.width || picture.height != dest.height || first < 0 || first % 2 || end > dest.height)
+    return false;
+  if (first >= end) return true;
+  dshow::PictureView from;
+  if (!ViewOfPicture(picture, {0, first, picture.width, end}, &from)) return false;
+  // The colour rule is the whole picture's (ViewOfPicture took it from its size).
+  dshow::PictureView to;
+  to.data[0] = reinterpret_cast<const std::uint8_t*>(dest.Row(first));
+  to.linesize[0] = static_cast<int>(dest.stride);
+  to.format = AV_PIX_FMT_BGRA;
+  to.width = dest.width;
+  to.height = end - first;
+  if (!rows_scaler_) rows_scaler_ = std::make_unique<dshow::PictureScaler>(RowBandThreads(), fast_);
+  return rows_scaler_->Convert(from, to);
 }
 
 }  // namespace vs::des

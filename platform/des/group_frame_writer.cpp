@@ -124,46 +124,55 @@ void GroupFrameWriter::Write(const DXFrame& frame, std::uint8_t* out) {
 bool GroupFrameWriter::KeepsPlanes() const { return IsYuv(delivery_); }
 
 void GroupFrameWriter::WriteKeeping(const DXFrame& frame, const std::uint8_t* planes, const DXFrame& base,
-                                    std::uint8_t* out) {
+                                    std::uint8_t* out, LONG first_row, LONG end_row) {
+  if (end_row < 0) end_row = height_;
   if (!KeepsPlanes() || frame.width != width_ || frame.height != height_ || base.width != width_ ||
       base.height != height_ || width_ == 0 || height_ == 0) {
     Write(frame, out);
     return;
   }
+  const bool all_rows = first_row <= 0 && end_row >= height_;
   // At an odd height the chroma rows do not pair up with the luma rows
   // (the conversion's vertical chroma filter is then not two rows wide), so
   // rows cannot be converted apart from the rest: the whole frame is.
-  if (height_ % 2 != 0) {
+  if (height_ % 2 != 0 || (!all_rows && (first_row % kBlockRows || (end_row % kBlockRows && end_row != height_)))) {
+    if (!all_rows) {
+      // Rows are left out only in whole blocks of an even height: else the
+      // picture as it was.
+      CopyRows(planes, 0, height_, out);
+      return;
+    }
     Write(frame, out);
     KeepUnchanged(frame, planes, base, 0, height_, out);
     return;
   }
   // Blocks of rows the composition left as they were (a caption changes a
   // band of the frame) go out as the kept planes; runs of changed blocks are
-  // converted. Blocks start at multiples of 16 rows, so that a run starts
-  // on whole chroma rows and at the same phase of any row pattern the
-  // conversion follows.
-  constexpr LONG kBlockRows = 16;
+  // converted.
   const LONG blocks = (height_ + kBlockRows - 1) / kBlockRows;
+  const LONG first_block = all_rows ? 0 : std::clamp<LONG>(first_row / kBlockRows, 0, blocks);
+  const LONG end_block = all_rows ? blocks : std::clamp<LONG>((end_row + kBlockRows - 1) / kBlockRows, first_block, blocks);
   const std::size_t row_bytes = std::size_t(width_) * 4;
   changed_blocks_.assign(std::size_t(blocks), 0);
-  ForEachRowBand(int(blocks), row_bytes * kBlockRows, [&](int first, int end) {
-    for (int b = first; b < end; ++b)
+  ForEachRowBand(int(end_block - first_block), row_bytes * kBlockRows, [&](int first, int end) {
+    for (int b = first_block + first; b < first_block + end; ++b)
       for (LONG y = b * kBlockRows; y < std::min<LONG>((b + 1) * kBlockRows, height_) && !changed_blocks_[b]; ++y)
         changed_blocks_[b] = std::memcmp(frame.Row(y), base.Row(y), row_bytes) != 0;
   });
   for (LONG b = 0; b < blocks;) {
     LONG end = b + 1;
     while (end < blocks && changed_blocks_[end] == changed_blocks_[b]) ++end;
-    const LONG first_row = b * kBlockRows, end_row = std::min<LONG>(end * kBlockRows, height_);
+    const LONG run_first = b * kBlockRows, run_end = std::min<LONG>(end * kBlockRows, height_);
     if (!changed_blocks_[b]) {
-      CopyRows(planes, first_row, end_row, out);
-    } else if (WriteRows(frame, first_row, end_row, out)) {
-      KeepUnchanged(frame, planes, base, first_row, end_row, out);
-    } else {
+      CopyRows(planes, run_first, run_end, out);
+    } else if (WriteRows(frame, run_first, run_end, out)) {
+      KeepUnchanged(frame, planes, base, run_first, run_end, out);
+    } else if (all_rows) {
       Write(frame, out);  // the run could not be set up: the whole frame, as Write does it
       KeepUnchanged(frame, planes, base, 0, height_, out);
       return;
+    } else {
+      CopyRows(planes, run_first, run_end, out);  // only these rows were composed: the picture as it was
     }
     b = end;
   }

@@ -41,8 +41,15 @@ class GroupFrameWriter {
   // A composed frame, except where it equals `base`: there the delivered
   // `planes` (FrameBytes long, the frame's origin) go out, luma pixel by
   // pixel and chroma where all pixels of its block are unchanged. Only the
-  // rows the composition changed are converted (at even heights).
-  void WriteKeeping(const DXFrame& frame, const std::uint8_t* planes, const DXFrame& base, std::uint8_t* out);
+  // rows the composition changed are converted (at even heights). Rows
+  // outside [first_row, end_row) (whole blocks of kBlockRows) were not
+  // composed: the planes go out there, and frame and base are not read.
+  void WriteKeeping(const DXFrame& frame, const std::uint8_t* planes, const DXFrame& base, std::uint8_t* out,
+                    LONG first_row = 0, LONG end_row = -1);
+  // Rows are converted apart from the rest in blocks of this many, so that
+  // a run starts on whole chroma rows and at the same phase of any row
+  // pattern the conversion follows.
+  static constexpr LONG kBlockRows = 16;
   // Whether `picture` may go out straight: it has no alpha, and it keeps
   // its looks (YUV of the output's matrix into YUV, anything into RGB24 or
   // RGB32).

@@ -170,6 +170,7 @@ bool ReleaseIdleTransforms(std::vector<TransformPlan>& plans, REFERENCE_TIME t, 
     plan.transform = nullptr;
     plan.effect = nullptr;
     plan.mix = nullptr;
+    plan.area = nullptr;
     plan.in_place = false;
     plan.properties_set = false;
     released = true;

@@ -31,6 +31,7 @@ struct TransformPlan {
   bool failed = false;
   bool in_place = false;  // it may write its output over its first input
   ComPtr<IDXChannelMix> mix;  // offered by a transform that mixes channel by channel
+  ComPtr<IDXDrawnArea> area;  // offered by an effect that can tell where it draws
   bool properties_set = false;
   bool animated = false;  // some property has values at more than one time
 

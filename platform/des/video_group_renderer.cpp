@@ -43,6 +43,9 @@ DXFrame& VideoGroupRenderer::Spare(LayerPlan& layer, const DXFrame* busy) {
 RenderedFrame VideoGroupRenderer::Render(const FrameMoment& m, GroupFrameWriter* straight) {
   RenderedFrame result;
   planes_writer_ = straight && straight->KeepsPlanes() ? straight : nullptr;
+  rows_first_ = 0;
+  rows_end_ = Height();
+  limit_failed_ = false;
   SourcePlan* lone = straight ? LoneSource(plan_.root, m.pick) : nullptr;
   if (lone && SourcePicture(*lone, m.pick, &lone_picture_) && straight->TakesStraight(lone_picture_)) {
     const Placement place = PlacePicture(lone_picture_, Width(), Height(), lone->stretch_mode);
@@ -53,15 +56,29 @@ RenderedFrame VideoGroupRenderer::Render(const FrameMoment& m, GroupFrameWriter*
   }
   if (!result.picture && planes_writer_) result.planes = MixedPictures(m);
   if (!result.picture && !result.planes) {
-    const LayerFrame composed = RenderLayer(plan_.root, m);
+    LimitRows(m);
+    LayerFrame composed = RenderLayer(plan_.root, m);
+    if (Limited() && composed.frame && (limit_failed_ || !composed.twin)) {
+      // A layer could not keep its planes: its rows outside the effects' are needed too.
+      rows_first_ = 0;
+      rows_end_ = Height();
+      limit_failed_ = false;
+      composed = RenderLayer(plan_.root, m);
+    }
     result.frame = composed.frame;
     result.twin = composed.twin;
+    result.first_row = rows_first_;
+    result.end_row = rows_end_;
     if (!result.frame) {
       DXFrame& black = Ready(plan_.root.content);
       FillSolid(black, kOpaqueBlack);
       result.frame = &black;
+      result.twin = nullptr;
     }
   }
+  rows_first_ = 0;
+  rows_end_ = Height();
+  limit_failed_ = false;
   const bool closed = CloseIdleReaders(plan_.root, m.start);
   if (ReleaseIdleLayers(plan_.root, m.start, kLookAhead) || closed) ReturnFreedMemory();
   OpenUpcomingReaders(plan_.root, m.start);
@@ -180,19 +197,76 @@ bool VideoGroupRenderer::DrawSource(SourcePlan& source, REFERENCE_TIME pick, DXF
   return source.scaler->Draw(*picture, source.stretch_mode, out);
 }
 
-const PlanesTwin* VideoGroupRenderer::KeepPlanes(LayerPlan& layer, const SourcePlan& source, const Picture& picture,
-                                                 const DXFrame& drawn) {
+bool VideoGroupRenderer::CanKeepPlanes(const SourcePlan& source, const Picture& picture) const {
   if (!planes_writer_ || source.is_color || picture.width != Width() || picture.height != Height() ||
       !planes_writer_->TakesStraight(picture))
-    return nullptr;
+    return false;
   const PixelRect whole{0, 0, Width(), Height()};
   const Placement place = PlacePicture(picture, Width(), Height(), source.stretch_mode);
-  if (place.dest != whole || place.source != whole) return nullptr;
+  return place.dest == whole && place.source == whole;
+}
+
+const PlanesTwin* VideoGroupRenderer::KeepPlanes(LayerPlan& layer, const SourcePlan& source, const Picture& picture,
+                                                 const DXFrame& drawn) {
+  if (!CanKeepPlanes(source, picture)) return nullptr;
   PlanesTwin& twin = layer.twin;
   twin.planes.resize(planes_writer_->FrameBytes());
-  if (!planes_writer_->WritePicture(picture, whole, twin.planes.data())) return nullptr;
-  CopyFrame(drawn, Ready(twin.base));
+  if (!planes_writer_->WritePicture(picture, {0, 0, Width(), Height()}, twin.planes.data())) return nullptr;
+  DXFrame& base = Ready(twin.base);
+  for (LONG y = rows_first_; y < rows_end_; ++y) std::memcpy(base.Row(y), drawn.Row(y), std::size_t(Width()) * 4);
   return &twin;
+}
+
+bool VideoGroupRenderer::DrawSourceRows(SourcePlan& source, REFERENCE_TIME pick, DXFrame& out, Picture* picture) {
+  if (source.is_color || !SourcePicture(source, pick, picture) || !CanKeepPlanes(source, *picture)) return false;
+  if (!source.scaler) source.scaler = std::make_unique<PictureScaler>(fast_);
+  return source.scaler->DrawRows(*picture, rows_first_, rows_end_, out);
+}
+
+bool VideoGroupRenderer::MixRows(TransformPlan& transition, const DXFrame& a, const DXFrame& b, DXFrame& out) {
+  const std::size_t row = std::size_t(Width()) * 4;
+  // Frames without gaps between rows mix in one call, which splits it into bands.
+  const bool packed = out.stride == std::ptrdiff_t(row) && a.stride == out.stride && b.stride == out.stride;
+  for (LONG y = rows_first_; y < rows_end_; y += packed ? rows_end_ - rows_first_ : 1) {
+    const std::size_t bytes = packed ? row * std::size_t(rows_end_ - rows_first_) : row;
+    if (FAILED(transition.mix->MixBytes(a.data + y * a.stride, b.data + y * b.stride, out.data + y * out.stride, bytes)))
+      return false;
+  }
+  return true;
+}
+
+void VideoGroupRenderer::LimitRows(const FrameMoment& m) {
+  // At an odd height the output converts whole frames (its chroma rows do
+  // not pair up with luma rows).
+  if (!planes_writer_ || Height() % 2 != 0) return;
+  LONG top = Height(), bottom = 0;
+  if (!CollectDrawnRows(plan_.root, m, top, bottom)) return;
+  // Whole blocks of the rows the output converts.
+  constexpr LONG kBlockRows = GroupFrameWriter::kBlockRows;
+  if (top >= bottom) {
+    rows_first_ = rows_end_ = 0;
+    return;
+  }
+  rows_first_ = top / kBlockRows * kBlockRows;
+  rows_end_ = std::min<LONG>((bottom + kBlockRows - 1) / kBlockRows * kBlockRows, Height());
+}
+
+bool VideoGroupRenderer::CollectDrawnRows(LayerPlan& layer, const FrameMoment& m, LONG& top, LONG& bottom) {
+  for (auto& effect : layer.effects) {
+    // One that cannot be made is left out of the frame: it draws nothing.
+    if (!effect.VisibleAt(m.pick) || !PrepareTransform(effect, m, 1)) continue;
+    LONG l = 0, t = 0, r = 0, b = 0;
+    if (!effect.area || effect.area->GetDrawnArea(&l, &t, &r, &b) != S_OK) return false;
+    if (r > l && b > t) {
+      top = std::min(top, std::max<LONG>(t, 0));
+      bottom = std::max(bottom, std::min(b, Height()));
+    }
+  }
+  for (auto& transition : layer.transitions)
+    if (transition.VisibleAt(m.pick) && PrepareTransform(transition, m, 2) && !transition.mix) return false;
+  for (auto& child : layer.children)
+    if (Shows(child, m.pick) && !CollectDrawnRows(child, m, top, bottom)) return false;
+  return true;
 }
 
 const PlanesTwin* VideoGroupRenderer::MixPlanes(LayerPlan& layer, TransformPlan& transition, const PlanesTwin* a,
@@ -203,17 +277,7 @@ const PlanesTwin* VideoGroupRenderer::MixPlanes(LayerPlan& layer, TransformPlan&
   out.planes.resize(a->planes.size());
   if (FAILED(transition.mix->MixBytes(a->planes.data(), b->planes.data(), out.planes.data(), out.planes.size())))
     return nullptr;
-  DXFrame& base = Ready(out.base);
-  const DXFrame &base_a = a->base.Frame(), &base_b = b->base.Frame();
-  const std::size_t row = std::size_t(Width()) * 4;
-  // Frames without gaps between rows mix in one call, which splits it into bands.
-  const bool whole = base.stride == std::ptrdiff_t(row) && base_a.stride == base.stride && base_b.stride == base.stride;
-  for (LONG y = 0; y < Height(); y += whole ? Height() : 1) {
-    const std::size_t bytes = whole ? row * std::size_t(Height()) : row;
-    if (FAILED(transition.mix->MixBytes(base_a.data + y * base_a.stride, base_b.data + y * base_b.stride,
-                                        base.data + y * base.stride, bytes)))
-      return nullptr;
-  }
+  if (!MixRows(transition, a->base.Frame(), b->base.Frame(), Ready(out.base))) return nullptr;
   return &out;
 }
 
@@ -245,6 +309,7 @@ bool VideoGroupRenderer::PrepareTransform(TransformPlan& tp, const FrameMoment& 
     DWORD flags = 0;
     tp.in_place = SUCCEEDED(tp.transform->GetMiscFlags(&flags)) && (flags & DXTMF_INPLACE_OPERATION);
     tp.mix = tp.transform.As<IDXChannelMix>();
+    tp.area = tp.transform.As<IDXDrawnArea>();
   }
   // Values at times are applied before every frame; plain values once.
   if (tp.setter && (!tp.properties_set || tp.animated)) tp.setter->SetProps(tp.transform.Get(), m.start - tp.start);
@@ -263,6 +328,7 @@ bool VideoGroupRenderer::RunTransform(TransformPlan& tp, const FrameMoment& m, c
 VideoGroupRenderer::LayerFrame VideoGroupRenderer::ApplyEffects(LayerPlan& layer, const FrameMoment& m,
                                                                 LayerFrame frame) {
   // The kept planes stay: the output compares the result with their RGB frame.
+  if (limit_failed_) return frame;  // composed again, whole
   for (auto& effect : layer.effects) {
     if (!effect.VisibleAt(m.pick)) continue;
     // The transform is made on its first run; until then it counts as not in place.
@@ -278,7 +344,14 @@ VideoGroupRenderer::LayerFrame VideoGroupRenderer::RenderLayer(LayerPlan& layer,
   if (!source) return {};
   DXFrame& out = Ready(layer.content);
   Picture picture;
-  if (!DrawSource(*source, m.pick, out, &picture)) return {};
+  if (Limited()) {
+    if (!DrawSourceRows(*source, m.pick, out, &picture)) {
+      limit_failed_ = true;
+      return {};
+    }
+  } else if (!DrawSource(*source, m.pick, out, &picture)) {
+    return {};
+  }
   return ApplyEffects(layer, m, {&out, KeepPlanes(layer, *source, picture, out)});
 }
 
@@ -308,9 +381,12 @@ VideoGroupRenderer::LayerFrame VideoGroupRenderer::RenderComposition(LayerPlan& 
       frame = {&Spare(layer, nullptr), nullptr};
       FillSolid(*frame.frame, kOpaqueBlack);
     }
+    if (limit_failed_) break;  // composed again, whole
     const DXFrame inputs[2] = {*frame.frame, *content.frame};
     DXFrame& out = transition->in_place ? *frame.frame : Spare(layer, frame.frame);
-    if (RunTransform(*transition, m, inputs, 2, out))
+    // Limited to rows, every transition mixes channels: only those rows are mixed.
+    if (Limited() ? PrepareTransform(*transition, m, 2) && MixRows(*transition, inputs[0], inputs[1], out)
+                  : RunTransform(*transition, m, inputs, 2, out))
       frame = {&out, MixPlanes(layer, *transition, frame.twin, content.twin)};
     else if (transition->ProgressAt(m.start) >= 0.5f)
       frame = content;
@@ -330,7 +406,8 @@ void WriteGroupFrame(VideoGroupRenderer& renderer, GroupFrameWriter& writer, con
     frame = renderer.Render(moment);  // composed after all (the readers stay where they are)
   }
   if (frame.twin)
-    writer.WriteKeeping(*frame.frame, frame.twin->planes.data(), frame.twin->base.Frame(), out);
+    writer.WriteKeeping(*frame.frame, frame.twin->planes.data(), frame.twin->base.Frame(), out, frame.first_row,
+                        frame.end_row);
   else
     writer.Write(*frame.frame, out);
 }

@@ -42,6 +42,7 @@ constexpr DWORD DXTMF_OPAQUE_RESULT = 0x10000000;
 constexpr IID IID_IDXEffect = MakeGuid("{6C1B7E94-4F2A-4B0E-9A57-3E1D0C2B8A11}");
 constexpr IID IID_IDXTransform = MakeGuid("{6C1B7E95-4F2A-4B0E-9A57-3E1D0C2B8A11}");
 constexpr IID IID_IDXChannelMix = MakeGuid("{6C1B7E96-4F2A-4B0E-9A57-3E1D0C2B8A11}");
+constexpr IID IID_IDXDrawnArea = MakeGuid("{6C1B7E97-4F2A-4B0E-9A57-3E1D0C2B8A11}");
 
 // The animated part of every effect. Progress runs 0..1 over the effect's
 // span (E_INVALIDARG outside); Duration is the base's length in seconds
@@ -80,4 +81,17 @@ struct IDXChannelMix : IUnknown {
   // out = a + (b - a) * weight, byte by byte, with the weight its Execute
   // uses at the current Progress; out may be a.
   virtual HRESULT MixBytes(const BYTE* a, const BYTE* b, BYTE* out, std::size_t count) = 0;
+};
+
+// An effect that can tell where it draws: the caller converts only those
+// pixels of a picture kept in another form (a decoder's YUV planes) and
+// keeps the rest as it was. An effect that does not answer this interface
+// draws anywhere in the frame.
+struct IDXDrawnArea : IUnknown {
+  static constexpr IID iid = IID_IDXDrawnArea;
+  // The rectangle (right and bottom exclusive, inside the frame announced
+  // by Setup) outside which the next Execute, at the current Progress and
+  // properties, leaves every pixel of input A as it is; all zero when it
+  // changes nothing. S_FALSE when it cannot tell (the whole frame then).
+  virtual HRESULT GetDrawnArea(LONG* left, LONG* top, LONG* right, LONG* bottom) = 0;
 };

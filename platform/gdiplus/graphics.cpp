@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "gdiplus/text_layout.h"
@@ -50,6 +51,37 @@ void Graphics::Init(BYTE* pixels, INT width, INT height, INT stride) {
   cr_ = cairo_create(surface);
   cairo_surface_destroy(surface);  // the context keeps it alive
   status_ = cairo_status(cr_) == CAIRO_STATUS_SUCCESS ? Ok : OutOfMemory;
+}
+std::unique_ptr<Graphics> Graphics::Recording(INT width, INT height) {
+  std::unique_ptr<Graphics> g(new Graphics());
+  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return g;
+  const cairo_rectangle_t extents{0, 0, double(width), double(height)};
+  cairo_surface_t* surface = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
+  g->cr_ = cairo_create(surface);
+  cairo_surface_destroy(surface);  // the context keeps it alive
+  g->status_ = cairo_status(g->cr_) == CAIRO_STATUS_SUCCESS ? Ok : OutOfMemory;
+  g->recording_ = true;
+  g->recording_width_ = width;
+  g->recording_height_ = height;
+  return g;
+}
+
+Status Graphics::InkBounds(RectF* bounds) {
+  if (!bounds || !recording_) return InvalidParameter;
+  if (status_ != Ok) return status_;
+  *bounds = RectF(0, 0, 0, 0);
+  double x = 0, y = 0, w = 0, h = 0;
+  cairo_surface_t* target = cairo_get_target(cr_);
+  cairo_surface_flush(target);
+  cairo_recording_surface_ink_extents(target, &x, &y, &w, &h);
+  if (!(w > 0 && h > 0)) return Ok;
+  // Whole pixels: anti-aliased edges touch the pixels they only partly cover.
+  const INT left = std::clamp<INT>(INT(std::floor(x)), 0, recording_width_);
+  const INT top = std::clamp<INT>(INT(std::floor(y)), 0, recording_height_);
+  const INT right = std::clamp<INT>(INT(std::ceil(x + w)), left, recording_width_);
+  const INT bottom = std::clamp<INT>(INT(std::ceil(y + h)), top, recording_height_);
+  *bounds = RectF(REAL(left), REAL(top), REAL(right - left), REAL(bottom - top));
+  return Ok;
 }
 
 Graphics::~Graphics() {

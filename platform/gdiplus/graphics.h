@@ -40,6 +40,10 @@ class Graphics {
   Graphics(BYTE* pixels, INT width, INT height, INT stride);
   // Draws on a device context: within its clip, from its origin.
   explicit Graphics(vs::DC& dc);
+  // Draws nothing: records what would be drawn on a surface of width x
+  // height (same text layout and transforms as on pixels), so that InkBounds
+  // can tell which pixels the drawing would touch.
+  static std::unique_ptr<Graphics> Recording(INT width, INT height);
   ~Graphics();
   Graphics(const Graphics&) = delete;
   Graphics& operator=(const Graphics&) = delete;
@@ -74,7 +78,13 @@ class Graphics {
   Status SetSmoothingMode(SmoothingMode mode);
   SmoothingMode GetSmoothingMode() const { return smoothing_; }
 
+  // On a recording graphics: the pixels what was drawn so far touches (a
+  // rectangle of whole pixels inside the surface, empty when nothing was
+  // drawn). InvalidParameter on any other graphics.
+  Status InkBounds(RectF* bounds);
+
  private:
+  Graphics() = default;
   void Init(BYTE* pixels, INT width, INT height, INT stride);
   Status DrawText(const WCHAR* text, INT length, const Font* font, const RectF& layout, const StringFormat* format,
                   const Brush* brush);
@@ -85,6 +95,8 @@ class Graphics {
   cairo_t* cr_ = nullptr;
   PangoContext* text_context_ = nullptr;
   Image* image_ = nullptr;
+  bool recording_ = false;
+  INT recording_width_ = 0, recording_height_ = 0;
   // On a device context, a transform reset returns to its origin.
   double origin_x_ = 0, origin_y_ = 0;
   SmoothingMode smoothing_ = SmoothingModeDefault;
