@@ -52,6 +52,11 @@ void FillClip(SourceClip& clip, const SourceTimes& times, std::u16string_view pa
 
 template <class Item>
 Item* FindById(std::vector<Item>& items, int32_t id) {
+  // Compositions and tracks are added at the next position, so their ids
+  // are their positions: looked up there first, so that a timeline of a
+  // track per clip builds in time linear in its size.
+  if (id >= 0 && static_cast<std::size_t>(id) < items.size() && items[static_cast<std::size_t>(id)].Id == id)
+    return &items[static_cast<std::size_t>(id)];
   for (auto& item : items)
     if (item.Id == id) return &item;
   return nullptr;

@@ -58,7 +58,7 @@ RenderedFrame VideoGroupRenderer::Render(const FrameMoment& m, GroupFrameWriter*
   if (!result.picture && !result.planes) {
     LimitRows(m);
     LayerFrame composed = RenderLayer(plan_.root, m);
-    if (Limited() && composed.frame && (limit_failed_ || !composed.twin)) {
+    if (Limited() && (limit_failed_ || !composed.twin)) {
       // A layer could not keep its planes: its rows outside the effects' are needed too.
       rows_first_ = 0;
       rows_end_ = Height();

@@ -144,6 +144,71 @@ bool PictureScaler::RowsApart(const PictureView& to) {
   return true;
 }
 
+namespace {
+bool Subsampled(const AVPixFmtDescriptor* d) {
+  return d && d->log2_chroma_w > 0 && (d->flags & AV_PIX_FMT_FLAG_PLANAR) &&
+         !(d->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_BITSTREAM | AV_PIX_FMT_FLAG_HWACCEL));
+}
+bool PackedRgb(const AVPixFmtDescriptor* d) {
+  return d && (d->flags & AV_PIX_FMT_FLAG_RGB) && !(d->flags & AV_PIX_FMT_FLAG_PLANAR) && d->nb_components >= 3;
+}
+
+// Planes of `format` at `width` x `height` in `buffer`, rows aligned for vector code.
+bool EvenLayout(AVPixelFormat format, int width, int height, std::vector<uint8_t>& buffer, uint8_t* planes[4],
+                int lines[4]) {
+  if (av_image_fill_linesizes(lines, format, width) < 0) return false;
+  for (int i = 0; i < 4; ++i) lines[i] = FFALIGN(lines[i], 64);
+  const int size = av_image_fill_pointers(planes, format, height, nullptr, lines);
+  if (size < 0) return false;
+  buffer.resize(std::size_t(size));
+  return av_image_fill_pointers(planes, format, height, buffer.data(), lines) >= 0;
+}
+}  // namespace
+
+bool PictureScaler::OddWidthIntoSubsampled(const PictureView& from, const PictureView& to) {
+  if (from.width % 2 == 0 || from.width != to.width || from.height != to.height) return false;
+  const AVPixFmtDescriptor* in = av_pix_fmt_desc_get(from.format);
+  const AVPixFmtDescriptor* out = av_pix_fmt_desc_get(to.format);
+  return PackedRgb(in) && Subsampled(out);
+}
+
+bool PictureScaler::ConvertAtEvenWidth(const PictureView& from, const PictureView& to) {
+  const int even = from.width + 1;
+  PictureView wide_from = from, wide_to = to;
+  wide_from.width = wide_to.width = even;
+  uint8_t* in_planes[4] = {};
+  uint8_t* out_planes[4] = {};
+  if (!EvenLayout(from.format, even, from.height, even_from_, in_planes, wide_from.linesize) ||
+      !EvenLayout(to.format, even, to.height, even_to_, out_planes, wide_to.linesize))
+    return false;
+  // The source with its last column repeated: planes of full width get one
+  // more sample (or pixel); subsampled chroma planes are as wide already.
+  const AVPixFmtDescriptor* in = av_pix_fmt_desc_get(from.format);
+  int steps[4] = {};
+  av_image_fill_max_pixsteps(steps, nullptr, in);
+  for (int i = 0; i < 4 && from.data[i]; ++i) {
+    const bool chroma = (i == 1 || i == 2) && !PackedRgb(in);
+    const int rows = chroma ? -((-from.height) >> in->log2_chroma_h) : from.height;
+    const int samples = chroma ? -((-from.width) >> in->log2_chroma_w) : from.width;
+    for (int y = 0; y < rows; ++y) {
+      uint8_t* row = in_planes[i] + std::ptrdiff_t(y) * wide_from.linesize[i];
+      const uint8_t* source = from.data[i] + std::ptrdiff_t(y) * from.linesize[i];
+      std::copy_n(source, std::size_t(samples) * steps[i], row);
+      if (!chroma) std::copy_n(source + std::size_t(samples - 1) * steps[i], steps[i], row + std::size_t(samples) * steps[i]);
+    }
+    wide_from.data[i] = in_planes[i];
+  }
+  for (int i = 0; i < 4; ++i) wide_to.data[i] = out_planes[i];
+  if (!Convert(wide_from, wide_to)) return false;
+  // Back at the odd width: the repeated column is left behind.
+  uint8_t* targets[4] = {const_cast<uint8_t*>(to.data[0]), const_cast<uint8_t*>(to.data[1]),
+                         const_cast<uint8_t*>(to.data[2]), const_cast<uint8_t*>(to.data[3])};
+  const uint8_t* sources[4] = {out_planes[0], out_planes[1], out_planes[2], out_planes[3]};
+  int target_lines[4] = {to.linesize[0], to.linesize[1], to.linesize[2], to.linesize[3]};
+  av_image_copy(targets, target_lines, sources, wide_to.linesize, to.format, to.width, to.height);
+  return true;
+}
+
 PictureScaler::~PictureScaler() {
   sws_freeContext(context_);
   av_frame_free(&from_);
@@ -190,6 +255,7 @@ bool PictureScaler::Convert(const PictureView& from, const PictureView& to) {
     av_image_copy(planes, to_lines, source, from_lines, from.format, from.width, from.height);
     return true;
   }
+  if (OddWidthIntoSubsampled(from, to)) return ConvertAtEvenWidth(from, to);
   if (!Prepare({from.format, to.format, from.width, from.height, to.width, to.height, from.colour, to.colour}))
     return false;
   if (ThreadsFor(from.height, to.height) <= 1 || !RowsApart(to)) {

@@ -6,6 +6,8 @@
 extern "C" {
 #include <libavutil/pixfmt.h>
 }
+#include <vector>
+
 #include "dshow/media_type.h"
 #include "dshow/yuv_colour.h"
 
@@ -79,6 +81,13 @@ class PictureScaler {
   static bool RowsApart(const PictureView& to);
   // Whether both are planar YUV of one format, size and colour (a copy).
   static bool SamePlanarYuv(const PictureView& from, const PictureView& to);
+  // Whether packed RGB goes into subsampled chroma at an odd width, same
+  // size: FFmpeg's vector code then gets the last chroma column wrong on
+  // some rows (from memory it never wrote).
+  static bool OddWidthIntoSubsampled(const PictureView& from, const PictureView& to);
+  // Such a conversion made at the next even width, the last column
+  // repeated, so that the last chroma sample stands for that column alone.
+  bool ConvertAtEvenWidth(const PictureView& from, const PictureView& to);
 
   int threads_;
   bool fast_;
@@ -86,6 +95,7 @@ class PictureScaler {
   SwsContext* context_ = nullptr;
   AVFrame* from_ = nullptr;
   AVFrame* to_ = nullptr;
+  std::vector<uint8_t> even_from_, even_to_;  // ConvertAtEvenWidth's pictures
 };
 
 }  // namespace vs::dshow

@@ -1,7 +1,9 @@
 // Captions as the caption plug-in draws them over clips, delivered to an
 // output that takes planar YUV: the frames equal the plain composition (in
 // RGB, converted whole) within the rounding of one conversion, over a clip
-// of the output's size, across a cross-fade and over a clip scaled in.
+// of the output's size, across a cross-fade and over a clip scaled in, with
+// the caption at the frame's top edge, in its middle, at its bottom edge and
+// partly off the frame (where only the caption's rows are composed).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -27,7 +29,7 @@ std::string Gradient(const vs::ScopedRegistry& registry, const std::string& name
   return path;
 }
 
-TextOverlayRecord Caption(int32_t start, int32_t end, int32_t type, bool box) {
+TextOverlayRecord Caption(int32_t start, int32_t end, int32_t type, bool box, int32_t left = 48, int32_t top = 40) {
   TextOverlayRecord caption;
   caption.StartTime = start;
   caption.EndTime = end;
@@ -39,8 +41,8 @@ TextOverlayRecord Caption(int32_t start, int32_t end, int32_t type, bool box) {
   caption.BoxLineColor = box ? 0x202020 : 0xFF00FF;  // a shadow, or none
   caption.BoxFillColor = box ? 0x0000C0 : 0xFF00FF;  // a box, or none
   caption.Underline = box ? 96 : 0;                  // the box's transparency
-  caption.Left = 48;
-  caption.Top = 40;
+  caption.Left = left;
+  caption.Top = top;
   return caption;
 }
 
@@ -65,6 +67,22 @@ TEST(CaptionPaths, DeliveredFramesEqualThePlainCompositionWithinOneConversion) {
          ASSERT_EQ(m.AddTransition(1, 0, 1, 2, 600, 1000, {}, {}, CLSID_DxtFade, u"", 0.0), 1);
          ASSERT_EQ(m.AddTextOverlay(2, 0, 0, Caption(300, 1000, 1000, true)), 1);
          ASSERT_EQ(m.AddTextOverlay(3, 0, 1, Caption(600, 1300, 1000, true)), 1);
+       }},
+      {"captions at the top edge, in the middle, at the bottom edge and partly off the frame",
+       [&](CTimelineModel& m) {
+         ASSERT_EQ(m.AddSource(kVideo, 0, 0, 0, {0, 1000, 0, 1000}, vs::Utf8ToUtf16(a), {}, 0, 0), 1);
+         ASSERT_EQ(m.AddTextOverlay(1, 0, 0, Caption(0, 250, 1000, false, 48, 0)), 1);
+         ASSERT_EQ(m.AddTextOverlay(2, 0, 0, Caption(250, 500, 1000, true, 48, 32)), 1);
+         ASSERT_EQ(m.AddTextOverlay(3, 0, 0, Caption(500, 750, 1000, true, 48, 63)), 1);
+         ASSERT_EQ(m.AddTextOverlay(4, 0, 0, Caption(750, 1000, 1000, true, 90, 70)), 1);
+       }},
+      {"two captions far apart over a cross-fade, one at each edge",
+       [&](CTimelineModel& m) {
+         ASSERT_EQ(m.AddSource(kVideo, 0, 0, 0, {0, 1000, 0, 1000}, vs::Utf8ToUtf16(a), {}, 0, 0), 1);
+         ASSERT_EQ(m.AddSource(kVideo, 0, 1, 0, {0, 1000, 600, 1600}, vs::Utf8ToUtf16(b), {}, 0, 0), 1);
+         ASSERT_EQ(m.AddTransition(1, 0, 1, 2, 600, 1000, {}, {}, CLSID_DxtFade, u"", 0.0), 1);
+         ASSERT_EQ(m.AddTextOverlay(2, 0, 0, Caption(0, 1000, 1000, true, 48, 4)), 1);
+         ASSERT_EQ(m.AddTextOverlay(3, 0, 1, Caption(600, 1600, 1000, true, 48, 60)), 1);
        }},
       {"a row title over a clip scaled in",
        [&](CTimelineModel& m) {

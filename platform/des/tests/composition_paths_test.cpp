@@ -96,8 +96,9 @@ TEST_F(CompositionPaths, DeliveredFramesEqualThePlainCompositionWithinOneConvers
          f.AddFileSource(t1.Get(), f.Gradient("i3.nut", 64, 48, 1, 16), 2.3, 2.8, 0, 0.5, RESIZEF_STRETCH);
          f.AddTransition(t1.Get(), CLSID_DxtFade, 2.3, 2.6);
        }},
-      // Odd luma sizes are left out: there the plain conversion's last chroma
-      // samples differ from run to run.
+      // Odd luma sizes are left out: there the plain composition still
+      // differs from run to run in some chroma samples (the conversion into
+      // planes is exact there, see the picture scaler's test).
       {"sizes of odd chroma rows and columns: one clip, then a cross-fade", 62, 46,
        [](CompositionPaths& f, IAMTimelineObj* g) { f.CrossFade(g, "h", 62, 46, 0.6, 0.6, 1.0, CLSID_DxtFade, 11); }},
   };

@@ -89,7 +89,7 @@ TEST(PictureScaler, OddSizesGiveEveryChromaSampleTheAverageOfItsPixelsOnEveryRun
               }
               const double mean = 128 + (expected[0] + expected[1]) / 2.0 * 224.0 / 255.0;
               const int sample = got.view.data[plane][cy * cw + cx];
-              ASSERT_NEAR(sample, mean, 2.5) << "plane " << plane << " at " << cx << ", " << cy << " (fill " << int(fill)
+              EXPECT_NEAR(sample, mean, 2.5) << "plane " << plane << " at " << cx << ", " << cy << " (fill " << int(fill)
                                              << ")";
             }
       }
