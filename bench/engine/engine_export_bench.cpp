@@ -17,7 +17,7 @@
 // ffmpeg, and 1.3 x faster than melt), the peak memory of each side and the
 // engine's for C clips against three (goal: at most 1.2), and the PSNR of
 // both outputs against a lossless render of the composition (goal: the
-// engine within 1 dB of ffmpeg), judged outside the caption's rows, since
+// engine within 0.5 dB of ffmpeg), judged outside the caption's rows, since
 // FFmpeg's drawtext and the caption plug-in draw text differently. Warns when
 // the load average says the machine is busy, which makes the ratios
 // untrustworthy.
@@ -297,8 +297,8 @@ long RunShape(const ProjectShape& shape, const vs::TempFolder& folder, bool melt
     const int rows = (int(caption.font_size) * 2 + 1) & ~1;
     const double ours = Psnr(engine_out, lossless, top, rows), theirs = Psnr(ffmpeg_out, lossless, top, rows);
     std::printf("PSNR against a lossless render of the composition, rows %d to %d (the caption) left out: engine %.2f dB, "
-                "ffmpeg %.2f dB (goal: within 1 dB): %s\n",
-                top, top + rows - 1, ours, theirs, ours > 0 && theirs > 0 && ours >= theirs - 1.0 ? "met" : "not met");
+                "ffmpeg %.2f dB (goal: within 0.5 dB): %s\n",
+                top, top + rows - 1, ours, theirs, ours > 0 && theirs > 0 && ours >= theirs - 0.5 ? "met" : "not met");
     std::printf("PSNR of the whole frame (captions of two renderers): engine %.2f dB, ffmpeg %.2f dB\n",
                 Psnr(engine_out, lossless), Psnr(ffmpeg_out, lossless));
   }

@@ -52,14 +52,19 @@ void FillClip(SourceClip& clip, const SourceTimes& times, std::u16string_view pa
 
 template <class Item>
 Item* FindById(std::vector<Item>& items, int32_t id) {
-  // Compositions and tracks are added at the next position, so their ids
-  // are their positions: looked up there first, so that a timeline of a
-  // track per clip builds in time linear in its size.
-  if (id >= 0 && static_cast<std::size_t>(id) < items.size() && items[static_cast<std::size_t>(id)].Id == id)
-    return &items[static_cast<std::size_t>(id)];
   for (auto& item : items)
     if (item.Id == id) return &item;
   return nullptr;
+}
+
+// Compositions and tracks are only ever added at the next position, so a
+// number is its position: found without a search, so that a timeline of a
+// track per clip builds in time linear in its size.
+template <class Item>
+Item* AtPosition(std::vector<Item>& items, int32_t id) {
+  if (id < 0 || static_cast<std::size_t>(id) >= items.size()) return nullptr;
+  Item& item = items[static_cast<std::size_t>(id)];
+  return item.Id == id ? &item : FindById(items, id);
 }
 
 template <class Record>
@@ -85,7 +90,7 @@ int32_t CTimelineModel::AddSource(int32_t kind, int32_t comp, int32_t track, int
   clip.StretchMode = stretch_mode;
   clip.Color = color;
 
-  Composition* composition = FindById(group->Compositions, comp);
+  Composition* composition = AtPosition(group->Compositions, comp);
   if (!composition) {
     // A new composition must take the next position, with its first track
     // at position 0.
@@ -94,7 +99,7 @@ int32_t CTimelineModel::AddSource(int32_t kind, int32_t comp, int32_t track, int
     group->Compositions.push_back(Composition{comp, 1, {Track{track, 1, {clip}}}});
     return 1;
   }
-  Track* found = FindById(composition->Tracks, track);
+  Track* found = AtPosition(composition->Tracks, track);
   if (!found) {
     if (track != static_cast<int32_t>(composition->Tracks.size())) return 0;
     ++composition->TrackCount;
@@ -110,9 +115,9 @@ int32_t CTimelineModel::AddSource(int32_t kind, int32_t comp, int32_t track, int
 SourceClip* CTimelineModel::FindClip(int32_t kind, int32_t comp, int32_t track, int32_t id) {
   MediaGroup* group = Group(kind);
   if (!group || !group->Exists) return nullptr;
-  Composition* composition = FindById(group->Compositions, comp);
+  Composition* composition = AtPosition(group->Compositions, comp);
   if (!composition) return nullptr;
-  Track* found = FindById(composition->Tracks, track);
+  Track* found = AtPosition(composition->Tracks, track);
   return found ? FindById(found->Clips, id) : nullptr;
 }
 
@@ -129,8 +134,8 @@ int32_t CTimelineModel::EditSource(int32_t kind, int32_t comp, int32_t track, in
 
 int32_t CTimelineModel::DeleteSource(int32_t kind, int32_t comp, int32_t track, int32_t id) {
   if (!FindClip(kind, comp, track, id)) return 0;
-  Composition* composition = FindById(Group(kind)->Compositions, comp);
-  return DeleteFirst(FindById(composition->Tracks, track)->Clips, id);
+  Composition* composition = AtPosition(Group(kind)->Compositions, comp);
+  return DeleteFirst(AtPosition(composition->Tracks, track)->Clips, id);
 }
 
 bool CTimelineModel::HasTrackedComposition(const MediaGroup& group, int32_t comp) const {
