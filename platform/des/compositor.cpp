@@ -75,10 +75,16 @@ Placement PlaceSource(LONG sw, LONG sh, LONG dw, LONG dh, int stretch_mode, doub
 }
 
 void FrameBuffer::Resize(LONG width, LONG height) {
+  ResizeUnfilled(width, height);
+  std::fill_n(pixels_.get(), std::size_t(frame_.width) * std::size_t(frame_.height), kOpaqueBlack);
+}
+
+void FrameBuffer::ResizeUnfilled(LONG width, LONG height) {
   width = std::max<LONG>(width, 0);
   height = std::max<LONG>(height, 0);
-  pixels_.assign(std::size_t(width) * std::size_t(height), kOpaqueBlack);
-  frame_ = {reinterpret_cast<BYTE*>(pixels_.data()), width, height, std::ptrdiff_t(width) * 4};
+  pixels_.reset();  // the old frame goes before the new one comes
+  pixels_.reset(new std::uint32_t[std::size_t(width) * std::size_t(height)]);
+  frame_ = {reinterpret_cast<BYTE*>(pixels_.get()), width, height, std::ptrdiff_t(width) * 4};
 }
 
 void FillSolid(DXFrame& frame, std::uint32_t argb) {

@@ -35,13 +35,17 @@ class FrameBuffer {
  public:
   FrameBuffer() = default;
   FrameBuffer(LONG width, LONG height) { Resize(width, height); }
+  // Opaque black of the size.
   void Resize(LONG width, LONG height);
+  // Of the size, its pixels left as the memory holds them: for a frame
+  // that is written before it is read (its untouched rows cost no memory).
+  void ResizeUnfilled(LONG width, LONG height);
   DXFrame& Frame() { return frame_; }
   const DXFrame& Frame() const { return frame_; }
   std::uint32_t Pixel(LONG x, LONG y) const { return frame_.Row(y)[x]; }
 
  private:
-  std::vector<std::uint32_t> pixels_;
+  std::unique_ptr<std::uint32_t[]> pixels_;
   DXFrame frame_{nullptr, 0, 0, 0};
 };
 

@@ -31,7 +31,8 @@ VideoGroupRenderer::VideoGroupRenderer(GroupPlan& plan, bool fast) : plan_(plan)
 VideoGroupRenderer::~VideoGroupRenderer() = default;
 
 DXFrame& VideoGroupRenderer::Ready(FrameBuffer& buffer) {
-  if (buffer.Frame().width != Width() || buffer.Frame().height != Height()) buffer.Resize(Width(), Height());
+  // Every user writes the frame (or the rows it reads) first.
+  if (buffer.Frame().width != Width() || buffer.Frame().height != Height()) buffer.ResizeUnfilled(Width(), Height());
   return buffer.Frame();
 }
 
