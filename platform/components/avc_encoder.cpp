@@ -308,8 +308,12 @@ HRESULT CVarnothAvcEncoder::EndOfStream() {
 bool CVarnothAvcEncoder::ReadyFrame() {
   int width, height;
   OutputSize(&width, &height);
-  if (frame_->width == width && frame_->height == height && frame_->format == AV_PIX_FMT_YUV420P && frame_->buf[0])
-    return av_frame_make_writable(frame_) >= 0;
+  // A picture the encoder still holds (it looks ahead) is left to it: the
+  // next one gets a buffer of its own, without a copy of the old content,
+  // which the conversion overwrites whole.
+  if (frame_->width == width && frame_->height == height && frame_->format == AV_PIX_FMT_YUV420P && frame_->buf[0] &&
+      av_frame_is_writable(frame_))
+    return true;
   av_frame_unref(frame_);
   frame_->format = AV_PIX_FMT_YUV420P;
   frame_->width = width;
