@@ -66,6 +66,12 @@ constexpr int kTimelineTab[2] = {11 + 45, 497 + 10}, kStoryboardTab[2] = {11 + 1
 constexpr int kTimelineX = 11 + 2 + 105, kMainY = 497 + 24 + 2 + 38, kMusicY = 497 + 24 + 2 + 134;
 constexpr int kFirstCard[2] = {11 + 2 + 60, 497 + 24 + 60};
 constexpr int kPixelsPerSecond = 20;
+// The Open button, the preview's cut button and its trim slider's end mark,
+// and the movie list's first row: its file's picture and its first cut.
+constexpr int kOpenMedia[2] = {212 + 48, 45 + 16};
+constexpr int kCutButton[2] = {10 + 298 + 12, 82 + 340 + 10};
+constexpr int kEndMark[2] = {10 + 418, 82 + 323};
+constexpr int kMovieRow[2] = {455 + 13 + 52, 89 + 22 + 8 + 40}, kMovieCut[2] = {455 + 13 + 52 + 120, 89 + 22 + 8 + 40};
 
 // Places in a property dialog (320 x 340): the time fields' hour digits,
 // the volume slider and the buttons.
@@ -120,6 +126,16 @@ struct Session {
     for (int x = X(kTimelineX); x < X(kTimelineX + 400); ++x)
       if (shot.GetPixel(x, Y(y)) != empty) last = x - X(kTimelineX);
     return last;
+  }
+  // Zooms in, a click at a time once the last one has shown, until the main
+  // row of `seconds` is 20 pixels a second long (a busy program may drop a
+  // click).
+  void ZoomUntilTheMainRowEndsAt(int seconds) {
+    for (int i = 0; i < 6 && std::abs(RowEnd(kMainY) - seconds * kPixelsPerSecond) > 3; ++i) {
+      const int before = RowEnd(kMainY);
+      Click(kZoomIn);
+      WaitFor([&] { return RowEnd(kMainY) != before; }, 5);
+    }
   }
   // The first pixel of the music row that shows its clip.
   int RowStart(int y) {
@@ -257,10 +273,7 @@ TEST(PropertyDialogsStart, Step01_TheEditorOpensTheProject) {
   ASSERT_TRUE(ChooseFile([&] { s.Click(kOpenProject); }, "Open File", (s.out / "kite.vpj").string(), 0,
                          [&](const std::string& step) { s.Shot(step); }));
   ASSERT_TRUE(WaitFor([&] { return s.RowEnd(kMainY) > 0; }, 60)) << "no clips on the main row";
-  for (int i = 0; i < 3; ++i) {
-    s.Click(kZoomIn);
-    Sleep(300);
-  }
+  s.ZoomUntilTheMainRowEndsAt(9);
   ASSERT_TRUE(WaitFor([&] { return std::abs(s.RowEnd(kMainY) - 9 * kPixelsPerSecond) <= 3; }, 10))
       << "the main row does not show 9 s: " << s.RowEnd(kMainY);
   s.Shot("project-opened");
@@ -336,6 +349,65 @@ TEST_F(PropertyDialogs, Step05_EscapeAndTheCloseButtonChangeNothing) {
   Sleep(500);
   EXPECT_EQ(s.RowEnd(kMainY), mainEnd) << "a cancelled dialog changed the main row";
   s.Shot("after-cancels");
+}
+
+TEST_F(PropertyDialogs, Step05b_ACutOfTheMovieListFromItsMenu) {
+  // The movie loaded into the list, played there, a range marked on the trim
+  // slider and cut: the cut shows right of its file.
+  const auto cell = [&](const int (&at)[2]) { return Area(GrabScreen(), s.X(at[0] - 20), s.Y(at[1] - 15), 40, 30); };
+  const auto emptyCut = cell(kMovieCut);
+  const auto emptyRow = cell(kMovieRow);
+  ASSERT_TRUE(ChooseFile([&] { s.Click(kOpenMedia); }, "Open File", (s.media / "kite.mp4").string(), 0,
+                         [&](const std::string& step) { s.Shot(step); }));
+  ASSERT_TRUE(WaitFor([&] { return cell(kMovieRow) != emptyRow; }, 60)) << "the movie is not in the list";
+  Sleep(1000);
+  s.Shot("list-loaded");
+  const auto cutButton = [&] { return Area(GrabScreen(), s.X(kCutButton[0] - 10), s.Y(kCutButton[1] - 8), 20, 16); };
+  const auto disabled = cutButton();
+  MoveTo(s.X(kMovieRow[0]), s.Y(kMovieRow[1]));
+  Sleep(100);
+  Xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
+  MoveTo(s.X(600), s.Y(300));
+  const bool playing = WaitFor([&] { return cutButton() != disabled; }, 30);
+  s.Shot("list-movie-in-preview");
+  ASSERT_TRUE(playing) << "the cut button stays disabled";
+  MoveTo(s.X(kEndMark[0]), s.Y(kEndMark[1]));
+  Xdotool({"mousedown", "1"});
+  for (int dx : {20, 50, 80, 100}) {
+    MoveTo(s.X(kEndMark[0] - dx), s.Y(kEndMark[1]));
+    Sleep(60);
+  }
+  Xdotool({"mouseup", "1"});
+  Sleep(300);
+  s.Shot("list-range-marked");
+  s.Click(kCutButton);
+  ASSERT_TRUE(WaitFor([&] { return cell(kMovieCut) != emptyCut; }, 20)) << "no cut under the movie";
+  s.Shot("list-cut");
+  // Its dialog from the list's menu: the volume put at a quarter, Enter; the
+  // dialog opened again shows the slider where it was left.
+  const RECT volume{kVolumeLeft, kVolumeY - 6, kVolumeLeft + kVolumeWidth, kVolumeY + 6};
+  std::string dialog = OpenDialog(s.X(kMovieCut[0]), s.Y(kMovieCut[1]), kStoryboardMenu, "list-cut");
+  ASSERT_FALSE(dialog.empty()) << "no movie dialog from the list";
+  Geometry d = GeometryOf(dialog);
+  const auto slider = [&] { return Area(GrabScreen(), d.x + volume.left, d.y + volume.top, RectWidth(volume), RectHeight(volume)); };
+  const auto full = slider();
+  ClickAt(d.x + kVolumeLeft + kVolumeThumb / 2 + (kVolumeWidth - kVolumeThumb) / 4, d.y + kVolumeY);
+  Sleep(300);
+  MoveTo(d.x + 10, d.y + 200);
+  Sleep(300);
+  const auto quarter = slider();
+  EXPECT_NE(quarter, full) << "the click did not move the slider";
+  s.Shot("list-cut-values");
+  Keys({"Return"});
+  ASSERT_TRUE(Gone(dialog));
+  dialog = OpenDialog(s.X(kMovieCut[0]), s.Y(kMovieCut[1]), kStoryboardMenu, "list-cut-again");
+  ASSERT_FALSE(dialog.empty());
+  d = GeometryOf(dialog);
+  MoveTo(d.x + 10, d.y + 200);
+  Sleep(300);
+  EXPECT_EQ(slider(), quarter) << "the list's clip did not keep its volume";
+  Keys({"Escape"});
+  ASSERT_TRUE(Gone(dialog));
 }
 
 TEST_F(PropertyDialogs, Step06_TheExportedMp4HasTheCutTheVolumeAndThePhotoLength) {
@@ -427,10 +499,7 @@ TEST_F(PropertyDialogs, Step07_SavedQuitAndOpenedAgainTheValuesAreKept) {
   ASSERT_TRUE(ChooseFile([&] { s.Click(kOpenProject); }, "Open File", saved.string(), 0,
                          [&](const std::string& step) { s.Shot(step); }));
   ASSERT_TRUE(WaitFor([&] { return s.RowEnd(kMainY) > 0; }, 60));
-  for (int i = 0; i < 3; ++i) {
-    s.Click(kZoomIn);
-    Sleep(300);
-  }
+  s.ZoomUntilTheMainRowEndsAt((kOut - kIn + kNewPhotoMs) / 1000);
   ASSERT_TRUE(WaitFor([&] { return s.RowEnd(kMainY) == mainEnd; }, 60)) << s.RowEnd(kMainY) << " vs " << mainEnd;
   EXPECT_EQ(s.RowStart(kMusicY), musicStart);
   s.Shot("reopened");
