@@ -521,6 +521,33 @@ TEST_F(PropertyDialogTest, PhotoLimitsAreInclusive) {
   }
 }
 
+TEST_F(PropertyDialogTest, EveryEditionsLayoutFitsItsDialog) {
+  CClipMovie* movie = Movie(0, 3000);
+  CClipBgm* music = Music(0, 3000, 0);
+  CClipPhoto* photo = Photo(3000);
+  for (const char* application : {"Vistrel(Purevine)", "Vistrel(EN)", "Vistrel(JP)"}) {
+    AppContext edition(std::string(VISTREL_PROGRAM_DIR) + "/", application);
+    edition.SetClips(&clips_);
+    CPropertyMovie movieDialog(movie, 1, &edition);
+    CPropertyBgm musicDialog(music, 1, &edition);
+    CPropertyPhoto photoDialog(photo, 1, &edition);
+    for (CPropertyDialog* dialog : {static_cast<CPropertyDialog*>(&movieDialog), static_cast<CPropertyDialog*>(&musicDialog),
+                                    static_cast<CPropertyDialog*>(&photoDialog)}) {
+      ::testing::internal::CaptureStderr();
+      int width = 0;
+      driver_.Run(*dialog, {[&](CPropertyDialog& d) {
+        RECT r;
+        d.GetWindowRect(&r);
+        width = RectWidth(r);
+        PressKey(VK_ESCAPE);
+      }});
+      const std::string log = ::testing::internal::GetCapturedStderr();
+      EXPECT_EQ(log.find("skin"), std::string::npos) << application << " " << dialog->TemplateId() << ": " << log;
+      EXPECT_EQ(width, 320) << "the skin's background sizes the dialog";
+    }
+  }
+}
+
 TEST_F(PropertyDialogTest, ClipsOpenTheirKindsDialogThroughShowProperty) {
   RegisterClipPropertyDialogs();
   struct Row {
