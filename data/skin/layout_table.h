@@ -28,6 +28,10 @@ struct LayoutDialog {
 // The save wizard: its frame, the index page, the export settings and the
 // export progress pages.
 const std::vector<LayoutDialog>& SaveWizardDialogs();
+// The property dialogs of the movie, music and photo clips; those of the
+// transition and image overlay clips. All share one background and button row.
+const std::vector<LayoutDialog>& MediaPropertyDialogs();
+const std::vector<LayoutDialog>& EffectPropertyDialogs();
 // The main window: its background, outline, caption logo and drag area, and
 // its top row's buttons with their places, images and tool tips.
 const LayoutDialog& MainWindowDialog();

@@ -93,13 +93,14 @@ TEST_F(DemoDialogTest, ControlsSitWhereTheLayoutPutsThemWithTheirImages) {
 }
 
 // The sections that hold only their dialog entry so far; the laid-out
-// dialogs' sections are checked against their own dialogs (shell tests).
+// dialogs' sections are checked against their own dialogs (shell and
+// property dialog tests).
 TEST(SkinControlFilesTest, EveryNamedSectionOfEveryEditionParses) {
   const char* sections[] = {
       "IDD_MAIN_LIST_TEXT_BASE", "IDD_MAIN_LIST_TEXT_TITLE", "IDD_MAIN_LIST_TEXT_NEWS", "IDD_MAIN_LIST_TEXT_BALLOON",
       "IDD_MAIN_LIST_TEXT_ACTION", "IDD_MAIN_LIST_TITLE_OPENING", "IDD_MAIN_LIST_TITLE_ENDING", "IDD_MAIN_LIST_IMAGE_FRAME",
-      "IDD_MAIN_LIST_IMAGE_ANI", "IDD_MAIN_LIST_IMAGE_SHAPE", "IDD_PROPERTY_MOVIE", "IDD_PROPERTY_PHOTO",
-      "IDD_PROPERTY_BGM", "IDD_PROPERTY_IMAGE", "IDD_PROPERTY_TRANS", "IDD_PROPERTY_TEXT_BASE",
+      "IDD_MAIN_LIST_IMAGE_ANI", "IDD_MAIN_LIST_IMAGE_SHAPE",
+      "IDD_PROPERTY_IMAGE", "IDD_PROPERTY_TRANS", "IDD_PROPERTY_TEXT_BASE",
       "IDD_PROPERTY_TEXT_TITLE", "IDD_PROPERTY_TEXT_NEWS", "IDD_PROPERTY_TEXT_BALLOON", "IDD_PROPERTY_TEXT_ACTION",
       "IDD_PROPERTY_TITLE_OPENING", "IDD_PROPERTY_TITLE_ENDING", "IDD_SAVE_SUB_FILE_UPLOAD_SITE_LIST", "IDD_SAVE_SUB_FILE_UPLOAD_ZELVANO_LOGIN",
       "IDD_SAVE_SUB_FILE_UPLOAD_KESTAVO_LOGIN", "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_LOGIN",
