@@ -15,6 +15,7 @@
 
 #include "backend/headless_backend.h"
 #include "base/open_url.h"
+#include "clips/clip_durations.h"
 #include "clips/clip_photo.h"
 #include "clips/general_manager.h"
 #include "effects/define_effect.h"
@@ -1057,4 +1058,47 @@ TEST_F(VistrelDlgTest, TheDetailedTimelinePageHearsTheEditKeys) {
   EXPECT_EQ(clips.GetCount(CLIP_TRACK_MAIN, CLIP_LIST_MAIN), 0);
   EXPECT_EQ(clips.CopiedClip(), nullptr);
   EXPECT_EQ(clips.SelectedClip(), nullptr);
+}
+
+TEST_F(VistrelDlgTest, PickListPagesSitUnderTheirTabsAndPreviewOnceASecond) {
+  CKubTabCtrl& images = *W().TabGroup(CVistrelDlg::kGroupImage);
+  CKubTabCtrl& texts = *W().TabGroup(CVistrelDlg::kGroupText);
+  const struct {
+    CKubTabCtrl& group;
+    int tab;
+    CEffectPickPage* page;
+  } places[] = {
+      {images, 0, &W().m_pageImageBase},   {images, 1, &W().m_pageImageFrame}, {images, 2, &W().m_pageImageAni},
+      {texts, 3, &W().m_pageTextBalloon}, {texts, 4, &W().m_pageTextAction},
+  };
+  for (const auto& p : places) {
+    EXPECT_EQ(p.group.Page(p.tab), p.page) << p.page->Info().template_id;
+    EXPECT_EQ(p.page->ItemCount(), effects_->Count(p.page->Info().category));
+  }
+  RecordingPanels panels;
+  W().SetPreviewPanel(&panels);
+  W().ShowTabGroupChecked(CVistrelDlg::kGroupImage);
+  images.SelectTab(1);
+  PumpUntilIdle();
+  CListCtrlImageFrame& frames = W().m_pageImageFrame;
+  ASSERT_TRUE(frames.IsWindowVisible());
+  const RECT item = frames.Grid().GetItemRect(0);
+  auto double_click = [&] {
+    vs::testing::MoveToWindow(frames.List(), (item.left + item.right) / 2, (item.top + item.bottom) / 2);
+    for (int i = 0; i < 2; ++i) {
+      vs::testing::MouseDown();
+      vs::testing::MouseUp();
+    }
+    PumpUntilIdle();
+  };
+  vs::testing::Advance(5000);  // well past any earlier activation of this process
+  double_click();
+  vs::testing::Advance(600);
+  double_click();  // 0.6 s later: ignored
+  vs::testing::Advance(500);
+  double_click();
+  const int length = CurrentClipDurations().DefaultOf(CLIP_TYPE_IMAGE);
+  const std::string load = "load " + std::to_string(length);
+  EXPECT_EQ(panels.calls, (std::vector<std::string>{load, load}));
+  W().SetPreviewPanel(nullptr);
 }
