@@ -1066,23 +1066,26 @@ TEST_F(VistrelDlgTest, PickListPagesSitUnderTheirTabsAndPreviewOnceASecond) {
   const struct {
     CKubTabCtrl& group;
     int tab;
-    CEffectPickPage* page;
+    int category;
   } places[] = {
-      {images, 0, &W().m_pageImageBase},   {images, 1, &W().m_pageImageFrame}, {images, 2, &W().m_pageImageAni},
-      {texts, 3, &W().m_pageTextBalloon}, {texts, 4, &W().m_pageTextAction},
+      {images, 0, IMAGE_BASE}, {images, 1, IMAGE_FRAME}, {images, 2, IMAGE_ANI},
+      {texts, 3, TEXT_BALLOON}, {texts, 4, TEXT_ACTION},
   };
   for (const auto& p : places) {
-    EXPECT_EQ(p.group.Page(p.tab), p.page) << p.page->Info().template_id;
-    EXPECT_EQ(p.page->ItemCount(), effects_->Count(p.page->Info().category));
+    CEffectPickPage* page = W().PickListPage(p.category);
+    ASSERT_NE(page, nullptr) << p.category;
+    EXPECT_EQ(p.group.Page(p.tab), page) << p.category;
+    EXPECT_EQ(page->Info().category, p.category);
+    EXPECT_EQ(page->ItemCount(), effects_->Count(p.category)) << p.category;
   }
   RecordingPanels panels;
   W().SetPreviewPanel(&panels);
   W().ShowTabGroupChecked(CVistrelDlg::kGroupImage);
   images.SelectTab(1);
   PumpUntilIdle();
-  CListCtrlImageFrame& frames = W().m_pageImageFrame;
+  CEffectPickPage& frames = *W().PickListPage(IMAGE_FRAME);
   ASSERT_TRUE(frames.IsWindowVisible());
-  const RECT item = frames.Grid().GetItemRect(0);
+  const RECT item = dynamic_cast<CEffectGridPage&>(frames).Grid().GetItemRect(0);
   auto double_click = [&] {
     vs::testing::MoveToWindow(frames.List(), (item.left + item.right) / 2, (item.top + item.bottom) / 2);
     for (int i = 0; i < 2; ++i) {
