@@ -34,3 +34,5 @@ const LayoutDialog& MainWindowDialog();
 // Panels that make their controls themselves and take only a skin-control
 // section (no template): the preview's transport buttons.
 const std::vector<LayoutDialog>& PanelLayouts();
+// The basic, title and news caption pages.
+const std::vector<LayoutDialog>& CaptionPageDialogs();
