@@ -48,13 +48,6 @@ int CListCtrlTextNews::Line2StyleWord() const {
   return word;
 }
 
-void CListCtrlTextNews::Stamp(CClipBase& clip) {
-  // The page has no size list: the caption keeps its size.
-  const std::int32_t size = clip.GetFontSize();
-  CCaptionPickPage::Stamp(clip);
-  clip.SetFontSize(size);
-}
-
 void CListCtrlTextNews::StampCaption(CClipText& clip, const CaptionStyle& style) {
   clip.SetText(0, StampedCaptionText(style.text, kDefaultFirstLine));
   clip.SetText(1, StampedCaptionText(m_text2.m_hWnd ? m_text2.GetWindowText() : std::string(), kDefaultText));

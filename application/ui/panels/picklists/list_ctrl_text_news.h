@@ -33,7 +33,6 @@ class CListCtrlTextNews : public CCaptionPickPage {
 
  protected:
   void SetupControls() override;
-  void Stamp(CClipBase& clip) override;
   void StampCaption(CClipText& clip, const CaptionStyle& style) override;
   bool ActivationStampsDuration() const override { return true; }
 
