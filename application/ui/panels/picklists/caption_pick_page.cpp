@@ -84,6 +84,8 @@ void CCaptionPickPage::SetupControls() {
     s.button->Invalidate(FALSE);
   }
   if (Bind(m_text, layout_.text, this)) m_text.ReportFocus = 1;
+  for (int i = 0; i < layout_.label_count && i < static_cast<int>(m_labels.size()); ++i)
+    Bind(m_labels[i], layout_.first_label + i, this);
   CreatePreview();
   if (m_slider.Create(layout_.slider, this, kSliderId)) {
     const std::string sliders = context.SkinFolder("slider");
@@ -108,7 +110,7 @@ CaptionStyle CCaptionPickPage::PanelStyle() const {
   if (m_fontColor.m_hWnd) style.font_colour = m_fontColor.m_color;
   if (m_shadowColor.m_hWnd) style.shadow_colour = m_shadowColor.m_color;
   if (m_thirdColor.m_hWnd) style.third_colour = m_thirdColor.m_color;
-  if (m_text.m_hWnd) style.text = m_text.GetWindowText();
+  if (m_text.m_hWnd) style.text = ValidCaptionText(m_text.GetWindowText());
   style.opacity = m_slider.m_hWnd ? m_slider.ValueAtThumb() : layout_.slider_start;
   return style;
 }

@@ -2,7 +2,8 @@
 
 #include "base/utf.h"
 
+std::string ValidCaptionText(const std::string& typed) { return vs::Utf16ToUtf8(vs::Utf8ToUtf16(typed)); }
+
 std::string StampedCaptionText(const std::string& typed, const char* fallback) {
-  if (typed.empty()) return fallback;
-  return vs::Utf16ToUtf8(vs::Utf8ToUtf16(typed));
+  return typed.empty() ? fallback : ValidCaptionText(typed);
 }

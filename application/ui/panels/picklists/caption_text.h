@@ -6,3 +6,5 @@
 #include <string>
 
 std::string StampedCaptionText(const std::string& typed, const char* fallback);
+// The text made valid UTF-8, empty kept empty.
+std::string ValidCaptionText(const std::string& typed);

@@ -8,7 +8,7 @@
 
 const CaptionPanelLayout CListCtrlTextBase::kLayout{
     1132, 1133, 1134, 1135, 1138, 1140, 1136, 1139, 1137,
-    {92, 103}, 174, {92, 132}, 174, 163, 17, 83, {151, 176, 266, 184}, 255, 127};
+    {92, 103}, 174, {92, 132}, 174, 163, 17, 83, {151, 176, 266, 184}, 255, 127, 1464, 3};
 
 const vs::MessageMap<CListCtrlTextBase>& CListCtrlTextBase::Map() {
   static const vs::MessageMap<CListCtrlTextBase> map{{

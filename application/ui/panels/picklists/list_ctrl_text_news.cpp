@@ -6,7 +6,7 @@
 
 const CaptionPanelLayout CListCtrlTextNews::kLayout{
     1114, 0, 1115, 1116, 1118, 1119, 1117, 0, 0,
-    {92, 103}, 133, {0, 0}, 0, 163, 17, 83, {326, 110, 481, 118}, 100, 0};
+    {92, 103}, 133, {0, 0}, 0, 163, 17, 83, {326, 110, 481, 118}, 100, 0, 1487, 4};
 
 const vs::MessageMap<CListCtrlTextNews>& CListCtrlTextNews::Map() {
   static const vs::MessageMap<CListCtrlTextNews> map{{

@@ -4,7 +4,7 @@
 
 const CaptionPanelLayout CListCtrlTextTitle::kLayout{
     1108, 1109, 1110, 1111, 1114, 1115, 1112, 1116, 1113,
-    {92, 103}, 133, {92, 132}, 133, 163, 92, 158, {326, 110, 481, 118}, 255, 127};
+    {92, 103}, 133, {92, 132}, 133, 163, 92, 158, {326, 110, 481, 118}, 255, 127, 1479, 5};
 
 void CListCtrlTextTitle::SetupControls() {
   CCaptionPickPage::SetupControls();

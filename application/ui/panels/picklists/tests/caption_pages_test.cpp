@@ -169,22 +169,22 @@ std::string DefaultFace(CComboBox& list) { return list.GetLBText(list.GetCurSel(
 TEST_F(CaptionPagesTest, TheBasicPageStampsItsPanel) {
   struct Case {
     const char* name;
-    std::function<void(CListCtrlTextBase&, CaptionPagesTest&)> set;
+    std::function<void(CListCtrlTextBase&, AnsweringChoosers&)> set;
     std::function<Stamped(CListCtrlTextBase&)> expect;
   };
   const Case cases[] = {
-      {"untouched", [](CListCtrlTextBase&, CaptionPagesTest&) {},
+      {"untouched", [](CListCtrlTextBase&, AnsweringChoosers&) {},
        [](CListCtrlTextBase& p) {
          return Stamped{DefaultFace(p.m_fontList), 4, 0, 0, 0xFF00FF, 0xE3E0BB, p.m_slider.ValueAtThumb(), "Vistrel",
                         "kept", {5000, 5000, 0, 0}, 7};
        }},
       {"Japanese face, largest size, bold and underline, three colours, opaque box, text, moved",
-       [](CListCtrlTextBase& p, CaptionPagesTest& t) {
+       [](CListCtrlTextBase& p, AnsweringChoosers& choosers) {
          Choose(p.m_fontList, IndexOf(p.m_fontList, "IPAGothic"));
          Choose(p.m_sizeList, 9);
          Click(p.m_bold);
          Click(p.m_underline);
-         t.choosers_.answers = {0x0000FF, 0xFF00FF, 0x336699};
+         choosers.answers = {0x0000FF, 0xFF00FF, 0x336699};
          Click(p.m_fontColor);
          Click(p.m_shadowColor);
          Click(p.m_thirdColor);
@@ -196,7 +196,7 @@ TEST_F(CaptionPagesTest, TheBasicPageStampsItsPanel) {
          return Stamped{"IPAGothic", 9, 0x101, 0x0000FF, 0xFF00FF, 0x336699, 0, "Hello 世界", "kept",
                         {2500, 2000, 0, 0}, 7};
        }},
-      {"smallest size, italic, no box", [](CListCtrlTextBase& p, CaptionPagesTest&) {
+      {"smallest size, italic, no box", [](CListCtrlTextBase& p, AnsweringChoosers&) {
          Choose(p.m_sizeList, 0);
          Click(p.m_italic);
          p.m_slider.SetPos(255);
@@ -211,7 +211,7 @@ TEST_F(CaptionPagesTest, TheBasicPageStampsItsPanel) {
     auto& page = Open<CListCtrlTextBase>();
     ASSERT_GE(page.ItemCount(), 2);
     Prime(*static_cast<CClipText*>(page.TemplateAt(1)));
-    c.set(page, *this);
+    c.set(page, choosers_);
     CClipText& clip = Pick(page);
     ExpectStamp(clip, c.expect(page));
     EXPECT_EQ(clip.m_nSubKind, TEXT_SUBKIND_BASE);
@@ -221,19 +221,19 @@ TEST_F(CaptionPagesTest, TheBasicPageStampsItsPanel) {
 TEST_F(CaptionPagesTest, TheTitlePageStampsItsPanelAndPosition) {
   struct Case {
     const char* name;
-    std::function<void(CListCtrlTextTitle&, CaptionPagesTest&)> set;
+    std::function<void(CListCtrlTextTitle&, AnsweringChoosers&)> set;
     std::function<Stamped(CListCtrlTextTitle&)> expect;
   };
   const Case cases[] = {
-      {"untouched: no position checked", [](CListCtrlTextTitle&, CaptionPagesTest&) {},
+      {"untouched: no position checked", [](CListCtrlTextTitle&, AnsweringChoosers&) {},
        [](CListCtrlTextTitle& p) {
          return Stamped{DefaultFace(p.m_fontList), 4, 0, 0, 0xFF00FF, 0xE3E0BB, p.m_slider.ValueAtThumb(), "Vistrel",
                         "kept", kPrimedRect, -1};
        }},
-      {"bottom, bold, white text, size 60%", [](CListCtrlTextTitle& p, CaptionPagesTest& t) {
+      {"bottom, bold, white text, size 60%", [](CListCtrlTextTitle& p, AnsweringChoosers& choosers) {
          Click(p.m_bottom);
          Click(p.m_bold);
-         t.choosers_.answers = {0xFFFFFF};
+         choosers.answers = {0xFFFFFF};
          Click(p.m_fontColor);
          Choose(p.m_sizeList, 5);
          Type(p.m_text, "Chapter");
@@ -242,7 +242,7 @@ TEST_F(CaptionPagesTest, TheTitlePageStampsItsPanelAndPosition) {
          return Stamped{DefaultFace(p.m_fontList), 5, 0x1, 0xFFFFFF, 0xFF00FF, 0xE3E0BB, p.m_slider.ValueAtThumb(),
                         "Chapter", "kept", kPrimedRect, 2};
        }},
-      {"top, then centre", [](CListCtrlTextTitle& p, CaptionPagesTest&) {
+      {"top, then centre", [](CListCtrlTextTitle& p, AnsweringChoosers&) {
          Click(p.m_top);
          Click(p.m_center);
        },
@@ -256,7 +256,7 @@ TEST_F(CaptionPagesTest, TheTitlePageStampsItsPanelAndPosition) {
     auto& page = Open<CListCtrlTextTitle>();
     ASSERT_GE(page.ItemCount(), 2);
     Prime(*static_cast<CClipText*>(page.TemplateAt(1)));
-    c.set(page, *this);
+    c.set(page, choosers_);
     CClipText& clip = Pick(page);
     ExpectStamp(clip, c.expect(page));
     EXPECT_EQ(clip.m_nSubKind, TEXT_SUBKIND_TITLE);
@@ -266,21 +266,21 @@ TEST_F(CaptionPagesTest, TheTitlePageStampsItsPanelAndPosition) {
 TEST_F(CaptionPagesTest, TheNewsPageStampsTwoLines) {
   struct Case {
     const char* name;
-    std::function<void(CListCtrlTextNews&, CaptionPagesTest&)> set;
+    std::function<void(CListCtrlTextNews&, AnsweringChoosers&)> set;
     std::function<Stamped(CListCtrlTextNews&)> expect;
   };
   const Case cases[] = {
-      {"untouched", [](CListCtrlTextNews&, CaptionPagesTest&) {},
+      {"untouched", [](CListCtrlTextNews&, AnsweringChoosers&) {},
        [](CListCtrlTextNews& p) {
          return Stamped{DefaultFace(p.m_fontList), 7, 0, 0, 0, 0, 0, "Varnoth", "Vistrel", kPrimedRect, 7};
        }},
       // Line 2's toggles go into the shadow field and its colour into the
       // fill; they never reach the style word.
-      {"line 2 bold and underline, both colours, both texts", [](CListCtrlTextNews& p, CaptionPagesTest& t) {
+      {"line 2 bold and underline, both colours, both texts", [](CListCtrlTextNews& p, AnsweringChoosers& choosers) {
          Click(p.m_line2Toggles[0]);
          Click(p.m_line2Toggles[2]);
          Click(p.m_italic);
-         t.choosers_.answers = {0x00FFFF, 0xFF0000};
+         choosers.answers = {0x00FFFF, 0xFF0000};
          Click(p.m_fontColor);
          Click(p.m_line2Colour);
          p.m_slider.SetPos(100);
@@ -298,7 +298,7 @@ TEST_F(CaptionPagesTest, TheNewsPageStampsTwoLines) {
     ASSERT_GE(page.ItemCount(), 2);
     EXPECT_EQ(page.m_sizeList.m_hWnd, nullptr);
     Prime(*static_cast<CClipText*>(page.TemplateAt(1)));
-    c.set(page, *this);
+    c.set(page, choosers_);
     CClipText& clip = Pick(page);
     ExpectStamp(clip, c.expect(page));
     EXPECT_EQ(clip.m_nSubKind, TEXT_SUBKIND_NEWS);
@@ -321,7 +321,7 @@ TEST_F(CaptionPagesTest, FontColoursNeverBecomeNone) {
 TEST_F(CaptionPagesTest, TheDropOfAGestureCarriesWhatThePanelShowsThen) {
   auto& page = Open<CListCtrlTextBase>();
   DropTarget target;
-  target.CreateEx(0, "STATIC", "", WS_POPUP | WS_VISIBLE, MakeRect(600, 0, 200, 100), nullptr, 0);
+  ASSERT_TRUE(target.CreateEx(0, "", "", WS_POPUP | WS_VISIBLE, MakeRect(600, 0, 200, 100), nullptr, 0));
   Pick(page);
   // The panel changes after the pick; the drag of the same item carries it.
   Choose(page.m_fontList, IndexOf(page.m_fontList, "IPAGothic"));
@@ -329,10 +329,14 @@ TEST_F(CaptionPagesTest, TheDropOfAGestureCarriesWhatThePanelShowsThen) {
   const RECT slot = page.Strip().SlotRect(1 - page.Strip().PageStart());
   POINT from{(slot.left + slot.right) / 2, (slot.top + slot.bottom) / 2};
   page.Strip().ClientToScreen(&from);
+  vs::testing::Advance(1000);  // a new press, not the second of a double click
   vs::testing::MoveMouse(from.x, from.y);
   vs::testing::MouseDown();
   vs::testing::MoveMouse(from.x + 20, from.y + 5);
+  PumpUntilIdle();
   vs::testing::MoveMouse(700, 50);
+  PumpUntilIdle();
+  EXPECT_TRUE(page.Strip().Dragging());
   vs::testing::MouseUp();
   PumpUntilIdle();
   ASSERT_EQ(target.dropped.size(), 1u);
