@@ -37,3 +37,5 @@ const std::vector<LayoutDialog>& PanelLayouts();
 // The effect pick-list pages (image and caption groups): child pages with
 // the controls they bind.
 const std::vector<LayoutDialog>& PickListDialogs();
+// The basic, title and news caption pages.
+const std::vector<LayoutDialog>& CaptionPageDialogs();

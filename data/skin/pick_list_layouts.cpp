@@ -6,7 +6,7 @@
 
 namespace {
 constexpr const char* kPage = "WS_CHILD|WS_CLIPCHILDREN";
-constexpr const char* kCombo = "WS_VISIBLE|WS_TABSTOP|CBS_DROPDOWNLIST";
+constexpr const char* kCombo = "WS_VISIBLE|WS_TABSTOP|CBS_DROPDOWNLIST|WS_VSCROLL";
 constexpr const char* kMultiLine = "WS_VISIBLE|WS_TABSTOP|ES_MULTILINE|ES_WANTRETURN";
 constexpr const char* kButton = "WS_VISIBLE|WS_TABSTOP";
 
@@ -27,10 +27,12 @@ std::vector<LayoutControl> CaptionPanel(const CaptionPanelIds& ids) {
       {ids.underline, "BUTTON", kButton, 61, 163, 20, 20, "", "", ""},
       {ids.font_colour, "BUTTON", kButton, 83, 163, 20, 20, "", "", ""},
       {ids.shadow_colour, "BUTTON", kButton, 105, 163, 20, 20, "", "", ""},
-      // Plain labels until the panel binds them to skinned ones.
-      {ids.label, "STATIC", "WS_VISIBLE", 17, 105, 70, 14, "Font", "", ""},
-      {ids.label + 1, "STATIC", "WS_VISIBLE", 17, 134, 70, 14, "Size", "", ""},
-      {ids.label + 2, "STATIC", "WS_VISIBLE", 151, 160, 70, 14, "Opacity", "", ""},
+      {ids.label, "STATIC", "WS_VISIBLE", 17, 105, 70, 14, "Font", "ZRSTATICEX",
+       "Text='Font' TextClr='C8CDD6' CtrlPoint='17,104'"},
+      {ids.label + 1, "STATIC", "WS_VISIBLE", 17, 134, 70, 14, "Size", "ZRSTATICEX",
+       "Text='Size' TextClr='C8CDD6' CtrlPoint='17,133'"},
+      {ids.label + 2, "STATIC", "WS_VISIBLE", 151, 160, 70, 14, "Opacity", "ZRSTATICEX",
+       "Text='Opacity' TextClr='C8CDD6' CtrlPoint='151,158'"},
   };
 }
 

@@ -194,7 +194,11 @@ void CVistrelDlg::SetupSkin() {
 }
 
 void CVistrelDlg::CreateListTabs() {
-  for (CCaptionPickPage* caption : {static_cast<CCaptionPickPage*>(&m_pageTextBalloon), static_cast<CCaptionPickPage*>(&m_pageTextAction)})
+  for (CCaptionPickPage* caption : {static_cast<CCaptionPickPage*>(&m_pageTextBase),
+                                    static_cast<CCaptionPickPage*>(&m_pageTextTitle),
+                                    static_cast<CCaptionPickPage*>(&m_pageTextNews),
+                                    static_cast<CCaptionPickPage*>(&m_pageTextBalloon),
+                                    static_cast<CCaptionPickPage*>(&m_pageTextAction)})
     caption->SetChoosers(&m_pickListPopups);
   const std::string folder = Context().SkinFolder("tab");
   const CDefineEffect* library = Context().EffectLibrary();
@@ -238,6 +242,9 @@ void CVistrelDlg::CreateListTabs() {
 
 CEffectPickPage* CVistrelDlg::PickListPage(int category) {
   switch (category) {
+    case TEXT_BASE: return &m_pageTextBase;
+    case TEXT_TITLE: return &m_pageTextTitle;
+    case TEXT_NEWS: return &m_pageTextNews;
     case TEXT_BALLOON: return &m_pageTextBalloon;
     case TEXT_ACTION: return &m_pageTextAction;
     case IMAGE_BASE: return &m_pageImageBase;

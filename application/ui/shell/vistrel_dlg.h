@@ -33,6 +33,9 @@
 #include "ui/panels/picklists/list_ctrl_image_frame.h"
 #include "ui/panels/picklists/list_ctrl_text_action.h"
 #include "ui/panels/picklists/list_ctrl_text_balloon.h"
+#include "ui/panels/picklists/list_ctrl_text_base.h"
+#include "ui/panels/picklists/list_ctrl_text_news.h"
+#include "ui/panels/picklists/list_ctrl_text_title.h"
 #include "ui/panels/timeline/edit_detail_wnd.h"
 #include "ui/panels/storyboard/edit_base_wnd.h"
 #include "ui/shell/file_load_thread.h"
@@ -211,6 +214,9 @@ class CVistrelDlg : public CBaseDialog, public FileLoadTarget {
   CMediaView m_preview;
   std::array<CKubTabCtrl, 5> m_tabGroups;
   // The effect pick lists.
+  CListCtrlTextBase m_pageTextBase;
+  CListCtrlTextTitle m_pageTextTitle;
+  CListCtrlTextNews m_pageTextNews;
   CListCtrlTextBalloon m_pageTextBalloon;
   CListCtrlTextAction m_pageTextAction;
   CListCtrlImageBase m_pageImageBase;

@@ -3,7 +3,8 @@
 #include "clips/clip_durations.h"
 #include "ctl/combo_box.h"
 #include "ctl/edit.h"
-#include "gfx/font_list.h"
+#include "ui/panels/picklists/caption_font_list.h"
+#include "ui/panels/picklists/caption_text.h"
 #include "ui/controls/slider_messages.h"
 #include "ui/toolkit/app_context.h"
 
@@ -42,9 +43,7 @@ CCaptionPickPage::CCaptionPickPage(const PickPageInfo& info, const CaptionPanelL
 void CCaptionPickPage::BeforeList() {
   if (Bind(m_fontList, layout_.font_list, this)) {
     m_fontList.MoveWindow(layout_.font_list_at.x, layout_.font_list_at.y, layout_.font_list_width, kComboHeight);
-    for (const std::string& family : vs::EnumFontFamilies()) m_fontList.AddString(family);
-    const int arial = m_fontList.FindStringExact(-1, "Arial");
-    m_fontList.SetCurSel(arial >= 0 ? arial : 0);
+    FillCaptionFontList(m_fontList);
   }
   if (Bind(m_sizeList, layout_.size_list, this)) {
     m_sizeList.MoveWindow(layout_.size_list_at.x, layout_.size_list_at.y, layout_.size_list_width, kComboHeight);
@@ -85,6 +84,8 @@ void CCaptionPickPage::SetupControls() {
     s.button->Invalidate(FALSE);
   }
   if (Bind(m_text, layout_.text, this)) m_text.ReportFocus = 1;
+  for (int i = 0; i < layout_.label_count && i < static_cast<int>(m_labels.size()); ++i)
+    Bind(m_labels[i], layout_.first_label + i, this);
   CreatePreview();
   if (m_slider.Create(layout_.slider, this, kSliderId)) {
     const std::string sliders = context.SkinFolder("slider");
@@ -109,20 +110,21 @@ CaptionStyle CCaptionPickPage::PanelStyle() const {
   if (m_fontColor.m_hWnd) style.font_colour = m_fontColor.m_color;
   if (m_shadowColor.m_hWnd) style.shadow_colour = m_shadowColor.m_color;
   if (m_thirdColor.m_hWnd) style.third_colour = m_thirdColor.m_color;
-  if (m_text.m_hWnd) style.text = m_text.GetWindowText();
+  if (m_text.m_hWnd) style.text = ValidCaptionText(m_text.GetWindowText());
   style.opacity = m_slider.m_hWnd ? m_slider.ValueAtThumb() : layout_.slider_start;
   return style;
 }
 
 void CCaptionPickPage::StampStyle(CClipText& clip, const CaptionStyle& style) const {
   clip.SetFontName(style.face);
-  clip.SetFontSize(style.size_index);
+  // A page without a size list (news) leaves the caption its size.
+  if (m_sizeList.m_hWnd) clip.SetFontSize(style.size_index);
   clip.SetBold(style.bold != 0);
   clip.SetItalic(style.italic != 0);
   clip.SetUnderline(style.underline != 0);
   clip.SetFontColor(style.font_colour);
   clip.SetShadowColor(style.shadow_colour);
-  clip.SetText(0, style.text.empty() ? kDefaultText : style.text);
+  clip.SetText(0, StampedCaptionText(style.text, kDefaultText));
   clip.m_tmLength = clip.m_tmOut = CurrentClipDurations().DefaultOf(CLIP_TYPE_TEXT);
 }
 

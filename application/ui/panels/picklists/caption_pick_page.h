@@ -17,6 +17,7 @@
 //  - ActivationStampsDuration: whether a double click first sets the
 //    default text duration (news and balloon pages).
 #pragma once
+#include <array>
 #include <string>
 
 #include "clips/clip_text.h"
@@ -25,6 +26,7 @@
 #include "ui/controls/zr_check_button.h"
 #include "ui/controls/zr_color_edit.h"
 #include "ui/controls/zr_slider.h"
+#include "ui/controls/zr_static_ex.h"
 #include "ui/panels/picklists/pick_list_choosers.h"
 #include "ui/panels/picklists/effect_spin_page.h"
 
@@ -41,6 +43,9 @@ struct CaptionPanelLayout {
   int style_y, bold_x, font_colour_x;  // toggles at bold_x + 22 k, colours from font_colour_x
   RECT slider;
   int slider_max, slider_start;
+  // The labels: ids first_label onward, which the skin layout words and places.
+  UINT first_label = 0;
+  int label_count = 0;
 };
 
 // The panel's settings at one moment, as a pick stamps them and a preview
@@ -76,6 +81,7 @@ class CCaptionPickPage : public CEffectSpinPage {
   CZRCheckButton m_bold, m_italic, m_underline;
   CColorBtn m_fontColor, m_shadowColor, m_thirdColor;
   CZRSlider m_slider;
+  std::array<CZRStaticEx, 5> m_labels;
 
   const vs::MessageMapBase* GetMessageMap() const override { return &Map(); }
   static const vs::MessageMap<CCaptionPickPage>& Map();
