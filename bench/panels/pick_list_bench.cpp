@@ -30,10 +30,14 @@ double MsSince(Clock::time_point start) { return std::chrono::duration<double, s
 // 300 basic pictures with 85 x 63 thumbnails of their own colours, beside a
 // copy of the generated balloons.
 bool WriteEffects(const std::string& folder) {
-  std::filesystem::copy(std::string(VISTREL_PROGRAM_DIR) + "/effect_clip/text_clip/text_balloon_clip",
-                        EffectFolderPath(folder, TEXT_BALLOON), std::filesystem::copy_options::recursive);
-  std::filesystem::copy(std::string(VISTREL_PROGRAM_DIR) + "/effect_data/text_data/text_balloon_data",
-                        EffectFolderPath(folder, TEXT_BALLOON + 1), std::filesystem::copy_options::recursive);
+  std::error_code error;
+  for (int code : {static_cast<int>(TEXT_BALLOON), TEXT_BALLOON + 1}) {
+    const std::filesystem::path to = EffectFolderPath(folder, code);
+    const std::string from = EffectFolderPath(std::string(VISTREL_PROGRAM_DIR) + "/", code);
+    std::filesystem::create_directories(to, error);
+    std::filesystem::copy(from, to, std::filesystem::copy_options::recursive, error);
+    if (error) return false;
+  }
   const std::string clips = EffectFolderPath(folder, IMAGE_BASE);
   std::filesystem::create_directories(clips);
   for (int i = 0; i < kEffects; ++i) {
