@@ -4,6 +4,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +45,28 @@ class DropTarget : public CWnd {
     }
     return CWnd::WindowProc(m, w, l);
   }
+};
+
+// A program folder of its own for the effect data, removed afterwards.
+class EffectFolder {
+ public:
+  EffectFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vistrel-picklist-XXXXXX").string();
+    path_ = mkdtemp(pattern.data()) ? pattern + "/" : std::string();
+  }
+  ~EffectFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  // The generated effects copied in.
+  void CopyGenerated() {
+    for (const char* folder : {"effect_clip", "effect_data"})
+      std::filesystem::copy(std::string(VISTREL_PROGRAM_DIR) + "/" + folder, path_ + folder, std::filesystem::copy_options::recursive);
+  }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
 };
 
 class PickListTest : public HeadlessUiTest {
