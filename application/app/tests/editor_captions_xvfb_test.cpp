@@ -58,8 +58,8 @@ constexpr int kMainRowY = kTimelineY + 38, kCaptionRowY = kTimelineY + 110, kRul
 // controls in it.
 constexpr int kPageX = 453 + 2, kPageY = 89 + 22;
 constexpr int kFirstItem[2] = {kPageX + 3 + 19 + 5 + 42, kPageY + 11 + 31};
-constexpr int kFontList[2] = {kPageX + 92 + 160, kPageY + 103 + 7};
-constexpr int kSizeList[2] = {kPageX + 92 + 160, kPageY + 132 + 7};
+constexpr int kFontList[2] = {kPageX + 92 + 100, kPageY + 103 + 7};
+constexpr int kSizeList[2] = {kPageX + 92 + 100, kPageY + 132 + 7};
 constexpr int kBold[2] = {kPageX + 17 + 10, kPageY + 163 + 10};
 constexpr int kFontColour[2] = {kPageX + 83 + 10, kPageY + 163 + 10};
 constexpr int kShadowColour[2] = {kPageX + 105 + 10, kPageY + 163 + 10};
@@ -193,20 +193,31 @@ TEST(EditorCaptions, Step2_ABasicCaptionIsStyledAndDraggedOntoTheCaptionRow) {
   const std::vector<std::string> families = vs::EnumFontFamilies();
   const auto japanese = std::find(families.begin(), families.end(), "IPAGothic");
   ASSERT_NE(japanese, families.end());
-  Xdotool({"windowfocus", "--sync", s.window});
-  auto choose = [&](const int (&list)[2], int index, const std::string& step) {
+  // A list opens with six rows, its choice on the fifth; the user clicks
+  // the wanted entry in it.
+  auto choose = [&](const int (&list)[2], int current, int wanted, const std::string& step) {
+    const int top = std::max(0, current - 4), row = wanted - top;
+    ASSERT_TRUE(row >= 0 && row < 6) << step << ": the entry is not in the open list";
     s.Click(list);
     Sleep(400);
-    std::vector<std::string> keys{"key", "--delay", "30"};
-    keys.insert(keys.end(), 40, "Up");
-    keys.insert(keys.end(), index, "Down");
-    Xdotool(keys);
+    const int entry[2] = {list[0] - 40, list[1] - 7 + 29 + 17 * row};
+    MoveTo(s.X(entry[0]), s.Y(entry[1]));
+    Sleep(200);
     s.Shot(step);
-    Keys({"Return"});
+    s.Click(entry);
     Sleep(300);
   };
-  choose(kFontList, static_cast<int>(japanese - families.begin()), "font-list");
-  choose(kSizeList, 7, "size-list");  // "80%"
+  const int japanese_index = static_cast<int>(japanese - families.begin());
+  int default_face = 0;
+  for (const char* face : {"Arial", "Liberation Sans"}) {
+    const auto at = std::find(families.begin(), families.end(), face);
+    if (at != families.end()) {
+      default_face = static_cast<int>(at - families.begin());
+      break;
+    }
+  }
+  choose(kFontList, default_face, japanese_index, "font-list");
+  choose(kSizeList, 4, 5, "size-list");  // "50%" to "60%"
   s.Click(kBold);
   Sleep(200);
   ASSERT_TRUE(s.UsePalette(kFontColour, 14 + (kPaletteCell % 10) * 20 + 7, 52 + (kPaletteCell / 10) * 20 + 7,
@@ -214,17 +225,24 @@ TEST(EditorCaptions, Step2_ABasicCaptionIsStyledAndDraggedOntoTheCaptionRow) {
   ASSERT_TRUE(s.UsePalette(kShadowColour, kPaletteNone[0], kPaletteNone[1], "shadow-none"));
   ASSERT_TRUE(s.UsePalette(kBoxColour, 14 + kPaletteBoxCell * 20 + 7, 52 + 7, "box-colour-palette"));
   // The opacity slider's thumb dragged to its left end: an opaque box.
+  // The palette had the keyboard and the pointer: the main window again.
+  Xdotool({"windowfocus", "--sync", s.window});
   MoveTo(s.X(kSliderLeft + 115 / 2), s.Y(kSliderY));
+  Sleep(300);
   Xdotool({"mousedown", "1"});
-  for (int x = kSliderLeft + 50; x >= kSliderLeft - 20; x -= 10) MoveTo(s.X(x), s.Y(kSliderY));
-  Xdotool({"mouseup", "1"});
-  s.Click(kText);
   Sleep(200);
+  for (int x = kSliderLeft + 50; x >= kSliderLeft - 20; x -= 10) {
+    MoveTo(s.X(x), s.Y(kSliderY));
+    Sleep(60);
+  }
+  Xdotool({"mouseup", "1"});
+  Sleep(200);
+  s.Click(kText);
+  Sleep(300);
   Xdotool({"type", "--delay", "80", "Hello 世界"});
   Sleep(500);
   s.Shot("caption-styled");
-  // The first basic caption dragged onto the caption row, 30 pixels in
-  // (inside the project at every zoom).
+  // The first basic caption dragged onto the caption row, inside the project.
   const int drop_x = kTimelineX + kDropX;
   const auto row = [&] { return Area(GrabScreen(), s.X(kTimelineX), s.Y(kCaptionRowY), 300, 1); };
   const auto before = row();
@@ -244,8 +262,9 @@ TEST(EditorCaptions, Step2_ABasicCaptionIsStyledAndDraggedOntoTheCaptionRow) {
 
 TEST(EditorCaptions, Step3_ThePreviewSoughtToTheCaptionShowsItInItsColours) {
   if (!s.captionDropped) GTEST_SKIP() << "no caption on the timeline";
-  // A click on the ruler just after the caption's start.
-  s.Click({kTimelineX + kDropX + 5, kRulerY});
+  // A click on the ruler inside the caption (it lies from the project's
+  // start: 2 s in at the timeline's 5 pixels a second).
+  s.Click({kTimelineX + 10, kRulerY});
   Sleep(2500);
   const vs::Bitmap shot = s.Shot("preview-at-caption");
   EXPECT_GT(s.CountNear(shot, kVideo, kPaletteGreen), 200) << "no box in the chosen colour";
@@ -272,7 +291,7 @@ TEST(EditorCaptions, Step4_TheSavedProjectKeepsEveryStampedValue) {
   ASSERT_NE(caption, nullptr);
   EXPECT_EQ(caption->m_nSubKind, TEXT_SUBKIND_BASE);
   EXPECT_EQ(caption->GetFontName(), "IPAGothic");
-  EXPECT_EQ(caption->GetFontSize(), 7);
+  EXPECT_EQ(caption->GetFontSize(), 5);
   EXPECT_EQ(caption->GetTextStyle(), 0x1);
   EXPECT_EQ(caption->GetFontColor(), kPaletteRed);
   EXPECT_EQ(caption->GetShadowColor(), 0xFF00FFu);
