@@ -16,7 +16,9 @@ const vs::MessageMap<CPictureCaptionPage>& CPictureCaptionPage::Map() {
 
 void CPictureCaptionPage::CreatePreview() {
   if (!m_preview.Create(kPreviewRect, this)) return;
-  m_preview.m_strFolder = Context().ProgramFolder() + DataFolder();
+  // The effects' data lies beside their clip files, in the library's folder.
+  const CDefineEffect* library = Library();
+  m_preview.m_strFolder = (library ? library->ProgramFolder() : Context().ProgramFolder()) + DataFolder();
   // An empty category has no entry 0 to show: the preview stays empty.
   if (CategoryCount() > 0) ShowEntry(0);
   ShowStyle(PanelStyle());
