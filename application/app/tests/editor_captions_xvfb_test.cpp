@@ -199,13 +199,7 @@ class Environment : public ::testing::Environment {
     s.out = out;
     s.media = s.out / "media";
     s.home = s.out / "home";
-    fs::remove_all(s.out);
-    fs::create_directories(s.media);
-    fs::create_directories(s.home / ".config");
-    setenv("HOME", s.home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (s.home / ".config").c_str(), 1);
-    setenv("VISTREL_BACKEND", "sdl2", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    StartNewUserSession(s.out.string());
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     // Two movies in greys, so that the caption's colours stand out.
     const std::string ff = "ffmpeg -loglevel error -y ";
