@@ -22,10 +22,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -207,7 +207,8 @@ class Environment : public ::testing::Environment {
     for (const char* movie : {"first.mp4", "second.mp4"})
       ASSERT_TRUE(Run(ff + "-f lavfi -i color=c=" + (movie[0] == 'f' ? "0x606060" : "0x909090") +
                       ":size=320x240:rate=25 -f lavfi -i sine=frequency=440 -t 4 -pix_fmt yuv420p -c:v libx264 "
-                      "-c:a aac -shortest '" + m + movie + "'"));
+                      "-c:a aac -shortest '" +
+                      m + movie + "'"));
     CClipGeneralManager clips;
     AddMediaClip(clips, new CClipMovie, m + "first.mp4", kMovieMs);
     AddMediaClip(clips, new CClipMovie, m + "second.mp4", kMovieMs);
@@ -228,7 +229,8 @@ TEST(EditorCaptions, Step1_TheEditorStartsAndOpensTwoMovies) {
   std::string path = s.program.string();
   char* argv[] = {path.data(), nullptr};
   ASSERT_EQ(posix_spawn(&s.pid, path.c_str(), nullptr, nullptr, argv, environ), 0);
-  ASSERT_TRUE(WaitFor([&] { return !(s.window = VisibleWindow(s.program.filename().string(), 964, 700)).empty(); }, 90));
+  ASSERT_TRUE(
+      WaitFor([&] { return !(s.window = VisibleWindow(s.program.filename().string(), 964, 700)).empty(); }, 90));
   s.g = GeometryOf(s.window);
   Sleep(500);
   const auto row = [&] { return Area(GrabScreen(), s.X(kTimelineX), s.Y(kMainRowY), 100, 1); };
@@ -253,7 +255,7 @@ TEST(EditorCaptions, Step2_ABasicCaptionIsStyledAndDraggedOntoTheCaptionRow) {
   ASSERT_NE(japanese, families.end());
   // A list opens with six rows, its choice on the fifth; the user clicks
   // the wanted entry in it.
-  auto choose = [&](const int (&list)[2], int current, int wanted, const std::string& step) {
+  auto choose = [&](const int(&list)[2], int current, int wanted, const std::string& step) {
     const int top = std::max(0, current - 4), row = wanted - top;
     ASSERT_TRUE(row >= 0 && row < 6) << step << ": the entry is not in the open list";
     s.Click(list);
@@ -357,8 +359,10 @@ TEST(EditorCaptions, Step4_TheExportedMp4ShowsTheCaptionInItsColoursAndPlace) {
   ASSERT_TRUE(fs::exists(file)) << file;
   s.Shot("exported");
   std::string size_text;
-  FILE* probe = popen(("ffprobe -v error -select_streams v -show_entries stream=width,height -of csv=p=0:s=x '" +
-                       file.string() + "'").c_str(), "r");
+  FILE* probe = popen(
+      ("ffprobe -v error -select_streams v -show_entries stream=width,height -of csv=p=0:s=x '" + file.string() + "'")
+          .c_str(),
+      "r");
   char buffer[64] = {};
   if (probe) {
     if (std::fgets(buffer, sizeof buffer, probe)) size_text = buffer;

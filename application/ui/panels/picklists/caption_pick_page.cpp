@@ -3,9 +3,9 @@
 #include "clips/clip_durations.h"
 #include "ctl/combo_box.h"
 #include "ctl/edit.h"
+#include "ui/controls/slider_messages.h"
 #include "ui/panels/picklists/caption_font_list.h"
 #include "ui/panels/picklists/caption_text.h"
-#include "ui/controls/slider_messages.h"
 #include "ui/toolkit/app_context.h"
 
 namespace {
