@@ -282,6 +282,25 @@ TEST_F(CaptionPagesTest, TheNewsPageStampsTwoLines) {
   }, TEXT_SUBKIND_NEWS);
 }
 
+// Their skin layouts apply whole: every label gets its text, no entry is
+// skipped.
+TEST_F(CaptionPagesTest, EachPageTakesItsSkinLayout) {
+  struct Case {
+    std::function<CCaptionPickPage&()> open;
+    int labels;
+  };
+  for (const Case& c : {Case{[this]() -> CCaptionPickPage& { return Open<CListCtrlTextBase>(); }, 3},
+                        Case{[this]() -> CCaptionPickPage& { return Open<CListCtrlTextTitle>(); }, 5},
+                        Case{[this]() -> CCaptionPickPage& { return Open<CListCtrlTextNews>(); }, 4}}) {
+    ::testing::internal::CaptureStderr();
+    CCaptionPickPage& page = c.open();
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.find("skin-control file"), std::string::npos) << log;
+    for (int i = 0; i < c.labels; ++i) EXPECT_FALSE(page.m_labels[i].Text().empty()) << i;
+    EXPECT_EQ(page.m_labels[0].Text(), context_->LangText("caption_panel", "font"));
+  }
+}
+
 TEST_F(CaptionPagesTest, FontColoursNeverBecomeNone) {
   auto& page = Open<CListCtrlTextNews>();
   choosers_.answers = {0xFF00FF, 0xFF00FF};
