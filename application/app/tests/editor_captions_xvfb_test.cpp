@@ -276,14 +276,18 @@ TEST(EditorCaptions, Step2_ABasicCaptionIsStyledAndDraggedOntoTheCaptionRow) {
   auto choose = [&](const int(&list)[2], int current, int wanted, const std::string& step) {
     const int top = std::max(0, current - 4), row = wanted - top;
     ASSERT_TRUE(row >= 0 && row < 6) << step << ": the entry is not in the open list";
-    s.Click(list);
-    Sleep(400);
     const int entry[2] = {list[0] - 40, list[1] - 7 + 29 + 17 * row};
+    const auto below = [&] { return Area(GrabScreen(), s.X(entry[0]), s.Y(list[1] + 12), 60, 100); };
+    const auto closed = below();
+    s.Click(list);
+    ASSERT_TRUE(WaitFor([&] { return below() != closed; }, 10)) << step << ": the list did not open";
+    Sleep(400);
     MoveTo(s.X(entry[0]), s.Y(entry[1]));
     Sleep(200);
     s.Shot(step);
     s.Click(entry);
-    Sleep(300);
+    WaitFor([&] { return below() == closed; }, 10);
+    Sleep(500);
   };
   const int japanese_index = static_cast<int>(japanese - families.begin());
   int default_face = 0;
@@ -296,8 +300,10 @@ TEST(EditorCaptions, Step2_ABasicCaptionIsStyledAndDraggedOntoTheCaptionRow) {
   }
   choose(kFontList, default_face, japanese_index, "font-list");
   choose(kSizeList, 4, 5, "size-list");  // "50%" to "60%"
+  // The list just closed; a loaded program takes a moment to be ready.
+  Sleep(800);
   s.Click(kBold);
-  Sleep(200);
+  Sleep(500);
   ASSERT_TRUE(s.UsePalette(kFontColour, 14 + (kPaletteCell % 10) * 20 + 7, 52 + (kPaletteCell / 10) * 20 + 7,
                            "font-colour-palette"));
   ASSERT_TRUE(s.UsePalette(kShadowColour, kPaletteNone[0], kPaletteNone[1], "shadow-none"));
@@ -305,8 +311,9 @@ TEST(EditorCaptions, Step2_ABasicCaptionIsStyledAndDraggedOntoTheCaptionRow) {
   // The opacity slider's thumb dragged to its left end: an opaque box.
   // The palette had the keyboard and the pointer: the main window again.
   Xdotool({"windowfocus", "--sync", s.window});
+  Sleep(800);
   MoveTo(s.X(kSliderLeft + 115 / 2), s.Y(kSliderY));
-  Sleep(300);
+  Sleep(500);
   Xdotool({"mousedown", "1"});
   Sleep(200);
   for (int x = kSliderLeft + 50; x >= kSliderLeft - 20; x -= 10) {
