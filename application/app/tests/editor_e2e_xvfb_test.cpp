@@ -254,13 +254,12 @@ class Environment : public ::testing::Environment {
     s.program = program;
     s.out = out;
     s.media = s.out / "media";
-    fs::remove_all(s.out);
-    fs::create_directories(s.media);
+    // A home of its own: the desktop chooser's recent files and the editor's
+    // settings start empty, whatever other runs left in the real one.
+    StartNewUserSession(s.out.string());
     // Windows of the editor come and go while the test looks at them: a
     // request about one just gone is not the end of the test program.
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    setenv("VISTREL_BACKEND", "sdl2", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     const std::string ff = "ffmpeg -loglevel error -y ";
     const std::string m = s.media.string() + "/";
     // Pictures in colours away from the skin's key colour, with a moving box
