@@ -15,6 +15,7 @@
 #include "config/app_config.h"
 #include "effects/define_effect.h"
 #include "engine_client/engine_probe.h"
+#include "ui/dialogs/property_dialog_launchers.h"
 #include "ui/export/partial_export_ledger.h"
 #include "ui/shell/app_opening_dlg.h"
 #include "ui/shell/comm_def_dlg.h"
@@ -129,6 +130,7 @@ EditorExit RunEditor(const EditorRunOptions& options) {
   struct Uninstall {
     ~Uninstall() { InstallAppContext(nullptr); }
   } uninstall;
+  RegisterClipPropertyDialogs();
 
   config.ShowSplash();
   config.SetDefaults();

@@ -149,8 +149,7 @@ bool WriteDialogSkin(const fs::path& root, const fs::path& skin) {
       {{"bg/pop_balloon_tail_bg.KUB", "pop_balloon_tail.rbg", 224, 110}, false},
       {{"bg/pop_option_main_bg.KUB", "pop_option_main.rbg", 440, 450}, false},
       {{"bg/pop_save_main_bg.KUB", "pop_save_main.rbg", 440, 500}, false},
-      {{"bg/pop_property_trans_bg.KUB", "pop_property_trans.rbg", 330, 270}, false},
-      {{"bg/pop_property_image_bg.KUB", "pop_property_image.rbg", 330, 334}, false},
+      {{"bg/pop_property_bg.KUB", "pop_property.rbg", 320, 340}, false},
   };
   for (const auto& d : dialogs) {
     // Pop-ups whose caption row holds their own label leave the name out.

@@ -28,12 +28,13 @@ struct LayoutDialog {
 // The save wizard: its frame, the index page, the export settings and the
 // export progress pages.
 const std::vector<LayoutDialog>& SaveWizardDialogs();
+// The property dialogs of the movie, music and photo clips; those of the
+// transition and image overlay clips. All share one background and button row.
+const std::vector<LayoutDialog>& MediaPropertyDialogs();
+const std::vector<LayoutDialog>& EffectPropertyDialogs();
 // The main window: its background, outline, caption logo and drag area, and
 // its top row's buttons with their places, images and tool tips.
 const LayoutDialog& MainWindowDialog();
-// The clip property dialogs: each with its close button in the caption row
-// and its save and cancel buttons at the foot.
-const std::vector<LayoutDialog>& PropertyDialogs();
 // Panels that make their controls themselves and take only a skin-control
 // section (no template): the preview's transport buttons.
 const std::vector<LayoutDialog>& PanelLayouts();

@@ -30,6 +30,7 @@ class CTimeEditCtrl : public CWnd {
   static constexpr int kMargin = 2, kGap = 2;
   BOOL Create(const RECT& rect, CWnd* parent, UINT id, BOOL display_only);
   CTimeEdit& Field(int index) { return fields_[index]; }
+  const CTimeEdit& Field(int index) const { return fields_[index]; }
   // Sets the four fields from milliseconds and reads them back.
   void SetTime(long long ms);
   long long GetTime() const;

@@ -77,13 +77,13 @@ CPropertyDialog::SaveResult CPropertyImage::Save() {
   edited.m_nEffectIndex = effect;
   if (m_bFromTimeline) {
     long long start = 0;
-    if (!ReadTime(m_trackTime, OrgClip->m_tmStart.m_nTime, &start, "track_time")) return SaveResult::kRefused;
+    if (!ReadTime(m_trackTime, OrgClip->m_tmStart.m_nTime, &start, "field_track_time")) return SaveResult::kRefused;
     edited.m_tmStart = static_cast<std::int32_t>(std::max(start, 0LL));
   }
   edited.m_nOpacity = OpacityToSave();
   const long long shown = OrgClip->GetPlayLength().m_nTime;
   long long length = shown;
-  if (!ReadTime(m_duration, shown, &length, "duration")) return SaveResult::kRefused;
+  if (!ReadTime(m_duration, shown, &length, "field_duration")) return SaveResult::kRefused;
   if (length != shown) {
     const ClipDurationTable& limits = CurrentClipDurations();
     const long long min = limits.MinOf(CLIP_TYPE_IMAGE), max = limits.MaxOf(CLIP_TYPE_IMAGE);

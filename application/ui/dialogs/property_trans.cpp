@@ -41,7 +41,7 @@ CPropertyDialog::SaveResult CPropertyTrans::Save() {
   if (const int chosen = m_effect.GetCurSel(); chosen >= 0) edited.m_nEffectIndex = chosen;
   const long long shown = OrgClip->GetPlayLength().m_nTime;
   long long length = shown;
-  if (!ReadTime(m_duration, shown, &length, "duration")) return SaveResult::kRefused;
+  if (!ReadTime(m_duration, shown, &length, "field_duration")) return SaveResult::kRefused;
   if (length != shown) {
     const ClipDurationTable& limits = CurrentClipDurations();
     const long long min = limits.MinOf(CLIP_TYPE_TRANS), max = limits.MaxOf(CLIP_TYPE_TRANS);

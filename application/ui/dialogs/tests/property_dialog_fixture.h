@@ -4,7 +4,8 @@
 // of 1 s leading into the second and the third (so the second's transition
 // must stay shorter than 5 s for the first and than 4 s for the second), an
 // image overlay and nothing else. A user's hands: typing into a time field,
-// clicking a button.
+// clicking a button; the driver plays them in the modal dialog and answers
+// its message boxes.
 #pragma once
 #include <array>
 #include <memory>
@@ -16,14 +17,11 @@
 #include "clips/general_manager.h"
 #include "effects/define_effect.h"
 #include "ui/controls/time_edit_ctrl.h"
-#include "ui/dialogs/tests/property_dialog_runner.h"
+#include "ui/dialogs/tests/property_dialog_driver.h"
 #include "ui/toolkit/app_context.h"
 #include "ui/toolkit/tests/ui_fixture.h"
 
-using property_dialog_test::AnswerBox;
-using property_dialog_test::RunDialog;
-
-class PropertyDialogTest : public HeadlessUiTest {
+class EffectPropertyDialogTest : public HeadlessUiTest {
  protected:
   void SetUp() override {
     HeadlessUiTest::SetUp();
@@ -80,16 +78,22 @@ class PropertyDialogTest : public HeadlessUiTest {
     return ::testing::AssertionSuccess();
   }
 
-  // Types a time into the four fields as a user: each field clicked into,
-  // its text replaced ("12:34:56.78" or letters).
+  // Runs the dialog with `act` as the user's part (which ends it).
+  template <class D>
+  INT_PTR Run(D& dialog, const std::function<void(D&)>& act) {
+    return driver_.Run(dialog, {[&act](CPropertyDialog& d) { act(static_cast<D&>(d)); }});
+  }
+  // Does `input` (a click or key that saves); the text of the message box
+  // it opened (answered OK), empty when none came.
+  std::string Box(const std::function<void()>& input) {
+    const std::size_t before = driver_.Boxes().size();
+    input();
+    vs::testing::PumpUntilIdle();
+    return driver_.Boxes().size() > before ? driver_.Boxes().back() : std::string();
+  }
   static void TypeTime(CTimeEditCtrl& field, const std::array<std::string, 4>& parts) {
-    for (int i = 0; i < 4; ++i) {
-      CTimeEdit& part = field.Field(i);
-      part.SetFocus();
-      part.SetSel(0, -1);
-      vs::testing::TypeText(parts[i]);
-      vs::testing::PumpUntilIdle();
-    }
+    ::TypeTime(field, parts[0], parts[1], parts[2], parts[3]);
+    vs::testing::PumpUntilIdle();
   }
   static void Click(CWnd& button) {
     RECT r;
@@ -102,5 +106,6 @@ class PropertyDialogTest : public HeadlessUiTest {
   std::unique_ptr<AppContext> context_;
   CClipGeneralManager clips_;
   std::array<CClipBase*, 3> main_{};
+  PropertyDialogDriver driver_;
   CClipBase* image_ = nullptr;
 };

@@ -14,12 +14,12 @@ namespace {
 
 using Time = std::array<std::string, 4>;
 
-class PropertyImageTest : public PropertyDialogTest {
+class PropertyImageTest : public EffectPropertyDialogTest {
  protected:
   // Runs the dialog on the overlay.
   INT_PTR Open(int fromTimeline, const std::function<void(CPropertyImage&)>& act) {
     CPropertyImage dialog(image_, fromTimeline, context_.get());
-    return RunDialog<CPropertyImage>(dialog, act);
+    return Run<CPropertyImage>(dialog, act);
   }
   // Steps a list with the Down or Up key, as a user does.
   static void Step(CKubComboBox& list, int steps) {
@@ -144,7 +144,7 @@ TEST_F(PropertyImageTest, LengthsAndStartsTyped) {
       TypeTime(d.m_duration, c.length);
       // A display-only field takes no typing.
       if (!d.m_trackTime.DisplayOnly()) TypeTime(d.m_trackTime, c.start);
-      box = AnswerBox([] { vs::testing::PressKey(VK_RETURN); });
+      box = Box([] { vs::testing::PressKey(VK_RETURN); });
       if (!c.refusal) return;
       EXPECT_FALSE(d.EndRequested());
       EXPECT_EQ(Now(), before);
@@ -238,7 +238,7 @@ TEST_F(PropertyImageTest, AnEffectOrKindThatIsNotInstalledIsRefusedUntilOneIsCho
     std::string box;
     const INT_PTR result = Open(1, [&](CPropertyImage& d) {
       c.before(d);
-      box = AnswerBox([&] { Click(d.m_save); });
+      box = Box([&] { Click(d.m_save); });
       EXPECT_FALSE(d.EndRequested());
       EXPECT_EQ(Now(), before);
       c.choose(d);

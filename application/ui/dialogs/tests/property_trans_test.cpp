@@ -12,12 +12,12 @@ namespace {
 
 using Time = std::array<std::string, 4>;
 
-class PropertyTransTest : public PropertyDialogTest {
+class PropertyTransTest : public EffectPropertyDialogTest {
  protected:
   // Runs the dialog on the transition into the second clip.
   INT_PTR Open(int fromTimeline, const std::function<void(CPropertyTrans&)>& act) {
     CPropertyTrans dialog(Transition(), fromTimeline, context_.get());
-    return RunDialog<CPropertyTrans>(dialog, act);
+    return Run<CPropertyTrans>(dialog, act);
   }
 };
 
@@ -78,7 +78,7 @@ TEST_F(PropertyTransTest, LengthsTypedAndSaved) {
     std::string box;
     const INT_PTR result = Open(c.fromTimeline, [&](CPropertyTrans& d) {
       TypeTime(d.m_duration, c.typed);
-      box = AnswerBox([&] {
+      box = Box([&] {
         if (c.enter) vs::testing::PressKey(VK_RETURN);
         else Click(d.m_save);
       });
@@ -105,7 +105,7 @@ TEST_F(PropertyTransTest, NoRoomForAnyLongerTransitionSaysSo) {
   std::string box;
   const INT_PTR result = Open(1, [&](CPropertyTrans& d) {
     TypeTime(d.m_duration, {"00", "00", "01", "10"});
-    box = AnswerBox([&] { Click(d.m_save); });
+    box = Box([&] { Click(d.m_save); });
     vs::testing::PressKey(VK_ESCAPE);
   });
   EXPECT_EQ(result, IDCANCEL);

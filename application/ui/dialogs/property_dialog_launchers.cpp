@@ -1,0 +1,34 @@
+#include "ui/dialogs/property_dialog_launchers.h"
+
+#include "clips/property_dialogs.h"
+#include "ui/dialogs/property_bgm.h"
+#include "ui/dialogs/property_image.h"
+#include "ui/dialogs/property_movie.h"
+#include "ui/dialogs/property_photo.h"
+#include "ui/dialogs/property_trans.h"
+
+namespace {
+// A dialog class as a launcher: 1 when it ended with IDOK.
+template <class Dialog>
+int Launch(CClipBase* clip, int fromTimeline) {
+  Dialog dialog(clip, fromTimeline);
+  return dialog.DoModal() == IDOK ? PROPERTY_DIALOG_IDOK : 0;
+}
+
+struct LauncherRow {
+  const char* name;
+  PropertyDialogLauncher launcher;
+};
+}  // namespace
+
+void RegisterClipPropertyDialogs() {
+  const LauncherRow rows[] = {
+      {"CPropertyMovie", Launch<CPropertyMovie>},
+      {"CPropertyBgm", Launch<CPropertyBgm>},
+      {"CPropertyPhoto", Launch<CPropertyPhoto>},
+      {"CPropertyTrans", Launch<CPropertyTrans>},
+      {"CPropertyImage", Launch<CPropertyImage>},
+  };
+  for (const LauncherRow& row : rows)
+    RegisterPropertyDialog(row.name, row.launcher);
+}
