@@ -1,5 +1,6 @@
-// Property dialog benchmark, headless: each clip property dialog opened on a
-// clip of a project of 1,000 clips, shown and painted, then closed with its
+// Property dialog benchmark, headless: each clip property dialog (movie,
+// photo, music, transition, image overlay) opened on a clip of a project of
+// 1,000 clips, shown and painted, then closed with its
 // cancel button, against the same dialog on a project of 10 clips. Goal: open
 // under 50 ms. Each round opens every dialog on the small project and then on
 // the large one, so both sides see the same machine; the difference is what
@@ -18,13 +19,18 @@
 #include "backend/backend.h"
 #include "base/paths.h"
 #include "bench/bench_support.h"
+#include "clips/clip_bgm.h"
 #include "clips/clip_image.h"
+#include "clips/clip_movie.h"
 #include "clips/clip_photo.h"
 #include "clips/clip_trans.h"
 #include "clips/general_manager.h"
 #include "ctl/controls.h"
 #include "effects/define_effect.h"
+#include "ui/dialogs/property_bgm.h"
 #include "ui/dialogs/property_image.h"
+#include "ui/dialogs/property_movie.h"
+#include "ui/dialogs/property_photo.h"
 #include "ui/dialogs/property_trans.h"
 #include "ui/toolkit/app_context.h"
 
@@ -32,24 +38,33 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-// A project of `count` clips: photos of 5 s end to end on the main track
-// (half of them), a 1 s transition into every second one, image overlays
-// over the rest of the count.
+// A project of `count` clips: movies and photos of 5 s by turns end to end
+// on the main track (half of them), a 1 s transition into every second one,
+// image overlays and a music clip over the rest of the count. The dialogs
+// are only opened and closed, so the movies' files need not exist.
 struct Project {
   CClipGeneralManager clips;
   CClipBase* middleTransition = nullptr;
   CClipBase* middleImage = nullptr;
+  CClipBase* middleMovie = nullptr;
+  CClipBase* middlePhoto = nullptr;
+  CClipBase* music = nullptr;
 
   explicit Project(int count) {
-    const int mains = count / 2, transitions = mains / 2, images = count - mains - transitions;
+    const int mains = count / 2, transitions = mains / 2, images = count - mains - transitions - 1;
     std::vector<CClipBase*> main;
     for (int i = 0; i < mains; ++i) {
-      auto* photo = new CClipPhoto();
-      photo->m_strName = "photo " + std::to_string(i);
-      photo->m_tmLength = photo->m_tmOut = 5000;
-      clips.AddClip(photo);
-      main.push_back(photo);
+      CClipBase* clip = i % 2 ? static_cast<CClipBase*>(new CClipPhoto()) : new CClipMovie();
+      clip->m_strName = "clip " + std::to_string(i);
+      clip->m_strPath = "/nonexistent/clip" + std::to_string(i) + ".mp4";
+      clip->m_tmLength = clip->m_tmOut = 5000;
+      clips.AddClip(clip);
+      main.push_back(clip);
+      if (i == mains / 2 || i == mains / 2 + 1) (i % 2 ? middlePhoto : middleMovie) = clip;
     }
+    music = new CClipBgm();
+    music->m_tmLength = music->m_tmOut = 60000;
+    clips.AddClip(music);
     for (int i = 0; i < transitions; ++i) {
       auto* trans = new CClipTrans();
       trans->m_nSubKind = 0;
@@ -90,6 +105,9 @@ void RunDialog(CClipBase* clip, AppContext& context, const std::function<void(CP
 
 const std::vector<DialogRow>& Dialogs() {
   static const std::vector<DialogRow> rows{
+      {"movie", [](Project& p) { return p.middleMovie; }, RunDialog<CPropertyMovie>},
+      {"photo", [](Project& p) { return p.middlePhoto; }, RunDialog<CPropertyPhoto>},
+      {"music", [](Project& p) { return p.music; }, RunDialog<CPropertyBgm>},
       {"transition", [](Project& p) { return p.middleTransition; }, RunDialog<CPropertyTrans>},
       {"image overlay", [](Project& p) { return p.middleImage; }, RunDialog<CPropertyImage>},
   };
