@@ -114,12 +114,6 @@ const std::vector<DialogRow>& Dialogs() {
   return rows;
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-double Worst(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -169,10 +163,11 @@ int main(int argc, char** argv) {
               std::max(load_before, load_after) > cores ? " (busy machine: the times below are not to be trusted)" : "");
   for (std::size_t i = 0; i < Dialogs().size(); ++i) {
     const Result& r = results[i];
+    const vs::bench::Times small = vs::bench::Summarise(r.open[0]), large = vs::bench::Summarise(r.open[1]);
     std::printf("%-14s %d rounds: open median %.2f ms with 10 clips, %.2f ms with 1,000 (worst %.2f ms, goal < 50 ms); "
                 "close median %.2f ms / %.2f ms\n",
-                Dialogs()[i].name, kRounds, Median(r.open[0]), Median(r.open[1]), Worst(r.open[1]), Median(r.close[0]),
-                Median(r.close[1]));
+                Dialogs()[i].name, kRounds, small.median, large.median, large.worst,
+                vs::bench::Summarise(r.close[0]).median, vs::bench::Summarise(r.close[1]).median);
   }
   return 0;
 }

@@ -95,6 +95,23 @@ class EffectPropertyDialogTest : public HeadlessUiTest {
     ::TypeTime(field, parts[0], parts[1], parts[2], parts[3]);
     vs::testing::PumpUntilIdle();
   }
+  // Saving what was shown, then the three ways out after edits; each
+  // leaves the clip as it was.
+  struct WayOut {
+    const char* name;
+    bool edit;  // values changed before leaving
+    int way;    // 0 save, 1 Escape, 2 close, 3 cancel
+  };
+  static constexpr WayOut kWaysOut[] = {
+      {"save unchanged", false, 0}, {"Escape", true, 1}, {"close", true, 2}, {"cancel", true, 3}};
+  static void Leave(CPropertyDialog& d, int way) {
+    switch (way) {
+      case 0: Click(d.m_save); break;
+      case 1: vs::testing::PressKey(VK_ESCAPE); break;
+      case 2: Click(d.m_close); break;
+      default: Click(d.m_cancel); break;
+    }
+  }
   static void Click(CWnd& button) {
     RECT r;
     button.GetClientRect(&r);

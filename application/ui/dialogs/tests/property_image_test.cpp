@@ -166,12 +166,7 @@ TEST_F(PropertyImageTest, LengthsAndStartsTyped) {
 // edits: the clip is untouched and the dialog ends with IDCANCEL. An opacity
 // the slider cannot show survives an untouched slider.
 TEST_F(PropertyImageTest, NothingChangedAndEveryWayOutLeaveTheClip) {
-  struct Case {
-    const char* name;
-    bool edit;
-    int way;  // 0 save, 1 Escape, 2 close, 3 cancel
-  } cases[] = {{"save unchanged", false, 0}, {"Escape", true, 1}, {"close", true, 2}, {"cancel", true, 3}};
-  for (const Case& c : cases) {
+  for (const WayOut& c : kWaysOut) {
     SCOPED_TRACE(c.name);
     image_->m_nOpacity = (45 << 16) | 150;
     image_->m_tmOut = 4005;
@@ -183,12 +178,7 @@ TEST_F(PropertyImageTest, NothingChangedAndEveryWayOutLeaveTheClip) {
         Step(d.m_kind, 1);
         TypeTime(d.m_duration, {"00", "00", "09", "00"});
       }
-      switch (c.way) {
-        case 0: Click(d.m_save); break;
-        case 1: vs::testing::PressKey(VK_ESCAPE); break;
-        case 2: Click(d.m_close); break;
-        default: Click(d.m_cancel); break;
-      }
+      Leave(d, c.way);
     });
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_EQ(Now(), before);

@@ -137,12 +137,7 @@ TEST_F(PropertyTransTest, AnotherEffectRenamesTheClipAndGivesItTheEffectsId) {
 // Saving what was shown, Escape, the close and the cancel buttons: the clip
 // is untouched (the dialog ends with IDCANCEL, so nothing is marked changed).
 TEST_F(PropertyTransTest, NothingChangedAndEveryWayOutLeaveTheClip) {
-  struct Case {
-    const char* name;
-    bool edit;
-    int way;  // 0 save, 1 Escape, 2 close, 3 cancel
-  } cases[] = {{"save unchanged", false, 0}, {"Escape", true, 1}, {"close", true, 2}, {"cancel", true, 3}};
-  for (const Case& c : cases) {
+  for (const WayOut& c : kWaysOut) {
     SCOPED_TRACE(c.name);
     CClipBase& trans = *Transition();
     trans.m_tmOut = 1235;  // shown as 1.23 s, kept when saved untouched
@@ -153,12 +148,7 @@ TEST_F(PropertyTransTest, NothingChangedAndEveryWayOutLeaveTheClip) {
         d.m_effect.SetFocus();
         vs::testing::PressKey(VK_DOWN);
       }
-      switch (c.way) {
-        case 0: Click(d.m_save); break;
-        case 1: vs::testing::PressKey(VK_ESCAPE); break;
-        case 2: Click(d.m_close); break;
-        default: Click(d.m_cancel); break;
-      }
+      Leave(d, c.way);
     });
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_EQ(trans.m_tmOut.m_nTime, 1235);
