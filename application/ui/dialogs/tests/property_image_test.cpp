@@ -56,6 +56,8 @@ class PropertyImageTest : public EffectPropertyDialogTest {
 };
 
 TEST_F(PropertyImageTest, ShowsTheKindsTheKindsEffectsTheOpacityTheLengthAndTheStart) {
+  // Its skin-control section names only controls of its own.
+  ::testing::internal::CaptureStderr();
   Open(1, [&](CPropertyImage& d) {
     std::vector<std::string> kinds;
     for (int kind = 0; kind < 4; ++kind) kinds.push_back(library_->GetImageKindName(kind));
@@ -74,6 +76,8 @@ TEST_F(PropertyImageTest, ShowsTheKindsTheKindsEffectsTheOpacityTheLengthAndTheS
     EXPECT_TRUE(d.m_trackTime.DisplayOnly());
     Click(d.m_close);
   });
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(log.find("skin-control file"), std::string::npos) << log;
 }
 
 TEST_F(PropertyImageTest, TheOpacitySliderAloneChangesTheLowHalfAndKeepsTheRotation) {

@@ -22,6 +22,8 @@ class PropertyTransTest : public EffectPropertyDialogTest {
 };
 
 TEST_F(PropertyTransTest, ShowsTheInstalledTransitionsTheLengthAndTheStart) {
+  // Its skin-control section names only controls of its own.
+  ::testing::internal::CaptureStderr();
   const CClipBase& trans = *Transition();
   Open(1, [&](CPropertyTrans& d) {
     ASSERT_EQ(d.m_effect.GetCount(), library_->Count(TRANS_BASE));
@@ -39,6 +41,8 @@ TEST_F(PropertyTransTest, ShowsTheInstalledTransitionsTheLengthAndTheStart) {
     EXPECT_EQ(d.m_trackTime.GetTime(), 0);
     Click(d.m_close);
   });
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(log.find("skin-control file"), std::string::npos) << log;
 }
 
 // Lengths typed and saved with the save button or Enter; the neighbours
