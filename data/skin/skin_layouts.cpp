@@ -177,10 +177,7 @@ void AppendTemplate(std::string& out, const LayoutDialog& d, const std::string& 
 // The sections the program's dialogs ask for; each dialog's controls join
 // its section when the dialog is built.
 constexpr const char* kSections[] = {
-    "IDD_MAIN_LIST_TITLE_OPENING", "IDD_MAIN_LIST_TITLE_ENDING", "IDD_MAIN_LIST_IMAGE_SHAPE",
-    // Until the transition and image overlay dialogs have layouts of their own.
-    "IDD_PROPERTY_IMAGE", "IDD_PROPERTY_TRANS",
-    "IDD_PROPERTY_TEXT_BASE",
+    "IDD_MAIN_LIST_TITLE_OPENING", "IDD_MAIN_LIST_TITLE_ENDING", "IDD_MAIN_LIST_IMAGE_SHAPE", "IDD_PROPERTY_TEXT_BASE",
     "IDD_PROPERTY_TEXT_TITLE",  "IDD_PROPERTY_TEXT_NEWS",    "IDD_PROPERTY_TEXT_BALLOON", "IDD_PROPERTY_TEXT_ACTION",
     "IDD_PROPERTY_TITLE_OPENING", "IDD_PROPERTY_TITLE_ENDING",
     "IDD_SAVE_SUB_FILE_UPLOAD_SITE_LIST", "IDD_SAVE_SUB_FILE_UPLOAD_ZELVANO_LOGIN",

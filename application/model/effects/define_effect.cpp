@@ -172,11 +172,10 @@ std::int64_t CDefineEffect::EffectIdAt(const CClipBase& clip, int index) const {
   return slot < 0 ? 0 : GetId(EffectCategoryAt(slot).code, index);
 }
 
-const std::string& CDefineEffect::GetImageKindName(int kind) {
+const std::string& CDefineEffect::GetImageKindName(int kind) const {
   static const std::string kNone;
   if (kind < 0 || kind > 3) return kNone;
-  if (!m_imageKindNamesReady) {
-    m_imageKindNamesReady = true;
+  std::call_once(m_imageKindNamesRead, [this] {
     std::map<std::string, std::string> inventory;
     if (InventoryProvider()) InventoryProvider()("//IMAGE_INVENTORY", inventory);
     static const char* const kKeys[4] = {"Basic", "Frame", "Animation", "Shape"};
@@ -184,6 +183,6 @@ const std::string& CDefineEffect::GetImageKindName(int kind) {
       auto it = inventory.find(kKeys[i]);
       if (it != inventory.end() && !it->second.empty()) m_imageKindNames[i] = it->second;
     }
-  }
+  });
   return m_imageKindNames[kind];
 }

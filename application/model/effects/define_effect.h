@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <shared_mutex>
 #include <string>
 #include <vector>
@@ -106,8 +107,9 @@ class CDefineEffect : public CSingleton<CDefineEffect>, public EffectIdLookup {
   std::int64_t GetEffectIdOfClip(const CClipBase& clip) const;
   std::int64_t GetTitleEffectId(int index, int subKind) const;
   int GetEffectCount(const CClipBase& clip) const;
-  // The display name of image kind 0 to 3 (empty for another number).
-  const std::string& GetImageKindName(int kind);
+  // The display name of image kind 0 to 3 (empty for another number); the
+  // skin's inventory is read on the first call.
+  const std::string& GetImageKindName(int kind) const;
 
   // EffectIdLookup, for the project loader.
   std::int64_t EffectIdAt(const CClipBase& clip, int index) const override;
@@ -120,6 +122,6 @@ class CDefineEffect : public CSingleton<CDefineEffect>, public EffectIdLookup {
   std::string m_strProgramFolder;
   mutable std::shared_mutex m_lock;
   std::array<std::vector<std::unique_ptr<EffectEntry>>, EFFECT_CATEGORY_COUNT> m_categories;
-  std::array<std::string, 4> m_imageKindNames;
-  bool m_imageKindNamesReady = false;
+  mutable std::array<std::string, 4> m_imageKindNames;
+  mutable std::once_flag m_imageKindNamesRead;
 };

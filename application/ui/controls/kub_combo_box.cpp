@@ -132,7 +132,10 @@ LRESULT CKubComboBox::OnMouseLeave(WPARAM, LPARAM) {
 
 BOOL CKubComboBox::PreTranslateMessage(MSG* msg) {
   // Only Tab, Up and Down; no character reaches the edit field either.
+  // Enter and Escape of a closed list are its dialog's (save, cancel).
   bool mine = msg->hwnd == m_hWnd || (EditField() && msg->hwnd == EditField()->m_hWnd);
+  const bool dialogKey = msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE;
+  if (mine && msg->message == WM_KEYDOWN && dialogKey && !GetDroppedState()) return FALSE;
   if (mine && msg->message == WM_KEYDOWN && msg->wParam != VK_TAB && msg->wParam != VK_UP && msg->wParam != VK_DOWN)
     return TRUE;
   if (mine && msg->message == WM_CHAR) return TRUE;

@@ -1,7 +1,7 @@
 // The flat combo box: the platform's combo box with a one-pixel frame and a
 // grey arrow button painted over it, the button lit while hovered and sunk
 // while pressed, and a drop list's choice written in its text area; keys other than Tab, Up and Down never reach it, so a
-// letter typed into a font list changes nothing.
+// letter typed into a font list changes nothing (Enter and Escape of a closed list go to its dialog).
 #pragma once
 #include "ctl/combo_box.h"
 #include "ui/toolkit/skin_layout.h"

@@ -2,8 +2,10 @@
 
 #include "clips/property_dialogs.h"
 #include "ui/dialogs/property_bgm.h"
+#include "ui/dialogs/property_image.h"
 #include "ui/dialogs/property_movie.h"
 #include "ui/dialogs/property_photo.h"
+#include "ui/dialogs/property_trans.h"
 
 namespace {
 // A dialog class as a launcher: 1 when it ended with IDOK.
@@ -24,6 +26,8 @@ void RegisterClipPropertyDialogs() {
       {"CPropertyMovie", Launch<CPropertyMovie>},
       {"CPropertyBgm", Launch<CPropertyBgm>},
       {"CPropertyPhoto", Launch<CPropertyPhoto>},
+      {"CPropertyTrans", Launch<CPropertyTrans>},
+      {"CPropertyImage", Launch<CPropertyImage>},
   };
   for (const LauncherRow& row : rows)
     RegisterPropertyDialog(row.name, row.launcher);
