@@ -177,7 +177,7 @@ void AppendTemplate(std::string& out, const LayoutDialog& d, const std::string& 
 // The sections the program's dialogs ask for; each dialog's controls join
 // its section when the dialog is built.
 constexpr const char* kSections[] = {
-    "IDD_MAIN_LIST_TITLE_OPENING", "IDD_MAIN_LIST_TITLE_ENDING", "IDD_MAIN_LIST_IMAGE_SHAPE", "IDD_PROPERTY_MOVIE",        "IDD_PROPERTY_PHOTO",
+    "IDD_PROPERTY_MOVIE",        "IDD_PROPERTY_PHOTO",
     "IDD_PROPERTY_BGM",         "IDD_PROPERTY_IMAGE",        "IDD_PROPERTY_TRANS",        "IDD_PROPERTY_TEXT_BASE",
     "IDD_PROPERTY_TEXT_TITLE",  "IDD_PROPERTY_TEXT_NEWS",    "IDD_PROPERTY_TEXT_BALLOON", "IDD_PROPERTY_TEXT_ACTION",
     "IDD_PROPERTY_TITLE_OPENING", "IDD_PROPERTY_TITLE_ENDING",
@@ -202,6 +202,7 @@ std::string DialogTemplatesText() {
   for (const LayoutDialog& d : SaveWizardDialogs()) AppendTemplate(out, d, "Vistrel");
   for (const LayoutDialog& d : PickListDialogs()) AppendTemplate(out, d, "Vistrel");
   for (const LayoutDialog& d : CaptionPageDialogs()) AppendTemplate(out, d, "Vistrel");
+  for (const LayoutDialog& d : EffectPageDialogs()) AppendTemplate(out, d, "Vistrel");
   AppendTemplate(out, MainWindowDialog(), "Vistrel");
   out += "</DIALOGS>\n";
   return out;
@@ -228,6 +229,7 @@ std::string SkinControlText(const std::string& edition) {
   for (const LayoutDialog& d : SaveWizardDialogs()) section(d);
   for (const LayoutDialog& d : PickListDialogs()) section(d);
   for (const LayoutDialog& d : CaptionPageDialogs()) section(d);
+  for (const LayoutDialog& d : EffectPageDialogs()) section(d);
   section(MainWindowDialog());
   for (const LayoutDialog& d : PanelLayouts()) section(d);
   for (const char* section : kSections)
