@@ -264,7 +264,9 @@ TEST_F(EffectPages, TheShapePreviewRotatesFreelyAndInFifteenDegreeStepsWithShift
     ClickItem(page, 0);
     const auto opacity = static_cast<std::uint32_t>(page.TemplateAt(0)->m_nOpacity);
     EXPECT_NEAR(static_cast<std::int16_t>(opacity >> 16), c.angle, c.shift ? 0 : 2);
-    if (c.shift) EXPECT_EQ(static_cast<std::int16_t>(opacity >> 16) % 15, 0);
+    if (c.shift) {
+      EXPECT_EQ(static_cast<std::int16_t>(opacity >> 16) % 15, 0);
+    }
   }
 }
 
