@@ -27,6 +27,8 @@
 #include "clips/clip_text.h"
 #include "ui/toolkit/lang_text.h"
 #include "ui/toolkit/tests/ui_fixture.h"
+#include "ui/panels/picklists/tests/pick_list_fixture.h"
+#include "ui/panels/timeline/timeline_geometry.h"
 #include "win/dialog_service.h"
 
 using vs::testing::ClickWindow;
@@ -1107,4 +1109,51 @@ TEST_F(VistrelDlgTest, PickListPagesSitUnderTheirTabsAndPreviewOnceASecond) {
   const std::string load = "load " + std::to_string(length);
   EXPECT_EQ(panels.calls, (std::vector<std::string>{load, load}));
   W().SetPreviewPanel(nullptr);
+}
+
+TEST_F(VistrelDlgTest, PickedTemplatesDraggedOntoTheTimelineRowsLandStamped) {
+  CClipGeneralManager clips;
+  W().ShowEditPage(0);
+  CWnd& timeline = W().EditView(0);
+  struct Case {
+    const char* what;
+    int group, tab, category;
+    std::function<void(CEffectPickPage&)> set;
+    int row;  // of the timeline: 3 pictures, 4 captions
+    int list;
+    std::uint32_t opacity;
+    int tail;
+  } cases[] = {
+      {"a frame at 40 onto the picture row", CVistrelDlg::kGroupImage, 1, IMAGE_FRAME,
+       [](CEffectPickPage& p) { pick_list_test::DragSliderTo(dynamic_cast<CImageOpacityPage&>(p).m_slider, 40); }, 3,
+       CLIP_LIST_IMAGE, 40, 0},
+      {"a balloon with the right tail onto the caption row", CVistrelDlg::kGroupText, 3, TEXT_BALLOON,
+       [](CEffectPickPage& p) { dynamic_cast<CListCtrlTextBalloon&>(p).ChooseTail(2); }, 4, CLIP_LIST_TEXT, 0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    W().ShowTabGroupChecked(c.group);
+    W().TabGroup(c.group)->SelectTab(c.tab);
+    PumpUntilIdle();
+    CEffectPickPage& page = *W().PickListPage(c.category);
+    ASSERT_TRUE(page.IsWindowVisible());
+    c.set(page);
+    vs::testing::Advance(600);
+    const POINT at = pick_list_test::ItemCentre(page, 1);
+    vs::testing::MoveToWindow(page.List(), at.x, at.y);
+    vs::testing::MouseDown();
+    const int y = (timeline::kRowExtents[c.row].top + timeline::kRowExtents[c.row].bottom) / 2;
+    for (int x : {300, 200, 150}) vs::testing::MoveToWindow(&timeline, x, y);
+    vs::testing::MouseUp();
+    PumpUntilIdle();
+    ASSERT_EQ(clips.GetCount(CLIP_TRACK_OVERLAY, c.list), 1);
+    const CClipBase* added = clips.GetAt(CLIP_TRACK_OVERLAY, c.list, 0);
+    EXPECT_NE(added, page.TemplateAt(1)) << "a copy lands";
+    EXPECT_EQ(added->m_nEffectIndex, 1);
+    EXPECT_EQ(added->m_nSubKind, page.Info().sub_kind);
+    EXPECT_EQ(static_cast<std::uint32_t>(added->m_nOpacity) & 0xFFFF, c.opacity);
+    EXPECT_EQ(added->GetBalloonTail(), c.tail);
+    const int type = c.list == CLIP_LIST_IMAGE ? CLIP_TYPE_IMAGE : CLIP_TYPE_TEXT;
+    EXPECT_EQ(added->GetPlayLength().m_nTime, CurrentClipDurations().DefaultOf(type));
+  }
 }

@@ -4,8 +4,6 @@
 // picks still work.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -27,28 +25,6 @@ using namespace pick_list_test;
 using namespace vs::testing;
 
 namespace {
-
-// A program folder of its own for the effect data, removed afterwards.
-class EffectFolder {
- public:
-  EffectFolder() {
-    std::string pattern = (fs::temp_directory_path() / "vistrel-picklist-XXXXXX").string();
-    path_ = mkdtemp(pattern.data()) ? pattern + "/" : std::string();
-  }
-  ~EffectFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  // The generated effects copied in.
-  void CopyGenerated() {
-    for (const char* folder : {"effect_clip", "effect_data"})
-      fs::copy(std::string(VISTREL_PROGRAM_DIR) + "/" + folder, path_ + folder, fs::copy_options::recursive);
-  }
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 using PageFactory = std::function<std::unique_ptr<CEffectPickPage>()>;
 template <class Page>

@@ -4,6 +4,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +47,53 @@ class DropTarget : public CWnd {
   }
 };
 
+// A program folder of its own for the effect data, removed afterwards.
+class EffectFolder {
+ public:
+  EffectFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vistrel-picklist-XXXXXX").string();
+    path_ = mkdtemp(pattern.data()) ? pattern + "/" : std::string();
+  }
+  ~EffectFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  // The generated effects copied in.
+  void CopyGenerated() {
+    for (const char* folder : {"effect_clip", "effect_data"})
+      std::filesystem::copy(std::string(VISTREL_PROGRAM_DIR) + "/" + folder, path_ + folder, std::filesystem::copy_options::recursive);
+  }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// An item's centre in its list's client coordinates (the item shown).
+inline POINT ItemCentre(CEffectPickPage& page, int index) {
+  RECT r{};
+  if (auto* grid = dynamic_cast<CEffectGridPage*>(&page)) r = grid->Grid().GetItemRect(index);
+  if (auto* strip = dynamic_cast<CEffectSpinPage*>(&page)) r = strip->Strip().SlotRect(index - strip->Strip().PageStart());
+  return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+// Drags the slider's thumb as a user would until it stands for `value`.
+inline void DragSliderTo(CZRSlider& slider, int value) {
+  RECT client;
+  slider.GetClientRect(&client);
+  const RECT thumb = slider.ThumbRect();
+  const int room = RectWidth(client) - RectWidth(thumb);
+  int left = 0;
+  while (left < room && slider.m_nMin + (slider.m_nMax - slider.m_nMin) * left / room != value) ++left;
+  ASSERT_EQ(slider.m_nMin + (slider.m_nMax - slider.m_nMin) * left / room, value) << "no place stands for it";
+  const int x = (thumb.left + thumb.right) / 2, y = RectHeight(client) / 2;
+  vs::testing::MoveToWindow(&slider, x, y);
+  vs::testing::MouseDown();
+  vs::testing::MoveToWindow(&slider, x + left - thumb.left, y);
+  vs::testing::MouseUp();
+  vs::testing::PumpUntilIdle();
+  ASSERT_EQ(slider.ValueAtThumb(), value);
+}
+
 class PickListTest : public HeadlessUiTest {
  protected:
   void SetUp() override {
@@ -75,13 +125,6 @@ class PickListTest : public HeadlessUiTest {
     page.ShowWindow(SW_SHOW);
     vs::testing::PumpUntilIdle();
   }
-  // An item's centre in its list's client coordinates (the item shown).
-  static POINT ItemCentre(CEffectPickPage& page, int index) {
-    RECT r{};
-    if (auto* grid = dynamic_cast<CEffectGridPage*>(&page)) r = grid->Grid().GetItemRect(index);
-    if (auto* strip = dynamic_cast<CEffectSpinPage*>(&page)) r = strip->Strip().SlotRect(index - strip->Strip().PageStart());
-    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-  }
   // Each gesture starts well after the last, so that no two make a double
   // click.
   void ClickItem(CEffectPickPage& page, int index) {
@@ -99,23 +142,6 @@ class PickListTest : public HeadlessUiTest {
       vs::testing::MouseUp();
     }
     vs::testing::PumpUntilIdle();
-  }
-  // Drags the slider's thumb as a user would until it stands for `value`.
-  static void DragSliderTo(CZRSlider& slider, int value) {
-    RECT client;
-    slider.GetClientRect(&client);
-    const RECT thumb = slider.ThumbRect();
-    const int room = RectWidth(client) - RectWidth(thumb);
-    int left = 0;
-    while (left < room && slider.m_nMin + (slider.m_nMax - slider.m_nMin) * left / room != value) ++left;
-    ASSERT_EQ(slider.m_nMin + (slider.m_nMax - slider.m_nMin) * left / room, value) << "no place stands for it";
-    const int x = (thumb.left + thumb.right) / 2, y = RectHeight(client) / 2;
-    vs::testing::MoveToWindow(&slider, x, y);
-    vs::testing::MouseDown();
-    vs::testing::MoveToWindow(&slider, x + left - thumb.left, y);
-    vs::testing::MouseUp();
-    vs::testing::PumpUntilIdle();
-    ASSERT_EQ(slider.ValueAtThumb(), value);
   }
   // Presses on the item, moves over the target and lets go there.
   void DragItemToTarget(CEffectPickPage& page, int index) {

@@ -10,9 +10,12 @@
 #include <optional>
 #include <string>
 
+#include "base/atomic_file.h"
 #include "clips/clip_durations.h"
 #include "clips/clip_image.h"
 #include "clips/clip_text.h"
+#include "config/effect_folders.h"
+#include "model/tests/effect_file_builder.h"
 #include "ui/panels/picklists/image_opacity_page.h"
 #include "ui/panels/picklists/list_ctrl_image_ani.h"
 #include "ui/panels/picklists/list_ctrl_image_base.h"
@@ -275,6 +278,49 @@ TEST_F(PickListPages, AShownPageTakesTheFocusOnlyUnderThePointer) {
     page->ShowWindow(SW_SHOW);
     PumpUntilIdle();
     EXPECT_EQ(GetFocus() == page->List()->m_hWnd, c.focused);
+    page->DestroyWindow();
+  }
+}
+
+TEST_F(PickListPages, AnInstalledEffectIsAppendedSelectedAndShownButNotStamped) {
+  EffectFolder folder;
+  folder.CopyGenerated();
+  UseLibrary(folder.Path());
+  struct Case {
+    const char* what;
+    PageFactory make;
+    int major;
+  } cases[] = {{"basic pictures", Make<CListCtrlImageBase>(), 1}, {"balloons", Make<CListCtrlTextBalloon>(), 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto page = c.make();
+    Open(*page);
+    const int code = page->Info().category;
+    const int before = page->ItemCount();
+    ClipFileSpec spec;
+    spec.major = c.major;
+    spec.minor = code % 10000 / 100;
+    spec.texts[0] = "Installed";
+    spec.texts[1] = std::string("installed.") + (c.major ? "ica" : "lca");
+    spec.texts[3] = code == TEXT_BALLOON ? library_->GetDataName(code, 0) : "";
+    spec.id = 424242;
+    spec.thumbnail = PackedDib24(85, 63, 200, 100, 50);
+    ASSERT_TRUE(vs::WriteFileAtomically(EffectFolderPath(folder.Path(), code) + spec.texts[1], BuildClipFile(spec)));
+    ASSERT_EQ(library_->InstallEffect(code, spec.texts[1]), 1);
+    EXPECT_EQ(page->AddLastEffectItem(), 1);
+    ASSERT_EQ(page->ItemCount(), before + 1);
+    EXPECT_EQ(page->SelectedIndex(), before);
+    const CClipBase* added = page->TemplateAt(before);
+    EXPECT_EQ(added->m_strName, "Installed");
+    EXPECT_EQ(added->m_nEffectIndex, before);
+    EXPECT_EQ(added->m_llEffectId, 424242);
+    EXPECT_EQ(added->m_tmLength.m_nTime, 0) << "construction values until it is picked";
+    if (auto* grid = dynamic_cast<CEffectGridPage*>(page.get())) {
+      const RECT r = grid->Grid().GetItemRect(before);
+      RECT client;
+      grid->Grid().GetClientRect(&client);
+      EXPECT_TRUE(r.top >= 0 && r.bottom <= client.bottom) << "scrolled into view";
+    }
     page->DestroyWindow();
   }
 }
