@@ -2,7 +2,7 @@
 
 #include "clips/clip_durations.h"
 #include "clips/clip_title.h"
-#include "ui/controls/position_units.h"
+#include "ui/panels/picklists/caption_position_preview.h"
 #include "ui/toolkit/app_context.h"
 
 CaptionPanelLayout TitlePanelLayout(UINT font_list, UINT size_list, UINT text, UINT bold, UINT italic, UINT underline,
@@ -40,28 +40,13 @@ void CTitleTemplatePage::CreatePreview() {
 }
 
 void CTitleTemplatePage::ShowStyle(const CaptionStyle& style) {
-  if (!HasPreview()) return;
-  RECT client;
-  m_preview.GetClientRect(&client);
-  m_preview.m_font = CaptionFont{style.face, FontHeight(RectHeight(client), style.size_index), style.bold != 0,
-                                 style.italic != 0, style.underline != 0};
-  m_preview.m_strText = style.text;
-  m_preview.m_clrText = style.font_colour;
-  m_preview.m_clrShadow = style.shadow_colour;
-  m_preview.m_clrBox = style.third_colour;
-  m_preview.m_nBoxTrans = 0;
-  m_preview.Invalidate(FALSE);
+  // A title's background is opaque.
+  if (HasPreview()) ShowStyleOnPreview(m_preview, style, 0);
 }
 
 void CTitleTemplatePage::StampCaption(CClipText& clip, const CaptionStyle& style) {
   clip.SetFillColor(style.third_colour);
-  if (HasPreview()) {
-    RECT client;
-    m_preview.GetClientRect(&client);
-    // Only the centre counts; right and bottom stay 0.
-    clip.SetPositionRect(ClipRect{position_units::ToUnits(m_preview.m_ptCenter.x, RectWidth(client)),
-                                  position_units::ToUnits(m_preview.m_ptCenter.y, RectHeight(client)), 0, 0});
-  }
+  if (HasPreview()) clip.SetPositionRect(CentreInUnits(m_preview));
   const ClipDurationTable& durations = CurrentClipDurations();
   clip.m_tmLength = durations.MaxOf(CLIP_TYPE_TITLE);
   clip.m_tmOut = durations.DefaultOf(CLIP_TYPE_TITLE);
