@@ -460,28 +460,6 @@ TEST_F(EffectPages, DropsOntoTheStoryboardGoThroughTheClipEdits) {
   context_.SetClips(nullptr);
 }
 
-namespace {
-// A program folder of its own for the effect data, removed afterwards.
-class EffectFolder {
- public:
-  EffectFolder() {
-    std::string pattern = (fs::temp_directory_path() / "vistrel-effectpages-XXXXXX").string();
-    path_ = mkdtemp(pattern.data()) ? pattern + "/" : std::string();
-  }
-  ~EffectFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  void CopyGenerated() {
-    for (const char* folder : {"effect_clip", "effect_data"})
-      fs::copy(std::string(VISTREL_PROGRAM_DIR) + "/" + folder, path_ + folder, fs::copy_options::recursive);
-  }
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
-}  // namespace
 
 TEST_F(EffectPages, WithNothingInstalledThePagesAreEmptyAndTheShapePreviewBlank) {
   EffectFolder folder;
