@@ -174,6 +174,18 @@ HWND CListWndBase::DropTarget(POINT client) const {
   return under == m_hWnd ? nullptr : under;
 }
 
+bool CListWndBase::FocusIfUnderPointer() {
+  if (!m_hWnd) return false;
+  POINT at;
+  GetCursorPos(&at);
+  ScreenToClient(&at);
+  RECT client;
+  GetClientRect(&client);
+  if (!PtInRect(client, at)) return false;
+  SetFocus();
+  return true;
+}
+
 BOOL CListWndBase::EnableToolTip() {
   auto tip = std::make_unique<CToolTipCtrl>();
   tooltip_enabled_ = tip->Create(this) && tip->AddTool(this, "");

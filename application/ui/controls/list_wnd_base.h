@@ -58,6 +58,9 @@ class CListWndBase : public CWnd {
   // A tool tip over the whole list whose text follows the item under the
   // pointer; TRUE when it could be made.
   BOOL EnableToolTip();
+  // Takes the keyboard focus when the pointer lies over the list (a page
+  // being shown); true when it did.
+  bool FocusIfUnderPointer();
 
   bool HasFocusFrame() const { return focused_; }
   bool Pressed() const { return pressed_; }

@@ -56,13 +56,7 @@ void CMediaListPage::OnPaint(CDC& dc) {
 LRESULT CMediaListPage::OnShowWindow(WPARAM show, LPARAM status) {
   Default();
   CListWndBase* list = List();
-  if (!show || status != 0 || !FocusWhenShown() || !list || !list->m_hWnd) return 0;
-  POINT at;
-  GetCursorPos(&at);
-  list->ScreenToClient(&at);
-  RECT client;
-  list->GetClientRect(&client);
-  if (PtInRect(client, at)) list->SetFocus();
+  if (show && status == 0 && FocusWhenShown() && list) list->FocusIfUnderPointer();
   return 0;
 }
 

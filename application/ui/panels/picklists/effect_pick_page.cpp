@@ -109,14 +109,7 @@ LRESULT CEffectPickPage::OnListItemActivated(WPARAM record, LPARAM) {
 
 LRESULT CEffectPickPage::OnShowWindow(WPARAM show, LPARAM status) {
   Default();
-  CListWndBase* list = List();
-  if (!show || status != 0 || !list) return 0;
   // Where the list really is, also on pages that place it off the origin.
-  POINT at;
-  GetCursorPos(&at);
-  list->ScreenToClient(&at);
-  RECT area;
-  list->GetClientRect(&area);
-  if (PtInRect(area, at)) list->SetFocus();
+  if (CListWndBase* list = List(); show && status == 0 && list) list->FocusIfUnderPointer();
   return 0;
 }

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "config/app_config.h"
+#include "config/preview_kind.h"
 #include "effects/define_effect.h"
 #include "ui/controls/list_messages.h"
 #include "ui/panels/picklists/image_opacity_page.h"
@@ -10,6 +12,7 @@
 const vs::MessageMap<CPictureCaptionPage>& CPictureCaptionPage::Map() {
   static const vs::MessageMap<CPictureCaptionPage> map{{
       vs::OnMessage<&CPictureCaptionPage::OnSelChange>(WM_LISTSPIN_SELCHANGE),
+      vs::OnMessage<&CPictureCaptionPage::OnShowWindow>(WM_SHOWWINDOW),
   }, &CCaptionPickPage::Map()};
   return map;
 }
@@ -59,4 +62,11 @@ void CPictureCaptionPage::StampCaption(CClipText& clip, const CaptionStyle& styl
 LRESULT CPictureCaptionPage::OnSelChange(WPARAM index, LPARAM) {
   ShowEntry(static_cast<int>(static_cast<std::intptr_t>(index)));
   return 0;
+}
+
+LRESULT CPictureCaptionPage::OnShowWindow(WPARAM show, LPARAM status) {
+  const CAppConfig* config = Context().Config();
+  if (show && status == 0 && HasPreview() && config && config->m_nPreviewKind == PREVIEW_PROJECT)
+    m_preview.CaptureBackground();
+  return Default();
 }

@@ -42,5 +42,7 @@ class CPictureCaptionPage : public CCaptionPickPage {
 
  private:
   LRESULT OnSelChange(WPARAM index, LPARAM);
+  // Over the whole project's frame the preview captures it first.
+  LRESULT OnShowWindow(WPARAM show, LPARAM status);
   int shown_entry_ = 0;
 };

@@ -26,12 +26,6 @@ using namespace vs::testing;
 
 namespace {
 
-using PageFactory = std::function<std::unique_ptr<CEffectPickPage>()>;
-template <class Page>
-PageFactory Make() {
-  return [] { return std::make_unique<Page>(); };
-}
-
 using PickListBadInput = PickListTest;
 
 }  // namespace

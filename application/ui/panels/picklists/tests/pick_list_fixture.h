@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,6 +70,13 @@ class EffectFolder {
   std::string path_;
 };
 
+// Makers of the pages a case table runs through.
+using PageFactory = std::function<std::unique_ptr<CEffectPickPage>()>;
+template <class Page>
+PageFactory Make() {
+  return [] { return std::make_unique<Page>(); };
+}
+
 // An item's centre in its list's client coordinates (the item shown).
 inline POINT ItemCentre(CEffectPickPage& page, int index) {
   RECT r{};
@@ -125,29 +133,25 @@ class PickListTest : public HeadlessUiTest {
     page.ShowWindow(SW_SHOW);
     vs::testing::PumpUntilIdle();
   }
-  // Each gesture starts well after the last, so that no two make a double
-  // click.
-  void ClickItem(CEffectPickPage& page, int index) {
-    vs::testing::Advance(600);
-    const POINT at = ItemCentre(page, index);
-    vs::testing::ClickWindow(page.List(), at.x, at.y);
-    vs::testing::PumpUntilIdle();
-  }
-  void DoubleClickItem(CEffectPickPage& page, int index) {
+  // Puts the pointer on the item, well after the last gesture, so that no
+  // two gestures make a double click.
+  void PointAtItem(CEffectPickPage& page, int index) {
     vs::testing::Advance(600);
     const POINT at = ItemCentre(page, index);
     vs::testing::MoveToWindow(page.List(), at.x, at.y);
-    for (int i = 0; i < 2; ++i) {
+  }
+  void ClickItem(CEffectPickPage& page, int index, int clicks = 1) {
+    PointAtItem(page, index);
+    for (int i = 0; i < clicks; ++i) {
       vs::testing::MouseDown();
       vs::testing::MouseUp();
     }
     vs::testing::PumpUntilIdle();
   }
+  void DoubleClickItem(CEffectPickPage& page, int index) { ClickItem(page, index, 2); }
   // Presses on the item, moves over the target and lets go there.
   void DragItemToTarget(CEffectPickPage& page, int index) {
-    vs::testing::Advance(600);
-    const POINT at = ItemCentre(page, index);
-    vs::testing::MoveToWindow(page.List(), at.x, at.y);
+    PointAtItem(page, index);
     vs::testing::MouseDown();
     for (int step = 1; step <= 4; ++step) vs::testing::MoveToWindow(&target_, 40 * step, 60);
     vs::testing::MouseUp();

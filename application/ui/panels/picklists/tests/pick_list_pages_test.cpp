@@ -29,12 +29,6 @@ using namespace vs::testing;
 
 namespace {
 
-using PageFactory = std::function<std::unique_ptr<CEffectPickPage>()>;
-template <class Page>
-PageFactory Make() {
-  return [] { return std::make_unique<Page>(); };
-}
-
 int ImageDefault() { return CurrentClipDurations().DefaultOf(CLIP_TYPE_IMAGE); }
 int TextDefault() { return CurrentClipDurations().DefaultOf(CLIP_TYPE_TEXT); }
 
