@@ -107,12 +107,6 @@ class EffectPages : public PickListTest {
   CListCtrlImageShape shape_;
 };
 
-using PageFactory = std::function<std::unique_ptr<CEffectPickPage>()>;
-template <class Page>
-PageFactory Make() {
-  return [] { return std::make_unique<Page>(); };
-}
-
 const CListItem* ItemOf(CEffectPickPage& page, int index) {
   if (auto* grid = dynamic_cast<CEffectGridPage*>(&page)) return grid->Grid().GetItem(index);
   return dynamic_cast<CEffectSpinPage&>(page).Strip().GetItem(index);
