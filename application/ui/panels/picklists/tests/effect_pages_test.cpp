@@ -129,7 +129,10 @@ TEST_F(EffectPages, EveryEntryHasATemplateOfThePagesKind) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.page);
     auto page = c.make();
+    ::testing::internal::CaptureStderr();
     Open(*page);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.find("skin-control file"), std::string::npos) << "its skin layout applies whole: " << log;
     const PickPageInfo& info = page->Info();
     ASSERT_GT(library_->Count(info.category), 0);
     ASSERT_EQ(page->ItemCount(), library_->Count(info.category));
