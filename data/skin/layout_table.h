@@ -43,3 +43,5 @@ const std::vector<LayoutDialog>& PanelLayouts();
 const std::vector<LayoutDialog>& PickListDialogs();
 // The basic, title and news caption pages.
 const std::vector<LayoutDialog>& CaptionPageDialogs();
+// The transition, shape and title template pages.
+const std::vector<LayoutDialog>& EffectPageDialogs();

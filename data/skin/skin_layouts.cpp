@@ -177,7 +177,7 @@ void AppendTemplate(std::string& out, const LayoutDialog& d, const std::string& 
 // The sections the program's dialogs ask for; each dialog's controls join
 // its section when the dialog is built.
 constexpr const char* kSections[] = {
-    "IDD_MAIN_LIST_TITLE_OPENING", "IDD_MAIN_LIST_TITLE_ENDING", "IDD_MAIN_LIST_IMAGE_SHAPE", "IDD_PROPERTY_TEXT_BASE",
+    "IDD_PROPERTY_TEXT_BASE",
     "IDD_PROPERTY_TEXT_TITLE",  "IDD_PROPERTY_TEXT_NEWS",    "IDD_PROPERTY_TEXT_BALLOON", "IDD_PROPERTY_TEXT_ACTION",
     "IDD_PROPERTY_TITLE_OPENING", "IDD_PROPERTY_TITLE_ENDING",
     "IDD_SAVE_SUB_FILE_UPLOAD_SITE_LIST", "IDD_SAVE_SUB_FILE_UPLOAD_ZELVANO_LOGIN",
@@ -199,7 +199,8 @@ std::string DialogTemplatesText() {
   AppendTemplate(out, DemoDialog(), "lang:toolkit_demo/title");
   for (const LayoutDialog& d : ProgramDialogs()) AppendTemplate(out, d, "Vistrel");
   for (const LayoutDialog& d : SaveWizardDialogs()) AppendTemplate(out, d, "Vistrel");
-  for (const auto* dialogs : {&MediaPropertyDialogs(), &EffectPropertyDialogs(), &PickListDialogs(), &CaptionPageDialogs()})
+  for (const auto* dialogs : {&MediaPropertyDialogs(), &EffectPropertyDialogs(), &PickListDialogs(), &CaptionPageDialogs(),
+                              &EffectPageDialogs()})
     for (const LayoutDialog& d : *dialogs) AppendTemplate(out, d, "Vistrel");
   AppendTemplate(out, MainWindowDialog(), "Vistrel");
   out += "</DIALOGS>\n";
@@ -225,7 +226,8 @@ std::string SkinControlText(const std::string& edition) {
   section(DemoDialog());
   for (const LayoutDialog& d : ProgramDialogs()) section(d);
   for (const LayoutDialog& d : SaveWizardDialogs()) section(d);
-  for (const auto* dialogs : {&MediaPropertyDialogs(), &EffectPropertyDialogs(), &PickListDialogs(), &CaptionPageDialogs()})
+  for (const auto* dialogs : {&MediaPropertyDialogs(), &EffectPropertyDialogs(), &PickListDialogs(), &CaptionPageDialogs(),
+                              &EffectPageDialogs()})
     for (const LayoutDialog& d : *dialogs) section(d);
   section(MainWindowDialog());
   for (const LayoutDialog& d : PanelLayouts()) section(d);

@@ -36,12 +36,13 @@ constexpr UINT kGroupIds[] = {CVistrelDlg::kFileGroup, CVistrelDlg::kTextGroup, 
 // The list groups' tabs in tab order: the group, the tab image and the
 // effect category the page lists (a tab of a category without installed
 // effects is left out); the media tabs and the single-category groups are
-// always there.
+// always there (an empty single-category page shows an empty list).
 constexpr int kAlways = -1;
 struct ListTab {
   int group;
   const char* image;
   int category;
+  bool always = false;
 };
 constexpr ListTab kListTabs[] = {
     {CVistrelDlg::kGroupFile, "main_tab_file_movie.kub", kAlways},
@@ -56,9 +57,9 @@ constexpr ListTab kListTabs[] = {
     {CVistrelDlg::kGroupImage, "main_tab_image_frame.kub", IMAGE_FRAME},
     {CVistrelDlg::kGroupImage, "main_tab_image_ani.kub", IMAGE_ANI},
     {CVistrelDlg::kGroupImage, "main_tab_image_shape.kub", IMAGE_SHAPE},
-    {CVistrelDlg::kGroupTrans, "main_tab_trans.kub", kAlways},
-    {CVistrelDlg::kGroupTitle, "main_tab_title_opening.kub", kAlways},
-    {CVistrelDlg::kGroupTitle, "main_tab_title_ending.kub", kAlways},
+    {CVistrelDlg::kGroupTrans, "main_tab_trans.kub", TRANS_BASE, true},
+    {CVistrelDlg::kGroupTitle, "main_tab_title_opening.kub", TITLE_OPENING, true},
+    {CVistrelDlg::kGroupTitle, "main_tab_title_ending.kub", TITLE_ENDING, true},
 };
 constexpr COLORREF kPickListPlaceFace = RGB(0x14, 0x17, 0x1C);
 // The edit tab's four command buttons, at x in its tab row; a click posts
@@ -198,8 +199,11 @@ void CVistrelDlg::CreateListTabs() {
                                     static_cast<CCaptionPickPage*>(&m_pageTextTitle),
                                     static_cast<CCaptionPickPage*>(&m_pageTextNews),
                                     static_cast<CCaptionPickPage*>(&m_pageTextBalloon),
-                                    static_cast<CCaptionPickPage*>(&m_pageTextAction)})
+                                    static_cast<CCaptionPickPage*>(&m_pageTextAction),
+                                    static_cast<CCaptionPickPage*>(&m_pageTitleOpening),
+                                    static_cast<CCaptionPickPage*>(&m_pageTitleEnding)})
     caption->SetChoosers(&m_pickListPopups);
+  m_pageImageShape.SetChoosers(&m_pickListPopups);
   const std::string folder = Context().SkinFolder("tab");
   const CDefineEffect* library = Context().EffectLibrary();
   CMediaListPage* media[] = {&m_pageMovie, &m_pagePhoto, &m_pageBgm};
@@ -209,7 +213,7 @@ void CVistrelDlg::CreateListTabs() {
     int media_page = 0;
     for (const ListTab& tab : kListTabs) {
       if (tab.group != group) continue;
-      if (tab.category != kAlways && !(library && library->Count(tab.category) > 0)) continue;
+      if (!tab.always && tab.category != kAlways && !(library && library->Count(tab.category) > 0)) continue;
       if (group == kGroupFile) {
         CMediaListPage& page = *media[media_page++];
         tabs.AddTab(folder + tab.image, page, [&page](CWnd& bar, const RECT& r) { return page.Create(r, &bar) != FALSE; });
@@ -250,6 +254,10 @@ CEffectPickPage* CVistrelDlg::PickListPage(int category) {
     case IMAGE_BASE: return &m_pageImageBase;
     case IMAGE_FRAME: return &m_pageImageFrame;
     case IMAGE_ANI: return &m_pageImageAni;
+    case IMAGE_SHAPE: return &m_pageImageShape;
+    case TRANS_BASE: return &m_pageTrans;
+    case TITLE_OPENING: return &m_pageTitleOpening;
+    case TITLE_ENDING: return &m_pageTitleEnding;
     default: return nullptr;
   }
 }

@@ -31,11 +31,15 @@
 #include "ui/panels/picklists/list_ctrl_image_ani.h"
 #include "ui/panels/picklists/list_ctrl_image_base.h"
 #include "ui/panels/picklists/list_ctrl_image_frame.h"
+#include "ui/panels/picklists/list_ctrl_image_shape.h"
 #include "ui/panels/picklists/list_ctrl_text_action.h"
 #include "ui/panels/picklists/list_ctrl_text_balloon.h"
 #include "ui/panels/picklists/list_ctrl_text_base.h"
 #include "ui/panels/picklists/list_ctrl_text_news.h"
 #include "ui/panels/picklists/list_ctrl_text_title.h"
+#include "ui/panels/picklists/list_ctrl_title_ending.h"
+#include "ui/panels/picklists/list_ctrl_title_opening.h"
+#include "ui/panels/picklists/list_ctrl_trans.h"
 #include "ui/panels/timeline/edit_detail_wnd.h"
 #include "ui/panels/storyboard/edit_base_wnd.h"
 #include "ui/shell/file_load_thread.h"
@@ -222,6 +226,10 @@ class CVistrelDlg : public CBaseDialog, public FileLoadTarget {
   CListCtrlImageBase m_pageImageBase;
   CListCtrlImageFrame m_pageImageFrame;
   CListCtrlImageAni m_pageImageAni;
+  CListCtrlImageShape m_pageImageShape;
+  CListCtrlTrans m_pageTrans;
+  CListCtrlTitleOpening m_pageTitleOpening;
+  CListCtrlTitleEnding m_pageTitleEnding;
   PickListPopups m_pickListPopups{this, nullptr};
   // The empty pages of the pick lists not built yet, under their tabs.
   std::vector<std::unique_ptr<CPanelPlace>> m_pickListPlaces;

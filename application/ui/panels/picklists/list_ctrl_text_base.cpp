@@ -2,7 +2,7 @@
 
 #include "config/app_config.h"
 #include "config/preview_kind.h"
-#include "ui/controls/position_units.h"
+#include "ui/panels/picklists/caption_position_preview.h"
 #include "ui/panels/picklists/image_opacity_page.h"
 #include "ui/toolkit/app_context.h"
 
@@ -24,27 +24,13 @@ void CListCtrlTextBase::CreatePreview() {
 }
 
 void CListCtrlTextBase::ShowStyle(const CaptionStyle& style) {
-  if (!HasPreview()) return;
-  RECT client;
-  m_preview.GetClientRect(&client);
-  m_preview.m_font = PreviewFont(style, RectHeight(client));
-  m_preview.m_strText = style.text;
-  m_preview.m_clrText = style.font_colour;
-  m_preview.m_clrShadow = style.shadow_colour;
-  m_preview.m_clrBox = style.third_colour;
-  m_preview.m_nBoxTrans = style.opacity;
-  m_preview.Invalidate(FALSE);
+  if (HasPreview()) ShowStyleOnPreview(m_preview, style, style.opacity);
 }
 
 void CListCtrlTextBase::StampCaption(CClipText& clip, const CaptionStyle& style) {
   clip.SetFillColor(style.third_colour);
   SetOpacityLowHalf(clip, style.opacity);
-  if (!HasPreview()) return;
-  RECT client;
-  m_preview.GetClientRect(&client);
-  // Only the centre counts for these captions; right and bottom stay 0.
-  clip.SetPositionRect(ClipRect{position_units::ToUnits(m_preview.m_ptCenter.x, RectWidth(client)),
-                                position_units::ToUnits(m_preview.m_ptCenter.y, RectHeight(client)), 0, 0});
+  if (HasPreview()) clip.SetPositionRect(CentreInUnits(m_preview));
 }
 
 LRESULT CListCtrlTextBase::OnShowWindow(WPARAM show, LPARAM status) {

@@ -1065,13 +1065,16 @@ TEST_F(VistrelDlgTest, TheDetailedTimelinePageHearsTheEditKeys) {
 TEST_F(VistrelDlgTest, PickListPagesSitUnderTheirTabsAndPreviewOnceASecond) {
   CKubTabCtrl& images = *W().TabGroup(CVistrelDlg::kGroupImage);
   CKubTabCtrl& texts = *W().TabGroup(CVistrelDlg::kGroupText);
+  CKubTabCtrl& transitions = *W().TabGroup(CVistrelDlg::kGroupTrans);
+  CKubTabCtrl& titles = *W().TabGroup(CVistrelDlg::kGroupTitle);
   const struct {
     CKubTabCtrl& group;
     int tab;
     int category;
   } places[] = {
       {images, 0, IMAGE_BASE}, {images, 1, IMAGE_FRAME}, {images, 2, IMAGE_ANI},
-      {texts, 3, TEXT_BALLOON}, {texts, 4, TEXT_ACTION},
+      {texts, 3, TEXT_BALLOON}, {texts, 4, TEXT_ACTION}, {images, 3, IMAGE_SHAPE},
+      {transitions, 0, TRANS_BASE}, {titles, 0, TITLE_OPENING}, {titles, 1, TITLE_ENDING},
   };
   for (const auto& p : places) {
     CEffectPickPage* page = W().PickListPage(p.category);

@@ -1,0 +1,29 @@
+// Writing a read effect package into the program folder: its clip file into
+// the category's clip folder and its data files into the category's data
+// folder (or a sub-folder named after the effect's data name). Every name
+// must be a plain file name, nothing that exists is replaced and no link is
+// followed, each file gets exactly its stored size, and a failure removes
+// what the install wrote so far: an effect is installed whole or not at all.
+#pragma once
+#include <string>
+
+#include "files/effect_package.h"
+
+// The category code of the package's effect (major x 10000 + minor x 100),
+// or -1 without a parsed body.
+int PackageCategoryCode(const CEffectPackageReader& reader);
+
+enum class PackageExtract {
+  kDone,
+  kNoPackage,        // nothing parsed
+  kUnknownCategory,  // the code names no category with folders
+  kBadName,          // a name used in a path is not a plain file name
+  kExists,           // a file or link already sits where one would go
+  kDamaged,          // a part claims more bytes than the package has
+  kWriteFailed,      // a folder or file could not be made or written
+};
+
+// Writes the package for category code below program_folder (ending in
+// "/"). On kDone *clip_file_name is the clip file's name in its folder.
+PackageExtract ExtractEffectPackage(const CEffectPackageReader& reader, const std::string& program_folder, int code,
+                                    std::string* clip_file_name = nullptr);

@@ -1,0 +1,186 @@
+// Effect packages written into a program folder of its own: where each part
+// goes, and the packages refused before anything is written (names that
+// leave their folder, names already there, links planted where a file would
+// go, bodies that claim more bytes than the package has, unknown
+// categories), and a failure in the middle that takes back what was written.
+#include "files/effect_package_install.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "config/effect_folders.h"
+#include "effect_file_builder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kShapes = 10300;
+
+std::string Read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// Every file (and, when asked, folder) below a folder, relative to it.
+std::vector<std::string> Files(const fs::path& root, bool folders = true) {
+  std::vector<std::string> found;
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    if (folders || !e.is_directory() || fs::is_symlink(e.path()))
+      found.push_back(fs::relative(e.path(), root).string());
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+class PackageInstall : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "vistrel-install-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    program_ = root_.string() + "/program/";
+    outside_ = root_ / "outside";
+    fs::create_directories(outside_);
+    fs::create_directories(ClipFolder());
+    fs::create_directories(DataFolder());
+  }
+  void TearDown() override { fs::remove_all(root_); }
+  fs::path ClipFolder() const { return EffectFolderPath(program_, kShapes); }
+  fs::path DataFolder() const { return EffectFolderPath(program_, kShapes + 1); }
+  static std::string Clip(const std::string& data_name = "") {
+    ClipFileSpec spec;
+    spec.major = 1, spec.minor = 3;
+    spec.texts[3] = data_name;
+    spec.thumbnail = PackedDib24(2, 2, 0, 0, 255);
+    return BuildClipFile(spec);
+  }
+  fs::path root_;
+  std::string program_;
+  fs::path outside_;
+};
+
+}  // namespace
+
+TEST_F(PackageInstall, EachPartGoesToItsCategorysFolderWithItsBytes) {
+  struct Case {
+    const char* what;
+    PackageSpec spec;
+    std::vector<std::string> written;  // below the program folder's effect folders
+  } cases[] = {
+      {"data files", {.clipName = "Star.ica", .clip = Clip(), .data = {{"star.epn", "abc"}, {"empty.epn", ""}}},
+       {"effect_clip/image_clip/image_shape_clip/Star.ica", "effect_data/image_data/image_shape_data/empty.epn",
+        "effect_data/image_data/image_shape_data/star.epn"}},
+      {"no data files", {.clipName = "Moon.ica", .clip = Clip()}, {"effect_clip/image_clip/image_shape_clip/Moon.ica"}},
+      {"a sub-folder named after the data name",
+       {.clipName = "Sun.ica", .clip = Clip("sun"), .subFolder = 1, .data = {{"a.epn", "12345"}}},
+       {"effect_clip/image_clip/image_shape_clip/Sun.ica", "effect_data/image_data/image_shape_data/sun/a.epn"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(program_);
+    fs::create_directories(ClipFolder());
+    fs::create_directories(DataFolder());
+    CEffectPackageReader reader;
+    ASSERT_EQ(ParseEffectPackage(reader, BuildPackage(c.spec)), EFFECT_FILE_OK);
+    ASSERT_EQ(PackageCategoryCode(reader), kShapes);
+    std::string clip_name;
+    ASSERT_EQ(ExtractEffectPackage(reader, program_, kShapes, &clip_name), PackageExtract::kDone);
+    EXPECT_EQ(clip_name, c.spec.clipName);
+    std::vector<std::string> written = Files(program_, false);
+    std::vector<std::string> expected = c.written;
+    std::sort(expected.begin(), expected.end());
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, expected);
+    EXPECT_EQ(Read(ClipFolder() / c.spec.clipName), c.spec.clip);
+    const fs::path data = c.spec.subFolder ? DataFolder() / "sun" : DataFolder();
+    for (const auto& [name, bytes] : c.spec.data) EXPECT_EQ(Read(data / name), bytes) << name;
+  }
+}
+
+TEST_F(PackageInstall, BadPackagesAreRefusedAndNothingIsWritten) {
+  using Tamper = std::function<void(CEffectPackageReader&)>;
+  const Tamper none = [](CEffectPackageReader&) {};
+  auto data_name = [](const char* name) { return [name](CEffectPackageReader& r) { r.m_pBody->m_arrDataNames[0] = name; }; };
+  auto data_size = [](std::uint32_t size) { return [size](CEffectPackageReader& r) { r.m_pBody->m_arrDataSizes[0] = size; }; };
+  struct Case {
+    const char* what;
+    PackageSpec spec;
+    Tamper tamper;
+    std::function<void()> plant;
+    int code;
+    PackageExtract result;
+  };
+  const PackageSpec plain{.clipName = "Star.ica", .clip = Clip(), .data = {{"star.epn", "abc"}}};
+  const Case cases[] = {
+      {"a data sub-folder named ../x", {.clip = Clip("../x"), .subFolder = 1, .data = {{"a.epn", "1"}}}, none, {},
+       kShapes, PackageExtract::kBadName},
+      {"a data sub-folder named /etc/x", {.clip = Clip("/etc/x"), .subFolder = 1, .data = {{"a.epn", "1"}}}, none, {},
+       kShapes, PackageExtract::kBadName},
+      {"a data sub-folder with a backslash", {.clip = Clip("a\\b"), .subFolder = 1, .data = {{"a.epn", "1"}}}, none,
+       {}, kShapes, PackageExtract::kBadName},
+      {"a data file named ../x", plain, data_name("../x"), {}, kShapes, PackageExtract::kBadName},
+      {"a data file named /etc/x", plain, data_name("/etc/x"), {}, kShapes, PackageExtract::kBadName},
+      {"a data file with a backslash", plain, data_name("..\\x"), {}, kShapes, PackageExtract::kBadName},
+      {"a clip file name already installed", plain, none,
+       [this] { std::ofstream(ClipFolder() / "Star.ica") << "installed"; }, kShapes, PackageExtract::kExists},
+      {"a data file name already there", plain, none,
+       [this] { std::ofstream(DataFolder() / "star.epn") << "installed"; }, kShapes, PackageExtract::kExists},
+      {"a link planted where a data file would go", plain, none,
+       [this] { fs::create_symlink(outside_ / "target", DataFolder() / "star.epn"); }, kShapes,
+       PackageExtract::kExists},
+      {"a link planted as the data sub-folder",
+       {.clipName = "Sun.ica", .clip = Clip("sun"), .subFolder = 1, .data = {{"a.epn", "1"}}}, none,
+       [this] { fs::create_directory_symlink(outside_, DataFolder() / "sun"); }, kShapes,
+       PackageExtract::kWriteFailed},
+      {"two data files of one name", {.clipName = "Star.ica", .clip = Clip(), .data = {{"a.epn", "1"}, {"a.epn", "2"}}},
+       none, {}, kShapes, PackageExtract::kExists},
+      {"a data file claiming more bytes than there are", plain, data_size(4096), {}, kShapes,
+       PackageExtract::kDamaged},
+      {"a data file claiming 2 GiB", plain, data_size(0x80000000u), {}, kShapes, PackageExtract::kDamaged},
+      {"a data folder's code", plain, none, {}, kShapes + 1, PackageExtract::kUnknownCategory},
+      {"no category", plain, none, {}, 50000, PackageExtract::kUnknownCategory},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(program_);
+    fs::remove_all(outside_);
+    fs::create_directories(outside_);
+    fs::create_directories(ClipFolder());
+    fs::create_directories(DataFolder());
+    if (c.plant) c.plant();
+    const std::vector<std::string> before = Files(root_);
+    CEffectPackageReader reader;
+    ASSERT_EQ(ParseEffectPackage(reader, BuildPackage(c.spec)), EFFECT_FILE_OK);
+    c.tamper(reader);
+    EXPECT_EQ(ExtractEffectPackage(reader, program_, c.code), c.result);
+    EXPECT_EQ(Files(root_), before) << "nothing written, nothing replaced";
+    if (fs::exists(ClipFolder() / "Star.ica")) {
+      EXPECT_EQ(Read(ClipFolder() / "Star.ica"), "installed");
+    }
+  }
+  CEffectPackageReader empty;
+  EXPECT_EQ(ExtractEffectPackage(empty, program_, kShapes), PackageExtract::kNoPackage);
+}
+
+TEST_F(PackageInstall, AFailureMidwayTakesBackWhatWasWritten) {
+  // The data folder is a file: the clip file is written, the data file
+  // cannot be.
+  fs::remove_all(DataFolder());
+  std::ofstream(DataFolder()) << "not a folder";
+  const std::vector<std::string> before = Files(root_);
+  CEffectPackageReader reader;
+  ASSERT_EQ(ParseEffectPackage(reader, BuildPackage({.clipName = "Star.ica", .clip = Clip(),
+                                                     .data = {{"a.epn", "1"}, {"b.epn", "2"}}})),
+            EFFECT_FILE_OK);
+  EXPECT_EQ(ExtractEffectPackage(reader, program_, kShapes), PackageExtract::kWriteFailed);
+  EXPECT_EQ(Files(root_), before);
+  EXPECT_FALSE(fs::exists(ClipFolder() / "Star.ica"));
+}
