@@ -27,10 +27,6 @@ if ! "$BIN/vsregister" "${servers[@]}" >/dev/null; then
 fi
 echo "start: servers registered in $VISTREL_REGISTRY"
 
-if [ ! -x "$BIN/Vistrel(EN)" ]; then
-  echo "start: the editor has no window yet; the engine servers are built and registered."
-  exit 0
-fi
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x800x24" "$BIN/Vistrel(EN)"
 fi

@@ -13,6 +13,7 @@
 #include "clips/general_manager.h"
 #include "com/creation.h"
 #include "config/app_config.h"
+#include "config/work_folders.h"
 #include "effects/define_effect.h"
 #include "engine_client/engine_probe.h"
 #include "ui/dialogs/property_dialog_launchers.h"
@@ -102,6 +103,8 @@ EditorExit RunWithServices(CAppConfig& config, AppContext& context, const Editor
   // What an export killed in an earlier run left (its partial file, the
   // writer's work file) is removed before anything else is written.
   PartialExportLedger().RemoveStale();
+  // And the work folders of runs that were killed.
+  RemoveEndedWorkFolders(WorkFolderBase(), config.ApplicationName());
   // The engine client's notices as message boxes, and the image kinds'
   // names from the skin-control file, while the main window runs.
   CEngineNoticeBoxes notices;

@@ -89,4 +89,19 @@ RunningProgram StartProgramWithOutput(const std::vector<std::string>& argv,
   return program;
 }
 
+std::string ReadUntilMarker(std::FILE* from, std::string_view marker, std::string* transcript) {
+  std::string line;
+  for (int c; (c = std::fgetc(from)) != EOF;) {
+    if (c != '\n') {
+      line += static_cast<char>(c);
+      continue;
+    }
+    transcript->append(line).append("\n");
+    if (line.compare(0, marker.size(), marker) == 0) return line.substr(marker.size());
+    line.clear();
+  }
+  transcript->append(line);
+  return line.compare(0, marker.size(), marker) == 0 ? line.substr(marker.size()) : std::string();
+}
+
 }  // namespace vs

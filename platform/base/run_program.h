@@ -1,7 +1,9 @@
 // Runs a program with an argument vector (never through a shell) and waits
 // for it, collecting what it writes to stdout and stderr.
 #pragma once
+#include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vs {
@@ -27,5 +29,10 @@ struct RunningProgram {
 // `environment` entries ("NAME=value") come before this process's own.
 RunningProgram StartProgramWithOutput(const std::vector<std::string>& argv,
                                       const std::vector<std::string>& environment = {});
+
+// Reads lines from `from` until one starts with `marker` and answers the
+// rest of that line without its line end; empty when the output ends first.
+// Every line read is appended to *transcript, for the caller's messages.
+std::string ReadUntilMarker(std::FILE* from, std::string_view marker, std::string* transcript);
 
 }  // namespace vs

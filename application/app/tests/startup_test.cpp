@@ -12,7 +12,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -282,12 +281,8 @@ TEST_F(StartupTest, TerminationSignalsCloseTheEditorAndRemoveItsWorkFiles) {
         {"VISTREL_SIGNAL_CHILD=" + std::to_string(number)});
     ASSERT_GT(child.pid, 0);
     std::FILE* from = fdopen(child.output, "r");
-    std::string output, work;
-    char line[4096];
-    while (work.empty() && std::fgets(line, sizeof line, from)) {
-      output += line;
-      if (std::strncmp(line, "ready ", 6) == 0) work = std::string(line + 6, std::strcspn(line + 6, "\n"));
-    }
+    std::string output;
+    const std::string work = vs::ReadUntilMarker(from, "ready ", &output);
     ASSERT_FALSE(work.empty()) << output;
     EXPECT_TRUE(fs::exists(work));
     ASSERT_EQ(kill(child.pid, number), 0);
@@ -302,7 +297,7 @@ TEST_F(StartupTest, TerminationSignalsCloseTheEditorAndRemoveItsWorkFiles) {
       kill(child.pid, SIGKILL);
       waitpid(child.pid, &status, 0);
     }
-    while (std::fgets(line, sizeof line, from)) output += line;
+    for (int c; (c = std::fgetc(from)) != EOF;) output += static_cast<char>(c);
     std::fclose(from);
     EXPECT_NE(ended, 0) << "the editor did not end within 30 s of the signal\n" << output;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;

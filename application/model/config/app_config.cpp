@@ -15,6 +15,7 @@
 #include "base/profile.h"
 #include "config/effect_folders.h"
 #include "config/version_number.h"
+#include "config/work_folders.h"
 
 namespace fs = std::filesystem;
 
@@ -185,14 +186,14 @@ std::string CAppConfig::MakeTempFileName() {
     // instance or user can neither share nor plant it.
     std::tm date{};
     if (!LocalTime(now, date)) date = std::tm{}, date.tm_year = -1900, date.tm_mon = -1;
-    const char* tmp = getenv("TMPDIR");
-    std::string base = (tmp && *tmp) ? tmp : "/tmp";
-    if (base.back() != '/') base += '/';
+    const std::string base = WorkFolderBase();
     char name[64];
     std::snprintf(name, sizeof name, "%04d%02d%02d_", date.tm_year + 1900, date.tm_mon + 1, date.tm_mday);
     std::string pattern = base + name + m_strApplicationName + "Temp.XXXXXX";
     if (!mkdtemp(pattern.data())) return std::string();
     m_strTempFolder = pattern;
+    // Held for the run: a later start removes the folder once this lock is free.
+    work_folder_lock_ = HoldWorkFolder(pattern);
   }
   const std::uint32_t counter = m_nTempCounter++;
   std::tm clock{};
@@ -210,6 +211,8 @@ int CAppConfig::DeleteTempFolder(const std::string& path) {
   if (fs::is_symlink(path, ec)) return 1;
   fs::remove_all(path, ec);
   m_strTempFolder.clear();
+  if (work_folder_lock_ >= 0) close(work_folder_lock_);
+  work_folder_lock_ = -1;
   return 1;
 }
 

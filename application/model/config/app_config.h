@@ -84,4 +84,5 @@ class CAppConfig : public CSingleton<CAppConfig>, public ClipDurationTable {
  private:
   std::string m_strApplicationName;
   std::uint32_t m_nTempCounter = 0;
+  int work_folder_lock_ = -1;  // the work folder's marker, locked while this run lives
 };

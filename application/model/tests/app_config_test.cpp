@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <ctime>
 #include <cstdlib>
@@ -7,12 +9,15 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "base/atomic_file.h"
 #include "base/paths.h"
 #include "base/profile.h"
 #include "config/app_config.h"
 #include "config/version_number.h"
+#include "config/work_folders.h"
 #include "model_test_support.h"
 
 namespace {
@@ -214,6 +219,45 @@ TEST_F(AppConfig, TemporaryFilesLiveInAPrivateFolderOfTheRun) {
     EXPECT_EQ(config.DeleteTempFolder(folder), 1);
     EXPECT_FALSE(vs::FolderExists(folder));
   }
+  unsetenv("TMPDIR");
+}
+
+// The work folder of a run that was killed goes at the next start; the folder
+// of a run still going, a folder without the run's marker, another
+// application's folder and a symbolic link in a work folder's name stay.
+TEST_F(AppConfig, WorkFoldersOfKilledRunsGoAtTheNextStart) {
+  namespace fs = std::filesystem;
+  TempFolder tmp;
+  setenv("TMPDIR", tmp.path().c_str(), 1);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    CAppConfig config("Vistrel(EN)");
+    const std::string file = config.MakeTempFileName();
+    _exit(!file.empty() && vs::WriteFileAtomically(file + ".bmp", "x") ? 0 : 1);  // ends without cleaning up
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  std::vector<std::string> made;
+  for (const fs::directory_entry& e : fs::directory_iterator(tmp.path())) made.push_back(e.path().string());
+  ASSERT_EQ(made.size(), 1u);
+  const std::string killed = made[0];
+
+  CAppConfig living("Vistrel(EN)");
+  ASSERT_FALSE(living.MakeTempFileName().empty());
+  const std::string unmarked = tmp.path() + "20240101_Vistrel(EN)Temp.abcdef";
+  const std::string other = tmp.path() + "20240101_OtherTemp.abcdef";
+  const std::string elsewhere = tmp.path() + "elsewhere", link = tmp.path() + "20240102_Vistrel(EN)Temp.linked";
+  for (const std::string& folder : {unmarked, other, elsewhere}) fs::create_directory(folder);
+  for (const std::string& folder : {other, elsewhere}) ASSERT_TRUE(vs::WriteFileAtomically(folder + "/.owner", ""));
+  fs::create_directory_symlink(elsewhere, link);
+
+  EXPECT_EQ(RemoveEndedWorkFolders(WorkFolderBase(), "Vistrel(EN)"), std::vector<std::string>{killed});
+  EXPECT_FALSE(fs::exists(killed));
+  for (const std::string& kept : {living.m_strTempFolder, unmarked, other, elsewhere + "/.owner", link})
+    EXPECT_TRUE(fs::exists(kept)) << kept;
+  EXPECT_EQ(living.DeleteTempFolder(living.m_strTempFolder), 1);
   unsetenv("TMPDIR");
 }
 

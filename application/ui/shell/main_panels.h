@@ -1,8 +1,8 @@
 // What the main window passes on to the panels it hosts: the preview player,
 // the detailed timeline and the media file lists. Each panel implements its
-// interface; until a panel is built, its place in the main window answers
-// false ("not done") to every request, and the main window acts on that
-// answer (a cut clip nobody took is deleted, for one).
+// interface; a request a panel does not carry out answers false ("not
+// done"), and the main window acts on that answer (a cut clip nobody took
+// is deleted, for one).
 #pragma once
 #include "clips/clip_base.h"
 #include "ui/controls/list_item.h"

@@ -1,6 +1,6 @@
 // The preview player's place in the main window (child dialog 145 at
-// (10, 82), 434 x 404) until the player itself is built: a dark panel with
-// the video area's frame and the publicity banner, which the player hosts.
+// (10, 82), 434 x 404): a dark panel with the video area's frame and the
+// publicity banner, on which the player (media_view.h) builds.
 #pragma once
 #include <memory>
 
@@ -14,7 +14,7 @@ class CMediaViewPlace : public CPanelPlace, public IPreviewPanel {
   BOOL CreatePanel(CWnd* parent, UINT id);
   // The banner (null when it could not be made).
   CPublicity* Banner() { return banner_.get(); }
-  // The player is not built yet: every request answers "not done".
+  // A place that plays nothing: every request answers "not done".
   bool OnClipDeleted(CClipBase*, int) override { return false; }
   bool OnClipsCleared(int) override { return false; }
   bool OnTimelineChanged(int, int) override { return false; }

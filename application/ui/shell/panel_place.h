@@ -1,7 +1,7 @@
 // A child window that keeps the place of a panel not built yet (the
-// pick-list pages, the drop strip): it has the panel's control id, place
-// and size and paints a plain dark face, so
-// the panel can later be created in its stead without moving anything.
+// pick-list pages): it has the panel's control id, place and size and
+// paints a plain dark face, so the panel can be created in its stead
+// without moving anything.
 // Commands of its child controls go on to its parent, as the owner of the
 // real panel hears them.
 #pragma once

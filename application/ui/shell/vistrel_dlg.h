@@ -13,9 +13,8 @@
 // The edit tab (1111111) is a tab bar too: the detailed timeline and the
 // storyboard, and four command buttons in its row. The drop strip (522,
 // hidden with the file group) is a spin list of copies of effect items,
-// whose clicks, double clicks and menu reach this window. Commands
-// whose windows come with later work (save wizard, media loading, package
-// install) say so in the common message box.
+// whose clicks, double clicks and menu reach this window. The package
+// install, whose window is not built, says so in the common message box.
 #pragma once
 #include <array>
 #include <memory>

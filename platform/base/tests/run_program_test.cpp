@@ -1,6 +1,7 @@
 #include "base/run_program.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -58,6 +59,40 @@ TEST(StartProgram, ArgumentsReachTheProgramUnchanged) {
   EXPECT_FALSE(std::filesystem::exists(planted));
   EXPECT_FALSE(vs::StartProgram({"/no/such/program"}));
   EXPECT_FALSE(vs::StartProgram({}));
+}
+
+// A running program's output is followed up to its marker line; what comes
+// after stays in the pipe for the caller, and an output without the marker
+// answers empty with everything it held in the transcript.
+TEST(StartProgramWithOutput, OutputReadUntilTheMarkerLine) {
+  struct Case {
+    const char* script;
+    const char* marker;
+    const char* found;
+    const char* transcript;
+    const char* rest;
+  } cases[] = {
+      {"echo one; echo 'ready /w x'; echo after", "ready ", "/w x", "one\nready /w x\n", "after\n"},
+      {"printf 'a\\nready 1\\nready 2\\n'", "ready ", "1", "a\nready 1\n", "ready 2\n"},
+      {"printf 'x\\nready at end'", "ready ", "at end", "x\nready at end", ""},
+      {"echo one; echo two", "ready ", "", "one\ntwo\n", ""},
+      {"echo 'not ready here'", "ready ", "", "not ready here\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    const vs::RunningProgram child = vs::StartProgramWithOutput({"sh", "-c", c.script});
+    ASSERT_GT(child.pid, 0);
+    std::FILE* from = fdopen(child.output, "r");
+    std::string transcript;
+    EXPECT_EQ(vs::ReadUntilMarker(from, c.marker, &transcript), c.found);
+    EXPECT_EQ(transcript, c.transcript);
+    std::string rest;
+    for (int ch; (ch = std::fgetc(from)) != EOF;) rest += static_cast<char>(ch);
+    EXPECT_EQ(rest, c.rest);
+    std::fclose(from);
+    int status = 0;
+    waitpid(child.pid, &status, 0);
+  }
 }
 
 // The desktop opener is given one argument; addresses other than http(s)

@@ -39,20 +39,20 @@ class CToolkitDemoDlg : public CBaseDialog {
   // Told each file the chooser returned (the display check waits for it).
   std::function<void(const std::string&)> on_chosen;
 
-  CKubSkinBtn m_close, m_open, m_ok, m_cancel;
-  CZRStatic m_captionLabel, m_durationLabel, m_fontLabel, m_path;
-  CZRColorEdit m_caption;
-  CZRSpinEdit m_duration;
-  CZRSpinCtrl m_durationSpin;
-  CKubComboBox m_font;
-  CZRCheckBox m_bold, m_shadow;
-  CZRCheckButton m_eye;
-  CZRGroupBoxEx m_group;
-  CZRPicStatic m_picture;
-  CListBox m_list;
-  CZRStaticLink m_link;
-  CTimeEditCtrl m_time;
-  CSkinScrollWnd* m_listFrame = nullptr;
+  CKubSkinBtn close, open, ok, cancel;
+  CZRStatic caption_label, duration_label, font_label, path;
+  CZRColorEdit caption;
+  CZRSpinEdit duration;
+  CZRSpinCtrl duration_spin;
+  CKubComboBox font;
+  CZRCheckBox bold, shadow;
+  CZRCheckButton eye;
+  CZRGroupBoxEx group;
+  CZRPicStatic picture;
+  CListBox list;
+  CZRStaticLink link;
+  CTimeEditCtrl time;
+  CSkinScrollWnd* list_frame = nullptr;
 
   const vs::MessageMapBase* GetMessageMap() const override { return &Map(); }
   static const vs::MessageMap<CToolkitDemoDlg>& Map();

@@ -37,20 +37,20 @@ TEST_F(DemoDialogTest, EveryControlShowsAndTakesInput) {
     EXPECT_EQ(RectWidth(r), 480) << "sized by its region file";
     EXPECT_EQ(CountColour(screen, 0xFF00FF), 0) << "no key colour on the screen";
     // Typing and a paste into the caption; a check box; the file chooser.
-    ClickWindow(&dialog.m_caption, 10, 10);
+    ClickWindow(&dialog.caption, 10, 10);
     TypeText("Hello ");
     KeyDown(VK_CONTROL);
     PressKey('V');
     KeyUp(VK_CONTROL);
-    ClickWindow(&dialog.m_bold, 6, 6);
-    ClickWindow(&dialog.m_open, 40, 14);
-    EXPECT_EQ(dialog.m_path.GetWindowText(), "/media/holiday.mp4");
-    ClickWindow(&dialog.m_ok, 40, 14);
+    ClickWindow(&dialog.bold, 6, 6);
+    ClickWindow(&dialog.open, 40, 14);
+    EXPECT_EQ(dialog.path.GetWindowText(), "/media/holiday.mp4");
+    ClickWindow(&dialog.ok, 40, 14);
   });
   EXPECT_EQ(dialog.DoModal(), IDOK);
-  EXPECT_EQ(dialog.m_caption.Text(), "Hello pasted");
-  EXPECT_EQ(dialog.m_bold.Checked, 1);
-  EXPECT_EQ(dialog.m_shadow.Checked, 1) << "checked by its layout entry";
+  EXPECT_EQ(dialog.caption.Text(), "Hello pasted");
+  EXPECT_EQ(dialog.bold.Checked, 1);
+  EXPECT_EQ(dialog.shadow.Checked, 1) << "checked by its layout entry";
   EXPECT_EQ(dialog.ChosenFile(), "/media/holiday.mp4");
   ASSERT_EQ(dialogs_.file_requests.size(), 1u);
   EXPECT_EQ(dialogs_.file_requests[0].filters[0].description, "Media files");
@@ -71,20 +71,20 @@ TEST_F(DemoDialogTest, ControlsSitWhereTheLayoutPutsThemWithTheirImages) {
     CWnd* control;
     POINT at;
   };
-  const Spot spots[] = {{"caption", &dialog.m_caption, {20, 72}}, {"font", &dialog.m_font, {140, 176}},
-                        {"bold", &dialog.m_bold, {20, 216}},      {"eye", &dialog.m_eye, {160, 218}},
-                        {"picture", &dialog.m_picture, {300, 90}}, {"open", &dialog.m_open, {20, 310}},
-                        {"ok", &dialog.m_ok, {282, 356}}};
+  const Spot spots[] = {{"caption", &dialog.caption, {20, 72}}, {"font", &dialog.font, {140, 176}},
+                        {"bold", &dialog.bold, {20, 216}},      {"eye", &dialog.eye, {160, 218}},
+                        {"picture", &dialog.picture, {300, 90}}, {"open", &dialog.open, {20, 310}},
+                        {"ok", &dialog.ok, {282, 356}}};
   for (const Spot& s : spots) {
     RECT r = place(*s.control);
     EXPECT_EQ(r.left, s.at.x) << s.what;
     EXPECT_EQ(r.top, s.at.y) << s.what;
   }
-  EXPECT_TRUE(dialog.m_ok.Face().Loaded());
-  EXPECT_TRUE(dialog.m_eye.Face().Loaded());
-  EXPECT_GT(dialog.m_font.GetCount(), 3) << "the desktop's fonts";
-  ASSERT_NE(dialog.m_listFrame, nullptr);
-  EXPECT_TRUE(dialog.m_listFrame->VerticalBar().GetStyle() & WS_VISIBLE);
+  EXPECT_TRUE(dialog.ok.Face().Loaded());
+  EXPECT_TRUE(dialog.eye.Face().Loaded());
+  EXPECT_GT(dialog.font.GetCount(), 3) << "the desktop's fonts";
+  ASSERT_NE(dialog.list_frame, nullptr);
+  EXPECT_TRUE(dialog.list_frame->VerticalBar().GetStyle() & WS_VISIBLE);
   EXPECT_EQ(dialog.GetWindowText(), "Toolkit controls") << "the title from the language file";
   EXPECT_EQ(CountColour(Screenshot(), 0xFF00FF), 0);
   CRgn outline;

@@ -59,11 +59,11 @@ int main(int argc, char** argv) {
   vs::PostThreadTask([&] {
     std::string path = argv[1];
     std::ofstream out(path + ".part");
-    Write(out, "CAPTION", dialog.m_caption, 20, 12);
-    Write(out, "BOLD", dialog.m_bold, 8, 8);
-    Write(out, "EYE", dialog.m_eye);
-    Write(out, "OPEN", dialog.m_open);
-    Write(out, "OK", dialog.m_ok);
+    Write(out, "CAPTION", dialog.caption, 20, 12);
+    Write(out, "BOLD", dialog.bold, 8, 8);
+    Write(out, "EYE", dialog.eye);
+    Write(out, "OPEN", dialog.open);
+    Write(out, "OK", dialog.ok);
     out.close();
     std::rename((path + ".part").c_str(), path.c_str());
   });
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
       for (int x = 0; x < dialog.shot.Width(); ++x) magenta += dialog.shot.GetPixel(x, y) == 0xFF00FF;
   }
   std::printf("result=%ld\ncaption=%s\nbold=%d\neye=%d\nfile=%s\nmagenta=%d\n", static_cast<long>(result),
-              dialog.m_caption.Text().c_str(), dialog.m_bold.Checked, dialog.m_eye.Checked, dialog.ChosenFile().c_str(),
+              dialog.caption.Text().c_str(), dialog.bold.Checked, dialog.eye.Checked, dialog.ChosenFile().c_str(),
               magenta);
   vs::ShutdownWindowLayer();
   return result == IDOK ? 0 : 1;

@@ -14,7 +14,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -292,12 +291,8 @@ TEST_F(ExportEncode, AKilledExportsLeftoversGoWithTheNextExport) {
                                  {"VISTREL_EXPORT_KILL_FOLDER=" + out_.string()});
   ASSERT_GT(child.pid, 0);
   std::FILE* from = fdopen(child.output, "r");
-  std::string output, partial;
-  char line[4096];
-  while (partial.empty() && std::fgets(line, sizeof line, from)) {
-    output += line;
-    if (std::strncmp(line, "encoding ", 9) == 0) partial = std::string(line + 9, std::strcspn(line + 9, "\n"));
-  }
+  std::string output;
+  const std::string partial = vs::ReadUntilMarker(from, "encoding ", &output);
   // The writer's work file, once it holds some of the video.
   std::string work;
   const auto deadline = Clock::now() + std::chrono::seconds(60);

@@ -314,6 +314,8 @@ void CEditDetailCtrl::DrawRuler(CDC& dc) {
     std::snprintf(label, sizeof label, "%02d:%02d:%02d", shown / 3600, shown / 60 % 60, shown % 60);
     if (m_labelSize.cx == 0 && m_labelSize.cy == 0) m_labelSize = dc.GetTextExtent(label);
     RECT r{x - m_labelSize.cx / 2, 1, 0, m_labelSize.cy + 1};
+    // A label whose tick is in view is not cut by the view's left edge.
+    if (x >= 0 && r.left < 0) r.left = 0;
     r.right = r.left + m_labelSize.cx;
     dc.DrawText(label, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   }

@@ -103,6 +103,32 @@ TEST_F(TimelineView, RulerTicksAndLabelsAtEveryZoom) {
   }
 }
 
+// The label of second 0 stands whole inside the view, starting at its left
+// edge, where a centred label would lose its left half; the later labels stay
+// centred on their ticks.
+TEST_F(TimelineView, FirstRulerLabelIsWholeAtTheLeftEdge) {
+  for (int zoom : {10, 20}) {
+    SCOPED_TRACE(testing::Message() << "zoom " << zoom);
+    Zoom(zoom);
+    View().ResetView();
+    PumpUntilIdle();
+    const vs::Bitmap b = Pixels();
+    // The rightmost inked column of the label band in [from, to).
+    auto lastInk = [&](int from, int to) {
+      int last = -1;
+      for (int x = from; x < to; ++x)
+        for (int y = 1; y < 13; ++y)
+          if (b.GetPixel(x, y) != kBackground) last = x;
+      return last;
+    };
+    const int tick10 = 10 * zoom;
+    const int firstRight = lastInk(0, tick10 / 2);
+    const int halfWidth = lastInk(tick10, tick10 + tick10 / 2) - tick10;
+    ASSERT_GT(halfWidth, 5);
+    EXPECT_NEAR(firstRight, 2 * halfWidth, 3) << "the label at 0 s spans a whole label's width from x 0";
+  }
+}
+
 TEST_F(TimelineView, ClipBarsAndCursorAtEveryZoom) {
   struct Bar {
     int type, row, start, length;
