@@ -177,6 +177,8 @@ bool WriteDialogSkin(const fs::path& root, const fs::path& skin) {
       {"btn/pop_btn_tail_left.KUB", 60, 44, "Left", palette::kSecondary},
       {"btn/pop_btn_tail_center.KUB", 60, 44, "Centre", palette::kSecondary},
       {"btn/pop_btn_tail_right.KUB", 60, 44, "Right", palette::kSecondary},
+      {"btn/list_text_btn_tail_arrow.KUB", 44, 20, "Tail", palette::kSecondary},
+      {"btn/list_text_btn_balloon_color.KUB", 20, 20, "", palette::kSecondary},
       {"btn/pop_btn_save.KUB", 84, 28, "Save", palette::kPrimary},
       {"btn/pop_btn_delete.KUB", 84, 28, "Delete", palette::kSecondary},
       {"btn/pop_btn_natural_size.KUB", 96, 28, "Natural size", palette::kSecondary},

@@ -38,3 +38,8 @@ const LayoutDialog& MainWindowDialog();
 // Panels that make their controls themselves and take only a skin-control
 // section (no template): the preview's transport buttons.
 const std::vector<LayoutDialog>& PanelLayouts();
+// The effect pick-list pages (image and caption groups): child pages with
+// the controls they bind.
+const std::vector<LayoutDialog>& PickListDialogs();
+// The basic, title and news caption pages.
+const std::vector<LayoutDialog>& CaptionPageDialogs();

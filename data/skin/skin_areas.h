@@ -23,6 +23,8 @@ bool WriteMainWindowSkin(const fs::path& root, const fs::path& skin, Language la
 // The preview panel: transport buttons, time digits, the strip under the
 // video, the trim slider and the volume popup.
 bool WritePreviewSkin(const fs::path& skin);
+// The caption pages' style toggles, colour buttons and position cursor.
+bool WriteCaptionPageSkin(const fs::path& skin);
 // The save wizard's own pictures.
 bool WriteSaveWizardSkin(const fs::path& skin);
 

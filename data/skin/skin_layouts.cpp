@@ -177,9 +177,7 @@ void AppendTemplate(std::string& out, const LayoutDialog& d, const std::string& 
 // The sections the program's dialogs ask for; each dialog's controls join
 // its section when the dialog is built.
 constexpr const char* kSections[] = {
-    "IDD_MAIN_LIST_TEXT_BASE",  "IDD_MAIN_LIST_TEXT_TITLE",  "IDD_MAIN_LIST_TEXT_NEWS",   "IDD_MAIN_LIST_TEXT_BALLOON",
-    "IDD_MAIN_LIST_TEXT_ACTION", "IDD_MAIN_LIST_TITLE_OPENING", "IDD_MAIN_LIST_TITLE_ENDING", "IDD_MAIN_LIST_IMAGE_FRAME",
-    "IDD_MAIN_LIST_IMAGE_ANI",  "IDD_MAIN_LIST_IMAGE_SHAPE",
+    "IDD_MAIN_LIST_TITLE_OPENING", "IDD_MAIN_LIST_TITLE_ENDING", "IDD_MAIN_LIST_IMAGE_SHAPE",
     // Until the transition and image overlay dialogs have layouts of their own.
     "IDD_PROPERTY_IMAGE", "IDD_PROPERTY_TRANS",
     "IDD_PROPERTY_TEXT_BASE",
@@ -206,6 +204,8 @@ std::string DialogTemplatesText() {
   for (const LayoutDialog& d : SaveWizardDialogs()) AppendTemplate(out, d, "Vistrel");
   for (const auto* dialogs : {&MediaPropertyDialogs(), &EffectPropertyDialogs()})
     for (const LayoutDialog& d : *dialogs) AppendTemplate(out, d, "Vistrel");
+  for (const LayoutDialog& d : PickListDialogs()) AppendTemplate(out, d, "Vistrel");
+  for (const LayoutDialog& d : CaptionPageDialogs()) AppendTemplate(out, d, "Vistrel");
   AppendTemplate(out, MainWindowDialog(), "Vistrel");
   out += "</DIALOGS>\n";
   return out;
@@ -232,6 +232,8 @@ std::string SkinControlText(const std::string& edition) {
   for (const LayoutDialog& d : SaveWizardDialogs()) section(d);
   for (const auto* dialogs : {&MediaPropertyDialogs(), &EffectPropertyDialogs()})
     for (const LayoutDialog& d : *dialogs) section(d);
+  for (const LayoutDialog& d : PickListDialogs()) section(d);
+  for (const LayoutDialog& d : CaptionPageDialogs()) section(d);
   section(MainWindowDialog());
   for (const LayoutDialog& d : PanelLayouts()) section(d);
   for (const char* section : kSections)

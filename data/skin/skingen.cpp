@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
   ok &= WriteSaveWizardSkin(skin);
   ok &= WriteMainWindowSkin(root, skin, language);
   ok &= WritePreviewSkin(skin);
+  ok &= WriteCaptionPageSkin(skin);
   ok &= WriteText(root / "dialogs.xml", DialogTemplatesText());
   ok &= WriteText(root / "menus.xml", MenuResourceText());
 

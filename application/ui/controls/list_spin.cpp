@@ -92,6 +92,13 @@ void CListSpin::UpdateSpinButtons() {
   if (IsWindow(right_.m_hWnd)) right_.EnableWindow(page_start_ + kPerPage < GetCount());
 }
 
+bool CListSpin::SetSelection(int index) {
+  if (index != -1 && !GetItem(index)) return false;
+  selected_ = index;
+  RepaintItems();
+  return true;
+}
+
 RECT CListSpin::SlotRect(int slot) const {
   return MakeRect(item_area_.left + gap_ + slot * (item_width_ + gap_), item_area_.top, item_width_, item_height_);
 }

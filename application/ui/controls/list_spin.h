@@ -37,6 +37,9 @@ class CListSpin : public CListWndBase {
   // LeftBTN is enabled while the page can go back, RightBTN while items
   // follow the page.
   void UpdateSpinButtons();
+  // Selects an existing item (or nothing with -1) without a notice and
+  // repaints; false, the selection kept, for an item that does not exist.
+  bool SetSelection(int index);
 
   int HitTest(int x, int y) const;
   RECT SlotRect(int slot) const;

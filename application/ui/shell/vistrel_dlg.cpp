@@ -194,6 +194,12 @@ void CVistrelDlg::SetupSkin() {
 }
 
 void CVistrelDlg::CreateListTabs() {
+  for (CCaptionPickPage* caption : {static_cast<CCaptionPickPage*>(&m_pageTextBase),
+                                    static_cast<CCaptionPickPage*>(&m_pageTextTitle),
+                                    static_cast<CCaptionPickPage*>(&m_pageTextNews),
+                                    static_cast<CCaptionPickPage*>(&m_pageTextBalloon),
+                                    static_cast<CCaptionPickPage*>(&m_pageTextAction)})
+    caption->SetChoosers(&m_pickListPopups);
   const std::string folder = Context().SkinFolder("tab");
   const CDefineEffect* library = Context().EffectLibrary();
   CMediaListPage* media[] = {&m_pageMovie, &m_pagePhoto, &m_pageBgm};
@@ -207,6 +213,14 @@ void CVistrelDlg::CreateListTabs() {
       if (group == kGroupFile) {
         CMediaListPage& page = *media[media_page++];
         tabs.AddTab(folder + tab.image, page, [&page](CWnd& bar, const RECT& r) { return page.Create(r, &bar) != FALSE; });
+        continue;
+      }
+      if (CEffectPickPage* pick = PickListPage(tab.category)) {
+        tabs.AddTab(folder + tab.image, *pick, [pick](CWnd& bar, const RECT& r) {
+          if (!pick->CreatePage(&bar)) return false;
+          pick->MoveWindow(r, FALSE);
+          return true;
+        });
         continue;
       }
       auto place = std::make_unique<CPanelPlace>();
@@ -224,6 +238,20 @@ void CVistrelDlg::CreateListTabs() {
   m_tabGroups[kGroupFile].ShowWindow(SW_SHOW);
   m_tabGroups[kGroupFile].UpdateWindow();
   CreateDropStrip();
+}
+
+CEffectPickPage* CVistrelDlg::PickListPage(int category) {
+  switch (category) {
+    case TEXT_BASE: return &m_pageTextBase;
+    case TEXT_TITLE: return &m_pageTextTitle;
+    case TEXT_NEWS: return &m_pageTextNews;
+    case TEXT_BALLOON: return &m_pageTextBalloon;
+    case TEXT_ACTION: return &m_pageTextAction;
+    case IMAGE_BASE: return &m_pageImageBase;
+    case IMAGE_FRAME: return &m_pageImageFrame;
+    case IMAGE_ANI: return &m_pageImageAni;
+    default: return nullptr;
+  }
 }
 
 void CVistrelDlg::CreateDropStrip() {

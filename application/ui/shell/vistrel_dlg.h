@@ -7,8 +7,9 @@
 // (vistrel_dlg_routing.cpp).
 //
 // The five list groups (501 to 505) are skinned tab bars; the media group
-// holds the movie, photo and music lists, the pick-list pages of the other
-// groups keep their places as empty CPanelPlace pages under their tabs.
+// holds the movie, photo and music lists; the other groups hold the effect
+// pick lists, and the pick lists not built yet keep their places as empty
+// CPanelPlace pages under their tabs.
 // The edit tab (1111111) is a tab bar too: the detailed timeline and the
 // storyboard, and four command buttons in its row. The drop strip (522,
 // hidden with the file group) is a spin list of copies of effect items,
@@ -27,6 +28,14 @@
 #include "ui/panels/lists/list_ctrl_file_bgm.h"
 #include "ui/panels/lists/list_ctrl_file_movie.h"
 #include "ui/panels/lists/list_ctrl_file_photo.h"
+#include "ui/panels/picklists/list_ctrl_image_ani.h"
+#include "ui/panels/picklists/list_ctrl_image_base.h"
+#include "ui/panels/picklists/list_ctrl_image_frame.h"
+#include "ui/panels/picklists/list_ctrl_text_action.h"
+#include "ui/panels/picklists/list_ctrl_text_balloon.h"
+#include "ui/panels/picklists/list_ctrl_text_base.h"
+#include "ui/panels/picklists/list_ctrl_text_news.h"
+#include "ui/panels/picklists/list_ctrl_text_title.h"
 #include "ui/panels/timeline/edit_detail_wnd.h"
 #include "ui/panels/storyboard/edit_base_wnd.h"
 #include "ui/shell/file_load_thread.h"
@@ -34,6 +43,7 @@
 #include "ui/shell/main_panels.h"
 #include "ui/shell/media_view.h"
 #include "ui/shell/panel_place.h"
+#include "ui/shell/pick_list_popups.h"
 #include "ui/toolkit/base_dialog.h"
 
 class CVistrelDlg : public CBaseDialog, public FileLoadTarget {
@@ -134,6 +144,8 @@ class CVistrelDlg : public CBaseDialog, public FileLoadTarget {
   int MediaTab(int kind);
   CListCtrlFileMovie& MoviePage() { return m_pageMovie; }
   CListCtrlFilePhoto& PhotoPage() { return m_pagePhoto; }
+  // The pick-list page of an effect category, or null while it has none.
+  CEffectPickPage* PickListPage(int category);
   CListCtrlFileBgm& MusicPage() { return m_pageBgm; }
   // Asks the engine about files: the program's engine (the default) or a
   // test's.
@@ -201,6 +213,16 @@ class CVistrelDlg : public CBaseDialog, public FileLoadTarget {
   int m_nCurrentTabGroup = 0;
   CMediaView m_preview;
   std::array<CKubTabCtrl, 5> m_tabGroups;
+  // The effect pick lists.
+  CListCtrlTextBase m_pageTextBase;
+  CListCtrlTextTitle m_pageTextTitle;
+  CListCtrlTextNews m_pageTextNews;
+  CListCtrlTextBalloon m_pageTextBalloon;
+  CListCtrlTextAction m_pageTextAction;
+  CListCtrlImageBase m_pageImageBase;
+  CListCtrlImageFrame m_pageImageFrame;
+  CListCtrlImageAni m_pageImageAni;
+  PickListPopups m_pickListPopups{this, nullptr};
   // The empty pages of the pick lists not built yet, under their tabs.
   std::vector<std::unique_ptr<CPanelPlace>> m_pickListPlaces;
   CListSpin m_dropStrip;

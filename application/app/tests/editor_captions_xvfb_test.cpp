@@ -1,0 +1,286 @@
+// A new user puts a caption on a video with the editor on a real display
+// (run under Xvfb with the SDL2 back-end), driven with xdotool: a project of
+// two movies made here with ffmpeg is opened through the desktop's file
+// chooser; on the caption group's basic page the user picks a Japanese face
+// from the font list, a size, bold, the font colour from the colour
+// palette, no shadow, an opaque box, and types "Hello 世界"; the caption is
+// dragged onto the timeline's caption row, where the preview, sought to its
+// time, shows it in the chosen colours; the project is saved through the
+// desktop's chooser, the program closed, and the saved caption read back
+// with every stamped value. A screenshot of each step is kept in the output
+// folder and checked for key-coloured pixels.
+//
+// Environment: VISTREL_CAPTIONS_PROGRAM (the editor), VISTREL_CAPTIONS_OUT
+// (screenshots, media, the projects and the private home).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "clips/clip_movie.h"
+#include "clips/clip_text.h"
+#include "clips/general_manager.h"
+#include "files/project_file.h"
+#include "gfx/bitmap.h"
+#include "gfx/font_list.h"
+#include "media_clip.h"
+#include "ui/toolkit/tests/x_screen.h"
+#include "xdotool_driver.h"
+#include "xdotool_user_actions.h"
+
+extern char** environ;
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace xvfb_user;
+
+constexpr std::int32_t kMovieMs = 4000;
+
+// Places in the main window's client pixels.
+constexpr int kTextGroup[2] = {753 + 48, 45 + 16};
+constexpr int kProjectLoad[2] = {11 + 197 + 12, 497 + 12};
+constexpr int kProjectSave[2] = {11 + 223 + 12, 497 + 12};
+constexpr int kClose[2] = {939 + 9, 18 + 9};
+constexpr int kTimelineX = 11 + 2 + 105, kTimelineY = 497 + 24 + 2;
+constexpr int kDropX = 30;
+constexpr int kMainRowY = kTimelineY + 38, kCaptionRowY = kTimelineY + 110, kRulerY = kTimelineY + 10;
+// The caption group's page under its tab row, and the basic page's
+// controls in it.
+constexpr int kPageX = 453 + 2, kPageY = 89 + 22;
+constexpr int kFirstItem[2] = {kPageX + 3 + 19 + 5 + 42, kPageY + 11 + 31};
+constexpr int kFontList[2] = {kPageX + 92 + 160, kPageY + 103 + 7};
+constexpr int kSizeList[2] = {kPageX + 92 + 160, kPageY + 132 + 7};
+constexpr int kBold[2] = {kPageX + 17 + 10, kPageY + 163 + 10};
+constexpr int kFontColour[2] = {kPageX + 83 + 10, kPageY + 163 + 10};
+constexpr int kShadowColour[2] = {kPageX + 105 + 10, kPageY + 163 + 10};
+constexpr int kBoxColour[2] = {kPageX + 127 + 10, kPageY + 163 + 10};
+constexpr int kSliderLeft = kPageX + 151, kSliderY = kPageY + 180;
+constexpr int kText[2] = {kPageX + 17 + 100, kPageY + 192 + 20};
+// The preview's video area.
+constexpr int kVideo[4] = {10 + 10, 82 + 10, 420, 300};
+// The colour palette: its cells (15 pixels, 20 apart from (14, 52)), and
+// its "no colour" button.
+constexpr int kPaletteCell = 10;  // 0x0000CD: a strong red
+constexpr COLORREF kPaletteRed = 0x0000CD;
+constexpr int kPaletteNone[2] = {9 + 50, 142 + 14};
+constexpr int kPaletteBoxCell = 4;  // 0x71B25E: a green
+constexpr COLORREF kPaletteGreen = 0x71B25E;
+
+bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+struct Session {
+  fs::path program, out, media, home;
+  pid_t pid = 0;
+  std::string window;
+  Geometry g;
+  int shots = 0;
+  bool projectOpen = false, captionDropped = false;
+
+  int X(int client_x) const { return g.x + client_x; }
+  int Y(int client_y) const { return g.y + client_y; }
+  void Click(const int (&at)[2]) { ClickAt(X(at[0]), Y(at[1])); }
+  vs::Bitmap Shot(const std::string& step) {
+    vs::Bitmap shot = KeepNumberedShot(out.string(), &shots, step);
+    EXPECT_FALSE(shot.IsNull());
+    EXPECT_EQ(KeyColoured(shot), 0) << step << ": key-coloured pixels on the screen";
+    return shot;
+  }
+  // Pixels of a colour (within a few levels, as the screen shows it) in a
+  // rectangle of the main window.
+  int CountNear(const vs::Bitmap& shot, const int (&r)[4], COLORREF colour, int tolerance = 24) const {
+    int n = 0;
+    for (const COLORREF c : Area(shot, X(r[0]), Y(r[1]), r[2], r[3]))
+      n += std::abs(GetRValue(c) - GetRValue(colour)) <= tolerance &&
+           std::abs(GetGValue(c) - GetGValue(colour)) <= tolerance &&
+           std::abs(GetBValue(c) - GetBValue(colour)) <= tolerance;
+    return n;
+  }
+  // The palette opened by the colour button at `button`; `pick` clicks in
+  // it (palette client pixels). True once it is gone.
+  bool UsePalette(const int (&button)[2], int pick_x, int pick_y, const std::string& step) {
+    std::string palette;
+    for (int tries = 0; tries < 3 && palette.empty(); ++tries) {
+      Click(button);
+      WaitFor([&] { return !(palette = VisibleWindow("Vistrel", 224, 180)).empty(); }, 5);
+    }
+    if (palette.empty()) return false;
+    const Geometry p = GeometryOf(palette);
+    MoveTo(p.x + pick_x, p.y + pick_y);
+    Sleep(200);
+    Shot(step);
+    ClickAt(p.x + pick_x, p.y + pick_y);
+    return WaitFor([&] { return VisibleWindow("Vistrel", 224, 180).empty(); }, 10);
+  }
+};
+
+Session s;
+
+class Environment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    const char* program = std::getenv("VISTREL_CAPTIONS_PROGRAM");
+    const char* out = std::getenv("VISTREL_CAPTIONS_OUT");
+    ASSERT_TRUE(program && out) << "VISTREL_CAPTIONS_PROGRAM and VISTREL_CAPTIONS_OUT are needed";
+    s.program = program;
+    s.out = out;
+    s.media = s.out / "media";
+    s.home = s.out / "home";
+    fs::remove_all(s.out);
+    fs::create_directories(s.media);
+    fs::create_directories(s.home / ".config");
+    setenv("HOME", s.home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (s.home / ".config").c_str(), 1);
+    setenv("VISTREL_BACKEND", "sdl2", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    // Two movies in greys, so that the caption's colours stand out.
+    const std::string ff = "ffmpeg -loglevel error -y ";
+    const std::string m = s.media.string() + "/";
+    for (const char* movie : {"first.mp4", "second.mp4"})
+      ASSERT_TRUE(Run(ff + "-f lavfi -i color=c=" + (movie[0] == 'f' ? "0x606060" : "0x909090") +
+                      ":size=320x240:rate=25 -f lavfi -i sine=frequency=440 -t 4 -pix_fmt yuv420p -c:v libx264 "
+                      "-c:a aac -shortest '" + m + movie + "'"));
+    CClipGeneralManager clips;
+    AddMediaClip(clips, new CClipMovie, m + "first.mp4", kMovieMs);
+    AddMediaClip(clips, new CClipMovie, m + "second.mp4", kMovieMs);
+    clips.m_Premier.RelayoutMainTrack();
+    ASSERT_EQ(CProjectHandler("Vistrel(EN)").SaveProject((s.out / "two.vpj").string(), clips), 1);
+  }
+  void TearDown() override {
+    if (s.pid > 0) {
+      kill(s.pid, SIGKILL);
+      waitpid(s.pid, nullptr, 0);
+    }
+    std::printf("screenshots in %s\n", s.out.c_str());
+  }
+};
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+
+TEST(EditorCaptions, Step1_TheEditorStartsAndOpensTwoMovies) {
+  std::string path = s.program.string();
+  char* argv[] = {path.data(), nullptr};
+  ASSERT_EQ(posix_spawn(&s.pid, path.c_str(), nullptr, nullptr, argv, environ), 0);
+  ASSERT_TRUE(WaitFor([&] { return !(s.window = VisibleWindow(s.program.filename().string(), 964, 700)).empty(); }, 90));
+  s.g = GeometryOf(s.window);
+  Sleep(500);
+  const auto row = [&] { return Area(GrabScreen(), s.X(kTimelineX), s.Y(kMainRowY), 100, 1); };
+  const auto empty = row();
+  ASSERT_TRUE(ChooseFile([&] { s.Click(kProjectLoad); }, "Open File", (s.out / "two.vpj").string(), 0,
+                         [&](const std::string& step) { s.Shot(step); }));
+  ASSERT_TRUE(WaitFor([&] { return row() != empty; }, 60)) << "no clips on the main row";
+  Sleep(500);
+  s.Shot("project-opened");
+  s.projectOpen = true;
+}
+
+TEST(EditorCaptions, Step2_ABasicCaptionIsStyledAndDraggedOntoTheCaptionRow) {
+  if (!s.projectOpen) GTEST_SKIP() << "no project open";
+  s.Click(kTextGroup);
+  Sleep(800);
+  s.Shot("caption-group");
+  // The font list: its entries are the machine's families in name order;
+  // the user opens it and walks to the Japanese face.
+  const std::vector<std::string> families = vs::EnumFontFamilies();
+  const auto japanese = std::find(families.begin(), families.end(), "IPAGothic");
+  ASSERT_NE(japanese, families.end());
+  Xdotool({"windowfocus", "--sync", s.window});
+  auto choose = [&](const int (&list)[2], int index, const std::string& step) {
+    s.Click(list);
+    Sleep(400);
+    std::vector<std::string> keys{"key", "--delay", "30"};
+    keys.insert(keys.end(), 40, "Up");
+    keys.insert(keys.end(), index, "Down");
+    Xdotool(keys);
+    s.Shot(step);
+    Keys({"Return"});
+    Sleep(300);
+  };
+  choose(kFontList, static_cast<int>(japanese - families.begin()), "font-list");
+  choose(kSizeList, 7, "size-list");  // "80%"
+  s.Click(kBold);
+  Sleep(200);
+  ASSERT_TRUE(s.UsePalette(kFontColour, 14 + (kPaletteCell % 10) * 20 + 7, 52 + (kPaletteCell / 10) * 20 + 7,
+                           "font-colour-palette"));
+  ASSERT_TRUE(s.UsePalette(kShadowColour, kPaletteNone[0], kPaletteNone[1], "shadow-none"));
+  ASSERT_TRUE(s.UsePalette(kBoxColour, 14 + kPaletteBoxCell * 20 + 7, 52 + 7, "box-colour-palette"));
+  // The opacity slider's thumb dragged to its left end: an opaque box.
+  MoveTo(s.X(kSliderLeft + 115 / 2), s.Y(kSliderY));
+  Xdotool({"mousedown", "1"});
+  for (int x = kSliderLeft + 50; x >= kSliderLeft - 20; x -= 10) MoveTo(s.X(x), s.Y(kSliderY));
+  Xdotool({"mouseup", "1"});
+  s.Click(kText);
+  Sleep(200);
+  Xdotool({"type", "--delay", "80", "Hello 世界"});
+  Sleep(500);
+  s.Shot("caption-styled");
+  // The first basic caption dragged onto the caption row, 30 pixels in
+  // (inside the project at every zoom).
+  const int drop_x = kTimelineX + kDropX;
+  const auto row = [&] { return Area(GrabScreen(), s.X(kTimelineX), s.Y(kCaptionRowY), 300, 1); };
+  const auto before = row();
+  MoveTo(s.X(kFirstItem[0]), s.Y(kFirstItem[1]));
+  Sleep(100);
+  Xdotool({"mousedown", "1"});
+  for (int step = 1; step <= 8; ++step)
+    MoveTo(s.X(kFirstItem[0] + (drop_x - kFirstItem[0]) * step / 8),
+           s.Y(kFirstItem[1] + (kCaptionRowY - kFirstItem[1]) * step / 8));
+  Sleep(200);
+  Xdotool({"mouseup", "1"});
+  ASSERT_TRUE(WaitFor([&] { return row() != before; }, 20)) << "nothing landed on the caption row";
+  Sleep(800);
+  s.Shot("caption-dropped");
+  s.captionDropped = true;
+}
+
+TEST(EditorCaptions, Step3_ThePreviewSoughtToTheCaptionShowsItInItsColours) {
+  if (!s.captionDropped) GTEST_SKIP() << "no caption on the timeline";
+  // A click on the ruler just after the caption's start.
+  s.Click({kTimelineX + kDropX + 5, kRulerY});
+  Sleep(2500);
+  const vs::Bitmap shot = s.Shot("preview-at-caption");
+  EXPECT_GT(s.CountNear(shot, kVideo, kPaletteGreen), 200) << "no box in the chosen colour";
+  EXPECT_GT(s.CountNear(shot, kVideo, kPaletteRed, 40), 30) << "no text in the chosen colour";
+}
+
+TEST(EditorCaptions, Step4_TheSavedProjectKeepsEveryStampedValue) {
+  if (!s.captionDropped) GTEST_SKIP() << "no caption on the timeline";
+  const fs::path saved = s.home / "captioned.vpj";
+  ASSERT_TRUE(ChooseFile([&] { s.Click(kProjectSave); }, "Save File", saved.string(), 0,
+                         [&](const std::string& step) { s.Shot(step); }));
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(saved); }, 20));
+  s.Click(kClose);
+  int status = -1;
+  EXPECT_TRUE(WaitFor([&] { return waitpid(s.pid, &status, WNOHANG) == s.pid; }, 30)) << "the program did not end";
+  s.pid = 0;
+
+  CProjectHandler handler("Vistrel(EN)");
+  ASSERT_EQ(handler.LoadProject(saved.string()), 1);
+  CClipGeneralManager clips;
+  clips.AdoptProject(handler.LoadedClips());
+  ASSERT_EQ(clips.GetCount(CLIP_TRACK_OVERLAY, CLIP_LIST_TEXT), 1);
+  const auto* caption = dynamic_cast<const CClipText*>(clips.GetAt(CLIP_TRACK_OVERLAY, CLIP_LIST_TEXT, 0));
+  ASSERT_NE(caption, nullptr);
+  EXPECT_EQ(caption->m_nSubKind, TEXT_SUBKIND_BASE);
+  EXPECT_EQ(caption->GetFontName(), "IPAGothic");
+  EXPECT_EQ(caption->GetFontSize(), 7);
+  EXPECT_EQ(caption->GetTextStyle(), 0x1);
+  EXPECT_EQ(caption->GetFontColor(), kPaletteRed);
+  EXPECT_EQ(caption->GetShadowColor(), 0xFF00FFu);
+  EXPECT_EQ(caption->GetFillColor(), kPaletteGreen);
+  EXPECT_EQ(caption->m_nOpacity & 0xFFFF, 0);
+  EXPECT_EQ(caption->GetText(0), "Hello 世界");
+  EXPECT_EQ(caption->GetPositionRect().left, 5000);
+  EXPECT_EQ(caption->GetPositionRect().top, 5000);
+}
+
+}  // namespace

@@ -1,0 +1,385 @@
+// The basic, title and news caption pages on the headless back-end over the
+// generated program folder and effect library: what a click on a template
+// writes onto it, per page and control setting (the controls worked as a
+// user works them, colours through the pop-ups' stand-in), the drop of the
+// same gesture carrying that stamp, and bad input: a face that is gone, a
+// caption of 10,000 characters and one with invalid UTF-8.
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "clips/clip_durations.h"
+#include "effects/define_effect.h"
+#include "ui/controls/list_messages.h"
+#include "ui/panels/picklists/caption_font_list.h"
+#include "ui/panels/picklists/list_ctrl_text_base.h"
+#include "ui/panels/picklists/list_ctrl_text_news.h"
+#include "ui/panels/picklists/list_ctrl_text_title.h"
+#include "ui/toolkit/app_context.h"
+#include "ui/toolkit/tests/ui_fixture.h"
+
+using vs::testing::ClickWindow;
+using vs::testing::PumpUntilIdle;
+
+namespace {
+
+// The pop-ups' stand-in: answers colours from its queue (nothing chosen
+// when it is empty) and keeps what it was asked.
+struct AnsweringChoosers : PickListChoosers {
+  bool ChooseColour(COLORREF current, BOOL none_allowed, POINT, COLORREF* colour) override {
+    asked.push_back({current, none_allowed});
+    if (answers.empty()) return false;
+    *colour = answers.front();
+    answers.pop_front();
+    return true;
+  }
+  bool ChooseTail(int, POINT, int*) override { return false; }
+  std::deque<COLORREF> answers;
+  std::vector<std::pair<COLORREF, BOOL>> asked;
+};
+
+// A window that keeps the templates dropped on it, as the timeline would.
+class DropTarget : public CWnd {
+ public:
+  std::vector<std::unique_ptr<CClipBase>> dropped;
+  const vs::MessageMapBase* GetMessageMap() const override { return &Map(); }
+  static const vs::MessageMap<DropTarget>& Map() {
+    static const vs::MessageMap<DropTarget> map{{vs::OnMessage<&DropTarget::OnDropped>(WM_LIST_ITEM_DROPPED)},
+                                                &CWnd::Map()};
+    return map;
+  }
+
+ private:
+  void OnDropped(WPARAM record, LPARAM) {
+    const auto* notify = reinterpret_cast<const ListItemNotify*>(record);
+    if (notify && notify->item_data) dropped.emplace_back(notify->item_data->Clone(false, false));
+  }
+};
+
+class CaptionPagesTest : public HeadlessUiTest {
+ protected:
+  void SetUp() override {
+    HeadlessUiTest::SetUp();
+    context_ = std::make_unique<AppContext>(std::string(VISTREL_PROGRAM_DIR) + "/", "Vistrel");
+    effects_ = std::make_unique<CDefineEffect>(std::string(VISTREL_PROGRAM_DIR) + "/");
+    ASSERT_EQ(effects_->LoadEffectLibrary(), 1);
+    context_->SetEffectLibrary(effects_.get());
+    InstallAppContext(context_.get());
+    host_.CreateEx(0, "STATIC", "", WS_POPUP | WS_VISIBLE, MakeRect(0, 0, 520, 300), nullptr, 0);
+  }
+  void TearDown() override {
+    page_.reset();
+    host_.DestroyWindow();
+    InstallAppContext(nullptr);
+    effects_.reset();
+    HeadlessUiTest::TearDown();
+  }
+  template <class Page>
+  Page& Open() {
+    auto page = std::make_unique<Page>();
+    Page& p = *page;
+    p.SetChoosers(&choosers_);
+    EXPECT_TRUE(p.CreatePage(&host_));
+    p.ShowWindow(SW_SHOW);
+    PumpUntilIdle();
+    page_ = std::move(page);
+    return p;
+  }
+  static void Click(CWnd& control) {
+    RECT r;
+    control.GetClientRect(&r);
+    ClickWindow(&control, RectWidth(r) / 2, RectHeight(r) / 2);
+    PumpUntilIdle();
+  }
+  static void Type(CWnd& edit, const std::string& text) {
+    edit.SetFocus();
+    vs::testing::TypeText(text);
+    PumpUntilIdle();
+  }
+  static void Choose(CComboBox& list, int index) {
+    list.SetCurSel(index);
+    list.GetParent()->SendMessage(WM_COMMAND, MAKEWPARAM(list.GetDlgCtrlID(), CBN_SELCHANGE),
+                                  reinterpret_cast<LPARAM>(list.m_hWnd));
+    PumpUntilIdle();
+  }
+  static int IndexOf(CComboBox& list, const std::string& text) {
+    for (int i = 0; i < list.GetCount(); ++i)
+      if (list.GetLBText(i) == text) return i;
+    return -1;
+  }
+  // The user's click on item `index` of the strip: the pick.
+  CClipText& Pick(CCaptionPickPage& page, int index = 1) {
+    const RECT slot = page.Strip().SlotRect(index - page.Strip().PageStart());
+    ClickWindow(&page.Strip(), (slot.left + slot.right) / 2, (slot.top + slot.bottom) / 2);
+    PumpUntilIdle();
+    EXPECT_EQ(page.SelectedIndex(), index);
+    return *static_cast<CClipText*>(page.TemplateAt(index));
+  }
+  std::unique_ptr<AppContext> context_;
+  std::unique_ptr<CDefineEffect> effects_;
+  AnsweringChoosers choosers_;
+  CWnd host_;
+  std::unique_ptr<CCaptionPickPage> page_;
+};
+
+// What a stamp wrote; the fields a page must not touch were primed first.
+struct Stamped {
+  std::string face;
+  std::int32_t size, style;
+  ClipColor font, shadow, fill;
+  std::int32_t opacity_low;
+  std::string text0, text1;
+  ClipRect rect;
+  std::int32_t vert;
+};
+
+constexpr std::int32_t kHighHalf = 0x002D0000;
+const ClipRect kPrimedRect{1234, 4321, 77, 88};
+
+void Prime(CClipText& clip) {
+  clip.SetFontSize(7);
+  clip.SetShadowColor(0x123456);
+  clip.SetFillColor(0x654321);
+  clip.SetText(1, "kept");
+  clip.SetPositionRect(kPrimedRect);
+  clip.SetVertAlign(7);
+  clip.m_nOpacity = kHighHalf | 0xBEEF;
+}
+
+void ExpectStamp(const CClipText& clip, const Stamped& e) {
+  EXPECT_EQ(clip.GetFontName(), e.face);
+  EXPECT_EQ(clip.GetFontSize(), e.size);
+  EXPECT_EQ(clip.GetTextStyle(), e.style);
+  EXPECT_EQ(clip.GetFontColor(), e.font);
+  EXPECT_EQ(clip.GetShadowColor(), e.shadow);
+  EXPECT_EQ(clip.GetFillColor(), e.fill);
+  EXPECT_EQ(clip.m_nOpacity, kHighHalf | e.opacity_low);
+  EXPECT_EQ(clip.GetText(0), e.text0);
+  EXPECT_EQ(clip.GetText(1), e.text1);
+  EXPECT_EQ(clip.GetPositionRect(), e.rect);
+  EXPECT_EQ(clip.GetVertAlign(), e.vert);
+  const int text_ms = CurrentClipDurations().DefaultOf(CLIP_TYPE_TEXT);
+  EXPECT_EQ(clip.m_tmLength.m_nTime, text_ms);
+  EXPECT_EQ(clip.m_tmOut.m_nTime, text_ms);
+}
+
+std::string DefaultFace(CComboBox& list) { return list.GetLBText(list.GetCurSel()); }
+
+TEST_F(CaptionPagesTest, TheBasicPageStampsItsPanel) {
+  struct Case {
+    const char* name;
+    std::function<void(CListCtrlTextBase&, AnsweringChoosers&)> set;
+    std::function<Stamped(CListCtrlTextBase&)> expect;
+  };
+  const Case cases[] = {
+      {"untouched", [](CListCtrlTextBase&, AnsweringChoosers&) {},
+       [](CListCtrlTextBase& p) {
+         return Stamped{DefaultFace(p.m_fontList), 4, 0, 0, 0xFF00FF, 0xE3E0BB, p.m_slider.ValueAtThumb(), "Vistrel",
+                        "kept", {5000, 5000, 0, 0}, 7};
+       }},
+      {"Japanese face, largest size, bold and underline, three colours, opaque box, text, moved",
+       [](CListCtrlTextBase& p, AnsweringChoosers& choosers) {
+         Choose(p.m_fontList, IndexOf(p.m_fontList, "IPAGothic"));
+         Choose(p.m_sizeList, 9);
+         Click(p.m_bold);
+         Click(p.m_underline);
+         choosers.answers = {0x0000FF, 0xFF00FF, 0x336699};
+         Click(p.m_fontColor);
+         Click(p.m_shadowColor);
+         Click(p.m_thirdColor);
+         p.m_slider.SetPos(0);
+         Type(p.m_text, "Hello 世界");
+         p.m_preview.m_ptCenter = POINT{50, 30};
+       },
+       [](CListCtrlTextBase&) {
+         return Stamped{"IPAGothic", 9, 0x101, 0x0000FF, 0xFF00FF, 0x336699, 0, "Hello 世界", "kept",
+                        {2500, 2000, 0, 0}, 7};
+       }},
+      {"smallest size, italic, no box", [](CListCtrlTextBase& p, AnsweringChoosers&) {
+         Choose(p.m_sizeList, 0);
+         Click(p.m_italic);
+         p.m_slider.SetPos(255);
+       },
+       [](CListCtrlTextBase& p) {
+         return Stamped{DefaultFace(p.m_fontList), 0, 0x10, 0, 0xFF00FF, 0xE3E0BB, 255, "Vistrel", "kept",
+                        {5000, 5000, 0, 0}, 7};
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& page = Open<CListCtrlTextBase>();
+    ASSERT_GE(page.ItemCount(), 2);
+    Prime(*static_cast<CClipText*>(page.TemplateAt(1)));
+    c.set(page, choosers_);
+    CClipText& clip = Pick(page);
+    ExpectStamp(clip, c.expect(page));
+    EXPECT_EQ(clip.m_nSubKind, TEXT_SUBKIND_BASE);
+  }
+}
+
+TEST_F(CaptionPagesTest, TheTitlePageStampsItsPanelAndPosition) {
+  struct Case {
+    const char* name;
+    std::function<void(CListCtrlTextTitle&, AnsweringChoosers&)> set;
+    std::function<Stamped(CListCtrlTextTitle&)> expect;
+  };
+  const Case cases[] = {
+      {"untouched: no position checked", [](CListCtrlTextTitle&, AnsweringChoosers&) {},
+       [](CListCtrlTextTitle& p) {
+         return Stamped{DefaultFace(p.m_fontList), 4, 0, 0, 0xFF00FF, 0xE3E0BB, p.m_slider.ValueAtThumb(), "Vistrel",
+                        "kept", kPrimedRect, -1};
+       }},
+      {"bottom, bold, white text, size 60%", [](CListCtrlTextTitle& p, AnsweringChoosers& choosers) {
+         Click(p.m_bottom);
+         Click(p.m_bold);
+         choosers.answers = {0xFFFFFF};
+         Click(p.m_fontColor);
+         Choose(p.m_sizeList, 5);
+         Type(p.m_text, "Chapter");
+       },
+       [](CListCtrlTextTitle& p) {
+         return Stamped{DefaultFace(p.m_fontList), 5, 0x1, 0xFFFFFF, 0xFF00FF, 0xE3E0BB, p.m_slider.ValueAtThumb(),
+                        "Chapter", "kept", kPrimedRect, 2};
+       }},
+      {"top, then centre", [](CListCtrlTextTitle& p, AnsweringChoosers&) {
+         Click(p.m_top);
+         Click(p.m_center);
+       },
+       [](CListCtrlTextTitle& p) {
+         return Stamped{DefaultFace(p.m_fontList), 4, 0, 0, 0xFF00FF, 0xE3E0BB, p.m_slider.ValueAtThumb(), "Vistrel",
+                        "kept", kPrimedRect, 1};
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& page = Open<CListCtrlTextTitle>();
+    ASSERT_GE(page.ItemCount(), 2);
+    Prime(*static_cast<CClipText*>(page.TemplateAt(1)));
+    c.set(page, choosers_);
+    CClipText& clip = Pick(page);
+    ExpectStamp(clip, c.expect(page));
+    EXPECT_EQ(clip.m_nSubKind, TEXT_SUBKIND_TITLE);
+  }
+}
+
+TEST_F(CaptionPagesTest, TheNewsPageStampsTwoLines) {
+  struct Case {
+    const char* name;
+    std::function<void(CListCtrlTextNews&, AnsweringChoosers&)> set;
+    std::function<Stamped(CListCtrlTextNews&)> expect;
+  };
+  const Case cases[] = {
+      {"untouched", [](CListCtrlTextNews&, AnsweringChoosers&) {},
+       [](CListCtrlTextNews& p) {
+         return Stamped{DefaultFace(p.m_fontList), 7, 0, 0, 0, 0, 0, "Varnoth", "Vistrel", kPrimedRect, 7};
+       }},
+      // Line 2's toggles go into the shadow field and its colour into the
+      // fill; they never reach the style word.
+      {"line 2 bold and underline, both colours, both texts", [](CListCtrlTextNews& p, AnsweringChoosers& choosers) {
+         Click(p.m_line2Toggles[0]);
+         Click(p.m_line2Toggles[2]);
+         Click(p.m_italic);
+         choosers.answers = {0x00FFFF, 0xFF0000};
+         Click(p.m_fontColor);
+         Click(p.m_line2Colour);
+         p.m_slider.SetPos(100);
+         Type(p.m_text, "Breaking");
+         Type(p.m_text2, "Details");
+       },
+       [](CListCtrlTextNews& p) {
+         return Stamped{DefaultFace(p.m_fontList), 7, 0x10, 0x00FFFF, 0x101, 0xFF0000, p.m_slider.ValueAtThumb(),
+                        "Breaking", "Details", kPrimedRect, 7};
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& page = Open<CListCtrlTextNews>();
+    ASSERT_GE(page.ItemCount(), 2);
+    EXPECT_EQ(page.m_sizeList.m_hWnd, nullptr);
+    Prime(*static_cast<CClipText*>(page.TemplateAt(1)));
+    c.set(page, choosers_);
+    CClipText& clip = Pick(page);
+    ExpectStamp(clip, c.expect(page));
+    EXPECT_EQ(clip.m_nSubKind, TEXT_SUBKIND_NEWS);
+  }
+}
+
+TEST_F(CaptionPagesTest, FontColoursNeverBecomeNone) {
+  auto& page = Open<CListCtrlTextNews>();
+  choosers_.answers = {0xFF00FF, 0xFF00FF};
+  Click(page.m_fontColor);
+  Click(page.m_line2Colour);
+  ASSERT_EQ(choosers_.asked.size(), 2u);
+  EXPECT_FALSE(choosers_.asked[0].second);
+  EXPECT_FALSE(choosers_.asked[1].second);
+  CClipText& clip = Pick(page);
+  EXPECT_EQ(clip.GetFontColor(), 0u);
+  EXPECT_EQ(clip.GetFillColor(), 0u);
+}
+
+TEST_F(CaptionPagesTest, TheDropOfAGestureCarriesWhatThePanelShowsThen) {
+  auto& page = Open<CListCtrlTextBase>();
+  DropTarget target;
+  ASSERT_TRUE(target.CreateEx(0, "", "", WS_POPUP | WS_VISIBLE, MakeRect(600, 0, 200, 100), nullptr, 0));
+  Pick(page);
+  // The panel changes after the pick; the drag of the same item carries it.
+  Choose(page.m_fontList, IndexOf(page.m_fontList, "IPAGothic"));
+  Type(page.m_text, "After");
+  const RECT slot = page.Strip().SlotRect(1 - page.Strip().PageStart());
+  POINT from{(slot.left + slot.right) / 2, (slot.top + slot.bottom) / 2};
+  page.Strip().ClientToScreen(&from);
+  vs::testing::Advance(1000);  // a new press, not the second of a double click
+  vs::testing::MoveMouse(from.x, from.y);
+  vs::testing::MouseDown();
+  vs::testing::MoveMouse(from.x + 20, from.y + 5);
+  PumpUntilIdle();
+  vs::testing::MoveMouse(700, 50);
+  PumpUntilIdle();
+  EXPECT_TRUE(page.Strip().Dragging());
+  vs::testing::MouseUp();
+  PumpUntilIdle();
+  ASSERT_EQ(target.dropped.size(), 1u);
+  const auto* dropped = dynamic_cast<const CClipText*>(target.dropped[0].get());
+  ASSERT_NE(dropped, nullptr);
+  EXPECT_EQ(dropped->GetFontName(), "IPAGothic");
+  EXPECT_EQ(dropped->GetText(0), "After");
+  target.DestroyWindow();
+}
+
+TEST_F(CaptionPagesTest, AFaceThatIsGoneIsStampedByNameAndPreviewedPlain) {
+  auto& page = Open<CListCtrlTextBase>();
+  choosers_.answers = {0x0000FF};
+  Click(page.m_fontColor);
+  Type(page.m_text, "Gone");
+  SelectCaptionFace(page.m_fontList, "Vanished Sans 2019");
+  Choose(page.m_fontList, page.m_fontList.GetCurSel());
+  EXPECT_EQ(page.m_preview.m_font.family, "Vanished Sans 2019");
+  // The preview draws the caption in a plain face, in its colour.
+  EXPECT_GT(CountColour(vs::testing::WindowPixels(&page.m_preview), 0x0000FF), 20);
+  EXPECT_EQ(Pick(page).GetFontName(), "Vanished Sans 2019");
+}
+
+TEST_F(CaptionPagesTest, LongAndMalformedCaptionsAreShownAndStampedWhole) {
+  std::string long_text;
+  for (int i = 0; i < 1000; ++i) long_text += "Hello 世界";
+  long_text += std::string(2000, 'x');  // 10,000 characters
+  struct Case {
+    const char* name;
+    std::string typed, stamped;
+  };
+  for (const Case& c : {Case{"10,000 characters", long_text, long_text},
+                        Case{"invalid UTF-8", "Bad \xC3\x28 byte \xFF", "Bad \xEF\xBF\xBD( byte \xEF\xBF\xBD"}}) {
+    SCOPED_TRACE(c.name);
+    auto& page = Open<CListCtrlTextBase>();
+    page.m_text.SetWindowText(c.typed);
+    PumpUntilIdle();
+    vs::testing::WindowPixels(&page.m_preview);  // draws without a fault
+    EXPECT_EQ(Pick(page).GetText(0), c.stamped);
+    auto& news = Open<CListCtrlTextNews>();
+    news.m_text2.SetWindowText(c.typed);
+    EXPECT_EQ(Pick(news).GetText(1), c.stamped);
+  }
+}
+
+}  // namespace
