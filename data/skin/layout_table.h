@@ -43,3 +43,6 @@ const std::vector<LayoutDialog>& PanelLayouts();
 const std::vector<LayoutDialog>& PickListDialogs();
 // The basic, title and news caption pages.
 const std::vector<LayoutDialog>& CaptionPageDialogs();
+// The property dialogs of the basic, title and news captions and of the
+// opening and ending titles.
+const std::vector<LayoutDialog>& CaptionPropertyDialogs();

@@ -180,9 +180,7 @@ constexpr const char* kSections[] = {
     "IDD_MAIN_LIST_TITLE_OPENING", "IDD_MAIN_LIST_TITLE_ENDING", "IDD_MAIN_LIST_IMAGE_SHAPE",
     // Until the transition and image overlay dialogs have layouts of their own.
     "IDD_PROPERTY_IMAGE", "IDD_PROPERTY_TRANS",
-    "IDD_PROPERTY_TEXT_BASE",
-    "IDD_PROPERTY_TEXT_TITLE",  "IDD_PROPERTY_TEXT_NEWS",    "IDD_PROPERTY_TEXT_BALLOON", "IDD_PROPERTY_TEXT_ACTION",
-    "IDD_PROPERTY_TITLE_OPENING", "IDD_PROPERTY_TITLE_ENDING",
+    "IDD_PROPERTY_TEXT_BALLOON", "IDD_PROPERTY_TEXT_ACTION",
     "IDD_SAVE_SUB_FILE_UPLOAD_SITE_LIST", "IDD_SAVE_SUB_FILE_UPLOAD_ZELVANO_LOGIN",
     "IDD_SAVE_SUB_FILE_UPLOAD_KESTAVO_LOGIN", "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_LOGIN",
     "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_INFO", "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_PROGRESS", "IDD_POP_UPLOAD_SITE_LIST",
@@ -206,6 +204,7 @@ std::string DialogTemplatesText() {
     for (const LayoutDialog& d : *dialogs) AppendTemplate(out, d, "Vistrel");
   for (const LayoutDialog& d : PickListDialogs()) AppendTemplate(out, d, "Vistrel");
   for (const LayoutDialog& d : CaptionPageDialogs()) AppendTemplate(out, d, "Vistrel");
+  for (const LayoutDialog& d : CaptionPropertyDialogs()) AppendTemplate(out, d, "Vistrel");
   AppendTemplate(out, MainWindowDialog(), "Vistrel");
   out += "</DIALOGS>\n";
   return out;
@@ -234,6 +233,7 @@ std::string SkinControlText(const std::string& edition) {
     for (const LayoutDialog& d : *dialogs) section(d);
   for (const LayoutDialog& d : PickListDialogs()) section(d);
   for (const LayoutDialog& d : CaptionPageDialogs()) section(d);
+  for (const LayoutDialog& d : CaptionPropertyDialogs()) section(d);
   section(MainWindowDialog());
   for (const LayoutDialog& d : PanelLayouts()) section(d);
   for (const char* section : kSections)

@@ -4,6 +4,10 @@
 #include "ui/dialogs/property_bgm.h"
 #include "ui/dialogs/property_movie.h"
 #include "ui/dialogs/property_photo.h"
+#include "ui/dialogs/property_text_base.h"
+#include "ui/dialogs/property_text_news.h"
+#include "ui/dialogs/property_text_title.h"
+#include "ui/dialogs/property_title.h"
 
 namespace {
 // A dialog class as a launcher: 1 when it ended with IDOK.
@@ -24,6 +28,11 @@ void RegisterClipPropertyDialogs() {
       {"CPropertyMovie", Launch<CPropertyMovie>},
       {"CPropertyBgm", Launch<CPropertyBgm>},
       {"CPropertyPhoto", Launch<CPropertyPhoto>},
+      {"CPropertyTextBase", Launch<CPropertyTextBase>},
+      {"CPropertyTextTitle", Launch<CPropertyTextTitle>},
+      {"CPropertyTextNews", Launch<CPropertyTextNews>},
+      {"CPropertyTitleOpening", Launch<CPropertyTitleOpening>},
+      {"CPropertyTitleEnding", Launch<CPropertyTitleEnding>},
   };
   for (const LauncherRow& row : rows)
     RegisterPropertyDialog(row.name, row.launcher);
