@@ -1,12 +1,14 @@
 // Plays the user's part in a modal property dialog on the headless back-end:
 // the steps run one a turn of the message loop while the dialog is the
 // active window, and every message box that opens is answered OK with its
-// text kept: a message filter, which sees the messages of every loop, ends
-// the box inside the step that opened it.
+// text kept, inside the step whose save opened it.
 #pragma once
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ui/dialogs/property_dialog.h"
@@ -42,21 +44,38 @@ class PropertyDialogDriver {
   bool Finished() const { return next_ >= steps_.size(); }
 
  private:
+  // A modal box waits in a loop of its own with nothing queued (the manual
+  // clock stands still), so a thread beside it posts the look for one.
   class BoxAnswerer {
    public:
-    explicit BoxAnswerer(std::vector<std::string>& texts)
-        : token_(vs::PushMessageFilter([&texts](MSG*) {
+    explicit BoxAnswerer(std::vector<std::string>& texts) : texts_(std::make_shared<Shared>()) {
+      texts_->out = &texts;
+      thread_ = std::thread([shared = texts_] {
+        while (!shared->stop) {
+          vs::PostThreadTask([shared] {
+            if (shared->stop) return;
             auto* box = dynamic_cast<CCommDefDlg*>(CWnd::FromHandle(GetActiveWindow()));
             if (box && !box->EndRequested()) {
-              texts.push_back(box->Text());
+              shared->out->push_back(box->Text());
               box->EndDialog(IDOK);
             }
-            return false;
-          })) {}
-    ~BoxAnswerer() { vs::PopMessageFilter(token_); }
+          });
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+      });
+    }
+    ~BoxAnswerer() {
+      texts_->stop = true;
+      thread_.join();
+    }
 
    private:
-    int token_;
+    struct Shared {
+      std::atomic<bool> stop{false};
+      std::vector<std::string>* out = nullptr;
+    };
+    std::shared_ptr<Shared> texts_;
+    std::thread thread_;
   };
 
   // Each run starts afresh; a turn queued by an earlier run does nothing.
