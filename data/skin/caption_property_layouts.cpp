@@ -131,6 +131,14 @@ const std::vector<LayoutDialog>& CaptionPropertyDialogs() {
     c.push_back(Picture(1077, 220, 274, "ZRCOLOR_BTN", "cmm_btn_bg_color.KUB"));
     c.push_back(Edit(1078, 300, 24, false));
     d.push_back({530, "IDD_PROPERTY_TEXT_NEWS", kW, 541, Background("pop_property_news"), std::move(c)});
+    // The speech balloon: its picture preview in the third group, its tail
+    // beside the style row; the balloon colour is the fill colour's button.
+    LayoutDialog balloon = PreviewDialog(
+        547, "IDD_PROPERTY_TEXT_BALLOON",
+        {1183, 1172, 1184, 1173, 1174, 1175, 1182, 1176, 1177, 1178, 1179, 1180, 1188, 1383, 1392});
+    balloon.controls.push_back({1185, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 300, 196, 44, 20, "", "KUB_SKIN_BTN",
+                                "BasePath='skin/skin00/btn/list_text_btn_tail_arrow.KUB' CtrlPoint='300,196'"});
+    d.push_back(std::move(balloon));
     return d;
   }();
   return dialogs;

@@ -25,6 +25,12 @@ void Bind(CWnd& control, UINT id, CWnd* parent) {
 int CaptionFontHeight(int frameHeight, int sizeIndex) { return frameHeight * (1500 + 500 * sizeIndex) / 30000; }
 
 void CCaptionPropertyDialog::SetChoosers(PickListChoosers* choosers) { g_choosers = choosers; }
+PickListChoosers* CCaptionPropertyDialog::Choosers() { return g_choosers; }
+
+int CCaptionPropertyDialog::PreviewFontHeight(int height) const {
+  const int size = m_size.m_hWnd && m_size.GetCurSel() >= 0 ? m_size.GetCurSel() : 4;
+  return CaptionFontHeight(height, size);
+}
 
 CCaptionPropertyDialog::CCaptionPropertyDialog(const CaptionDialogIds& ids, CClipBase* clip, int fromTimeline,
                                                AppContext* context)
@@ -123,9 +129,8 @@ void CCaptionPropertyDialog::ShowInPreview() {
   if (!HasPreview()) return;
   RECT client;
   m_preview.GetClientRect(&client);
-  const int size = m_size.m_hWnd && m_size.GetCurSel() >= 0 ? m_size.GetCurSel() : 4;
   m_preview.m_font = CaptionFont{m_font.GetCurSel() >= 0 ? m_font.GetLBText(m_font.GetCurSel()) : std::string(),
-                                 CaptionFontHeight(Height(client), size), m_bold.Checked != 0, m_italic.Checked != 0,
+                                 PreviewFontHeight(Height(client)), m_bold.Checked != 0, m_italic.Checked != 0,
                                  m_underline.Checked != 0};
   m_preview.m_strText = ValidCaptionText(m_text.GetWindowText());
   m_preview.m_clrText = m_fontColour.m_color;

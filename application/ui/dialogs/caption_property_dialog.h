@@ -85,7 +85,7 @@ class CCaptionPropertyDialog : public CPropertyDialog {
   // The anchor the preview was opened with (client pixels).
   POINT OpenedAnchor() const { return opened_anchor_; }
   // Brings the preview up to the controls' settings and repaints it.
-  void ShowInPreview();
+  virtual void ShowInPreview();
 
   const vs::MessageMapBase* GetMessageMap() const override { return &Map(); }
   static const vs::MessageMap<CCaptionPropertyDialog>& Map();
@@ -101,6 +101,9 @@ class CCaptionPropertyDialog : public CPropertyDialog {
   // copy on save, and whether the working copy still equals the clip there.
   virtual void ReadMore() {}
   virtual bool MoreUnchanged() const { return true; }
+  static PickListChoosers* Choosers();
+  // The text height the size list's step gives in a preview of `height`.
+  int PreviewFontHeight(int height) const;
 
  private:
   bool HasPreview() const { return m_preview.m_hWnd != nullptr; }

@@ -4,6 +4,7 @@
 #include "ui/dialogs/property_bgm.h"
 #include "ui/dialogs/property_movie.h"
 #include "ui/dialogs/property_photo.h"
+#include "ui/dialogs/property_text_balloon.h"
 #include "ui/dialogs/property_text_base.h"
 #include "ui/dialogs/property_text_news.h"
 #include "ui/dialogs/property_text_title.h"
@@ -31,6 +32,7 @@ void RegisterClipPropertyDialogs() {
       {"CPropertyTextBase", Launch<CPropertyTextBase>},
       {"CPropertyTextTitle", Launch<CPropertyTextTitle>},
       {"CPropertyTextNews", Launch<CPropertyTextNews>},
+      {"CPropertyTextBalloon", Launch<CPropertyTextBalloon>},
       {"CPropertyTitleOpening", Launch<CPropertyTitleOpening>},
       {"CPropertyTitleEnding", Launch<CPropertyTitleEnding>},
   };

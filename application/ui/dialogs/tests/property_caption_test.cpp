@@ -19,6 +19,7 @@
 #include "property_dialog_driver.h"
 #include "ui/controls/slider_messages.h"
 #include "ui/dialogs/property_dialog_launchers.h"
+#include "ui/dialogs/property_text_balloon.h"
 #include "ui/dialogs/property_text_base.h"
 #include "ui/dialogs/property_text_news.h"
 #include "ui/dialogs/property_text_title.h"
@@ -43,8 +44,14 @@ struct AnsweringChoosers : PickListChoosers {
     answers.pop_front();
     return true;
   }
-  bool ChooseTail(int, POINT, int*) override { return false; }
+  bool ChooseTail(int, POINT, int* tail) override {
+    if (tails.empty()) return false;
+    *tail = tails.front();
+    tails.pop_front();
+    return true;
+  }
   std::deque<COLORREF> answers;
+  std::deque<int> tails;
   std::vector<BOOL> offered_none;
 };
 
@@ -461,7 +468,7 @@ TEST_F(CaptionDialogTest, ClipsOpenTheirDialogs) {
     bool title;
     int subKind;
     UINT templateId;
-  } rows[] = {{false, 0, 528}, {false, 1, 529}, {false, 2, 530}, {true, 0, 531}, {true, 1, 532}};
+  } rows[] = {{false, 0, 528}, {false, 1, 529}, {false, 2, 530}, {false, 3, 547}, {true, 0, 531}, {true, 1, 532}};
   for (const Row& r : rows) {
     CClipBase* clip = r.title ? static_cast<CClipBase*>(Make<CClipTitle>(r.subKind)) : Make(r.subKind);
     const int opened = driver_.RunAround([&] { return clip->ShowProperty(1); },
@@ -470,8 +477,88 @@ TEST_F(CaptionDialogTest, ClipsOpenTheirDialogs) {
     EXPECT_EQ(opened, PROPERTY_DIALOG_IDOK);
     EXPECT_EQ(clip->GetText(0), "new");
   }
-  // The balloon and action dialogs are not built: their clips answer 0.
-  for (int subKind : {3, 4}) EXPECT_EQ(Make(subKind)->ShowProperty(1), 0);
+  // The action caption's dialog is not built: its clips answer 0.
+  EXPECT_EQ(Make(4)->ShowProperty(1), 0);
+}
+
+// The balloon's effect and tail go into the working copy when chosen, and
+// the picture preview shows that entry's picture for that tail at once; a
+// save copies them back, a cancel drops them.
+TEST_F(CaptionDialogTest, BalloonEffectAndTailReachTheWorkingCopyAtOnce) {
+  ASSERT_GE(effects_->Count(TEXT_BALLOON), 2);
+  struct Row {
+    const char* what;
+    std::function<void(CPropertyTextBalloon&, AnsweringChoosers&)> choose;
+    int effect, tail;
+  };
+  const Row rows[] = {
+      {"effect", [](CPropertyTextBalloon& d, AnsweringChoosers&) { Choose(d.m_effect, 1); }, 1, 0},
+      {"tail", [](CPropertyTextBalloon& d, AnsweringChoosers& ch) { ch.tails = {2}; Click(d.m_tail); }, 0, 2},
+      {"both", [](CPropertyTextBalloon& d, AnsweringChoosers& ch) { ch.tails = {1}; Choose(d.m_effect, 1); Click(d.m_tail); },
+       1, 1},
+      {"chooser closed", [](CPropertyTextBalloon& d, AnsweringChoosers&) { Click(d.m_tail); }, 0, 0},
+  };
+  for (const Row& r : rows)
+    for (bool save : {true, false}) {
+      CClipText* clip = Make(3);
+      clip->m_nEffectIndex = 0;
+      clip->SetBalloonTail(0);
+      clip->m_nOpacity = 30;
+      const CaptionFields before = Of(*clip);
+      CPropertyTextBalloon dialog(clip, 1);
+      int copyEffect = -1, copyTail = -1;
+      std::string picture;
+      const INT_PTR result = driver_.Run(dialog, {[&](CPropertyDialog& d) {
+                                                    auto& b = static_cast<CPropertyTextBalloon&>(d);
+                                                    r.choose(b, choosers_);
+                                                    copyEffect = b.m_pDataClip->m_nEffectIndex;
+                                                    copyTail = b.m_pDataClip->GetBalloonTail();
+                                                    picture = b.m_picture.PictureFile();
+                                                  },
+                                                  save ? Step(Save) : Step([](CPropertyDialog& d) {
+                                                    ClickWindow(&d.m_cancel, 10, 10);
+                                                  })});
+      EXPECT_EQ(copyEffect, r.effect) << r.what;
+      EXPECT_EQ(copyTail, r.tail) << r.what;
+      const std::string data = effects_->GetTextBalloonDataName(r.effect);
+      EXPECT_NE(picture.find(data + "/" + data + "_" + std::to_string(r.tail) + ".epn"), std::string::npos)
+          << r.what << ": " << picture;
+      const bool changed = r.effect != 0 || r.tail != 0;
+      if (save && changed) {
+        EXPECT_EQ(result, IDOK) << r.what;
+        EXPECT_EQ(clip->m_nEffectIndex, r.effect) << r.what;
+        EXPECT_EQ(clip->GetBalloonTail(), r.tail) << r.what;
+        EXPECT_EQ(clip->m_llEffectId, effects_->GetTextBalloonId(r.effect)) << r.what;
+      } else {
+        EXPECT_EQ(result, IDCANCEL) << r.what << (save ? " saved" : " cancelled");
+        EXPECT_EQ(Of(*clip), before) << r.what;
+        EXPECT_EQ(clip->GetBalloonTail(), 0) << r.what;
+      }
+    }
+}
+
+TEST_F(CaptionDialogTest, BalloonColourTintsThePictureAndTheSliderItsTransparency) {
+  CClipText* clip = Make(3);
+  clip->m_nEffectIndex = 0;
+  clip->m_nOpacity = 0x002D0000 | 30;
+  choosers_.answers = {0x3366CC};
+  choosers_.offered_none.clear();
+  int tint = -1, transparency = -1;
+  CPropertyTextBalloon dialog(clip, 0);
+  EXPECT_EQ(driver_.Run(dialog, {[&](CPropertyDialog& d) {
+                                   auto& b = static_cast<CPropertyTextBalloon&>(d);
+                                   Click(b.m_fillColour);
+                                   MoveSlider(d, b.m_slider, 80);
+                                   tint = b.m_picture.m_nTint;
+                                   transparency = b.m_picture.m_nTransparency;
+                                 },
+                                 Save}),
+            IDOK);
+  EXPECT_EQ(tint, 0x3366CC);
+  EXPECT_EQ(transparency, 80);
+  EXPECT_EQ(choosers_.offered_none, std::vector<BOOL>{FALSE});
+  EXPECT_EQ(clip->GetFillColor(), 0x3366CCu);
+  EXPECT_EQ(clip->m_nOpacity, 0x002D0000 | 80);
 }
 
 }  // namespace
