@@ -31,11 +31,11 @@ LayoutDialog CutDialog(unsigned templateId, const char* section, unsigned close,
   return {templateId, section, 320, 340, kBackground,
           {
               Close(close),
-              Group(group, 44, 120,
-                    "Text='lang:property/group_cut' TextClr='E6EEF8' CtrlPoint='14,44' CtrlSize='292,120' "
+              Group(group, 44, 114,
+                    "Text='lang:property/group_cut' TextClr='E6EEF8' CtrlPoint='14,44' CtrlSize='292,114' "
                     "BdrClrs='5C6678,23272F'"),
-              Group(group + 1, 166, 44,
-                    "Text='' TextClr='E6EEF8' CtrlPoint='14,166' CtrlSize='292,44' BdrClrs='5C6678,23272F'"),
+              Group(group + 1, 160, 48,
+                    "Text='' TextClr='E6EEF8' CtrlPoint='14,160' CtrlSize='292,48' BdrClrs='5C6678,23272F'"),
               Label(label, 75, "Text='lang:property/start' TextClr='E6EEF8' CtrlPoint='30,75'"),
               Label(label + 1, 107, "Text='lang:property/end' TextClr='E6EEF8' CtrlPoint='30,107'"),
               Label(label + 2, 139, "Text='lang:property/duration' TextClr='E6EEF8' CtrlPoint='30,139'"),
@@ -54,8 +54,8 @@ const std::vector<LayoutDialog>& MediaPropertyDialogs() {
       {526, "IDD_PROPERTY_PHOTO", 320, 340, kBackground,
        {
            Close(1041),
-           Group(1444, 44, 88,
-                 "Text='lang:property/group_look' TextClr='E6EEF8' CtrlPoint='14,44' CtrlSize='292,88' "
+           Group(1444, 44, 80,
+                 "Text='lang:property/group_look' TextClr='E6EEF8' CtrlPoint='14,44' CtrlSize='292,80' "
                  "BdrClrs='5C6678,23272F'"),
            Group(1445, 126, 44,
                  "Text='' TextClr='E6EEF8' CtrlPoint='14,126' CtrlSize='292,44' BdrClrs='5C6678,23272F'"),
