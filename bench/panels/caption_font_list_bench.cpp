@@ -50,8 +50,8 @@ int main(int argc, char** argv) {
   const vs::bench::Times l = vs::bench::Summarise(list), e = vs::bench::Summarise(enumeration);
   const double load = vs::bench::OneMinuteLoad();
   const unsigned cores = std::thread::hardware_concurrency();
-  std::printf("font list of %d families: median %.2f ms, worst %.2f ms (goal: under 50 ms)\n",
-              fonts.GetCount(), l.median, l.worst);
+  std::printf("font list of %d families: median %.2f ms, worst %.2f ms (goal: under 50 ms)\n", fonts.GetCount(),
+              l.median, l.worst);
   std::printf("fontconfig's enumeration alone: median %.2f ms, worst %.2f ms; the list costs %.2fx of it\n", e.median,
               e.worst, e.median > 0 ? l.median / e.median : 0.0);
   std::printf("load average %.2f on %u cores%s\n", load, cores,

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr const char* kCombo = "WS_VISIBLE|WS_TABSTOP|WS_VSCROLL|CBS_DROPDOWNLIST";
+constexpr const char* kCombo = "WS_VISIBLE|WS_TABSTOP|CBS_DROPDOWNLIST";
 constexpr const char* kEdit = "WS_VISIBLE|WS_TABSTOP|ES_MULTILINE|ES_WANTRETURN";
 constexpr const char* kLineEdit = "WS_VISIBLE|WS_TABSTOP|ES_AUTOHSCROLL";
 constexpr int kPageW = 500, kPageH = 262;

@@ -6,7 +6,7 @@
 
 namespace {
 constexpr const char* kPage = "WS_CHILD|WS_CLIPCHILDREN";
-constexpr const char* kCombo = "WS_VISIBLE|WS_TABSTOP|CBS_DROPDOWNLIST|WS_VSCROLL";
+constexpr const char* kCombo = "WS_VISIBLE|WS_TABSTOP|CBS_DROPDOWNLIST";
 constexpr const char* kMultiLine = "WS_VISIBLE|WS_TABSTOP|ES_MULTILINE|ES_WANTRETURN";
 constexpr const char* kButton = "WS_VISIBLE|WS_TABSTOP";
 

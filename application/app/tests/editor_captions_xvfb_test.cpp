@@ -5,8 +5,9 @@
 // from the font list, a size, bold, the font colour from the colour
 // palette, no shadow, an opaque box, and types "Hello 世界"; the caption is
 // dragged onto the timeline's caption row, where the preview, sought to its
-// time, shows it in the chosen colours; the project is saved through the
-// desktop's chooser, the program closed, and the saved caption read back
+// time, shows it in the chosen colours; the project is exported to MP4
+// through the save wizard and the file's pictures decoded; it is saved
+// through the desktop's chooser, the program closed, and the saved caption read back
 // with every stamped value. A screenshot of each step is kept in the output
 // folder and checked for key-coloured pixels.
 //
@@ -23,6 +24,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -58,14 +61,21 @@ constexpr int kMainRowY = kTimelineY + 38, kCaptionRowY = kTimelineY + 110, kRul
 // controls in it.
 constexpr int kPageX = 453 + 2, kPageY = 89 + 22;
 constexpr int kFirstItem[2] = {kPageX + 3 + 19 + 5 + 42, kPageY + 11 + 31};
-constexpr int kFontList[2] = {kPageX + 92 + 160, kPageY + 103 + 7};
-constexpr int kSizeList[2] = {kPageX + 92 + 160, kPageY + 132 + 7};
+constexpr int kFontList[2] = {kPageX + 92 + 100, kPageY + 103 + 7};
+constexpr int kSizeList[2] = {kPageX + 92 + 100, kPageY + 132 + 7};
 constexpr int kBold[2] = {kPageX + 17 + 10, kPageY + 163 + 10};
 constexpr int kFontColour[2] = {kPageX + 83 + 10, kPageY + 163 + 10};
 constexpr int kShadowColour[2] = {kPageX + 105 + 10, kPageY + 163 + 10};
 constexpr int kBoxColour[2] = {kPageX + 127 + 10, kPageY + 163 + 10};
 constexpr int kSliderLeft = kPageX + 151, kSliderY = kPageY + 180;
 constexpr int kText[2] = {kPageX + 17 + 100, kPageY + 192 + 20};
+// The save wizard (440 x 500): the video-file choice on its first page,
+// the format combo of its settings page, Next.
+constexpr int kSave[2] = {10 + 48, 45 + 16};
+constexpr int kWizardPageX = 26, kWizardPageY = 52;
+constexpr int kVideoFileChoice[2] = {kWizardPageX + 44 + 150, kWizardPageY + 120 + 24};
+constexpr int kFormatCombo[2] = {kWizardPageX + 200 + 75, kWizardPageY + 32 + 8};
+constexpr int kWizardNext[2] = {178 + 42, 456 + 14};
 // The preview's video area.
 constexpr int kVideo[4] = {10 + 10, 82 + 10, 420, 300};
 // The colour palette: its cells (15 pixels, 20 apart from (14, 52)), and
@@ -77,6 +87,60 @@ constexpr int kPaletteBoxCell = 4;  // 0x71B25E: a green
 constexpr COLORREF kPaletteGreen = 0x71B25E;
 
 bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+// One picture of a video file at a time, decoded by ffmpeg.
+struct Frame {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgb;
+  COLORREF At(int x, int y) const {
+    const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+    return RGB(rgb[i], rgb[i + 1], rgb[i + 2]);
+  }
+  int CountNear(COLORREF colour, int tolerance) const {
+    int n = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const COLORREF c = At(x, y);
+        n += std::abs(GetRValue(c) - GetRValue(colour)) <= tolerance &&
+             std::abs(GetGValue(c) - GetGValue(colour)) <= tolerance &&
+             std::abs(GetBValue(c) - GetBValue(colour)) <= tolerance;
+      }
+    return n;
+  }
+  // The rows where most pixels are near the colour.
+  std::pair<int, int> BandOf(COLORREF colour, int tolerance) const {
+    int first = -1, last = -1;
+    for (int y = 0; y < height; ++y) {
+      int n = 0;
+      for (int x = 0; x < width; ++x) {
+        const COLORREF c = At(x, y);
+        n += std::abs(GetRValue(c) - GetRValue(colour)) <= tolerance &&
+             std::abs(GetGValue(c) - GetGValue(colour)) <= tolerance &&
+             std::abs(GetBValue(c) - GetBValue(colour)) <= tolerance;
+      }
+      if (n > width / 2) {
+        if (first < 0) first = y;
+        last = y;
+      }
+    }
+    return {first, last};
+  }
+};
+
+Frame DecodeAt(const fs::path& file, double seconds, int width, int height) {
+  Frame f;
+  const fs::path raw = file.parent_path() / "frame.rgb";
+  if (!Run("ffmpeg -loglevel error -y -ss " + std::to_string(seconds) + " -i '" + file.string() +
+           "' -frames:v 1 -f rawvideo -pix_fmt rgb24 '" + raw.string() + "'"))
+    return f;
+  std::ifstream in(raw, std::ios::binary);
+  f.rgb.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (f.rgb.size() == static_cast<std::size_t>(width) * height * 3) {
+    f.width = width;
+    f.height = height;
+  }
+  return f;
+}
 
 struct Session {
   fs::path program, out, media, home;
@@ -135,13 +199,7 @@ class Environment : public ::testing::Environment {
     s.out = out;
     s.media = s.out / "media";
     s.home = s.out / "home";
-    fs::remove_all(s.out);
-    fs::create_directories(s.media);
-    fs::create_directories(s.home / ".config");
-    setenv("HOME", s.home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (s.home / ".config").c_str(), 1);
-    setenv("VISTREL_BACKEND", "sdl2", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    StartNewUserSession(s.out.string());
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     // Two movies in greys, so that the caption's colours stand out.
     const std::string ff = "ffmpeg -loglevel error -y ";
@@ -149,7 +207,8 @@ class Environment : public ::testing::Environment {
     for (const char* movie : {"first.mp4", "second.mp4"})
       ASSERT_TRUE(Run(ff + "-f lavfi -i color=c=" + (movie[0] == 'f' ? "0x606060" : "0x909090") +
                       ":size=320x240:rate=25 -f lavfi -i sine=frequency=440 -t 4 -pix_fmt yuv420p -c:v libx264 "
-                      "-c:a aac -shortest '" + m + movie + "'"));
+                      "-c:a aac -shortest '" +
+                      m + movie + "'"));
     CClipGeneralManager clips;
     AddMediaClip(clips, new CClipMovie, m + "first.mp4", kMovieMs);
     AddMediaClip(clips, new CClipMovie, m + "second.mp4", kMovieMs);
@@ -170,7 +229,8 @@ TEST(EditorCaptions, Step1_TheEditorStartsAndOpensTwoMovies) {
   std::string path = s.program.string();
   char* argv[] = {path.data(), nullptr};
   ASSERT_EQ(posix_spawn(&s.pid, path.c_str(), nullptr, nullptr, argv, environ), 0);
-  ASSERT_TRUE(WaitFor([&] { return !(s.window = VisibleWindow(s.program.filename().string(), 964, 700)).empty(); }, 90));
+  ASSERT_TRUE(
+      WaitFor([&] { return !(s.window = VisibleWindow(s.program.filename().string(), 964, 700)).empty(); }, 90));
   s.g = GeometryOf(s.window);
   Sleep(500);
   const auto row = [&] { return Area(GrabScreen(), s.X(kTimelineX), s.Y(kMainRowY), 100, 1); };
@@ -193,20 +253,31 @@ TEST(EditorCaptions, Step2_ABasicCaptionIsStyledAndDraggedOntoTheCaptionRow) {
   const std::vector<std::string> families = vs::EnumFontFamilies();
   const auto japanese = std::find(families.begin(), families.end(), "IPAGothic");
   ASSERT_NE(japanese, families.end());
-  Xdotool({"windowfocus", "--sync", s.window});
-  auto choose = [&](const int (&list)[2], int index, const std::string& step) {
+  // A list opens with six rows, its choice on the fifth; the user clicks
+  // the wanted entry in it.
+  auto choose = [&](const int(&list)[2], int current, int wanted, const std::string& step) {
+    const int top = std::max(0, current - 4), row = wanted - top;
+    ASSERT_TRUE(row >= 0 && row < 6) << step << ": the entry is not in the open list";
     s.Click(list);
     Sleep(400);
-    std::vector<std::string> keys{"key", "--delay", "30"};
-    keys.insert(keys.end(), 40, "Up");
-    keys.insert(keys.end(), index, "Down");
-    Xdotool(keys);
+    const int entry[2] = {list[0] - 40, list[1] - 7 + 29 + 17 * row};
+    MoveTo(s.X(entry[0]), s.Y(entry[1]));
+    Sleep(200);
     s.Shot(step);
-    Keys({"Return"});
+    s.Click(entry);
     Sleep(300);
   };
-  choose(kFontList, static_cast<int>(japanese - families.begin()), "font-list");
-  choose(kSizeList, 7, "size-list");  // "80%"
+  const int japanese_index = static_cast<int>(japanese - families.begin());
+  int default_face = 0;
+  for (const char* face : {"Arial", "Liberation Sans"}) {
+    const auto at = std::find(families.begin(), families.end(), face);
+    if (at != families.end()) {
+      default_face = static_cast<int>(at - families.begin());
+      break;
+    }
+  }
+  choose(kFontList, default_face, japanese_index, "font-list");
+  choose(kSizeList, 4, 5, "size-list");  // "50%" to "60%"
   s.Click(kBold);
   Sleep(200);
   ASSERT_TRUE(s.UsePalette(kFontColour, 14 + (kPaletteCell % 10) * 20 + 7, 52 + (kPaletteCell / 10) * 20 + 7,
@@ -214,17 +285,24 @@ TEST(EditorCaptions, Step2_ABasicCaptionIsStyledAndDraggedOntoTheCaptionRow) {
   ASSERT_TRUE(s.UsePalette(kShadowColour, kPaletteNone[0], kPaletteNone[1], "shadow-none"));
   ASSERT_TRUE(s.UsePalette(kBoxColour, 14 + kPaletteBoxCell * 20 + 7, 52 + 7, "box-colour-palette"));
   // The opacity slider's thumb dragged to its left end: an opaque box.
+  // The palette had the keyboard and the pointer: the main window again.
+  Xdotool({"windowfocus", "--sync", s.window});
   MoveTo(s.X(kSliderLeft + 115 / 2), s.Y(kSliderY));
+  Sleep(300);
   Xdotool({"mousedown", "1"});
-  for (int x = kSliderLeft + 50; x >= kSliderLeft - 20; x -= 10) MoveTo(s.X(x), s.Y(kSliderY));
-  Xdotool({"mouseup", "1"});
-  s.Click(kText);
   Sleep(200);
+  for (int x = kSliderLeft + 50; x >= kSliderLeft - 20; x -= 10) {
+    MoveTo(s.X(x), s.Y(kSliderY));
+    Sleep(60);
+  }
+  Xdotool({"mouseup", "1"});
+  Sleep(200);
+  s.Click(kText);
+  Sleep(300);
   Xdotool({"type", "--delay", "80", "Hello 世界"});
   Sleep(500);
   s.Shot("caption-styled");
-  // The first basic caption dragged onto the caption row, 30 pixels in
-  // (inside the project at every zoom).
+  // The first basic caption dragged onto the caption row, inside the project.
   const int drop_x = kTimelineX + kDropX;
   const auto row = [&] { return Area(GrabScreen(), s.X(kTimelineX), s.Y(kCaptionRowY), 300, 1); };
   const auto before = row();
@@ -244,15 +322,70 @@ TEST(EditorCaptions, Step2_ABasicCaptionIsStyledAndDraggedOntoTheCaptionRow) {
 
 TEST(EditorCaptions, Step3_ThePreviewSoughtToTheCaptionShowsItInItsColours) {
   if (!s.captionDropped) GTEST_SKIP() << "no caption on the timeline";
-  // A click on the ruler just after the caption's start.
-  s.Click({kTimelineX + kDropX + 5, kRulerY});
-  Sleep(2500);
+  // A click on the ruler inside the caption (it lies from the project's
+  // start: 2 s in at the timeline's 5 pixels a second).
+  s.Click({kTimelineX + 10, kRulerY});
+  WaitFor([&] { return s.CountNear(GrabScreen(), kVideo, kPaletteGreen) > 200; }, 20);
+  Sleep(300);
   const vs::Bitmap shot = s.Shot("preview-at-caption");
   EXPECT_GT(s.CountNear(shot, kVideo, kPaletteGreen), 200) << "no box in the chosen colour";
   EXPECT_GT(s.CountNear(shot, kVideo, kPaletteRed, 40), 30) << "no text in the chosen colour";
 }
 
-TEST(EditorCaptions, Step4_TheSavedProjectKeepsEveryStampedValue) {
+TEST(EditorCaptions, Step4_TheExportedMp4ShowsTheCaptionInItsColoursAndPlace) {
+  if (!s.captionDropped) GTEST_SKIP() << "no caption on the timeline";
+  std::string wizard;
+  for (int tries = 0; tries < 3 && wizard.empty(); ++tries) {
+    s.Click(kSave);
+    WaitFor([&] { return !(wizard = VisibleWindow("Vistrel", 440, 500)).empty(); }, 10);
+  }
+  ASSERT_FALSE(wizard.empty()) << "Save opened no wizard";
+  const Geometry w = GeometryOf(wizard);
+  Sleep(400);
+  s.Shot("wizard");
+  ClickAt(w.x + kVideoFileChoice[0], w.y + kVideoFileChoice[1]);
+  Sleep(1000);
+  // MP4: the format list's second entry.
+  Xdotool({"windowfocus", "--sync", wizard});
+  ClickAt(w.x + kFormatCombo[0], w.y + kFormatCombo[1]);
+  Sleep(300);
+  Xdotool({"key", "--delay", "30", "Up", "Up", "Up", "Down"});
+  Keys({"Return"});
+  Sleep(300);
+  s.Shot("wizard-mp4");
+  ClickAt(w.x + kWizardNext[0], w.y + kWizardNext[1]);
+  const fs::path file = s.home / "Output.MP4";
+  ASSERT_TRUE(WaitFor([&] { return VisibleWindow("Vistrel", 440, 500).empty(); }, 120)) << "the wizard stayed";
+  ASSERT_TRUE(fs::exists(file)) << file;
+  s.Shot("exported");
+  std::string size_text;
+  FILE* probe = popen(
+      ("ffprobe -v error -select_streams v -show_entries stream=width,height -of csv=p=0:s=x '" + file.string() + "'")
+          .c_str(),
+      "r");
+  char buffer[64] = {};
+  if (probe) {
+    if (std::fgets(buffer, sizeof buffer, probe)) size_text = buffer;
+    pclose(probe);
+  }
+  int width = 0, height = 0;
+  ASSERT_EQ(std::sscanf(size_text.c_str(), "%dx%d", &width, &height), 2) << size_text;
+  // Inside the caption: the box across the frame's middle in the chosen
+  // green, the text on it in the chosen red; the second movie's time has
+  // no caption.
+  const Frame inside = DecodeAt(file, 2.0, width, height);
+  ASSERT_EQ(inside.width, width);
+  const auto band = inside.BandOf(kPaletteGreen, 40);
+  ASSERT_GE(band.first, 0) << "no box band in the chosen colour";
+  const int middle = (band.first + band.second) / 2;
+  EXPECT_NEAR(middle, height / 2, height / 10) << "the box is not centred where the caption was placed";
+  EXPECT_GT(inside.CountNear(kPaletteRed, 60), width * height / 400) << "no text in the chosen colour";
+  const Frame after = DecodeAt(file, 6.0, width, height);
+  ASSERT_EQ(after.width, width);
+  EXPECT_LT(after.CountNear(kPaletteGreen, 40), width) << "the caption outlasts its clip";
+}
+
+TEST(EditorCaptions, Step5_TheSavedProjectKeepsEveryStampedValue) {
   if (!s.captionDropped) GTEST_SKIP() << "no caption on the timeline";
   const fs::path saved = s.home / "captioned.vpj";
   ASSERT_TRUE(ChooseFile([&] { s.Click(kProjectSave); }, "Save File", saved.string(), 0,
@@ -272,7 +405,7 @@ TEST(EditorCaptions, Step4_TheSavedProjectKeepsEveryStampedValue) {
   ASSERT_NE(caption, nullptr);
   EXPECT_EQ(caption->m_nSubKind, TEXT_SUBKIND_BASE);
   EXPECT_EQ(caption->GetFontName(), "IPAGothic");
-  EXPECT_EQ(caption->GetFontSize(), 7);
+  EXPECT_EQ(caption->GetFontSize(), 5);
   EXPECT_EQ(caption->GetTextStyle(), 0x1);
   EXPECT_EQ(caption->GetFontColor(), kPaletteRed);
   EXPECT_EQ(caption->GetShadowColor(), 0xFF00FFu);

@@ -232,15 +232,9 @@ class Environment : public ::testing::Environment {
     s.out = out;
     s.media = s.out / "media";
     s.home = s.out / "home";
-    fs::remove_all(s.out);
-    fs::create_directories(s.media);
-    fs::create_directories(s.home / ".config");
     // A new user: a home of its own, without a desktop folder, so the
     // wizard offers its files there.
-    setenv("HOME", s.home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (s.home / ".config").c_str(), 1);
-    setenv("VISTREL_BACKEND", "sdl2", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    StartNewUserSession(s.out.string());
     // The program keeps the export choices in its option.ini: put back at the end.
     options_ = ReadAll(s.program.parent_path() / "option.ini");
     const std::string ff = "ffmpeg -loglevel error -y ";

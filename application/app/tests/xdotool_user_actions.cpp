@@ -93,4 +93,16 @@ vs::Bitmap KeepNumberedShot(const std::string& folder, int* count, const std::st
   return shot;
 }
 
+void StartNewUserSession(const std::string& out) {
+  namespace fs = std::filesystem;
+  const fs::path home = fs::path(out) / "home";
+  fs::remove_all(out);
+  fs::create_directories(fs::path(out) / "media");
+  fs::create_directories(home / ".config");
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+  setenv("VISTREL_BACKEND", "sdl2", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
 }  // namespace xvfb_user

@@ -36,4 +36,10 @@ bool WorkChooser(const std::string& chooser, const std::string& title, const std
 bool ChooseFile(const std::function<void()>& open, const std::string& title, const std::string& file,
                 int filterSteps, const std::function<void(const std::string&)>& shot);
 
+// A new user's session under `out` (emptied first): `out`/media for the
+// test's files and `out`/home as the user's home and XDG config folder,
+// without a desktop folder; the program on the SDL2 back-end, sound
+// without a device.
+void StartNewUserSession(const std::string& out);
+
 }  // namespace xvfb_user

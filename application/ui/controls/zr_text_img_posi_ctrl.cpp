@@ -39,7 +39,12 @@ int CZRTextImgPosiCtrl::CaptureBackground() {
 
 BOOL CZRTextImgPosiCtrl::SetPictureFile(const std::string& name) {
   file_ = name;
-  if (!LoadShownEpnPicture(m_strFolder + name, &image_)) return FALSE;
+  if (!LoadShownEpnPicture(m_strFolder + name, &image_)) {
+    // The earlier picture would stand for this one: show none.
+    image_.reset();
+    Invalidate(FALSE);
+    return FALSE;
+  }
   picture_size_ = SIZE{static_cast<int>(image_->GetWidth()), static_cast<int>(image_->GetHeight())};
   Invalidate(FALSE);
   return TRUE;

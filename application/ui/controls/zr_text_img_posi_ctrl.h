@@ -26,8 +26,8 @@ class CZRTextImgPosiCtrl : public CWnd {
   // A hidden child of class "Zentaril_TextImgPosi" with id 111113.
   BOOL Create(const RECT& rect, CWnd* parent);
   int CaptureBackground();
-  // The picture folder + name, as an .epn picture; FALSE (size kept) when
-  // it cannot be read or decoded.
+  // The picture folder + name, as an .epn picture; FALSE when it cannot be
+  // read or decoded: the control then shows no picture (its size is kept).
   BOOL SetPictureFile(const std::string& name);
   void SetFontName(const std::string& family);
   void SetCaption(const std::string& text);

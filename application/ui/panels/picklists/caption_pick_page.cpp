@@ -3,9 +3,9 @@
 #include "clips/clip_durations.h"
 #include "ctl/combo_box.h"
 #include "ctl/edit.h"
+#include "ui/controls/slider_messages.h"
 #include "ui/panels/picklists/caption_font_list.h"
 #include "ui/panels/picklists/caption_text.h"
-#include "ui/controls/slider_messages.h"
 #include "ui/toolkit/app_context.h"
 
 namespace {
@@ -52,37 +52,32 @@ void CCaptionPickPage::BeforeList() {
   }
 }
 
+bool CCaptionPickPage::BindToggle(CZRCheckButton& toggle, UINT id, int style, int x) {
+  static constexpr const char* kImages[] = {"cmm_cbtn_bold.KUB", "cmm_cbtn_italic.KUB", "cmm_cbtn_underline.KUB"};
+  if (!Bind(toggle, id, this)) return false;
+  DressButton(toggle, Context().SkinFolder("btn") + kImages[style], x, layout_.style_y);
+  toggle.Checked = 0;
+  return true;
+}
+
+bool CCaptionPickPage::BindColour(CColorBtn& button, UINT id, const char* image, int x, COLORREF colour,
+                                  BOOL none_allowed) {
+  if (!Bind(button, id, this)) return false;
+  DressButton(button, Context().SkinFolder("btn") + image, x, layout_.style_y);
+  button.SetColor(colour, none_allowed);
+  button.Invalidate(FALSE);
+  return true;
+}
+
 void CCaptionPickPage::SetupControls() {
   AppContext& context = Context();
-  const std::string buttons = context.SkinFolder("btn");
-  const int y = layout_.style_y;
   CZRCheckButton* toggles[] = {&m_bold, &m_italic, &m_underline};
   const UINT toggle_ids[] = {layout_.bold, layout_.italic, layout_.underline};
-  const char* toggle_images[] = {"cmm_cbtn_bold.KUB", "cmm_cbtn_italic.KUB", "cmm_cbtn_underline.KUB"};
-  for (int i = 0; i < 3; ++i) {
-    if (!Bind(*toggles[i], toggle_ids[i], this)) continue;
-    DressButton(*toggles[i], buttons + toggle_images[i], layout_.bold_x + kStyleStep * i, y);
-    toggles[i]->Checked = 0;
-  }
-  struct Swatch {
-    CColorBtn* button;
-    UINT id;
-    const char* image;
-    COLORREF colour;
-    BOOL none_allowed;
-  };
-  const Swatch swatches[] = {
-      {&m_fontColor, layout_.font_colour, "cmm_btn_font_color.KUB", 0x000000, FALSE},
-      {&m_shadowColor, layout_.shadow_colour, "cmm_btn_shadow_color.KUB", kKeyColour, TRUE},
-      {&m_thirdColor, layout_.third_colour, "cmm_btn_bg_color.KUB", 0xE3E0BB, TRUE},
-  };
-  for (int i = 0; i < 3; ++i) {
-    const Swatch& s = swatches[i];
-    if (!Bind(*s.button, s.id, this)) continue;
-    DressButton(*s.button, buttons + s.image, layout_.font_colour_x + kStyleStep * i, y);
-    s.button->SetColor(s.colour, s.none_allowed);
-    s.button->Invalidate(FALSE);
-  }
+  for (int i = 0; i < 3; ++i) BindToggle(*toggles[i], toggle_ids[i], i, layout_.bold_x + kStyleStep * i);
+  const int x = layout_.font_colour_x;
+  BindColour(m_fontColor, layout_.font_colour, "cmm_btn_font_color.KUB", x, 0x000000, FALSE);
+  BindColour(m_shadowColor, layout_.shadow_colour, "cmm_btn_shadow_color.KUB", x + kStyleStep, kKeyColour, TRUE);
+  BindColour(m_thirdColor, layout_.third_colour, "cmm_btn_bg_color.KUB", x + 2 * kStyleStep, 0xE3E0BB, TRUE);
   if (Bind(m_text, layout_.text, this)) m_text.ReportFocus = 1;
   for (int i = 0; i < layout_.label_count && i < static_cast<int>(m_labels.size()); ++i)
     Bind(m_labels[i], layout_.first_label + i, this);

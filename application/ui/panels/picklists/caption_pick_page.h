@@ -21,6 +21,7 @@
 #include <string>
 
 #include "clips/clip_text.h"
+#include "ui/controls/caption_drawing.h"
 #include "ui/controls/color_btn.h"
 #include "ui/controls/kub_combo_box.h"
 #include "ui/controls/zr_check_button.h"
@@ -75,6 +76,11 @@ class CCaptionPickPage : public CEffectSpinPage {
   CaptionStyle PanelStyle() const;
   // Text height of a size index in a frame (or preview) height.
   static int FontHeight(int frame_height, int size_index) { return frame_height * (1500 + 500 * size_index) / 30000; }
+  // The caption's font in a preview of this client height.
+  static CaptionFont PreviewFont(const CaptionStyle& style, int preview_height) {
+    return CaptionFont{style.face, FontHeight(preview_height, style.size_index), style.bold != 0, style.italic != 0,
+                       style.underline != 0};
+  }
 
   CKubComboBox m_fontList, m_sizeList;
   CZRColorEdit m_text;
@@ -99,6 +105,13 @@ class CCaptionPickPage : public CEffectSpinPage {
   virtual bool ActivationStampsDuration() const { return false; }
   // The shared stamp of the panel's settings.
   void StampStyle(CClipText& clip, const CaptionStyle& style) const;
+  // Binds a template's style toggle (style 0 bold, 1 italic, 2 underline)
+  // and dresses it at x on the style row, released; false when the
+  // template has no such control.
+  bool BindToggle(CZRCheckButton& toggle, UINT id, int style, int x);
+  // Binds a template's colour button, dresses it at x on the style row and
+  // gives it its colour.
+  bool BindColour(CColorBtn& button, UINT id, const char* image, int x, COLORREF colour, BOOL none_allowed);
   // Tells the page's preview about a change of the panel.
   void PanelChanged() { ShowStyle(PanelStyle()); }
   PickListChoosers* Choosers() const { return choosers_; }

@@ -5,7 +5,7 @@
 // The action page's panel: no box colour.
 const CaptionPanelLayout CListCtrlTextAction::kLayout{
     1162, 1163, 1167, 1164, 1168, 1169, 1165, 1170, 0,
-    {92, 103}, 174, {92, 132}, 174, 163, 17, 83, {151, 176, 266, 184}, 100, 0};
+    {92, 103}, 174, {92, 132}, 174, 163, 17, 83, {151, 176, 266, 184}, 100, 0, 1470, 3};
 
 namespace {
 // The entry's stored numbers that place the caption: horizontally in

@@ -6,7 +6,7 @@
 // balloon colour (white, never none).
 const CaptionPanelLayout CListCtrlTextBalloon::kLayout{
     1156, 1157, 1161, 1158, 1162, 1163, 1159, 1164, 0,
-    {92, 103}, 174, {92, 132}, 126, 163, 17, 83, {151, 176, 266, 184}, 100, 0};
+    {92, 103}, 174, {92, 132}, 126, 163, 17, 83, {151, 176, 266, 184}, 100, 0, 1467, 3};
 
 namespace {
 constexpr COLORREF kWhite = 0xFFFFFF;

@@ -27,8 +27,7 @@ void CListCtrlTextBase::ShowStyle(const CaptionStyle& style) {
   if (!HasPreview()) return;
   RECT client;
   m_preview.GetClientRect(&client);
-  m_preview.m_font = CaptionFont{style.face, FontHeight(RectHeight(client), style.size_index), style.bold != 0,
-                                 style.italic != 0, style.underline != 0};
+  m_preview.m_font = PreviewFont(style, RectHeight(client));
   m_preview.m_strText = style.text;
   m_preview.m_clrText = style.font_colour;
   m_preview.m_clrShadow = style.shadow_colour;

@@ -2,7 +2,6 @@
 
 #include "ui/panels/picklists/caption_text.h"
 #include "ui/panels/picklists/image_opacity_page.h"
-#include "ui/toolkit/app_context.h"
 
 const CaptionPanelLayout CListCtrlTextNews::kLayout{
     1114, 0, 1115, 1116, 1118, 1119, 1117, 0, 0,
@@ -17,26 +16,9 @@ const vs::MessageMap<CListCtrlTextNews>& CListCtrlTextNews::Map() {
 
 void CListCtrlTextNews::SetupControls() {
   CCaptionPickPage::SetupControls();
-  const std::string buttons = Context().SkinFolder("btn");
   const UINT ids[] = {kLine2Bold, kLine2Italic, kLine2Underline};
-  const char* images[] = {"cmm_cbtn_bold.KUB", "cmm_cbtn_italic.KUB", "cmm_cbtn_underline.KUB"};
-  const int y = Layout().style_y;
-  for (int i = 0; i < 3; ++i) {
-    CZRCheckButton& toggle = m_line2Toggles[i];
-    if (!GetDlgItem(static_cast<int>(ids[i])) || !toggle.SubclassDlgItem(ids[i], this)) continue;
-    if (toggle.SetImage(buttons + images[i])) {
-      toggle.MoveTo(kLine2ToggleX + 22 * i, y);
-      toggle.SetRegionColor(0xFF00FF);
-    }
-    toggle.Checked = 0;
-  }
-  if (GetDlgItem(kLine2Colour) && m_line2Colour.SubclassDlgItem(kLine2Colour, this)) {
-    if (m_line2Colour.SetImage(buttons + "cmm_btn_font_color.KUB")) {
-      m_line2Colour.MoveTo(kLine2ColourX, y);
-      m_line2Colour.SetRegionColor(0xFF00FF);
-    }
-    m_line2Colour.SetColor(0x000000, FALSE);
-  }
+  for (int i = 0; i < 3; ++i) BindToggle(m_line2Toggles[i], ids[i], i, kLine2ToggleX + 22 * i);
+  BindColour(m_line2Colour, kLine2Colour, "cmm_btn_font_color.KUB", kLine2ColourX, 0x000000, FALSE);
   if (GetDlgItem(kLine2Text) && m_text2.SubclassDlgItem(kLine2Text, this)) m_text2.ReportFocus = 1;
 }
 

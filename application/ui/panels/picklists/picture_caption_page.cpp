@@ -16,7 +16,9 @@ const vs::MessageMap<CPictureCaptionPage>& CPictureCaptionPage::Map() {
 
 void CPictureCaptionPage::CreatePreview() {
   if (!m_preview.Create(kPreviewRect, this)) return;
-  m_preview.m_strFolder = Context().ProgramFolder() + DataFolder();
+  // The effects' data lies beside their clip files, in the library's folder.
+  const CDefineEffect* library = Library();
+  m_preview.m_strFolder = (library ? library->ProgramFolder() : Context().ProgramFolder()) + DataFolder();
   // An empty category has no entry 0 to show: the preview stays empty.
   if (CategoryCount() > 0) ShowEntry(0);
   ShowStyle(PanelStyle());
@@ -37,8 +39,7 @@ void CPictureCaptionPage::ShowStyle(const CaptionStyle& style) {
   if (!HasPreview()) return;
   RECT client;
   m_preview.GetClientRect(&client);
-  m_preview.m_font = CaptionFont{style.face, FontHeight(RectHeight(client), style.size_index), style.bold != 0,
-                                 style.italic != 0, style.underline != 0};
+  m_preview.m_font = PreviewFont(style, RectHeight(client));
   m_preview.m_clrText = style.font_colour;
   m_preview.m_clrShadow = style.shadow_colour;
   m_preview.m_nTransparency = style.opacity;

@@ -15,6 +15,7 @@
 
 #include "backend/headless_backend.h"
 #include "base/open_url.h"
+#include "clips/clip_durations.h"
 #include "clips/clip_photo.h"
 #include "clips/general_manager.h"
 #include "effects/define_effect.h"
@@ -26,6 +27,8 @@
 #include "clips/clip_text.h"
 #include "ui/toolkit/lang_text.h"
 #include "ui/toolkit/tests/ui_fixture.h"
+#include "ui/panels/picklists/tests/pick_list_fixture.h"
+#include "ui/panels/timeline/timeline_geometry.h"
 #include "win/dialog_service.h"
 
 using vs::testing::ClickWindow;
@@ -1057,4 +1060,97 @@ TEST_F(VistrelDlgTest, TheDetailedTimelinePageHearsTheEditKeys) {
   EXPECT_EQ(clips.GetCount(CLIP_TRACK_MAIN, CLIP_LIST_MAIN), 0);
   EXPECT_EQ(clips.CopiedClip(), nullptr);
   EXPECT_EQ(clips.SelectedClip(), nullptr);
+}
+
+TEST_F(VistrelDlgTest, PickListPagesSitUnderTheirTabsAndPreviewOnceASecond) {
+  CKubTabCtrl& images = *W().TabGroup(CVistrelDlg::kGroupImage);
+  CKubTabCtrl& texts = *W().TabGroup(CVistrelDlg::kGroupText);
+  const struct {
+    CKubTabCtrl& group;
+    int tab;
+    int category;
+  } places[] = {
+      {images, 0, IMAGE_BASE}, {images, 1, IMAGE_FRAME}, {images, 2, IMAGE_ANI},
+      {texts, 3, TEXT_BALLOON}, {texts, 4, TEXT_ACTION},
+  };
+  for (const auto& p : places) {
+    CEffectPickPage* page = W().PickListPage(p.category);
+    ASSERT_NE(page, nullptr) << p.category;
+    EXPECT_EQ(p.group.Page(p.tab), page) << p.category;
+    EXPECT_EQ(page->Info().category, p.category);
+    EXPECT_EQ(page->ItemCount(), effects_->Count(p.category)) << p.category;
+  }
+  RecordingPanels panels;
+  W().SetPreviewPanel(&panels);
+  W().ShowTabGroupChecked(CVistrelDlg::kGroupImage);
+  images.SelectTab(1);
+  PumpUntilIdle();
+  CEffectPickPage& frames = *W().PickListPage(IMAGE_FRAME);
+  ASSERT_TRUE(frames.IsWindowVisible());
+  const RECT item = dynamic_cast<CEffectGridPage&>(frames).Grid().GetItemRect(0);
+  auto double_click = [&] {
+    vs::testing::MoveToWindow(frames.List(), (item.left + item.right) / 2, (item.top + item.bottom) / 2);
+    for (int i = 0; i < 2; ++i) {
+      vs::testing::MouseDown();
+      vs::testing::MouseUp();
+    }
+    PumpUntilIdle();
+  };
+  vs::testing::Advance(5000);  // well past any earlier activation of this process
+  double_click();
+  vs::testing::Advance(600);
+  double_click();  // 0.6 s later: ignored
+  vs::testing::Advance(500);
+  double_click();
+  const int length = CurrentClipDurations().DefaultOf(CLIP_TYPE_IMAGE);
+  const std::string load = "load " + std::to_string(length);
+  EXPECT_EQ(panels.calls, (std::vector<std::string>{load, load}));
+  W().SetPreviewPanel(nullptr);
+}
+
+TEST_F(VistrelDlgTest, PickedTemplatesDraggedOntoTheTimelineRowsLandStamped) {
+  CClipGeneralManager clips;
+  W().ShowEditPage(0);
+  CWnd& timeline = W().EditView(0);
+  struct Case {
+    const char* what;
+    int group, tab, category;
+    std::function<void(CEffectPickPage&)> set;
+    int row;  // of the timeline: 3 pictures, 4 captions
+    int list;
+    std::uint32_t opacity;
+    int tail;
+  } cases[] = {
+      {"a frame at 40 onto the picture row", CVistrelDlg::kGroupImage, 1, IMAGE_FRAME,
+       [](CEffectPickPage& p) { pick_list_test::DragSliderTo(dynamic_cast<CImageOpacityPage&>(p).m_slider, 40); }, 3,
+       CLIP_LIST_IMAGE, 40, 0},
+      {"a balloon with the right tail onto the caption row", CVistrelDlg::kGroupText, 3, TEXT_BALLOON,
+       [](CEffectPickPage& p) { dynamic_cast<CListCtrlTextBalloon&>(p).ChooseTail(2); }, 4, CLIP_LIST_TEXT, 0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    W().ShowTabGroupChecked(c.group);
+    W().TabGroup(c.group)->SelectTab(c.tab);
+    PumpUntilIdle();
+    CEffectPickPage& page = *W().PickListPage(c.category);
+    ASSERT_TRUE(page.IsWindowVisible());
+    c.set(page);
+    vs::testing::Advance(600);
+    const POINT at = pick_list_test::ItemCentre(page, 1);
+    vs::testing::MoveToWindow(page.List(), at.x, at.y);
+    vs::testing::MouseDown();
+    const int y = (timeline::kRowExtents[c.row].top + timeline::kRowExtents[c.row].bottom) / 2;
+    for (int x : {300, 200, 150}) vs::testing::MoveToWindow(&timeline, x, y);
+    vs::testing::MouseUp();
+    PumpUntilIdle();
+    ASSERT_EQ(clips.GetCount(CLIP_TRACK_OVERLAY, c.list), 1);
+    const CClipBase* added = clips.GetAt(CLIP_TRACK_OVERLAY, c.list, 0);
+    EXPECT_NE(added, page.TemplateAt(1)) << "a copy lands";
+    EXPECT_EQ(added->m_nEffectIndex, 1);
+    EXPECT_EQ(added->m_nSubKind, page.Info().sub_kind);
+    EXPECT_EQ(static_cast<std::uint32_t>(added->m_nOpacity) & 0xFFFF, c.opacity);
+    EXPECT_EQ(added->GetBalloonTail(), c.tail);
+    const int type = c.list == CLIP_LIST_IMAGE ? CLIP_TYPE_IMAGE : CLIP_TYPE_TEXT;
+    EXPECT_EQ(added->GetPlayLength().m_nTime, CurrentClipDurations().DefaultOf(type));
+  }
 }

@@ -57,6 +57,49 @@ class DropTarget : public CWnd {
   }
 };
 
+// What a stamp wrote; the fields a page must not touch were primed first.
+struct Stamped {
+  std::string face;
+  std::int32_t size, style;
+  ClipColor font, shadow, fill;
+  std::int32_t opacity_low;
+  std::string text0, text1;
+  ClipRect rect;
+  std::int32_t vert;
+};
+
+constexpr std::int32_t kHighHalf = 0x002D0000;
+const ClipRect kPrimedRect{1234, 4321, 77, 88};
+
+void Prime(CClipText& clip) {
+  clip.SetFontSize(7);
+  clip.SetShadowColor(0x123456);
+  clip.SetFillColor(0x654321);
+  clip.SetText(1, "kept");
+  clip.SetPositionRect(kPrimedRect);
+  clip.SetVertAlign(7);
+  clip.m_nOpacity = kHighHalf | 0xBEEF;
+}
+
+void ExpectStamp(const CClipText& clip, const Stamped& e) {
+  EXPECT_EQ(clip.GetFontName(), e.face);
+  EXPECT_EQ(clip.GetFontSize(), e.size);
+  EXPECT_EQ(clip.GetTextStyle(), e.style);
+  EXPECT_EQ(clip.GetFontColor(), e.font);
+  EXPECT_EQ(clip.GetShadowColor(), e.shadow);
+  EXPECT_EQ(clip.GetFillColor(), e.fill);
+  EXPECT_EQ(clip.m_nOpacity, kHighHalf | e.opacity_low);
+  EXPECT_EQ(clip.GetText(0), e.text0);
+  EXPECT_EQ(clip.GetText(1), e.text1);
+  EXPECT_EQ(clip.GetPositionRect(), e.rect);
+  EXPECT_EQ(clip.GetVertAlign(), e.vert);
+  const int text_ms = CurrentClipDurations().DefaultOf(CLIP_TYPE_TEXT);
+  EXPECT_EQ(clip.m_tmLength.m_nTime, text_ms);
+  EXPECT_EQ(clip.m_tmOut.m_nTime, text_ms);
+}
+
+std::string DefaultFace(CComboBox& list) { return list.GetLBText(list.GetCurSel()); }
+
 class CaptionPagesTest : public HeadlessUiTest {
  protected:
   void SetUp() override {
@@ -116,6 +159,27 @@ class CaptionPagesTest : public HeadlessUiTest {
     EXPECT_EQ(page.SelectedIndex(), index);
     return *static_cast<CClipText*>(page.TemplateAt(index));
   }
+  // Each case on a fresh page: the picked template primed, the controls
+  // set, the pick, what it wrote.
+  template <class Page>
+  struct StampCase {
+    const char* name;
+    std::function<void(Page&, AnsweringChoosers&)> set;
+    std::function<Stamped(Page&)> expect;
+  };
+  template <class Page>
+  void RunStampCases(const std::vector<StampCase<Page>>& cases, std::int32_t sub_kind) {
+    for (const StampCase<Page>& c : cases) {
+      SCOPED_TRACE(c.name);
+      auto& page = Open<Page>();
+      ASSERT_GE(page.ItemCount(), 2);
+      Prime(*static_cast<CClipText*>(page.TemplateAt(1)));
+      c.set(page, choosers_);
+      CClipText& clip = Pick(page);
+      ExpectStamp(clip, c.expect(page));
+      EXPECT_EQ(clip.m_nSubKind, sub_kind);
+    }
+  }
   std::unique_ptr<AppContext> context_;
   std::unique_ptr<CDefineEffect> effects_;
   AnsweringChoosers choosers_;
@@ -123,56 +187,9 @@ class CaptionPagesTest : public HeadlessUiTest {
   std::unique_ptr<CCaptionPickPage> page_;
 };
 
-// What a stamp wrote; the fields a page must not touch were primed first.
-struct Stamped {
-  std::string face;
-  std::int32_t size, style;
-  ClipColor font, shadow, fill;
-  std::int32_t opacity_low;
-  std::string text0, text1;
-  ClipRect rect;
-  std::int32_t vert;
-};
-
-constexpr std::int32_t kHighHalf = 0x002D0000;
-const ClipRect kPrimedRect{1234, 4321, 77, 88};
-
-void Prime(CClipText& clip) {
-  clip.SetFontSize(7);
-  clip.SetShadowColor(0x123456);
-  clip.SetFillColor(0x654321);
-  clip.SetText(1, "kept");
-  clip.SetPositionRect(kPrimedRect);
-  clip.SetVertAlign(7);
-  clip.m_nOpacity = kHighHalf | 0xBEEF;
-}
-
-void ExpectStamp(const CClipText& clip, const Stamped& e) {
-  EXPECT_EQ(clip.GetFontName(), e.face);
-  EXPECT_EQ(clip.GetFontSize(), e.size);
-  EXPECT_EQ(clip.GetTextStyle(), e.style);
-  EXPECT_EQ(clip.GetFontColor(), e.font);
-  EXPECT_EQ(clip.GetShadowColor(), e.shadow);
-  EXPECT_EQ(clip.GetFillColor(), e.fill);
-  EXPECT_EQ(clip.m_nOpacity, kHighHalf | e.opacity_low);
-  EXPECT_EQ(clip.GetText(0), e.text0);
-  EXPECT_EQ(clip.GetText(1), e.text1);
-  EXPECT_EQ(clip.GetPositionRect(), e.rect);
-  EXPECT_EQ(clip.GetVertAlign(), e.vert);
-  const int text_ms = CurrentClipDurations().DefaultOf(CLIP_TYPE_TEXT);
-  EXPECT_EQ(clip.m_tmLength.m_nTime, text_ms);
-  EXPECT_EQ(clip.m_tmOut.m_nTime, text_ms);
-}
-
-std::string DefaultFace(CComboBox& list) { return list.GetLBText(list.GetCurSel()); }
 
 TEST_F(CaptionPagesTest, TheBasicPageStampsItsPanel) {
-  struct Case {
-    const char* name;
-    std::function<void(CListCtrlTextBase&, AnsweringChoosers&)> set;
-    std::function<Stamped(CListCtrlTextBase&)> expect;
-  };
-  const Case cases[] = {
+  RunStampCases<CListCtrlTextBase>({
       {"untouched", [](CListCtrlTextBase&, AnsweringChoosers&) {},
        [](CListCtrlTextBase& p) {
          return Stamped{DefaultFace(p.m_fontList), 4, 0, 0, 0xFF00FF, 0xE3E0BB, p.m_slider.ValueAtThumb(), "Vistrel",
@@ -205,26 +222,11 @@ TEST_F(CaptionPagesTest, TheBasicPageStampsItsPanel) {
          return Stamped{DefaultFace(p.m_fontList), 0, 0x10, 0, 0xFF00FF, 0xE3E0BB, 255, "Vistrel", "kept",
                         {5000, 5000, 0, 0}, 7};
        }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto& page = Open<CListCtrlTextBase>();
-    ASSERT_GE(page.ItemCount(), 2);
-    Prime(*static_cast<CClipText*>(page.TemplateAt(1)));
-    c.set(page, choosers_);
-    CClipText& clip = Pick(page);
-    ExpectStamp(clip, c.expect(page));
-    EXPECT_EQ(clip.m_nSubKind, TEXT_SUBKIND_BASE);
-  }
+  }, TEXT_SUBKIND_BASE);
 }
 
 TEST_F(CaptionPagesTest, TheTitlePageStampsItsPanelAndPosition) {
-  struct Case {
-    const char* name;
-    std::function<void(CListCtrlTextTitle&, AnsweringChoosers&)> set;
-    std::function<Stamped(CListCtrlTextTitle&)> expect;
-  };
-  const Case cases[] = {
+  RunStampCases<CListCtrlTextTitle>({
       {"untouched: no position checked", [](CListCtrlTextTitle&, AnsweringChoosers&) {},
        [](CListCtrlTextTitle& p) {
          return Stamped{DefaultFace(p.m_fontList), 4, 0, 0, 0xFF00FF, 0xE3E0BB, p.m_slider.ValueAtThumb(), "Vistrel",
@@ -250,28 +252,14 @@ TEST_F(CaptionPagesTest, TheTitlePageStampsItsPanelAndPosition) {
          return Stamped{DefaultFace(p.m_fontList), 4, 0, 0, 0xFF00FF, 0xE3E0BB, p.m_slider.ValueAtThumb(), "Vistrel",
                         "kept", kPrimedRect, 1};
        }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto& page = Open<CListCtrlTextTitle>();
-    ASSERT_GE(page.ItemCount(), 2);
-    Prime(*static_cast<CClipText*>(page.TemplateAt(1)));
-    c.set(page, choosers_);
-    CClipText& clip = Pick(page);
-    ExpectStamp(clip, c.expect(page));
-    EXPECT_EQ(clip.m_nSubKind, TEXT_SUBKIND_TITLE);
-  }
+  }, TEXT_SUBKIND_TITLE);
 }
 
 TEST_F(CaptionPagesTest, TheNewsPageStampsTwoLines) {
-  struct Case {
-    const char* name;
-    std::function<void(CListCtrlTextNews&, AnsweringChoosers&)> set;
-    std::function<Stamped(CListCtrlTextNews&)> expect;
-  };
-  const Case cases[] = {
+  RunStampCases<CListCtrlTextNews>({
       {"untouched", [](CListCtrlTextNews&, AnsweringChoosers&) {},
        [](CListCtrlTextNews& p) {
+         EXPECT_EQ(p.m_sizeList.m_hWnd, nullptr);
          return Stamped{DefaultFace(p.m_fontList), 7, 0, 0, 0, 0, 0, "Varnoth", "Vistrel", kPrimedRect, 7};
        }},
       // Line 2's toggles go into the shadow field and its colour into the
@@ -291,18 +279,7 @@ TEST_F(CaptionPagesTest, TheNewsPageStampsTwoLines) {
          return Stamped{DefaultFace(p.m_fontList), 7, 0x10, 0x00FFFF, 0x101, 0xFF0000, p.m_slider.ValueAtThumb(),
                         "Breaking", "Details", kPrimedRect, 7};
        }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto& page = Open<CListCtrlTextNews>();
-    ASSERT_GE(page.ItemCount(), 2);
-    EXPECT_EQ(page.m_sizeList.m_hWnd, nullptr);
-    Prime(*static_cast<CClipText*>(page.TemplateAt(1)));
-    c.set(page, choosers_);
-    CClipText& clip = Pick(page);
-    ExpectStamp(clip, c.expect(page));
-    EXPECT_EQ(clip.m_nSubKind, TEXT_SUBKIND_NEWS);
-  }
+  }, TEXT_SUBKIND_NEWS);
 }
 
 TEST_F(CaptionPagesTest, FontColoursNeverBecomeNone) {
