@@ -477,6 +477,14 @@ TEST_F(CaptionDialogTest, ClipsOpenTheirDialogs) {
     EXPECT_EQ(opened, PROPERTY_DIALOG_IDOK);
     EXPECT_EQ(clip->GetText(0), "new");
   }
+  // Every entry of their skin sections finds its control.
+  for (const Row& r : rows) {
+    CClipBase* clip = r.title ? static_cast<CClipBase*>(Make<CClipTitle>(r.subKind)) : Make(r.subKind);
+    ::testing::internal::CaptureStderr();
+    driver_.RunAround([&] { return clip->ShowProperty(1); }, {[](CPropertyDialog&) { vs::testing::PressKey(VK_ESCAPE); }});
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.find("skin-control file"), std::string::npos) << r.templateId << ": " << log;
+  }
   // The action caption's dialog is not built: its clips answer 0.
   EXPECT_EQ(Make(4)->ShowProperty(1), 0);
 }
