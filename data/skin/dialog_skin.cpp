@@ -150,6 +150,9 @@ bool WriteDialogSkin(const fs::path& root, const fs::path& skin) {
       {{"bg/pop_option_main_bg.KUB", "pop_option_main.rbg", 440, 450}, false},
       {{"bg/pop_save_main_bg.KUB", "pop_save_main.rbg", 440, 500}, false},
       {{"bg/pop_property_bg.KUB", "pop_property.rbg", 320, 340}, false},
+      {{"bg/pop_property_caption_bg.KUB", "pop_property_caption.rbg", 360, 670}, false},
+      {{"bg/pop_property_text_title_bg.KUB", "pop_property_text_title.rbg", 360, 460}, false},
+      {{"bg/pop_property_news_bg.KUB", "pop_property_news.rbg", 360, 541}, false},
   };
   for (const auto& d : dialogs) {
     // Pop-ups whose caption row holds their own label leave the name out.

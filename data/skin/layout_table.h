@@ -45,3 +45,6 @@ const std::vector<LayoutDialog>& PickListDialogs();
 const std::vector<LayoutDialog>& CaptionPageDialogs();
 // The transition, shape and title template pages.
 const std::vector<LayoutDialog>& EffectPageDialogs();
+// The property dialogs of the basic, title and news captions and of the
+// opening and ending titles.
+const std::vector<LayoutDialog>& CaptionPropertyDialogs();

@@ -177,9 +177,7 @@ void AppendTemplate(std::string& out, const LayoutDialog& d, const std::string& 
 // The sections the program's dialogs ask for; each dialog's controls join
 // its section when the dialog is built.
 constexpr const char* kSections[] = {
-    "IDD_PROPERTY_TEXT_BASE",
-    "IDD_PROPERTY_TEXT_TITLE",  "IDD_PROPERTY_TEXT_NEWS",    "IDD_PROPERTY_TEXT_BALLOON", "IDD_PROPERTY_TEXT_ACTION",
-    "IDD_PROPERTY_TITLE_OPENING", "IDD_PROPERTY_TITLE_ENDING",
+    "IDD_PROPERTY_TEXT_ACTION",
     "IDD_SAVE_SUB_FILE_UPLOAD_SITE_LIST", "IDD_SAVE_SUB_FILE_UPLOAD_ZELVANO_LOGIN",
     "IDD_SAVE_SUB_FILE_UPLOAD_KESTAVO_LOGIN", "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_LOGIN",
     "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_INFO", "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_PROGRESS", "IDD_POP_UPLOAD_SITE_LIST",
@@ -200,7 +198,7 @@ std::string DialogTemplatesText() {
   for (const LayoutDialog& d : ProgramDialogs()) AppendTemplate(out, d, "Vistrel");
   for (const LayoutDialog& d : SaveWizardDialogs()) AppendTemplate(out, d, "Vistrel");
   for (const auto* dialogs : {&MediaPropertyDialogs(), &EffectPropertyDialogs(), &PickListDialogs(), &CaptionPageDialogs(),
-                              &EffectPageDialogs()})
+                              &EffectPageDialogs(), &CaptionPropertyDialogs()})
     for (const LayoutDialog& d : *dialogs) AppendTemplate(out, d, "Vistrel");
   AppendTemplate(out, MainWindowDialog(), "Vistrel");
   out += "</DIALOGS>\n";
@@ -227,7 +225,7 @@ std::string SkinControlText(const std::string& edition) {
   for (const LayoutDialog& d : ProgramDialogs()) section(d);
   for (const LayoutDialog& d : SaveWizardDialogs()) section(d);
   for (const auto* dialogs : {&MediaPropertyDialogs(), &EffectPropertyDialogs(), &PickListDialogs(), &CaptionPageDialogs(),
-                              &EffectPageDialogs()})
+                              &EffectPageDialogs(), &CaptionPropertyDialogs()})
     for (const LayoutDialog& d : *dialogs) section(d);
   section(MainWindowDialog());
   for (const LayoutDialog& d : PanelLayouts()) section(d);

@@ -6,6 +6,11 @@
 #include "ui/dialogs/property_movie.h"
 #include "ui/dialogs/property_photo.h"
 #include "ui/dialogs/property_trans.h"
+#include "ui/dialogs/property_text_balloon.h"
+#include "ui/dialogs/property_text_base.h"
+#include "ui/dialogs/property_text_news.h"
+#include "ui/dialogs/property_text_title.h"
+#include "ui/dialogs/property_title.h"
 
 namespace {
 // A dialog class as a launcher: 1 when it ended with IDOK.
@@ -28,6 +33,12 @@ void RegisterClipPropertyDialogs() {
       {"CPropertyPhoto", Launch<CPropertyPhoto>},
       {"CPropertyTrans", Launch<CPropertyTrans>},
       {"CPropertyImage", Launch<CPropertyImage>},
+      {"CPropertyTextBase", Launch<CPropertyTextBase>},
+      {"CPropertyTextTitle", Launch<CPropertyTextTitle>},
+      {"CPropertyTextNews", Launch<CPropertyTextNews>},
+      {"CPropertyTextBalloon", Launch<CPropertyTextBalloon>},
+      {"CPropertyTitleOpening", Launch<CPropertyTitleOpening>},
+      {"CPropertyTitleEnding", Launch<CPropertyTitleEnding>},
   };
   for (const LauncherRow& row : rows)
     RegisterPropertyDialog(row.name, row.launcher);

@@ -8,6 +8,7 @@
 #include "config/app_config.h"
 #include "effects/define_effect.h"
 #include "files/project_file.h"
+#include "ui/dialogs/caption_property_dialog.h"
 #include "ui/shell/comm_def_dlg.h"
 #include "ui/shell/hot_keys.h"
 #include "ui/shell/main_messages.h"
@@ -204,6 +205,7 @@ void CVistrelDlg::CreateListTabs() {
                                     static_cast<CCaptionPickPage*>(&m_pageTitleEnding)})
     caption->SetChoosers(&m_pickListPopups);
   m_pageImageShape.SetChoosers(&m_pickListPopups);
+  CCaptionPropertyDialog::SetChoosers(&m_pickListPopups);
   const std::string folder = Context().SkinFolder("tab");
   const CDefineEffect* library = Context().EffectLibrary();
   CMediaListPage* media[] = {&m_pageMovie, &m_pagePhoto, &m_pageBgm};
@@ -419,6 +421,7 @@ void CVistrelDlg::OnDestroy() {
   // over is dropped.
   m_pLoader.reset();
   RemoveHotKeyHook();
+  CCaptionPropertyDialog::SetChoosers(nullptr);
   if (g_mainWnd == this) g_mainWnd = nullptr;
   if (AfxGetMainWnd() == this) AfxSetMainWnd(nullptr);
   if (Context().MainWindow() == this) Context().SetMainWindow(nullptr);
