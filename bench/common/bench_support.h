@@ -1,6 +1,7 @@
 // What every benchmark program needs: a command line that answers --help,
 // and temporary folders that are removed also when the run is interrupted.
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -22,6 +23,14 @@ struct Times {
 Times Summarise(std::vector<double> times);
 // The one-minute load average, -1 when unknown.
 double OneMinuteLoad();
+
+// Wall time of one call, in milliseconds.
+template <class F>
+double Milliseconds(F&& run) {
+  const auto start = std::chrono::steady_clock::now();
+  run();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
 
 // A private temporary folder (a vs::TempFolder: under TMPDIR, else /tmp,
 // removed with all it holds when the object goes away) that is also removed

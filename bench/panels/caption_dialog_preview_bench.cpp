@@ -18,14 +18,8 @@
 #include "ui/toolkit/app_context.h"
 
 namespace {
-using Clock = std::chrono::steady_clock;
 
-template <class F>
-double Milliseconds(F&& run) {
-  const auto start = Clock::now();
-  run();
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using vs::bench::Milliseconds;
 
 void Notify(CWnd& control, UINT code) {
   control.GetParent()->SendMessage(WM_COMMAND, MAKEWPARAM(control.GetDlgCtrlID(), code),

@@ -16,14 +16,8 @@
 #include "ui/panels/picklists/caption_font_list.h"
 
 namespace {
-using Clock = std::chrono::steady_clock;
 
-template <class F>
-double Milliseconds(F&& run) {
-  const auto start = Clock::now();
-  run();
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using vs::bench::Milliseconds;
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -131,8 +131,11 @@ struct Session {
   // row of `seconds` is 20 pixels a second long (a busy program may drop a
   // click).
   void ZoomUntilTheMainRowEndsAt(int seconds) {
-    for (int i = 0; i < 6 && std::abs(RowEnd(kMainY) - seconds * kPixelsPerSecond) > 3; ++i) {
+    for (int i = 0; i < 10 && std::abs(RowEnd(kMainY) - seconds * kPixelsPerSecond) > 3; ++i) {
       const int before = RowEnd(kMainY);
+      // Apart by more than the double-click time: a second click on the
+      // same spot sooner would be a double click, which the button ignores.
+      Sleep(600);
       Click(kZoomIn);
       WaitFor([&] { return RowEnd(kMainY) != before; }, 5);
     }
@@ -157,13 +160,7 @@ class Environment : public ::testing::Environment {
     s.out = out;
     s.media = s.out / "media";
     s.home = s.out / "home";
-    fs::remove_all(s.out);
-    fs::create_directories(s.media);
-    fs::create_directories(s.home / ".config");
-    setenv("HOME", s.home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (s.home / ".config").c_str(), 1);
-    setenv("VISTREL_BACKEND", "sdl2", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    StartNewUserSession(s.out.string());
     options_ = ReadAll(s.program.parent_path() / "option.ini");
     const std::string ff = "ffmpeg -loglevel error -y ";
     const std::string m = s.media.string() + "/";

@@ -82,6 +82,11 @@ bool WorkChooser(const std::string& chooser, const std::string& title, const std
   Sleep(300);
   shot("chooser-" + std::filesystem::path(file).filename().string());
   Keys({"Return"});
+  if (WaitFor([&] { return VisibleWindow(title).empty(); }, 5)) return true;
+  // Opened on its recent files, the chooser can spend the Return on the
+  // typed path's completion; its own button then takes the path, as a user
+  // would click it.
+  if (!VisibleWindow(title).empty()) ClickAt(850, 576);
   return WaitFor([&] { return VisibleWindow(title).empty(); }, 30);
 }
 
