@@ -6,10 +6,14 @@
 
 #include <sys/stat.h>
 
+#include "portalupload/ansi_text.h"
 #include "portalupload/form_encoding.h"
 #include "portalupload/settings.h"
 
 namespace transfer {
+
+using sendquay::BoundedText;
+using sendquay::CopyOut;
 
 namespace {
 
@@ -32,24 +36,6 @@ sendquay::Settings ReadSettings(std::string* portal) {
 }
 
 }  // namespace
-
-std::string BoundedText(const char* text, std::size_t capacity) {
-  if (!text || capacity == 0) return {};
-  std::size_t length = ::strnlen(text, capacity - 1);
-  return std::string(text, length);
-}
-
-void CopyOut(const std::string& text, char* buffer, std::size_t capacity) {
-  if (!buffer || capacity == 0) return;
-  std::size_t count = std::min(text.size(), capacity - 1);
-  // Never end inside a multi-byte character: back off its continuation bytes
-  // and its lead byte.
-  if (count < text.size()) {
-    while (count > 0 && (static_cast<unsigned char>(text[count]) & 0xC0) == 0x80) --count;
-  }
-  std::memcpy(buffer, text.data(), count);
-  buffer[count] = '\0';
-}
 
 bool ReturnCode(const std::string& reply, long* code) {
   static constexpr std::string_view kMarker = "{\"Return\":";

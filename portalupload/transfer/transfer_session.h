@@ -15,11 +15,6 @@
 
 namespace transfer {
 
-// Reads up to capacity - 1 bytes of a caller's text, stopping at its zero.
-std::string BoundedText(const char* text, std::size_t capacity);
-// Writes text into a caller's buffer of capacity bytes, cut at a UTF-8
-// character boundary, zero-terminated.
-void CopyOut(const std::string& text, char* buffer, std::size_t capacity);
 // The number after {"Return": in a portal reply; false when there is none.
 bool ReturnCode(const std::string& reply, long* code);
 

@@ -4,9 +4,12 @@
 
 #include <string>
 
+#include "portalupload/ansi_text.h"
 #include "portalupload/transfer/transfer_session.h"
 
 namespace transfer {
+using sendquay::BoundedText;
+using sendquay::CopyOut;
 namespace {
 
 TEST(TransferBuffers, InputIsReadNoFurtherThanItsBuffer) {
