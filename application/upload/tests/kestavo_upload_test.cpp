@@ -244,9 +244,30 @@ TEST_F(KestavoUploadTest, TextsThatDoNotFitTheirFieldStartNothing) {
   EXPECT_EQ(portal_->CountRequests(kUploadPath), 0u);
 }
 
-TEST(KestavoProgress, WithoutALibraryIsAConnectionFailure) {
-  CKestavoUpload client;
-  EXPECT_EQ(client.GetUploadProgress(), CKestavoUpload::kProgressConnectionLost);
+TEST_F(KestavoUploadTest, ProgressIsSentOverTotalAndNeverCompleteWithoutATotal) {
+  const std::string program = folder_ + "/stub";
+  std::filesystem::create_directory(program);
+  std::filesystem::copy_file(TRANSFER_COUNTER_STUB_MODULE, program + "/Transfer.so");
+  CKestavoUpload client(Setup(program));
+  EXPECT_EQ(client.GetUploadProgress(), CKestavoUpload::kProgressConnectionLost);  // no library yet
+  ASSERT_EQ(client.Login("tester", "secret"), 0);
+  struct Case {
+    const char* sent;
+    const char* total;
+    const char* status;
+    int expected;
+  } cases[] = {
+      {"512", "1024", "0", 5000},   {"1024", "1024", "0", 10000}, {"1", "0", "0", 0},
+      {"0", "0", "0", 0},           {"1", "3", "0", 3333},        {"2147483647", "2147483647", "0", 10000},
+      {"2147483646", "2147483647", "0", 9999}, {"1024", "1024", "-4", CKestavoUpload::kProgressConnectionLost},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.sent) + "/" + c.total + " status " + c.status);
+    ::setenv("TRANSFER_STUB_SENT", c.sent, 1);
+    ::setenv("TRANSFER_STUB_TOTAL", c.total, 1);
+    ::setenv("TRANSFER_STUB_STATUS", c.status, 1);
+    EXPECT_EQ(client.GetUploadProgress(), c.expected);
+  }
 }
 
 TEST(KestavoViewerLevels, NamesAndCodes) {
