@@ -92,7 +92,13 @@ TEST_F(SendmoorTest, LongTextsStayWithinTheirBuffers) {
 
   site_->AcceptLogin();
   ASSERT_EQ(Login(), "1");
-  std::vector<char> unterminated(SENDMOOR_SHORT_TEXT, 'a');
+  // The path's first 255 bytes name a file that exists: only the missing
+  // terminator tells that the path was cut.
+  std::string cut = folder_ + "/" + std::string(SENDMOOR_SHORT_TEXT - 2 - folder_.size(), 'a');
+  MakeFile(cut.substr(folder_.size() + 1), 4096);
+  std::vector<char> unterminated(cut.begin(), cut.end());
+  unterminated.push_back('b');
+  ASSERT_EQ(unterminated.size(), std::size_t{SENDMOOR_SHORT_TEXT});
   CharBuffer title(SENDMOOR_SHORT_TEXT, "t"), description(SENDMOOR_LONG_TEXT), tags(SENDMOOR_SHORT_TEXT);
   int category = 0, hidden = 0;
   Lib().HttpUpload(title.data(), description.data(), &category, tags.data(), &hidden, unterminated.data());
