@@ -33,6 +33,18 @@ bool Terminated(const char* text, std::size_t capacity) {
 
 }  // namespace
 
+#define SENDMOOR_EXPORT extern "C" __attribute__((visibility("default")))
+
+SENDMOOR_EXPORT int HttpLogin(char* id, char* password, char* reply);
+SENDMOOR_EXPORT int HttpCategory(char* reply);
+SENDMOOR_EXPORT int HttpUpload(char* title, char* description, int* category_index, char* tags, int* private_flag,
+                               char* file_path);
+SENDMOOR_EXPORT int HttpTotalSize(void);
+SENDMOOR_EXPORT int HttpSendedSize(void);
+SENDMOOR_EXPORT int HttpConnectStatus(void);
+SENDMOOR_EXPORT int HttpUploadCancel(void);
+SENDMOOR_EXPORT int HttpUploadReturn(char* reply);
+
 extern "C" {
 
 int HttpLogin(char* id, char* password, char* reply) {

@@ -16,26 +16,25 @@ enum {
 /* Follows every category name in HttpCategory's reply. */
 #define SENDMOOR_CATEGORY_SEPARATOR "$VARN*"
 
-#define SENDMOOR_EXPORT __attribute__((visibility("default")))
-
-/* reply: the login status as a decimal number: 1 accepted, -98 refused,
-   -99 the portal cannot be reached; other numbers are the portal's own. */
-SENDMOOR_EXPORT int HttpLogin(char* id, char* password, char* reply);
-/* reply: the category names, each followed by the separator; empty when the
-   list cannot be had. */
-SENDMOOR_EXPORT int HttpCategory(char* reply);
-/* Starts the upload and returns; the counters then report it. */
-SENDMOOR_EXPORT int HttpUpload(char* title, char* description, int* category_index, char* tags, int* private_flag,
-                               char* file_path);
-SENDMOOR_EXPORT int HttpTotalSize(void);
-SENDMOOR_EXPORT int HttpSendedSize(void);
-/* 0 while the connection is sound, else the failure's code. */
-SENDMOOR_EXPORT int HttpConnectStatus(void);
-SENDMOOR_EXPORT int HttpUploadCancel(void);
-/* reply: the upload's result, the portal's HTTP status (201 done), once it is
-   known: waits for it within the library's request time limit. */
-SENDMOOR_EXPORT int HttpUploadReturn(char* reply);
-
+/* The exports, bound by name (they share names with other upload
+   libraries, so never by a global lookup):
+     int HttpLogin(char* id, char* password, char* reply)
+         reply: the login status as a decimal number: 1 accepted, -98
+         refused, -99 the portal cannot be reached; others are the portal's.
+     int HttpCategory(char* reply)
+         reply: the category names, each followed by the separator; empty
+         when the list cannot be had.
+     int HttpUpload(char* title, char* description, int* category_index,
+                    char* tags, int* private_flag, char* file_path)
+         starts the upload and returns; the counters then report it.
+     int HttpTotalSize(void), int HttpSendedSize(void)
+     int HttpConnectStatus(void)  0 while the connection is sound, else the
+         failure's code.
+     int HttpUploadCancel(void)
+     int HttpUploadReturn(char* reply)
+         reply: the upload's result, the portal's HTTP status (201 done),
+         waited for within the library's request time limit.
+   Return values carry nothing but the counters'. */
 typedef int (*SendmoorLoginProc)(char*, char*, char*);
 typedef int (*SendmoorCategoryProc)(char*);
 typedef int (*SendmoorUploadProc)(char*, char*, int*, char*, int*, char*);

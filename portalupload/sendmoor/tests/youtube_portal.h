@@ -15,7 +15,7 @@ inline constexpr const char* kCategoriesPath = "/yt/categories";
 inline constexpr const char* kUploadPath = "/yt/upload";
 inline constexpr const char* kSessionKey = "YTSESSION7";
 // Three names as the site sends them; the editor shows the first two.
-inline constexpr const char* kCategoryReply = "Music$VARN*Cars & Vehicles$VARN*Pets";
+inline constexpr const char* kCategoryReply = "Music$VARN*Autos & Vehicles$VARN*Pets";
 
 class YoutubePortal {
  public:
