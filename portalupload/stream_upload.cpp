@@ -1,5 +1,7 @@
 #include "stream_upload.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <system_error>
@@ -54,7 +56,8 @@ bool StreamUpload::Start(UploadForm form) {
   }
   if (!url_.port_named) url_.port = url_.scheme == "HTTPS" ? 443 : 80;
   file_ = std::fopen(form_.file_path.c_str(), "rb");
-  if (!file_ || ::fseeko(file_, 0, SEEK_END) != 0) {
+  struct stat info {};
+  if (!file_ || ::fstat(::fileno(file_), &info) != 0 || !S_ISREG(info.st_mode) || ::fseeko(file_, 0, SEEK_END) != 0) {
     CloseFile();
     status_ = kUploadFileFailure;
     return false;

@@ -4,7 +4,7 @@
 
 #include "sendmoor.h"
 #include "sendmoor_session.h"
-#include "ansi_text.h"
+#include "portalupload/ansi_text.h"
 
 namespace {
 
@@ -49,9 +49,9 @@ extern "C" {
 
 int HttpLogin(char* id, char* password, char* reply) {
   return Guarded([&] {
-    std::string status = theSession.Login(sendmoor::BoundedText(id, SENDMOOR_SHORT_TEXT),
-                                          sendmoor::BoundedText(password, SENDMOOR_SHORT_TEXT));
-    sendmoor::CopyOut(status, reply, SENDMOOR_SHORT_TEXT);
+    std::string status = theSession.Login(sendquay::BoundedText(id, SENDMOOR_SHORT_TEXT),
+                                          sendquay::BoundedText(password, SENDMOOR_SHORT_TEXT));
+    sendquay::CopyOut(status, reply, SENDMOOR_SHORT_TEXT);
     return 1;
   });
 }
@@ -59,7 +59,7 @@ int HttpLogin(char* id, char* password, char* reply) {
 int HttpCategory(char* reply) {
   if (reply) reply[0] = '\0';
   return Guarded([&] {
-    sendmoor::CopyOut(theSession.Categories(), reply, SENDMOOR_LONG_TEXT);
+    sendquay::CopyOut(theSession.Categories(), reply, SENDMOOR_LONG_TEXT);
     return 1;
   });
 }
@@ -68,10 +68,10 @@ int HttpUpload(char* title, char* description, int* category_index, char* tags, 
                char* file_path) {
   return Guarded([&] {
     sendmoor::UploadFields fields;
-    fields.title = sendmoor::BoundedText(title, SENDMOOR_SHORT_TEXT);
-    fields.description = sendmoor::BoundedText(description, SENDMOOR_LONG_TEXT);
+    fields.title = sendquay::BoundedText(title, SENDMOOR_SHORT_TEXT);
+    fields.description = sendquay::BoundedText(description, SENDMOOR_LONG_TEXT);
     fields.category_index = category_index ? *category_index : -1;
-    fields.tags = sendmoor::BoundedText(tags, SENDMOOR_SHORT_TEXT);
+    fields.tags = sendquay::BoundedText(tags, SENDMOOR_SHORT_TEXT);
     fields.private_flag = private_flag && *private_flag ? 1 : 0;
     if (Terminated(file_path, SENDMOOR_SHORT_TEXT)) fields.file_path = file_path;
     theSession.Upload(fields);
@@ -101,7 +101,7 @@ int HttpUploadCancel(void) {
 int HttpUploadReturn(char* reply) {
   return Guarded([&] {
     int result = theSession.Result();
-    if (result != 0) sendmoor::CopyOut(std::to_string(result), reply, SENDMOOR_SHORT_TEXT);
+    if (result != 0) sendquay::CopyOut(std::to_string(result), reply, SENDMOOR_SHORT_TEXT);
     return 1;
   });
 }

@@ -33,7 +33,7 @@ int ClosedPort() {
 }
 
 class ZelvanoFaultTest : public ZelvanoPortalTest {
- protected:
+ public:
   // Where the row's failure shows: the login's result, the progress of the
   // upload, or the result of FinishUpload after a complete upload.
   enum class Step { kLogin, kProgress, kFinish };
@@ -116,18 +116,17 @@ TEST_F(ZelvanoFaultTest, EveryFaultEndsInItsFailureWithinItsLimit) {
     portal_->SetReadPause(std::chrono::microseconds(0));
     WriteSettings();
     c.prepare(*this);
+    const std::size_t posts = portal_->CountRequests(kPostPath);
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(Run(c), c.expected);
     EXPECT_LT(std::chrono::steady_clock::now() - started, c.limit);
-    if (c.step == Step::kFinish && c.expected != 7) EXPECT_LE(portal_->CountRequests(kPostPath), 1u);
+    // The description is posted only after an upload the portal confirmed
+    // with a file name, and never for a choice outside its lists.
+    const bool posted = c.step == Step::kFinish && c.expected != CZelvanoUpload::kFinishNoResult &&
+                        c.expected != CZelvanoUpload::kFinishNoFileName &&
+                        c.expected != CZelvanoUpload::kFinishChoiceOutOfRange;
+    EXPECT_EQ(portal_->CountRequests(kPostPath) - posts, posted ? 1u : 0u);
   }
-}
-
-TEST_F(ZelvanoFaultTest, FailedFinishPostsNothingWhenTheUploadFailed) {
-  portal_->SetRoute(kUploadPath, {200, replies::UploadResult("0", "s.mp4")});
-  EXPECT_EQ(Run({"", [](ZelvanoFaultTest&) {}, Step::kFinish, 0, std::chrono::seconds(20)}),
-            CZelvanoUpload::kFinishNoResult);
-  EXPECT_EQ(portal_->CountRequests(kPostPath), 0u);
 }
 
 TEST_F(ZelvanoFaultTest, MissingOrIncompleteLibraryFailsTheLoginWithItsCause) {

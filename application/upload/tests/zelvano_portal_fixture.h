@@ -26,7 +26,7 @@ inline constexpr const char* kPostPath = "/Service/Movie/QsMovieVarnothWrite.asp
 inline constexpr std::int32_t kPlayTimeMs = 61999;
 
 class ZelvanoPortalTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override;
   void TearDown() override;
 

@@ -74,7 +74,9 @@ TEST_F(ZelvanoPortalTest, SecondUploadOfTheRunSkipsTheLogin) {
   holder.Zelvano().SkipLogin = 1;  // ID SAVE ticked
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
-    if (round > 0) EXPECT_EQ(holder.ChooseSite(UploadSite::kZelvano, clips, questions), SitePage::kInformation);
+    if (round > 0) {
+      EXPECT_EQ(holder.ChooseSite(UploadSite::kZelvano, clips, questions), SitePage::kInformation);
+    }
     holder.SetZelvanoUploadFilePath(MakeFile("round" + std::to_string(round) + ".mp4", 200000 + round));
     holder.SetZelvanoTitle("round " + std::to_string(round));
     ASSERT_EQ(holder.Zelvano().StartUpload(), 1);
