@@ -11,25 +11,13 @@
 
 #include "net/winsock.h"
 #include "sendquay_fixture.h"
+#include "test_files.h"
 
 namespace sendquay_test {
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-// A loopback port with nothing listening on it.
-int ClosedPort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
 
 class SendquayFaultTest : public SendquayTest {
  public:
@@ -118,7 +106,7 @@ TEST_F(SendquayFaultTest, EveryFaultEndsInTheFailureResultWithinItsTimeLimit) {
   const FaultCase cases[] = {
       {"login refused",
        [](SendquayFaultTest& t, TestPortal& p) {
-         t.WriteSettings({{"portal.login", "https://127.0.0.1:" + std::to_string(ClosedPort())}});
+         t.WriteSettings({{"portal.login", "https://127.0.0.1:" + std::to_string(ClosedLoopbackPort())}});
        },
        expect_login(u"-1")},
       // A failed lookup must not fall back to 0.0.0.0, which reaches this
@@ -142,7 +130,7 @@ TEST_F(SendquayFaultTest, EveryFaultEndsInTheFailureResultWithinItsTimeLimit) {
        expect_login(u"")},
       {"folders refused",
        [](SendquayFaultTest& t, TestPortal& p) {
-         t.WriteSettings({{"portal.movie", "http://127.0.0.1:" + std::to_string(ClosedPort())}});
+         t.WriteSettings({{"portal.movie", "http://127.0.0.1:" + std::to_string(ClosedLoopbackPort())}});
        },
        expect_empty_folders},
       {"folders host does not resolve",
@@ -160,7 +148,7 @@ TEST_F(SendquayFaultTest, EveryFaultEndsInTheFailureResultWithinItsTimeLimit) {
        expect_empty_folders},
       {"folders status 500", set_route(kFolders, {200, replies::Folders(), Fault::kServerError}),
        expect_empty_folders},
-      {"upload address refused", upload_target("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/recv"),
+      {"upload address refused", upload_target("http://127.0.0.1:" + std::to_string(ClosedLoopbackPort()) + "/recv"),
        expect_upload_status(is(vs::net::WSAENOTCONN))},
       {"upload host does not resolve", upload_target("http://upload.invalid/recv"),
        expect_upload_status(is(vs::net::WSAENOTCONN))},

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "base/utf.h"
+#include "test_files.h"
 
 namespace sendquay_test {
 
@@ -117,24 +118,11 @@ void SendquayTest::WriteSettings(const std::map<std::string, std::string>& overr
 
 std::string SendquayTest::LogText() const { return ReadFile(log_path_); }
 
-std::string SendquayTest::ReadFile(const std::string& path) const {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string SendquayTest::ReadFile(const std::string& path) const { return ReadWholeFile(path); }
 
 std::string SendquayTest::MakeFile(const std::string& name, std::size_t size) const {
   std::string path = folder_ + "/" + name;
-  std::string bytes(size, '\0');
-  std::uint32_t x = 2463534242u;
-  for (auto& b : bytes) {
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    b = static_cast<char>(x);
-  }
-  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  WriteVariedFile(path, size);
   return path;
 }
 
@@ -146,12 +134,7 @@ void SendquayTest::LoginOk() {
 }
 
 bool SendquayTest::WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-  auto end = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < end) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return condition();
+  return sendquay_test::WaitUntil(condition, limit);
 }
 
 }  // namespace sendquay_test

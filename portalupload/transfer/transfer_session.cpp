@@ -59,7 +59,9 @@ void TransferSession::Connect(const char* id, const char* password, char* reply)
   sendquay::ExchangeResult result;
   std::string body = "id=" + sendquay::FormEncode(BoundedText(id, TRANSFER_LOGIN_TEXT)) +
                      "&password=" + sendquay::FormEncode(BoundedText(password, TRANSFER_LOGIN_TEXT));
-  if (address.empty() || !sendquay::HttpsPost(address, body, result, limits_)) {
+  const bool answered = !address.empty() && sendquay::HttpsPost(address, body, result, limits_);
+  ::explicit_bzero(body.data(), body.size());  // the password lives no longer than the request
+  if (!answered) {
     CopyOut(result.body == "-1" || address.empty() ? kUnreachable : "", reply, TRANSFER_REPLY_TEXT);
     return;
   }

@@ -6,6 +6,7 @@
 //   [portal]   address=https://host[:port]   (TLS only; no host is built in)
 //   [network]  connect_timeout_ms  receive_timeout_ms  request_timeout_ms  ca_file
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -39,8 +40,10 @@ class TransferSession {
   std::string portal_;
   sendquay::NetworkLimits limits_;
   sendquay::StreamUpload upload_;
-  bool started_ = false;
-  int refused_start_ = 0;  // a status of an upload refused before it started
+  // Written by StartUpload; read by the counters, which may be polled from
+  // another thread.
+  std::atomic<bool> started_{false};
+  std::atomic<int> refused_start_{0};  // the status of an upload refused before it started
 };
 
 }  // namespace transfer

@@ -4,11 +4,11 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
+#include "base/log.h"
 #include "portalupload/tests/test_certificate.h"
+#include "portalupload/tests/test_files.h"
 #include "portalupload/transfer/tests/kestavo_test_portal.h"
 #include "upload/define_save.h"
 #include "upload/kestavo_upload.h"
@@ -47,16 +47,8 @@ class KestavoUploadTest : public ::testing::Test {
 
   std::string MakeFile(const std::string& name, std::size_t size) const {
     std::string path = folder_ + "/" + name;
-    std::string bytes(size, '\0');
-    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(size));
+    sendquay_test::WriteVariedFile(path, size);
     return path;
-  }
-  static std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
   }
 
   // Polls as the progress page does until complete or failed; -2 when the
@@ -185,7 +177,7 @@ TEST_F(KestavoUploadTest, UploadSendsTheRecordAndTheFileAndCompletesOnlyWhenConf
   ASSERT_TRUE(request && request->complete);
   ReceivedForm form = ParseForm(request->body);
   ASSERT_TRUE(form.well_formed);
-  EXPECT_EQ(Sha256(form.values["file"]), Sha256(ReadFile(path)));
+  EXPECT_EQ(sendquay_test::Sha256Hex(form.values["file"]), sendquay_test::Sha256Hex(sendquay_test::ReadWholeFile(path)));
   const std::map<std::string, std::string> expected = {
       {"seed", "SEED-91"},        {"vod_server", "\"vod7.kestavo.test\""},
       {"title", "여름 바다 20자 제목"}, {"description", "설명: sea & sky"},
@@ -242,6 +234,37 @@ TEST_F(KestavoUploadTest, TextsThatDoNotFitTheirFieldStartNothing) {
   EXPECT_FALSE(client_->StartUpload(1, 1));
   std::this_thread::sleep_for(100ms);
   EXPECT_EQ(portal_->CountRequests(kUploadPath), 0u);
+}
+
+TEST_F(KestavoUploadTest, PasswordReachesThePortalAndNoLogNorFile) {
+  const std::string password = "Kq8-비밀 번호!&=";
+  const std::string home = folder_ + "/home";
+  std::filesystem::create_directories(home);
+  const std::string old_home = std::getenv("HOME") ? std::getenv("HOME") : "";
+  ::setenv("HOME", home.c_str(), 1);
+  vs::LogCapture program_log;
+  // Accepted, refused, and answered in no known form: each path that logs.
+  ASSERT_EQ(client_->Login("tester", password), 0);
+  FillInformation(MakeFile("kestavo-upload.mp4", 100000));
+  ASSERT_TRUE(client_->StartUpload(1, 1));
+  ASSERT_EQ(FollowUpload(30s), CKestavoUpload::kProgressComplete);
+  portal_->SetRoute(kLoginPath, {200, LoginReply(-1)});
+  EXPECT_EQ(client_->Login("other", password), -1);
+  portal_->SetRoute(kLoginPath, {200, "{\"Return\":0,\"UserName\":\"" + password});
+  EXPECT_EQ(client_->Login("third", password), CKestavoUpload::kLoginNoReply);
+  client_.reset();
+  ::setenv("HOME", old_home.c_str(), 1);
+
+  auto login = portal_->WaitForRequest(kLoginPath, 1s);
+  ASSERT_TRUE(login);
+  ASSERT_EQ(ParseUrlEncoded(login->body)["password"], password);  // it did travel, in the body
+  ASSERT_FALSE(program_log.Text().empty());
+  EXPECT_EQ(program_log.Text().find(password), std::string::npos);
+  EXPECT_EQ(program_log.Text().find("Kq8"), std::string::npos);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder_)) {
+    if (!entry.is_regular_file()) continue;
+    EXPECT_EQ(sendquay_test::ReadWholeFile(entry.path().string()).find(password), std::string::npos) << entry.path();
+  }
 }
 
 TEST_F(KestavoUploadTest, ProgressIsSentOverTotalAndNeverCompleteWithoutATotal) {

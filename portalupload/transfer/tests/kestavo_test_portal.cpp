@@ -1,6 +1,5 @@
 #include "kestavo_test_portal.h"
 
-#include <openssl/sha.h>
 #include <stdlib.h>
 
 #include <cstdio>
@@ -98,18 +97,6 @@ std::map<std::string, std::string> ParseUrlEncoded(const std::string& body) {
     at = end + 1;
   }
   return values;
-}
-
-std::string Sha256(const std::string& bytes) {
-  unsigned char digest[SHA256_DIGEST_LENGTH];
-  SHA256(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest);
-  std::string hex;
-  char two[3];
-  for (unsigned char byte : digest) {
-    std::snprintf(two, sizeof two, "%02x", byte);
-    hex += two;
-  }
-  return hex;
 }
 
 }  // namespace kestavo_test

@@ -40,6 +40,4 @@ ReceivedForm ParseForm(const std::string& body);
 // Form fields of a body "a=1&b=2", decoded.
 std::map<std::string, std::string> ParseUrlEncoded(const std::string& body);
 
-std::string Sha256(const std::string& bytes);
-
 }  // namespace kestavo_test

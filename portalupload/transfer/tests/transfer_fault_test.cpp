@@ -1,10 +1,5 @@
 // Faults of the network and of the portal, one table: each ends with the
 // answer the client expects, within a bounded time, never a hang.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include "portalupload/tests/test_certificate.h"
 #include "transfer_fixture.h"
 
@@ -16,18 +11,6 @@ using Clock = std::chrono::steady_clock;
 using sendquay_test::Fault;
 
 constexpr const char* kUnreachable = "{\"Return\":-10}";
-
-int ClosedPort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
 
 struct ConnectFault {
   const char* name;
@@ -41,7 +24,7 @@ TEST_F(TransferTest, LoginCategoriesAndUploadFailCleanlyWhenThePortalCannotBeUse
   const ConnectFault cases[] = {
       {"unreachable",
        [](TransferTest& t) {
-         WriteTransferSettings(t.folder_, "https://127.0.0.1:" + std::to_string(ClosedPort()), t.portal_->ca_file());
+         WriteTransferSettings(t.folder_, "https://127.0.0.1:" + std::to_string(sendquay_test::ClosedLoopbackPort()), t.portal_->ca_file());
        },
        kUnreachable, "ERROR", false},
       {"untrusted certificate",
@@ -102,7 +85,7 @@ TEST_F(TransferTest, PortalThatStopsReadingMidUploadEndsItWithinTheSendTimeLimit
   KestavoUploadRecord record = Record(path);
   auto start = Clock::now();
   Lib().HttpFileUpload(&record);
-  ASSERT_TRUE(WaitUntil([] { return Lib().HttpConnectStatus() != 0; }, 30s));
+  ASSERT_TRUE(sendquay_test::WaitUntil([] { return Lib().HttpConnectStatus() != 0; }, 30s));
   EXPECT_LT(Clock::now() - start, 15s);  // one send's limit (1.5 s) after the buffers filled
   EXPECT_LT(Lib().HttpSendedSize(), Lib().HttpTotalSize());
 }
@@ -113,7 +96,7 @@ TEST_F(TransferTest, CancelEndsTheUploadWithoutItsClosingDelimiter) {
   Login("tester", "secret");
   KestavoUploadRecord record = Record(path);
   Lib().HttpFileUpload(&record);
-  ASSERT_TRUE(WaitUntil([] { return Lib().HttpSendedSize() > 0; }, 10s));
+  ASSERT_TRUE(sendquay_test::WaitUntil([] { return Lib().HttpSendedSize() > 0; }, 10s));
   auto start = Clock::now();
   Lib().HttpUploadCancle();
   auto request = portal_->WaitForRequest(kUploadPath, 10s);

@@ -4,9 +4,8 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <thread>
+
+#include "portalupload/tests/test_files.h"
 
 namespace kestavo_test {
 
@@ -100,36 +99,12 @@ KestavoUploadRecord TransferTest::Record(const std::string& path) const {
 
 std::string TransferTest::MakeFile(const std::string& name, std::size_t size) const {
   std::string path = folder_ + "/" + name;
-  std::string bytes(size, '\0');
-  std::uint32_t x = 2463534242u;
-  for (auto& b : bytes) {
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    b = static_cast<char>(x);
-  }
-  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  sendquay_test::WriteVariedFile(path, size);
   return path;
 }
 
-std::string TransferTest::ReadFile(const std::string& path) const {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-bool TransferTest::WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-  auto end = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < end) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return condition();
-}
-
 bool TransferTest::WaitForEnd(std::chrono::milliseconds limit) {
-  return WaitUntil(
+  return sendquay_test::WaitUntil(
       [] {
         int total = Lib().HttpTotalSize();
         return Lib().HttpConnectStatus() != 0 || (total > 0 && Lib().HttpSendedSize() >= total);

@@ -12,6 +12,7 @@
 
 #include "base/dynlib.h"
 #include "kestavo_test_portal.h"
+#include "portalupload/tests/test_files.h"
 #include "portalupload/transfer.h"
 
 namespace kestavo_test {
@@ -55,8 +56,6 @@ class TransferTest : public ::testing::Test {
   // A record with every text field filled and the file's name and path.
   KestavoUploadRecord Record(const std::string& path) const;
   std::string MakeFile(const std::string& name, std::size_t size) const;
-  std::string ReadFile(const std::string& path) const;
-  bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit);
   // Waits until the upload is confirmed or has failed.
   bool WaitForEnd(std::chrono::milliseconds limit);
 

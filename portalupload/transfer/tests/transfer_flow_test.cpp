@@ -55,7 +55,7 @@ TEST_F(TransferTest, UploadSendsTheFileAndTheRecordAndEndsWhenThePortalConfirms)
   ASSERT_TRUE(request && request->complete && request->tls);
   ReceivedForm form = ParseForm(request->body);
   ASSERT_TRUE(form.well_formed);
-  EXPECT_EQ(Sha256(form.values["file"]), Sha256(ReadFile(path)));
+  EXPECT_EQ(sendquay_test::Sha256Hex(form.values["file"]), sendquay_test::Sha256Hex(sendquay_test::ReadWholeFile(path)));
   EXPECT_EQ(form.file_name, "kestavo-upload.mp4");
   const std::map<std::string, std::string> expected = {
       {"seed", "SEED-91"},       {"vod_server", "\"vod7.kestavo.test\""}, {"title", "제목 Title"},
