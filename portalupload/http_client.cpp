@@ -223,8 +223,7 @@ bool HttpsExchange(std::string_view address, ExchangeResult& result, const Netwo
   return SecureExchange(address, nullptr, {}, result, limits);
 }
 
-bool HttpsPost(std::string_view address, const std::string& body, ExchangeResult& result,
-               const NetworkLimits& limits) {
+bool HttpsPost(std::string_view address, const std::string& body, ExchangeResult& result, const NetworkLimits& limits) {
   return SecureExchange(address, &body, "Content-Type: application/x-www-form-urlencoded\r\n", result, limits);
 }
 

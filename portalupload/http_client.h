@@ -62,8 +62,7 @@ bool HttpExchange(const std::string* body, ExchangeResult& result, std::string_v
 bool HttpsExchange(std::string_view address, ExchangeResult& result, const NetworkLimits& limits);
 // A form post over TLS, checked like the login's exchange: body is already
 // form-encoded. When the connection cannot be made the result's body is "-1".
-bool HttpsPost(std::string_view address, const std::string& body, ExchangeResult& result,
-               const NetworkLimits& limits);
+bool HttpsPost(std::string_view address, const std::string& body, ExchangeResult& result, const NetworkLimits& limits);
 
 // The requesters: on success the header and body go into the outputs as
 // UTF-16; on failure reply_out is emptied and header_out left alone.

@@ -173,9 +173,8 @@ void StreamUpload::Send() {
 
   std::string header, body;
   ReplyRead head_read = ReadReplyHeader(*stream, limits_.max_header_bytes, header);
-  ReplyRead body_read = head_read == ReplyRead::kComplete
-                            ? ReadReplyBody(*stream, header, limits_.max_body_bytes, body)
-                            : ReplyRead::kFailed;
+  ReplyRead body_read = head_read == ReplyRead::kComplete ? ReadReplyBody(*stream, header, limits_.max_body_bytes, body)
+                                                          : ReplyRead::kFailed;
   std::lock_guard lock(mutex_);
   if (cancelled_) return;
   reply_code_ = StatusCodeOf(header);

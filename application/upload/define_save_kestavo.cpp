@@ -14,6 +14,4 @@ void CDefineSave::SetKestavoCategoryFirstCode(const std::string& text) { kestavo
 void CDefineSave::SetKestavoCategorySecondCode(const std::string& text) { kestavo_->CategorySecondCode = text; }
 void CDefineSave::SetKestavoViewerLevel(const std::string& level_name) { kestavo_->SetViewerLevel(level_name); }
 std::string CDefineSave::GetKestavoAdultFlag() const { return kestavo_->AdultFlag; }
-bool CDefineSave::KestavoOpensInformationPage() const {
-  return kestavo_->IsLibraryBound() && kestavo_->SkipLogin != 0;
-}
+bool CDefineSave::KestavoOpensInformationPage() const { return kestavo_->IsLibraryBound() && kestavo_->SkipLogin != 0; }

@@ -109,12 +109,20 @@ int CKestavoUpload::LoadCategories() {
 
 bool CKestavoUpload::BuildUploadRecord(std::int64_t bitrate_kbps, std::int64_t play_time_ms,
                                        KestavoUploadRecord* record) const {
-  const std::string texts[TRANSFER_FIELD_COUNT] = {
-      SeedString,         VodServer,           Title,          Description,
-      CategoryFirstCode,  CategorySecondCode,  std::to_string(bitrate_kbps),
-      HdImage == 1 ? "1280*720" : "448*336",   std::to_string(play_time_ms),
-      ViewerLevelText,    ScrapFlag,           AdultFlag,      UploadFileName,
-      UploadFilePath};
+  const std::string texts[TRANSFER_FIELD_COUNT] = {SeedString,
+                                                   VodServer,
+                                                   Title,
+                                                   Description,
+                                                   CategoryFirstCode,
+                                                   CategorySecondCode,
+                                                   std::to_string(bitrate_kbps),
+                                                   HdImage == 1 ? "1280*720" : "448*336",
+                                                   std::to_string(play_time_ms),
+                                                   ViewerLevelText,
+                                                   ScrapFlag,
+                                                   AdultFlag,
+                                                   UploadFileName,
+                                                   UploadFilePath};
   // Each text is at most 260 bytes with its terminator; a longer one would
   // be cut, and a cut path names another file.
   bool fits = true;

@@ -25,11 +25,11 @@ class CKestavoUpload {
   // Login results; any other value is the portal's own (-1, -2 wrong id or
   // password, -10 no connection, -99, -999 server trouble).
   static constexpr int kLoginOk = 0;
-  static constexpr int kLoginUnusual = 1;      // no library, a library lacking an export, categories "ERROR"
-  static constexpr int kLoginNoCategory = 2;   // the portal lists no category
+  static constexpr int kLoginUnusual = 1;     // no library, a library lacking an export, categories "ERROR"
+  static constexpr int kLoginNoCategory = 2;  // the portal lists no category
   static constexpr int kLoginEmptyId = 3;
   static constexpr int kLoginEmptyPassword = 4;
-  static constexpr int kLoginNoReply = 5;      // the login reply is not the portal's form
+  static constexpr int kLoginNoReply = 5;  // the login reply is not the portal's form
   // Progress: 0 to kProgressComplete, or this after a connection failure.
   static constexpr int kProgressComplete = 10000;
   static constexpr int kProgressConnectionLost = -10;

@@ -1,8 +1,8 @@
 #include "upload/transfer_binding.h"
 
 bool TransferEntryPoints::Complete() const {
-  return HttpServerConnect && HttpCateInfo && HttpFileUpload && HttpTotalSize && HttpSendedSize &&
-         HttpUploadCancle && HttpConnectStatus;
+  return HttpServerConnect && HttpCateInfo && HttpFileUpload && HttpTotalSize && HttpSendedSize && HttpUploadCancle &&
+         HttpConnectStatus;
 }
 
 bool TransferBinding::Bind(const std::string& path) {

@@ -25,10 +25,10 @@ constexpr int kRounds = 5;
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 // The record's texts, as curl posts them too.
-const char* const kFields[][2] = {{"seed", "SEED-91"},       {"vod_server", "vod7"},   {"title", "bench"},
-                                  {"description", "bench"},  {"category_first", "10"}, {"category_second", "20"},
-                                  {"bitrate", "1872"},       {"size", "448*336"},      {"play_time", "61000"},
-                                  {"viewer_level", "0"},     {"scrap", "1"},           {"adult", "n"},
+const char* const kFields[][2] = {{"seed", "SEED-91"},        {"vod_server", "vod7"},   {"title", "bench"},
+                                  {"description", "bench"},   {"category_first", "10"}, {"category_second", "20"},
+                                  {"bitrate", "1872"},        {"size", "448*336"},      {"play_time", "61000"},
+                                  {"viewer_level", "0"},      {"scrap", "1"},           {"adult", "n"},
                                   {"file_name", "upload.mp4"}};
 
 }  // namespace
@@ -72,8 +72,8 @@ int main(int argc, char** argv) {
   KestavoUploadRecord record{};
   for (int i = 0; i < TRANSFER_FILE_PATH; ++i) std::strncpy(record.field[i], kFields[i][1], 259);
   std::strncpy(record.field[TRANSFER_FILE_PATH], file.c_str(), 259);
-  std::vector<std::string> curl = {"curl", "-s", "-f", "-o", "/dev/null", "--cacert", portal.ca_file(), "-H",
-                                   "Expect:"};
+  std::vector<std::string> curl = {"curl",           "-s", "-f",     "-o", "/dev/null", "--cacert",
+                                   portal.ca_file(), "-H", "Expect:"};
   for (const auto& field : kFields) {
     curl.push_back("-F");
     curl.push_back(std::string(field[0]) + "=" + field[1]);

@@ -352,9 +352,7 @@ void TestPortal::Exchange(int fd, void* tls_session, bool tls) {
     switch (route.fault) {
       case Fault::kNone:
       case Fault::kResetMidUpload:
-      case Fault::kStallMidUpload:
-        connection.Write(Reply(route.status, route.body, true, route.encoding));
-        break;
+      case Fault::kStallMidUpload: connection.Write(Reply(route.status, route.body, true, route.encoding)); break;
       case Fault::kDrip: {
         // Each byte well within any receive time limit; the whole takes
         // far longer than a request may.

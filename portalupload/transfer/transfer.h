@@ -10,9 +10,9 @@ extern "C" {
 #endif
 
 enum {
-  TRANSFER_LOGIN_TEXT = 260,   /* id and password */
-  TRANSFER_REPLY_TEXT = 1024,  /* login and category replies */
-  TRANSFER_FIELD_TEXT = 1024,  /* one field of the upload record */
+  TRANSFER_LOGIN_TEXT = 260,  /* id and password */
+  TRANSFER_REPLY_TEXT = 1024, /* login and category replies */
+  TRANSFER_FIELD_TEXT = 1024, /* one field of the upload record */
   TRANSFER_FIELD_COUNT = 14
 };
 
@@ -24,9 +24,9 @@ enum {
   TRANSFER_DESCRIPTION,
   TRANSFER_CATEGORY_FIRST,
   TRANSFER_CATEGORY_SECOND,
-  TRANSFER_BITRATE,   /* kbit/s */
-  TRANSFER_SIZE,      /* "w*h" */
-  TRANSFER_PLAYTIME,  /* ms */
+  TRANSFER_BITRATE,  /* kbit/s */
+  TRANSFER_SIZE,     /* "w*h" */
+  TRANSFER_PLAYTIME, /* ms */
   TRANSFER_VIEWER_LEVEL,
   TRANSFER_SCRAP,
   TRANSFER_ADULT,

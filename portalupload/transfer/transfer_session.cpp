@@ -23,8 +23,8 @@ constexpr const char* kNoCategories = "ERROR";
 // The record's field names on the wire, in record order (the file path is
 // read, never sent).
 constexpr const char* kFieldNames[TRANSFER_FIELD_COUNT - 1] = {
-    "seed", "vod_server", "title",    "description",  "category_first", "category_second", "bitrate",
-    "size", "play_time",  "viewer_level", "scrap", "adult", "file_name"};
+    "seed", "vod_server", "title",        "description", "category_first", "category_second", "bitrate",
+    "size", "play_time",  "viewer_level", "scrap",       "adult",          "file_name"};
 
 sendquay::Settings ReadSettings(std::string* portal) {
   sendquay::Settings settings;

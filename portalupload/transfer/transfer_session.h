@@ -11,8 +11,8 @@
 #include <string>
 
 #include "portalupload/http_client.h"
-#include "portalupload/transfer.h"
 #include "portalupload/stream_upload.h"
+#include "portalupload/transfer.h"
 
 namespace transfer {
 
@@ -34,7 +34,7 @@ class TransferSession {
 
  private:
   std::string Address(const char* path) const;
-  int Scale() const;  // right shift that brings the total within an int
+  int Scale() const;       // right shift that brings the total within an int
   bool Confirmed() const;  // ended with the portal's {"Return":0}
 
   std::string portal_;

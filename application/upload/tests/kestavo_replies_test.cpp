@@ -24,30 +24,29 @@ TEST(KestavoLoginReply, ReadsTheFormAndRefusesWhatIsNotIt) {
   const LoginCase cases[] = {
       {"accepted, quoted server", R"({"Return":0,"UserName":"bob","VodSvr":"vod1","SeedString":"abc"})",
        KestavoReply::kOk, 0, "\"vod1\"", "abc"},
-      {"accepted, bare server", R"({"Return": 0,"UserName":"bob","VodSvr":vod1,"SeedString":"s d"})",
-       KestavoReply::kOk, 0, "vod1", "s d"},
+      {"accepted, bare server", R"({"Return": 0,"UserName":"bob","VodSvr":vod1,"SeedString":"s d"})", KestavoReply::kOk,
+       0, "vod1", "s d"},
       {"refused", R"({"Return":-2})", KestavoReply::kOk, -2, "", ""},
       {"server trouble, other keys absent", R"({"Return":-999,"UserName":)", KestavoReply::kOk, -999, "", ""},
       {"no marker", R"({"return":0,"UserName":"bob"})", KestavoReply::kMalformed, 0, "", ""},
       {"empty", "", KestavoReply::kMalformed, 0, "", ""},
-      {"not a number", R"({"Return":"0","UserName":"bob","VodSvr":"v","SeedString":"s"})",
-       KestavoReply::kMalformed, 0, "", ""},
+      {"not a number", R"({"Return":"0","UserName":"bob","VodSvr":"v","SeedString":"s"})", KestavoReply::kMalformed, 0,
+       "", ""},
       {"number beyond int", R"({"Return":99999999999})", KestavoReply::kMalformed, 0, "", ""},
       {"no user name", R"({"Return":0,"VodSvr":"v","SeedString":"s"})", KestavoReply::kMalformed, 0, "", ""},
       {"no server", R"({"Return":0,"UserName":"b","SeedString":"s"})", KestavoReply::kMalformed, 0, "", ""},
       {"no seed", R"({"Return":0,"UserName":"b","VodSvr":"v",})", KestavoReply::kMalformed, 0, "", ""},
-      {"seed not closed", R"({"Return":0,"UserName":"b","VodSvr":"v","SeedString":"abc)",
-       KestavoReply::kMalformed, 0, "", ""},
+      {"seed not closed", R"({"Return":0,"UserName":"b","VodSvr":"v","SeedString":"abc)", KestavoReply::kMalformed, 0,
+       "", ""},
       {"quote inside the seed", R"({"Return":0,"UserName":"b","VodSvr":"v","SeedString":"a"b"})",
        KestavoReply::kMalformed, 0, "", ""},
       {"server quote not closed", R"({"Return":0,"UserName":"b","VodSvr":"v,"SeedString":"s"})",
        KestavoReply::kMalformed, 0, "", ""},
-      {"seed longer than its field",
-       R"({"Return":0,"UserName":"b","VodSvr":"v","SeedString":")" + long_value + "\"}", KestavoReply::kMalformed,
-       0, "", ""},
-      {"server longer than its field",
-       R"({"Return":0,"UserName":"b","VodSvr":")" + long_value + R"(","SeedString":"s"})",
+      {"seed longer than its field", R"({"Return":0,"UserName":"b","VodSvr":"v","SeedString":")" + long_value + "\"}",
        KestavoReply::kMalformed, 0, "", ""},
+      {"server longer than its field",
+       R"({"Return":0,"UserName":"b","VodSvr":")" + long_value + R"(","SeedString":"s"})", KestavoReply::kMalformed, 0,
+       "", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -98,9 +97,9 @@ TEST(KestavoCategoryReply, RefusedRepliesLeaveTheListAsItWas) {
 
 TEST(KestavoCategoryReply, RecordsEndAtTheirOwnClosers) {
   std::vector<KestavoCategory> list = {{"1", "2", "0", "Old"}};
-  ASSERT_EQ(ParseKestavoCategories(R"({"TOTAL":"2","DATA1":"10,20,0,Music","DATA2":"11,21,10002,Sports, outdoor"})",
-                                   &list),
-            KestavoCategoryReply::kOk);
+  ASSERT_EQ(
+      ParseKestavoCategories(R"({"TOTAL":"2","DATA1":"10,20,0,Music","DATA2":"11,21,10002,Sports, outdoor"})", &list),
+      KestavoCategoryReply::kOk);
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[0].FirstCode, "10");
   EXPECT_EQ(list[0].SecondCode, "20");

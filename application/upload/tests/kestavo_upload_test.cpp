@@ -116,10 +116,18 @@ TEST_F(KestavoUploadTest, LoginResultsFollowThePortalsReplies) {
       {"refused", "id", "pw", {200, LoginReply(-2)}, {200, DefaultCategories()}, -2},
       {"server trouble", "id", "pw", {200, LoginReply(-999)}, {200, DefaultCategories()}, -999},
       {"not the portal's form", "id", "pw", {200, "<html>busy</html>"}, {200, DefaultCategories()}, 5},
-      {"seed longer than its field", "id", "pw", {200, LoginReply(0, "v", std::string(300, 's'))},
-       {200, DefaultCategories()}, 5},
-      {"seed quoting broken", "id", "pw",
-       {200, R"({"Return":0,"UserName":"u","VodSvr":"v","SeedString":"abc)"}, {200, DefaultCategories()}, 5},
+      {"seed longer than its field",
+       "id",
+       "pw",
+       {200, LoginReply(0, "v", std::string(300, 's'))},
+       {200, DefaultCategories()},
+       5},
+      {"seed quoting broken",
+       "id",
+       "pw",
+       {200, R"({"Return":0,"UserName":"u","VodSvr":"v","SeedString":"abc)"},
+       {200, DefaultCategories()},
+       5},
       {"login reply cut short", "id", "pw", {200, ok, Fault::kCloseMidReply}, {200, DefaultCategories()}, 5},
       {"categories ERROR", "id", "pw", {200, ok}, {200, "ERROR"}, 1},
       {"no category", "id", "pw", {200, ok}, {200, R"({"TOTAL":"0"})"}, 2},
@@ -177,15 +185,21 @@ TEST_F(KestavoUploadTest, UploadSendsTheRecordAndTheFileAndCompletesOnlyWhenConf
   ASSERT_TRUE(request && request->complete);
   ReceivedForm form = ParseForm(request->body);
   ASSERT_TRUE(form.well_formed);
-  EXPECT_EQ(sendquay_test::Sha256Hex(form.values["file"]), sendquay_test::Sha256Hex(sendquay_test::ReadWholeFile(path)));
-  const std::map<std::string, std::string> expected = {
-      {"seed", "SEED-91"},        {"vod_server", "\"vod7.kestavo.test\""},
-      {"title", "여름 바다 20자 제목"}, {"description", "설명: sea & sky"},
-      {"category_first", "11"},   {"category_second", "21"},
-      {"bitrate", "1999"},        {"size", "1280*720"},
-      {"play_time", "61999"},     {"viewer_level", "10002"},
-      {"scrap", "1"},             {"adult", "n"},
-      {"file_name", "kestavo-upload.mp4"}};
+  EXPECT_EQ(sendquay_test::Sha256Hex(form.values["file"]),
+            sendquay_test::Sha256Hex(sendquay_test::ReadWholeFile(path)));
+  const std::map<std::string, std::string> expected = {{"seed", "SEED-91"},
+                                                       {"vod_server", "\"vod7.kestavo.test\""},
+                                                       {"title", "여름 바다 20자 제목"},
+                                                       {"description", "설명: sea & sky"},
+                                                       {"category_first", "11"},
+                                                       {"category_second", "21"},
+                                                       {"bitrate", "1999"},
+                                                       {"size", "1280*720"},
+                                                       {"play_time", "61999"},
+                                                       {"viewer_level", "10002"},
+                                                       {"scrap", "1"},
+                                                       {"adult", "n"},
+                                                       {"file_name", "kestavo-upload.mp4"}};
   for (const auto& [name, value] : expected) EXPECT_EQ(form.values[name], value) << name;
 }
 
@@ -280,9 +294,14 @@ TEST_F(KestavoUploadTest, ProgressIsSentOverTotalAndNeverCompleteWithoutATotal) 
     const char* status;
     int expected;
   } cases[] = {
-      {"512", "1024", "0", 5000},   {"1024", "1024", "0", 10000}, {"1", "0", "0", 0},
-      {"0", "0", "0", 0},           {"1", "3", "0", 3333},        {"2147483647", "2147483647", "0", 10000},
-      {"2147483646", "2147483647", "0", 9999}, {"1024", "1024", "-4", CKestavoUpload::kProgressConnectionLost},
+      {"512", "1024", "0", 5000},
+      {"1024", "1024", "0", 10000},
+      {"1", "0", "0", 0},
+      {"0", "0", "0", 0},
+      {"1", "3", "0", 3333},
+      {"2147483647", "2147483647", "0", 10000},
+      {"2147483646", "2147483647", "0", 9999},
+      {"1024", "1024", "-4", CKestavoUpload::kProgressConnectionLost},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.sent) + "/" + c.total + " status " + c.status);

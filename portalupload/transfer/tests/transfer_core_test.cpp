@@ -26,12 +26,10 @@ TEST(TransferBuffers, OutputIsCutAtACharacterBoundaryAndTerminated) {
     std::size_t capacity;
     std::string expected;
   } cases[] = {
-      {"abc", 8, "abc"},
-      {"abcdefgh", 4, "abc"},
+      {"abc", 8, "abc"},   {"abcdefgh", 4, "abc"},
       {"ab한", 5, "ab"},    // the three-byte character does not fit in 4
       {"ab한", 6, "ab한"},  // it fits exactly
-      {"한글", 4, "한"},
-      {"", 1, ""},
+      {"한글", 4, "한"},   {"", 1, ""},
   };
   for (const auto& c : cases) {
     std::string buffer(c.capacity + 4, '#');

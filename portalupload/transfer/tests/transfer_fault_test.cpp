@@ -24,7 +24,8 @@ TEST_F(TransferTest, LoginCategoriesAndUploadFailCleanlyWhenThePortalCannotBeUse
   const ConnectFault cases[] = {
       {"unreachable",
        [](TransferTest& t) {
-         WriteTransferSettings(t.folder_, "https://127.0.0.1:" + std::to_string(sendquay_test::ClosedLoopbackPort()), t.portal_->ca_file());
+         WriteTransferSettings(t.folder_, "https://127.0.0.1:" + std::to_string(sendquay_test::ClosedLoopbackPort()),
+                               t.portal_->ca_file());
        },
        kUnreachable, "ERROR", false},
       {"untrusted certificate",
@@ -34,25 +35,29 @@ TEST_F(TransferTest, LoginCategoriesAndUploadFailCleanlyWhenThePortalCannotBeUse
          WriteTransferSettings(t.folder_, PortalAddress(*t.portal_), other.certificate_file);
        },
        kUnreachable, "ERROR", false},
-      {"plain http named", [](TransferTest& t) {
+      {"plain http named",
+       [](TransferTest& t) {
          WriteTransferSettings(t.folder_, "http://127.0.0.1:" + std::to_string(t.portal_->port()) + "/kestavo",
                                t.portal_->ca_file());
        },
        kUnreachable, "ERROR", false},
-      {"no settings", [](TransferTest& t) { ::setenv("VISTREL_TRANSFER_SETTINGS", (t.folder_ + "/no.ini").c_str(), 1); },
-       kUnreachable, "ERROR", false},
+      {"no settings",
+       [](TransferTest& t) { ::setenv("VISTREL_TRANSFER_SETTINGS", (t.folder_ + "/no.ini").c_str(), 1); }, kUnreachable,
+       "ERROR", false},
       {"portal silent on every request",
        [](TransferTest& t) {
          for (const char* path : {kLoginPath, kCategoryPath, kUploadPath})
            t.portal_->SetRoute(path, {200, "{}", Fault::kNeverAnswer});
        },
        "", "ERROR", true},
-      {"server error", [](TransferTest& t) {
+      {"server error",
+       [](TransferTest& t) {
          for (const char* path : {kLoginPath, kCategoryPath, kUploadPath})
            t.portal_->SetRoute(path, {500, LoginReply(0)});
        },
        "", "ERROR", true},
-      {"reply cut short", [](TransferTest& t) {
+      {"reply cut short",
+       [](TransferTest& t) {
          for (const char* path : {kLoginPath, kCategoryPath, kUploadPath})
            t.portal_->SetRoute(path, {200, LoginReply(0), Fault::kCloseMidReply});
        },

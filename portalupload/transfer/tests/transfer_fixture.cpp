@@ -89,10 +89,20 @@ std::string TransferTest::Categories(const std::string& id) {
 
 KestavoUploadRecord TransferTest::Record(const std::string& path) const {
   KestavoUploadRecord record{};
-  const char* texts[TRANSFER_FIELD_COUNT] = {"SEED-91", "\"vod7.kestavo.test\"", "제목 Title", "설명 & more",
-                                             "10",      "20",                    "1872",       "448*336",
-                                             "61000",   "10002",                 "1",          "n",
-                                             "kestavo-upload.mp4", path.c_str()};
+  const char* texts[TRANSFER_FIELD_COUNT] = {"SEED-91",
+                                             "\"vod7.kestavo.test\"",
+                                             "제목 Title",
+                                             "설명 & more",
+                                             "10",
+                                             "20",
+                                             "1872",
+                                             "448*336",
+                                             "61000",
+                                             "10002",
+                                             "1",
+                                             "n",
+                                             "kestavo-upload.mp4",
+                                             path.c_str()};
   for (int i = 0; i < TRANSFER_FIELD_COUNT; ++i) std::strncpy(record.field[i], texts[i], 259);
   return record;
 }

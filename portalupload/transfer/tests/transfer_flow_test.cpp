@@ -55,14 +55,22 @@ TEST_F(TransferTest, UploadSendsTheFileAndTheRecordAndEndsWhenThePortalConfirms)
   ASSERT_TRUE(request && request->complete && request->tls);
   ReceivedForm form = ParseForm(request->body);
   ASSERT_TRUE(form.well_formed);
-  EXPECT_EQ(sendquay_test::Sha256Hex(form.values["file"]), sendquay_test::Sha256Hex(sendquay_test::ReadWholeFile(path)));
+  EXPECT_EQ(sendquay_test::Sha256Hex(form.values["file"]),
+            sendquay_test::Sha256Hex(sendquay_test::ReadWholeFile(path)));
   EXPECT_EQ(form.file_name, "kestavo-upload.mp4");
-  const std::map<std::string, std::string> expected = {
-      {"seed", "SEED-91"},       {"vod_server", "\"vod7.kestavo.test\""}, {"title", "제목 Title"},
-      {"description", "설명 & more"}, {"category_first", "10"},            {"category_second", "20"},
-      {"bitrate", "1872"},       {"size", "448*336"},                    {"play_time", "61000"},
-      {"viewer_level", "10002"}, {"scrap", "1"},                         {"adult", "n"},
-      {"file_name", "kestavo-upload.mp4"}};
+  const std::map<std::string, std::string> expected = {{"seed", "SEED-91"},
+                                                       {"vod_server", "\"vod7.kestavo.test\""},
+                                                       {"title", "제목 Title"},
+                                                       {"description", "설명 & more"},
+                                                       {"category_first", "10"},
+                                                       {"category_second", "20"},
+                                                       {"bitrate", "1872"},
+                                                       {"size", "448*336"},
+                                                       {"play_time", "61000"},
+                                                       {"viewer_level", "10002"},
+                                                       {"scrap", "1"},
+                                                       {"adult", "n"},
+                                                       {"file_name", "kestavo-upload.mp4"}};
   for (const auto& [name, value] : expected) EXPECT_EQ(form.values[name], value) << name;
   EXPECT_EQ(form.values.count("file_path"), 0u);  // the user's folders stay at home
 }
