@@ -17,7 +17,7 @@
 #include "portalupload/transfer.h"
 #include "upload/kestavo_replies.h"
 #include "upload/remembered_login.h"
-#include "upload/transfer_binding.h"
+#include "portalupload/transfer_binding.h"
 #include "upload/upload_client_setup.h"
 
 class CKestavoUpload {

@@ -9,44 +9,16 @@
 
 namespace kestavo_test {
 
-bool TransferLibrary::Load(std::string* error) {
-  if (!library.Open(std::string(VISTREL_PROGRAM_DIR) + "/Transfer.so")) {
-    *error = library.Error();
-    return false;
-  }
-  struct Binding {
-    const char* name;
-    void** slot;
-  } bindings[] = {
-      {"HttpServerConnect", reinterpret_cast<void**>(&HttpServerConnect)},
-      {"HttpCateInfo", reinterpret_cast<void**>(&HttpCateInfo)},
-      {"HttpFileUpload", reinterpret_cast<void**>(&HttpFileUpload)},
-      {"HttpTotalSize", reinterpret_cast<void**>(&HttpTotalSize)},
-      {"HttpSendedSize", reinterpret_cast<void**>(&HttpSendedSize)},
-      {"HttpUploadCancle", reinterpret_cast<void**>(&HttpUploadCancle)},
-      {"HttpConnectStatus", reinterpret_cast<void**>(&HttpConnectStatus)},
-  };
-  for (auto& b : bindings) {
-    *b.slot = library.Symbol(b.name);
-    if (!*b.slot) {
-      *error = std::string("missing export ") + b.name;
-      return false;
-    }
-  }
-  return true;
-}
-
-TransferLibrary& TransferTest::Lib() {
-  static TransferLibrary* library = [] {
-    auto* lib = new TransferLibrary;
-    std::string error;
-    if (!lib->Load(&error)) {
-      ADD_FAILURE() << "cannot load Transfer.so: " << error;
+const TransferEntryPoints& TransferTest::Lib() {
+  static TransferBinding* binding = [] {
+    auto* bound = new TransferBinding;
+    if (!bound->Bind(std::string(VISTREL_PROGRAM_DIR) + "/Transfer.so") || !bound->Entry().Complete()) {
+      ADD_FAILURE() << "cannot use Transfer.so: " << bound->Error() << bound->Missing();
       std::abort();
     }
-    return lib;
+    return bound;
   }();
-  return *library;
+  return binding->Entry();
 }
 
 void TransferTest::SetUp() {

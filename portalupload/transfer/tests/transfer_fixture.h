@@ -10,24 +10,12 @@
 #include <memory>
 #include <string>
 
-#include "base/dynlib.h"
 #include "kestavo_test_portal.h"
 #include "portalupload/tests/test_files.h"
 #include "portalupload/transfer.h"
+#include "portalupload/transfer_binding.h"
 
 namespace kestavo_test {
-
-struct TransferLibrary {
-  vs::DynamicLibrary library;
-  TransferConnectProc HttpServerConnect = nullptr;
-  TransferCategoryProc HttpCateInfo = nullptr;
-  TransferUploadProc HttpFileUpload = nullptr;
-  TransferCounterProc HttpTotalSize = nullptr;
-  TransferCounterProc HttpSendedSize = nullptr;
-  TransferCounterProc HttpUploadCancle = nullptr;
-  TransferCounterProc HttpConnectStatus = nullptr;
-  bool Load(std::string* error);
-};
 
 // A zeroed buffer of n bytes with a guard zone behind it.
 class ByteBuffer {
@@ -49,7 +37,8 @@ class TransferTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  static TransferLibrary& Lib();
+  // Transfer.so with all seven exports bound.
+  static const TransferEntryPoints& Lib();
 
   std::string Login(const std::string& id, const std::string& password);
   std::string Categories(const std::string& id);

@@ -1,4 +1,4 @@
-#include "upload/transfer_binding.h"
+#include "portalupload/transfer_binding.h"
 
 bool TransferEntryPoints::Complete() const {
   return HttpServerConnect && HttpCateInfo && HttpFileUpload && HttpTotalSize && HttpSendedSize && HttpUploadCancle &&
