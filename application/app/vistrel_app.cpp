@@ -77,6 +77,11 @@ EditorExit RunWithServices(CAppConfig& config, AppContext& context, const Editor
   upload_setup.lang_text = [&context](std::string_view section, std::string_view key) {
     return context.LangText(section, key);
   };
+  upload_setup.skin_inventory = [&context](std::string_view xpath) {
+    std::map<std::string, std::string> inventory;
+    GetSkinControlInventory(context, xpath, &inventory);
+    return inventory;
+  };
   CDefineSave uploads(upload_setup);
   // The windows reach both through the context, while they live.
   context.SetClips(&clips);
