@@ -25,9 +25,9 @@
 #include "ui/shell/readjust_edit_set.h"
 #include "ui/shell/vistrel_dlg.h"
 #include "ui/toolkit/app_context.h"
+#include "ui/toolkit/skin_layout.h"
 #include "upload/define_save.h"
 #include "win/termination_signals.h"
-#include "ui/toolkit/skin_layout.h"
 
 namespace fs = std::filesystem;
 
