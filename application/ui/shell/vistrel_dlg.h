@@ -77,6 +77,8 @@ class CVistrelDlg : public CBaseDialog, public FileLoadTarget {
 
   // Commands (also reached by the hot keys).
   void OnSaveButton();
+  // The upload wizard (the upload hot key, the save wizard's upload choice).
+  void OpenUploadPopup();
   void OnOptionButton();
   // The load command; code is the notify code of WM_COMMAND 1002 (a
   // LoadKind; 0 for the button and the hot key).
@@ -172,6 +174,8 @@ class CVistrelDlg : public CBaseDialog, public FileLoadTarget {
   void ShowNotBuilt(const char* key);
   void OnDestroy();
   void PausePlayingPreview();
+  // What a closed wizard asked for: close the program, or switch off.
+  void FollowFinishRequest(int finish);
   int Zoom() const;
   void SetZoom(int zoom);
   // Messages of the child views.
