@@ -48,7 +48,6 @@ void CSaveSubFileUploadZelvanoLogin::InitPage() {
   m_idSave.SubclassDlgItem(kIdSave, this);
   m_public.SubclassDlgItem(kPublic, this);
   m_logo.SubclassDlgItem(kLogo, this);
-  m_picture.SubclassDlgItem(kPicture, this);
   for (std::size_t i = 0; i < m_label.size(); ++i) m_label[i].SubclassDlgItem(kLabelFirst + static_cast<UINT>(i), this);
   LoadSkinControls(this, "//IDD_SAVE_SUB_FILE_UPLOAD_ZELVANO_LOGIN");
 }

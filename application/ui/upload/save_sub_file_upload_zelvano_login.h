@@ -22,7 +22,7 @@ class CSaveSubFileUploadZelvanoLogin : public CSubDialog {
   static constexpr UINT kTemplateId = 556;
   enum : UINT {
     kIdSave = 1213, kPublic = 1214, kId = 1215, kPassword = 1216, kLogin = 1217, kFindIdPass = 1218,
-    kMemberJoin = 1219, kLabelFirst = 1314, kPicture = 1318, kLogo = 1319
+    kMemberJoin = 1219, kLabelFirst = 1314, kLogo = 1319
   };
   static constexpr UINT_PTR kWaitTimer = 1;
   static constexpr UINT kWaitPeriodMs = 50;
@@ -42,8 +42,9 @@ class CSaveSubFileUploadZelvanoLogin : public CSubDialog {
   CZRColorEdit m_id, m_password;
   CKubSkinBtn m_login, m_findIdPass, m_memberJoin;
   CZRCheckBox m_idSave, m_public;
-  CZRPicStatic m_logo, m_picture;
-  std::array<CZRStatic, 4> m_label;
+  CZRPicStatic m_logo;
+  // 1314 to 1318: the links' labels, the fields' labels, the page's intro.
+  std::array<CZRStatic, 5> m_label;
 
   const vs::MessageMapBase* GetMessageMap() const override { return &Map(); }
   static const vs::MessageMap<CSaveSubFileUploadZelvanoLogin>& Map();
