@@ -36,6 +36,12 @@ using vs::testing::PumpUntilIdle;
 
 namespace {
 
+// The panels' places in the generated skin: the line round the preview, the
+// edit tab and the drop strip.
+constexpr RECT kPreviewFrame{9, 81, 445, 487};
+constexpr RECT kEditTabArea{11, 497, 952, 688};
+constexpr RECT kDropStripArea{453, 381, 955, 487};
+
 class VistrelDlgTest : public HeadlessUiTest {
  protected:
   void SetUp() override {
@@ -130,7 +136,7 @@ TEST_F(VistrelDlgTest, SkinShapesTheWindowAndPlacesEveryButton) {
   EXPECT_EQ(CountColour(screen, 0xFF00FF), 0);
   // The outline cuts the rounded corner; the frame round the preview is drawn.
   vs::Bitmap pixels = vs::testing::WindowPixels(&W());
-  EXPECT_EQ(pixels.GetPixel(CVistrelDlg::kPreviewFrame.left, 200), RGB(0x64, 0x64, 0x64));
+  EXPECT_EQ(pixels.GetPixel(kPreviewFrame.left, 200), RGB(0x64, 0x64, 0x64));
   EXPECT_NE(screen.GetPixel(r.left, r.top), pixels.GetPixel(30, 60));
 }
 
@@ -568,8 +574,8 @@ TEST_F(VistrelDlgTest, TheEditTabIsATabBarOfTheTimelineAndTheStoryboard) {
   const RECT detail = left(W().DetailPage()), base = left(W().EditPage(1));
   EXPECT_EQ(detail.left, 2);
   EXPECT_EQ(detail.top, tab.RowHeight());
-  EXPECT_EQ(RectWidth(detail), RectWidth(CVistrelDlg::kEditTabArea) - 4);
-  EXPECT_EQ(RectHeight(detail), RectHeight(CVistrelDlg::kEditTabArea) - tab.RowHeight() - 2);
+  EXPECT_EQ(RectWidth(detail), RectWidth(kEditTabArea) - 4);
+  EXPECT_EQ(RectHeight(detail), RectHeight(kEditTabArea) - tab.RowHeight() - 2);
   EXPECT_EQ(std::tie(detail.left, detail.top, detail.right, detail.bottom),
             std::tie(base.left, base.top, base.right, base.bottom));
   // A click on the storyboard's tab shows it; the timeline's brings it back.
@@ -773,8 +779,8 @@ TEST_F(VistrelDlgTest, TheDropStripIsASkinnedSpinList) {
   strip.GetWindowRect(&r);
   W().ScreenToClient(&r);
   EXPECT_EQ(std::tie(r.left, r.top, r.right, r.bottom),
-            std::tie(CVistrelDlg::kDropStripArea.left, CVistrelDlg::kDropStripArea.top,
-                     CVistrelDlg::kDropStripArea.right, CVistrelDlg::kDropStripArea.bottom));
+            std::tie(kDropStripArea.left, kDropStripArea.top,
+                     kDropStripArea.right, kDropStripArea.bottom));
   for (CKubSkinBtn* button : {&strip.LeftButton(), &strip.RightButton()}) {
     EXPECT_GT(button->ImageWidth(), 0) << "no spin button image";
     EXPECT_FALSE(button->IsWindowEnabled());
