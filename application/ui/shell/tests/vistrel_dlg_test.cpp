@@ -164,7 +164,12 @@ class LaidOutFromDataTest : public HeadlessUiTest {
                 "main_btn_save.kub\" CtrlPoint=\"30,50\""},
                {"main_btn_help.kub\" CtrlPoint=\"897,18\"",
                 "main_btn_help.kub\" CtrlPoint=\"890,20\" ToolTip=\"lang:btn_tooltip_info/main_btn_save\""},
-               {"media_view_btn_play.kub\" CtrlPoint=\"162,340\"", "media_view_btn_play.kub\" CtrlPoint=\"150,330\""}}) {
+               {"media_view_btn_play.kub\" CtrlPoint=\"162,340\"", "media_view_btn_play.kub\" CtrlPoint=\"150,330\""},
+               {"Cid=\"1111111\" CtrlPoint=\"11,497\" CtrlSize=\"941,191\"",
+                "Cid=\"1111111\" CtrlPoint=\"15,490\" CtrlSize=\"930,195\""},
+               {"Cid=\"503\" CtrlPoint=\"453,89\" CtrlSize=\"502,286\"", "Cid=\"503\" CtrlPoint=\"460,95\" CtrlSize=\"490,280\""},
+               {"Cid=\"520\" CtrlPoint=\"8,320\" CtrlSize=\"418,18\"", "Cid=\"520\" CtrlPoint=\"20,310\" CtrlSize=\"400,18\""},
+               {"Cid=\"65535\" CtrlPoint=\"37,8\" CtrlSize=\"360,271\"", "Cid=\"65535\" CtrlPoint=\"40,12\" CtrlSize=\"350,260\""}}) {
         const std::size_t at = text.find(from);
         ASSERT_NE(at, std::string::npos) << from;
         text.replace(at, from.size(), to);
@@ -188,6 +193,28 @@ class LaidOutFromDataTest : public HeadlessUiTest {
   std::string folder_;
   std::unique_ptr<AppContext> context_;
 };
+
+// The panels the window makes in code and the preview's sliders and video
+// stand where the file puts them, with the pages inside the moved bars.
+TEST_F(LaidOutFromDataTest, PanelsFollowTheSkinControlFile) {
+  CVistrelDlg window(context_.get());
+  ASSERT_TRUE(window.Create(CVistrelDlg::kTemplateId, nullptr));
+  window.ShowWindow(SW_SHOW);
+  PumpUntilIdle();
+  auto rect = [](CWnd& parent, CWnd& child) {
+    RECT r;
+    child.GetWindowRect(&r);
+    parent.ScreenToClient(&r);
+    return r;
+  };
+  EXPECT_EQ(rect(window, window.EditTab()), (RECT{15, 490, 945, 685}));
+  EXPECT_EQ(rect(window, *window.TabGroup(CVistrelDlg::kGroupImage)), (RECT{460, 95, 950, 375}));
+  EXPECT_EQ(rect(window, *window.TabGroup(CVistrelDlg::kGroupText)), (RECT{453, 89, 955, 375})) << "the others stay";
+  EXPECT_EQ(rect(window.EditTab(), window.DetailPage()).right, 930 - 2) << "the page fills the moved bar";
+  EXPECT_EQ(rect(window.Preview(), window.Preview().TrimSlider()), (RECT{20, 310, 420, 328}));
+  EXPECT_EQ(rect(window.Preview(), window.Preview().VideoWindow()), (RECT{40, 12, 390, 272}));
+  EXPECT_EQ(rect(window, window.Preview()), (RECT{10, 82, 444, 486}));
+}
 
 TEST_F(LaidOutFromDataTest, ButtonsFollowTheSkinControlFile) {
   CVistrelDlg window(context_.get());
