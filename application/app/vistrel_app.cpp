@@ -25,9 +25,9 @@
 #include "ui/shell/readjust_edit_set.h"
 #include "ui/shell/vistrel_dlg.h"
 #include "ui/toolkit/app_context.h"
+#include "ui/toolkit/skin_layout.h"
 #include "upload/define_save.h"
 #include "win/termination_signals.h"
-#include "ui/toolkit/skin_layout.h"
 
 namespace fs = std::filesystem;
 
@@ -76,6 +76,11 @@ EditorExit RunWithServices(CAppConfig& config, AppContext& context, const Editor
   upload_setup.play_time = [](const std::string& path) { return CMediaInfo(path).GetPlayTime(); };
   upload_setup.lang_text = [&context](std::string_view section, std::string_view key) {
     return context.LangText(section, key);
+  };
+  upload_setup.skin_inventory = [&context](std::string_view xpath) {
+    std::map<std::string, std::string> inventory;
+    GetSkinControlInventory(context, xpath, &inventory);
+    return inventory;
   };
   CDefineSave uploads(upload_setup);
   // The windows reach both through the context, while they live.

@@ -9,6 +9,4 @@ void CDefineSave::SetYoutubeUploadFilePath(const std::string& text) { youtube_->
 void CDefineSave::SetYoutubeTitle(const std::string& text) { youtube_->Title = text; }
 void CDefineSave::SetYoutubeDescription(const std::string& text) { youtube_->Description = text; }
 void CDefineSave::SetYoutubeTags(const std::string& text) { youtube_->Tags = text; }
-bool CDefineSave::YoutubeOpensInformationPage() const {
-  return youtube_->IsLibraryBound() && youtube_->SkipLogin != 0;
-}
+bool CDefineSave::YoutubeOpensInformationPage() const { return youtube_->IsLibraryBound() && youtube_->SkipLogin != 0; }

@@ -21,8 +21,7 @@ std::vector<std::string> SplitYoutubeCategories(std::string_view reply) {
   return names;
 }
 
-void TranslateYoutubeCategories(const std::map<std::string, std::string>& inventory,
-                                std::vector<std::string>& names) {
+void TranslateYoutubeCategories(const std::map<std::string, std::string>& inventory, std::vector<std::string>& names) {
   for (auto& name : names) {
     auto found = inventory.find(name);
     if (found != inventory.end() && !found->second.empty()) name = found->second;

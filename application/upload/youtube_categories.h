@@ -12,5 +12,4 @@
 std::vector<std::string> SplitYoutubeCategories(std::string_view reply);
 
 // Every name the inventory gives a non-empty text for becomes that text.
-void TranslateYoutubeCategories(const std::map<std::string, std::string>& inventory,
-                                std::vector<std::string>& names);
+void TranslateYoutubeCategories(const std::map<std::string, std::string>& inventory, std::vector<std::string>& names);

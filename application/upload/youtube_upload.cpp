@@ -29,7 +29,9 @@ int ReadNumber(const std::string& text) {
 
 void YoutubeUploadDeleter::operator()(CYoutubeUpload* client) const noexcept { delete client; }
 
-YoutubeUploadPtr MakeYoutubeUpload(const UploadClientSetup& setup) { return YoutubeUploadPtr(new CYoutubeUpload(setup)); }
+YoutubeUploadPtr MakeYoutubeUpload(const UploadClientSetup& setup) {
+  return YoutubeUploadPtr(new CYoutubeUpload(setup));
+}
 
 CYoutubeUpload::CYoutubeUpload(UploadClientSetup setup)
     : setup_(std::move(setup)), library_path_(UploadLibraryPath(setup_, kLibraryFile)) {}

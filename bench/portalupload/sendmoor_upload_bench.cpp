@@ -75,10 +75,27 @@ int main(int argc, char** argv) {
     ours = std::min(ours, took);
 
     started = Clock::now();
-    int exit_code = upload_bench::RunCurl(
-        {"curl", "-s", "-o", "/dev/null", "--cacert", site.ca_file(), "-H", "Expect:", "-F", "title=bench", "-F",
-         "description=bench", "-F", "category=0", "-F", "tags=bench", "-F", "private=0", "-F",
-         "video=@" + file + ";type=video/mp4", site.Service() + "/upload"});
+    int exit_code = upload_bench::RunCurl({"curl",
+                                           "-s",
+                                           "-o",
+                                           "/dev/null",
+                                           "--cacert",
+                                           site.ca_file(),
+                                           "-H",
+                                           "Expect:",
+                                           "-F",
+                                           "title=bench",
+                                           "-F",
+                                           "description=bench",
+                                           "-F",
+                                           "category=0",
+                                           "-F",
+                                           "tags=bench",
+                                           "-F",
+                                           "private=0",
+                                           "-F",
+                                           "video=@" + file + ";type=video/mp4",
+                                           site.Service() + "/upload"});
     took = Seconds(Clock::now() - started);
     if (exit_code != 0) {
       std::fprintf(stderr, "curl failed (%d)\n", exit_code);

@@ -28,6 +28,9 @@ struct LayoutDialog {
 // The save wizard: its frame, the index page, the export settings and the
 // export progress pages.
 const std::vector<LayoutDialog>& SaveWizardDialogs();
+// The upload wizard: its pop-up frame, the site list and the first portal's
+// login, information and progress pages.
+const std::vector<LayoutDialog>& UploadWizardDialogs();
 // The property dialogs of the movie, music and photo clips; those of the
 // transition and image overlay clips. All share one background and button row.
 const std::vector<LayoutDialog>& MediaPropertyDialogs();

@@ -27,5 +27,7 @@ bool WritePreviewSkin(const fs::path& skin);
 bool WriteCaptionPageSkin(const fs::path& skin);
 // The save wizard's own pictures.
 bool WriteSaveWizardSkin(const fs::path& skin);
+// The upload wizard's own pictures.
+bool WriteUploadWizardSkin(const fs::path& skin);
 
 }  // namespace skingen

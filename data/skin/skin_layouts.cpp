@@ -157,8 +157,8 @@ const std::vector<LayoutDialog>& ProgramDialogs() {
             "BasePath='skin/skin00/btn/pop_btn_natural_size.KUB' CtrlPoint='244,284'"},
        },
        "WS_CHILD|WS_CLIPCHILDREN"},
-      // The loading indicator is skinned by its own code (no section).
-      {147, "", 260, 60, "", {}},
+      // The loading indicator sizes itself to its background.
+      {147, "IDD_LOADING_WAIT", 260, 60, "BasePath='skin/skin00/bg/loading_bg_wnd.kub'", {}},
   };
   return dialogs;
 }
@@ -168,7 +168,8 @@ void AppendTemplate(std::string& out, const LayoutDialog& d, const std::string& 
          "\" Title=\"" + title + "\" Font=\"" + d.font + "\" FontSize=\"13\" Style=\"" + d.style + "\"" +
          (*d.ex_style ? " ExStyle=\"" + std::string(d.ex_style) + "\"" : std::string()) + ">\n";
   for (const LayoutControl& c : d.controls)
-    out += "    <CONTROL Id=\"" + std::to_string(c.id) + "\" Class=\"" + c.window_class + "\" Rect=\"" + std::to_string(c.x) +
+    if (*c.window_class)  // a place only: the window is made in code
+      out += "    <CONTROL Id=\"" + std::to_string(c.id) + "\" Class=\"" + c.window_class + "\" Rect=\"" + std::to_string(c.x) +
            "," + std::to_string(c.y) + "," + std::to_string(c.w) + "," + std::to_string(c.h) + "\" Text=\"" + c.text +
            "\" Style=\"" + c.style + "\"/>\n";
   out += "  </DIALOG>\n";
@@ -178,9 +179,8 @@ void AppendTemplate(std::string& out, const LayoutDialog& d, const std::string& 
 // its section when the dialog is built.
 constexpr const char* kSections[] = {
     "IDD_PROPERTY_TEXT_ACTION",
-    "IDD_SAVE_SUB_FILE_UPLOAD_SITE_LIST", "IDD_SAVE_SUB_FILE_UPLOAD_ZELVANO_LOGIN",
     "IDD_SAVE_SUB_FILE_UPLOAD_KESTAVO_LOGIN", "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_LOGIN",
-    "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_INFO", "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_PROGRESS", "IDD_POP_UPLOAD_SITE_LIST",
+    "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_INFO", "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_PROGRESS",
     "IDD_POP_EFT_FILE_DECLARE"};
 
 std::string Quoted(const char* attributes) {
@@ -197,6 +197,7 @@ std::string DialogTemplatesText() {
   AppendTemplate(out, DemoDialog(), "lang:toolkit_demo/title");
   for (const LayoutDialog& d : ProgramDialogs()) AppendTemplate(out, d, "Vistrel");
   for (const LayoutDialog& d : SaveWizardDialogs()) AppendTemplate(out, d, "Vistrel");
+  for (const LayoutDialog& d : UploadWizardDialogs()) AppendTemplate(out, d, "Vistrel");
   for (const auto* dialogs : {&MediaPropertyDialogs(), &EffectPropertyDialogs(), &PickListDialogs(), &CaptionPageDialogs(),
                               &EffectPageDialogs(), &CaptionPropertyDialogs()})
     for (const LayoutDialog& d : *dialogs) AppendTemplate(out, d, "Vistrel");
@@ -224,6 +225,7 @@ std::string SkinControlText(const std::string& edition) {
   section(DemoDialog());
   for (const LayoutDialog& d : ProgramDialogs()) section(d);
   for (const LayoutDialog& d : SaveWizardDialogs()) section(d);
+  for (const LayoutDialog& d : UploadWizardDialogs()) section(d);
   for (const auto* dialogs : {&MediaPropertyDialogs(), &EffectPropertyDialogs(), &PickListDialogs(), &CaptionPageDialogs(),
                               &EffectPageDialogs(), &CaptionPropertyDialogs()})
     for (const LayoutDialog& d : *dialogs) section(d);
@@ -233,15 +235,19 @@ std::string SkinControlText(const std::string& edition) {
     out += "  <" + std::string(section) + "><BASE_DIALOG><CONTROL_INFO Htcaption=\"top\"/></BASE_DIALOG></" + section + ">\n";
   out += "  <VISTREL_EFFECT_SHOP>" + shop + "/effects</VISTREL_EFFECT_SHOP>\n";
   out += "  <VISTREL_BGM_SHOP>" + shop + "/music</VISTREL_BGM_SHOP>\n";
+  // The first portal's links: paths on the portal's own site.
+  out += "  <ZELVANO_FIND_ID_PASS>/member/find</ZELVANO_FIND_ID_PASS>\n";
+  out += "  <ZELVANO_MEMBER_JOIN>/member/join</ZELVANO_MEMBER_JOIN>\n";
   out += "  <COLOR_SELECT_NONE_COLORE>None</COLOR_SELECT_NONE_COLORE>\n";
   out += "  <IMAGE_INVENTORY><INVENTORY_INFO Basic=\"Basic\" Frame=\"Frame\" Animation=\"Animation\" Shape=\"Shape\"/></IMAGE_INVENTORY>\n";
   // The video site's category names (" & " read as "_") and what the
   // information page shows for them.
-  out += "  <YOUTUBE_CATEGORY><INVENTORY_INFO Film_Animation=\"Film and animation\" Autos_Vehicles=\"Cars and vehicles\" "
-         "Music=\"Music\" Pets_Animals=\"Pets and animals\" Sports=\"Sports\" Travel_Events=\"Travel and events\" "
-         "Gaming=\"Games\" People_Blogs=\"People and blogs\" Comedy=\"Comedy\" Entertainment=\"Entertainment\" "
-         "News_Politics=\"News and politics\" Howto_Style=\"How-to and style\" Education=\"Education\" "
-         "Science_Technology=\"Science and technology\"/></YOUTUBE_CATEGORY>\n";
+  out +=
+      "  <YOUTUBE_CATEGORY><INVENTORY_INFO Film_Animation=\"Film and animation\" Autos_Vehicles=\"Cars and vehicles\" "
+      "Music=\"Music\" Pets_Animals=\"Pets and animals\" Sports=\"Sports\" Travel_Events=\"Travel and events\" "
+      "Gaming=\"Games\" People_Blogs=\"People and blogs\" Comedy=\"Comedy\" Entertainment=\"Entertainment\" "
+      "News_Politics=\"News and politics\" Howto_Style=\"How-to and style\" Education=\"Education\" "
+      "Science_Technology=\"Science and technology\"/></YOUTUBE_CATEGORY>\n";
   out += "</SKIN_CONTROL>\n";
   return out;
 }

@@ -160,10 +160,13 @@ void CEdit::Relayout() const {
 const vs::TextLayout& CEdit::LayoutOf(std::size_t p) const {
   Relayout();
   Paragraph& para = paragraphs_[p];
-  if (!para.layout)
-    para.layout = std::make_unique<vs::TextLayout>(text_.substr(static_cast<std::size_t>(para.start),
-                                                                static_cast<std::size_t>(para.length)),
-                                                   GetFont(), WrapWidth());
+  if (!para.layout) {
+    std::string shown = text_.substr(static_cast<std::size_t>(para.start), static_cast<std::size_t>(para.length));
+    // A password shows one mark per byte, so offsets into the text stay
+    // offsets into what is drawn.
+    if (GetStyle() & ES_PASSWORD) shown.assign(shown.size(), '*');
+    para.layout = std::make_unique<vs::TextLayout>(shown, GetFont(), WrapWidth());
+  }
   return *para.layout;
 }
 

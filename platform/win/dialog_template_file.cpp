@@ -34,6 +34,7 @@ const std::map<std::string, DWORD>& StyleNames() {
       {"ES_RIGHT", 0x2},                {"ES_MULTILINE", 0x4},
       {"ES_AUTOHSCROLL", 0x80},         {"ES_READONLY", 0x800},
       {"ES_WANTRETURN", 0x1000},        {"ES_NUMBER", 0x2000},
+      {"ES_PASSWORD", 0x20},
       {"CBS_DROPDOWN", 0x2},            {"CBS_DROPDOWNLIST", 0x3},
       {"UDS_SETBUDDYINT", 0x2},         {"UDS_ALIGNRIGHT", 0x4},
       {"UDS_AUTOBUDDY", 0x10},          {"UDS_ARROWKEYS", 0x20},

@@ -2,9 +2,9 @@
 // argument is read within its buffer's size, every reply written within it.
 #include <climits>
 
+#include "portalupload/ansi_text.h"
 #include "sendmoor.h"
 #include "sendmoor_session.h"
-#include "portalupload/ansi_text.h"
 
 namespace {
 
@@ -64,8 +64,7 @@ int HttpCategory(char* reply) {
   });
 }
 
-int HttpUpload(char* title, char* description, int* category_index, char* tags, int* private_flag,
-               char* file_path) {
+int HttpUpload(char* title, char* description, int* category_index, char* tags, int* private_flag, char* file_path) {
   return Guarded([&] {
     sendmoor::UploadFields fields;
     fields.title = sendquay::BoundedText(title, SENDMOOR_SHORT_TEXT);

@@ -5,9 +5,9 @@
 #include <thread>
 #include <utility>
 
+#include "base/utf.h"
 #include "portalupload/form_encoding.h"
 #include "portalupload/multipart_form.h"
-#include "base/utf.h"
 #include "portalupload/settings.h"
 
 namespace sendmoor {
@@ -30,9 +30,7 @@ bool NonEmptyFile(const std::string& path) {
 
 }  // namespace
 
-std::string SendmoorSession::Address(const std::string& path) const {
-  return sendquay::ServiceAddress(service_, path);
-}
+std::string SendmoorSession::Address(const std::string& path) const { return sendquay::ServiceAddress(service_, path); }
 
 std::string SendmoorSession::Login(const std::string& id, const std::string& password) {
   sendquay::Settings settings;

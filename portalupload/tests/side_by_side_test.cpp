@@ -32,9 +32,9 @@ class SideBySideTest : public ::testing::Test {
 
     quay_ = std::make_unique<sendquay_test::TestPortal>(folder_ + "/quay");
     quay_->UseDefaultRoutes();
-    std::ofstream(folder_ + "/Sendquay.ini") << "[portal]\nlogin=https://127.0.0.1:" << quay_->tls_port()
-                                             << "\n[network]\nca_file=" << quay_->ca_file() << "\n[log]\npath="
-                                             << folder_ << "/Zelvlog.txt\n";
+    std::ofstream(folder_ + "/Sendquay.ini")
+        << "[portal]\nlogin=https://127.0.0.1:" << quay_->tls_port() << "\n[network]\nca_file=" << quay_->ca_file()
+        << "\n[log]\npath=" << folder_ << "/Zelvlog.txt\n";
     ::setenv("VISTREL_SENDQUAY_SETTINGS", (folder_ + "/Sendquay.ini").c_str(), 1);
 
     kestavo_ = std::make_unique<sendquay_test::TestPortal>(folder_ + "/kestavo");
@@ -44,8 +44,8 @@ class SideBySideTest : public ::testing::Test {
     youtube_ = std::make_unique<sendmoor_test::YoutubePortal>(folder_ + "/youtube");
     ::setenv("VISTREL_SENDMOOR_SETTINGS", youtube_->WriteSettings(folder_ + "/Sendmoor.ini").c_str(), 1);
 
-    for (auto [library, name] : {std::pair{&sendquay_, "Sendquay.so"}, {&transfer_, "Transfer.so"},
-                                 {&sendmoor_, "Sendmoor.so"}})
+    for (auto [library, name] :
+         {std::pair{&sendquay_, "Sendquay.so"}, {&transfer_, "Transfer.so"}, {&sendmoor_, "Sendmoor.so"}})
       ASSERT_TRUE(library->Open(std::string(VISTREL_PROGRAM_DIR) + "/" + name)) << library->Error();
   }
   void TearDown() override {

@@ -49,8 +49,12 @@ bool ExportEncodeDriver::FailAt(const std::string& what, const vs::LogCapture& s
 }
 
 bool ExportEncodeDriver::Start(const CAppConfig& config) {
+  return Start(config.m_strExportPath, [&config](CTimelineEditor& encoder) { return SetUpExportEncoder(config, encoder); });
+}
+
+bool ExportEncodeDriver::Start(const std::string& output_path, const EncoderSetup& setup) {
   if (state_ != State::Idle) return false;
-  output_ = config.m_strExportPath;
+  output_ = output_path;
   const fs::path output(output_);
   if (output_.empty() || !output.has_filename()) return Fail("No output file was chosen.");
   const std::string folder = output.has_parent_path() ? output.parent_path().string() : ".";
@@ -71,7 +75,7 @@ bool ExportEncodeDriver::Start(const CAppConfig& config) {
   close(fd);
 
   const vs::LogCapture steps(vs::LogLevel::Error, vs::LogCapture::Threads::Own);
-  if (!SetUpExportEncoder(config, encoder_)) return FailAt("The export settings are not valid.", steps);
+  if (!setup(encoder_)) return FailAt("The export settings are not valid.", steps);
   encoder_.m_strOutputPath = partial_;
   if (encoder_.BuildTimeline() != 1) return FailAt("The project could not be prepared for encoding.", steps);
   state_ = State::Starting;

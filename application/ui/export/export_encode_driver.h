@@ -15,6 +15,7 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "config/app_config.h"
@@ -39,6 +40,10 @@ class ExportEncodeDriver {
   // starts the encode. False (state Failed, with the reason in Error) when
   // any of that fails; nothing is left on disk then.
   bool Start(const CAppConfig& config);
+  // The same for an output that `setup` describes to the encoder (kind,
+  // size, rates); the encoder writes to the partial file of `output_path`.
+  using EncoderSetup = std::function<bool(CTimelineEditor&)>;
+  bool Start(const std::string& output_path, const EncoderSetup& setup);
   // One poll, now in wall-clock seconds: the encode has started once the
   // encoder's position is above 0; it is complete when the position reaches
   // the duration, and the file is then finished and moved into place. It

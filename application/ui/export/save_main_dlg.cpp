@@ -83,9 +83,9 @@ LRESULT CSaveMainDlg::OnIndexFileSave(WPARAM, LPARAM) {
 }
 
 LRESULT CSaveMainDlg::OnIndexFileUpload(WPARAM, LPARAM) {
-  // The upload pages are not built: the choice says so instead of pretending.
-  if (HasSource())
-    CCommDefDlg(Context().LangText("main_msg", "upload_not_built"), CCommDefDlg::kOkOnly, this).DoModal();
+  if (!HasSource()) return 0;
+  UploadRequested = 1;
+  EndDialog(IDOK);
   return 0;
 }
 

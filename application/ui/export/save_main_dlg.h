@@ -2,9 +2,9 @@
 // shows one page at a time in its page rectangle and moves between pages on
 // its pre and next buttons and on the messages the pages post: from the
 // index page to the export settings and the export progress, or back to the
-// main window to save the project. Uploads are not built yet: their choice
-// says so. The main window acts on ProjectSaveRequested and FinishRequest
-// once the wizard has closed.
+// main window to save the project or to upload. The main window acts on
+// ProjectSaveRequested, UploadRequested and FinishRequest once the wizard has
+// closed: the upload pages live in the upload wizard it then opens.
 #pragma once
 #include <map>
 
@@ -35,6 +35,8 @@ class CSaveMainDlg : public CBaseDialog {
   std::map<int, CSubDialog*> PageMap;
   // 1 when the index page asked for a project save.
   int ProjectSaveRequested = 0;
+  // 1 when the index page's upload button asked for the upload wizard.
+  int UploadRequested = 0;
   // What the finished export asked the main window to do: FINISH_CLOSE_PROGRAM
   // or FINISH_POWER_OFF; FINISH_NONE otherwise.
   int FinishRequest = FINISH_NONE;

@@ -14,6 +14,14 @@ constexpr UINT WM_SAVE_INDEX_FILE_SAVE = WM_USER + 400;
 constexpr UINT WM_SAVE_INDEX_FILE_UPLOAD = WM_USER + 401;
 constexpr UINT WM_SAVE_INDEX_PROJECT_SAVE = WM_USER + 402;
 constexpr UINT WM_SAVE_INDEX_CLIP_SAVE = WM_USER + 403;
+// The site list's buttons: the user picked a portal.
+constexpr UINT WM_UPLOAD_SITE_YOUTUBE = WM_USER + 500;
+constexpr UINT WM_UPLOAD_SITE_KESTAVO = WM_USER + 501;
+constexpr UINT WM_UPLOAD_SITE_ZELVANO = WM_USER + 502;
+// A portal's login page logged the user in.
+constexpr UINT WM_LOGIN_DONE_YOUTUBE = WM_USER + 600;
+constexpr UINT WM_LOGIN_DONE_KESTAVO = WM_USER + 601;
+constexpr UINT WM_LOGIN_DONE_ZELVANO = WM_USER + 602;
 
 // What the user chose to happen after the job: the index of the selected
 // finish-choice button.

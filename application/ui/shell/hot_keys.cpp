@@ -81,15 +81,11 @@ void EditBase(CVistrelDlg& w) {
   if (w.CurrentEditPage() != 1) w.ShowEditPage(1);
 }
 void Upload(CVistrelDlg& w) {
-  // The upload popup comes with the export wizard; until then the key says
-  // what is missing the same way the save button does.
   if (!HasMainTrackClips(w.Context())) {
     CCommDefDlg(8, CCommDefDlg::kOkOnly).DoModal();
     return;
   }
-  PreviewCommands& p = w.Player();
-  if (p.PlayState() == PLAYER_STATE_PLAYING) p.Write(PLAYER_PAUSE);
-  w.OnSaveButton();
+  w.OpenUploadPopup();
 }
 void ScanForward(CVistrelDlg& w) {
   w.Player().ChangeScanStep(200);

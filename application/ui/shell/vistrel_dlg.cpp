@@ -23,9 +23,13 @@ namespace {
 
 CVistrelDlg* g_mainWnd = nullptr;
 
+// The window's section of the skin-control file: its background and outline,
+// its top row's buttons and the places of the panels made in code.
+constexpr char kLayout[] = "//IDD_VISTREL_DIALOG";
+
 // The top row's buttons and the tab-group buttons, in the order of their
 // groups (file, text, image, transition, title); their places, pictures and
-// tool tips are the layout's (//IDD_VISTREL_DIALOG of the skin-control file).
+// tool tips are the layout's.
 constexpr UINT kTopButtons[] = {CVistrelDlg::kSave,     CVistrelDlg::kOption,   CVistrelDlg::kLoad,
                                 CVistrelDlg::kShopLink, CVistrelDlg::kInstall,  CVistrelDlg::kHelp,
                                 CVistrelDlg::kMinimize, CVistrelDlg::kClose};
@@ -155,10 +159,13 @@ BOOL CVistrelDlg::OnInitDialog() {
   AfxSetMainWnd(this);
   Context().SetMainWindow(this);
   InstallHotKeyHook(this);
-  SetupSkin();
-  if (m_preview.CreatePanel(this, kPreview)) m_preview.UpdateWindow();
+  // The panels first, where the layout places them; then the layout, which
+  // also names each of them.
+  m_panelPlaces = GetSkinControlPlaces(Context(), kLayout);
+  if (m_preview.CreatePanel(this, kPreview, PanelPlace(kPreview))) m_preview.UpdateWindow();
   CreateListTabs();
   CreateEditTabs();
+  SetupSkin();
   CreateLoader();
   if (CAppConfig* config = Context().Config()) config->HideSplash();
   // Up and showing: the hot keys are this window's from now on.
@@ -180,6 +187,11 @@ CKubSkinBtn* CVistrelDlg::TopButton(UINT id) {
   }
 }
 
+RECT CVistrelDlg::PanelPlace(UINT id) const {
+  const auto at = m_panelPlaces.find(static_cast<int>(id));
+  return at == m_panelPlaces.end() ? RECT{} : at->second;
+}
+
 CZRHoverButton* CVistrelDlg::GroupButton(int group) {
   CZRHoverButton* buttons[] = {&m_btnFile, &m_btnText, &m_btnImage, &m_btnTrans, &m_btnTitle};
   return group >= 0 && group < 5 ? buttons[group] : nullptr;
@@ -191,7 +203,7 @@ void CVistrelDlg::SetupSkin() {
     GroupButton(group)->SubclassDlgItem(kGroupButtons[group], this);
     m_groupHover.Add(GroupButton(group));
   }
-  LoadSkinControls(this, "//IDD_VISTREL_DIALOG");
+  LoadSkinControls(this, kLayout);
   m_btnFile.SetState(CZRHoverButton::kChecked);
 }
 
@@ -211,7 +223,7 @@ void CVistrelDlg::CreateListTabs() {
   CMediaListPage* media[] = {&m_pageMovie, &m_pagePhoto, &m_pageBgm};
   for (int group = 0; group < 5; ++group) {
     CKubTabCtrl& tabs = m_tabGroups[group];
-    if (!tabs.Create(group == kGroupFile ? kListArea : kEffectListArea, this, kGroupIds[group])) continue;
+    if (!tabs.Create(PanelPlace(kGroupIds[group]), this, kGroupIds[group])) continue;
     int media_page = 0;
     for (const ListTab& tab : kListTabs) {
       if (tab.group != group) continue;
@@ -265,7 +277,7 @@ CEffectPickPage* CVistrelDlg::PickListPage(int category) {
 }
 
 void CVistrelDlg::CreateDropStrip() {
-  if (!m_dropStrip.Create(WS_CHILD, kDropStripArea, this, kDropStrip)) return;
+  if (!m_dropStrip.Create(WS_CHILD, PanelPlace(kDropStrip), this, kDropStrip)) return;
   AppContext& context = Context();
   const std::string controls = context.SkinFolder("ctrl");
   m_dropStrip.SetSpinButtonImage(controls + "cmn_list_spin_btn_left.KUB", 5, 22, 1);
@@ -295,7 +307,7 @@ CMediaListPage* CVistrelDlg::MediaList(int kind) {
 }
 
 void CVistrelDlg::CreateEditTabs() {
-  if (!m_editTab.Create(kEditTabArea, this, kEditTab)) return;
+  if (!m_editTab.Create(PanelPlace(kEditTab), this, kEditTab)) return;
   AppContext& context = Context();
   const std::string tabs = context.SkinFolder("tab"), buttons = context.SkinFolder("btn");
   const std::string detail_tip = context.ButtonTooltip(11), base_tip = context.ButtonTooltip(12);
@@ -409,7 +421,9 @@ int CVistrelDlg::SaveProjectAs() {
 }
 
 void CVistrelDlg::OnDrawExtra(CDC* dc) {
-  const RECT& r = kPreviewFrame;
+  // A line round the preview.
+  const RECT preview = PanelPlace(kPreview);
+  const RECT r{preview.left - 1, preview.top - 1, preview.right + 1, preview.bottom + 1};
   dc->FillSolidRect(r.left, r.top, RectWidth(r), 1, RGB(0x64, 0x64, 0x64));
   dc->FillSolidRect(r.left, r.bottom - 1, RectWidth(r), 1, RGB(0x64, 0x64, 0x64));
   dc->FillSolidRect(r.left, r.top, 1, RectHeight(r), RGB(0x64, 0x64, 0x64));

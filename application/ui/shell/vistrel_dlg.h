@@ -17,6 +17,7 @@
 // install, whose window is not built, says so in the common message box.
 #pragma once
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -60,11 +61,6 @@ class CVistrelDlg : public CBaseDialog, public FileLoadTarget {
     kDropStrip = 522, kPreview = 145, kEditTab = 1111111,
   };
   enum TabGroup { kGroupFile = 0, kGroupText = 1, kGroupImage = 2, kGroupTrans = 3, kGroupTitle = 4 };
-  static constexpr RECT kListArea{453, 89, 955, 487};
-  static constexpr RECT kEffectListArea{453, 89, 955, 375};
-  static constexpr RECT kDropStripArea{453, 381, 955, 487};
-  static constexpr RECT kEditTabArea{11, 497, 952, 688};
-  static constexpr RECT kPreviewFrame{9, 81, 445, 487};
 
   explicit CVistrelDlg(AppContext* context = nullptr);
   ~CVistrelDlg() override;
@@ -77,6 +73,8 @@ class CVistrelDlg : public CBaseDialog, public FileLoadTarget {
 
   // Commands (also reached by the hot keys).
   void OnSaveButton();
+  // The upload wizard (the upload hot key, the save wizard's upload choice).
+  void OpenUploadPopup();
   void OnOptionButton();
   // The load command; code is the notify code of WM_COMMAND 1002 (a
   // LoadKind; 0 for the button and the hot key).
@@ -156,6 +154,9 @@ class CVistrelDlg : public CBaseDialog, public FileLoadTarget {
   CKubSkinBtn* ZoomInButton() { return m_pBtnZoomIn; }
   CKubSkinBtn* ZoomOutButton() { return m_pBtnZoomOut; }
   CKubSkinBtn* TopButton(UINT id);
+  // The place the layout gives a panel made in code (the preview, the list
+  // groups, the drop strip, the edit tab); empty when it gives none.
+  RECT PanelPlace(UINT id) const;
 
   // The main window of the program (null when none is up).
   static CVistrelDlg* Instance();
@@ -172,6 +173,8 @@ class CVistrelDlg : public CBaseDialog, public FileLoadTarget {
   void ShowNotBuilt(const char* key);
   void OnDestroy();
   void PausePlayingPreview();
+  // What a closed wizard asked for: close the program, or switch off.
+  void FollowFinishRequest(int finish);
   int Zoom() const;
   void SetZoom(int zoom);
   // Messages of the child views.
@@ -259,6 +262,7 @@ class CVistrelDlg : public CBaseDialog, public FileLoadTarget {
   CKubSkinBtn* m_pBtnZoomIn = nullptr;
   CKubSkinBtn* m_pBtnZoomOut = nullptr;
   int m_zoom = 5;  // without a configuration
+  std::map<int, RECT> m_panelPlaces;
   CListCtrlFileMovie m_pageMovie;
   CListCtrlFilePhoto m_pagePhoto;
   CListCtrlFileBgm m_pageBgm;

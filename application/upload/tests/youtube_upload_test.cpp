@@ -126,13 +126,24 @@ TEST_F(YoutubeUploadTest, LoginResults) {
       {"unreachable", [](YoutubeUploadTest& t) { t.site_->portal().Stop(); }, CYoutubeUpload::kLoginUnreachable},
       {"untrusted certificate",
        [](YoutubeUploadTest& t) {
-         ::setenv("VISTREL_SENDMOOR_SETTINGS", t.site_->WriteSettings(t.folder_ + "/Sendmoor.ini", {{"ca_file", ""}}).c_str(), 1);
+         ::setenv("VISTREL_SENDMOOR_SETTINGS",
+                  t.site_->WriteSettings(t.folder_ + "/Sendmoor.ini", {{"ca_file", ""}}).c_str(), 1);
        },
        CYoutubeUpload::kLoginUnreachable},
-      {"status with trailing text", [](YoutubeUploadTest& t) { t.site_->portal().SetRoute(kLoginPath, {200, "1 ok"}); }, 0},
-      {"status not a number", [](YoutubeUploadTest& t) { t.site_->portal().SetRoute(kLoginPath, {200, "<b>x</b>"}); }, 0},
+      {"status with trailing text",
+       [](YoutubeUploadTest& t) {
+         t.site_->portal().SetRoute(kLoginPath, {200, "1 ok"});
+       },
+       0},
+      {"status not a number",
+       [](YoutubeUploadTest& t) {
+         t.site_->portal().SetRoute(kLoginPath, {200, "<b>x</b>"});
+       },
+       0},
       {"categories without a separator",
-       [](YoutubeUploadTest& t) { t.site_->portal().SetRoute(kCategoriesPath, {200, "Music, Pets"}); },
+       [](YoutubeUploadTest& t) {
+         t.site_->portal().SetRoute(kCategoriesPath, {200, "Music, Pets"});
+       },
        CYoutubeUpload::kLoginNoCategories},
       {"categories cut short",
        [](YoutubeUploadTest& t) {

@@ -7,8 +7,6 @@
 #include <sstream>
 #include <thread>
 
-
-
 namespace sendmoor_test {
 
 bool SendmoorLibrary::Load(const std::string& path, std::string* error) {

@@ -111,23 +111,32 @@ TEST_F(SendmoorTest, LongTextsStayWithinTheirBuffers) {
 struct FaultCase {
   const char* name;
   std::function<void(SendmoorTest&)> arrange;
-  const char* login;       // the login's reply
-  bool categories_empty;   // HttpCategory's reply after it
+  const char* login;      // the login's reply
+  bool categories_empty;  // HttpCategory's reply after it
 };
 
 TEST_F(SendmoorTest, LoginAndCategoryFaults) {
   const FaultCase cases[] = {
-      {"unreachable",
+      {"unreachable", [](SendmoorTest& t) { t.site_->portal().Stop(); }, "-99", true},
+      {"untrusted certificate",
        [](SendmoorTest& t) {
-         t.site_->portal().Stop();
+         t.WriteSettings({{"ca_file", ""}});
        },
        "-99", true},
-      {"untrusted certificate", [](SendmoorTest& t) { t.WriteSettings({{"ca_file", ""}}); }, "-99", true},
-      {"server error", [](SendmoorTest& t) { t.site_->portal().SetRoute(kLoginPath, {500, "1"}); }, "-99", false},
-      {"silent login", [](SendmoorTest& t) {
+      {"server error",
+       [](SendmoorTest& t) {
+         t.site_->portal().SetRoute(kLoginPath, {500, "1"});
+       },
+       "-99", false},
+      {"silent login",
+       [](SendmoorTest& t) {
          t.site_->portal().SetRoute(kLoginPath, {200, "1", Fault::kNeverAnswer});
-       }, "-99", false},
-      {"login not a number", [](SendmoorTest& t) { t.site_->portal().SetRoute(kLoginPath, {200, "<html>ok"}); },
+       },
+       "-99", false},
+      {"login not a number",
+       [](SendmoorTest& t) {
+         t.site_->portal().SetRoute(kLoginPath, {200, "<html>ok"});
+       },
        "<html>ok", false},
       {"categories garbage",
        [](SendmoorTest& t) {

@@ -8,8 +8,7 @@ namespace sendmoor_test {
 
 using sendquay_test::Route;
 
-YoutubePortal::YoutubePortal(const std::string& folder)
-    : portal_(std::make_unique<sendquay_test::TestPortal>(folder)) {
+YoutubePortal::YoutubePortal(const std::string& folder) : portal_(std::make_unique<sendquay_test::TestPortal>(folder)) {
   AcceptLogin();
   portal_->SetRoute(kCategoriesPath, {200, kCategoryReply});
   SetUploadStatus(201);
@@ -42,7 +41,8 @@ ReceivedForm ParseForm(const std::string& body) {
   const std::string delimiter = "----MULTI-PARTS-FORM-DATA-BOUNDARY";
   const std::string closing = "\r\n" + delimiter + "--\r\n";
   ReceivedForm form;
-  form.closed = body.size() >= closing.size() && body.compare(body.size() - closing.size(), closing.size(), closing) == 0;
+  form.closed =
+      body.size() >= closing.size() && body.compare(body.size() - closing.size(), closing.size(), closing) == 0;
   std::size_t at = 0;
   while (body.compare(at, delimiter.size() + 2, delimiter + "\r\n") == 0) {
     std::size_t head_start = at + delimiter.size() + 2;

@@ -160,9 +160,9 @@ TEST_F(SaveWizardTest, FrameAndPagesFollowTheSkin) {
 }
 
 // Without a main clip the three index choices show message 8 and the index
-// page stays; with one, the upload choice says uploads are not built, the
-// project save closes the wizard for the main window, and clip save does
-// nothing at all.
+// page stays; with one, the upload choice and the project save close the
+// wizard for the main window (which opens the upload wizard or saves), and
+// clip save does nothing at all.
 TEST_F(SaveWizardTest, IndexChoices) {
   struct Case {
     bool clip;
@@ -170,12 +170,13 @@ TEST_F(SaveWizardTest, IndexChoices) {
     const char* box;  // "" none, else the pop message or main_msg key
     bool closes;
     int projectSave;
+    int upload;
   };
   const Case cases[] = {
-      {false, WM_SAVE_INDEX_FILE_SAVE, "8", false, 0},      {false, WM_SAVE_INDEX_FILE_UPLOAD, "8", false, 0},
-      {false, WM_SAVE_INDEX_PROJECT_SAVE, "8", false, 0},   {false, WM_SAVE_INDEX_CLIP_SAVE, "", false, 0},
-      {true, WM_SAVE_INDEX_FILE_UPLOAD, "upload_not_built", false, 0},
-      {true, WM_SAVE_INDEX_PROJECT_SAVE, "", true, 1},     {true, WM_SAVE_INDEX_CLIP_SAVE, "", false, 0},
+      {false, WM_SAVE_INDEX_FILE_SAVE, "8", false, 0, 0},    {false, WM_SAVE_INDEX_FILE_UPLOAD, "8", false, 0, 0},
+      {false, WM_SAVE_INDEX_PROJECT_SAVE, "8", false, 0, 0}, {false, WM_SAVE_INDEX_CLIP_SAVE, "", false, 0, 0},
+      {true, WM_SAVE_INDEX_FILE_UPLOAD, "", true, 0, 1},
+      {true, WM_SAVE_INDEX_PROJECT_SAVE, "", true, 1, 0},    {true, WM_SAVE_INDEX_CLIP_SAVE, "", false, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.message - WM_USER) + (c.clip ? " with a clip" : " without clips"));
@@ -195,6 +196,7 @@ TEST_F(SaveWizardTest, IndexChoices) {
     const INT_PTR result = Run(script, wizard);
     EXPECT_EQ(result, c.closes ? IDOK : -2);
     EXPECT_EQ(wizard.ProjectSaveRequested, c.projectSave);
+    EXPECT_EQ(wizard.UploadRequested, c.upload);
     if (*c.box) {
       ASSERT_EQ(script.BoxTexts().size(), 1u);
       EXPECT_EQ(script.BoxTexts()[0], std::string(c.box) == "8" ? PopText(8) : Lang("main_msg", c.box));

@@ -1,6 +1,7 @@
-// A user's steps through the modal save wizard: each step runs on a turn
-// of the message loop once the window it needs (the wizard, or a message
-// box over it) is the active one, then the next step waits for its own.
+// A user's steps through a modal wizard (the save wizard, the upload
+// wizard): each step runs on a turn of the message loop once the window it
+// needs (the wizard, or a message box over it) is the active one, then the
+// next step waits for its own.
 // Between turns a step may let time pass on the manual clock, so the
 // progress page's timers run.
 #pragma once
@@ -17,13 +18,14 @@
 #include "win/ui_testing.h"
 #include "win/wnd.h"
 
-class WizardScript {
+template <class Host>
+class BasicWizardScript {
   // With a manual clock the script runs on a timer of its own: timers come
   // only when no posted task waits, so turns posted one after the other
   // would starve the progress page's timers.
   class TurnTimer : public CWnd {
    public:
-    explicit TurnTimer(WizardScript& script) : script_(script) {}
+    explicit TurnTimer(BasicWizardScript& script) : script_(script) {}
     const vs::MessageMapBase* GetMessageMap() const override { return &Map(); }
     static const vs::MessageMap<TurnTimer>& Map() {
       static const vs::MessageMap<TurnTimer> map{{vs::OnTimer<&TurnTimer::OnTimer>()}, &CWnd::Map()};
@@ -32,20 +34,20 @@ class WizardScript {
 
    private:
     void OnTimer(UINT_PTR) { script_.Turn(); }
-    WizardScript& script_;
+    BasicWizardScript& script_;
   };
 
  public:
   // `advance_ms` of the manual clock (and `sleep_ms` of real time, for the
   // engine) pass on every turn a step waits.
-  explicit WizardScript(vs::ManualClock* clock = nullptr, std::uint64_t advance_ms = 0, int tries = 400, int sleep_ms = 0)
+  explicit BasicWizardScript(vs::ManualClock* clock = nullptr, std::uint64_t advance_ms = 0, int tries = 400, int sleep_ms = 0)
       : clock_(clock), advance_ms_(advance_ms), tries_(tries), sleep_ms_(sleep_ms) {}
   // Runs on every turn the wizard is the active window.
-  std::function<void(CSaveMainDlg&)> OnTurn;
+  std::function<void(Host&)> OnTurn;
 
-  void Wizard(std::function<void(CSaveMainDlg&)> act) {
+  void Wizard(std::function<void(Host&)> act) {
     steps_.push_back([act](CWnd* active) {
-      auto* wizard = dynamic_cast<CSaveMainDlg*>(active);
+      auto* wizard = dynamic_cast<Host*>(active);
       if (!wizard || wizard->EndRequested()) return false;
       vs::testing::PumpUntilIdle();
       act(*wizard);
@@ -53,9 +55,9 @@ class WizardScript {
     });
   }
   // Waits until `ready` holds on the wizard, then acts.
-  void WizardWhen(std::function<bool(CSaveMainDlg&)> ready, std::function<void(CSaveMainDlg&)> act) {
+  void WizardWhen(std::function<bool(Host&)> ready, std::function<void(Host&)> act) {
     steps_.push_back([ready, act](CWnd* active) {
-      auto* wizard = dynamic_cast<CSaveMainDlg*>(active);
+      auto* wizard = dynamic_cast<Host*>(active);
       if (!wizard || wizard->EndRequested() || !ready(*wizard)) return false;
       act(*wizard);
       return true;
@@ -78,11 +80,11 @@ class WizardScript {
   void UntilClosed() {
     until_closed_ = true;
     steps_.push_back([](CWnd* active) {
-      return !dynamic_cast<CSaveMainDlg*>(active) && !dynamic_cast<CCommDefDlg*>(active);
+      return !dynamic_cast<Host*>(active) && !dynamic_cast<CCommDefDlg*>(active);
     });
   }
 
-  ~WizardScript() {
+  ~BasicWizardScript() {
     if (timer_.m_hWnd) timer_.DestroyWindow();
   }
 
@@ -107,7 +109,7 @@ class WizardScript {
   void Turn() {
     if (next_ >= steps_.size()) return;
     CWnd* active = CWnd::FromHandle(GetActiveWindow());
-    if (auto* wizard = dynamic_cast<CSaveMainDlg*>(active); wizard && OnTurn) OnTurn(*wizard);
+    if (auto* wizard = dynamic_cast<Host*>(active); wizard && OnTurn) OnTurn(*wizard);
     if (steps_[next_](active)) {
       ++next_;
       waited_ = 0;
@@ -145,3 +147,5 @@ class WizardScript {
   int tries_;
   int sleep_ms_;
 };
+
+using WizardScript = BasicWizardScript<CSaveMainDlg>;

@@ -1,0 +1,196 @@
+// What the upload wizard's tests share: the real engine with a short project
+// (the export tests' media), the loopback test portal over TLS named in the
+// upload library's settings file, the upload clients' holder binding the
+// built Sendquay.so, a private home with its desktop, and a stand-in for the
+// browser that records the addresses it was given.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/open_url.h"
+#include "portalupload/tests/test_portal.h"
+#include "ui/export/tests/export_test_media.h"
+#include "ui/export/tests/wizard_script.h"
+#include "ui/shell/pop_message.h"
+#include "ui/toolkit/lang_text.h"
+#include "ui/upload/pop_upload_site_list.h"
+#include "upload/define_save.h"
+#include "win/dialog_service.h"
+#include "win/ui_testing.h"
+
+namespace upload_test {
+
+namespace fs = std::filesystem;
+using PopupScript = BasicWizardScript<CPopUploadSiteList>;
+
+inline constexpr const char* kLoginPath = "/ZlLoginRequest/ZlLoginRequest.asp";
+inline constexpr const char* kFolderPath = "/common/movie/getMyQBBSInfo.asp";
+inline constexpr const char* kCategoryPath = "/common/movie/getMovieCategoryInfo.asp";
+inline constexpr const char* kTargetPath = "/Q/uploadSMovieProgressId.asp";
+inline constexpr const char* kUploadPath = "/recv";
+inline constexpr const char* kPostPath = "/Service/Movie/QsMovieVarnothWrite.asp";
+
+// The portal's lists with Japanese names and the adult category.
+inline std::string JapaneseFolders() {
+  return "<r><f><fldDisplayNm><![CDATA[旅行の動画|rnqns|]]></fldDisplayNm><fldDisplayVal><![CDATA[201|rnqns|]]>"
+         "</fldDisplayVal></f><f><fldDisplayNm><![CDATA[Family|rnqns|]]></fldDisplayNm><fldDisplayVal><![CDATA["
+         "202|rnqns|]]></fldDisplayVal></f></r>";
+}
+inline std::string JapaneseCategories() {
+  return "<r><g><LcatDisplayNm><![CDATA[生活]]></LcatDisplayNm><c><catDisplayNm><![CDATA[家族]]></catDisplayNm>"
+         "<catDisplayVal>31</catDisplayVal></c><c><catDisplayNm><![CDATA[성인]]></catDisplayNm><catDisplayVal>32"
+         "</catDisplayVal></c></g><g><LcatDisplayNm><![CDATA[趣味]]></LcatDisplayNm><c><catDisplayNm><![CDATA["
+         "音楽]]></catDisplayNm><catDisplayVal>41</catDisplayVal></c></g></r>";
+}
+
+class UploadWizardTest : public export_test::ExportMediaSuite {
+ protected:
+  static void SetUpTestSuite() {
+    ExportMediaSuite::SetUpTestSuite();
+    // Half a minute of noise with a tone: its encoded file is large enough
+    // to be still going out when the user cancels.
+    noise_ = client_test::MediaBatch()
+                 .Command("-f lavfi -i testsrc2=s=320x240:r=15:d=30 -f lavfi -i sine=f=440:d=30 -vf noise=alls=60:allf=t "
+                          "-ac 2 -c:v libx264 -crf 30 -c:a aac $noise.mp4")
+                 .Make();
+    ASSERT_FALSE(noise_.empty());
+  }
+  void MakeNoisyProject() {
+    std::unique_ptr<CClipMovie> movie(client_test::Timed<CClipMovie>(noise_ + "noise.mp4", 0, 0, 30000));
+    ASSERT_TRUE(m.clips.PasteClip(CLIP_TRACK_MAIN, movie.get(), 0));
+  }
+  void SetUp() override {
+    for (const char* entry : {"skin", "rbg", "skin_control", "dialogs.xml", "lang.xml"})
+      fs::create_symlink(fs::path(VISTREL_PROGRAM_DIR) / entry, fs::path(m.folder.path()) / entry);
+    home_ = fs::path(m.folder.path()) / "home";
+    fs::create_directories(home_ / ".config");
+    setenv("HOME", home_.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home_ / ".config").c_str(), 1);
+    portal_ = std::make_unique<sendquay_test::TestPortal>(m.folder.path());
+    portal_->UseDefaultRoutes();
+    portal_->SetRoute(kFolderPath, {200, JapaneseFolders()});
+    portal_->SetRoute(kCategoryPath, {200, JapaneseCategories()});
+    WriteSettings();
+    vs::SetUrlOpener([this](const std::string& url) {
+      opened_.push_back(url);
+      return true;
+    });
+    clock_ = &vs::testing::StartHeadlessUi();
+    vs::SetDialogService(&chooser_);
+    context_ = std::make_unique<AppContext>(m.config);
+    InstallAppContext(context_.get());
+    MakeHolder(VISTREL_PROGRAM_DIR);
+  }
+  void TearDown() override {
+    holder_.reset();
+    InstallAppContext(nullptr);
+    context_.reset();
+    vs::SetDialogService(nullptr);
+    vs::testing::StopHeadlessUi();
+    vs::SetUrlOpener(nullptr);
+    portal_.reset();
+    unsetenv("VISTREL_SENDQUAY_SETTINGS");
+  }
+  void MakeHolder(const std::string& program_folder) {
+    holder_.reset();
+    UploadClientSetup setup;
+    setup.program_folder = program_folder;
+    setup.play_time = [](const std::string& path) {
+      const std::string duration = export_test::Probe(path, "format=duration");
+      return duration.size() > 9 ? static_cast<std::int32_t>(std::stod(duration.substr(9)) * 1000) : 0;
+    };
+    holder_ = std::make_unique<CDefineSave>(setup);
+  }
+  std::string PortalBase(bool tls) const {
+    return std::string(tls ? "https" : "http") + "://127.0.0.1:" +
+           std::to_string(tls ? portal_->tls_port() : portal_->port());
+  }
+  // The library's settings; `overrides` as "section.key" -> value.
+  void WriteSettings(const std::map<std::string, std::string>& overrides = {}) {
+    std::map<std::string, std::string> values = {
+        {"portal.login", PortalBase(true)},
+        {"portal.target", PortalBase(false)},
+        {"portal.movie", PortalBase(false) + "/"},
+        {"network.connect_timeout_ms", "2000"},
+        {"network.receive_timeout_ms", "2000"},
+        {"network.request_timeout_ms", "6000"},
+        {"network.ca_file", portal_->ca_file()},
+        {"log.path", m.folder.path() + "Zelvlog.txt"},
+        {"pages.home", PortalBase(false) + "/"},
+        {"pages.recovery", PortalBase(true) + "/PwdWizard/NwPwdWizMain.asp"},
+    };
+    for (const auto& [key, value] : overrides) values[key] = value;
+    std::map<std::string, std::string> sections;
+    for (const auto& [key, value] : values) {
+      const auto dot = key.find('.');
+      sections[key.substr(0, dot)] += key.substr(dot + 1) + "=" + value + "\n";
+    }
+    settings_ = m.folder.path() + "Sendquay.ini";
+    std::ofstream ini(settings_);
+    for (const auto& [section, lines] : sections) ini << "[" << section << "]\n" << lines;
+    ini.close();
+    setenv("VISTREL_SENDQUAY_SETTINGS", settings_.c_str(), 1);
+  }
+  std::string PopText(PopMessageIndex index) const {
+    return ReplaceLineMarks(GetPopMessageText(*context_, index), "\n\n");
+  }
+  // The script's steps to log in on the login page.
+  static void Login(PopupScript& script, const std::string& id, const std::string& password, bool keep) {
+    script.Wizard([id, password, keep](CPopUploadSiteList& w) {
+      ASSERT_EQ(w.CurrentPage, &w.m_zelvanoLogin);
+      w.m_zelvanoLogin.m_id.SetWindowText(id);
+      w.m_zelvanoLogin.m_password.SetWindowText(password);
+      w.m_zelvanoLogin.m_idSave.Checked = keep ? 1 : 0;
+      w.m_zelvanoLogin.PostMessage(WM_COMMAND, CSaveSubFileUploadZelvanoLogin::kLogin);
+    });
+  }
+  static void ChooseZelvano(PopupScript& script) {
+    script.Wizard([](CPopUploadSiteList& w) {
+      w.m_siteList.PostMessage(WM_COMMAND, CSaveSubFileUploadSiteList::kZelvano);
+    });
+  }
+  // Fills the information page and goes on to the progress page.
+  static void Describe(PopupScript& script) {
+    script.WizardWhen([](CPopUploadSiteList& w) { return w.CurrentPage == &w.m_zelvanoInfo; },
+                      [](CPopUploadSiteList& w) {
+                        CSaveSubFileUploadZelvanoInfo& info = w.m_zelvanoInfo;
+                        info.m_title.SetWindowText("Trip");
+                        info.m_content.SetWindowText("A day by the sea");
+                        info.m_tags.SetWindowText("sea");
+                        w.PostMessage(WM_COMMAND, CPopUploadSiteList::kNext);
+                      });
+  }
+  static bool Uploading(CPopUploadSiteList& w) {
+    return w.CurrentPage == &w.m_zelvanoProgress && w.m_zelvanoProgress.UploadPhase() == 1 &&
+           w.m_zelvanoProgress.CurrentStep() == CSaveSubFileUploadZelvanoProgress::kUploading;
+  }
+  // From the upload's start to its result.
+  static bool Sending(CPopUploadSiteList& w) {
+    return w.CurrentPage == &w.m_zelvanoProgress && w.m_zelvanoProgress.UploadPhase() == 1 && w.m_zelvanoProgress.Busy();
+  }
+  INT_PTR Run(PopupScript& script, CPopUploadSiteList& popup) {
+    script.Start();
+    const INT_PTR result = popup.DoModal();
+    EXPECT_TRUE(script.Finished()) << "step " << script.StepReached() << " never found its window";
+    return result;
+  }
+  PopupScript Script() { return PopupScript(clock_, 100, 6000, 5); }
+
+  static inline std::string noise_;
+  fs::path home_;
+  std::string settings_;
+  std::vector<std::string> opened_;
+  vs::ManualClock* clock_ = nullptr;
+  vs::AnsweringDialogService chooser_;
+  std::unique_ptr<AppContext> context_;
+  std::unique_ptr<sendquay_test::TestPortal> portal_;
+  std::unique_ptr<CDefineSave> holder_;
+};
+
+}  // namespace upload_test

@@ -1,0 +1,255 @@
+// The first portal's login and information pages in the upload wizard on
+// the headless back-end, against the loopback portal: every page lays its
+// skin section out whole; each login answer gives its message and focus
+// (1300 the recovery page, nothing shown), a refused login keeps the page
+// and a good one opens the information page, whose lists are the portal's
+// (Japanese included), whose edits keep to the portal's lengths, whose
+// adult lock follows the category, and whose Next refuses what the portal
+// would not take. The site choice's length question, and the sites whose
+// pages are not built.
+#include <chrono>
+#include <thread>
+
+#include "clips/clip_bgm.h"
+#include "upload_wizard_fixture.h"
+
+using namespace upload_test;
+namespace {
+
+TEST_F(UploadWizardTest, EveryPageAppliesItsWholeSkinSection) {
+  MakeProject(2000);
+  CPopUploadSiteList popup(nullptr, context_.get());
+  PopupScript script = Script();
+  std::string log;
+  script.Wizard([&](CPopUploadSiteList& w) {
+    ::testing::internal::CaptureStderr();
+    for (CSubDialog* page : {static_cast<CSubDialog*>(&w.m_zelvanoLogin), static_cast<CSubDialog*>(&w.m_zelvanoInfo),
+                             static_cast<CSubDialog*>(&w.m_zelvanoProgress), static_cast<CSubDialog*>(&w.m_siteList)})
+      w.ShowPage(page);
+    log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(w.CurrentPage, &w.m_siteList);
+    EXPECT_FALSE(w.m_pre.IsWindowEnabled());
+    EXPECT_FALSE(w.m_next.IsWindowEnabled());
+    w.m_zelvanoProgress.Cancel();
+    w.EndDialog(IDCANCEL);
+  });
+  EXPECT_EQ(Run(script, popup), IDCANCEL);
+  EXPECT_EQ(log.find("skin-control"), std::string::npos) << log;
+  EXPECT_EQ(popup.m_zelvanoInfo.m_title.GetLimitText(), 20u);
+  EXPECT_EQ(popup.m_zelvanoInfo.m_content.GetLimitText(), 50u);
+  EXPECT_EQ(popup.m_zelvanoInfo.m_tags.GetLimitText(), 20u);
+}
+
+// Each answer of the portal's login: its message, the field that gets the
+// focus, and no page change; 1300 opens the recovery page and shows nothing.
+TEST_F(UploadWizardTest, LoginAnswers) {
+  MakeProject(2000);
+  struct Case {
+    const char* id;
+    const char* password;
+    const char* code;  // the portal's login code; null: the portal is not asked
+    PopMessageIndex message;  // 0: none
+    UINT focus;
+  };
+  const Case cases[] = {
+      {"", "secret", nullptr, 19, CSaveSubFileUploadZelvanoLogin::kId},
+      {"mina", "", nullptr, 20, CSaveSubFileUploadZelvanoLogin::kPassword},
+      {"mina", "secret", "1200", 29, CSaveSubFileUploadZelvanoLogin::kId},
+      {"mina", "secret", "1400", 27, CSaveSubFileUploadZelvanoLogin::kId},
+      {"mina", "secret", "1500", 28, CSaveSubFileUploadZelvanoLogin::kPassword},
+      {"mina", "secret", "77", 25, 0},
+      {"mina", "secret", "1300", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code ? c.code : c.id);
+    opened_.clear();
+    if (c.code) portal_->SetRoute(kLoginPath, {200, sendquay_test::replies::Login(c.code, "")});
+    const std::size_t logins = portal_->CountRequests(kLoginPath);
+    CPopUploadSiteList popup(nullptr, context_.get());
+    PopupScript script = Script();
+    ChooseZelvano(script);
+    Login(script, c.id, c.password, false);
+    if (c.message) script.Box(IDOK);
+    script.WizardWhen([](CPopUploadSiteList& w) { return !w.m_zelvanoLogin.LoginRunning(); },
+                      [&](CPopUploadSiteList& w) {
+                        EXPECT_EQ(w.CurrentPage, &w.m_zelvanoLogin);
+                        if (c.focus) {
+                          EXPECT_EQ(::GetFocus(), w.m_zelvanoLogin.GetDlgItem(c.focus)->m_hWnd);
+                        }
+                        EXPECT_TRUE(w.m_zelvanoLogin.m_login.IsWindowEnabled()) << "the page is usable again";
+                        w.EndDialog(IDCANCEL);
+                      });
+    Run(script, popup);
+    ASSERT_EQ(script.BoxTexts().size(), c.message ? 1u : 0u);
+    if (c.message) {
+      EXPECT_EQ(script.BoxTexts()[0], PopText(c.message));
+    }
+    EXPECT_EQ(portal_->CountRequests(kLoginPath), logins + (c.code ? 1 : 0));
+    if (std::string(c.code ? c.code : "") == "1300") {
+      ASSERT_EQ(opened_.size(), 1u);
+      EXPECT_EQ(opened_[0], PortalBase(true) + "/PwdWizard/NwPwdWizMain.asp?originalURL=http%3A%2F%2F127.0.0.1%3A" +
+                                std::to_string(portal_->port()) + "%2F");
+    } else {
+      EXPECT_TRUE(opened_.empty());
+    }
+  }
+}
+
+// The login runs off the interface thread: while the portal takes its time,
+// the wizard's loop keeps turning and the page's controls wait disabled.
+TEST_F(UploadWizardTest, TheInterfaceAnswersWhileTheLoginWaitsForThePortal) {
+  MakeProject(2000);
+  portal_->SetRoute(kLoginPath, {200, sendquay_test::replies::Login("1500", ""), sendquay_test::Fault::kDrip, 20});
+  CPopUploadSiteList popup(nullptr, context_.get());
+  PopupScript script = Script();
+  int turns_while_waiting = 0;
+  script.OnTurn = [&](CPopUploadSiteList& w) {
+    if (w.m_zelvanoLogin.m_hWnd && w.m_zelvanoLogin.LoginRunning()) {
+      ++turns_while_waiting;
+      EXPECT_FALSE(w.m_zelvanoLogin.m_login.IsWindowEnabled());
+    }
+  };
+  ChooseZelvano(script);
+  Login(script, "mina", "secret", false);
+  script.Box(IDOK);
+  script.Wizard([](CPopUploadSiteList& w) { w.EndDialog(IDCANCEL); });
+  Run(script, popup);
+  EXPECT_GE(turns_while_waiting, 3) << "the interface waited for the portal";
+  ASSERT_EQ(script.BoxTexts().size(), 1u);
+  EXPECT_EQ(script.BoxTexts()[0], PopText(28));
+}
+
+// The information page shows the portal's lists, keeps to the lengths, locks
+// "19" on the adult category, refuses an empty title or description and
+// stores what the user chose; every showing starts afresh.
+TEST_F(UploadWizardTest, TheInformationPageOffersThePortalsListsAndKeepsToItsLimits) {
+  MakeProject(2000);
+  CPopUploadSiteList popup(nullptr, context_.get());
+  PopupScript script = Script();
+  ChooseZelvano(script);
+  Login(script, "mina", "secret", true);
+  script.WizardWhen([](CPopUploadSiteList& w) { return w.CurrentPage == &w.m_zelvanoInfo; },
+                    [&](CPopUploadSiteList& w) {
+                      CSaveSubFileUploadZelvanoInfo& info = w.m_zelvanoInfo;
+                      EXPECT_EQ(info.m_file.GetWindowText(), "zelvano-upload.mp4");
+                      EXPECT_EQ(holder_->Zelvano().UploadFilePath, (home_ / "zelvano-upload.mp4").string());
+                      ASSERT_EQ(info.m_folder.GetCount(), 2);
+                      EXPECT_EQ(info.m_folder.GetLBText(0), "旅行の動画");
+                      ASSERT_EQ(info.m_group.GetCount(), 2);
+                      EXPECT_EQ(info.m_group.GetLBText(1), "趣味");
+                      ASSERT_EQ(info.m_category.GetCount(), 2);
+                      EXPECT_EQ(info.m_category.GetLBText(0), "家族");
+                      EXPECT_EQ(info.m_scope.GetCount(), 4);
+                      EXPECT_EQ(info.m_adult.Checked, 0);
+                      EXPECT_EQ(info.m_scrap.Checked, 1);
+                      EXPECT_EQ(info.m_link.Checked, 1);
+                      // Typing stops at the portal's lengths, counted in UTF-16 units.
+                      info.m_title.SetFocus();
+                      vs::testing::TypeText("海辺の一日を撮った動画です。とても楽しかったので皆さんに");
+                      EXPECT_EQ(info.m_title.GetWindowText(), "海辺の一日を撮った動画です。とても楽しか");
+                      info.m_tags.SetFocus();
+                      vs::testing::TypeText("😀😀😀😀😀😀😀😀😀😀😀");
+                      EXPECT_EQ(info.m_tags.GetWindowText(), "😀😀😀😀😀😀😀😀😀😀");
+                      info.m_content.SetFocus();
+                      vs::testing::TypeText(std::string(60, 'x'));
+                      EXPECT_EQ(info.m_content.GetWindowText(), std::string(50, 'x'));
+                      // The adult category locks "19"; another group frees it.
+                      info.m_category.SetCurSel(1);
+                      info.OnCategoryChange();
+                      EXPECT_EQ(info.m_adult.Checked, 1);
+                      EXPECT_FALSE(info.m_adult.IsWindowEnabled());
+                      info.m_group.SetCurSel(1);
+                      info.OnGroupChange();
+                      EXPECT_EQ(info.m_adult.Checked, 0);
+                      EXPECT_TRUE(info.m_adult.IsWindowEnabled());
+                      EXPECT_EQ(info.m_category.GetLBText(0), "音楽");
+                      info.m_folder.SetCurSel(1);
+                      info.m_scope.SetCurSel(3);
+                      info.m_scrap.Checked = 0;
+                      info.m_content.SetWindowText("");
+                      w.PostMessage(WM_COMMAND, CPopUploadSiteList::kNext);
+                    });
+  script.Box(IDOK);  // no description
+  script.Wizard([](CPopUploadSiteList& w) {
+    EXPECT_EQ(w.CurrentPage, &w.m_zelvanoInfo);
+    EXPECT_EQ(::GetFocus(), w.m_zelvanoInfo.m_content.m_hWnd);
+    w.m_zelvanoInfo.m_content.SetWindowText("浜辺");
+    w.m_zelvanoInfo.m_title.SetWindowText("");
+    w.PostMessage(WM_COMMAND, CPopUploadSiteList::kNext);
+  });
+  script.Box(IDOK);  // no title
+  script.Wizard([](CPopUploadSiteList& w) {
+    EXPECT_EQ(w.CurrentPage, &w.m_zelvanoInfo);
+    w.m_zelvanoInfo.m_title.SetWindowText("海");
+    // The page is left before Next, and the progress page is not started.
+    EXPECT_TRUE(w.m_zelvanoInfo.CanGoNext());
+    w.EndDialog(IDCANCEL);
+  });
+  Run(script, popup);
+  ASSERT_EQ(script.BoxTexts().size(), 2u);
+  EXPECT_EQ(script.BoxTexts()[0], PopText(12));
+  EXPECT_EQ(script.BoxTexts()[1], PopText(11));
+  const CZelvanoUpload& client = holder_->Zelvano();
+  EXPECT_EQ(client.Title, "海");
+  EXPECT_EQ(client.Content, "浜辺");
+  EXPECT_EQ(client.Tags, "😀😀😀😀😀😀😀😀😀😀");
+  EXPECT_EQ(client.FolderIndex, 1);
+  EXPECT_EQ(client.CategoryGroupIndex, 1);
+  EXPECT_EQ(client.CategoryIndex, 0);
+  EXPECT_EQ(client.ScopeIndex, 3);
+  EXPECT_EQ(client.AdultOnly, 0);
+  EXPECT_EQ(client.ScrapAllowed, 0);
+  EXPECT_EQ(client.OuterLinkAllowed, 1);
+  EXPECT_EQ(client.SkipLogin, 1);
+
+  // ID SAVE was ticked: the next wizard opens the information page at once,
+  // afresh, without asking the portal.
+  const std::size_t logins = portal_->CountRequests(kLoginPath);
+  CPopUploadSiteList again(nullptr, context_.get());
+  PopupScript second = Script();
+  ChooseZelvano(second);
+  second.Wizard([](CPopUploadSiteList& w) {
+    EXPECT_EQ(w.CurrentPage, &w.m_zelvanoInfo);
+    EXPECT_EQ(w.m_zelvanoInfo.m_title.GetWindowText(), "");
+    EXPECT_EQ(w.m_zelvanoInfo.m_scrap.Checked, 1);
+    EXPECT_EQ(w.m_zelvanoInfo.m_folder.GetCurSel(), 0);
+    w.EndDialog(IDCANCEL);
+  });
+  Run(second, again);
+  EXPECT_EQ(portal_->CountRequests(kLoginPath), logins);
+}
+
+// A project over thirty minutes asks first (message 9): Cancel keeps the
+// site list, OK goes on. The second portal and YouTube say they are not
+// available while their pages are not built.
+TEST_F(UploadWizardTest, SiteChoiceAsksAboutLengthAndNamesTheSitesNotBuilt) {
+  MakeProject(2000);
+  std::unique_ptr<CClipBgm> music(client_test::Timed<CClipBgm>(media_ + "red.mp4", 0, 0, 1800001));
+  ASSERT_TRUE(m.clips.PasteClip(CLIP_TRACK_AUDIO, music.get(), 0));
+  CPopUploadSiteList popup(nullptr, context_.get());
+  PopupScript script = Script();
+  ChooseZelvano(script);
+  script.Box(IDCANCEL);
+  script.Wizard([](CPopUploadSiteList& w) {
+    EXPECT_EQ(w.CurrentPage, &w.m_siteList);
+    w.m_siteList.PostMessage(WM_COMMAND, CSaveSubFileUploadSiteList::kZelvano);
+  });
+  script.Box(IDOK);
+  script.Wizard([](CPopUploadSiteList& w) {
+    EXPECT_EQ(w.CurrentPage, &w.m_zelvanoLogin);
+    w.ShowPage(&w.m_siteList);
+    w.m_siteList.PostMessage(WM_COMMAND, CSaveSubFileUploadSiteList::kKestavo);
+  });
+  script.Box(IDOK);
+  script.Wizard([](CPopUploadSiteList& w) {
+    EXPECT_EQ(w.CurrentPage, &w.m_siteList);
+    w.EndDialog(IDCANCEL);
+  });
+  Run(script, popup);
+  ASSERT_EQ(script.BoxTexts().size(), 3u);
+  EXPECT_EQ(script.BoxTexts()[0], PopText(9));
+  EXPECT_EQ(script.BoxTexts()[1], PopText(9));
+  EXPECT_EQ(script.BoxTexts()[2], ReplaceLineMarks(context_->LangText("upload_wizard", "site_not_built"), "\n\n"));
+}
+
+}  // namespace

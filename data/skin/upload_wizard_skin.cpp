@@ -1,0 +1,31 @@
+#include "skin_areas.h"
+
+#include "shared_pictures.h"
+
+namespace skingen {
+
+// The upload wizard's own pictures: one button per portal on the site list,
+// the first portal's mark and its login page's buttons.
+bool WriteUploadWizardSkin(const fs::path& skin) {
+  struct ButtonSkin {
+    const char* file;
+    int width, height;
+    const char* label;
+    const Rgb* faces;
+  };
+  const ButtonSkin buttons[] = {
+      {"pop_save_sub_site_btn_zelvano.KUB", 300, 48, "Zelvano", palette::kPrimary},
+      {"pop_save_sub_site_btn_kestavo.KUB", 300, 48, "Kestavo", palette::kSecondary},
+      {"pop_save_sub_site_btn_youtube.KUB", 300, 48, "YouTube", palette::kSecondary},
+      {"pop_save_sub_login_btn_login.KUB", 84, 28, "Log in", palette::kPrimary},
+      {"pop_save_sub_login_btn_find.KUB", 120, 28, "Find my ID", palette::kSecondary},
+      {"pop_save_sub_login_btn_join.KUB", 120, 28, "Join Zelvano", palette::kSecondary},
+  };
+  bool ok = true;
+  for (const ButtonSkin& b : buttons)
+    ok &= WriteKub(skin / "btn" / b.file, States([&](int s) { return PushButton(b.width, b.height, b.label, b.faces, s); }));
+  ok &= WriteKub(skin / "img" / "pop_save_sub_zelvano_logo.KUB", {Render(DemoLogo())});
+  return ok;
+}
+
+}  // namespace skingen
