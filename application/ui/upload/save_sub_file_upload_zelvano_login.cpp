@@ -121,7 +121,7 @@ void CSaveSubFileUploadZelvanoLogin::Answer(int result) {
   // A library that cannot be used says why (its file, the missing export).
   std::string cause;
   if (message == kUnusualError && holder && !holder->Zelvano().LibraryError().empty())
-    cause = "@@@" + holder->Zelvano().LibraryError();
+    cause = "\n\n" + holder->Zelvano().LibraryError();
   vs::LogWarning("upload", "first portal login answered %d", result);
   CCommDefDlg(cause, message, CCommDefDlg::kOkOnly, this).DoModal();
   if (focus)
