@@ -76,26 +76,9 @@ void CPopUploadSiteList::BuildPageMap() {
   m_siteList.ShowInRect(this, PageRect.left, PageRect.top, RectWidth(PageRect), RectHeight(PageRect));
 }
 
-void CPopUploadSiteList::ShowPage(CSubDialog* page) {
-  if (!page) return;
-  if (CurrentPage && CurrentPage->m_hWnd) CurrentPage->ShowWindow(SW_HIDE);
-  CurrentPage = page;
-  if (!page->m_hWnd) {
-    if (!page->ShowInRect(this, PageRect.left, PageRect.top, RectWidth(PageRect), RectHeight(PageRect))) return;
-  } else {
-    page->ShowWindow(SW_SHOW);
-  }
-  m_pre.EnableWindow(page->PrevPage != nullptr);
-  m_next.EnableWindow(page->NextPage != nullptr);
-}
-
-void CPopUploadSiteList::OnPre() {
-  if (CurrentPage && CurrentPage->m_hWnd && CurrentPage->CanGoPrev()) ShowPage(CurrentPage->PrevPage);
-}
-
-void CPopUploadSiteList::OnNext() {
-  if (CurrentPage && CurrentPage->m_hWnd && CurrentPage->CanGoNext()) ShowPage(CurrentPage->NextPage);
-}
+void CPopUploadSiteList::ShowPage(CSubDialog* page) { pages_.Show(page); }
+void CPopUploadSiteList::OnPre() { pages_.Back(); }
+void CPopUploadSiteList::OnNext() { pages_.Forward(); }
 
 void CPopUploadSiteList::ChooseSite(UploadSite site) {
   CDefineSave* holder = CDefineSave::Instance();

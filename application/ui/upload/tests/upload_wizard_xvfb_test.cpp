@@ -25,6 +25,7 @@
 #include "app/tests/main_window_places.h"
 #include "app/tests/media_clip.h"
 #include "app/tests/xdotool_user_actions.h"
+#include "ui/toolkit/tests/x_screen.h"
 #include "clips/clip_movie.h"
 #include "clips/general_manager.h"
 #include "files/project_file.h"
@@ -49,7 +50,7 @@ constexpr int kUploadChoice[2] = {kPageX + 44 + 150, kPageY + 180 + 24};
 // The message box (360 x 190): OK alone, or OK beside Cancel.
 constexpr int kOkAlone[2] = {138 + 42, 140 + 14}, kOkBesideCancel[2] = {94 + 42, 140 + 14};
 
-bool Run(const std::string& command, std::string* out = nullptr) {
+bool Shell(const std::string& command, std::string* out = nullptr) {
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return false;
   char buffer[4096];
@@ -78,7 +79,7 @@ class Environment : public ::testing::Environment {
   void SetUp() override {
     ASSERT_TRUE(s.Prepare("VISTREL_UPLOAD_PROGRAM", "VISTREL_UPLOAD_OUT"));
     const std::string m = s.media.string() + "/";
-    ASSERT_TRUE(Run("ffmpeg -loglevel error -y -f lavfi -i 'color=c=0x2070A0:size=160x120:rate=25,hue=H=t*2' -f lavfi "
+    ASSERT_TRUE(Shell("ffmpeg -loglevel error -y -f lavfi -i 'color=c=0x2070A0:size=160x120:rate=25,hue=H=t*2' -f lavfi "
                     "-i sine=frequency=440 -t 60 -pix_fmt yuv420p -c:v libx264 -c:a aac -shortest '" + m + "kite.mp4'"));
     CClipGeneralManager clips;
     AddMediaClip(clips, new CClipMovie, m + "kite.mp4", 60000);
@@ -211,7 +212,7 @@ TEST(UploadWizardXvfb, ANewUserUploadsAProjectToTheFirstPortal) {
   const std::string file = ReadAll(s.home / "zelvano-upload.mp4");
   ASSERT_FALSE(file.empty());
   std::string sums;
-  Run("sha256sum '" + (s.home / "zelvano-upload.mp4").string() + "'", &sums);
+  Shell("sha256sum '" + (s.home / "zelvano-upload.mp4").string() + "'", &sums);
   std::printf("uploaded file: %s", sums.c_str());
   const auto upload = s.portal->WaitForRequest("/recv", std::chrono::seconds(5));
   ASSERT_TRUE(upload && upload->complete);
@@ -222,7 +223,7 @@ TEST(UploadWizardXvfb, ANewUserUploadsAProjectToTheFirstPortal) {
   EXPECT_NE(post->body.find("TargetObjSeq=101"), std::string::npos) << post->body;
   EXPECT_NE(post->body.find("playTime=60"), std::string::npos) << post->body;
   std::string streams;
-  Run("ffprobe -v error -select_streams v -show_entries stream=width,height -of default=nw=1 '" +
+  Shell("ffprobe -v error -select_streams v -show_entries stream=width,height -of default=nw=1 '" +
           (s.home / "zelvano-upload.mp4").string() + "'",
       &streams);
   EXPECT_EQ(streams, "width=480\nheight=360\n");
