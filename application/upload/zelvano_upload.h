@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "upload/remembered_login.h"
-#include "upload/sendquay_binding.h"
+#include "portalupload/sendquay_binding.h"
 #include "upload/upload_client_setup.h"
 #include "upload/zelvano_lists.h"
 

@@ -1,6 +1,8 @@
 // Whole uploads through the first portal's client against the loopback
 // portal: the bytes and the description post the portal received, the second
 // upload of a run without a login, and a cancel in the middle.
+#include <optional>
+
 #include "clips/clip_movie.h"
 #include "clips/general_manager.h"
 #include "upload/define_save.h"
@@ -98,11 +100,17 @@ TEST_F(ZelvanoPortalTest, SecondUploadOfTheRunSkipsTheLogin) {
 }
 
 TEST_F(ZelvanoPortalTest, CancelMidUploadEndsTheUploadAndPostsNothing) {
+  CZelvanoUpload& client = Client();
+  ASSERT_EQ(client.Login("tester", "pw"), 0);
+  // A finished upload first: its result must not answer for the cancelled one.
+  client.UploadFilePath = MakeFile("first.mp4", 100000);
+  ASSERT_EQ(client.StartUpload(), 1);
+  ASSERT_EQ(FollowUpload(client, kUploadLimit), CZelvanoUpload::kProgressComplete);
+  ASSERT_EQ(client.FinishUpload(), CZelvanoUpload::kFinishOk);
+
   // A slow reader, so the cancel finds the upload under way.
   portal_->SetReadPause(std::chrono::milliseconds(5));
   portal_->SetKeepBodies(false);
-  CZelvanoUpload& client = Client();
-  ASSERT_EQ(client.Login("tester", "pw"), 0);
   client.UploadFilePath = MakeFile("long.mp4", 64 * 1024 * 1024);
   ASSERT_EQ(client.StartUpload(), 1);
   const auto end = std::chrono::steady_clock::now() + kUploadLimit;
@@ -115,14 +123,22 @@ TEST_F(ZelvanoPortalTest, CancelMidUploadEndsTheUploadAndPostsNothing) {
   client.CancelUpload();
 
   // The portal sees the upload end short of its declared length.
-  auto upload = portal_->WaitForRequest(kUploadPath, std::chrono::seconds(10));
+  const auto upload_ended = [&] {
+    std::vector<sendquay_test::RecordedRequest> uploads;
+    for (const auto& r : portal_->Requests())
+      if (r.Path() == kUploadPath) uploads.push_back(r);
+    return uploads.size() == 2 ? std::optional(uploads[1]) : std::nullopt;
+  };
+  std::optional<sendquay_test::RecordedRequest> upload;
+  while (!(upload = upload_ended()) && std::chrono::steady_clock::now() < cancelled_at + std::chrono::seconds(10))
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_TRUE(upload);
   EXPECT_FALSE(upload->complete);
   EXPECT_LT(upload->body_size, upload->declared_length);
   EXPECT_LT(std::chrono::steady_clock::now() - cancelled_at, std::chrono::seconds(5));
   EXPECT_LT(client.GetUploadProgress(), CZelvanoUpload::kProgressComplete);
   EXPECT_EQ(client.FinishUpload(), CZelvanoUpload::kFinishNoResult);
-  EXPECT_EQ(portal_->CountRequests(kPostPath), 0u);
+  EXPECT_EQ(portal_->CountRequests(kPostPath), 1u);
 
   // The next upload starts again from nothing and completes.
   portal_->SetReadPause(std::chrono::microseconds(0));
@@ -130,6 +146,7 @@ TEST_F(ZelvanoPortalTest, CancelMidUploadEndsTheUploadAndPostsNothing) {
   ASSERT_EQ(client.StartUpload(), 1);
   EXPECT_EQ(FollowUpload(client, kUploadLimit), CZelvanoUpload::kProgressComplete);
   EXPECT_EQ(client.FinishUpload(), CZelvanoUpload::kFinishOk);
+  EXPECT_EQ(portal_->CountRequests(kPostPath), 2u);
 }
 
 }  // namespace

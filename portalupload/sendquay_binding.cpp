@@ -1,4 +1,4 @@
-#include "upload/sendquay_binding.h"
+#include "portalupload/sendquay_binding.h"
 
 #include "base/log.h"
 
