@@ -29,13 +29,15 @@ constexpr int kRecoveryCode = 1300;
 }  // namespace
 
 const vs::MessageMap<CSaveSubFileUploadZelvanoLogin>& CSaveSubFileUploadZelvanoLogin::Map() {
-  static const vs::MessageMap<CSaveSubFileUploadZelvanoLogin> map{{
-      vs::OnCommand<&CSaveSubFileUploadZelvanoLogin::OnLoginButtonCommand>(kLogin),
-      vs::OnCommand<&CSaveSubFileUploadZelvanoLogin::OnFindIdPass>(kFindIdPass),
-      vs::OnCommand<&CSaveSubFileUploadZelvanoLogin::OnMemberJoin>(kMemberJoin),
-      vs::OnFlag<&CSaveSubFileUploadZelvanoLogin::OnShowWindow>(WM_SHOWWINDOW),
-      vs::OnTimer<&CSaveSubFileUploadZelvanoLogin::OnTimer>(),
-  }, &CSubDialog::Map()};
+  static const vs::MessageMap<CSaveSubFileUploadZelvanoLogin> map{
+      {
+          vs::OnCommand<&CSaveSubFileUploadZelvanoLogin::OnLoginButtonCommand>(kLogin),
+          vs::OnCommand<&CSaveSubFileUploadZelvanoLogin::OnFindIdPass>(kFindIdPass),
+          vs::OnCommand<&CSaveSubFileUploadZelvanoLogin::OnMemberJoin>(kMemberJoin),
+          vs::OnFlag<&CSaveSubFileUploadZelvanoLogin::OnShowWindow>(WM_SHOWWINDOW),
+          vs::OnTimer<&CSaveSubFileUploadZelvanoLogin::OnTimer>(),
+      },
+      &CSubDialog::Map()};
   return map;
 }
 

@@ -24,11 +24,11 @@
 #include "app/tests/main_window_places.h"
 #include "app/tests/media_clip.h"
 #include "app/tests/xdotool_user_actions.h"
-#include "ui/toolkit/tests/x_screen.h"
 #include "clips/clip_movie.h"
 #include "clips/general_manager.h"
 #include "files/project_file.h"
 #include "portalupload/tests/test_portal.h"
+#include "ui/toolkit/tests/x_screen.h"
 
 namespace fs = std::filesystem;
 using namespace xvfb_user;
@@ -75,8 +75,10 @@ class Environment : public ::testing::Environment {
   void SetUp() override {
     ASSERT_TRUE(s.Prepare("VISTREL_UPLOAD_PROGRAM", "VISTREL_UPLOAD_OUT"));
     const std::string m = s.media.string() + "/";
-    ASSERT_TRUE(Shell("ffmpeg -loglevel error -y -f lavfi -i 'color=c=0x2070A0:size=160x120:rate=25,hue=H=t*2' -f lavfi "
-                    "-i sine=frequency=440 -t 60 -pix_fmt yuv420p -c:v libx264 -c:a aac -shortest '" + m + "kite.mp4'"));
+    ASSERT_TRUE(
+        Shell("ffmpeg -loglevel error -y -f lavfi -i 'color=c=0x2070A0:size=160x120:rate=25,hue=H=t*2' -f lavfi "
+              "-i sine=frequency=440 -t 60 -pix_fmt yuv420p -c:v libx264 -c:a aac -shortest '" +
+              m + "kite.mp4'"));
     CClipGeneralManager clips;
     AddMediaClip(clips, new CClipMovie, m + "kite.mp4", 60000);
     clips.m_Premier.RelayoutMainTrack();
@@ -86,10 +88,10 @@ class Environment : public ::testing::Environment {
     s.portal->UseDefaultRoutes();
     s.portal->SetRoute("/ZlLoginRequest/ZlLoginRequest.asp", {200, sendquay_test::replies::Login("1500", "")});
     const std::string http = "http://127.0.0.1:" + std::to_string(s.portal->port());
-    std::ofstream(s.out / "Sendquay.ini") << "[portal]\nlogin=https://127.0.0.1:" << s.portal->tls_port()
-                                          << "\ntarget=" << http << "\nmovie=" << http << "/\n[network]\nca_file="
-                                          << s.portal->ca_file() << "\n[log]\npath=" << (s.out / "Zelvlog.txt").string()
-                                          << "\n[pages]\nhome=" << http << "/\n";
+    std::ofstream(s.out / "Sendquay.ini")
+        << "[portal]\nlogin=https://127.0.0.1:" << s.portal->tls_port() << "\ntarget=" << http << "\nmovie=" << http
+        << "/\n[network]\nca_file=" << s.portal->ca_file() << "\n[log]\npath=" << (s.out / "Zelvlog.txt").string()
+        << "\n[pages]\nhome=" << http << "/\n";
     setenv("VISTREL_SENDQUAY_SETTINGS", (s.out / "Sendquay.ini").c_str(), 1);
   }
   void TearDown() override {
