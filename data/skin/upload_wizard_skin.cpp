@@ -23,7 +23,8 @@ bool WriteUploadWizardSkin(const fs::path& skin) {
   };
   bool ok = true;
   for (const ButtonSkin& b : buttons)
-    ok &= WriteKub(skin / "btn" / b.file, States([&](int s) { return PushButton(b.width, b.height, b.label, b.faces, s); }));
+    ok &= WriteKub(skin / "btn" / b.file,
+                   States([&](int s) { return PushButton(b.width, b.height, b.label, b.faces, s); }));
   ok &= WriteKub(skin / "img" / "pop_save_sub_zelvano_logo.KUB", {Render(DemoLogo())});
   return ok;
 }

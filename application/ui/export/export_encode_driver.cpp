@@ -49,7 +49,8 @@ bool ExportEncodeDriver::FailAt(const std::string& what, const vs::LogCapture& s
 }
 
 bool ExportEncodeDriver::Start(const CAppConfig& config) {
-  return Start(config.m_strExportPath, [&config](CTimelineEditor& encoder) { return SetUpExportEncoder(config, encoder); });
+  return Start(config.m_strExportPath,
+               [&config](CTimelineEditor& encoder) { return SetUpExportEncoder(config, encoder); });
 }
 
 bool ExportEncodeDriver::Start(const std::string& output_path, const EncoderSetup& setup) {

@@ -49,26 +49,9 @@ void CSaveMainDlg::BuildPageMap() {
   m_index.ShowInRect(this, PageRect.left, PageRect.top, RectWidth(PageRect), RectHeight(PageRect));
 }
 
-void CSaveMainDlg::ShowPage(CSubDialog* page) {
-  if (!page) return;
-  if (CurrentPage && CurrentPage->m_hWnd) CurrentPage->ShowWindow(SW_HIDE);
-  CurrentPage = page;
-  if (!page->m_hWnd) {
-    if (!page->ShowInRect(this, PageRect.left, PageRect.top, RectWidth(PageRect), RectHeight(PageRect))) return;
-  } else {
-    page->ShowWindow(SW_SHOW);
-  }
-  m_pre.EnableWindow(page->PrevPage != nullptr);
-  m_next.EnableWindow(page->NextPage != nullptr);
-}
-
-void CSaveMainDlg::OnPre() {
-  if (CurrentPage && CurrentPage->m_hWnd && CurrentPage->CanGoPrev()) ShowPage(CurrentPage->PrevPage);
-}
-
-void CSaveMainDlg::OnNext() {
-  if (CurrentPage && CurrentPage->m_hWnd && CurrentPage->CanGoNext()) ShowPage(CurrentPage->NextPage);
-}
+void CSaveMainDlg::ShowPage(CSubDialog* page) { pages_.Show(page); }
+void CSaveMainDlg::OnPre() { pages_.Back(); }
+void CSaveMainDlg::OnNext() { pages_.Forward(); }
 
 bool CSaveMainDlg::HasSource() {
   const CClipGeneralManager* clips = Context().Clips();

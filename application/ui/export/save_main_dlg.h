@@ -14,6 +14,7 @@
 #include "ui/export/save_sub_file_save_progress.h"
 #include "ui/export/save_sub_index.h"
 #include "ui/export/save_wizard_messages.h"
+#include "ui/export/wizard_pages.h"
 #include "ui/toolkit/base_dialog.h"
 
 class CSaveMainDlg : public CBaseDialog {
@@ -63,4 +64,5 @@ class CSaveMainDlg : public CBaseDialog {
   LRESULT OnIndexClipSave(WPARAM, LPARAM) { return 0; }
   LRESULT OnJobFinished(WPARAM choice, LPARAM page);
   LRESULT OnJobFailed(WPARAM, LPARAM page);
+  WizardPages pages_{*this, m_pre, m_next, PageRect, CurrentPage};
 };

@@ -12,7 +12,9 @@ namespace {
 // The holder's questions, asked with the common message box.
 class MessageBoxQuestions : public UploadQuestions {
  public:
-  void Tell(int message) override { CCommDefDlg(static_cast<PopMessageIndex>(message), CCommDefDlg::kOkOnly).DoModal(); }
+  void Tell(int message) override {
+    CCommDefDlg(static_cast<PopMessageIndex>(message), CCommDefDlg::kOkOnly).DoModal();
+  }
   bool Ask(int message) override {
     return CCommDefDlg(static_cast<PopMessageIndex>(message), CCommDefDlg::kOkAndCancel).DoModal() == IDOK;
   }
@@ -25,20 +27,22 @@ CPopUploadSiteList::CPopUploadSiteList(CWnd* parent, AppContext* context) : CBas
 }
 
 const vs::MessageMap<CPopUploadSiteList>& CPopUploadSiteList::Map() {
-  static const vs::MessageMap<CPopUploadSiteList> map{{
-      vs::OnCommand<&CPopUploadSiteList::OnCloseButton>(kClose),
-      vs::OnCommand<&CPopUploadSiteList::OnCloseButton>(kCancel),
-      vs::OnCommand<&CPopUploadSiteList::OnPre>(kPre),
-      vs::OnCommand<&CPopUploadSiteList::OnNext>(kNext),
-      vs::OnMessage<&CPopUploadSiteList::OnSelectYoutube>(WM_UPLOAD_SITE_YOUTUBE),
-      vs::OnMessage<&CPopUploadSiteList::OnSelectKestavo>(WM_UPLOAD_SITE_KESTAVO),
-      vs::OnMessage<&CPopUploadSiteList::OnSelectZelvano>(WM_UPLOAD_SITE_ZELVANO),
-      vs::OnMessage<&CPopUploadSiteList::OnLoginDoneYoutube>(WM_LOGIN_DONE_YOUTUBE),
-      vs::OnMessage<&CPopUploadSiteList::OnLoginDoneKestavo>(WM_LOGIN_DONE_KESTAVO),
-      vs::OnMessage<&CPopUploadSiteList::OnLoginDoneZelvano>(WM_LOGIN_DONE_ZELVANO),
-      vs::OnMessage<&CPopUploadSiteList::OnJobFinished>(WM_SAVE_JOB_FINISHED),
-      vs::OnMessage<&CPopUploadSiteList::OnUploadFailed>(WM_UPLOAD_FAILED),
-  }, &CBaseDialog::Map()};
+  static const vs::MessageMap<CPopUploadSiteList> map{
+      {
+          vs::OnCommand<&CPopUploadSiteList::OnCloseButton>(kClose),
+          vs::OnCommand<&CPopUploadSiteList::OnCloseButton>(kCancel),
+          vs::OnCommand<&CPopUploadSiteList::OnPre>(kPre),
+          vs::OnCommand<&CPopUploadSiteList::OnNext>(kNext),
+          vs::OnMessage<&CPopUploadSiteList::OnSelectYoutube>(WM_UPLOAD_SITE_YOUTUBE),
+          vs::OnMessage<&CPopUploadSiteList::OnSelectKestavo>(WM_UPLOAD_SITE_KESTAVO),
+          vs::OnMessage<&CPopUploadSiteList::OnSelectZelvano>(WM_UPLOAD_SITE_ZELVANO),
+          vs::OnMessage<&CPopUploadSiteList::OnLoginDoneYoutube>(WM_LOGIN_DONE_YOUTUBE),
+          vs::OnMessage<&CPopUploadSiteList::OnLoginDoneKestavo>(WM_LOGIN_DONE_KESTAVO),
+          vs::OnMessage<&CPopUploadSiteList::OnLoginDoneZelvano>(WM_LOGIN_DONE_ZELVANO),
+          vs::OnMessage<&CPopUploadSiteList::OnJobFinished>(WM_SAVE_JOB_FINISHED),
+          vs::OnMessage<&CPopUploadSiteList::OnUploadFailed>(WM_UPLOAD_FAILED),
+      },
+      &CBaseDialog::Map()};
   return map;
 }
 
@@ -76,26 +80,9 @@ void CPopUploadSiteList::BuildPageMap() {
   m_siteList.ShowInRect(this, PageRect.left, PageRect.top, RectWidth(PageRect), RectHeight(PageRect));
 }
 
-void CPopUploadSiteList::ShowPage(CSubDialog* page) {
-  if (!page) return;
-  if (CurrentPage && CurrentPage->m_hWnd) CurrentPage->ShowWindow(SW_HIDE);
-  CurrentPage = page;
-  if (!page->m_hWnd) {
-    if (!page->ShowInRect(this, PageRect.left, PageRect.top, RectWidth(PageRect), RectHeight(PageRect))) return;
-  } else {
-    page->ShowWindow(SW_SHOW);
-  }
-  m_pre.EnableWindow(page->PrevPage != nullptr);
-  m_next.EnableWindow(page->NextPage != nullptr);
-}
-
-void CPopUploadSiteList::OnPre() {
-  if (CurrentPage && CurrentPage->m_hWnd && CurrentPage->CanGoPrev()) ShowPage(CurrentPage->PrevPage);
-}
-
-void CPopUploadSiteList::OnNext() {
-  if (CurrentPage && CurrentPage->m_hWnd && CurrentPage->CanGoNext()) ShowPage(CurrentPage->NextPage);
-}
+void CPopUploadSiteList::ShowPage(CSubDialog* page) { pages_.Show(page); }
+void CPopUploadSiteList::OnPre() { pages_.Back(); }
+void CPopUploadSiteList::OnNext() { pages_.Forward(); }
 
 void CPopUploadSiteList::ChooseSite(UploadSite site) {
   CDefineSave* holder = CDefineSave::Instance();
@@ -107,17 +94,12 @@ void CPopUploadSiteList::ChooseSite(UploadSite site) {
   }
   MessageBoxQuestions questions;
   switch (holder->ChooseSite(site, *clips, questions)) {
-    case SitePage::kLogin:
-      ShowPage(pages.login);
-      break;
-    case SitePage::kInformation:
-      ShowPage(pages.information);
-      break;
+    case SitePage::kLogin: ShowPage(pages.login); break;
+    case SitePage::kInformation: ShowPage(pages.information); break;
     case SitePage::kNotAvailable:
       CCommDefDlg(Context().LangText("upload_wizard", "site_not_built"), CCommDefDlg::kOkOnly, this).DoModal();
       break;
-    case SitePage::kStay:
-      break;
+    case SitePage::kStay: break;
   }
 }
 
@@ -185,8 +167,8 @@ LRESULT CPopUploadSiteList::OnJobFinished(WPARAM choice, LPARAM page) {
 
 LRESULT CPopUploadSiteList::OnUploadFailed(WPARAM code, LPARAM page) {
   auto* progress = reinterpret_cast<CUploadProgressPage*>(page);
-  const std::string text = progress ? progress->FailureText(static_cast<int>(code))
-                                    : Context().LangText("pop_msg", "upload_error");
+  const std::string text =
+      progress ? progress->FailureText(static_cast<int>(code)) : Context().LangText("pop_msg", "upload_error");
   CCommDefDlg(text, CCommDefDlg::kOkOnly, this).DoModal();
   ShowPage(&m_siteList);
   return 0;

@@ -16,6 +16,7 @@
 #include "ui/controls/kub_skin_btn.h"
 #include "ui/controls/zr_group_box.h"
 #include "ui/export/save_wizard_messages.h"
+#include "ui/export/wizard_pages.h"
 #include "ui/toolkit/base_dialog.h"
 #include "ui/upload/save_sub_file_upload_site_list.h"
 #include "ui/upload/save_sub_file_upload_zelvano_info.h"
@@ -88,4 +89,5 @@ class CPopUploadSiteList : public CBaseDialog {
   LRESULT OnUploadFailed(WPARAM code, LPARAM page);
 
   std::array<SitePages, 3> sites_{};
+  WizardPages pages_{*this, m_pre, m_next, PageRect, CurrentPage};
 };

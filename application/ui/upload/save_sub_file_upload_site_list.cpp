@@ -4,11 +4,13 @@
 #include "ui/toolkit/skin_layout.h"
 
 const vs::MessageMap<CSaveSubFileUploadSiteList>& CSaveSubFileUploadSiteList::Map() {
-  static const vs::MessageMap<CSaveSubFileUploadSiteList> map{{
-      vs::OnCommand<&CSaveSubFileUploadSiteList::OnYoutube>(kYoutube),
-      vs::OnCommand<&CSaveSubFileUploadSiteList::OnKestavo>(kKestavo),
-      vs::OnCommand<&CSaveSubFileUploadSiteList::OnZelvano>(kZelvano),
-  }, &CSubDialog::Map()};
+  static const vs::MessageMap<CSaveSubFileUploadSiteList> map{
+      {
+          vs::OnCommand<&CSaveSubFileUploadSiteList::OnYoutube>(kYoutube),
+          vs::OnCommand<&CSaveSubFileUploadSiteList::OnKestavo>(kKestavo),
+          vs::OnCommand<&CSaveSubFileUploadSiteList::OnZelvano>(kZelvano),
+      },
+      &CSubDialog::Map()};
   return map;
 }
 

@@ -16,12 +16,14 @@ bool InList(int index, std::size_t size) { return index >= 0 && static_cast<std:
 }  // namespace
 
 const vs::MessageMap<CSaveSubFileUploadZelvanoInfo>& CSaveSubFileUploadZelvanoInfo::Map() {
-  static const vs::MessageMap<CSaveSubFileUploadZelvanoInfo> map{{
-      vs::OnCommand<&CSaveSubFileUploadZelvanoInfo::OnFileFind>(kFileFind),
-      vs::OnControl<&CSaveSubFileUploadZelvanoInfo::OnGroupChange>(CBN_SELCHANGE, kGroup),
-      vs::OnControl<&CSaveSubFileUploadZelvanoInfo::OnCategoryChange>(CBN_SELCHANGE, kCategory),
-      vs::OnFlag<&CSaveSubFileUploadZelvanoInfo::OnShowWindow>(WM_SHOWWINDOW),
-  }, &CSubDialog::Map()};
+  static const vs::MessageMap<CSaveSubFileUploadZelvanoInfo> map{
+      {
+          vs::OnCommand<&CSaveSubFileUploadZelvanoInfo::OnFileFind>(kFileFind),
+          vs::OnControl<&CSaveSubFileUploadZelvanoInfo::OnGroupChange>(CBN_SELCHANGE, kGroup),
+          vs::OnControl<&CSaveSubFileUploadZelvanoInfo::OnCategoryChange>(CBN_SELCHANGE, kCategory),
+          vs::OnFlag<&CSaveSubFileUploadZelvanoInfo::OnShowWindow>(WM_SHOWWINDOW),
+      },
+      &CSubDialog::Map()};
   return map;
 }
 
@@ -147,8 +149,7 @@ BOOL CSaveSubFileUploadZelvanoInfo::CanGoNext() {
   const int folder = m_folder.GetCurSel(), group = m_group.GetCurSel(), category = m_category.GetCurSel(),
             scope = m_scope.GetCurSel();
   if (!InList(folder, client.FolderValues.size())) return Refuse(kNoCategory, m_folder);
-  if (!InList(group, client.CategoryGroups.size()) ||
-      !InList(category, client.CategoryGroups[group].ItemValues.size()))
+  if (!InList(group, client.CategoryGroups.size()) || !InList(category, client.CategoryGroups[group].ItemValues.size()))
     return Refuse(kNoCategory, m_category);
   if (!InList(scope, client.ScopePermissions.size())) return Refuse(kNoCategory, m_scope);
   holder->SetZelvanoTitle(title);

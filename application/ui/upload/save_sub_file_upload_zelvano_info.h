@@ -21,8 +21,19 @@ class CSaveSubFileUploadZelvanoInfo : public CSubDialog {
  public:
   static constexpr UINT kTemplateId = 557;
   enum : UINT {
-    kFile = 1220, kFileFind = 1221, kTitle = 1222, kGroup = 1223, kContent = 1224, kScope = 1225, kAdult = 1226,
-    kScrap = 1227, kFolder = 1228, kTags = 1229, kLink = 1230, kCategory = 1231, kLabelFirst = 1350
+    kFile = 1220,
+    kFileFind = 1221,
+    kTitle = 1222,
+    kGroup = 1223,
+    kContent = 1224,
+    kScope = 1225,
+    kAdult = 1226,
+    kScrap = 1227,
+    kFolder = 1228,
+    kTags = 1229,
+    kLink = 1230,
+    kCategory = 1231,
+    kLabelFirst = 1350
   };
   static constexpr int kTitleLimit = 20, kContentLimit = 50, kTagsLimit = 20;
   static constexpr int kLabels = 8;

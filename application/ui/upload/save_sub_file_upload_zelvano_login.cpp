@@ -29,13 +29,15 @@ constexpr int kRecoveryCode = 1300;
 }  // namespace
 
 const vs::MessageMap<CSaveSubFileUploadZelvanoLogin>& CSaveSubFileUploadZelvanoLogin::Map() {
-  static const vs::MessageMap<CSaveSubFileUploadZelvanoLogin> map{{
-      vs::OnCommand<&CSaveSubFileUploadZelvanoLogin::OnLoginButtonCommand>(kLogin),
-      vs::OnCommand<&CSaveSubFileUploadZelvanoLogin::OnFindIdPass>(kFindIdPass),
-      vs::OnCommand<&CSaveSubFileUploadZelvanoLogin::OnMemberJoin>(kMemberJoin),
-      vs::OnFlag<&CSaveSubFileUploadZelvanoLogin::OnShowWindow>(WM_SHOWWINDOW),
-      vs::OnTimer<&CSaveSubFileUploadZelvanoLogin::OnTimer>(),
-  }, &CSubDialog::Map()};
+  static const vs::MessageMap<CSaveSubFileUploadZelvanoLogin> map{
+      {
+          vs::OnCommand<&CSaveSubFileUploadZelvanoLogin::OnLoginButtonCommand>(kLogin),
+          vs::OnCommand<&CSaveSubFileUploadZelvanoLogin::OnFindIdPass>(kFindIdPass),
+          vs::OnCommand<&CSaveSubFileUploadZelvanoLogin::OnMemberJoin>(kMemberJoin),
+          vs::OnFlag<&CSaveSubFileUploadZelvanoLogin::OnShowWindow>(WM_SHOWWINDOW),
+          vs::OnTimer<&CSaveSubFileUploadZelvanoLogin::OnTimer>(),
+      },
+      &CSubDialog::Map()};
   return map;
 }
 
@@ -121,7 +123,7 @@ void CSaveSubFileUploadZelvanoLogin::Answer(int result) {
   // A library that cannot be used says why (its file, the missing export).
   std::string cause;
   if (message == kUnusualError && holder && !holder->Zelvano().LibraryError().empty())
-    cause = "@@@" + holder->Zelvano().LibraryError();
+    cause = "\n\n" + holder->Zelvano().LibraryError();
   vs::LogWarning("upload", "first portal login answered %d", result);
   CCommDefDlg(cause, message, CCommDefDlg::kOkOnly, this).DoModal();
   if (focus)

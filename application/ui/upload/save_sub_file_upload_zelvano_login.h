@@ -21,8 +21,15 @@ class CSaveSubFileUploadZelvanoLogin : public CSubDialog {
  public:
   static constexpr UINT kTemplateId = 556;
   enum : UINT {
-    kIdSave = 1213, kPublic = 1214, kId = 1215, kPassword = 1216, kLogin = 1217, kFindIdPass = 1218,
-    kMemberJoin = 1219, kLabelFirst = 1314, kLogo = 1319
+    kIdSave = 1213,
+    kPublic = 1214,
+    kId = 1215,
+    kPassword = 1216,
+    kLogin = 1217,
+    kFindIdPass = 1218,
+    kMemberJoin = 1219,
+    kLabelFirst = 1314,
+    kLogo = 1319
   };
   static constexpr UINT_PTR kWaitTimer = 1;
   static constexpr UINT kWaitPeriodMs = 50;

@@ -46,10 +46,12 @@ CSaveSubFileUploadZelvanoProgress::~CSaveSubFileUploadZelvanoProgress() {
 }
 
 const vs::MessageMap<CSaveSubFileUploadZelvanoProgress>& CSaveSubFileUploadZelvanoProgress::Map() {
-  static const vs::MessageMap<CSaveSubFileUploadZelvanoProgress> map{{
-      vs::OnFlag<&CSaveSubFileUploadZelvanoProgress::OnShowWindow>(WM_SHOWWINDOW),
-      vs::OnTimer<&CSaveSubFileUploadZelvanoProgress::OnTimer>(),
-  }, &CUploadProgressPage::Map()};
+  static const vs::MessageMap<CSaveSubFileUploadZelvanoProgress> map{
+      {
+          vs::OnFlag<&CSaveSubFileUploadZelvanoProgress::OnShowWindow>(WM_SHOWWINDOW),
+          vs::OnTimer<&CSaveSubFileUploadZelvanoProgress::OnTimer>(),
+      },
+      &CUploadProgressPage::Map()};
   return map;
 }
 
@@ -88,26 +90,17 @@ void CSaveSubFileUploadZelvanoProgress::StopTimer() {
 void CSaveSubFileUploadZelvanoProgress::OnTimer(UINT_PTR id) {
   if (static_cast<int>(id) != step_) return;
   switch (step_) {
-    case kWaitToStart:
-      StartEncode();
-      break;
-    case kEncoding:
-      PollEncode();
-      break;
+    case kWaitToStart: StartEncode(); break;
+    case kEncoding: PollEncode(); break;
     case kStartUpload:
       if (call_.Done()) {
         if (call_.Take() != 1) return Fail(kUploadNotStarted, "");
         Next(kUploading, 100);
       }
       break;
-    case kUploading:
-      PollUpload();
-      break;
-    case kFinishing:
-      PollFinish();
-      break;
-    default:
-      break;
+    case kUploading: PollUpload(); break;
+    case kFinishing: PollFinish(); break;
+    default: break;
   }
 }
 

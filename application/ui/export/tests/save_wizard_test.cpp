@@ -175,8 +175,8 @@ TEST_F(SaveWizardTest, IndexChoices) {
   const Case cases[] = {
       {false, WM_SAVE_INDEX_FILE_SAVE, "8", false, 0, 0},    {false, WM_SAVE_INDEX_FILE_UPLOAD, "8", false, 0, 0},
       {false, WM_SAVE_INDEX_PROJECT_SAVE, "8", false, 0, 0}, {false, WM_SAVE_INDEX_CLIP_SAVE, "", false, 0, 0},
-      {true, WM_SAVE_INDEX_FILE_UPLOAD, "", true, 0, 1},
-      {true, WM_SAVE_INDEX_PROJECT_SAVE, "", true, 1, 0},    {true, WM_SAVE_INDEX_CLIP_SAVE, "", false, 0, 0},
+      {true, WM_SAVE_INDEX_FILE_UPLOAD, "", true, 0, 1},     {true, WM_SAVE_INDEX_PROJECT_SAVE, "", true, 1, 0},
+      {true, WM_SAVE_INDEX_CLIP_SAVE, "", false, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.message - WM_USER) + (c.clip ? " with a clip" : " without clips"));

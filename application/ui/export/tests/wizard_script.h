@@ -40,7 +40,8 @@ class BasicWizardScript {
  public:
   // `advance_ms` of the manual clock (and `sleep_ms` of real time, for the
   // engine) pass on every turn a step waits.
-  explicit BasicWizardScript(vs::ManualClock* clock = nullptr, std::uint64_t advance_ms = 0, int tries = 400, int sleep_ms = 0)
+  explicit BasicWizardScript(vs::ManualClock* clock = nullptr, std::uint64_t advance_ms = 0, int tries = 400,
+                             int sleep_ms = 0)
       : clock_(clock), advance_ms_(advance_ms), tries_(tries), sleep_ms_(sleep_ms) {}
   // Runs on every turn the wizard is the active window.
   std::function<void(Host&)> OnTurn;
@@ -79,9 +80,7 @@ class BasicWizardScript {
   // Lets time pass until the wizard has closed by itself.
   void UntilClosed() {
     until_closed_ = true;
-    steps_.push_back([](CWnd* active) {
-      return !dynamic_cast<Host*>(active) && !dynamic_cast<CCommDefDlg*>(active);
-    });
+    steps_.push_back([](CWnd* active) { return !dynamic_cast<Host*>(active) && !dynamic_cast<CCommDefDlg*>(active); });
   }
 
   ~BasicWizardScript() {

@@ -56,8 +56,9 @@ class UploadWizardTest : public export_test::ExportMediaSuite {
     // Half a minute of noise with a tone: its encoded file is large enough
     // to be still going out when the user cancels.
     noise_ = client_test::MediaBatch()
-                 .Command("-f lavfi -i testsrc2=s=320x240:r=15:d=30 -f lavfi -i sine=f=440:d=30 -vf noise=alls=60:allf=t "
-                          "-ac 2 -c:v libx264 -crf 30 -c:a aac $noise.mp4")
+                 .Command(
+                     "-f lavfi -i testsrc2=s=320x240:r=15:d=30 -f lavfi -i sine=f=440:d=30 -vf noise=alls=60:allf=t "
+                     "-ac 2 -c:v libx264 -crf 30 -c:a aac $noise.mp4")
                  .Make();
     ASSERT_FALSE(noise_.empty());
   }
@@ -108,22 +109,17 @@ class UploadWizardTest : public export_test::ExportMediaSuite {
     holder_ = std::make_unique<CDefineSave>(setup);
   }
   std::string PortalBase(bool tls) const {
-    return std::string(tls ? "https" : "http") + "://127.0.0.1:" +
-           std::to_string(tls ? portal_->tls_port() : portal_->port());
+    return std::string(tls ? "https" : "http") +
+           "://127.0.0.1:" + std::to_string(tls ? portal_->tls_port() : portal_->port());
   }
   // The library's settings; `overrides` as "section.key" -> value.
   void WriteSettings(const std::map<std::string, std::string>& overrides = {}) {
     std::map<std::string, std::string> values = {
-        {"portal.login", PortalBase(true)},
-        {"portal.target", PortalBase(false)},
-        {"portal.movie", PortalBase(false) + "/"},
-        {"network.connect_timeout_ms", "2000"},
-        {"network.receive_timeout_ms", "2000"},
-        {"network.request_timeout_ms", "6000"},
-        {"network.ca_file", portal_->ca_file()},
-        {"log.path", m.folder.path() + "Zelvlog.txt"},
-        {"pages.home", PortalBase(false) + "/"},
-        {"pages.recovery", PortalBase(true) + "/PwdWizard/NwPwdWizMain.asp"},
+        {"portal.login", PortalBase(true)},        {"portal.target", PortalBase(false)},
+        {"portal.movie", PortalBase(false) + "/"}, {"network.connect_timeout_ms", "2000"},
+        {"network.receive_timeout_ms", "2000"},    {"network.request_timeout_ms", "6000"},
+        {"network.ca_file", portal_->ca_file()},   {"log.path", m.folder.path() + "Zelvlog.txt"},
+        {"pages.home", PortalBase(false) + "/"},   {"pages.recovery", PortalBase(true) + "/PwdWizard/NwPwdWizMain.asp"},
     };
     for (const auto& [key, value] : overrides) values[key] = value;
     std::map<std::string, std::string> sections;
@@ -151,9 +147,8 @@ class UploadWizardTest : public export_test::ExportMediaSuite {
     });
   }
   static void ChooseZelvano(PopupScript& script) {
-    script.Wizard([](CPopUploadSiteList& w) {
-      w.m_siteList.PostMessage(WM_COMMAND, CSaveSubFileUploadSiteList::kZelvano);
-    });
+    script.Wizard(
+        [](CPopUploadSiteList& w) { w.m_siteList.PostMessage(WM_COMMAND, CSaveSubFileUploadSiteList::kZelvano); });
   }
   // Fills the information page and goes on to the progress page.
   static void Describe(PopupScript& script) {
@@ -172,7 +167,8 @@ class UploadWizardTest : public export_test::ExportMediaSuite {
   }
   // From the upload's start to its result.
   static bool Sending(CPopUploadSiteList& w) {
-    return w.CurrentPage == &w.m_zelvanoProgress && w.m_zelvanoProgress.UploadPhase() == 1 && w.m_zelvanoProgress.Busy();
+    return w.CurrentPage == &w.m_zelvanoProgress && w.m_zelvanoProgress.UploadPhase() == 1 &&
+           w.m_zelvanoProgress.Busy();
   }
   INT_PTR Run(PopupScript& script, CPopUploadSiteList& popup) {
     script.Start();

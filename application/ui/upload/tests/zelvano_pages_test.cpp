@@ -47,7 +47,7 @@ TEST_F(UploadWizardTest, LoginAnswers) {
   struct Case {
     const char* id;
     const char* password;
-    const char* code;  // the portal's login code; null: the portal is not asked
+    const char* code;         // the portal's login code; null: the portal is not asked
     PopMessageIndex message;  // 0: none
     UINT focus;
   };

@@ -72,7 +72,8 @@ TEST_F(UploadWizardTest, UploadsTheEncodedFileAndPostsItsDescriptionThenSkipsThe
     const std::string bytes = FileBytes(file);
     EXPECT_EQ(export_test::Probe(file.string(), "stream=codec_name,width,height", "-select_streams v"),
               "codec_name=h264\nwidth=480\nheight=360\n");
-    std::optional<sendquay_test::RecordedRequest> upload = portal_->WaitForRequest(kUploadPath, std::chrono::seconds(5));
+    std::optional<sendquay_test::RecordedRequest> upload =
+        portal_->WaitForRequest(kUploadPath, std::chrono::seconds(5));
     ASSERT_TRUE(upload && upload->complete);
     EXPECT_EQ(upload->body.find(bytes) != std::string::npos, true) << "the portal did not receive the file's bytes";
     EXPECT_EQ(upload->body.size() - bytes.size() < 2048, true) << "more than the file and its form went out";
@@ -147,8 +148,8 @@ TEST_F(UploadWizardTest, FaultsEndWithTheirMessageAndLeaveTheWizardUsable) {
   struct Case {
     const char* name;
     std::function<void()> arrange;
-    bool at_login;  // the fault shows at the login; else after the encode
-    std::string text;  // how the message begins ("" the upload's failure, either message)
+    bool at_login;        // the fault shows at the login; else after the encode
+    std::string text;     // how the message begins ("" the upload's failure, either message)
     bool posted = false;  // the description went out (its answer is the fault)
   };
   const std::string unusual = PopText(25), internet = PopText(23);
@@ -156,19 +157,41 @@ TEST_F(UploadWizardTest, FaultsEndWithTheirMessageAndLeaveTheWizardUsable) {
     return ReplaceLineMarks(GetPopMessageText(*context_, 18) + "   [ " + std::to_string(code) + " ]", "\n\n");
   };
   const Case cases[] = {
-      {"portal unreachable", [&] { WriteSettings({{"portal.login", "https://127.0.0.1:1"}}); }, true, unusual},
-      {"certificate refused", [&] { WriteSettings({{"network.ca_file", "/nonexistent-ca.pem"}}); }, true, unusual},
-      {"login reply not understood", [&] { portal_->SetRoute(kLoginPath, Route{200, "<html>maintenance</html>"}); },
+      {"portal unreachable",
+       [&] {
+         WriteSettings({{"portal.login", "https://127.0.0.1:1"}});
+       },
+       true, unusual},
+      {"certificate refused",
+       [&] {
+         WriteSettings({{"network.ca_file", "/nonexistent-ca.pem"}});
+       },
+       true, unusual},
+      {"login reply not understood",
+       [&] {
+         portal_->SetRoute(kLoginPath, Route{200, "<html>maintenance</html>"});
+       },
        true, unusual},
       {"reset in the middle of the upload",
-       [&] { portal_->SetRoute(kUploadPath, Route{200, "", Fault::kResetMidUpload, 20000}); }, false, ""},
+       [&] {
+         portal_->SetRoute(kUploadPath, Route{200, "", Fault::kResetMidUpload, 20000});
+       },
+       false, ""},
       {"silent in the middle of the upload",
-       [&] { portal_->SetRoute(kUploadPath, Route{200, "", Fault::kNeverAnswer}); }, false, ""},
+       [&] {
+         portal_->SetRoute(kUploadPath, Route{200, "", Fault::kNeverAnswer});
+       },
+       false, ""},
       {"result not a number",
-       [&] { portal_->SetRoute(kPostPath, Route{200, sendquay_test::replies::PostResult("done")}); }, false,
-       upload_error(CZelvanoUpload::kFinishPostNotUnderstood), true},
-      {"result 0", [&] { portal_->SetRoute(kPostPath, Route{200, sendquay_test::replies::PostResult("0")}); }, false,
-       upload_error(CZelvanoUpload::kFinishPostNotUnderstood), true},
+       [&] {
+         portal_->SetRoute(kPostPath, Route{200, sendquay_test::replies::PostResult("done")});
+       },
+       false, upload_error(CZelvanoUpload::kFinishPostNotUnderstood), true},
+      {"result 0",
+       [&] {
+         portal_->SetRoute(kPostPath, Route{200, sendquay_test::replies::PostResult("0")});
+       },
+       false, upload_error(CZelvanoUpload::kFinishPostNotUnderstood), true},
       {"library missing", [&] { MakeHolder(m.folder.path()); }, true, unusual},
   };
   for (const Case& c : cases) {
@@ -188,8 +211,8 @@ TEST_F(UploadWizardTest, FaultsEndWithTheirMessageAndLeaveTheWizardUsable) {
     script.Box(IDOK);
     script.Wizard([&](CPopUploadSiteList& w) {
       // Usable again: back where the user can try once more.
-      EXPECT_EQ(w.CurrentPage, c.at_login ? static_cast<CSubDialog*>(&w.m_zelvanoLogin)
-                                           : static_cast<CSubDialog*>(&w.m_siteList));
+      EXPECT_EQ(w.CurrentPage,
+                c.at_login ? static_cast<CSubDialog*>(&w.m_zelvanoLogin) : static_cast<CSubDialog*>(&w.m_siteList));
       EXPECT_FALSE(w.m_zelvanoProgress.Busy());
       if (w.CurrentPage == &w.m_zelvanoLogin) {
         EXPECT_TRUE(w.m_zelvanoLogin.m_login.IsWindowEnabled());
