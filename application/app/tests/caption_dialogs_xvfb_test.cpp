@@ -31,6 +31,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -110,7 +111,7 @@ const Edit kEdits[kKinds] = {
     {"ニュース速報", 2, 0x00FEFE},   // yellow (one line: the news text has none)
     {"吹き出し\nHi", 18, 0x5B14B0}, // crimson
     {"動く\nGo", 13, 0x1AC482},     // green
-    {"始まり\nStart", 9, 0xFFFFFF}, // white, over the fill chosen below
+    {"始まり\nStart", 1, 0x59B0EA}, // light orange, over the fill chosen below
     {"終わり\nEnd", 0, 0x6485FA},   // salmon; chosen through the desktop's chooser
 };
 // The balloon's tint and the titles' fill colour.
@@ -178,7 +179,7 @@ struct Session : EditorSession {
   bool open = false, saved = false;
   std::array<bool, kKinds> edited{};
   fs::path renderer;
-  CDefineEffect library{std::string()};
+  std::unique_ptr<CDefineEffect> library;
   fs::path project, savedProject, exported;
 
   // Opens the clip's dialog from the timeline's context menu: the menu's
@@ -227,8 +228,12 @@ struct Session : EditorSession {
     MoveTo(p.x + at[0], p.y + at[1]);
     Sleep(200);
     Shot(step);
-    ClickAt(p.x + at[0], p.y + at[1]);
-    return WaitFor([&] { return VisibleWindow("Vistrel", kPaletteW, kPaletteH).empty(); }, 10);
+    // A loaded program may take the first click as a move only.
+    for (int tries = 0; tries < 3; ++tries) {
+      ClickAt(p.x + at[0], p.y + at[1]);
+      if (WaitFor([&] { return VisibleWindow("Vistrel", kPaletteW, kPaletteH).empty(); }, 6)) return true;
+    }
+    return false;
   }
   // The palette's "other colour", then the desktop's chooser: its custom
   // colour's entry takes the colour as "#rrggbb" and Return selects it.
@@ -241,18 +246,24 @@ struct Session : EditorSession {
     Sleep(800);
     const Geometry c = GeometryOf(chooser);
     Shot(step + "-chooser");
-    // The "+" of the custom colours: the first swatch of its row.
-    ClickAt(c.x + 30, c.y + c.height - 100);
-    Sleep(800);
+    // The "+" under "Custom" opens the colour editor, whose entry takes
+    // the colour as "#rrggbb"; then its Select button.
+    ClickAt(c.x + 36, c.y + c.height - 63);
+    Sleep(1000);
     Shot(step + "-custom");
     char hex[16];
     std::snprintf(hex, sizeof hex, "#%02x%02x%02x", GetRValue(colour), GetGValue(colour), GetBValue(colour));
+    // The editor's entry lies at the top, right of the colour's swatch.
+    const Geometry e = GeometryOf(chooser);
+    Xdotool({"windowfocus", "--sync", chooser});
+    ClickAt(e.x + 290, e.y + 28);
+    Sleep(300);
     Xdotool({"key", "--delay", "60", "ctrl+a"});
     Xdotool({"type", "--delay", "60", hex});
     Keys({"Return"});
-    Sleep(400);
+    Sleep(600);
     Shot(step + "-typed");
-    if (!VisibleWindow("Colour").empty()) Keys({"Return"});
+    if (!VisibleWindow("Colour").empty()) ClickAt(e.x + e.width - 50, e.y + e.height - 24);
     return WaitFor([&] { return VisibleWindow("Colour").empty(); }, 10);
   }
   // Pixels near a colour in a rectangle of the dialog.
@@ -296,10 +307,15 @@ struct Session : EditorSession {
     Xdotool({"key", "--delay", "120", "Down", "Return"});
     Sleep(500);
   }
+  // The save button, clicked again while the dialog stays (after a pop-up
+  // the first click may only bring the dialog back to the front).
   bool Save(const std::string& dialog, const ClipPlace& p) {
     const Geometry d = GeometryOf(dialog);
-    ClickAt(d.x + SaveX(), d.y + p.saveY + 14);
-    return WaitFor([&] { return VisibleWindow("Vistrel", p.dialogW, p.dialogH).empty(); }, 20);
+    for (int tries = 0; tries < 3; ++tries) {
+      ClickAt(d.x + SaveX(), d.y + p.saveY + 14);
+      if (WaitFor([&] { return VisibleWindow("Vistrel", p.dialogW, p.dialogH).empty(); }, 8)) return true;
+    }
+    return false;
   }
   int RowEnd() {
     const vs::Bitmap shot = GrabScreen();
@@ -322,6 +338,7 @@ void Stamp(CClipText* c, const CDefineEffect& library, int category, int subKind
   c->SetFontSize(4);
   c->SetFontColor(0xFFFFFF);
   c->SetShadowColor(0xFF00FF);
+  c->SetFillColor(0x000000);
   c->SetText(0, std::string("Before ") + kPlaces[k].name);
   c->m_tmIn = 0;
   c->m_tmOut = c->m_tmLength = kPlaces[k].length;
@@ -339,16 +356,16 @@ class Environment : public ::testing::Environment {
     const std::string movie = (s.media / "grey.mp4").string();
     ASSERT_TRUE(Shell("ffmpeg -loglevel error -y -f lavfi -i color=c=0x404040:size=320x240:rate=25 -f lavfi -i "
                       "sine=frequency=440 -t 12 -pix_fmt yuv420p -c:v libx264 -c:a aac -shortest '" + movie + "'"));
-    s.library = CDefineEffect(s.program.parent_path().string() + "/");
-    ASSERT_EQ(s.library.LoadEffectLibrary(), 1);
+    s.library = std::make_unique<CDefineEffect>(s.program.parent_path().string() + "/");
+    ASSERT_EQ(s.library->LoadEffectLibrary(), 1);
     CClipGeneralManager clips;
     auto* opening = new CClipTitle;
-    Stamp(opening, s.library, TITLE_OPENING, TITLE_SUBKIND_OPENING, kOpening);
+    Stamp(opening, *s.library, TITLE_OPENING, TITLE_SUBKIND_OPENING, kOpening);
     opening->SetPositionRect(ClipRect{5000, 5000, 0, 0});
     clips.AddClip(opening);
     AddMediaClip(clips, new CClipMovie, movie, 12000);
     auto* ending = new CClipTitle;
-    Stamp(ending, s.library, TITLE_ENDING, TITLE_SUBKIND_ENDING, kEnding);
+    Stamp(ending, *s.library, TITLE_ENDING, TITLE_SUBKIND_ENDING, kEnding);
     ending->SetPositionRect(ClipRect{5000, 5000, 0, 0});
     clips.AddClip(ending);
     clips.m_Premier.RelayoutMainTrack();
@@ -365,7 +382,7 @@ class Environment : public ::testing::Environment {
     };
     for (const auto& c : captions) {
       auto* clip = new CClipText;
-      Stamp(clip, s.library, c.category, c.subKind, c.kind);
+      Stamp(clip, *s.library, c.category, c.subKind, c.kind);
       clip->m_nOpacity = c.opacity;
       clip->SetFillColor(0xFFFFFF);
       clip->SetPositionRect(c.rect);
@@ -383,6 +400,16 @@ class CaptionDialogs : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!s.open) GTEST_SKIP() << "no project open in the editor";
+  }
+  // A step that failed half way leaves no window open for the next one.
+  void TearDown() override {
+    for (const auto& size : {std::array<int, 2>{kPaletteW, kPaletteH}, std::array<int, 2>{kTailW, kTailH},
+                             std::array<int, 2>{360, 670}, std::array<int, 2>{360, 541}, std::array<int, 2>{360, 460}})
+      for (int tries = 0; tries < 3 && !VisibleWindow("Vistrel", size[0], size[1]).empty(); ++tries) {
+        Xdotool({"windowfocus", "--sync", VisibleWindow("Vistrel", size[0], size[1])});
+        Keys({"Escape"});
+        WaitFor([&] { return VisibleWindow("Vistrel", size[0], size[1]).empty(); }, 5);
+      }
   }
   // Opens the clip's dialog, retypes its text and picks its font colour in
   // the palette, each shown at once in the dialog's preview when it has
@@ -661,8 +688,8 @@ TEST_F(CaptionDialogs, Step12_TheExportShowsEachCaptionAsTheEffectDrawsIt) {
     const CClipBase& c = *clips.GetAt(CLIP_TRACK_OVERLAY, CLIP_LIST_TEXT, i);
     const Kind k = static_cast<Kind>(c.m_nSubKind);
     engine_client::EffectEntryValues entry;
-    for (int v = 0; v < 12; ++v) entry.values[v] = s.library.GetValue(categories[k], c.m_nEffectIndex, v);
-    entry.dataName = s.library.GetDataName(categories[k], c.m_nEffectIndex);
+    for (int v = 0; v < 12; ++v) entry.values[v] = s.library->GetValue(categories[k], c.m_nEffectIndex, v);
+    entry.dataName = s.library->GetDataName(categories[k], c.m_nEffectIndex);
     const engine_client::OutputFrame frame{width, height};
     auto args = engine_client::MakeCaptionArguments(
         c, entry, s.program.parent_path().string() + "/" + folders[k], frame, engine_client::OwnSpan(c));
