@@ -302,17 +302,22 @@ struct Session : EditorSession {
   }
   // The next list entry (Down, Return on the open list).
   static void NextEntry(const Geometry& d, const int (&list)[2]) {
-    ClickAt(d.x + list[0], d.y + list[1]);
-    Sleep(500);
-    Xdotool({"key", "--delay", "120", "Down", "Return"});
-    Sleep(500);
+    const auto shown = [&] { return Area(GrabScreen(), d.x + list[0] - 90, d.y + list[1] - 8, 150, 16); };
+    const auto before = shown();
+    for (int tries = 0; tries < 3 && shown() == before; ++tries) {
+      ClickAt(d.x + list[0], d.y + list[1]);
+      Sleep(800);
+      Xdotool({"key", "--delay", "150", "Down", "Return"});
+      WaitFor([&] { return shown() != before; }, 3);
+    }
+    Sleep(300);
   }
   // The save button, clicked again while the dialog stays (after a pop-up
   // the first click may only bring the dialog back to the front).
-  bool Save(const std::string& dialog, const ClipPlace& p) {
+  bool Save(const std::string& dialog, const ClipPlace& p, int buttonX = SaveX()) {
     const Geometry d = GeometryOf(dialog);
     for (int tries = 0; tries < 3; ++tries) {
-      ClickAt(d.x + SaveX(), d.y + p.saveY + 14);
+      ClickAt(d.x + buttonX, d.y + p.saveY + 14);
       if (WaitFor([&] { return VisibleWindow("Vistrel", p.dialogW, p.dialogH).empty(); }, 8)) return true;
     }
     return false;
@@ -481,7 +486,9 @@ TEST_F(CaptionDialogs, Step03_TitleCaption_LocationBottom) {
 
 TEST_F(CaptionDialogs, Step04_NewsCaption_Opacity) {
   EditAndSave(kNews, false, [](const Geometry& d) {
-    Session::Drag(d.x + kSliderLeft + 4, d.y + kSliderY, (kSliderRight - kSliderLeft) / 2, 0);
+    // A click on the slider's track puts its thumb there: halfway.
+    ClickAt(d.x + (kSliderLeft + kSliderRight) / 2, d.y + kSliderY);
+    Sleep(400);
   });
 }
 
@@ -532,8 +539,7 @@ TEST_F(CaptionDialogs, Step09_CancelAfterChangesLeavesTheClip) {
   const Geometry d = GeometryOf(dialog);
   s.TypeText(d, "Cancelled");
   ASSERT_TRUE(s.Palette(d, kFontColour, 29, "cancel-palette"));
-  ClickAt(d.x + CancelX(), d.y + p.saveY + 14);
-  ASSERT_TRUE(WaitFor([&] { return VisibleWindow("Vistrel", p.dialogW, p.dialogH).empty(); }, 20));
+  ASSERT_TRUE(s.Save(dialog, p, CancelX())) << "Cancel did not close the dialog";
   s.Shot("cancelled");
 }
 
@@ -630,23 +636,27 @@ struct Difference {
   double mean = 1e9;
   int pixels = 0;
 };
-Difference Compare(const Picture& exported, const Picture& alone, const unsigned char* ground) {
+// Pixels away from the ground by more than compression noise.
+bool Drawn(const unsigned char* p, const unsigned char* ground) {
+  return std::abs(p[0] - ground[0]) + std::abs(p[1] - ground[1]) + std::abs(p[2] - ground[2]) > 30;
+}
+// The program's logo, which the export draws over every frame, is left out:
+// `logo` is a frame of the export without a caption.
+Difference Compare(const Picture& exported, const Picture& alone, const Picture& logo, const unsigned char* ground) {
   int left = alone.width, top = alone.height, right = -1, bottom = -1;
   for (int y = 0; y < alone.height; ++y)
-    for (int x = 0; x < alone.width; ++x) {
-      const unsigned char* a = alone.At(x, y);
-      if (std::abs(a[0] - ground[0]) + std::abs(a[1] - ground[1]) + std::abs(a[2] - ground[2]) > 30) {
+    for (int x = 0; x < alone.width; ++x)
+      if (Drawn(alone.At(x, y), ground))
         left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
-      }
-    }
   Difference d;
-  if (right < 0) return d;
   double sum = 0;
   for (int y = top; y <= bottom; ++y)
-    for (int x = left; x <= right; ++x)
+    for (int x = left; x <= right; ++x) {
+      if (Drawn(logo.At(x, y), ground)) continue;
       for (int c = 0; c < 3; ++c) sum += std::abs(exported.At(x, y)[c] - alone.At(x, y)[c]);
-  d.pixels = (right - left + 1) * (bottom - top + 1);
-  d.mean = sum / (3.0 * d.pixels);
+      ++d.pixels;
+    }
+  if (d.pixels > 0) d.mean = sum / (3.0 * d.pixels);
   return d;
 }
 
@@ -684,6 +694,16 @@ TEST_F(CaptionDialogs, Step12_TheExportShowsEachCaptionAsTheEffectDrawsIt) {
                                  "effect_data/text_data/text_balloon_data/", "effect_data/text_data/text_action_data/"};
   const int categories[] = {TEXT_BASE, TEXT_TITLE, TEXT_NEWS, TEXT_BALLOON, TEXT_ACTION};
   const unsigned char ground[3] = {GetRValue(kGround), GetGValue(kGround), GetBValue(kGround)};
+  // Between the basic and the title caption the movie shows alone, with
+  // the program's logo.
+  const auto decode = [&](double seconds, const std::string& name, Picture* picture) {
+    const fs::path raw = s.out / (name + "-exported.rgb");
+    Shell("ffmpeg -loglevel error -y -ss " + std::to_string(seconds) + " -i '" + file.string() +
+          "' -frames:v 1 -f rawvideo -pix_fmt rgb24 '" + raw.string() + "'");
+    return picture->Read(raw, width, height);
+  };
+  Picture logo;
+  ASSERT_TRUE(decode((kPlaces[kBasic].start + kPlaces[kBasic].length + 250) / 1000.0, "between", &logo));
   for (int i = 0; i < clips.GetCount(CLIP_TRACK_OVERLAY, CLIP_LIST_TEXT); ++i) {
     const CClipBase& c = *clips.GetAt(CLIP_TRACK_OVERLAY, CLIP_LIST_TEXT, i);
     const Kind k = static_cast<Kind>(c.m_nSubKind);
@@ -700,18 +720,16 @@ TEST_F(CaptionDialogs, Step12_TheExportShowsEachCaptionAsTheEffectDrawsIt) {
     ASSERT_TRUE(RenderAlone(args, width, height, progress, kGround, rendered)) << kPlaces[k].name;
     Picture alone, exported;
     ASSERT_TRUE(alone.Read(rendered, width, height)) << kPlaces[k].name;
-    const fs::path raw = s.out / (std::string(kPlaces[k].name) + "-exported.rgb");
-    Shell("ffmpeg -loglevel error -y -ss " + std::to_string(at / 1000.0) + " -i '" + file.string() +
-          "' -frames:v 1 -f rawvideo -pix_fmt rgb24 '" + raw.string() + "'");
-    ASSERT_TRUE(exported.Read(raw, width, height)) << kPlaces[k].name;
-    // The same caption moved by a tenth of the frame: what a wrong place
-    // scores, for scale.
+    ASSERT_TRUE(decode(at / 1000.0, kPlaces[k].name, &exported)) << kPlaces[k].name;
+    // The same caption a tenth of the frame lower (the title caption one
+    // location lower): what a wrong place scores, for scale.
     auto moved = args;
-    moved.left += width / 10, moved.right += width / 10;
+    moved.top += height / 10, moved.bottom += height / 10;
+    moved.vertAlign = k == kTitleCaption ? (args.vertAlign + 2) % 3 : args.vertAlign;
     const fs::path shifted = s.out / (std::string(kPlaces[k].name) + "-moved.rgb");
     Picture elsewhere;
     ASSERT_TRUE(RenderAlone(moved, width, height, progress, kGround, shifted) && elsewhere.Read(shifted, width, height));
-    const Difference same = Compare(exported, alone, ground), wrong = Compare(elsewhere, alone, ground);
+    const Difference same = Compare(exported, alone, logo, ground), wrong = Compare(elsewhere, alone, logo, ground);
     std::printf("%s: %.1f levels from the effect's own rendering over %d pixels (%.1f when moved)\n",
                 kPlaces[k].name, same.mean, same.pixels, wrong.mean);
     // The encoder's loss (H.264, colours at half resolution) blurs glyph
