@@ -86,7 +86,7 @@ constexpr int kBold[2] = {140 + 10, 196 + 10};
 constexpr int kFontColour[2] = {220 + 10, 196 + 10}, kFillColour[2] = {272 + 10, 196 + 10};
 constexpr int kTail[2] = {300 + 22, 196 + 10};
 constexpr int kFontList[2] = {140 + 95, 88 + 11}, kSizeList[2] = {140 + 95, 116 + 11};
-constexpr int kSliderLeft = 125, kSliderRight = 310, kSliderY = 165;
+constexpr int kSliderLeft = 125, kSliderRight = 310, kNewsSliderY = 134;
 constexpr RECT kPreview{58, 332, 302, 516};
 constexpr int kPreviewW = 244, kPreviewH = 184;
 constexpr int kLocationBottom[2] = {140 + 100 + 10, 326 + 10};
@@ -432,6 +432,8 @@ class CaptionDialogs : public ::testing::Test {
     } else {
       ASSERT_TRUE(s.Palette(d, kFontColour, kEdits[k].cell, std::string(p.name) + "-palette")) << p.name;
     }
+    // The dialog again at the front, as after any pop-up.
+    ClickAt(d.x + 250, d.y + 12);
     Sleep(500);
     if (preview && k != kEnding) {
       EXPECT_GT(Session::CountNear(d, kPreview, kEdits[k].colour), before + 20)
@@ -486,8 +488,9 @@ TEST_F(CaptionDialogs, Step03_TitleCaption_LocationBottom) {
 
 TEST_F(CaptionDialogs, Step04_NewsCaption_Opacity) {
   EditAndSave(kNews, false, [](const Geometry& d) {
-    // A click on the slider's track puts its thumb there: halfway.
-    ClickAt(d.x + (kSliderLeft + kSliderRight) / 2, d.y + kSliderY);
+    // A click on the slider's track puts its thumb there: halfway (the
+    // news dialog's slider lies higher, under its font list).
+    ClickAt(d.x + (kSliderLeft + kSliderRight) / 2, d.y + kNewsSliderY);
     Sleep(400);
   });
 }
@@ -636,23 +639,27 @@ struct Difference {
   double mean = 1e9;
   int pixels = 0;
 };
-// Pixels away from the ground by more than compression noise.
-bool Drawn(const unsigned char* p, const unsigned char* ground) {
-  return std::abs(p[0] - ground[0]) + std::abs(p[1] - ground[1]) + std::abs(p[2] - ground[2]) > 30;
+// Whether two pixels differ by more than compression noise.
+bool Differ(const unsigned char* a, const unsigned char* b) {
+  return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 30;
 }
-// The program's logo, which the export draws over every frame, is left out:
-// `logo` is a frame of the export without a caption.
-Difference Compare(const Picture& exported, const Picture& alone, const Picture& logo, const unsigned char* ground) {
+// The mean difference per channel between an exported frame and the
+// effect's rendering over the box where the rendering and the same caption
+// moved differ (the caption's ink at both places), leaving out the
+// program's logo, which the export draws over every frame: `logo` is a
+// frame of the export without a caption.
+Difference Compare(const Picture& exported, const Picture& alone, const Picture& moved, const Picture& logo,
+                   const unsigned char* ground) {
   int left = alone.width, top = alone.height, right = -1, bottom = -1;
   for (int y = 0; y < alone.height; ++y)
     for (int x = 0; x < alone.width; ++x)
-      if (Drawn(alone.At(x, y), ground))
+      if (Differ(alone.At(x, y), moved.At(x, y)))
         left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
   Difference d;
   double sum = 0;
   for (int y = top; y <= bottom; ++y)
     for (int x = left; x <= right; ++x) {
-      if (Drawn(logo.At(x, y), ground)) continue;
+      if (Differ(logo.At(x, y), ground)) continue;
       for (int c = 0; c < 3; ++c) sum += std::abs(exported.At(x, y)[c] - alone.At(x, y)[c]);
       ++d.pixels;
     }
@@ -729,7 +736,8 @@ TEST_F(CaptionDialogs, Step12_TheExportShowsEachCaptionAsTheEffectDrawsIt) {
     const fs::path shifted = s.out / (std::string(kPlaces[k].name) + "-moved.rgb");
     Picture elsewhere;
     ASSERT_TRUE(RenderAlone(moved, width, height, progress, kGround, shifted) && elsewhere.Read(shifted, width, height));
-    const Difference same = Compare(exported, alone, logo, ground), wrong = Compare(elsewhere, alone, logo, ground);
+    const Difference same = Compare(exported, alone, elsewhere, logo, ground),
+                     wrong = Compare(elsewhere, alone, elsewhere, logo, ground);
     std::printf("%s: %.1f levels from the effect's own rendering over %d pixels (%.1f when moved)\n",
                 kPlaces[k].name, same.mean, same.pixels, wrong.mean);
     // The encoder's loss (H.264, colours at half resolution) blurs glyph
