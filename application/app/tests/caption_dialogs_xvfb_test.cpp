@@ -47,6 +47,7 @@
 #include "media_clip.h"
 #include "editor_session.h"
 #include "ui/toolkit/tests/x_screen.h"
+#include "shell_command.h"
 #include "xdotool_driver.h"
 #include "xdotool_user_actions.h"
 
@@ -121,46 +122,6 @@ constexpr int kTitleFillCell = 16;
 constexpr COLORREF kTitleFill = 0x8B400A;
 // The ending title's colour typed into the desktop's chooser.
 constexpr COLORREF kChooserColour = 0x3366CC;
-
-bool Shell(const std::string& command, std::string* out = nullptr) {
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return false;
-  char buffer[4096];
-  std::string text;
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-  if (out) *out = text;
-  return pclose(pipe) == 0;
-}
-
-// Binds keysyms to keycodes that carry none, for the rest of the session,
-// so that xdotool types them without lending a key for a moment only.
-void MapSpareKeys(const std::string& utf8) {
-  std::vector<KeySym> keysyms;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const unsigned char c = static_cast<unsigned char>(utf8[i]);
-    if (c < 0x80) { ++i; continue; }
-    const int n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
-    unsigned cp = c & (0xFF >> (n + 1));
-    for (int k = 1; k < n && i + k < utf8.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    keysyms.push_back(0x1000000 + cp);
-    i += n;
-  }
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) return;
-  int first = 0, last = 0, per = 0;
-  XDisplayKeycodes(display, &first, &last);
-  KeySym* map = XGetKeyboardMapping(display, first, last - first + 1, &per);
-  int code = last;
-  for (KeySym keysym : keysyms) {
-    if (XKeysymToKeycode(display, keysym)) continue;
-    while (code >= first && map[(code - first) * per] != NoSymbol) --code;
-    if (code < first) break;
-    XChangeKeyboardMapping(display, code--, 1, &keysym, 1);
-  }
-  XSync(display, False);
-  XFree(map);
-  XCloseDisplay(display);
-}
 
 // A picture of a video file or of the effect's rendering, rgb24.
 struct Picture {
@@ -359,7 +320,7 @@ class Environment : public ::testing::Environment {
     s.renderer = renderer;
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     const std::string movie = (s.media / "grey.mp4").string();
-    ASSERT_TRUE(Shell("ffmpeg -loglevel error -y -f lavfi -i color=c=0x404040:size=320x240:rate=25 -f lavfi -i "
+    ASSERT_TRUE(RunCommand("ffmpeg -loglevel error -y -f lavfi -i color=c=0x404040:size=320x240:rate=25 -f lavfi -i "
                       "sine=frequency=440 -t 12 -pix_fmt yuv420p -c:v libx264 -c:a aac -shortest '" + movie + "'"));
     s.library = std::make_unique<CDefineEffect>(s.program.parent_path().string() + "/");
     ASSERT_EQ(s.library->LoadEffectLibrary(), 1);
@@ -629,7 +590,7 @@ bool RenderAlone(const engine_client::CaptionArguments& a, int w, int h, float p
   p.close();
   char groundHex[16];
   std::snprintf(groundHex, sizeof groundHex, "%02x%02x%02x", GetRValue(ground), GetGValue(ground), GetBValue(ground));
-  return Shell("'" + s.renderer.string() + "' " + std::to_string(w) + " " + std::to_string(h) + " " +
+  return RunCommand("'" + s.renderer.string() + "' " + std::to_string(w) + " " + std::to_string(h) + " " +
                std::to_string(progress) + " " + groundHex + " '" + properties.string() + "' '" + out.string() + "'");
 }
 
@@ -688,7 +649,7 @@ TEST_F(CaptionDialogs, Step12_TheExportShowsEachCaptionAsTheEffectDrawsIt) {
   ASSERT_TRUE(fs::exists(file));
   s.Shot("exported");
   std::string size;
-  Shell("ffprobe -v error -select_streams v -show_entries stream=width,height -of csv=p=0:s=x '" + file.string() + "'",
+  RunCommand("ffprobe -v error -select_streams v -show_entries stream=width,height -of csv=p=0:s=x '" + file.string() + "'",
         &size);
   int width = 0, height = 0;
   ASSERT_EQ(std::sscanf(size.c_str(), "%dx%d", &width, &height), 2) << size;
@@ -705,7 +666,7 @@ TEST_F(CaptionDialogs, Step12_TheExportShowsEachCaptionAsTheEffectDrawsIt) {
   // the program's logo.
   const auto decode = [&](double seconds, const std::string& name, Picture* picture) {
     const fs::path raw = s.out / (name + "-exported.rgb");
-    Shell("ffmpeg -loglevel error -y -ss " + std::to_string(seconds) + " -i '" + file.string() +
+    RunCommand("ffmpeg -loglevel error -y -ss " + std::to_string(seconds) + " -i '" + file.string() +
           "' -frames:v 1 -f rawvideo -pix_fmt rgb24 '" + raw.string() + "'");
     return picture->Read(raw, width, height);
   };
