@@ -1,5 +1,5 @@
-// The caption and title property dialogs: basic, title and news captions,
-// opening and ending titles. Their style rows use the caption pages'
+// The caption and title property dialogs: basic, title, news, speech
+// balloon and action captions, opening and ending titles. Their style rows use the caption pages'
 // toggle and colour button pictures.
 #include <deque>
 #include <string>
@@ -139,6 +139,10 @@ const std::vector<LayoutDialog>& CaptionPropertyDialogs() {
     balloon.controls.push_back({1185, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 300, 196, 44, 20, "", "KUB_SKIN_BTN",
                                 "BasePath='skin/skin00/btn/list_text_btn_tail_arrow.KUB' CtrlPoint='300,196'"});
     d.push_back(std::move(balloon));
+    // The action caption: the same picture preview, no tail, no fill colour.
+    d.push_back(PreviewDialog(
+        548, "IDD_PROPERTY_TEXT_ACTION",
+        {1185, 1197, 1186, 1196, 1195, 1194, 1187, 1193, 1192, 1191, 1190, 1189, 0, 1398, 1395}));
     return d;
   }();
   return dialogs;

@@ -178,7 +178,6 @@ void AppendTemplate(std::string& out, const LayoutDialog& d, const std::string& 
 // The sections the program's dialogs ask for; each dialog's controls join
 // its section when the dialog is built.
 constexpr const char* kSections[] = {
-    "IDD_PROPERTY_TEXT_ACTION",
     "IDD_SAVE_SUB_FILE_UPLOAD_KESTAVO_LOGIN", "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_LOGIN",
     "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_INFO", "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_PROGRESS",
     "IDD_POP_EFT_FILE_DECLARE"};

@@ -74,24 +74,6 @@ constexpr COLORREF kPaletteGreen = 0x71B25E;
 
 bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
 
-// Binds keysyms to keycodes that carry none, for the rest of the session.
-void MapSpareKeys(const std::vector<KeySym>& keysyms) {
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) return;
-  int first = 0, last = 0, per = 0;
-  XDisplayKeycodes(display, &first, &last);
-  KeySym* map = XGetKeyboardMapping(display, first, last - first + 1, &per);
-  int code = last;
-  for (KeySym keysym : keysyms) {
-    while (code >= first && map[(code - first) * per] != NoSymbol) --code;
-    if (code < first) break;
-    XChangeKeyboardMapping(display, code--, 1, &keysym, 1);
-  }
-  XSync(display, False);
-  XFree(map);
-  XCloseDisplay(display);
-}
-
 // One picture of a video file at a time, decoded by ffmpeg.
 struct Frame {
   int width = 0, height = 0;
@@ -274,7 +256,7 @@ TEST(EditorCaptions, Step2_ABasicCaptionIsStyledAndDraggedOntoTheCaptionRow) {
   Sleep(300);
   // The keyboard gets keys for 世 and 界 (xdotool would lend one for a
   // moment only, which a loaded program may read too late).
-  MapSpareKeys({0x1004E16, 0x100754C});
+  MapSpareKeys("世界");
   Xdotool({"type", "--delay", "80", "Hello 世界"});
   Sleep(500);
   s.Shot("caption-styled");

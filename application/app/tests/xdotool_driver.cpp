@@ -104,4 +104,36 @@ int KeyColoured(const vs::Bitmap& shot) {
   return n;
 }
 
+void MapSpareKeys(const std::string& text) {
+  std::vector<KeySym> keysyms;
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    const std::size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+    unsigned code_point = c & (0xFF >> (n + 1));
+    for (std::size_t k = 1; k < n && i + k < text.size(); ++k)
+      code_point = (code_point << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    keysyms.push_back(0x1000000 + code_point);  // the Unicode keysym
+    i += n;
+  }
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return;
+  int first = 0, last = 0, per = 0;
+  XDisplayKeycodes(display, &first, &last);
+  KeySym* map = XGetKeyboardMapping(display, first, last - first + 1, &per);
+  int code = last;
+  for (KeySym keysym : keysyms) {
+    if (XKeysymToKeycode(display, keysym)) continue;
+    while (code >= first && map[(code - first) * per] != NoSymbol) --code;
+    if (code < first) break;
+    XChangeKeyboardMapping(display, code--, 1, &keysym, 1);
+  }
+  XSync(display, False);
+  XFree(map);
+  XCloseDisplay(display);
+}
+
 }  // namespace xvfb_user

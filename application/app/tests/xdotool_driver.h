@@ -28,6 +28,12 @@ std::string VisibleWindow(const std::string& title, int width = 0, int height = 
 // released by another way stays down and repeats).
 int KeysHeld();
 
+// Binds the characters of a UTF-8 text that the keyboard lacks to keycodes
+// that carry none, for the rest of the X session, so that xdotool types
+// them (it would lend a key for a moment only, which a loaded program may
+// read too late).
+void MapSpareKeys(const std::string& text);
+
 // Pixels of the skins' transparent key colour.
 int KeyColoured(const vs::Bitmap& shot);
 

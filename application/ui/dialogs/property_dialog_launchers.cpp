@@ -6,6 +6,7 @@
 #include "ui/dialogs/property_movie.h"
 #include "ui/dialogs/property_photo.h"
 #include "ui/dialogs/property_trans.h"
+#include "ui/dialogs/property_text_action.h"
 #include "ui/dialogs/property_text_balloon.h"
 #include "ui/dialogs/property_text_base.h"
 #include "ui/dialogs/property_text_news.h"
@@ -37,6 +38,7 @@ void RegisterClipPropertyDialogs() {
       {"CPropertyTextTitle", Launch<CPropertyTextTitle>},
       {"CPropertyTextNews", Launch<CPropertyTextNews>},
       {"CPropertyTextBalloon", Launch<CPropertyTextBalloon>},
+      {"CPropertyTextAction", Launch<CPropertyTextAction>},
       {"CPropertyTitleOpening", Launch<CPropertyTitleOpening>},
       {"CPropertyTitleEnding", Launch<CPropertyTitleEnding>},
   };

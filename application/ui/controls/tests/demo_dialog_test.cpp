@@ -97,7 +97,7 @@ TEST_F(DemoDialogTest, ControlsSitWhereTheLayoutPutsThemWithTheirImages) {
 // property dialog tests).
 TEST(SkinControlFilesTest, EveryNamedSectionOfEveryEditionParses) {
   const char* sections[] = {
-      "IDD_PROPERTY_TEXT_ACTION", "IDD_SAVE_SUB_FILE_UPLOAD_KESTAVO_LOGIN", "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_LOGIN",
+      "IDD_SAVE_SUB_FILE_UPLOAD_KESTAVO_LOGIN", "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_LOGIN",
       "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_INFO", "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_PROGRESS",
       "IDD_POP_EFT_FILE_DECLARE"};
   vs::testing::StartHeadlessUi();

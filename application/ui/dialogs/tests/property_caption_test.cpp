@@ -6,156 +6,22 @@
 // and damaged input.
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "clips/clip_text.h"
+#include "caption_dialog_fixture.h"
 #include "clips/clip_title.h"
-#include "clips/general_manager.h"
-#include "clips/property_dialogs.h"
-#include "effects/define_effect.h"
-#include "property_dialog_driver.h"
-#include "ui/controls/slider_messages.h"
 #include "ui/dialogs/property_dialog_launchers.h"
 #include "ui/dialogs/property_text_balloon.h"
 #include "ui/dialogs/property_text_base.h"
 #include "ui/dialogs/property_text_news.h"
 #include "ui/dialogs/property_text_title.h"
 #include "ui/dialogs/property_title.h"
-#include "ui/panels/picklists/pick_list_choosers.h"
-#include "ui/toolkit/app_context.h"
-#include "ui/toolkit/tests/ui_fixture.h"
 
-using Step = PropertyDialogDriver::Step;
-using vs::testing::ClickWindow;
-using vs::testing::PumpUntilIdle;
+using namespace caption_dialog_testing;
 
 namespace {
-
-// The pop-ups' stand-in: answers colours from its queue (nothing chosen
-// when it is empty) and keeps whether none was offered.
-struct AnsweringChoosers : PickListChoosers {
-  bool ChooseColour(COLORREF, BOOL none_allowed, POINT, COLORREF* colour) override {
-    offered_none.push_back(none_allowed);
-    if (answers.empty()) return false;
-    *colour = answers.front();
-    answers.pop_front();
-    return true;
-  }
-  bool ChooseTail(int, POINT, int* tail) override {
-    if (tails.empty()) return false;
-    *tail = tails.front();
-    tails.pop_front();
-    return true;
-  }
-  std::deque<COLORREF> answers;
-  std::deque<int> tails;
-  std::vector<BOOL> offered_none;
-};
-
-CCaptionPropertyDialog& Caption(CPropertyDialog& d) { return static_cast<CCaptionPropertyDialog&>(d); }
-
-void Click(CWnd& control) {
-  RECT r;
-  control.GetClientRect(&r);
-  ClickWindow(&control, RectWidth(r) / 2, RectHeight(r) / 2);
-}
-void Choose(CComboBox& list, int index) {
-  list.SetCurSel(index);
-  list.GetParent()->SendMessage(WM_COMMAND, MAKEWPARAM(list.GetDlgCtrlID(), CBN_SELCHANGE),
-                                reinterpret_cast<LPARAM>(list.m_hWnd));
-}
-void Retype(CWnd& edit, const std::string& text) {
-  edit.SetFocus();
-  static_cast<CEdit&>(edit).SetSel(0, -1);
-  vs::testing::TypeText(text);
-}
-// Drags the preview's anchor from where it is by (dx, dy) pixels.
-void DragAnchor(CZRTextPosiCtrl& preview, int dx, int dy) {
-  const POINT from = preview.m_ptCenter;
-  vs::testing::MoveToWindow(&preview, from.x, from.y);
-  vs::testing::MouseDown();
-  vs::testing::MoveToWindow(&preview, from.x + dx / 2, from.y + dy / 2);
-  vs::testing::MoveToWindow(&preview, from.x + dx, from.y + dy);
-  vs::testing::MouseUp();
-}
-void MoveSlider(CPropertyDialog& d, CZRSlider& slider, int value) {
-  d.SendMessage(WM_SLIDER_POS_CHANGING, static_cast<WPARAM>(slider.GetDlgCtrlID()), value);
-}
-
-// Every field the caption dialogs edit, for comparing a clip before and after.
-struct CaptionFields {
-  std::int32_t effect;
-  std::string face;
-  std::int32_t size, style;
-  ClipColor font, shadow, fill;
-  std::int32_t opacity;
-  std::string text0, text1;
-  ClipRect rect;
-  std::int32_t vert, out, start;
-  std::string name;
-  bool operator==(const CaptionFields&) const = default;
-};
-CaptionFields Of(const CClipBase& c) {
-  return {c.m_nEffectIndex, c.GetFontName(), c.GetFontSize(), c.GetTextStyle(), c.GetFontColor(), c.GetShadowColor(),
-          c.GetFillColor(), c.m_nOpacity, c.GetText(0), c.GetText(1), c.GetPositionRect(), c.GetVertAlign(),
-          c.m_tmOut.m_nTime, c.m_tmStart.m_nTime, c.m_strName};
-}
-
-class CaptionDialogTest : public HeadlessUiTest {
- protected:
-  void SetUp() override {
-    HeadlessUiTest::SetUp();
-    context_ = std::make_unique<AppContext>(std::string(VISTREL_PROGRAM_DIR) + "/", "Vistrel");
-    effects_ = std::make_unique<CDefineEffect>(std::string(VISTREL_PROGRAM_DIR) + "/");
-    ASSERT_EQ(effects_->LoadEffectLibrary(), 1);
-    context_->SetEffectLibrary(effects_.get());
-    context_->SetClips(&clips_);
-    InstallAppContext(context_.get());
-    CCaptionPropertyDialog::SetChoosers(&choosers_);
-  }
-  void TearDown() override {
-    CCaptionPropertyDialog::SetChoosers(nullptr);
-    InstallAppContext(nullptr);
-    UnregisterAllPropertyDialogs();
-    effects_.reset();
-    HeadlessUiTest::TearDown();
-  }
-  // A caption of a sub-kind with every edited field set away from the
-  // defaults; its centre lies on a preview pixel, so an untouched save is
-  // no change.
-  template <class Clip = CClipText>
-  Clip* Make(int subKind) {
-    auto* clip = new Clip();
-    clip->m_nSubKind = subKind;
-    clip->SetFontName("Arial");
-    clip->SetFontSize(3);
-    clip->SetBold(true);
-    clip->SetFontColor(0x123456);
-    clip->SetShadowColor(0x000000);
-    clip->SetFillColor(0xFFFFFF);
-    clip->m_nOpacity = 0x002D0000 | 40;
-    clip->SetText(0, "Hello");
-    clip->SetText(1, "World");
-    clip->SetPositionRect(ClipRect{5000, 5000, 77, 88});
-    clip->SetVertAlign(1);
-    clip->m_tmIn = 0;
-    clip->m_tmOut = 4000;
-    clip->m_tmStart = 12340;
-    loose_.emplace_back(clip);
-    return clip;
-  }
-  static void Save(CPropertyDialog& d) { ClickWindow(&d.m_save, 10, 10); }
-
-  std::unique_ptr<AppContext> context_;
-  std::unique_ptr<CDefineEffect> effects_;
-  CClipGeneralManager clips_;
-  std::vector<std::unique_ptr<CClipBase>> loose_;
-  AnsweringChoosers choosers_;
-  PropertyDialogDriver driver_;
-};
 
 TEST(CaptionFontHeight, TwentiethToFifthOfTheFrame) {
   struct Row {
@@ -468,7 +334,8 @@ TEST_F(CaptionDialogTest, ClipsOpenTheirDialogs) {
     bool title;
     int subKind;
     UINT templateId;
-  } rows[] = {{false, 0, 528}, {false, 1, 529}, {false, 2, 530}, {false, 3, 547}, {true, 0, 531}, {true, 1, 532}};
+  } rows[] = {{false, 0, 528}, {false, 1, 529}, {false, 2, 530}, {false, 3, 547}, {false, 4, 548}, {true, 0, 531},
+              {true, 1, 532}};
   for (const Row& r : rows) {
     CClipBase* clip = r.title ? static_cast<CClipBase*>(Make<CClipTitle>(r.subKind)) : Make(r.subKind);
     const int opened = driver_.RunAround([&] { return clip->ShowProperty(1); },
@@ -485,8 +352,8 @@ TEST_F(CaptionDialogTest, ClipsOpenTheirDialogs) {
     const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(log.find("skin-control file"), std::string::npos) << r.templateId << ": " << log;
   }
-  // The action caption's dialog is not built: its clips answer 0.
-  EXPECT_EQ(Make(4)->ShowProperty(1), 0);
+  // A sub-kind without a dialog answers 0.
+  EXPECT_EQ(Make(5)->ShowProperty(1), 0);
 }
 
 // The balloon's effect and tail go into the working copy when chosen, and

@@ -1,0 +1,713 @@
+// A new user edits every kind of caption and both titles through their
+// property dialogs on a real display (Xvfb, the SDL2 back-end), driven with
+// xdotool. The project, written here as a .vpj, holds a grey movie between
+// an opening and an ending title, and over the movie a basic, a title, a
+// news, a speech-balloon and an action caption. Each clip's dialog is opened
+// from the timeline's context menu; its text retyped (Japanese, with a line
+// break where the text has lines), its font colour chosen in the palette
+// (once in the desktop's colour chooser), and per kind its font, size,
+// bold, opacity, place (dragged in the live preview), balloon tail and
+// tint, or location; then saved. The dialog's preview shows the changes on
+// screen; the main preview shows a saved caption; a dialog cancelled after
+// changes leaves its clip as it was. The project is saved and read back,
+// exported to MP4, and each caption's frame decoded and compared with the
+// caption effect's own rendering of the saved clip's properties.
+//
+// Environment: VISTREL_CAPTION_DIALOGS_PROGRAM (the editor),
+// VISTREL_CAPTION_DIALOGS_OUT (screenshots, media, the project and the home),
+// VISTREL_RENDER_CAPTION (the program that renders a caption through the
+// effect alone).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "clips/clip_movie.h"
+#include "clips/clip_text.h"
+#include "clips/clip_title.h"
+#include "clips/general_manager.h"
+#include "effects/define_effect.h"
+#include "engine_client/overlay_arguments.h"
+#include "files/project_file.h"
+#include "gfx/bitmap.h"
+#include "main_window_places.h"
+#include "media_clip.h"
+#include "editor_session.h"
+#include "ui/toolkit/tests/x_screen.h"
+#include "shell_command.h"
+#include "xdotool_driver.h"
+#include "xdotool_user_actions.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace xvfb_user;
+using namespace xvfb_user::main_window;
+
+// The movie's grey is the effect tests' ground, so the effect's own
+// rendering and the export share their background.
+constexpr COLORREF kGround = 0x404040;
+constexpr int kPixelsPerSecond = 20;
+
+// The clips: where they lie (ms) and which row of the timeline shows them.
+enum Kind { kBasic, kTitleCaption, kNews, kBalloon, kAction, kOpening, kEnding, kKinds };
+struct ClipPlace {
+  const char* name;
+  int start, length;
+  bool mainRow;
+  int dialogW, dialogH;  // the dialog's size, by which its window is found
+  int saveY;             // its save and cancel buttons' row
+};
+constexpr ClipPlace kPlaces[kKinds] = {
+    {"basic", 2500, 2000, false, 360, 670, 630},   {"title", 5000, 2000, false, 360, 460, 420},
+    {"news", 7500, 2000, false, 360, 541, 490},    {"balloon", 10000, 2000, false, 360, 670, 630},
+    {"action", 12000, 2000, false, 360, 670, 630}, {"opening", 0, 2000, true, 360, 670, 630},
+    {"ending", 14000, 2000, true, 360, 670, 630},
+};
+int MiddleOf(Kind k) { return kPlaces[k].start + kPlaces[k].length / 2; }
+
+// Places in every caption dialog (its client pixels): the text, the style
+// row, the lists, the slider, the preview, the save and cancel buttons.
+constexpr int kTextAt[2] = {30 + 150, 244 + 12};
+constexpr int kBold[2] = {140 + 10, 196 + 10};
+constexpr int kFontColour[2] = {220 + 10, 196 + 10}, kFillColour[2] = {272 + 10, 196 + 10};
+constexpr int kTail[2] = {300 + 22, 196 + 10};
+constexpr int kFontList[2] = {140 + 95, 88 + 11}, kSizeList[2] = {140 + 95, 116 + 11};
+constexpr int kSliderLeft = 125, kSliderRight = 310, kNewsSliderY = 134;
+constexpr RECT kPreview{58, 332, 302, 516};
+constexpr int kPreviewW = 244, kPreviewH = 184;
+constexpr int kLocationBottom[2] = {140 + 100 + 10, 326 + 10};
+int SaveX() { return 84 + 42; }
+int CancelX() { return 192 + 42; }
+
+// The palette (224 x 180) and its cells; the tail chooser (224 x 110).
+constexpr int kPaletteW = 224, kPaletteH = 180, kUserColour[2] = {114 + 50, 142 + 14};
+std::array<int, 2> Cell(int i) { return {14 + (i % 10) * 20 + 7, 52 + (i / 10) * 20 + 7}; }
+constexpr int kTailW = 224, kTailH = 110, kTailRight[2] = {152 + 30, 50 + 22};
+
+// What each dialog sets: the text typed (a line break where it is "\n")
+// and the palette cell of the font colour (the news line's own colour too).
+struct Edit {
+  const char* text;
+  int cell;
+  COLORREF colour;
+};
+const Edit kEdits[kKinds] = {
+    {"空の色\nSky", 10, 0x0000CD},  // red
+    {"題名\nTitle", 11, 0x007EFE},   // orange
+    {"ニュース速報", 2, 0x00FEFE},   // yellow (one line: the news text has none)
+    {"吹き出し\nHi", 18, 0x5B14B0}, // crimson
+    {"動く\nGo", 13, 0x1AC482},     // green
+    {"始まり\nStart", 1, 0x59B0EA}, // light orange, over the fill chosen below
+    {"終わり\nEnd", 0, 0x6485FA},   // salmon; chosen through the desktop's chooser
+};
+// The balloon's tint and the titles' fill colour.
+constexpr int kTintCell = 3;
+constexpr COLORREF kTint = 0x12D6A9;
+constexpr int kTitleFillCell = 16;
+constexpr COLORREF kTitleFill = 0x8B400A;
+// The ending title's colour typed into the desktop's chooser.
+constexpr COLORREF kChooserColour = 0x3366CC;
+
+// A picture of a video file or of the effect's rendering, rgb24.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgb;
+  const unsigned char* At(int x, int y) const { return &rgb[(static_cast<std::size_t>(y) * width + x) * 3]; }
+  bool Read(const fs::path& raw, int w, int h) {
+    std::ifstream in(raw, std::ios::binary);
+    rgb.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    width = w, height = h;
+    return rgb.size() == static_cast<std::size_t>(w) * h * 3;
+  }
+};
+
+struct Session : EditorSession {
+  bool open = false, saved = false;
+  std::array<bool, kKinds> edited{};
+  fs::path renderer;
+  std::unique_ptr<CDefineEffect> library;
+  fs::path project, savedProject, exported;
+
+  // Opens the clip's dialog from the timeline's context menu: the menu's
+  // first entry opens a submenu of the clips under the pointer, beside the
+  // menu's right edge. The dialog's window, empty when none came.
+  std::string OpenDialog(Kind k) {
+    const ClipPlace& p = kPlaces[k];
+    const int x = X(kTimelineX + MiddleOf(k) * kPixelsPerSecond / 1000), y = Y(p.mainRow ? kMainY : kCaptionY);
+    std::string dialog;
+    for (int tries = 0; tries < 3 && dialog.empty(); ++tries) {
+      ClickAt(x, y);
+      Sleep(300);
+      ClickAt(x, y, 3);
+      Sleep(600);
+      constexpr int kScreenHeight = 800, kMenuHeight = 149;
+      const int top = std::min(y, kScreenHeight - kMenuHeight);
+      ClickAt(x + 40, top + 13);
+      Sleep(600);
+      const vs::Bitmap shot = GrabScreen();
+      const COLORREF face = shot.GetPixel(x + 5, top + 4);
+      int right = x + 5;
+      while (right < x + 400 && shot.GetPixel(right, top + 4) == face) ++right;
+      Shot(std::string(p.name) + "-menu");
+      ClickAt(right + 40, top + 13);
+      WaitFor([&] { return !(dialog = VisibleWindow("Vistrel", p.dialogW, p.dialogH)).empty(); }, 15);
+    }
+    Sleep(500);
+    return dialog;
+  }
+  // A popup of this size opened by a click in the dialog; its geometry.
+  bool OpenPopup(const Geometry& d, const int (&at)[2], int w, int h, Geometry* popup) {
+    std::string window;
+    for (int tries = 0; tries < 3 && window.empty(); ++tries) {
+      ClickAt(d.x + at[0], d.y + at[1]);
+      WaitFor([&] { return !(window = VisibleWindow("Vistrel", w, h)).empty(); }, 8);
+    }
+    if (window.empty()) return false;
+    *popup = GeometryOf(window);
+    Sleep(300);
+    return true;
+  }
+  bool Palette(const Geometry& d, const int (&button)[2], int cell, const std::string& step) {
+    Geometry p;
+    if (!OpenPopup(d, button, kPaletteW, kPaletteH, &p)) return false;
+    const auto at = Cell(cell);
+    MoveTo(p.x + at[0], p.y + at[1]);
+    Sleep(200);
+    Shot(step);
+    // A loaded program may take the first click as a move only.
+    for (int tries = 0; tries < 3; ++tries) {
+      ClickAt(p.x + at[0], p.y + at[1]);
+      if (WaitFor([&] { return VisibleWindow("Vistrel", kPaletteW, kPaletteH).empty(); }, 6)) return true;
+    }
+    return false;
+  }
+  // The palette's "other colour", then the desktop's chooser: its custom
+  // colour's entry takes the colour as "#rrggbb" and Return selects it.
+  bool DesktopChooser(const Geometry& d, const int (&button)[2], COLORREF colour, const std::string& step) {
+    Geometry p;
+    if (!OpenPopup(d, button, kPaletteW, kPaletteH, &p)) return false;
+    ClickAt(p.x + kUserColour[0], p.y + kUserColour[1]);
+    std::string chooser;
+    if (!WaitFor([&] { return !(chooser = VisibleWindow("Colour")).empty(); }, 20)) return false;
+    Sleep(800);
+    const Geometry c = GeometryOf(chooser);
+    Shot(step + "-chooser");
+    // The "+" under "Custom" opens the colour editor, whose entry takes
+    // the colour as "#rrggbb"; then its Select button.
+    ClickAt(c.x + 36, c.y + c.height - 63);
+    Sleep(1000);
+    Shot(step + "-custom");
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "#%02x%02x%02x", GetRValue(colour), GetGValue(colour), GetBValue(colour));
+    // The editor's entry lies at the top, right of the colour's swatch.
+    const Geometry e = GeometryOf(chooser);
+    Xdotool({"windowfocus", "--sync", chooser});
+    ClickAt(e.x + 290, e.y + 28);
+    Sleep(300);
+    Xdotool({"key", "--delay", "60", "ctrl+a"});
+    Xdotool({"type", "--delay", "60", hex});
+    Keys({"Return"});
+    Sleep(600);
+    Shot(step + "-typed");
+    if (!VisibleWindow("Colour").empty()) ClickAt(e.x + e.width - 50, e.y + e.height - 24);
+    return WaitFor([&] { return VisibleWindow("Colour").empty(); }, 10);
+  }
+  // Pixels near a colour in a rectangle of the dialog.
+  static int CountNear(const Geometry& d, const RECT& r, COLORREF colour, int tolerance = 24) {
+    int n = 0;
+    for (const COLORREF c : Area(GrabScreen(), d.x + r.left, d.y + r.top, RectWidth(r), RectHeight(r)))
+      n += std::abs(GetRValue(c) - GetRValue(colour)) <= tolerance &&
+           std::abs(GetGValue(c) - GetGValue(colour)) <= tolerance &&
+           std::abs(GetBValue(c) - GetBValue(colour)) <= tolerance;
+    return n;
+  }
+  void TypeText(const Geometry& d, const std::string& text) {
+    ClickAt(d.x + kTextAt[0], d.y + kTextAt[1]);
+    Sleep(200);
+    Xdotool({"key", "--delay", "60", "ctrl+a", "BackSpace"});
+    MapSpareKeys(text);
+    std::size_t from = 0;
+    for (std::size_t at; (at = text.find('\n', from)) != std::string::npos; from = at + 1) {
+      Xdotool({"type", "--delay", "80", text.substr(from, at - from)});
+      Xdotool({"key", "Return"});  // the caption edit takes Enter as a line break
+    }
+    Xdotool({"type", "--delay", "80", text.substr(from)});
+    Sleep(400);
+  }
+  // Presses, moves in steps and releases the left button.
+  static void Drag(int x, int y, int dx, int dy) {
+    MoveTo(x, y);
+    Sleep(200);
+    Xdotool({"mousedown", "1"});
+    for (int step = 1; step <= 6; ++step) {
+      MoveTo(x + dx * step / 6, y + dy * step / 6);
+      Sleep(60);
+    }
+    Xdotool({"mouseup", "1"});
+    Sleep(400);
+  }
+  // The next list entry (Down, Return on the open list).
+  static void NextEntry(const Geometry& d, const int (&list)[2]) {
+    const auto shown = [&] { return Area(GrabScreen(), d.x + list[0] - 90, d.y + list[1] - 8, 150, 16); };
+    const auto before = shown();
+    for (int tries = 0; tries < 3 && shown() == before; ++tries) {
+      ClickAt(d.x + list[0], d.y + list[1]);
+      Sleep(800);
+      Xdotool({"key", "--delay", "150", "Down", "Return"});
+      WaitFor([&] { return shown() != before; }, 3);
+    }
+    Sleep(300);
+  }
+  // The save button, clicked again while the dialog stays (after a pop-up
+  // the first click may only bring the dialog back to the front).
+  bool Save(const std::string& dialog, const ClipPlace& p, int buttonX = SaveX()) {
+    const Geometry d = GeometryOf(dialog);
+    for (int tries = 0; tries < 3; ++tries) {
+      ClickAt(d.x + buttonX, d.y + p.saveY + 14);
+      if (WaitFor([&] { return VisibleWindow("Vistrel", p.dialogW, p.dialogH).empty(); }, 8)) return true;
+    }
+    return false;
+  }
+  int RowEnd() {
+    const vs::Bitmap shot = GrabScreen();
+    const COLORREF empty = shot.GetPixel(X(kTimelineX + 395), Y(kMainY));
+    int last = -1;
+    for (int x = X(kTimelineX); x < X(kTimelineX + 400); ++x)
+      if (shot.GetPixel(x, Y(kMainY)) != empty) last = x - X(kTimelineX);
+    return last;
+  }
+};
+Session s;
+
+// The clips as the pick lists stamp them: white text, no shadow, no box.
+void Stamp(CClipText* c, const CDefineEffect& library, int category, int subKind, Kind k) {
+  c->m_nSubKind = subKind;
+  c->m_nEffectIndex = 0;
+  c->m_llEffectId = library.GetId(category, 0);
+  c->m_strName = c->m_strName2 = library.GetName(category, 0);
+  c->SetFontName("DejaVu Sans");
+  c->SetFontSize(4);
+  c->SetFontColor(0xFFFFFF);
+  c->SetShadowColor(0xFF00FF);
+  c->SetFillColor(0x000000);
+  c->SetText(0, std::string("Before ") + kPlaces[k].name);
+  c->m_tmIn = 0;
+  c->m_tmOut = c->m_tmLength = kPlaces[k].length;
+  c->m_tmStart = kPlaces[k].start;
+}
+
+class Environment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    ASSERT_TRUE(s.Prepare("VISTREL_CAPTION_DIALOGS_PROGRAM", "VISTREL_CAPTION_DIALOGS_OUT"));
+    const char* renderer = std::getenv("VISTREL_RENDER_CAPTION");
+    ASSERT_TRUE(renderer) << "VISTREL_RENDER_CAPTION is needed";
+    s.renderer = renderer;
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    const std::string movie = (s.media / "grey.mp4").string();
+    ASSERT_TRUE(RunCommand("ffmpeg -loglevel error -y -f lavfi -i color=c=0x404040:size=320x240:rate=25 -f lavfi -i "
+                      "sine=frequency=440 -t 12 -pix_fmt yuv420p -c:v libx264 -c:a aac -shortest '" + movie + "'"));
+    s.library = std::make_unique<CDefineEffect>(s.program.parent_path().string() + "/");
+    ASSERT_EQ(s.library->LoadEffectLibrary(), 1);
+    CClipGeneralManager clips;
+    auto* opening = new CClipTitle;
+    Stamp(opening, *s.library, TITLE_OPENING, TITLE_SUBKIND_OPENING, kOpening);
+    opening->SetPositionRect(ClipRect{5000, 5000, 0, 0});
+    clips.AddClip(opening);
+    AddMediaClip(clips, new CClipMovie, movie, 12000);
+    auto* ending = new CClipTitle;
+    Stamp(ending, *s.library, TITLE_ENDING, TITLE_SUBKIND_ENDING, kEnding);
+    ending->SetPositionRect(ClipRect{5000, 5000, 0, 0});
+    clips.AddClip(ending);
+    clips.m_Premier.RelayoutMainTrack();
+    const struct {
+      Kind kind;
+      int category, subKind, opacity;
+      ClipRect rect;
+    } captions[] = {
+        {kBasic, TEXT_BASE, TEXT_SUBKIND_BASE, 255, {5000, 5000, 0, 0}},
+        {kTitleCaption, TEXT_TITLE, TEXT_SUBKIND_TITLE, 255, {5000, 5000, 0, 0}},
+        {kNews, TEXT_NEWS, TEXT_SUBKIND_NEWS, 0, {0, 0, 10000, 10000}},
+        {kBalloon, TEXT_BALLOON, TEXT_SUBKIND_BALLOON, 0, {2500, 1000, 7500, 6000}},
+        {kAction, TEXT_ACTION, TEXT_SUBKIND_ACTION, 0, {1000, 2500, 4000, 7500}},
+    };
+    for (const auto& c : captions) {
+      auto* clip = new CClipText;
+      Stamp(clip, *s.library, c.category, c.subKind, c.kind);
+      clip->m_nOpacity = c.opacity;
+      clip->SetFillColor(0xFFFFFF);
+      clip->SetPositionRect(c.rect);
+      clip->SetVertAlign(1);
+      clips.AddClip(clip);
+    }
+    s.project = s.out / "captions.vpj";
+    ASSERT_EQ(CProjectHandler("Vistrel(EN)").SaveProject(s.project.string(), clips), 1);
+  }
+  void TearDown() override { s.End(); }
+};
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+
+class CaptionDialogs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!s.open) GTEST_SKIP() << "no project open in the editor";
+  }
+  // A step that failed half way leaves no window open for the next one.
+  void TearDown() override {
+    for (const auto& size : {std::array<int, 2>{kPaletteW, kPaletteH}, std::array<int, 2>{kTailW, kTailH},
+                             std::array<int, 2>{360, 670}, std::array<int, 2>{360, 541}, std::array<int, 2>{360, 460}})
+      for (int tries = 0; tries < 3 && !VisibleWindow("Vistrel", size[0], size[1]).empty(); ++tries) {
+        Xdotool({"windowfocus", "--sync", VisibleWindow("Vistrel", size[0], size[1])});
+        Keys({"Escape"});
+        WaitFor([&] { return VisibleWindow("Vistrel", size[0], size[1]).empty(); }, 5);
+      }
+  }
+  // Opens the clip's dialog, retypes its text and picks its font colour in
+  // the palette, each shown at once in the dialog's preview when it has
+  // one; `more` makes the kind's own changes. Saved with the save button.
+  void EditAndSave(Kind k, bool preview, const std::function<void(const Geometry&)>& more) {
+    const ClipPlace& p = kPlaces[k];
+    const std::string dialog = s.OpenDialog(k);
+    ASSERT_FALSE(dialog.empty()) << "no " << p.name << " dialog from the timeline";
+    const Geometry d = GeometryOf(dialog);
+    s.Shot(std::string(p.name) + "-opened");
+    const int before = preview ? Session::CountNear(d, kPreview, kEdits[k].colour) : 0;
+    s.TypeText(d, kEdits[k].text);
+    if (k == kEnding) {
+      ASSERT_TRUE(s.DesktopChooser(d, kFontColour, kChooserColour, p.name)) << "the desktop's chooser";
+    } else {
+      ASSERT_TRUE(s.Palette(d, kFontColour, kEdits[k].cell, std::string(p.name) + "-palette")) << p.name;
+    }
+    // The dialog again at the front, as after any pop-up.
+    ClickAt(d.x + 250, d.y + 12);
+    Sleep(500);
+    if (preview && k != kEnding) {
+      EXPECT_GT(Session::CountNear(d, kPreview, kEdits[k].colour), before + 20)
+          << p.name << ": the preview does not show the new colour";
+    }
+    more(d);
+    s.Shot(std::string(p.name) + "-changed");
+    ASSERT_TRUE(s.Save(dialog, p)) << p.name << ": Save did not close the dialog";
+    s.edited[k] = true;
+  }
+};
+
+TEST(CaptionDialogsStart, Step01_TheEditorOpensTheProject) {
+  ASSERT_TRUE(s.Start()) << "no main window";
+  s.Click(kTimelineTab);
+  Sleep(300);
+  ASSERT_TRUE(s.ChooseFile(kProjectLoad, "Open File", s.project));
+  ASSERT_TRUE(WaitFor([&] { return s.RowEnd() > 0; }, 60)) << "no clips on the main row";
+  for (int i = 0; i < 10 && std::abs(s.RowEnd() - 16 * kPixelsPerSecond) > 3; ++i) {
+    const int before = s.RowEnd();
+    Sleep(600);  // apart by more than the double-click time
+    s.Click(kZoomIn);
+    WaitFor([&] { return s.RowEnd() != before; }, 5);
+  }
+  ASSERT_NEAR(s.RowEnd(), 16 * kPixelsPerSecond, 3) << "the main row does not show 16 s";
+  s.Shot("project-opened");
+  s.open = true;
+}
+
+TEST_F(CaptionDialogs, Step02_BasicCaption_FontSizeBoldAndTheAnchorDragged) {
+  EditAndSave(kBasic, true, [](const Geometry& d) {
+    Session::NextEntry(d, kFontList);
+    Session::NextEntry(d, kSizeList);
+    ClickAt(d.x + kBold[0], d.y + kBold[1]);
+    Sleep(300);
+    // The anchor from the preview's middle to its lower left: the caption's
+    // colour moves with it.
+    const RECT left{kPreview.left, kPreview.top, kPreview.left + kPreviewW / 2, kPreview.bottom};
+    const int before = Session::CountNear(d, left, kEdits[kBasic].colour);
+    Session::Drag(d.x + kPreview.left + kPreviewW / 2, d.y + kPreview.top + kPreviewH / 2, -61, 46);
+    s.Shot("basic-anchor-dragged");
+    EXPECT_GT(Session::CountNear(d, left, kEdits[kBasic].colour), before + 20) << "the caption did not follow";
+  });
+}
+
+TEST_F(CaptionDialogs, Step03_TitleCaption_LocationBottom) {
+  EditAndSave(kTitleCaption, false, [](const Geometry& d) {
+    ClickAt(d.x + kLocationBottom[0], d.y + kLocationBottom[1]);
+    Sleep(300);
+  });
+}
+
+TEST_F(CaptionDialogs, Step04_NewsCaption_Opacity) {
+  EditAndSave(kNews, false, [](const Geometry& d) {
+    // A click on the slider's track puts its thumb there: halfway (the
+    // news dialog's slider lies higher, under its font list).
+    ClickAt(d.x + (kSliderLeft + kSliderRight) / 2, d.y + kNewsSliderY);
+    Sleep(400);
+  });
+}
+
+TEST_F(CaptionDialogs, Step05_Balloon_TailAndTint) {
+  EditAndSave(kBalloon, true, [](const Geometry& d) {
+    Geometry tail;
+    ASSERT_TRUE(s.OpenPopup(d, kTail, kTailW, kTailH, &tail)) << "no tail chooser";
+    s.Shot("balloon-tails");
+    ClickAt(tail.x + kTailRight[0], tail.y + kTailRight[1]);
+    ASSERT_TRUE(WaitFor([&] { return VisibleWindow("Vistrel", kTailW, kTailH).empty(); }, 10));
+    const int before = Session::CountNear(d, kPreview, kTint);
+    ASSERT_TRUE(s.Palette(d, kFillColour, kTintCell, "balloon-tint"));
+    Sleep(500);
+    EXPECT_GT(Session::CountNear(d, kPreview, kTint, 30), before + 200) << "the balloon is not tinted";
+  });
+}
+
+TEST_F(CaptionDialogs, Step06_Action_ThePictureMoved) {
+  EditAndSave(kAction, true, [](const Geometry& d) {
+    // The picture (24 to 98 across, 46 to 138 down in the preview) dragged
+    // right by 60 pixels.
+    const RECT right{kPreview.left + 140, kPreview.top, kPreview.right, kPreview.bottom};
+    const int before = Session::CountNear(d, right, kEdits[kAction].colour);
+    Session::Drag(d.x + kPreview.left + 61, d.y + kPreview.top + 92, 60, 0);
+    s.Shot("action-moved");
+    EXPECT_GT(Session::CountNear(d, right, kEdits[kAction].colour), before + 20) << "the caption did not follow";
+  });
+}
+
+TEST_F(CaptionDialogs, Step07_OpeningTitle_FillColour) {
+  EditAndSave(kOpening, true, [](const Geometry& d) {
+    ASSERT_TRUE(s.Palette(d, kFillColour, kTitleFillCell, "opening-fill"));
+    Sleep(500);
+    EXPECT_GT(Session::CountNear(d, kPreview, kTitleFill), kPreviewW * kPreviewH / 2) << "the preview is not filled";
+  });
+}
+
+TEST_F(CaptionDialogs, Step08_EndingTitle_ColourFromTheDesktopsChooser) {
+  EditAndSave(kEnding, true, [](const Geometry& d) {
+    EXPECT_GT(Session::CountNear(d, kPreview, kChooserColour), 20) << "the preview does not show the colour";
+  });
+}
+
+TEST_F(CaptionDialogs, Step09_CancelAfterChangesLeavesTheClip) {
+  const ClipPlace& p = kPlaces[kNews];
+  const std::string dialog = s.OpenDialog(kNews);
+  ASSERT_FALSE(dialog.empty());
+  const Geometry d = GeometryOf(dialog);
+  s.TypeText(d, "Cancelled");
+  ASSERT_TRUE(s.Palette(d, kFontColour, 29, "cancel-palette"));
+  ASSERT_TRUE(s.Save(dialog, p, CancelX())) << "Cancel did not close the dialog";
+  s.Shot("cancelled");
+}
+
+TEST_F(CaptionDialogs, Step10_TheMainPreviewShowsTheSavedCaption) {
+  if (!s.edited[kBasic]) GTEST_SKIP() << "the basic caption was not edited";
+  constexpr int kVideo[4] = {10 + 10, 82 + 10, 420, 300};
+  const auto red = [&] {
+    int n = 0;
+    for (const COLORREF c : Area(GrabScreen(), s.X(kVideo[0]), s.Y(kVideo[1]), kVideo[2], kVideo[3]))
+      n += std::abs(GetRValue(c) - 0xCD) < 40 && GetGValue(c) < 40 && GetBValue(c) < 40;
+    return n;
+  };
+  s.Click({kTimelineX + MiddleOf(kBasic) * kPixelsPerSecond / 1000, kRulerY});
+  EXPECT_TRUE(WaitFor([&] { return red() > 30; }, 20)) << "the preview does not show the saved caption";
+  s.Shot("preview-at-basic");
+}
+
+TEST_F(CaptionDialogs, Step11_TheSavedProjectHoldsWhatTheDialogsSet) {
+  s.savedProject = s.out / "edited.vpj";
+  ASSERT_TRUE(s.ChooseFile(kProjectSave, "Save File", s.savedProject));
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(s.savedProject); }, 30));
+  Sleep(500);
+  CProjectHandler handler("Vistrel(EN)");
+  ASSERT_EQ(handler.LoadProject(s.savedProject.string()), 1);
+  CClipGeneralManager clips;
+  clips.AdoptProject(handler.LoadedClips());
+  std::map<int, const CClipBase*> bySubKind;
+  for (int i = 0; i < clips.GetCount(CLIP_TRACK_OVERLAY, CLIP_LIST_TEXT); ++i) {
+    const CClipBase* c = clips.GetAt(CLIP_TRACK_OVERLAY, CLIP_LIST_TEXT, i);
+    bySubKind[c->m_nSubKind] = c;
+  }
+  ASSERT_EQ(bySubKind.size(), 5u);
+  for (Kind k : {kBasic, kTitleCaption, kNews, kBalloon, kAction}) {
+    const CClipBase& c = *bySubKind[k];
+    std::string expected = kEdits[k].text;
+    if (!s.edited[k]) continue;
+    EXPECT_EQ(c.GetText(0), expected) << kPlaces[k].name;
+    EXPECT_EQ(c.GetFontColor(), kEdits[k].colour) << kPlaces[k].name;
+  }
+  const CClipBase& basic = *bySubKind[kBasic];
+  EXPECT_NE(basic.GetFontName(), "DejaVu Sans");
+  EXPECT_EQ(basic.GetFontSize(), 5);
+  EXPECT_TRUE(basic.IsBold());
+  EXPECT_NEAR(basic.GetPositionRect().left, 61 * 10000 / kPreviewW, 50);
+  EXPECT_NEAR(basic.GetPositionRect().top, 138 * 10000 / kPreviewH, 60);
+  EXPECT_EQ(bySubKind[kTitleCaption]->GetVertAlign(), 2);
+  EXPECT_NEAR(bySubKind[kNews]->m_nOpacity & 0xFFFF, 50, 5);
+  EXPECT_EQ(bySubKind[kBalloon]->GetBalloonTail(), 2);
+  EXPECT_EQ(bySubKind[kBalloon]->GetFillColor(), kTint);
+  EXPECT_GT(bySubKind[kAction]->GetPositionRect().left, 1000 + 2000);
+  // The cancelled news dialog changed nothing.
+  EXPECT_EQ(bySubKind[kNews]->GetText(0), kEdits[kNews].text);
+  ASSERT_EQ(clips.GetCount(CLIP_TRACK_MAIN, CLIP_LIST_MAIN), 3);
+  const CClipBase* opening = clips.GetAt(CLIP_TRACK_MAIN, CLIP_LIST_MAIN, 0);
+  const CClipBase* ending = clips.GetAt(CLIP_TRACK_MAIN, CLIP_LIST_MAIN, 2);
+  if (s.edited[kOpening]) {
+    EXPECT_EQ(opening->GetText(0), kEdits[kOpening].text);
+    EXPECT_EQ(opening->GetFillColor(), kTitleFill);
+  }
+  if (s.edited[kEnding]) {
+    EXPECT_EQ(ending->GetText(0), kEdits[kEnding].text);
+    EXPECT_EQ(ending->GetFontColor(), kChooserColour);
+  }
+  s.saved = true;
+}
+
+// The caption effect's rendering of a saved clip over the ground, at the
+// export's size and the clip's progress at `atMs`.
+bool RenderAlone(const engine_client::CaptionArguments& a, int w, int h, float progress, COLORREF ground,
+                 const fs::path& out) {
+  auto hex = [](const std::string& text) {
+    std::string out;
+    char b[3];
+    for (unsigned char c : text) std::snprintf(b, sizeof b, "%02x", c), out += b;
+    return out;
+  };
+  const fs::path properties = out.string() + ".properties";
+  std::ofstream p(properties);
+  p << "Type " << a.type << "\nText " << hex(a.text) << "\nFont " << hex(a.font) << "\nFontSize " << a.fontSize
+    << "\nFontColor " << a.fontColor << "\nBold " << a.bold << "\nUnderline " << a.underline << "\nBoxLineColor "
+    << a.boxLineColor << "\nBoxFillColor " << a.boxFillColor << "\nleft " << a.left << "\ntop " << a.top << "\nright "
+    << a.right << "\nbottom " << a.bottom << "\nHorzAlign " << a.horzAlign << "\nVertAlign " << a.vertAlign
+    << "\nDuration " << (a.end - a.start) << "\nFramerate 25\n";
+  p.close();
+  char groundHex[16];
+  std::snprintf(groundHex, sizeof groundHex, "%02x%02x%02x", GetRValue(ground), GetGValue(ground), GetBValue(ground));
+  return RunCommand("'" + s.renderer.string() + "' " + std::to_string(w) + " " + std::to_string(h) + " " +
+               std::to_string(progress) + " " + groundHex + " '" + properties.string() + "' '" + out.string() + "'");
+}
+
+// How far an exported frame lies from the effect's rendering over the
+// rendering's drawn area: the mean difference per channel and the area.
+struct Difference {
+  double mean = 1e9;
+  int pixels = 0;
+};
+// Whether two pixels differ by more than compression noise.
+bool Differ(const unsigned char* a, const unsigned char* b) {
+  return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 30;
+}
+// The mean difference per channel between an exported frame and the
+// effect's rendering over the box where the rendering and the same caption
+// moved differ (the caption's ink at both places), leaving out the
+// program's logo, which the export draws over every frame: `logo` is a
+// frame of the export without a caption.
+Difference Compare(const Picture& exported, const Picture& alone, const Picture& moved, const Picture& logo,
+                   const unsigned char* ground) {
+  int left = alone.width, top = alone.height, right = -1, bottom = -1;
+  for (int y = 0; y < alone.height; ++y)
+    for (int x = 0; x < alone.width; ++x)
+      if (Differ(alone.At(x, y), moved.At(x, y)))
+        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+  Difference d;
+  double sum = 0;
+  for (int y = top; y <= bottom; ++y)
+    for (int x = left; x <= right; ++x) {
+      if (Differ(logo.At(x, y), ground)) continue;
+      for (int c = 0; c < 3; ++c) sum += std::abs(exported.At(x, y)[c] - alone.At(x, y)[c]);
+      ++d.pixels;
+    }
+  if (d.pixels > 0) d.mean = sum / (3.0 * d.pixels);
+  return d;
+}
+
+TEST_F(CaptionDialogs, Step12_TheExportShowsEachCaptionAsTheEffectDrawsIt) {
+  if (!s.saved) GTEST_SKIP() << "the project was not saved";
+  Geometry w;
+  const std::string wizard = s.OpenWindow(kSaveVideo, "Vistrel", save_wizard::kWidth, save_wizard::kHeight);
+  ASSERT_FALSE(wizard.empty()) << "no save wizard";
+  w = GeometryOf(wizard);
+  Sleep(500);
+  ClickAt(w.x + save_wizard::kVideoFileChoice[0], w.y + save_wizard::kVideoFileChoice[1]);
+  Sleep(1000);
+  ClickAt(w.x + save_wizard::kFormatCombo[0], w.y + save_wizard::kFormatCombo[1]);
+  Sleep(300);
+  Xdotool({"key", "--delay", "40", "Up", "Up", "Down", "Return"});
+  Sleep(300);
+  s.Shot("wizard-mp4");
+  ClickAt(w.x + save_wizard::kNext[0], w.y + save_wizard::kNext[1]);
+  ASSERT_TRUE(WaitFor([&] { return VisibleWindow("Vistrel", save_wizard::kWidth, save_wizard::kHeight).empty(); }, 180))
+      << "the export did not end";
+  const fs::path file = s.home / "Output.MP4";
+  ASSERT_TRUE(fs::exists(file));
+  s.Shot("exported");
+  std::string size;
+  RunCommand("ffprobe -v error -select_streams v -show_entries stream=width,height -of csv=p=0:s=x '" + file.string() + "'",
+        &size);
+  int width = 0, height = 0;
+  ASSERT_EQ(std::sscanf(size.c_str(), "%dx%d", &width, &height), 2) << size;
+
+  CProjectHandler handler("Vistrel(EN)");
+  ASSERT_EQ(handler.LoadProject(s.savedProject.string()), 1);
+  CClipGeneralManager clips;
+  clips.AdoptProject(handler.LoadedClips());
+  const std::string folders[] = {"", "", "effect_data/text_data/text_news_data/",
+                                 "effect_data/text_data/text_balloon_data/", "effect_data/text_data/text_action_data/"};
+  const int categories[] = {TEXT_BASE, TEXT_TITLE, TEXT_NEWS, TEXT_BALLOON, TEXT_ACTION};
+  const unsigned char ground[3] = {GetRValue(kGround), GetGValue(kGround), GetBValue(kGround)};
+  // Between the basic and the title caption the movie shows alone, with
+  // the program's logo.
+  const auto decode = [&](double seconds, const std::string& name, Picture* picture) {
+    const fs::path raw = s.out / (name + "-exported.rgb");
+    RunCommand("ffmpeg -loglevel error -y -ss " + std::to_string(seconds) + " -i '" + file.string() +
+          "' -frames:v 1 -f rawvideo -pix_fmt rgb24 '" + raw.string() + "'");
+    return picture->Read(raw, width, height);
+  };
+  Picture logo;
+  ASSERT_TRUE(decode((kPlaces[kBasic].start + kPlaces[kBasic].length + 250) / 1000.0, "between", &logo));
+  for (int i = 0; i < clips.GetCount(CLIP_TRACK_OVERLAY, CLIP_LIST_TEXT); ++i) {
+    const CClipBase& c = *clips.GetAt(CLIP_TRACK_OVERLAY, CLIP_LIST_TEXT, i);
+    const Kind k = static_cast<Kind>(c.m_nSubKind);
+    engine_client::EffectEntryValues entry;
+    for (int v = 0; v < 12; ++v) entry.values[v] = s.library->GetValue(categories[k], c.m_nEffectIndex, v);
+    entry.dataName = s.library->GetDataName(categories[k], c.m_nEffectIndex);
+    const engine_client::OutputFrame frame{width, height};
+    auto args = engine_client::MakeCaptionArguments(
+        c, entry, s.program.parent_path().string() + "/" + folders[k], frame, engine_client::OwnSpan(c));
+    if (k == kNews) args.horzAlign = 1;
+    const int at = MiddleOf(k);
+    const float progress = static_cast<float>(at - args.start) / static_cast<float>(args.end - args.start);
+    const fs::path rendered = s.out / (std::string(kPlaces[k].name) + "-alone.rgb");
+    ASSERT_TRUE(RenderAlone(args, width, height, progress, kGround, rendered)) << kPlaces[k].name;
+    Picture alone, exported;
+    ASSERT_TRUE(alone.Read(rendered, width, height)) << kPlaces[k].name;
+    ASSERT_TRUE(decode(at / 1000.0, kPlaces[k].name, &exported)) << kPlaces[k].name;
+    // The same caption a tenth of the frame lower (the title caption one
+    // location lower): what a wrong place scores, for scale.
+    auto moved = args;
+    moved.top += height / 10, moved.bottom += height / 10;
+    moved.vertAlign = k == kTitleCaption ? (args.vertAlign + 2) % 3 : args.vertAlign;
+    const fs::path shifted = s.out / (std::string(kPlaces[k].name) + "-moved.rgb");
+    Picture elsewhere;
+    ASSERT_TRUE(RenderAlone(moved, width, height, progress, kGround, shifted) && elsewhere.Read(shifted, width, height));
+    const Difference same = Compare(exported, alone, elsewhere, logo, ground),
+                     wrong = Compare(elsewhere, alone, elsewhere, logo, ground);
+    std::printf("%s: %.1f levels from the effect's own rendering over %d pixels (%.1f when moved)\n",
+                kPlaces[k].name, same.mean, same.pixels, wrong.mean);
+    // The encoder's loss (H.264, colours at half resolution) blurs glyph
+    // edges by a few levels on average; a caption moved, recoloured or
+    // missing differs by several times that.
+    EXPECT_GT(same.pixels, 100) << kPlaces[k].name << ": the effect drew nothing";
+    EXPECT_LT(same.mean, 12) << kPlaces[k].name;
+    EXPECT_GT(wrong.mean, 2 * same.mean) << kPlaces[k].name << ": the comparison cannot tell a wrong place";
+  }
+}
+
+}  // namespace
