@@ -9,6 +9,7 @@
 #include "effects/define_effect.h"
 #include "files/project_file.h"
 #include "ui/dialogs/caption_property_dialog.h"
+#include "ui/dialogs/pop_eft_file_declare.h"
 #include "ui/shell/comm_def_dlg.h"
 #include "ui/shell/hot_keys.h"
 #include "ui/shell/main_messages.h"
@@ -337,17 +338,40 @@ void CVistrelDlg::ShowTabGroupChecked(int group) {
   if (CZRHoverButton* button = GroupButton(group)) button->SetState(CZRHoverButton::kChecked);
 }
 
-void CVistrelDlg::ShowNotBuilt(const char* key) {
-  CCommDefDlg(Context().LangText("main_msg", key), CCommDefDlg::kOkOnly, this).DoModal();
-}
-
 void CVistrelDlg::PausePlayingPreview() {
   PreviewCommands& player = Player();
   std::lock_guard lock(PreviewCommands::g_csPreview);
   if (player.PlayState() == PLAYER_STATE_PLAYING) player.Write(PLAYER_PAUSE);
 }
 
-void CVistrelDlg::OnEffectInstallButton() { ShowNotBuilt("install_not_built"); }
+void CVistrelDlg::OnEffectInstallButton() {
+  PausePlayingPreview();
+  CPopEftFileDeclare dialog(this);
+  if (dialog.DoModal() == IDOK) AppendInstalledEffect(dialog.m_nCategoryCode);
+}
+
+int CVistrelDlg::AppendInstalledEffect(int category) {
+  CEffectPickPage* page = PickListPage(category);
+  const CDefineEffect* library = Context().EffectLibrary();
+  if (!page || !page->m_hWnd || !library) return 0;
+  const int last = library->Count(category) - 1;
+  const int added = page->AddEffectItem(last, page, category == IMAGE_SHAPE ? FALSE : TRUE);
+  if (added == 1) ShowListPage(*page);
+  return added;
+}
+
+bool CVistrelDlg::ShowListPage(const CWnd& page) {
+  for (int group = 0; group < 5; ++group) {
+    CKubTabCtrl& tabs = m_tabGroups[group];
+    for (int i = 0; i < tabs.TabCount(); ++i) {
+      if (tabs.Page(i) != &page) continue;
+      ShowTabGroupChecked(group);
+      tabs.SelectTab(i);
+      return true;
+    }
+  }
+  return false;
+}
 
 void CVistrelDlg::OnOptionButton() {
   PausePlayingPreview();

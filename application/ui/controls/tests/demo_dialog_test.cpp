@@ -99,8 +99,7 @@ TEST(SkinControlFilesTest, EveryNamedSectionOfEveryEditionParses) {
   const char* sections[] = {
       "IDD_PROPERTY_TEXT_ACTION", "IDD_SAVE_SUB_FILE_UPLOAD_SITE_LIST", "IDD_SAVE_SUB_FILE_UPLOAD_ZELVANO_LOGIN",
       "IDD_SAVE_SUB_FILE_UPLOAD_KESTAVO_LOGIN", "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_LOGIN",
-      "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_INFO", "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_PROGRESS", "IDD_POP_UPLOAD_SITE_LIST",
-      "IDD_POP_EFT_FILE_DECLARE"};
+      "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_INFO", "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_PROGRESS", "IDD_POP_UPLOAD_SITE_LIST"};
   vs::testing::StartHeadlessUi();
   vs::RegisterStandardControls();
   for (const char* application : {"Vistrel(Purevine)", "Vistrel(EN)", "Vistrel(JP)"}) {

@@ -19,6 +19,7 @@
 #include "clips/clip_photo.h"
 #include "clips/general_manager.h"
 #include "effects/define_effect.h"
+#include "ui/dialogs/pop_eft_file_declare.h"
 #include "ui/shell/comm_def_dlg.h"
 #include "ui/shell/hot_keys.h"
 #include "ui/shell/main_messages.h"
@@ -423,19 +424,25 @@ TEST_F(VistrelDlgTest, CategoriesWithoutEffectsHaveNoTab) {
   std::filesystem::remove_all(folder);
 }
 
-TEST_F(VistrelDlgTest, CommandsWhoseWindowsAreNotBuiltSaySo) {
-  struct Case {
-    UINT id;
-    const char* key;
+TEST_F(VistrelDlgTest, TheInstallButtonOpensThePackageDialog) {
+  UINT seen = 0;
+  auto turn = std::make_shared<std::function<void(int)>>();
+  *turn = [&seen, turn](int left) {
+    auto* dialog = dynamic_cast<CPopEftFileDeclare*>(CWnd::FromHandle(GetActiveWindow()));
+    if (dialog && !dialog->EndRequested()) {
+      seen = dialog->TemplateId();
+      dialog->OnCancel();
+    } else if (left > 0) {
+      vs::PostThreadTask([turn, left] { (*turn)(left - 1); });
+      return;
+    }
+    vs::PostThreadTask([turn] { *turn = nullptr; });
   };
-  for (const Case& c : {Case{CVistrelDlg::kInstall, "install_not_built"}}) {
-    box_texts_.clear();
-    Command(W(), c.id, {IDOK});
-    ASSERT_EQ(box_texts_.size(), 1u) << c.key;
-    EXPECT_EQ(box_texts_[0], Lang("main_msg", c.key));
-    EXPECT_FALSE(box_texts_[0].empty());
-    EXPECT_TRUE(IsWindow(W().m_hWnd));
-  }
+  vs::PostThreadTask([turn] { (*turn)(200); });
+  Command(W(), CVistrelDlg::kInstall, {});
+  EXPECT_EQ(seen, CPopEftFileDeclare::kTemplateId);
+  EXPECT_TRUE(box_texts_.empty());
+  EXPECT_TRUE(IsWindow(W().m_hWnd));
 }
 
 TEST_F(VistrelDlgTest, HelpOpensTheHelpPageAndMinimiseIconifies) {
