@@ -85,14 +85,15 @@ PackageExtract ExtractEffectPackage(const CEffectPackageReader& reader, const st
   if (!body || !body->m_pClipReader || !body->m_pClipReader->m_pBody) return PackageExtract::kNoPackage;
   const std::string clip_folder = EffectFolderPath(program_folder, code);
   std::string data_folder = EffectFolderPath(program_folder, code + 1);
-  // Only a category's code has both folders.
-  if (code % 100 != 0 || clip_folder.empty() || data_folder.empty())
-    return PackageExtract::kUnknownCategory;
+  // Only a category's code has a clip folder; some categories have no data
+  // folder and so take no data files.
+  if (code % 100 != 0 || clip_folder.empty()) return PackageExtract::kUnknownCategory;
+  const bool has_data = !body->m_arrDataNames.empty();
+  if (has_data && data_folder.empty()) return PackageExtract::kUnknownCategory;
 
   if (!IsPlainFileName(body->m_strClipFileName)) return PackageExtract::kBadName;
   for (const std::string& name : body->m_arrDataNames)
     if (!IsPlainFileName(name)) return PackageExtract::kBadName;
-  const bool has_data = !body->m_arrDataNames.empty();
   std::string sub_folder;
   if (has_data && body->m_nSubFolder == 1) {
     const std::string& data_name = body->m_pClipReader->m_pBody->m_strTexts[3];

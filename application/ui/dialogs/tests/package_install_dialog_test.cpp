@@ -19,6 +19,7 @@
 
 #include "effects/define_effect.h"
 #include "model/tests/effect_file_builder.h"
+#include "modal_steps.h"
 #include "ui/shell/comm_def_dlg.h"
 #include "ui/toolkit/dialog_templates.h"
 #include "ui/toolkit/tests/ui_fixture.h"
@@ -76,33 +77,13 @@ class PackageInstallDialogTest : public HeadlessUiTest {
   void Choose(const std::string& path) { chooser_.file_answers.push_back({true, {path}, 1}); }
   std::string Message(unsigned number) const { return context_->LangText("pop_msg", PopMessageKey(number)); }
 
-  // Runs the dialog modally; each step runs in turn while the dialog is the
-  // active window, and every message box is answered OK with its text kept.
-  // The dialog's result, or kLeftOpen when the steps left it open.
-  static constexpr int kLeftOpen = -7;
-  INT_PTR Run(CPopEftFileDeclare& dialog, std::vector<std::function<void(CPopEftFileDeclare&)>> steps) {
-    auto next = std::make_shared<std::size_t>(0);
-    auto turn = std::make_shared<std::function<void(int)>>();
-    *turn = [this, &dialog, next, turn, steps = std::move(steps)](int left) {
-      CWnd* active = CWnd::FromHandle(GetActiveWindow());
-      if (auto* box = dynamic_cast<CCommDefDlg*>(active); box && !box->EndRequested()) {
-        boxes_.push_back(box->Text());
-        box->EndDialog(IDOK);
-      } else if (active == &dialog && !dialog.EndRequested()) {
-        if (*next == steps.size()) {
-          dialog.EndDialog(kLeftOpen);
-          *turn = nullptr;
-          return;
-        }
-        steps[(*next)++](dialog);
-      } else if (dialog.EndRequested() || left == 0) {
-        *turn = nullptr;
-        return;
-      }
-      vs::PostThreadTask([turn, left] { if (*turn) (*turn)(left - 1); });
-    };
-    vs::PostThreadTask([turn] { (*turn)(400); });
-    return dialog.DoModal();
+  // Runs the dialog modally with the steps (modal_steps.h); its result.
+  static constexpr int kLeftOpen = ModalSteps<CPopEftFileDeclare>::kLeftOpen;
+  INT_PTR Run(CPopEftFileDeclare& dialog, std::vector<ModalSteps<CPopEftFileDeclare>::Step> steps) {
+    ModalSteps<CPopEftFileDeclare> player;
+    const INT_PTR result = player.Run(std::move(steps), [&] { return dialog.DoModal(); });
+    boxes_ = player.Boxes();
+    return result;
   }
   static void Click(CWnd& button) {
     RECT r;
@@ -143,7 +124,7 @@ TEST_F(PackageInstallDialogTest, SamplePackagesShowAndInstallIntoTheirCategoryAn
     Choose(Sample(c.package));
     CPopEftFileDeclare dialog(nullptr, context_.get());
     std::string name, size_text, effect;
-    COLORREF shown = CLR_INVALID, expected = CLR_INVALID;
+    COLORREF shown = vs::CLR_INVALID, expected = vs::CLR_INVALID;
     bool declare_before = true;
     const INT_PTR result = Run(dialog, {
         [&](CPopEftFileDeclare& d) { declare_before = d.m_declare.IsWindowEnabled(); Click(d.m_open); },
@@ -180,11 +161,11 @@ TEST_F(PackageInstallDialogTest, SamplePackagesShowAndInstallIntoTheirCategoryAn
 TEST_F(PackageInstallDialogTest, RefusedPackagesSayWhyAndWriteNothing) {
   ClipFileSpec shape;
   shape.major = 1, shape.minor = 3;
-  shape.texts[0] = "Star", shape.texts[1] = "Star.ica", shape.texts[3] = "star.epn";
+  shape.texts[0] = "Star", shape.texts[1] = "Star.ica", shape.texts[3] = "spark.epn";
   shape.id = 987654321;
   shape.thumbnail = PackedDib24(4, 4, 0, 0, 255);
   const std::string clip = BuildClipFile(shape);
-  const PackageSpec good{.clipName = "Star.ica", .clip = clip, .data = {{"star.epn", "abc"}}};
+  const PackageSpec good{.clipName = "Star.ica", .clip = clip, .data = {{"spark.epn", "abc"}}};
   auto with = [&](const std::function<void(PackageSpec&)>& change) {
     PackageSpec spec = good;
     change(spec);
@@ -195,6 +176,7 @@ TEST_F(PackageInstallDialogTest, RefusedPackagesSayWhyAndWriteNothing) {
   installed_spec.id = library_->GetId(IMAGE_SHAPE, 0);
   ClipFileSpec no_data_spec = shape;
   no_data_spec.texts[3] = "missing.epn";
+  // The reader itself refuses data names that are not plain file names.
   struct Case {
     const char* what;
     std::string bytes;
@@ -205,9 +187,14 @@ TEST_F(PackageInstallDialogTest, RefusedPackagesSayWhyAndWriteNothing) {
       {"truncated", whole.substr(0, whole.size() - 2), 34, 0},
       {"a clip claiming more bytes than there are", with([](PackageSpec& s) { s.clipSizeDelta = 4096; }), 34, 0},
       {"an effect installed already", with([&](PackageSpec& s) { s.clip = BuildClipFile(installed_spec); }), 35, 0},
-      {"a data file named ../x", with([](PackageSpec& s) { s.data[0].first = "../x"; }), 0, 36},
-      {"a data file named /etc/x", with([](PackageSpec& s) { s.data[0].first = "/etc/x"; }), 0, 36},
-      {"a data file with a backslash", with([](PackageSpec& s) { s.data[0].first = "a\\x"; }), 0, 36},
+      {"a data file named ../x", with([](PackageSpec& s) { s.data[0].first = "../x"; }), 34, 0},
+      {"a data file named /etc/x", with([](PackageSpec& s) { s.data[0].first = "/etc/x"; }), 34, 0},
+      {"a data file with a backslash", with([](PackageSpec& s) { s.data[0].first = "a\\x"; }), 34, 0},
+      {"a data sub-folder named ../x", with([&](PackageSpec& s) {
+         ClipFileSpec up = shape;
+         up.texts[3] = "../x";
+         s.clip = BuildClipFile(up), s.subFolder = 1;
+       }), 0, 36},
       {"a clip file named otherwise than its record", with([](PackageSpec& s) { s.clipName = "Other.ica"; }), 0, 34},
       {"a clip file of another category's extension", with([&](PackageSpec& s) {
          ClipFileSpec other = shape;
@@ -219,7 +206,6 @@ TEST_F(PackageInstallDialogTest, RefusedPackagesSayWhyAndWriteNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    boxes_.clear();
     const std::vector<std::string> before = Tree(program_);
     const int count = library_->Count(IMAGE_SHAPE);
     Choose(Write("bad.eft", c.bytes));

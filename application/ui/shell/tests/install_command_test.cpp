@@ -15,7 +15,7 @@
 #include "effects/define_effect.h"
 #include "ui/dialogs/pop_eft_file_declare.h"
 #include "ui/panels/picklists/effect_pick_page.h"
-#include "ui/shell/comm_def_dlg.h"
+#include "ui/dialogs/tests/modal_steps.h"
 #include "ui/shell/vistrel_dlg.h"
 #include "ui/toolkit/tests/ui_fixture.h"
 #include "win/dialog_service.h"
@@ -74,25 +74,16 @@ class InstallCommandTest : public HeadlessUiTest {
   // `package`, or cancels when empty), then Install or Cancel.
   void Install(const std::string& package) {
     if (!package.empty()) chooser_.file_answers.push_back({true, {kPrograms + "effect_package/" + package}, 1});
-    auto step = std::make_shared<int>(0);
-    auto turn = std::make_shared<std::function<void(int)>>();
-    *turn = [this, step, turn, install = !package.empty()](int left) {
-      CWnd* active = CWnd::FromHandle(GetActiveWindow());
-      if (auto* box = dynamic_cast<CCommDefDlg*>(active); box && !box->EndRequested()) {
-        boxes_.push_back(box->Text());
-        box->EndDialog(IDOK);
-      } else if (auto* dialog = dynamic_cast<CPopEftFileDeclare*>(active); dialog && !dialog->EndRequested()) {
-        if ((*step)++ == 0) Click(dialog->m_open);
-        else Click(install ? dialog->m_declare : dialog->m_cancel);
-      } else if (*step >= 2 || left == 0) {
-        *turn = nullptr;
-        return;
-      }
-      vs::PostThreadTask([turn, left] { if (*turn) (*turn)(left - 1); });
-    };
-    vs::PostThreadTask([turn] { (*turn)(400); });
-    window_->PostMessage(WM_COMMAND, CVistrelDlg::kInstall, 0);
-    PumpUntilIdle();
+    ModalSteps<CPopEftFileDeclare> player;
+    player.Run({[](CPopEftFileDeclare& d) { Click(d.m_open); },
+                [&](CPopEftFileDeclare& d) { Click(package.empty() ? d.m_cancel : d.m_declare); }},
+               [this] {
+                 window_->PostMessage(WM_COMMAND, CVistrelDlg::kInstall, 0);
+                 PumpUntilIdle();
+                 return 0;
+               });
+    boxes_ = player.Boxes();
+    EXPECT_TRUE(player.Finished());
   }
   CEffectPickPage& Page(int category) { return *window_->PickListPage(category); }
   // The group and tab showing now hold the page.
