@@ -359,12 +359,13 @@ TEST(PackageInstall, Step4_TheExportedMp4ShowsTheBalloon) {
     pclose(probe);
   }
   ASSERT_EQ(std::sscanf(buffer, "%dx%d", &width, &height), 2) << buffer;
+  // White beyond what the frame shows without the balloon (the logo).
   const Frame inside = DecodeAt(file, 2.0, width, height);
   ASSERT_EQ(inside.width, width);
-  EXPECT_GT(inside.CountNear(kWhite, 24), width * height / 50) << "no white balloon in the exported picture";
   const Frame after = DecodeAt(file, 10.0, width, height);
   ASSERT_EQ(after.width, width);
-  EXPECT_LT(after.CountNear(kWhite, 24), width * height / 200) << "the balloon outlasts its clip";
+  EXPECT_GT(inside.CountNear(kWhite, 24) - after.CountNear(kWhite, 24), width * height / 50)
+      << "no white balloon in the exported picture, or it outlasts its clip";
 }
 
 }  // namespace
