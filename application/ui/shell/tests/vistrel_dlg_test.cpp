@@ -168,6 +168,7 @@ class LaidOutFromDataTest : public HeadlessUiTest {
                {"Cid=\"1111111\" CtrlPoint=\"11,497\" CtrlSize=\"941,191\"",
                 "Cid=\"1111111\" CtrlPoint=\"15,490\" CtrlSize=\"930,195\""},
                {"Cid=\"503\" CtrlPoint=\"453,89\" CtrlSize=\"502,286\"", "Cid=\"503\" CtrlPoint=\"460,95\" CtrlSize=\"490,280\""},
+               {"edit_btn_zoom_in.KUB\" CtrlPoint=\"249,0\"", "edit_btn_zoom_in.KUB\" CtrlPoint=\"310,0\""},
                {"Cid=\"520\" CtrlPoint=\"8,320\" CtrlSize=\"418,18\"", "Cid=\"520\" CtrlPoint=\"20,310\" CtrlSize=\"400,18\""},
                {"Cid=\"65535\" CtrlPoint=\"37,8\" CtrlSize=\"360,271\"", "Cid=\"65535\" CtrlPoint=\"40,12\" CtrlSize=\"350,260\""}}) {
         const std::size_t at = text.find(from);
@@ -194,8 +195,9 @@ class LaidOutFromDataTest : public HeadlessUiTest {
   std::unique_ptr<AppContext> context_;
 };
 
-// The panels the window makes in code and the preview's sliders and video
-// stand where the file puts them, with the pages inside the moved bars.
+// The panels the window makes in code, the edit tab's buttons and the
+// preview's sliders and video stand where the file puts them, with the
+// pages inside the moved bars.
 TEST_F(LaidOutFromDataTest, PanelsFollowTheSkinControlFile) {
   CVistrelDlg window(context_.get());
   ASSERT_TRUE(window.Create(CVistrelDlg::kTemplateId, nullptr));
@@ -211,6 +213,9 @@ TEST_F(LaidOutFromDataTest, PanelsFollowTheSkinControlFile) {
   EXPECT_EQ(rect(window, *window.TabGroup(CVistrelDlg::kGroupImage)), (RECT{460, 95, 950, 375}));
   EXPECT_EQ(rect(window, *window.TabGroup(CVistrelDlg::kGroupText)), (RECT{453, 89, 955, 375})) << "the others stay";
   EXPECT_EQ(rect(window.EditTab(), window.DetailPage()).right, 930 - 2) << "the page fills the moved bar";
+  ASSERT_NE(window.ZoomInButton(), nullptr);
+  EXPECT_EQ(rect(window.EditTab(), *window.ZoomInButton()).left, 310);
+  EXPECT_EQ(rect(window.EditTab(), *window.ZoomOutButton()).left, 275) << "the others stay";
   EXPECT_EQ(rect(window.Preview(), window.Preview().TrimSlider()), (RECT{20, 310, 420, 328}));
   EXPECT_EQ(rect(window.Preview(), window.Preview().VideoWindow()), (RECT{40, 12, 390, 272}));
   EXPECT_EQ(rect(window, window.Preview()), (RECT{10, 82, 444, 486}));
