@@ -45,6 +45,7 @@
 #include "gfx/dc.h"
 #include "main_window_places.h"
 #include "media_clip.h"
+#include "shell_command.h"
 #include "ui/shell/comm_def_dlg.h"
 #include "ui/toolkit/app_context.h"
 #include "ui/toolkit/lang_text.h"
@@ -82,17 +83,6 @@ constexpr Rect kRemaining{kPageX + 285, kPageY + 353, 50, 13};
 constexpr int kFinish[3][2] = {{kPageX + 20 + 56, kPageY + 288 + 12},
                                {kPageX + 138 + 56, kPageY + 288 + 12},
                                {kPageX + 256 + 56, kPageY + 288 + 12}};
-
-// Runs a shell command; true when it ended with 0. Its output goes to `out`.
-bool Run(const std::string& command, std::string* out = nullptr) {
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return false;
-  char buffer[4096];
-  std::string text;
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-  if (out) *out = text;
-  return pclose(pipe) == 0;
-}
 
 std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -211,9 +201,9 @@ class Environment : public ::testing::Environment {
     // and a photo, in colours away from the skin's key colour. The movie
     // is long enough for the encode to last a few seconds, so the screen
     // shows the follower's picture moving while it runs.
-    ASSERT_TRUE(Run(ff + "-f lavfi -i 'color=c=0x2070A0:size=160x120:rate=25,hue=H=t*2' -f lavfi -i sine=frequency=440 -t " +
+    ASSERT_TRUE(RunShell(ff + "-f lavfi -i 'color=c=0x2070A0:size=160x120:rate=25,hue=H=t*2' -f lavfi -i sine=frequency=440 -t " +
                     std::to_string(kMovieMs / 1000) + " -pix_fmt yuv420p -c:v libx264 -c:a aac -shortest '" + m + "kite.mp4'"));
-    ASSERT_TRUE(Run(ff + "-f lavfi -i color=c=0xC06030:size=160x120 -frames:v 1 '" + m + "sand.jpg'"));
+    ASSERT_TRUE(RunShell(ff + "-f lavfi -i color=c=0xC06030:size=160x120 -frames:v 1 '" + m + "sand.jpg'"));
     CClipGeneralManager clips;
     auto add = [&](CClipBase* c, const char* file, std::int32_t length) { AddMediaClip(clips, c, m + file, length); };
     add(new CClipMovie, "kite.mp4", kMovieMs);
@@ -311,19 +301,19 @@ void CheckFile(const Preset& p) {
   const fs::path file = s.home / p.file;
   ASSERT_TRUE(fs::exists(file)) << file;
   std::string errors;
-  EXPECT_TRUE(Run("ffmpeg -v error -i '" + file.string() + "' -f null - 2>&1", &errors));
+  EXPECT_TRUE(RunShell("ffmpeg -v error -i '" + file.string() + "' -f null - 2>&1", &errors));
   EXPECT_EQ(errors, "") << "decoding " << p.file;
   std::string streams, frames, length;
-  Run("ffprobe -v error -select_streams v -show_entries stream=codec_name,width,height,r_frame_rate -of default=nw=1 '" +
+  RunShell("ffprobe -v error -select_streams v -show_entries stream=codec_name,width,height,r_frame_rate -of default=nw=1 '" +
           file.string() + "' && ffprobe -v error -select_streams a -show_entries stream=codec_name,sample_rate,channels "
           "-of default=nw=1 '" + file.string() + "'",
       &streams);
   EXPECT_EQ(streams, p.streams);
-  Run("ffprobe -v error -count_frames -select_streams v -show_entries stream=nb_read_frames -of csv=p=0 '" +
+  RunShell("ffprobe -v error -count_frames -select_streams v -show_entries stream=nb_read_frames -of csv=p=0 '" +
           file.string() + "'",
       &frames);
   EXPECT_NEAR(std::atoi(frames.c_str()), p.frames, 2) << "decoded pictures";
-  Run("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + file.string() + "'", &length);
+  RunShell("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + file.string() + "'", &length);
   EXPECT_NEAR(std::atof(length.c_str()), (kMovieMs + kPhotoMs) / 1000.0, 0.15) << "length in seconds";
   for (const auto& e : fs::directory_iterator(s.home))
     EXPECT_EQ(e.path().filename().string().find("partial"), std::string::npos) << e.path();

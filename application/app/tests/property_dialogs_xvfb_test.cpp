@@ -33,6 +33,7 @@
 #include "gfx/bitmap.h"
 #include "main_window_places.h"
 #include "media_clip.h"
+#include "shell_command.h"
 #include "ui/toolkit/tests/x_screen.h"
 #include "xdotool_driver.h"
 #include "xdotool_user_actions.h"
@@ -67,16 +68,6 @@ constexpr int kStartField[2] = {140 + 8, 72 + 8}, kEndField[2] = {140 + 8, 104 +
 constexpr int kLengthField[2] = {140 + 8, 136 + 8}, kMusicTrackField[2] = {140 + 8, 247 + 8};
 constexpr int kVolumeY = 177, kVolumeLeft = 160, kVolumeThumb = 15, kVolumeWidth = 133;
 constexpr int kSaveButton[2] = {70 + 42, 296 + 14}, kCloseButton[2] = {292 + 9, 9 + 9};
-
-bool Shell(const std::string& command, std::string* out = nullptr) {
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return false;
-  char buffer[4096];
-  std::string text;
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-  if (out) *out = text;
-  return pclose(pipe) == 0;
-}
 
 struct Session : EditorSession {
   bool open = false;
@@ -122,11 +113,11 @@ class Environment : public ::testing::Environment {
     const std::string m = s.media.string() + "/";
     // The movie's picture turns its hue, so every second looks different;
     // its tone (440 Hz) and the music's (1500 Hz) are told apart by filters.
-    ASSERT_TRUE(Shell(ff + "-f lavfi -i 'color=c=0x2070A0:size=160x120:rate=25,hue=H=t*1.5' -f lavfi -i "
+    ASSERT_TRUE(RunShell(ff + "-f lavfi -i 'color=c=0x2070A0:size=160x120:rate=25,hue=H=t*1.5' -f lavfi -i "
                          "'sine=frequency=440:sample_rate=44100' -t 6 -pix_fmt yuv420p -c:v libx264 -c:a aac -ac 2 "
                          "-shortest '" + m + "kite.mp4'"));
-    ASSERT_TRUE(Shell(ff + "-f lavfi -i color=c=0xC06030:size=160x120 -frames:v 1 '" + m + "sand.jpg'"));
-    ASSERT_TRUE(Shell(ff + "-f lavfi -i 'sine=frequency=1500:sample_rate=44100' -t 4 -ac 2 '" + m + "song.wav'"));
+    ASSERT_TRUE(RunShell(ff + "-f lavfi -i color=c=0xC06030:size=160x120 -frames:v 1 '" + m + "sand.jpg'"));
+    ASSERT_TRUE(RunShell(ff + "-f lavfi -i 'sine=frequency=1500:sample_rate=44100' -t 4 -ac 2 '" + m + "song.wav'"));
     CClipGeneralManager clips;
     AddMediaClip(clips, new CClipMovie, m + "kite.mp4", kMovieMs);
     AddMediaClip(clips, new CClipPhoto, m + "sand.jpg", kPhotoMs);
@@ -365,12 +356,12 @@ TEST_F(PropertyDialogs, Step06_TheExportedMp4HasTheCutTheVolumeAndThePhotoLength
   const std::string f = "'" + file.string() + "'", source = "'" + (s.media / "kite.mp4").string() + "'";
   // The length: the 4 s cut and the 2 s photo.
   std::string length;
-  Shell("ffprobe -v error -show_entries format=duration -of csv=p=0 " + f, &length);
+  RunShell("ffprobe -v error -show_entries format=duration -of csv=p=0 " + f, &length);
   EXPECT_NEAR(std::atof(length.c_str()), (kOut - kIn + kNewPhotoMs) / 1000.0, 0.15);
   // The first picture is the source's picture at the in-point, not at 0.
   auto picture = [](const std::string& input, double at) {
     std::string raw;
-    Shell("ffmpeg -v error -ss " + std::to_string(at) + " -i " + input +
+    RunShell("ffmpeg -v error -ss " + std::to_string(at) + " -i " + input +
             " -frames:v 1 -vf scale=16:12,format=rgb24 -f rawvideo -", &raw);
     return raw;
   };
@@ -389,7 +380,7 @@ TEST_F(PropertyDialogs, Step06_TheExportedMp4HasTheCutTheVolumeAndThePhotoLength
   // through a band around 440 Hz over the cut (the music lies elsewhere).
   auto meanVolume = [](const std::string& input, double from, double to) {
     std::string log;
-    Shell("ffmpeg -v info -ss " + std::to_string(from) + " -to " + std::to_string(to) + " -i " + input +
+    RunShell("ffmpeg -v info -ss " + std::to_string(from) + " -to " + std::to_string(to) + " -i " + input +
             " -af 'bandpass=f=440:width_type=h:w=100,volumedetect' -f null - 2>&1", &log);
     const std::size_t at = log.find("mean_volume: ");
     return at == std::string::npos ? 0.0 : std::atof(log.c_str() + at + 13);
