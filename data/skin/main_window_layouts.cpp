@@ -33,6 +33,22 @@ std::vector<LayoutControl> Controls(const std::vector<SkinnedButton>& buttons) {
   return controls;
 }
 
+// The place of a window made in code (a panel or a control of one): no
+// template row, only its section's entry.
+LayoutControl Place(unsigned id, int x, int y, int w = 0, int h = 0) {
+  static std::deque<std::string> attributes;
+  std::string a = "CtrlPoint='" + std::to_string(x) + "," + std::to_string(y) + "'";
+  if (w || h) a += " CtrlSize='" + std::to_string(w) + "," + std::to_string(h) + "'";
+  attributes.push_back(std::move(a));
+  return {id, "", "", x, y, w, h, "", "EXT_CONTROL_POSITION", attributes.back().c_str()};
+}
+
+template <typename... Lists>
+std::vector<LayoutControl> Joined(std::vector<LayoutControl> first, const Lists&... rest) {
+  (first.insert(first.end(), rest.begin(), rest.end()), ...);
+  return first;
+}
+
 }  // namespace
 
 const LayoutDialog& MainWindowDialog() {
@@ -42,7 +58,7 @@ const LayoutDialog& MainWindowDialog() {
       102, "IDD_VISTREL_DIALOG", 964, 700,
       "BasePath='skin/skin00/bg/main_bg.KUB' RgnPath='rbg/main.rbg' "
       "TitlePath='skin/skin00/bg/main_bg_caption_logo.KUB' TitlePoint='10,6' Htcaption='all'",
-      Controls({
+      Joined(Controls({
           {1000, "KUB_SKIN_BTN", "main_btn_save.kub", 10, 45, 20, 20, "main_btn_save"},
           {1001, "KUB_SKIN_BTN", "main_btn_option.kub", 111, 45, 20, 20, "main_btn_option"},
           {1002, "KUB_SKIN_BTN", "main_btn_load.kub", 212, 45, 20, 20, "main_btn_load"},
@@ -57,6 +73,19 @@ const LayoutDialog& MainWindowDialog() {
           {1006, "ZRHOVER_BTN", "main_hbtn_trans.kub", 551, 45, 97, 32, "main_hbtn_trans"},
           {1007, "ZRHOVER_BTN", "main_hbtn_title.kub", 854, 45, 97, 32, "main_hbtn_title"},
       }),
+      // The panels: the preview on the left; the media group's tab bar, or
+      // another group's above the drop strip, on the right; the edit tab
+      // along the bottom.
+      std::vector<LayoutControl>{
+          Place(145, 10, 82, 434, 404),
+          Place(501, 453, 89, 502, 398),
+          Place(502, 453, 89, 502, 286),
+          Place(503, 453, 89, 502, 286),
+          Place(504, 453, 89, 502, 286),
+          Place(505, 453, 89, 502, 286),
+          Place(522, 453, 381, 502, 106),
+          Place(1111111, 11, 497, 941, 191),
+      }),
       "WS_MINIMIZEBOX|WS_CLIPCHILDREN", "WS_EX_ACCEPTFILES", "Tahoma"};
   return dialog;
 }
@@ -64,14 +93,34 @@ const LayoutDialog& MainWindowDialog() {
 const std::vector<LayoutDialog>& PanelLayouts() {
   static const std::vector<LayoutDialog> panels{
       {145, "IDD_MEDIA_VIEW", 434, 406, "",
-       Controls({
+       Joined(Controls({
            {1016, "KUB_SKIN_BTN", "media_view_btn_play.kub", 162, 340, 24, 20, "media_view_btn_play"},
            {1017, "KUB_SKIN_BTN", "media_view_btn_stop.kub", 191, 340, 24, 20, "media_view_btn_stop"},
            {1018, "KUB_SKIN_BTN", "media_view_btn_pre.kub", 220, 340, 24, 20, "media_view_btn_pre"},
            {519, "KUB_SKIN_BTN", "media_view_btn_next.kub", 249, 340, 24, 20, "media_view_btn_next"},
            {1020, "KUB_SKIN_BTN", "media_view_btn_clip.kub", 298, 340, 24, 20, "media_view_btn_clip"},
            {1021, "KUB_SKIN_BTN", "media_view_btn_volume.KUB", 392, 340, 24, 20, "media_view_btn_volume"},
+       }),
+       // The trim slider, the volume slider (sized by its picture) and the
+       // video.
+       std::vector<LayoutControl>{
+           Place(520, 8, 320, 418, 18),
+           Place(521, 400, 257),
+           Place(65535, 37, 8, 360, 271),
        })},
+      // The edit tab's command buttons in its tab row (their ids are the
+      // messages they post: project load and save, zoom in and out).
+      {1111111, "IDD_EDIT_TAB", 941, 191, "",
+       Controls({
+           {1204, "KUB_SKIN_BTN", "edit_btn_project_load.KUB", 197, 0, 24, 24, "edit_btn_project_load"},
+           {1205, "KUB_SKIN_BTN", "edit_btn_project_save.KUB", 223, 0, 24, 24, "edit_btn_project_save"},
+           {1206, "KUB_SKIN_BTN", "edit_btn_zoom_in.KUB", 249, 0, 24, 24, "edit_btn_zoom_in"},
+           {1207, "KUB_SKIN_BTN", "edit_btn_zoom_out.KUB", 275, 0, 24, 24, "edit_btn_zoom_out"},
+       })},
+      // Windows that load their background themselves: the message box and
+      // the opening window.
+      {152, "IDD_COMM_DEF", 360, 190, "BasePath='skin/skin00/bg/comm_def_bg.KUB'", {}},
+      {150, "IDD_APP_OPENING", 0, 0, "BasePath='skin/skin00/bg/opening_bg_wnd.kub'", {}},
   };
   return panels;
 }

@@ -188,8 +188,8 @@ const std::vector<LayoutDialog>& ProgramDialogs() {
             "BasePath='skin/skin00/btn/pop_btn_natural_size.KUB' CtrlPoint='244,284'"},
        },
        "WS_CHILD|WS_CLIPCHILDREN"},
-      // The loading indicator is skinned by its own code (no section).
-      {147, "", 260, 60, "", {}},
+      // The loading indicator sizes itself to its background.
+      {147, "IDD_LOADING_WAIT", 260, 60, "BasePath='skin/skin00/bg/loading_bg_wnd.kub'", {}},
   };
   return dialogs;
 }
@@ -199,7 +199,8 @@ void AppendTemplate(std::string& out, const LayoutDialog& d, const std::string& 
          "\" Title=\"" + title + "\" Font=\"" + d.font + "\" FontSize=\"13\" Style=\"" + d.style + "\"" +
          (*d.ex_style ? " ExStyle=\"" + std::string(d.ex_style) + "\"" : std::string()) + ">\n";
   for (const LayoutControl& c : d.controls)
-    out += "    <CONTROL Id=\"" + std::to_string(c.id) + "\" Class=\"" + c.window_class + "\" Rect=\"" + std::to_string(c.x) +
+    if (*c.window_class)  // a place only: the window is made in code
+      out += "    <CONTROL Id=\"" + std::to_string(c.id) + "\" Class=\"" + c.window_class + "\" Rect=\"" + std::to_string(c.x) +
            "," + std::to_string(c.y) + "," + std::to_string(c.w) + "," + std::to_string(c.h) + "\" Text=\"" + c.text +
            "\" Style=\"" + c.style + "\"/>\n";
   out += "  </DIALOG>\n";

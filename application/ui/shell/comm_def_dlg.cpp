@@ -2,6 +2,7 @@
 
 #include "gfx/dc.h"
 #include "ui/toolkit/lang_text.h"
+#include "ui/toolkit/skin_layout.h"
 
 namespace {
 constexpr int kWidth = 360, kHeight = 190;
@@ -49,7 +50,7 @@ BOOL CCommDefDlg::OnInitDialog() {
   m_ok.SubclassDlgItem(kOkId, this);
   m_cancel.SubclassDlgItem(kCancelId, this);
 
-  if (m_background.LoadFile(Context().SkinFolder("bg") + "comm_def_bg.KUB") && m_background.GetImage(0)) {
+  if (m_background.LoadFile(GetSkinControlBackground(Context(), "//IDD_COMM_DEF")) && m_background.GetImage(0)) {
     CImgB* first = m_background.GetImage(0);
     m_dragRect = RECT{0, 0, first->Width, std::abs(first->Height)};
     m_dragEnabled = TRUE;

@@ -1,6 +1,7 @@
 #include "ui/shell/loading_wait_dlg.h"
 
 #include "ui/toolkit/dialog_templates.h"
+#include "ui/toolkit/skin_layout.h"
 
 namespace {
 // Without its background picture the window keeps a size that shows the dots.
@@ -30,7 +31,7 @@ const vs::MessageMap<CLoadingWaitDlg>& CLoadingWaitDlg::Map() {
 BOOL CLoadingWaitDlg::OnInitDialog() {
   CBaseDialog::OnInitDialog();
   int width = kBareWidth, height = kBareHeight;
-  if (m_background.LoadFile(Context().SkinFolder("bg") + "loading_bg_wnd.kub") && m_background.GetImage(0)) {
+  if (m_background.LoadFile(GetSkinControlBackground(Context(), "//IDD_LOADING_WAIT")) && m_background.GetImage(0)) {
     m_backgroundKind = 1;
     width = m_background.GetImage(0)->Width;
     height = std::abs(m_background.GetImage(0)->Height);

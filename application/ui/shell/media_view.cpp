@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <thread>
 
 #include "clips/clip_durations.h"
@@ -15,8 +16,10 @@
 
 namespace {
 
-// The transport buttons, in set-up order; their places, pictures and tool
-// tips are the layout's (//IDD_MEDIA_VIEW of the skin-control file).
+// The panel's section of the skin-control file: the transport buttons'
+// places, pictures and tool tips, the sliders' and the video's places.
+constexpr char kLayout[] = "//IDD_MEDIA_VIEW";
+// The transport buttons, in set-up order.
 constexpr UINT kButtons[] = {CMediaView::kPlay, CMediaView::kStop, CMediaView::kPre,
                              CMediaView::kNext, CMediaView::kClip, CMediaView::kVolume};
 // The play button's picture while nothing plays.
@@ -61,16 +64,22 @@ std::int32_t& CMediaView::Kind() {
   return config ? config->m_nPreviewKind : m_nOwnKind;
 }
 
-BOOL CMediaView::CreatePanel(CWnd* parent, UINT id) {
-  if (!CMediaViewPlace::CreatePanel(parent, id)) return FALSE;
+BOOL CMediaView::CreatePanel(CWnd* parent, UINT id, const RECT& rect) {
+  if (!CMediaViewPlace::CreatePanel(parent, id, rect)) return FALSE;
   CAppConfig* config = ContextOf(this).Config();
   PreviewTransport& transport = *this;
   PreviewDisplay& display = *this;
   m_player = std::make_unique<CPreviewPlayer>(m_commands, transport, display, Kind(),
                                               config ? config->m_nMoveUnit : m_nOwnMoveUnit);
   SetupButtons();
-  CreateSliders();
-  m_video.Create(kVideoRect, this, kVideo);
+  const std::map<int, RECT> places = GetSkinControlPlaces(ContextOf(this), kLayout);
+  auto place = [&](UINT control) {
+    const auto at = places.find(static_cast<int>(control));
+    return at == places.end() ? RECT{} : at->second;
+  };
+  CreateSliders(place(kTrim), place(kVolumeSlider));
+  m_video.Create(place(kVideo), this, kVideo);
+  LoadSkinControls(this, kLayout);
   m_engine.m_nOutputKind = OUTPUT_PREVIEW;
   m_engine.m_hVideoWnd = m_video.m_hWnd;
   m_engine.m_nOutputWidth = 360;
@@ -92,17 +101,16 @@ CKubSkinBtn& CMediaView::Button(UINT id) {
 
 void CMediaView::SetupButtons() {
   for (UINT id : kButtons) Button(id).Create("", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, RECT{0, 0, 24, 20}, this, id);
-  LoadSkinControls(this, "//IDD_MEDIA_VIEW");
   m_strPlayImage = kPlayImage;
   m_btnClip.EnableWindow(FALSE);
 }
 
-void CMediaView::CreateSliders() {
+void CMediaView::CreateSliders(const RECT& trim, const RECT& volume) {
   AppContext& context = ContextOf(this);
   m_bottom.Load(context.SkinFolder("bg") + "media_view_bg_bottom.kub");
   m_digits.Load(context.SkinFolder("img") + "media_view_img_number.kub");
   const std::string sliders = context.SkinFolder("slider");
-  if (m_trim.Create(RECT{8, 320, 426, 338}, this)) {
+  if (m_trim.Create(trim, this)) {
     m_trim.SetChannelImage(sliders + "slider_cut_bg.kub");
     m_trim.SetCutImage(sliders + "slider_cut_cut.kub");
     m_trim.SetThumbImage(sliders + "slider_cut_thumb.kub");
@@ -110,7 +118,7 @@ void CMediaView::CreateSliders() {
     m_trim.SetRange(0, 0, 0);
     m_trim.RecalcLayout();
   }
-  if (m_volumeSlider.Create(WS_CHILD, RECT{400, 257, 420, 357}, this, kVolumeSlider)) {
+  if (m_volumeSlider.Create(WS_CHILD, volume, this, kVolumeSlider)) {
     m_volumeSlider.m_transparent = TRUE;
     m_volumeSlider.SetRange(0, 100);
     m_volumeSlider.SetChannelImage(sliders + "slider_volume.kub");

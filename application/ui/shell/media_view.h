@@ -27,13 +27,13 @@ class CMediaView : public CMediaViewPlace, private PreviewDisplay, private Previ
  public:
   enum : UINT { kPlay = 1016, kStop = 1017, kPre = 1018, kNext = 519, kClip = 1020, kVolume = 1021,
                 kTrim = 520, kVolumeSlider = 521, kVideo = 65535 };
-  static constexpr RECT kVideoRect{37, 8, 397, 279};
   static constexpr RECT kTimeRect{18, 348, 135, 356};
 
   CMediaView();
   ~CMediaView() override;
-  // Creates the panel, its controls and the worker.
-  BOOL CreatePanel(CWnd* parent, UINT id);
+  // Creates the panel at rect of the parent, its controls where its layout
+  // places them, and the worker.
+  BOOL CreatePanel(CWnd* parent, UINT id, const RECT& rect);
 
   // Previews one list item (group: its file row's clip); true when shown.
   bool LoadIntoPreview(CClipBase* clip, CClipBase* group);
@@ -84,7 +84,7 @@ class CMediaView : public CMediaViewPlace, private PreviewDisplay, private Previ
 
  private:
   void SetupButtons();
-  void CreateSliders();
+  void CreateSliders(const RECT& trim, const RECT& volume);
   void OnPaint(CDC& dc);
   void OnDestroy();
   void OnPlayButton();

@@ -3,8 +3,8 @@
 #include "base/profile.h"
 #include "ui/toolkit/app_context.h"
 
-BOOL CMediaViewPlace::CreatePanel(CWnd* parent, UINT id) {
-  if (!Create("MediaView", kRect, parent, id, true, RGB(0x10, 0x12, 0x16))) return FALSE;
+BOOL CMediaViewPlace::CreatePanel(CWnd* parent, UINT id, const RECT& rect) {
+  if (!Create("MediaView", rect, parent, id, true, RGB(0x10, 0x12, 0x16))) return FALSE;
   banner_ = CreatePublicityBanner(this, ContextOf(this).ProgramFolder() + "option.ini");
   return TRUE;
 }

@@ -1,5 +1,5 @@
-// The preview player's place in the main window (child dialog 145 at
-// (10, 82), 434 x 404): a dark panel with the video area's frame and the
+// The preview player's place in the main window (child dialog 145, placed
+// by the main window's layout): a dark panel with the video area's frame and the
 // publicity banner, on which the player (media_view.h) builds.
 #pragma once
 #include <memory>
@@ -10,8 +10,8 @@
 
 class CMediaViewPlace : public CPanelPlace, public IPreviewPanel {
  public:
-  static constexpr RECT kRect{10, 82, 10 + 434, 82 + 404};
-  BOOL CreatePanel(CWnd* parent, UINT id);
+  // At rect of the parent (its layout's place for the panel).
+  BOOL CreatePanel(CWnd* parent, UINT id, const RECT& rect);
   // The banner (null when it could not be made).
   CPublicity* Banner() { return banner_.get(); }
   // A place that plays nothing: every request answers "not done".

@@ -24,9 +24,13 @@ namespace {
 
 CVistrelDlg* g_mainWnd = nullptr;
 
+// The window's section of the skin-control file: its background and outline,
+// its top row's buttons and the places of the panels made in code.
+constexpr char kLayout[] = "//IDD_VISTREL_DIALOG";
+
 // The top row's buttons and the tab-group buttons, in the order of their
 // groups (file, text, image, transition, title); their places, pictures and
-// tool tips are the layout's (//IDD_VISTREL_DIALOG of the skin-control file).
+// tool tips are the layout's.
 constexpr UINT kTopButtons[] = {CVistrelDlg::kSave,     CVistrelDlg::kOption,   CVistrelDlg::kLoad,
                                 CVistrelDlg::kShopLink, CVistrelDlg::kInstall,  CVistrelDlg::kHelp,
                                 CVistrelDlg::kMinimize, CVistrelDlg::kClose};
@@ -64,20 +68,9 @@ constexpr ListTab kListTabs[] = {
     {CVistrelDlg::kGroupTitle, "main_tab_title_ending.kub", TITLE_ENDING, true},
 };
 constexpr COLORREF kPickListPlaceFace = RGB(0x14, 0x17, 0x1C);
-// The edit tab's four command buttons, at x in its tab row; a click posts
-// the button's message to the main window.
-struct EditButton {
-  UINT message;
-  const char* image;
-  int x;
-  int tooltip;
-};
-constexpr EditButton kEditButtons[] = {
-    {WM_EDIT_TAB_PROJECT_LOAD, "edit_btn_project_load.KUB", 197, 13},
-    {WM_EDIT_TAB_PROJECT_SAVE, "edit_btn_project_save.KUB", 223, 14},
-    {WM_EDIT_TAB_ZOOM_IN, "edit_btn_zoom_in.KUB", 249, 15},
-    {WM_EDIT_TAB_ZOOM_OUT, "edit_btn_zoom_out.KUB", 275, 16},
-};
+// The edit tab's command buttons: pictures, places in its tab row and tool
+// tips; each one's id is the message its click posts to the main window.
+constexpr char kEditTabLayout[] = "//IDD_EDIT_TAB";
 
 }  // namespace
 
@@ -156,10 +149,13 @@ BOOL CVistrelDlg::OnInitDialog() {
   AfxSetMainWnd(this);
   Context().SetMainWindow(this);
   InstallHotKeyHook(this);
-  SetupSkin();
-  if (m_preview.CreatePanel(this, kPreview)) m_preview.UpdateWindow();
+  // The panels first, where the layout places them; then the layout, which
+  // also names each of them.
+  m_panelPlaces = GetSkinControlPlaces(Context(), kLayout);
+  if (m_preview.CreatePanel(this, kPreview, PanelPlace(kPreview))) m_preview.UpdateWindow();
   CreateListTabs();
   CreateEditTabs();
+  SetupSkin();
   CreateLoader();
   if (CAppConfig* config = Context().Config()) config->HideSplash();
   // Up and showing: the hot keys are this window's from now on.
@@ -181,6 +177,11 @@ CKubSkinBtn* CVistrelDlg::TopButton(UINT id) {
   }
 }
 
+RECT CVistrelDlg::PanelPlace(UINT id) const {
+  const auto at = m_panelPlaces.find(static_cast<int>(id));
+  return at == m_panelPlaces.end() ? RECT{} : at->second;
+}
+
 CZRHoverButton* CVistrelDlg::GroupButton(int group) {
   CZRHoverButton* buttons[] = {&m_btnFile, &m_btnText, &m_btnImage, &m_btnTrans, &m_btnTitle};
   return group >= 0 && group < 5 ? buttons[group] : nullptr;
@@ -192,7 +193,7 @@ void CVistrelDlg::SetupSkin() {
     GroupButton(group)->SubclassDlgItem(kGroupButtons[group], this);
     m_groupHover.Add(GroupButton(group));
   }
-  LoadSkinControls(this, "//IDD_VISTREL_DIALOG");
+  LoadSkinControls(this, kLayout);
   m_btnFile.SetState(CZRHoverButton::kChecked);
 }
 
@@ -212,7 +213,7 @@ void CVistrelDlg::CreateListTabs() {
   CMediaListPage* media[] = {&m_pageMovie, &m_pagePhoto, &m_pageBgm};
   for (int group = 0; group < 5; ++group) {
     CKubTabCtrl& tabs = m_tabGroups[group];
-    if (!tabs.Create(group == kGroupFile ? kListArea : kEffectListArea, this, kGroupIds[group])) continue;
+    if (!tabs.Create(PanelPlace(kGroupIds[group]), this, kGroupIds[group])) continue;
     int media_page = 0;
     for (const ListTab& tab : kListTabs) {
       if (tab.group != group) continue;
@@ -266,7 +267,7 @@ CEffectPickPage* CVistrelDlg::PickListPage(int category) {
 }
 
 void CVistrelDlg::CreateDropStrip() {
-  if (!m_dropStrip.Create(WS_CHILD, kDropStripArea, this, kDropStrip)) return;
+  if (!m_dropStrip.Create(WS_CHILD, PanelPlace(kDropStrip), this, kDropStrip)) return;
   AppContext& context = Context();
   const std::string controls = context.SkinFolder("ctrl");
   m_dropStrip.SetSpinButtonImage(controls + "cmn_list_spin_btn_left.KUB", 5, 22, 1);
@@ -296,9 +297,9 @@ CMediaListPage* CVistrelDlg::MediaList(int kind) {
 }
 
 void CVistrelDlg::CreateEditTabs() {
-  if (!m_editTab.Create(kEditTabArea, this, kEditTab)) return;
+  if (!m_editTab.Create(PanelPlace(kEditTab), this, kEditTab)) return;
   AppContext& context = Context();
-  const std::string tabs = context.SkinFolder("tab"), buttons = context.SkinFolder("btn");
+  const std::string tabs = context.SkinFolder("tab");
   const std::string detail_tip = context.ButtonTooltip(11), base_tip = context.ButtonTooltip(12);
   m_editTab.AddTab(tabs + "main_tab_edit_detail.KUB", m_editDetail, [this](CWnd& bar, const RECT& r) {
     if (!m_editDetail.Create(CEditDetailWnd::kTemplateId, &bar)) return false;
@@ -308,14 +309,17 @@ void CVistrelDlg::CreateEditTabs() {
   m_editTab.AddTab(tabs + "main_tab_edit_base.KUB", m_editBase, [this](CWnd& bar, const RECT& r) {
     return m_editBase.Create(r, &bar, CEditBaseWnd::kId) != FALSE;
   }, &base_tip);
-  CKubSkinBtn* made[4] = {};
-  for (int i = 0; i < 4; ++i) {
-    const EditButton& b = kEditButtons[i];
-    const std::string tip = context.ButtonTooltip(b.tooltip);
-    made[i] = m_editTab.AddButton(buttons + b.image, "", b.x, b.message, &tip);
-  }
-  m_pBtnZoomIn = made[2];
-  m_pBtnZoomOut = made[3];
+  ForEachSkinControlEntry(context, kEditTabLayout, "the edit tab has no buttons",
+                          [this](std::string_view type, const SkinAttrs& button) {
+                            if (type != "KUB_SKIN_BTN") return;
+                            const UINT message = static_cast<UINT>(button.Int("Cid"));
+                            const std::string tip = button.Text("ToolTip");
+                            CKubSkinBtn* made = m_editTab.AddButton(button.Path("BasePath"), "",
+                                                                    button.Pair("CtrlPoint").x, message,
+                                                                    tip.empty() ? nullptr : &tip);
+                            if (message == WM_EDIT_TAB_ZOOM_IN) m_pBtnZoomIn = made;
+                            if (message == WM_EDIT_TAB_ZOOM_OUT) m_pBtnZoomOut = made;
+                          });
   if (m_pBtnZoomOut) m_pBtnZoomOut->EnableWindow(FALSE);
   // The timeline first; the bar shows its current page when it is shown.
   m_editTab.ResetTabs();
@@ -433,7 +437,9 @@ int CVistrelDlg::SaveProjectAs() {
 }
 
 void CVistrelDlg::OnDrawExtra(CDC* dc) {
-  const RECT& r = kPreviewFrame;
+  // A line round the preview.
+  const RECT preview = PanelPlace(kPreview);
+  const RECT r{preview.left - 1, preview.top - 1, preview.right + 1, preview.bottom + 1};
   dc->FillSolidRect(r.left, r.top, RectWidth(r), 1, RGB(0x64, 0x64, 0x64));
   dc->FillSolidRect(r.left, r.bottom - 1, RectWidth(r), 1, RGB(0x64, 0x64, 0x64));
   dc->FillSolidRect(r.left, r.top, 1, RectHeight(r), RGB(0x64, 0x64, 0x64));

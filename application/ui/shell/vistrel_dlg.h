@@ -18,6 +18,7 @@
 // appended to its pick list and that list is shown.
 #pragma once
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -61,11 +62,6 @@ class CVistrelDlg : public CBaseDialog, public FileLoadTarget {
     kDropStrip = 522, kPreview = 145, kEditTab = 1111111,
   };
   enum TabGroup { kGroupFile = 0, kGroupText = 1, kGroupImage = 2, kGroupTrans = 3, kGroupTitle = 4 };
-  static constexpr RECT kListArea{453, 89, 955, 487};
-  static constexpr RECT kEffectListArea{453, 89, 955, 375};
-  static constexpr RECT kDropStripArea{453, 381, 955, 487};
-  static constexpr RECT kEditTabArea{11, 497, 952, 688};
-  static constexpr RECT kPreviewFrame{9, 81, 445, 487};
 
   explicit CVistrelDlg(AppContext* context = nullptr);
   ~CVistrelDlg() override;
@@ -165,6 +161,9 @@ class CVistrelDlg : public CBaseDialog, public FileLoadTarget {
   CKubSkinBtn* ZoomInButton() { return m_pBtnZoomIn; }
   CKubSkinBtn* ZoomOutButton() { return m_pBtnZoomOut; }
   CKubSkinBtn* TopButton(UINT id);
+  // The place the layout gives a panel made in code (the preview, the list
+  // groups, the drop strip, the edit tab); empty when it gives none.
+  RECT PanelPlace(UINT id) const;
 
   // The main window of the program (null when none is up).
   static CVistrelDlg* Instance();
@@ -267,6 +266,7 @@ class CVistrelDlg : public CBaseDialog, public FileLoadTarget {
   CKubSkinBtn* m_pBtnZoomIn = nullptr;
   CKubSkinBtn* m_pBtnZoomOut = nullptr;
   int m_zoom = 5;  // without a configuration
+  std::map<int, RECT> m_panelPlaces;
   CListCtrlFileMovie m_pageMovie;
   CListCtrlFilePhoto m_pagePhoto;
   CListCtrlFileBgm m_pageBgm;

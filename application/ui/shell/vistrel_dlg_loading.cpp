@@ -102,7 +102,7 @@ int CVistrelDlg::MediaTab(int kind) {
 
 void CVistrelDlg::OnDropFiles(const std::vector<std::string>& paths, POINT client) {
   if (!m_pLoader || LoadRunning()) return;
-  if (m_nCurrentTabGroup != kGroupFile || !Inside(kListArea, client)) return;
+  if (m_nCurrentTabGroup != kGroupFile || !Inside(PanelPlace(kFileGroup), client)) return;
   const int kind = ShownMediaKind();
   if (kind == 0) return;
   // Taken from the last dropped file to the first, as the drop lists them.

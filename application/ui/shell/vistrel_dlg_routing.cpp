@@ -56,7 +56,7 @@ BOOL CVistrelDlg::PreTranslateMessage(MSG* msg) {
     // same area belongs to the file list, which gets its own drops.
     POINT at = msg->pt;
     ScreenToClient(&at);
-    if (PtInRect(kDropStripArea, at)) {
+    if (PtInRect(PanelPlace(kDropStrip), at)) {
       if (msg->wParam) AddDroppedClip(*reinterpret_cast<const ListItemNotify*>(msg->wParam));
       return TRUE;
     }

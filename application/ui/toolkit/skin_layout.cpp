@@ -127,6 +127,59 @@ int LoadSkinControls(CWnd* dialog, std::string_view xpath) {
   return ApplySkinControls(loader);
 }
 
+bool ForEachSkinControlEntry(const AppContext& context, std::string_view xpath, std::string_view purpose,
+                             const std::function<void(std::string_view type, const SkinAttrs& attrs)>& entry) {
+  const std::string path = context.SkinControlPath();
+  std::string_view name = ElementName(xpath);
+  auto doc = LoadDocument(path, purpose);
+  if (!doc) return false;
+  pugi::xml_node section = FindElement(*doc, name);
+  if (!section) {
+    vs::LogWarning("skin", "skin-control file %s has no section %.*s; %.*s", path.c_str(),
+                   static_cast<int>(name.size()), name.data(), static_cast<int>(purpose.size()), purpose.data());
+    return false;
+  }
+  auto walk = [&](auto&& self, pugi::xml_node node) -> void {
+    for (pugi::xml_node child : node.children()) {
+      if (child.type() != pugi::node_element) continue;
+      if (std::string_view(child.name()) != "CONTROL_INFO") {
+        self(self, child);
+        continue;
+      }
+      SkinAttrs attrs(context, path, std::string(name) + "/" + node.name());
+      for (pugi::xml_attribute a : child.attributes()) attrs.Set(a.name(), a.value());
+      entry(node.name(), attrs);
+    }
+  };
+  walk(walk, section);
+  return true;
+}
+
+std::map<int, RECT> GetSkinControlPlaces(const AppContext& context, std::string_view xpath) {
+  std::map<int, RECT> places;
+  ForEachSkinControlEntry(context, xpath, "its panels have no place", [&](std::string_view type, const SkinAttrs& a) {
+    if (type != "EXT_CONTROL_POSITION") return;
+    const POINT at = a.Pair("CtrlPoint"), size = a.Empty("CtrlSize") ? POINT{0, 0} : a.Pair("CtrlSize");
+    places[a.Int("Cid")] = RECT{at.x, at.y, at.x + size.x, at.y + size.y};
+  });
+  return places;
+}
+
+std::string GetSkinControlBackground(const AppContext& context, std::string_view xpath) {
+  std::string background;
+  bool found = false;
+  const bool read = ForEachSkinControlEntry(context, xpath, "the window has no background",
+                                            [&](std::string_view type, const SkinAttrs& a) {
+                                              if (type != "BASE_DIALOG" || found) return;
+                                              found = true;
+                                              background = a.Path("BasePath");
+                                            });
+  if (read && !found)
+    vs::LogWarning("skin", "skin-control file %s: %.*s has no background entry", context.SkinControlPath().c_str(),
+                   static_cast<int>(xpath.size()), xpath.data());
+  return background;
+}
+
 std::string GetSkinControlText(const AppContext& context, std::string_view xpath) {
   std::string_view name = ElementName(xpath);
   auto doc = LoadDocument(context.SkinControlPath(), "its texts read as empty");

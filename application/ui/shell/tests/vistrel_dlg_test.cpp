@@ -37,6 +37,12 @@ using vs::testing::PumpUntilIdle;
 
 namespace {
 
+// The panels' places in the generated skin: the line round the preview, the
+// edit tab and the drop strip.
+constexpr RECT kPreviewFrame{9, 81, 445, 487};
+constexpr RECT kEditTabArea{11, 497, 952, 688};
+constexpr RECT kDropStripArea{453, 381, 955, 487};
+
 class VistrelDlgTest : public HeadlessUiTest {
  protected:
   void SetUp() override {
@@ -131,7 +137,7 @@ TEST_F(VistrelDlgTest, SkinShapesTheWindowAndPlacesEveryButton) {
   EXPECT_EQ(CountColour(screen, 0xFF00FF), 0);
   // The outline cuts the rounded corner; the frame round the preview is drawn.
   vs::Bitmap pixels = vs::testing::WindowPixels(&W());
-  EXPECT_EQ(pixels.GetPixel(CVistrelDlg::kPreviewFrame.left, 200), RGB(0x64, 0x64, 0x64));
+  EXPECT_EQ(pixels.GetPixel(kPreviewFrame.left, 200), RGB(0x64, 0x64, 0x64));
   EXPECT_NE(screen.GetPixel(r.left, r.top), pixels.GetPixel(30, 60));
 }
 
@@ -159,7 +165,13 @@ class LaidOutFromDataTest : public HeadlessUiTest {
                 "main_btn_save.kub\" CtrlPoint=\"30,50\""},
                {"main_btn_help.kub\" CtrlPoint=\"897,18\"",
                 "main_btn_help.kub\" CtrlPoint=\"890,20\" ToolTip=\"lang:btn_tooltip_info/main_btn_save\""},
-               {"media_view_btn_play.kub\" CtrlPoint=\"162,340\"", "media_view_btn_play.kub\" CtrlPoint=\"150,330\""}}) {
+               {"media_view_btn_play.kub\" CtrlPoint=\"162,340\"", "media_view_btn_play.kub\" CtrlPoint=\"150,330\""},
+               {"Cid=\"1111111\" CtrlPoint=\"11,497\" CtrlSize=\"941,191\"",
+                "Cid=\"1111111\" CtrlPoint=\"15,490\" CtrlSize=\"930,195\""},
+               {"Cid=\"503\" CtrlPoint=\"453,89\" CtrlSize=\"502,286\"", "Cid=\"503\" CtrlPoint=\"460,95\" CtrlSize=\"490,280\""},
+               {"edit_btn_zoom_in.KUB\" CtrlPoint=\"249,0\"", "edit_btn_zoom_in.KUB\" CtrlPoint=\"310,0\""},
+               {"Cid=\"520\" CtrlPoint=\"8,320\" CtrlSize=\"418,18\"", "Cid=\"520\" CtrlPoint=\"20,310\" CtrlSize=\"400,18\""},
+               {"Cid=\"65535\" CtrlPoint=\"37,8\" CtrlSize=\"360,271\"", "Cid=\"65535\" CtrlPoint=\"40,12\" CtrlSize=\"350,260\""}}) {
         const std::size_t at = text.find(from);
         ASSERT_NE(at, std::string::npos) << from;
         text.replace(at, from.size(), to);
@@ -183,6 +195,32 @@ class LaidOutFromDataTest : public HeadlessUiTest {
   std::string folder_;
   std::unique_ptr<AppContext> context_;
 };
+
+// The panels the window makes in code, the edit tab's buttons and the
+// preview's sliders and video stand where the file puts them, with the
+// pages inside the moved bars.
+TEST_F(LaidOutFromDataTest, PanelsFollowTheSkinControlFile) {
+  CVistrelDlg window(context_.get());
+  ASSERT_TRUE(window.Create(CVistrelDlg::kTemplateId, nullptr));
+  window.ShowWindow(SW_SHOW);
+  PumpUntilIdle();
+  auto rect = [](CWnd& parent, CWnd& child) {
+    RECT r;
+    child.GetWindowRect(&r);
+    parent.ScreenToClient(&r);
+    return r;
+  };
+  EXPECT_EQ(rect(window, window.EditTab()), (RECT{15, 490, 945, 685}));
+  EXPECT_EQ(rect(window, *window.TabGroup(CVistrelDlg::kGroupImage)), (RECT{460, 95, 950, 375}));
+  EXPECT_EQ(rect(window, *window.TabGroup(CVistrelDlg::kGroupText)), (RECT{453, 89, 955, 375})) << "the others stay";
+  EXPECT_EQ(rect(window.EditTab(), window.DetailPage()).right, 930 - 2) << "the page fills the moved bar";
+  ASSERT_NE(window.ZoomInButton(), nullptr);
+  EXPECT_EQ(rect(window.EditTab(), *window.ZoomInButton()).left, 310);
+  EXPECT_EQ(rect(window.EditTab(), *window.ZoomOutButton()).left, 275) << "the others stay";
+  EXPECT_EQ(rect(window.Preview(), window.Preview().TrimSlider()), (RECT{20, 310, 420, 328}));
+  EXPECT_EQ(rect(window.Preview(), window.Preview().VideoWindow()), (RECT{40, 12, 390, 272}));
+  EXPECT_EQ(rect(window, window.Preview()), (RECT{10, 82, 444, 486}));
+}
 
 TEST_F(LaidOutFromDataTest, ButtonsFollowTheSkinControlFile) {
   CVistrelDlg window(context_.get());
@@ -575,8 +613,8 @@ TEST_F(VistrelDlgTest, TheEditTabIsATabBarOfTheTimelineAndTheStoryboard) {
   const RECT detail = left(W().DetailPage()), base = left(W().EditPage(1));
   EXPECT_EQ(detail.left, 2);
   EXPECT_EQ(detail.top, tab.RowHeight());
-  EXPECT_EQ(RectWidth(detail), RectWidth(CVistrelDlg::kEditTabArea) - 4);
-  EXPECT_EQ(RectHeight(detail), RectHeight(CVistrelDlg::kEditTabArea) - tab.RowHeight() - 2);
+  EXPECT_EQ(RectWidth(detail), RectWidth(kEditTabArea) - 4);
+  EXPECT_EQ(RectHeight(detail), RectHeight(kEditTabArea) - tab.RowHeight() - 2);
   EXPECT_EQ(std::tie(detail.left, detail.top, detail.right, detail.bottom),
             std::tie(base.left, base.top, base.right, base.bottom));
   // A click on the storyboard's tab shows it; the timeline's brings it back.
@@ -780,8 +818,8 @@ TEST_F(VistrelDlgTest, TheDropStripIsASkinnedSpinList) {
   strip.GetWindowRect(&r);
   W().ScreenToClient(&r);
   EXPECT_EQ(std::tie(r.left, r.top, r.right, r.bottom),
-            std::tie(CVistrelDlg::kDropStripArea.left, CVistrelDlg::kDropStripArea.top,
-                     CVistrelDlg::kDropStripArea.right, CVistrelDlg::kDropStripArea.bottom));
+            std::tie(kDropStripArea.left, kDropStripArea.top,
+                     kDropStripArea.right, kDropStripArea.bottom));
   for (CKubSkinBtn* button : {&strip.LeftButton(), &strip.RightButton()}) {
     EXPECT_GT(button->ImageWidth(), 0) << "no spin button image";
     EXPECT_FALSE(button->IsWindowEnabled());

@@ -3,6 +3,9 @@
 // lack the section.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
+
 #include "ui/toolkit/app_context.h"
 #include "ui/toolkit/base_dialog.h"
 #include "ui/controls/color_btn.h"
@@ -296,6 +299,38 @@ TEST_F(SkinLayoutTest, TextsAndInventoriesAreLookedUpByName) {
   std::map<std::string, std::string> none;
   GetSkinControlInventory(english, "//YOUTUBE_CATEGORY", &none);
   EXPECT_TRUE(none.empty());
+}
+
+// The places of windows made in code and the backgrounds of windows that
+// load their own are read from a section without a window; a missing file
+// or section reads as none, with one line naming the file.
+TEST_F(SkinLayoutTest, PlacesAndBackgroundsAreReadFromTheirSection) {
+  WriteLayout(
+      "<BASE_DIALOG><CONTROL_INFO BasePath='skin/skin00/bg/dialog.KUB'/></BASE_DIALOG>"
+      "<EXT_CONTROL_POSITION><CONTROL_INFO Cid='501' CtrlPoint='453,89' CtrlSize='502,398'/></EXT_CONTROL_POSITION>"
+      "<EXT_CONTROL_POSITION><CONTROL_INFO Cid='521' CtrlPoint='400,257'/></EXT_CONTROL_POSITION>"
+      "<KUB_SKIN_BTN><CONTROL_INFO Cid='7' CtrlPoint='1,2' CtrlSize='3,4'/></KUB_SKIN_BTN>");
+  AppContext context(folder_.Path());
+  EXPECT_EQ(GetSkinControlPlaces(context, "//IDD_TEST_LAYOUT"),
+            (std::map<int, RECT>{{501, RECT{453, 89, 955, 487}}, {521, RECT{400, 257, 400, 257}}}));
+  EXPECT_EQ(GetSkinControlBackground(context, "//IDD_TEST_LAYOUT"), context.ProgramFolder() + "skin/skin00/bg/dialog.KUB");
+  const std::string file = context.SkinControlPath();
+  struct Case {
+    const char* name;
+    const char* section;  // null: no file
+  };
+  for (const Case& c : {Case{"missing section", "IDD_OTHER"}, Case{"missing file", nullptr}}) {
+    SCOPED_TRACE(c.name);
+    if (c.section) WriteLayout("", c.section);
+    else std::filesystem::remove(file);
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(GetSkinControlPlaces(context, "//IDD_TEST_LAYOUT").empty());
+    EXPECT_EQ(GetSkinControlBackground(context, "//IDD_TEST_LAYOUT"), "");
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    int lines = 0;
+    for (std::size_t at = log.find(file); at != std::string::npos; at = log.find(file, at + 1)) ++lines;
+    EXPECT_EQ(lines, 2) << log;
+  }
 }
 
 // One control of every type the layouts name, each taken over from the
