@@ -13,11 +13,6 @@
 // Environment: VISTREL_INSTALL_PROGRAM (the editor), VISTREL_INSTALL_OUT
 // (screenshots, media, the program folder and the private home).
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <X11/Xlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,49 +23,41 @@
 #include <vector>
 
 #include "clips/clip_photo.h"
+#include "editor_session.h"
 #include "clips/general_manager.h"
 #include "files/effect_package.h"
 #include "files/project_file.h"
 #include "gfx/bitmap.h"
+#include "main_window_places.h"
 #include "media_clip.h"
 #include "ui/toolkit/tests/x_screen.h"
 #include "xdotool_driver.h"
 #include "xdotool_user_actions.h"
 
-extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
 
 using namespace xvfb_user;
+using namespace xvfb_user::main_window;
 
 constexpr std::int32_t kPhotoMs = 4000;
 constexpr const char* kPackage = "Bubble Balloon.eft";
 
-// Places in the main window's client pixels.
+// Places in the main window's client pixels (main_window_places.h for the
+// rest).
 constexpr int kInstall[2] = {413 + 10, 45 + 10};
-constexpr int kTextGroup[2] = {753 + 48, 45 + 16};
 constexpr int kBalloonTab[2] = {453 + 10 + 3 * 92 + 46, 89 + 10};
-constexpr int kProjectLoad[2] = {11 + 197 + 12, 497 + 12};
-constexpr int kClose[2] = {939 + 9, 18 + 9};
-constexpr int kTimelineX = 11 + 2 + 105, kTimelineY = 497 + 24 + 2;
-constexpr int kCaptionRowY = kTimelineY + 110, kRulerY = kTimelineY + 10;
 // The strip of the caption pages: (3, 11) to (495, 74) of the page, which
 // stands under the group's tab row.
-constexpr int kStrip[4] = {453 + 2 + 3, 89 + 22 + 11, 492, 63};
+constexpr int kStrip[4] = {kListPageX + 3, kListPageY + 11, 492, 63};
 // The install dialog (360 x 344): Open, Install, the picture inside its
 // frame.
 constexpr int kOpen[2] = {150 + 42, 236 + 14};
 constexpr int kDeclare[2] = {86 + 42, 304 + 14};
 constexpr int kPicture[2] = {39, 218};
-// The save wizard (440 x 500), as the export test works it.
-constexpr int kSave[2] = {10 + 48, 45 + 16};
-constexpr int kWizardPageX = 26, kWizardPageY = 52;
-constexpr int kVideoFileChoice[2] = {kWizardPageX + 44 + 150, kWizardPageY + 120 + 24};
-constexpr int kFormatCombo[2] = {kWizardPageX + 200 + 75, kWizardPageY + 32 + 8};
-constexpr int kWizardNext[2] = {178 + 42, 456 + 14};
 constexpr int kVideo[4] = {10 + 10, 82 + 10, 420, 300};
-// The photos' colours: dark, so that the white balloon stands out.
+// The photos are dark, so that the white balloon stands out.
 constexpr COLORREF kWhite = 0xFFFFFF;
 
 bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
@@ -138,15 +125,15 @@ Frame DecodeAt(const fs::path& file, double seconds, int width, int height) {
 }
 
 // A program folder of the test's own beside the build's: the effect folders
-// copied (the install writes there), the program file linked hard (so that
-// it finds this folder as its own), everything else linked.
+// and option.ini copied (the program writes there), the program file linked
+// hard (so that it finds this folder as its own), everything else linked.
 fs::path PrivateProgramFolder(const fs::path& program, const fs::path& into) {
   fs::remove_all(into);
   fs::create_directories(into);
   for (const auto& entry : fs::directory_iterator(program.parent_path())) {
     const std::string name = entry.path().filename().string();
     const fs::path target = into / name;
-    if (name == "effect_clip" || name == "effect_data") {
+    if (name == "effect_clip" || name == "effect_data" || name == "option.ini") {
       fs::copy(entry.path(), target, fs::copy_options::recursive);
     } else if (entry.path() == program) {
       std::error_code error;
@@ -159,45 +146,17 @@ fs::path PrivateProgramFolder(const fs::path& program, const fs::path& into) {
   return into / program.filename();
 }
 
-struct Session {
-  fs::path program, out, media, home;
-  pid_t pid = 0;
-  std::string window;
-  Geometry g;
-  int shots = 0;
+struct Session : EditorSession {
   Thumbnail balloon;
   bool installed = false, dropped = false;
 
-  int X(int client_x) const { return g.x + client_x; }
-  int Y(int client_y) const { return g.y + client_y; }
-  void Click(const int (&at)[2]) { ClickAt(X(at[0]), Y(at[1])); }
-  vs::Bitmap Shot(const std::string& step) {
-    vs::Bitmap shot = KeepNumberedShot(out.string(), &shots, step);
-    EXPECT_FALSE(shot.IsNull());
-    EXPECT_EQ(KeyColoured(shot), 0) << step << ": key-coloured pixels on the screen";
-    return shot;
-  }
   int CountNear(const vs::Bitmap& shot, const int (&r)[4], COLORREF colour, int tolerance) const {
     int n = 0;
     for (const COLORREF c : Area(shot, X(r[0]), Y(r[1]), r[2], r[3])) n += Near(c, colour, tolerance);
     return n;
   }
-  void Start() {
-    std::string path = program.string();
-    char* argv[] = {path.data(), nullptr};
-    ASSERT_EQ(posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ), 0);
-    ASSERT_TRUE(WaitFor([&] { return !(window = VisibleWindow(program.filename().string(), 964, 700)).empty(); }, 90));
-    g = GeometryOf(window);
-    Sleep(800);
-  }
-  void Quit() {
-    Click(kClose);
-    int status = -1;
-    EXPECT_TRUE(WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 30)) << "the program did not end";
-    pid = 0;
-  }
   // Where the balloon's picture shows in the pick-list strip.
-  std::pair<int, int> BalloonInStrip() {
+  std::pair<int, int> BalloonInStrip() const {
     return Find(GrabScreen(), balloon, X(kStrip[0]), Y(kStrip[1]) - 2, kStrip[2], kStrip[3] + 4);
   }
 };
@@ -207,17 +166,10 @@ Session s;
 class Environment : public ::testing::Environment {
  public:
   void SetUp() override {
-    const char* program = std::getenv("VISTREL_INSTALL_PROGRAM");
-    const char* out = std::getenv("VISTREL_INSTALL_OUT");
-    ASSERT_TRUE(program && out) << "VISTREL_INSTALL_PROGRAM and VISTREL_INSTALL_OUT are needed";
-    s.out = out;
-    s.media = s.out / "media";
-    s.home = s.out / "home";
-    StartNewUserSession(s.out.string());
-    s.program = PrivateProgramFolder(program, s.out / "program");
+    ASSERT_TRUE(s.Prepare("VISTREL_INSTALL_PROGRAM", "VISTREL_INSTALL_OUT"));
+    s.program = PrivateProgramFolder(s.program, s.out / "program");
     s.balloon = ReadThumbnail((s.program.parent_path() / "effect_package" / kPackage).string());
     ASSERT_GT(s.balloon.width, 12);
-    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     const std::string m = s.media.string() + "/";
     CClipGeneralManager clips;
     for (const char* photo : {"0x203060", "0x602030", "0x206030"}) {
@@ -229,32 +181,22 @@ class Environment : public ::testing::Environment {
     clips.m_Premier.RelayoutMainTrack();
     ASSERT_EQ(CProjectHandler("Vistrel(EN)").SaveProject((s.out / "photos.vpj").string(), clips), 1);
   }
-  void TearDown() override {
-    if (s.pid > 0) {
-      kill(s.pid, SIGKILL);
-      waitpid(s.pid, nullptr, 0);
-    }
-    std::printf("screenshots in %s\n", s.out.c_str());
-  }
+  void TearDown() override { s.End(); }
 };
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
 
 TEST(PackageInstall, Step1_TheSamplePackageIsChosenShownAndInstalled) {
-  s.Start();
+  ASSERT_TRUE(s.Start());
   s.Shot("started");
   EXPECT_EQ(s.BalloonInStrip().first, -1);
-  std::string dialog;
-  for (int tries = 0; tries < 3 && dialog.empty(); ++tries) {
-    s.Click(kInstall);
-    WaitFor([&] { return !(dialog = VisibleWindow("Vistrel", 360, 344)).empty(); }, 10);
-  }
+  const std::string dialog = s.OpenWindow(kInstall, "Vistrel", 360, 344);
   ASSERT_FALSE(dialog.empty()) << "the install button opened no dialog";
   const Geometry d = GeometryOf(dialog);
   Sleep(500);
   s.Shot("install-dialog");
-  const std::string package = (s.program.parent_path() / "effect_package" / kPackage).string();
-  ASSERT_TRUE(ChooseFile([&] { ClickAt(d.x + kOpen[0], d.y + kOpen[1]); }, "Open File", package, 0,
-                         [&](const std::string& step) { s.Shot(step); }));
+  const fs::path package = s.program.parent_path() / "effect_package" / kPackage;
+  const int open[2] = {d.x - s.g.x + kOpen[0], d.y - s.g.y + kOpen[1]};
+  ASSERT_TRUE(s.ChooseFile(open, "Open File", package));
   ASSERT_TRUE(WaitFor([&] { return Find(GrabScreen(), s.balloon, d.x + kPicture[0] - 2, d.y + kPicture[1] - 2,
                                         s.balloon.width + 4, s.balloon.height + 4).first >= 0; }, 20))
       << "the package's picture does not show in its frame";
@@ -279,8 +221,8 @@ TEST(PackageInstall, Step1_TheSamplePackageIsChosenShownAndInstalled) {
 
 TEST(PackageInstall, Step2_TheBalloonIsListedAfterARestart) {
   if (!s.installed) GTEST_SKIP() << "nothing installed";
-  s.Quit();
-  s.Start();
+  ASSERT_TRUE(s.Quit());
+  ASSERT_TRUE(s.Start());
   s.Click(kTextGroup);
   Sleep(800);
   s.Click(kBalloonTab);
@@ -290,11 +232,10 @@ TEST(PackageInstall, Step2_TheBalloonIsListedAfterARestart) {
 
 TEST(PackageInstall, Step3_TheBalloonDraggedOntoTheCaptionRowShowsInThePreview) {
   if (!s.installed) GTEST_SKIP() << "nothing installed";
-  const auto row = [&] { return Area(GrabScreen(), s.X(kTimelineX), s.Y(kCaptionRowY), 300, 1); };
-  const auto main_row = [&] { return Area(GrabScreen(), s.X(kTimelineX), s.Y(kTimelineY + 38), 100, 1); };
+  const auto row = [&] { return Area(GrabScreen(), s.X(kTimelineX), s.Y(kCaptionY), 300, 1); };
+  const auto main_row = [&] { return Area(GrabScreen(), s.X(kTimelineX), s.Y(kMainY), 100, 1); };
   const auto empty = main_row();
-  ASSERT_TRUE(ChooseFile([&] { s.Click(kProjectLoad); }, "Open File", (s.out / "photos.vpj").string(), 0,
-                         [&](const std::string& step) { s.Shot(step); }));
+  ASSERT_TRUE(s.ChooseFile(kProjectLoad, "Open File", s.out / "photos.vpj"));
   ASSERT_TRUE(WaitFor([&] { return main_row() != empty; }, 60)) << "no photos on the main row";
   Sleep(800);
   s.Click(kTextGroup);
@@ -303,7 +244,7 @@ TEST(PackageInstall, Step3_TheBalloonDraggedOntoTheCaptionRowShowsInThePreview) 
   std::pair<int, int> at;
   ASSERT_TRUE(WaitFor([&] { return (at = s.BalloonInStrip()).first >= 0; }, 20));
   const int from_x = at.first + s.balloon.width / 2, from_y = at.second + s.balloon.height / 2;
-  const int to_x = s.X(kTimelineX + 30), to_y = s.Y(kCaptionRowY);
+  const int to_x = s.X(kTimelineX + 30), to_y = s.Y(kCaptionY);
   const auto before = row();
   MoveTo(from_x, from_y);
   Sleep(100);
@@ -326,26 +267,22 @@ TEST(PackageInstall, Step3_TheBalloonDraggedOntoTheCaptionRowShowsInThePreview) 
 
 TEST(PackageInstall, Step4_TheExportedMp4ShowsTheBalloon) {
   if (!s.dropped) GTEST_SKIP() << "no balloon on the timeline";
-  std::string wizard;
-  for (int tries = 0; tries < 3 && wizard.empty(); ++tries) {
-    s.Click(kSave);
-    WaitFor([&] { return !(wizard = VisibleWindow("Vistrel", 440, 500)).empty(); }, 10);
-  }
+  const std::string wizard = s.OpenWindow(kSaveVideo, "Vistrel", save_wizard::kWidth, save_wizard::kHeight);
   ASSERT_FALSE(wizard.empty()) << "Save opened no wizard";
   const Geometry w = GeometryOf(wizard);
   Sleep(400);
-  ClickAt(w.x + kVideoFileChoice[0], w.y + kVideoFileChoice[1]);
+  ClickAt(w.x + save_wizard::kVideoFileChoice[0], w.y + save_wizard::kVideoFileChoice[1]);
   Sleep(1000);
   Xdotool({"windowfocus", "--sync", wizard});
-  ClickAt(w.x + kFormatCombo[0], w.y + kFormatCombo[1]);
+  ClickAt(w.x + save_wizard::kFormatCombo[0], w.y + save_wizard::kFormatCombo[1]);
   Sleep(300);
   Xdotool({"key", "--delay", "30", "Up", "Up", "Up", "Down"});
   Keys({"Return"});
   Sleep(300);
   s.Shot("wizard-mp4");
-  ClickAt(w.x + kWizardNext[0], w.y + kWizardNext[1]);
+  ClickAt(w.x + save_wizard::kNext[0], w.y + save_wizard::kNext[1]);
   const fs::path file = s.home / "Output.MP4";
-  ASSERT_TRUE(WaitFor([&] { return VisibleWindow("Vistrel", 440, 500).empty(); }, 120)) << "the wizard stayed";
+  ASSERT_TRUE(WaitFor([&] { return VisibleWindow("Vistrel", save_wizard::kWidth, save_wizard::kHeight).empty(); }, 120)) << "the wizard stayed";
   ASSERT_TRUE(fs::exists(file)) << file;
   s.Shot("exported");
   int width = 0, height = 0;
