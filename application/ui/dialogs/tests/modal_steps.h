@@ -5,15 +5,12 @@
 // beside the loop answers every common message box OK, keeping its text
 // (a box waits in a loop of its own with nothing queued).
 #pragma once
-#include <atomic>
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "ui/shell/comm_def_dlg.h"
+#include "modal_box_answerer.h"
 #include "win/ui_testing.h"
 
 template <class Dialog>
@@ -31,7 +28,7 @@ class ModalSteps {
     next_ = 0;
     waited_ = 0;
     alive_ = std::make_shared<bool>(true);
-    BoxAnswerer answerer(boxes_);
+    ModalBoxAnswerer answerer(boxes_);
     Post();
     auto result = open();
     *alive_ = false;
@@ -41,38 +38,6 @@ class ModalSteps {
   bool Finished() const { return next_ >= steps_.size(); }
 
  private:
-  class BoxAnswerer {
-   public:
-    explicit BoxAnswerer(std::vector<std::string>& texts) : shared_(std::make_shared<Shared>()) {
-      shared_->out = &texts;
-      thread_ = std::thread([shared = shared_] {
-        while (!shared->stop) {
-          vs::PostThreadTask([shared] {
-            if (shared->stop) return;
-            auto* box = dynamic_cast<CCommDefDlg*>(CWnd::FromHandle(GetActiveWindow()));
-            if (box && !box->EndRequested()) {
-              shared->out->push_back(box->Text());
-              box->EndDialog(IDOK);
-            }
-          });
-          std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-      });
-    }
-    ~BoxAnswerer() {
-      shared_->stop = true;
-      thread_.join();
-    }
-
-   private:
-    struct Shared {
-      std::atomic<bool> stop{false};
-      std::vector<std::string>* out = nullptr;
-    };
-    std::shared_ptr<Shared> shared_;
-    std::thread thread_;
-  };
-
   void Post() {
     vs::PostThreadTask([this, alive = alive_] {
       if (*alive) Turn();
