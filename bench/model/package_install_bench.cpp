@@ -45,7 +45,7 @@ struct Sample {
 };
 
 struct Result {
-  double install_best, install_median, copy_best, copy_median;
+  double install_best, install_median, copy_best, copy_median, read_median;
 };
 
 Result Run(const Sample& sample, const std::string& scratch, int rounds) {
@@ -64,17 +64,20 @@ Result Run(const Sample& sample, const std::string& scratch, int rounds) {
   const std::string package = scratch + "/" + sample.name + ".eft";
   std::ofstream(package, std::ios::binary) << BuildPackage(spec);
 
-  std::vector<double> install, copy;
+  std::vector<double> install, copy, read;
   for (int round = 0; round < rounds; ++round) {
     const std::string program = scratch + "/program" + std::to_string(round) + "/";
     fs::create_directories(EffectFolderPath(program, kShapes));
     fs::create_directories(EffectFolderPath(program, kShapes + 1));
+    CEffectPackageReader reader;
+    double read_ms = 0;
     install.push_back(vs::bench::Milliseconds([&] {
-      CEffectPackageReader reader;
-      if (OpenEffectPackage(reader, package) != 0 ||
-          ExtractEffectPackage(reader, program, kShapes) != PackageExtract::kDone)
-        std::printf("install failed\n");
+      read_ms = vs::bench::Milliseconds([&] {
+        if (OpenEffectPackage(reader, package) != 0) std::printf("read failed\n");
+      });
+      if (ExtractEffectPackage(reader, program, kShapes) != PackageExtract::kDone) std::printf("install failed\n");
     }));
+    read.push_back(read_ms);
     const std::string target = scratch + "/copy" + std::to_string(round);
     copy.push_back(vs::bench::Milliseconds([&] {
       const std::string command = "cp -r '" + source + "' '" + target + "'";
@@ -87,7 +90,7 @@ Result Run(const Sample& sample, const std::string& scratch, int rounds) {
   std::vector<double> sorted_install = install, sorted_copy = copy;
   std::sort(sorted_install.begin(), sorted_install.end());
   std::sort(sorted_copy.begin(), sorted_copy.end());
-  return {sorted_install.front(), i.median, sorted_copy.front(), c.median};
+  return {sorted_install.front(), i.median, sorted_copy.front(), c.median, vs::bench::Summarise(read).median};
 }
 
 }  // namespace
@@ -105,10 +108,10 @@ int main(int argc, char** argv) {
   const Sample samples[] = {{"typical", 3, 64 * 1024}, {"large", 10, 5 * 1000 * 1000}};
   for (const Sample& s : samples) {
     const Result r = Run(s, scratch.Path(), rounds);
-    std::printf("%-8s %2d x %8zu bytes  install best %8.2f ms median %8.2f ms   cp best %8.2f ms median %8.2f ms"
-                "   ratio (medians) %.2f\n",
-                s.name, s.files, s.file_size, r.install_best, r.install_median, r.copy_best, r.copy_median,
-                r.install_median / r.copy_median);
+    std::printf("%-8s %2d x %8zu bytes  install best %8.2f ms median %8.2f ms (read %.2f ms)   cp best %8.2f ms"
+                " median %8.2f ms   ratio (medians) %.2f\n",
+                s.name, s.files, s.file_size, r.install_best, r.install_median, r.read_median, r.copy_best,
+                r.copy_median, r.install_median / r.copy_median);
   }
   const double load = vs::bench::OneMinuteLoad();
   const unsigned cores = std::thread::hardware_concurrency();
