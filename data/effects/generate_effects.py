@@ -270,12 +270,14 @@ def write_packages(out):
     samples = []
     col = PALETTE[5]
     balloon_files = [("bubble_%d.epn" % tail, fmt.epn(balloon_picture(tail))) for tail in range(3)]
+    # Serial 91 gives the samples thumbnail colours no installed entry of
+    # their category has, so a user sees which entry the install added.
     file_name, clip = build_clip(300, "text_balloon_90", "Bubble", "", ("folder", "bubble", []),
-                                 values(v2=4003, v4=5), motif_shape("balloon"), 90)
+                                 values(v2=4003, v4=5), motif_shape("balloon"), 91)
     samples.append(("Bubble Balloon.eft", fmt.package("Bubble Balloon", file_name, clip, balloon_files,
                                                       sub_folder=True)))
     file_name, clip = build_clip(10300, "image_shape_90", "Diamond", "", ("file", "diamond.epn", b""),
-                                 values(v1=14, v2=3000), motif_shape("diamond"), 90)
+                                 values(v1=14, v2=3000), motif_shape("diamond"), 91)
     diamond = Canvas(128, 128)
     diamond.polygon([(64, 4), (124, 64), (64, 124), (4, 64)], col)
     samples.append(("Diamond Shape.eft", fmt.package("Diamond Shape", file_name, clip,

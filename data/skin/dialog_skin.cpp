@@ -127,6 +127,28 @@ Picture LogoFrame() {
   return p;
 }
 
+// The frame round an effect package's picture: the picture shows through
+// its key-coloured inside, 5 pixels from its edge.
+Picture PackagePictureFrame() {
+  constexpr int kW = 95, kH = 73;
+  Picture p{kW, kH, nullptr, nullptr};
+  p.shape = [](cairo_t* cr) {
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_rectangle(cr, 0, 0, kW, kH);
+    cairo_rectangle(cr, 5, 5, kW - 10, kH - 10);
+  };
+  p.paint = [](cairo_t* cr) {
+    VerticalGradient(cr, 0, kH, palette::kBodyTop, palette::kBodyBottom);
+    cairo_paint(cr);
+    SetColour(cr, palette::kOutline);
+    cairo_set_line_width(cr, 1);
+    cairo_rectangle(cr, 0.5, 0.5, kW - 1, kH - 1);
+    cairo_rectangle(cr, 4.5, 4.5, kW - 9, kH - 9);
+    cairo_stroke(cr);
+  };
+  return p;
+}
+
 }  // namespace
 
 bool WriteDialogSkin(const fs::path& root, const fs::path& skin) {
@@ -145,6 +167,7 @@ bool WriteDialogSkin(const fs::path& root, const fs::path& skin) {
       {{"bg/comm_def_bg.KUB", "comm_def.rbg", 360, 190}, true},
       {{"bg/pop_toolkit_demo_bg.KUB", "pop_toolkit_demo.rbg", 480, 400}, false},
       {{"bg/pop_eft_link_bg.KUB", "pop_eft_link.rbg", 320, 220}, false},
+      {{"bg/pop_eft_declare_bg.KUB", "pop_eft_declare.rbg", 360, 344}, false},
       {{"bg/pop_color_select_bg.KUB", "pop_color_select.rbg", 224, 180}, false},
       {{"bg/pop_balloon_tail_bg.KUB", "pop_balloon_tail.rbg", 224, 110}, false},
       {{"bg/pop_option_main_bg.KUB", "pop_option_main.rbg", 440, 450}, false},
@@ -173,6 +196,7 @@ bool WriteDialogSkin(const fs::path& root, const fs::path& skin) {
       {"btn/pop_btn_check.KUB", 84, 28, "OK", palette::kPrimary},
       {"btn/pop_btn_cancel.KUB", 84, 28, "Cancel", palette::kSecondary},
       {"btn/pop_btn_open.KUB", 84, 28, "Open...", palette::kSecondary},
+      {"btn/pop_btn_install.KUB", 84, 28, "Install", palette::kPrimary},
       {"btn/pop_btn_effect_shop.KUB", 84, 28, "Effects", palette::kPrimary},
       {"btn/pop_btn_music_shop.KUB", 84, 28, "Music", palette::kPrimary},
       {"btn/pop_btn_non_color.KUB", 100, 28, "No colour", palette::kSecondary},
@@ -202,6 +226,7 @@ bool WriteDialogSkin(const fs::path& root, const fs::path& skin) {
   ok &= WriteKub(skin / "img" / "cmm_icon_info.KUB", {Render(InfoIcon())});
   ok &= WriteKub(skin / "img" / "pop_toolkit_demo_logo.KUB", {Render(DemoLogo())});
   ok &= WriteKub(skin / "def" / "def_option_sub_logo_ctrl_logo_posi.KUB", {Render(LogoFrame())});
+  ok &= WriteKub(skin / "def" / "def_eft_declare.KUB", {Render(PackagePictureFrame())});
   ok &= WriteKub(skin / "btn" / "pop_option_sub_logo_default.KUB",
                  States([](int i) { return LabelledCheck(190, 22, "Use the default logo", i); }, 8));
   {

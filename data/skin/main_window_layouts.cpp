@@ -108,6 +108,15 @@ const std::vector<LayoutDialog>& PanelLayouts() {
            Place(521, 400, 257),
            Place(65535, 37, 8, 360, 271),
        })},
+      // The edit tab's command buttons in its tab row (their ids are the
+      // messages they post: project load and save, zoom in and out).
+      {1111111, "IDD_EDIT_TAB", 941, 191, "",
+       Controls({
+           {1204, "KUB_SKIN_BTN", "edit_btn_project_load.KUB", 197, 0, 24, 24, "edit_btn_project_load"},
+           {1205, "KUB_SKIN_BTN", "edit_btn_project_save.KUB", 223, 0, 24, 24, "edit_btn_project_save"},
+           {1206, "KUB_SKIN_BTN", "edit_btn_zoom_in.KUB", 249, 0, 24, 24, "edit_btn_zoom_in"},
+           {1207, "KUB_SKIN_BTN", "edit_btn_zoom_out.KUB", 275, 0, 24, 24, "edit_btn_zoom_out"},
+       })},
       // Windows that load their background themselves: the message box and
       // the opening window.
       {152, "IDD_COMM_DEF", 360, 190, "BasePath='skin/skin00/bg/comm_def_bg.KUB'", {}},

@@ -100,6 +100,37 @@ const std::vector<LayoutDialog>& ProgramDialogs() {
            {1202, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 118, 178, 84, 28, "Cancel", "KUB_SKIN_BTN",
             "BasePath='skin/skin00/btn/pop_btn_cancel.KUB' CtrlPoint='118,178'"},
        }},
+      // The package picture's frame is drawn by the dialog at (34, 213).
+      {551, "IDD_POP_EFT_FILE_DECLARE", 360, 344,
+       "BasePath='skin/skin00/bg/pop_eft_declare_bg.KUB' RgnPath='rbg/pop_eft_declare.rbg' Htcaption='top'",
+       {
+           {1199, "BUTTON", "WS_VISIBLE", 328, 9, 18, 18, "", "KUB_SKIN_BTN",
+            "BasePath='skin/skin00/btn/main_btn_close.KUB' CtrlPoint='328,9'"},
+           {1343, "STATIC", "WS_VISIBLE", 20, 48, 10, 10, "", "ZRSTATICEX",
+            "Text='lang:pop_eft_declare/load' TextClr='E6EEF8' CtrlPoint='20,48'"},
+           {1341, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 20, 74, 320, 118, "", "ZRGROUP_BOX",
+            "Text='lang:pop_eft_declare/package' TextClr='E6EEF8' CtrlPoint='20,74' CtrlSize='320,118' BdrClrs='5C6678,23272F'"},
+           {1344, "STATIC", "WS_VISIBLE", 34, 102, 10, 10, "", "ZRSTATICEX",
+            "Text='lang:pop_eft_declare/file_name' TextClr='E6EEF8' CtrlPoint='34,102'"},
+           {1200, "EDIT", "WS_VISIBLE|ES_AUTOHSCROLL|ES_READONLY", 130, 98, 196, 22, "", "ZRCOLOR_EDIT",
+            "CtrlPoint='130,98' CtrlSize='196,22'"},
+           {1345, "STATIC", "WS_VISIBLE", 34, 132, 10, 10, "", "ZRSTATICEX",
+            "Text='lang:pop_eft_declare/file_size' TextClr='E6EEF8' CtrlPoint='34,132'"},
+           {1201, "EDIT", "WS_VISIBLE|ES_AUTOHSCROLL|ES_READONLY", 130, 128, 196, 22, "", "ZRCOLOR_EDIT",
+            "CtrlPoint='130,128' CtrlSize='196,22'"},
+           {1346, "STATIC", "WS_VISIBLE", 34, 162, 10, 10, "", "ZRSTATICEX",
+            "Text='lang:pop_eft_declare/effect_name' TextClr='E6EEF8' CtrlPoint='34,162'"},
+           {1202, "EDIT", "WS_VISIBLE|ES_AUTOHSCROLL|ES_READONLY", 130, 158, 196, 22, "", "ZRCOLOR_EDIT",
+            "CtrlPoint='130,158' CtrlSize='196,22'"},
+           {1342, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 20, 202, 320, 92, "", "ZRGROUP_BOX",
+            "CtrlPoint='20,202' CtrlSize='320,92' BdrClrs='5C6678,23272F'"},
+           {1206, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 150, 236, 84, 28, "", "KUB_SKIN_BTN",
+            "BasePath='skin/skin00/btn/pop_btn_open.KUB' CtrlPoint='150,236' ToolTip='lang:pop_eft_declare/open_tip'"},
+           {1204, "BUTTON", "WS_VISIBLE|WS_TABSTOP|WS_DISABLED", 86, 304, 84, 28, "Install", "KUB_SKIN_BTN",
+            "BasePath='skin/skin00/btn/pop_btn_install.KUB' CtrlPoint='86,304'"},
+           {1205, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 190, 304, 84, 28, "Cancel", "KUB_SKIN_BTN",
+            "BasePath='skin/skin00/btn/pop_btn_cancel.KUB' CtrlPoint='190,304'"},
+       }},
       {151, "IDD_COLOR_SELECT_DIALOG", 224, 180,
        "BasePath='skin/skin00/bg/pop_color_select_bg.KUB' RgnPath='rbg/pop_color_select.rbg' Htcaption='top'",
        {
@@ -179,8 +210,7 @@ void AppendTemplate(std::string& out, const LayoutDialog& d, const std::string& 
 // its section when the dialog is built.
 constexpr const char* kSections[] = {
     "IDD_SAVE_SUB_FILE_UPLOAD_KESTAVO_LOGIN", "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_LOGIN",
-    "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_INFO", "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_PROGRESS",
-    "IDD_POP_EFT_FILE_DECLARE"};
+    "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_INFO", "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_PROGRESS"};
 
 std::string Quoted(const char* attributes) {
   std::string out = attributes;

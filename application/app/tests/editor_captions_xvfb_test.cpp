@@ -35,6 +35,7 @@
 #include "gfx/font_list.h"
 #include "main_window_places.h"
 #include "media_clip.h"
+#include "shell_command.h"
 #include "ui/toolkit/tests/x_screen.h"
 #include "xdotool_driver.h"
 #include "xdotool_user_actions.h"
@@ -116,7 +117,7 @@ struct Frame {
 Frame DecodeAt(const fs::path& file, double seconds, int width, int height) {
   Frame f;
   const fs::path raw = file.parent_path() / "frame.rgb";
-  if (!Run("ffmpeg -loglevel error -y -ss " + std::to_string(seconds) + " -i '" + file.string() +
+  if (!RunShell("ffmpeg -loglevel error -y -ss " + std::to_string(seconds) + " -i '" + file.string() +
            "' -frames:v 1 -f rawvideo -pix_fmt rgb24 '" + raw.string() + "'"))
     return f;
   std::ifstream in(raw, std::ios::binary);
@@ -166,7 +167,7 @@ class Environment : public ::testing::Environment {
     const std::string ff = "ffmpeg -loglevel error -y ";
     const std::string m = s.media.string() + "/";
     for (const char* movie : {"first.mp4", "second.mp4"})
-      ASSERT_TRUE(Run(ff + "-f lavfi -i color=c=" + (movie[0] == 'f' ? "0x606060" : "0x909090") +
+      ASSERT_TRUE(RunShell(ff + "-f lavfi -i color=c=" + (movie[0] == 'f' ? "0x606060" : "0x909090") +
                       ":size=320x240:rate=25 -f lavfi -i sine=frequency=440 -t 4 -pix_fmt yuv420p -c:v libx264 "
                       "-c:a aac -shortest '" +
                       m + movie + "'"));

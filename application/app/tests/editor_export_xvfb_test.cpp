@@ -45,6 +45,7 @@
 #include "gfx/dc.h"
 #include "main_window_places.h"
 #include "media_clip.h"
+#include "shell_command.h"
 #include "ui/shell/comm_def_dlg.h"
 #include "ui/toolkit/app_context.h"
 #include "ui/toolkit/lang_text.h"

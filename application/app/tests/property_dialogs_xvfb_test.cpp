@@ -33,8 +33,8 @@
 #include "gfx/bitmap.h"
 #include "main_window_places.h"
 #include "media_clip.h"
-#include "ui/toolkit/tests/x_screen.h"
 #include "shell_command.h"
+#include "ui/toolkit/tests/x_screen.h"
 #include "xdotool_driver.h"
 #include "xdotool_user_actions.h"
 

@@ -94,7 +94,9 @@ int CDefineEffect::LoadCategoryClip(int code, const std::string& path, const std
 }
 
 int CDefineEffect::InstallEffect(int code, const std::string& fileName) {
-  if (EffectCategorySlot(code) < 0 || !IsPlainFileName(fileName)) return 0;
+  const int slot = EffectCategorySlot(code);
+  // Only a name the start-up scan lists again keeps the effect after a restart.
+  if (slot < 0 || !IsPlainFileName(fileName) || !EndsWith(fileName, EffectCategoryAt(slot).extension)) return 0;
   return LoadCategoryClip(code, EffectFolderPath(m_strProgramFolder, code) + fileName, fileName);
 }
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "config/effect_folders.h"
@@ -50,21 +51,26 @@ bool WriteNewFile(const std::string& path, std::string_view bytes) {
 class Rollback {
  public:
   ~Rollback() {
-    if (done_) return;
-    for (auto it = files_.rbegin(); it != files_.rend(); ++it) unlink(it->c_str());
-    if (!folder_.empty()) rmdir(folder_.c_str());
+    if (!done_) RemoveExtractedFiles(written_);
   }
-  void File(const std::string& path) { files_.push_back(path); }
-  void Folder(const std::string& path) { folder_ = path; }
-  void Done() { done_ = true; }
+  void File(const std::string& path) { written_.files.push_back(path); }
+  void Folder(const std::string& path) { written_.folder = path; }
+  ExtractedFiles Done() {
+    done_ = true;
+    return written_;
+  }
 
  private:
-  std::vector<std::string> files_;
-  std::string folder_;
+  ExtractedFiles written_;
   bool done_ = false;
 };
 
 }  // namespace
+
+void RemoveExtractedFiles(const ExtractedFiles& written) {
+  for (auto it = written.files.rbegin(); it != written.files.rend(); ++it) unlink(it->c_str());
+  if (!written.folder.empty()) rmdir(written.folder.c_str());
+}
 
 int PackageCategoryCode(const CEffectPackageReader& reader) {
   const CMoneyFile* body = reader.m_pBody.get();
@@ -74,19 +80,20 @@ int PackageCategoryCode(const CEffectPackageReader& reader) {
 }
 
 PackageExtract ExtractEffectPackage(const CEffectPackageReader& reader, const std::string& program_folder, int code,
-                                    std::string* clip_file_name) {
+                                    std::string* clip_file_name, ExtractedFiles* written) {
   const CMoneyFile* body = reader.m_pBody.get();
   if (!body || !body->m_pClipReader || !body->m_pClipReader->m_pBody) return PackageExtract::kNoPackage;
   const std::string clip_folder = EffectFolderPath(program_folder, code);
   std::string data_folder = EffectFolderPath(program_folder, code + 1);
-  // Only a category's code has both folders.
-  if (code % 100 != 0 || clip_folder.empty() || data_folder.empty())
-    return PackageExtract::kUnknownCategory;
+  // Only a category's code has a clip folder; some categories have no data
+  // folder and so take no data files.
+  if (code % 100 != 0 || clip_folder.empty()) return PackageExtract::kUnknownCategory;
+  const bool has_data = !body->m_arrDataNames.empty();
+  if (has_data && data_folder.empty()) return PackageExtract::kUnknownCategory;
 
   if (!IsPlainFileName(body->m_strClipFileName)) return PackageExtract::kBadName;
   for (const std::string& name : body->m_arrDataNames)
     if (!IsPlainFileName(name)) return PackageExtract::kBadName;
-  const bool has_data = !body->m_arrDataNames.empty();
   std::string sub_folder;
   if (has_data && body->m_nSubFolder == 1) {
     const std::string& data_name = body->m_pClipReader->m_pBody->m_strTexts[3];
@@ -124,7 +131,8 @@ PackageExtract ExtractEffectPackage(const CEffectPackageReader& reader, const st
       return PackageExtract::kWriteFailed;
     rollback.File(part.path);
   }
-  rollback.Done();
+  ExtractedFiles made = rollback.Done();
+  if (written) *written = std::move(made);
   if (clip_file_name) *clip_file_name = body->m_strClipFileName;
   return PackageExtract::kDone;
 }

@@ -6,6 +6,7 @@
 // what the install wrote so far: an effect is installed whole or not at all.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "files/effect_package.h"
 
@@ -23,7 +24,17 @@ enum class PackageExtract {
   kWriteFailed,      // a folder or file could not be made or written
 };
 
+// What an install wrote: its files, and the data sub-folder when the
+// install made it.
+struct ExtractedFiles {
+  std::vector<std::string> files;
+  std::string folder;
+};
+
 // Writes the package for category code below program_folder (ending in
-// "/"). On kDone *clip_file_name is the clip file's name in its folder.
+// "/"). On kDone *clip_file_name is the clip file's name in its folder and
+// *written what was written, for a caller that must take the install back.
 PackageExtract ExtractEffectPackage(const CEffectPackageReader& reader, const std::string& program_folder, int code,
-                                    std::string* clip_file_name = nullptr);
+                                    std::string* clip_file_name = nullptr, ExtractedFiles* written = nullptr);
+// Removes what an install wrote (the folder only when it is empty then).
+void RemoveExtractedFiles(const ExtractedFiles& written);

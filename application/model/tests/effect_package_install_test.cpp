@@ -184,3 +184,23 @@ TEST_F(PackageInstall, AFailureMidwayTakesBackWhatWasWritten) {
   EXPECT_EQ(Files(root_), before);
   EXPECT_FALSE(fs::exists(ClipFolder() / "Star.ica"));
 }
+
+TEST_F(PackageInstall, ACategoryWithoutADataFolderTakesOnlyAClipFile) {
+  constexpr int kTransitions = 20000;
+  ClipFileSpec spec;
+  spec.major = 2, spec.minor = 0;
+  spec.texts[1] = "Wipe.sca";
+  const std::string clip = BuildClipFile(spec);
+  fs::create_directories(EffectFolderPath(program_, kTransitions));
+  CEffectPackageReader reader;
+  ASSERT_EQ(ParseEffectPackage(reader, BuildPackage({.clipName = "Wipe.sca", .clip = clip})), EFFECT_FILE_OK);
+  ASSERT_EQ(ExtractEffectPackage(reader, program_, kTransitions), PackageExtract::kDone);
+  EXPECT_EQ(Read(EffectFolderPath(program_, kTransitions) + "Wipe.sca"), clip);
+
+  CEffectPackageReader with_data;
+  ASSERT_EQ(ParseEffectPackage(with_data, BuildPackage({.clipName = "Box.sca", .clip = clip, .data = {{"a.epn", "1"}}})),
+            EFFECT_FILE_OK);
+  const std::vector<std::string> before = Files(root_);
+  EXPECT_EQ(ExtractEffectPackage(with_data, program_, kTransitions), PackageExtract::kUnknownCategory);
+  EXPECT_EQ(Files(root_), before);
+}

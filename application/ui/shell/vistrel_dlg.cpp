@@ -9,6 +9,7 @@
 #include "effects/define_effect.h"
 #include "files/project_file.h"
 #include "ui/dialogs/caption_property_dialog.h"
+#include "ui/dialogs/pop_eft_file_declare.h"
 #include "ui/shell/comm_def_dlg.h"
 #include "ui/shell/hot_keys.h"
 #include "ui/shell/main_messages.h"
@@ -67,20 +68,9 @@ constexpr ListTab kListTabs[] = {
     {CVistrelDlg::kGroupTitle, "main_tab_title_ending.kub", TITLE_ENDING, true},
 };
 constexpr COLORREF kPickListPlaceFace = RGB(0x14, 0x17, 0x1C);
-// The edit tab's four command buttons, at x in its tab row; a click posts
-// the button's message to the main window.
-struct EditButton {
-  UINT message;
-  const char* image;
-  int x;
-  int tooltip;
-};
-constexpr EditButton kEditButtons[] = {
-    {WM_EDIT_TAB_PROJECT_LOAD, "edit_btn_project_load.KUB", 197, 13},
-    {WM_EDIT_TAB_PROJECT_SAVE, "edit_btn_project_save.KUB", 223, 14},
-    {WM_EDIT_TAB_ZOOM_IN, "edit_btn_zoom_in.KUB", 249, 15},
-    {WM_EDIT_TAB_ZOOM_OUT, "edit_btn_zoom_out.KUB", 275, 16},
-};
+// The edit tab's command buttons: pictures, places in its tab row and tool
+// tips; each one's id is the message its click posts to the main window.
+constexpr char kEditTabLayout[] = "//IDD_EDIT_TAB";
 
 }  // namespace
 
@@ -309,7 +299,7 @@ CMediaListPage* CVistrelDlg::MediaList(int kind) {
 void CVistrelDlg::CreateEditTabs() {
   if (!m_editTab.Create(PanelPlace(kEditTab), this, kEditTab)) return;
   AppContext& context = Context();
-  const std::string tabs = context.SkinFolder("tab"), buttons = context.SkinFolder("btn");
+  const std::string tabs = context.SkinFolder("tab");
   const std::string detail_tip = context.ButtonTooltip(11), base_tip = context.ButtonTooltip(12);
   m_editTab.AddTab(tabs + "main_tab_edit_detail.KUB", m_editDetail, [this](CWnd& bar, const RECT& r) {
     if (!m_editDetail.Create(CEditDetailWnd::kTemplateId, &bar)) return false;
@@ -319,14 +309,17 @@ void CVistrelDlg::CreateEditTabs() {
   m_editTab.AddTab(tabs + "main_tab_edit_base.KUB", m_editBase, [this](CWnd& bar, const RECT& r) {
     return m_editBase.Create(r, &bar, CEditBaseWnd::kId) != FALSE;
   }, &base_tip);
-  CKubSkinBtn* made[4] = {};
-  for (int i = 0; i < 4; ++i) {
-    const EditButton& b = kEditButtons[i];
-    const std::string tip = context.ButtonTooltip(b.tooltip);
-    made[i] = m_editTab.AddButton(buttons + b.image, "", b.x, b.message, &tip);
-  }
-  m_pBtnZoomIn = made[2];
-  m_pBtnZoomOut = made[3];
+  ForEachSkinControlEntry(context, kEditTabLayout, "the edit tab has no buttons",
+                          [this](std::string_view type, const SkinAttrs& button) {
+                            if (type != "KUB_SKIN_BTN") return;
+                            const UINT message = static_cast<UINT>(button.Int("Cid"));
+                            const std::string tip = button.Text("ToolTip");
+                            CKubSkinBtn* made = m_editTab.AddButton(button.Path("BasePath"), "",
+                                                                    button.Pair("CtrlPoint").x, message,
+                                                                    tip.empty() ? nullptr : &tip);
+                            if (message == WM_EDIT_TAB_ZOOM_IN) m_pBtnZoomIn = made;
+                            if (message == WM_EDIT_TAB_ZOOM_OUT) m_pBtnZoomOut = made;
+                          });
   if (m_pBtnZoomOut) m_pBtnZoomOut->EnableWindow(FALSE);
   // The timeline first; the bar shows its current page when it is shown.
   m_editTab.ResetTabs();
@@ -349,17 +342,40 @@ void CVistrelDlg::ShowTabGroupChecked(int group) {
   if (CZRHoverButton* button = GroupButton(group)) button->SetState(CZRHoverButton::kChecked);
 }
 
-void CVistrelDlg::ShowNotBuilt(const char* key) {
-  CCommDefDlg(Context().LangText("main_msg", key), CCommDefDlg::kOkOnly, this).DoModal();
-}
-
 void CVistrelDlg::PausePlayingPreview() {
   PreviewCommands& player = Player();
   std::lock_guard lock(PreviewCommands::g_csPreview);
   if (player.PlayState() == PLAYER_STATE_PLAYING) player.Write(PLAYER_PAUSE);
 }
 
-void CVistrelDlg::OnEffectInstallButton() { ShowNotBuilt("install_not_built"); }
+void CVistrelDlg::OnEffectInstallButton() {
+  PausePlayingPreview();
+  CPopEftFileDeclare dialog(this);
+  if (dialog.DoModal() == IDOK) AppendInstalledEffect(dialog.m_nCategoryCode);
+}
+
+int CVistrelDlg::AppendInstalledEffect(int category) {
+  CEffectPickPage* page = PickListPage(category);
+  const CDefineEffect* library = Context().EffectLibrary();
+  if (!page || !page->m_hWnd || !library) return 0;
+  const int last = library->Count(category) - 1;
+  const int added = page->AddEffectItem(last, page, category == IMAGE_SHAPE ? FALSE : TRUE);
+  if (added == 1) ShowListPage(*page);
+  return added;
+}
+
+bool CVistrelDlg::ShowListPage(const CWnd& page) {
+  for (int group = 0; group < 5; ++group) {
+    CKubTabCtrl& tabs = m_tabGroups[group];
+    for (int i = 0; i < tabs.TabCount(); ++i) {
+      if (tabs.Page(i) != &page) continue;
+      ShowTabGroupChecked(group);
+      tabs.SelectTab(i);
+      return true;
+    }
+  }
+  return false;
+}
 
 void CVistrelDlg::OnOptionButton() {
   PausePlayingPreview();

@@ -13,8 +13,9 @@
 // The edit tab (1111111) is a tab bar too: the detailed timeline and the
 // storyboard, and four command buttons in its row. The drop strip (522,
 // hidden with the file group) is a spin list of copies of effect items,
-// whose clicks, double clicks and menu reach this window. The package
-// install, whose window is not built, says so in the common message box.
+// whose clicks, double clicks and menu reach this window. The install
+// button opens the effect package install dialog; an installed effect is
+// appended to its pick list and that list is shown.
 #pragma once
 #include <array>
 #include <map>
@@ -88,6 +89,12 @@ class CVistrelDlg : public CBaseDialog, public FileLoadTarget {
   void OnMinimizeButton();
   void OnCloseButton() { OnCancel(); }
   void OnEffectInstallButton();
+  // After a package of the category was installed: its page lists the
+  // library's last entry of the category (selected, except on the shape
+  // page, whose new entry waits unselected) and the page's tab is shown.
+  // 1 when listed, 0 when the category has no page here or the entry could
+  // not be listed.
+  int AppendInstalledEffect(int category);
   void OnEffectLinkButton();
   void OnTabFile() { ShowTabGroup(kGroupFile); }
   void OnTabText() { ShowTabGroup(kGroupText); }
@@ -96,6 +103,8 @@ class CVistrelDlg : public CBaseDialog, public FileLoadTarget {
   void OnTabTitle() { ShowTabGroup(kGroupTitle); }
   // Shows the group and checks its button, as the group hot keys do.
   void ShowTabGroupChecked(int group);
+  // Shows the group and the tab that hold the page; false when none does.
+  bool ShowListPage(const CWnd& page);
   // Opens the help page through the desktop; false when it could not.
   bool OpenHelpFile();
   // 1 when the project was saved, 0 when the user cancelled or the save failed.
@@ -170,7 +179,6 @@ class CVistrelDlg : public CBaseDialog, public FileLoadTarget {
   void CreateEditTabs();
   void CreateDropStrip();
   void ShowTabGroup(int group);
-  void ShowNotBuilt(const char* key);
   void OnDestroy();
   void PausePlayingPreview();
   // What a closed wizard asked for: close the program, or switch off.

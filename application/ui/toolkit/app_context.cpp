@@ -91,7 +91,9 @@ std::string AppContext::SkinControlPath() const {
 
 CClipGeneralManager* AppContext::Clips() const { return clips_ ? clips_ : CClipGeneralManager::Instance(); }
 
-const CDefineEffect* AppContext::EffectLibrary() const { return effects_ ? effects_ : CDefineEffect::Instance(); }
+const CDefineEffect* AppContext::EffectLibrary() const { return InstallableEffectLibrary(); }
+
+CDefineEffect* AppContext::InstallableEffectLibrary() const { return effects_ ? effects_ : CDefineEffect::Instance(); }
 
 std::int32_t& AppContext::HotKeyFocusWord() { return config_ ? config_->m_nHotKeyFocusWord : own_focus_word_; }
 

@@ -68,7 +68,10 @@ class AppContext {
   CClipGeneralManager* Clips() const;
   void SetClips(CClipGeneralManager* clips) { clips_ = clips; }
   const CDefineEffect* EffectLibrary() const;
-  void SetEffectLibrary(const CDefineEffect* library) { effects_ = library; }
+  // The same for the one window that adds effects to it (the package
+  // install dialog).
+  CDefineEffect* InstallableEffectLibrary() const;
+  void SetEffectLibrary(CDefineEffect* library) { effects_ = library; }
 
   const vs::UiClock& Clock() const { return clock_ ? *clock_ : vs::CurrentUiClock(); }
   void SetClock(const vs::UiClock* clock) { clock_ = clock; }
@@ -85,7 +88,7 @@ class AppContext {
   std::int32_t own_focus_word_ = 16;
   const vs::UiClock* clock_ = nullptr;
   CClipGeneralManager* clips_ = nullptr;
-  const CDefineEffect* effects_ = nullptr;
+  CDefineEffect* effects_ = nullptr;
   CTimelineEditor* engine_ = nullptr;
   HWND main_window_ = nullptr;
 };

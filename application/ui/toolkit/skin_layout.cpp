@@ -3,7 +3,6 @@
 #include <pugixml.hpp>
 
 #include <cstdio>
-#include <functional>
 #include <optional>
 
 #include "base/log.h"
@@ -128,12 +127,8 @@ int LoadSkinControls(CWnd* dialog, std::string_view xpath) {
   return ApplySkinControls(loader);
 }
 
-namespace {
-
-// Calls entry(type, attributes) for each CONTROL_INFO of the section; false
-// (logged) when the file or the section is missing.
 bool ForEachSkinControlEntry(const AppContext& context, std::string_view xpath, std::string_view purpose,
-                             const std::function<void(std::string_view, const SkinAttrs&)>& entry) {
+                             const std::function<void(std::string_view type, const SkinAttrs& attrs)>& entry) {
   const std::string path = context.SkinControlPath();
   std::string_view name = ElementName(xpath);
   auto doc = LoadDocument(path, purpose);
@@ -159,8 +154,6 @@ bool ForEachSkinControlEntry(const AppContext& context, std::string_view xpath, 
   walk(walk, section);
   return true;
 }
-
-}  // namespace
 
 std::map<int, RECT> GetSkinControlPlaces(const AppContext& context, std::string_view xpath) {
   std::map<int, RECT> places;

@@ -21,6 +21,7 @@
 // dialog and its controls keep their template layout and stay usable, and
 // one log line names the file.
 #pragma once
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -58,6 +59,11 @@ int LoadSkinControls(CWnd* dialog, std::string_view xpath);
 void ResolveSkinControlPath(SkinControlLoader& loader);
 int ApplySkinControls(const SkinControlLoader& loader);
 
+// Calls entry(type, attributes) for each entry of the section, in file
+// order, for windows that make their controls from it; false, with one log
+// line ending in `purpose`, when the file or the section is missing.
+bool ForEachSkinControlEntry(const AppContext& context, std::string_view xpath, std::string_view purpose,
+                             const std::function<void(std::string_view type, const SkinAttrs& attrs)>& entry);
 // The places of the section's EXT_CONTROL_POSITION entries by Cid
 // (CtrlPoint, and CtrlSize when given, else an empty size), for the controls
 // a window makes in code before its section is applied. Empty, with one log

@@ -98,8 +98,7 @@ TEST_F(DemoDialogTest, ControlsSitWhereTheLayoutPutsThemWithTheirImages) {
 TEST(SkinControlFilesTest, EveryNamedSectionOfEveryEditionParses) {
   const char* sections[] = {
       "IDD_SAVE_SUB_FILE_UPLOAD_KESTAVO_LOGIN", "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_LOGIN",
-      "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_INFO", "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_PROGRESS",
-      "IDD_POP_EFT_FILE_DECLARE"};
+      "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_INFO", "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_PROGRESS"};
   vs::testing::StartHeadlessUi();
   vs::RegisterStandardControls();
   for (const char* application : {"Vistrel(Purevine)", "Vistrel(EN)", "Vistrel(JP)"}) {

@@ -3,15 +3,13 @@
 // active window, and every message box that opens is answered OK with its
 // text kept, inside the step whose save opened it.
 #pragma once
-#include <atomic>
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ui/dialogs/property_dialog.h"
+#include "modal_box_answerer.h"
 #include "ui/shell/comm_def_dlg.h"
 #include "win/ui_testing.h"
 
@@ -25,7 +23,7 @@ class PropertyDialogDriver {
   static constexpr int kLeftOpen = -7;
   INT_PTR Run(CPropertyDialog& dialog, std::vector<Step> steps) {
     Reset(&dialog, std::move(steps));
-    BoxAnswerer answerer(boxes_);
+    ModalBoxAnswerer answerer(boxes_);
     Post();
     return dialog.DoModal();
   }
@@ -33,7 +31,7 @@ class PropertyDialogDriver {
   // steps in whatever property dialog comes up; what `open` answered.
   int RunAround(const std::function<int()>& open, std::vector<Step> steps) {
     Reset(nullptr, std::move(steps));
-    BoxAnswerer answerer(boxes_);
+    ModalBoxAnswerer answerer(boxes_);
     Post();
     return open();
   }
@@ -44,40 +42,6 @@ class PropertyDialogDriver {
   bool Finished() const { return next_ >= steps_.size(); }
 
  private:
-  // A modal box waits in a loop of its own with nothing queued (the manual
-  // clock stands still), so a thread beside it posts the look for one.
-  class BoxAnswerer {
-   public:
-    explicit BoxAnswerer(std::vector<std::string>& texts) : texts_(std::make_shared<Shared>()) {
-      texts_->out = &texts;
-      thread_ = std::thread([shared = texts_] {
-        while (!shared->stop) {
-          vs::PostThreadTask([shared] {
-            if (shared->stop) return;
-            auto* box = dynamic_cast<CCommDefDlg*>(CWnd::FromHandle(GetActiveWindow()));
-            if (box && !box->EndRequested()) {
-              shared->out->push_back(box->Text());
-              box->EndDialog(IDOK);
-            }
-          });
-          std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-      });
-    }
-    ~BoxAnswerer() {
-      texts_->stop = true;
-      thread_.join();
-    }
-
-   private:
-    struct Shared {
-      std::atomic<bool> stop{false};
-      std::vector<std::string>* out = nullptr;
-    };
-    std::shared_ptr<Shared> texts_;
-    std::thread thread_;
-  };
-
   // Each run starts afresh; a turn queued by an earlier run does nothing.
   void Reset(CPropertyDialog* dialog, std::vector<Step> steps) {
     alive_ = std::make_shared<bool>(true);

@@ -19,6 +19,7 @@
 #include "clips/clip_photo.h"
 #include "clips/general_manager.h"
 #include "effects/define_effect.h"
+#include "ui/dialogs/pop_eft_file_declare.h"
 #include "ui/shell/comm_def_dlg.h"
 #include "ui/shell/hot_keys.h"
 #include "ui/shell/main_messages.h"
@@ -168,6 +169,7 @@ class LaidOutFromDataTest : public HeadlessUiTest {
                {"Cid=\"1111111\" CtrlPoint=\"11,497\" CtrlSize=\"941,191\"",
                 "Cid=\"1111111\" CtrlPoint=\"15,490\" CtrlSize=\"930,195\""},
                {"Cid=\"503\" CtrlPoint=\"453,89\" CtrlSize=\"502,286\"", "Cid=\"503\" CtrlPoint=\"460,95\" CtrlSize=\"490,280\""},
+               {"edit_btn_zoom_in.KUB\" CtrlPoint=\"249,0\"", "edit_btn_zoom_in.KUB\" CtrlPoint=\"310,0\""},
                {"Cid=\"520\" CtrlPoint=\"8,320\" CtrlSize=\"418,18\"", "Cid=\"520\" CtrlPoint=\"20,310\" CtrlSize=\"400,18\""},
                {"Cid=\"65535\" CtrlPoint=\"37,8\" CtrlSize=\"360,271\"", "Cid=\"65535\" CtrlPoint=\"40,12\" CtrlSize=\"350,260\""}}) {
         const std::size_t at = text.find(from);
@@ -194,8 +196,9 @@ class LaidOutFromDataTest : public HeadlessUiTest {
   std::unique_ptr<AppContext> context_;
 };
 
-// The panels the window makes in code and the preview's sliders and video
-// stand where the file puts them, with the pages inside the moved bars.
+// The panels the window makes in code, the edit tab's buttons and the
+// preview's sliders and video stand where the file puts them, with the
+// pages inside the moved bars.
 TEST_F(LaidOutFromDataTest, PanelsFollowTheSkinControlFile) {
   CVistrelDlg window(context_.get());
   ASSERT_TRUE(window.Create(CVistrelDlg::kTemplateId, nullptr));
@@ -211,6 +214,9 @@ TEST_F(LaidOutFromDataTest, PanelsFollowTheSkinControlFile) {
   EXPECT_EQ(rect(window, *window.TabGroup(CVistrelDlg::kGroupImage)), (RECT{460, 95, 950, 375}));
   EXPECT_EQ(rect(window, *window.TabGroup(CVistrelDlg::kGroupText)), (RECT{453, 89, 955, 375})) << "the others stay";
   EXPECT_EQ(rect(window.EditTab(), window.DetailPage()).right, 930 - 2) << "the page fills the moved bar";
+  ASSERT_NE(window.ZoomInButton(), nullptr);
+  EXPECT_EQ(rect(window.EditTab(), *window.ZoomInButton()).left, 310);
+  EXPECT_EQ(rect(window.EditTab(), *window.ZoomOutButton()).left, 275) << "the others stay";
   EXPECT_EQ(rect(window.Preview(), window.Preview().TrimSlider()), (RECT{20, 310, 420, 328}));
   EXPECT_EQ(rect(window.Preview(), window.Preview().VideoWindow()), (RECT{40, 12, 390, 272}));
   EXPECT_EQ(rect(window, window.Preview()), (RECT{10, 82, 444, 486}));
@@ -456,19 +462,25 @@ TEST_F(VistrelDlgTest, CategoriesWithoutEffectsHaveNoTab) {
   std::filesystem::remove_all(folder);
 }
 
-TEST_F(VistrelDlgTest, CommandsWhoseWindowsAreNotBuiltSaySo) {
-  struct Case {
-    UINT id;
-    const char* key;
+TEST_F(VistrelDlgTest, TheInstallButtonOpensThePackageDialog) {
+  UINT seen = 0;
+  auto turn = std::make_shared<std::function<void(int)>>();
+  *turn = [&seen, turn](int left) {
+    auto* dialog = dynamic_cast<CPopEftFileDeclare*>(CWnd::FromHandle(GetActiveWindow()));
+    if (dialog && !dialog->EndRequested()) {
+      seen = dialog->TemplateId();
+      dialog->OnCancel();
+    } else if (left > 0) {
+      vs::PostThreadTask([turn, left] { (*turn)(left - 1); });
+      return;
+    }
+    vs::PostThreadTask([turn] { *turn = nullptr; });
   };
-  for (const Case& c : {Case{CVistrelDlg::kInstall, "install_not_built"}}) {
-    box_texts_.clear();
-    Command(W(), c.id, {IDOK});
-    ASSERT_EQ(box_texts_.size(), 1u) << c.key;
-    EXPECT_EQ(box_texts_[0], Lang("main_msg", c.key));
-    EXPECT_FALSE(box_texts_[0].empty());
-    EXPECT_TRUE(IsWindow(W().m_hWnd));
-  }
+  vs::PostThreadTask([turn] { (*turn)(200); });
+  Command(W(), CVistrelDlg::kInstall, {});
+  EXPECT_EQ(seen, CPopEftFileDeclare::kTemplateId);
+  EXPECT_TRUE(box_texts_.empty());
+  EXPECT_TRUE(IsWindow(W().m_hWnd));
 }
 
 TEST_F(VistrelDlgTest, HelpOpensTheHelpPageAndMinimiseIconifies) {

@@ -129,24 +129,11 @@ TEST_F(EffectPages, EveryEntryHasATemplateOfThePagesKind) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.page);
     auto page = c.make();
-    ::testing::internal::CaptureStderr();
-    Open(*page);
-    const std::string log = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(log.find("skin-control file"), std::string::npos) << "its skin layout applies whole: " << log;
-    const PickPageInfo& info = page->Info();
-    ASSERT_GT(library_->Count(info.category), 0);
-    ASSERT_EQ(page->ItemCount(), library_->Count(info.category));
-    for (int i = 0; i < page->ItemCount(); ++i) {
-      const CClipBase* clip = page->TemplateAt(i);
-      ASSERT_NE(clip, nullptr);
-      EXPECT_EQ(clip->m_nClipType, c.clip_type);
-      EXPECT_EQ(clip->m_nSubKind, c.sub_kind);
-      EXPECT_EQ(clip->m_strName, library_->GetName(info.category, i));
-      EXPECT_EQ(clip->m_nEffectIndex, i);
-      EXPECT_EQ(clip->m_llEffectId, library_->GetId(info.category, i));
-      EXPECT_EQ(clip->m_tmLength.m_nTime, 0) << "nothing stamped before a pick";
+    ExpectATemplateForEveryEntry(*page, c.clip_type, 0, [&](int i, const CClipBase& clip) {
+      EXPECT_EQ(clip.m_nSubKind, c.sub_kind);
       EXPECT_EQ(ItemOf(*page, i)->m_ownsPicture != FALSE, c.owns_pictures);
-    }
+    });
+    if (HasFatalFailure()) return;
     page->DestroyWindow();
   }
 }

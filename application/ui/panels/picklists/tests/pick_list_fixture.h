@@ -149,6 +149,30 @@ class PickListTest : public HeadlessUiTest {
     vs::testing::PumpUntilIdle();
   }
   void DoubleClickItem(CEffectPickPage& page, int index) { ClickItem(page, index, 2); }
+  // Opens the page, whose skin layout must apply whole, and checks that each
+  // entry of its category (more than `more_than` of them) has a template of
+  // the clip type named after it, with its index and id, nothing stamped;
+  // `more` checks what the caller's case adds about each template.
+  void ExpectATemplateForEveryEntry(CEffectPickPage& page, int clip_type, int more_than,
+                                    const std::function<void(int index, const CClipBase& clip)>& more) {
+    ::testing::internal::CaptureStderr();
+    Open(page);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.find("skin-control file"), std::string::npos) << "its skin layout applies whole: " << log;
+    const PickPageInfo& info = page.Info();
+    ASSERT_GT(library_->Count(info.category), more_than);
+    ASSERT_EQ(page.ItemCount(), library_->Count(info.category));
+    for (int i = 0; i < page.ItemCount(); ++i) {
+      const CClipBase* clip = page.TemplateAt(i);
+      ASSERT_NE(clip, nullptr);
+      EXPECT_EQ(clip->m_nClipType, clip_type);
+      EXPECT_EQ(clip->m_strName, library_->GetName(info.category, i));
+      EXPECT_EQ(clip->m_nEffectIndex, i);
+      EXPECT_EQ(clip->m_llEffectId, library_->GetId(info.category, i));
+      EXPECT_EQ(clip->m_tmLength.m_nTime, 0) << "nothing stamped before a pick";
+      more(i, *clip);
+    }
+  }
   // Presses on the item, moves over the target and lets go there.
   void DragItemToTarget(CEffectPickPage& page, int index) {
     PointAtItem(page, index);

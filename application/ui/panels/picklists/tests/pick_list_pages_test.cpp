@@ -56,24 +56,11 @@ TEST_F(PickListPages, EveryEntryOfTheCategoryHasATemplateNamedAfterIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.page);
     auto page = c.make();
-    ::testing::internal::CaptureStderr();
-    Open(*page);
-    const std::string log = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(log.find("skin-control file"), std::string::npos) << "its skin layout applies whole: " << log;
-    const PickPageInfo& info = page->Info();
-    ASSERT_GT(library_->Count(info.category), 1);
-    ASSERT_EQ(page->ItemCount(), library_->Count(info.category));
-    for (int i = 0; i < page->ItemCount(); ++i) {
-      const CClipBase* clip = page->TemplateAt(i);
-      ASSERT_NE(clip, nullptr);
-      EXPECT_EQ(clip->m_nClipType, c.clip_type);
-      EXPECT_EQ(clip->m_strName, library_->GetName(info.category, i));
-      EXPECT_EQ(clip->m_strName2, clip->m_strName);
-      EXPECT_EQ(clip->m_nSubKind, info.sub_kind);
-      EXPECT_EQ(clip->m_nEffectIndex, i);
-      EXPECT_EQ(clip->m_llEffectId, library_->GetId(info.category, i));
-      EXPECT_EQ(clip->m_tmLength.m_nTime, 0) << "nothing stamped before a pick";
-    }
+    ExpectATemplateForEveryEntry(*page, c.clip_type, 1, [&](int, const CClipBase& clip) {
+      EXPECT_EQ(clip.m_strName2, clip.m_strName);
+      EXPECT_EQ(clip.m_nSubKind, page->Info().sub_kind);
+    });
+    if (HasFatalFailure()) return;
     page->DestroyWindow();
   }
 }

@@ -1,0 +1,124 @@
+#include "ui/dialogs/pop_eft_file_declare.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "effects/define_effect.h"
+#include "files/effect_package_install.h"
+#include "ui/panels/clips/clip_drawing.h"
+#include "ui/shell/comm_def_dlg.h"
+#include "ui/toolkit/dialog_templates.h"
+#include "win/dialog_service.h"
+
+CPopEftFileDeclare::CPopEftFileDeclare(CWnd* parent, AppContext* context) : CBaseDialog(kTemplateId, parent, context) {
+  RequireDialogTemplate(kTemplateId, context ? *context : ContextOf(parent));
+}
+
+CPopEftFileDeclare::~CPopEftFileDeclare() { ReleasePackage(); }
+
+const vs::MessageMap<CPopEftFileDeclare>& CPopEftFileDeclare::Map() {
+  static const vs::MessageMap<CPopEftFileDeclare> map{{
+      vs::OnCommand<&CPopEftFileDeclare::OnCloseButton>(kClose),
+      vs::OnCommand<&CPopEftFileDeclare::OnCloseButton>(kCancel),
+      vs::OnCommand<&CPopEftFileDeclare::OnOpen>(kOpen),
+      vs::OnCommand<&CPopEftFileDeclare::OnDeclare>(kDeclare),
+  }, &CBaseDialog::Map()};
+  return map;
+}
+
+BOOL CPopEftFileDeclare::OnInitDialog() {
+  CBaseDialog::OnInitDialog();
+  const std::pair<CWnd*, UINT> controls[] = {
+      {&m_close, kClose},         {&m_declare, kDeclare},        {&m_cancel, kCancel},
+      {&m_open, kOpen},           {&m_name, kName},              {&m_size, kSize},
+      {&m_effectName, kEffectName}, {&m_packageGroup, kPackageGroup}, {&m_pictureGroup, kPictureGroup},
+      {&m_loadLabel, kLoadLabel}, {&m_nameLabel, kNameLabel},    {&m_sizeLabel, kSizeLabel},
+      {&m_effectLabel, kEffectLabel}};
+  for (const auto& [control, id] : controls) control->SubclassDlgItem(id, this);
+  frame_.LoadFile(Context().SkinFolder("def") + "def_eft_declare.KUB");
+  LoadSkinControls(this, "//IDD_POP_EFT_FILE_DECLARE");
+  // Nothing to install until a package is read.
+  m_declare.EnableWindow(FALSE);
+  return TRUE;
+}
+
+void CPopEftFileDeclare::OnCancel() {
+  picture_ = vs::Bitmap();
+  CBaseDialog::OnCancel();
+}
+
+void CPopEftFileDeclare::OnDrawExtra(CDC* dc) {
+  frame_.DrawItemTransparent(0, dc, kFramePoint.x, kFramePoint.y);
+  if (!picture_.IsNull())
+    dc->BitBlt(kPicturePoint.x, kPicturePoint.y, picture_.Width(), picture_.Height(), picture_, 0, 0);
+}
+
+void CPopEftFileDeclare::OnOpen() {
+  vs::FileDialogRequest request;
+  request.filters = {{Context().LangText("str_txt", "eft_file") + "( eft )", {"*.eft"}}};
+  request.owner = m_hWnd;
+  // The chooser must not leave the process in another working folder.
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::current_path(error);
+  const vs::FileDialogResult answer = vs::RunFileDialog(request);
+  if (!folder.empty()) std::filesystem::current_path(folder, error);
+  if (!answer.ok || answer.paths.empty()) return;
+  ReadEffectPackage(answer.paths.front());
+}
+
+bool CPopEftFileDeclare::ReadEffectPackage(const std::string& path) {
+  auto package = std::make_unique<CEffectPackageReader>();
+  if (OpenEffectPackage(*package, path) != 0) {
+    ShowMessage(kLoadError);
+    return false;
+  }
+  const int code = PackageCategoryCode(*package);
+  const CClipFile& clip = *package->m_pBody->m_pClipReader->m_pBody;
+  const CDefineEffect* library = Context().EffectLibrary();
+  if (library && library->IsEffectInstalled(code, clip.m_llEffectId)) {
+    ShowMessage(kAlreadyInstalled);
+    return false;
+  }
+  ReleasePackage();
+  package_ = std::move(package);
+  const CMoneyFile& body = *package_->m_pBody;
+  picture_ = body.m_hThumbnail ? BitmapOf(*body.m_hThumbnail) : vs::Bitmap();
+  m_name.SetWindowText(body.m_strEffectName);
+  m_size.SetWindowText(std::to_string(GetPackageTotalSize(*package_)) + " bytes");
+  m_effectName.SetWindowText(clip.m_strTexts[0]);
+  m_nCategoryCode = code;
+  m_declare.EnableWindow(TRUE);
+  Invalidate(FALSE);
+  return true;
+}
+
+void CPopEftFileDeclare::OnDeclare() {
+  if (!package_) return;
+  CDefineEffect* library = Context().InstallableEffectLibrary();
+  std::string clip_name;
+  ExtractedFiles written;
+  if (!library || ExtractEffectPackage(*package_, library->ProgramFolder(), m_nCategoryCode, &clip_name, &written) !=
+                      PackageExtract::kDone) {
+    ShowMessage(kFileMakeError);
+    EndDialog(IDCANCEL);
+    return;
+  }
+  if (library->InstallEffect(m_nCategoryCode, clip_name) != 1) {
+    // Files the library refuses would only fail again at the next start.
+    RemoveExtractedFiles(written);
+    ShowMessage(kLoadError);
+    EndDialog(IDCANCEL);
+    return;
+  }
+  EndDialog(IDOK);
+}
+
+void CPopEftFileDeclare::ShowMessage(unsigned number) {
+  CCommDefDlg(std::string(), number, CCommDefDlg::kOkOnly, this).DoModal();
+}
+
+void CPopEftFileDeclare::ReleasePackage() {
+  picture_ = vs::Bitmap();
+  if (package_) CloseEffectPackage(*package_);
+  package_.reset();
+}

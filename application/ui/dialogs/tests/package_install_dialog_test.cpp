@@ -1,0 +1,280 @@
+// The effect package install dialog on the headless back-end, over a copy
+// of the generated effect folders: the sample packages chosen through the
+// chooser and installed (name, size and picture shown, files written, the
+// library and a library read again at a restart holding the effect), a
+// package already installed, damaged and unsafe packages refused with their
+// messages and nothing written, a package the library refuses taken back,
+// and the chooser cancelled.
+#include "ui/dialogs/pop_eft_file_declare.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+
+#include "effects/define_effect.h"
+#include "model/tests/effect_file_builder.h"
+#include "modal_steps.h"
+#include "ui/shell/comm_def_dlg.h"
+#include "ui/toolkit/dialog_templates.h"
+#include "ui/toolkit/tests/ui_fixture.h"
+#include "win/dialog_service.h"
+
+namespace fs = std::filesystem;
+using vs::testing::ClickWindow;
+using vs::testing::PumpUntilIdle;
+
+namespace {
+
+const std::string kPrograms = std::string(VISTREL_PROGRAM_DIR) + "/";
+
+// Every file and folder below a folder, relative to it.
+std::vector<std::string> Tree(const fs::path& root) {
+  std::vector<std::string> found;
+  for (const auto& e : fs::recursive_directory_iterator(root)) found.push_back(fs::relative(e.path(), root).string());
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+class PackageInstallDialogTest : public HeadlessUiTest {
+ protected:
+  void SetUp() override {
+    HeadlessUiTest::SetUp();
+    std::string pattern = (fs::temp_directory_path() / "vistrel-declare-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    program_ = root_.string() + "/program/";
+    fs::create_directories(program_);
+    for (const char* folder : {"effect_clip", "effect_data"})
+      fs::copy(kPrograms + folder, program_ + folder, fs::copy_options::recursive);
+    packages_ = root_ / "packages";
+    fs::create_directories(packages_);
+    library_ = std::make_unique<CDefineEffect>(program_);
+    ASSERT_EQ(library_->LoadEffectLibrary(), 1);
+    context_ = std::make_unique<AppContext>(kPrograms, "Vistrel");
+    context_->SetEffectLibrary(library_.get());
+    vs::SetDialogService(&chooser_);
+  }
+  void TearDown() override {
+    vs::SetDialogService(nullptr);
+    context_.reset();
+    library_.reset();
+    fs::remove_all(root_);
+    HeadlessUiTest::TearDown();
+  }
+
+  std::string Sample(const char* name) const { return kPrograms + "effect_package/" + name; }
+  std::string Write(const std::string& name, const std::string& bytes) const {
+    const fs::path path = packages_ / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path.string();
+  }
+  void Choose(const std::string& path) { chooser_.file_answers.push_back({true, {path}, 1}); }
+  std::string Message(unsigned number) const { return context_->LangText("pop_msg", PopMessageKey(number)); }
+
+  // Runs the dialog modally with the steps (modal_steps.h); its result.
+  static constexpr int kLeftOpen = ModalSteps<CPopEftFileDeclare>::kLeftOpen;
+  INT_PTR Run(CPopEftFileDeclare& dialog, std::vector<ModalSteps<CPopEftFileDeclare>::Step> steps) {
+    ModalSteps<CPopEftFileDeclare> player;
+    const INT_PTR result = player.Run(std::move(steps), [&] { return dialog.DoModal(); });
+    boxes_ = player.Boxes();
+    return result;
+  }
+  static void Click(CWnd& button) {
+    RECT r;
+    button.GetClientRect(&r);
+    ClickWindow(&button, RectWidth(r) / 2, RectHeight(r) / 2);
+  }
+  static std::string Text(const CWnd& edit) { return edit.GetWindowText(); }
+
+  fs::path root_, packages_;
+  std::string program_;
+  std::unique_ptr<CDefineEffect> library_;
+  std::unique_ptr<AppContext> context_;
+  vs::AnsweringDialogService chooser_;
+  std::vector<std::string> boxes_;
+};
+
+TEST_F(PackageInstallDialogTest, SamplePackagesShowAndInstallIntoTheirCategoryAndSurviveARestart) {
+  struct Case {
+    const char* package;
+    int category;
+    const char* name;
+    const char* effect;
+    std::vector<std::string> written;  // below the program folder
+  } cases[] = {
+      {"Bubble Balloon.eft", TEXT_BALLOON, "Bubble Balloon", "Bubble",
+       {"effect_clip/text_clip/text_balloon_clip/text_balloon_90.lca", "effect_data/text_data/text_balloon_data/bubble"}},
+      {"Diamond Shape.eft", IMAGE_SHAPE, "Diamond Shape", "Diamond",
+       {"effect_clip/image_clip/image_shape_clip/image_shape_90.ica",
+        "effect_data/image_data/image_shape_data/diamond.epn"}},
+      {"Wipe Box.eft", TRANS_BASE, "Wipe Box", "Wipe Box", {"effect_clip/trans_clip/trans_base_clip/trans_base_90.sca"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.package);
+    const int count = library_->Count(c.category);
+    CEffectPackageReader reader;
+    ASSERT_EQ(OpenEffectPackage(reader, Sample(c.package)), 0);
+    const std::uint64_t size = GetPackageTotalSize(reader);
+    Choose(Sample(c.package));
+    CPopEftFileDeclare dialog(nullptr, context_.get());
+    std::string name, size_text, effect;
+    COLORREF shown = vs::CLR_INVALID, expected = vs::CLR_INVALID;
+    bool declare_before = true;
+    const INT_PTR result = Run(dialog, {
+        [&](CPopEftFileDeclare& d) { declare_before = d.m_declare.IsWindowEnabled(); Click(d.m_open); },
+        [&](CPopEftFileDeclare& d) {
+          name = Text(d.m_name), size_text = Text(d.m_size), effect = Text(d.m_effectName);
+          ASSERT_FALSE(d.Picture().IsNull());
+          expected = d.Picture().GetPixel(d.Picture().Width() / 2, d.Picture().Height() / 2);
+          const vs::Bitmap pixels = vs::testing::WindowPixels(&d);
+          shown = pixels.GetPixel(CPopEftFileDeclare::kPicturePoint.x + d.Picture().Width() / 2,
+                                  CPopEftFileDeclare::kPicturePoint.y + d.Picture().Height() / 2);
+          Click(d.m_declare);
+        }});
+    EXPECT_EQ(result, IDOK);
+    EXPECT_FALSE(declare_before) << "nothing to install before a package is read";
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(name, c.name);
+    EXPECT_EQ(size_text, std::to_string(size) + " bytes");
+    EXPECT_EQ(effect, c.effect);
+    EXPECT_EQ(shown, expected) << "the package's picture inside its frame";
+    EXPECT_EQ(dialog.m_nCategoryCode, c.category);
+    ASSERT_EQ(library_->Count(c.category), count + 1);
+    EXPECT_EQ(library_->GetName(c.category, count), c.effect);
+    for (const std::string& path : c.written) EXPECT_TRUE(fs::exists(program_ + path)) << path;
+    CDefineEffect restarted(program_);
+    ASSERT_EQ(restarted.LoadEffectLibrary(), 1);
+    EXPECT_EQ(restarted.Count(c.category), count + 1);
+    EXPECT_EQ(restarted.IsEffectInstalled(c.category, reader.m_pBody->m_pClipReader->m_pBody->m_llEffectId), 1);
+  }
+  ASSERT_EQ(chooser_.file_requests.size(), 3u);
+  ASSERT_EQ(chooser_.file_requests[0].filters.size(), 1u);
+  EXPECT_EQ(chooser_.file_requests[0].filters[0].patterns, std::vector<std::string>{"*.eft"});
+}
+
+TEST_F(PackageInstallDialogTest, RefusedPackagesSayWhyAndWriteNothing) {
+  ClipFileSpec shape;
+  shape.major = 1, shape.minor = 3;
+  shape.texts[0] = "Star", shape.texts[1] = "Star.ica", shape.texts[3] = "spark.epn";
+  shape.id = 987654321;
+  shape.thumbnail = PackedDib24(4, 4, 0, 0, 255);
+  const std::string clip = BuildClipFile(shape);
+  const PackageSpec good{.clipName = "Star.ica", .clip = clip, .data = {{"spark.epn", "abc"}}};
+  auto with = [&](const std::function<void(PackageSpec&)>& change) {
+    PackageSpec spec = good;
+    change(spec);
+    return BuildPackage(spec);
+  };
+  const std::string whole = BuildPackage(good);
+  ClipFileSpec installed_spec = shape;
+  installed_spec.id = library_->GetId(IMAGE_SHAPE, 0);
+  ClipFileSpec no_data_spec = shape;
+  no_data_spec.texts[3] = "missing.epn";
+  // The reader itself refuses data names that are not plain file names.
+  struct Case {
+    const char* what;
+    std::string bytes;
+    unsigned read_message;     // 0: read and shown
+    unsigned declare_message;  // after Install, when shown
+  } cases[] = {
+      {"wrong magic", with([](PackageSpec& s) { s.magic = "other_file_zentaril"; }), 34, 0},
+      {"truncated", whole.substr(0, whole.size() - 2), 34, 0},
+      {"a clip claiming more bytes than there are", with([](PackageSpec& s) { s.clipSizeDelta = 4096; }), 34, 0},
+      {"an effect installed already", with([&](PackageSpec& s) { s.clip = BuildClipFile(installed_spec); }), 35, 0},
+      {"a data file named ../x", with([](PackageSpec& s) { s.data[0].first = "../x"; }), 34, 0},
+      {"a data file named /etc/x", with([](PackageSpec& s) { s.data[0].first = "/etc/x"; }), 34, 0},
+      {"a data file with a backslash", with([](PackageSpec& s) { s.data[0].first = "a\\x"; }), 34, 0},
+      {"a data sub-folder named ../x", with([&](PackageSpec& s) {
+         ClipFileSpec up = shape;
+         up.texts[3] = "../x";
+         s.clip = BuildClipFile(up), s.subFolder = 1;
+       }), 0, 36},
+      {"a clip file named otherwise than its record", with([](PackageSpec& s) { s.clipName = "Other.ica"; }), 0, 34},
+      {"a clip file of another category's extension", with([&](PackageSpec& s) {
+         ClipFileSpec other = shape;
+         other.texts[1] = "Star.lca";
+         s.clipName = "Star.lca", s.clip = BuildClipFile(other);
+       }), 0, 34},
+      {"an effect whose data is not in the package",
+       with([&](PackageSpec& s) { s.clip = BuildClipFile(no_data_spec), s.data.clear(); }), 0, 34},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::string> before = Tree(program_);
+    const int count = library_->Count(IMAGE_SHAPE);
+    Choose(Write("bad.eft", c.bytes));
+    CPopEftFileDeclare dialog(nullptr, context_.get());
+    bool shown = false;
+    const INT_PTR result = Run(dialog, {
+        [&](CPopEftFileDeclare& d) { Click(d.m_open); },
+        [&](CPopEftFileDeclare& d) {
+          shown = d.HasPackage();
+          EXPECT_EQ(d.m_declare.IsWindowEnabled() != FALSE, shown);
+          if (shown) Click(d.m_declare);
+        }});
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0], Message(c.read_message ? c.read_message : c.declare_message));
+    EXPECT_EQ(shown, c.read_message == 0);
+    EXPECT_EQ(result, shown ? IDCANCEL : kLeftOpen);
+    EXPECT_EQ(Tree(program_), before) << "nothing written, nothing left";
+    EXPECT_EQ(library_->Count(IMAGE_SHAPE), count);
+  }
+}
+
+TEST_F(PackageInstallDialogTest, ABrokenPackageAfterAGoodOneKeepsTheGoodOne) {
+  Choose(Sample("Diamond Shape.eft"));
+  Choose(Write("bad.eft", "not a package"));
+  const int count = library_->Count(IMAGE_SHAPE);
+  CPopEftFileDeclare dialog(nullptr, context_.get());
+  std::string name;
+  const INT_PTR result = Run(dialog, {
+      [&](CPopEftFileDeclare& d) { Click(d.m_open); },
+      [&](CPopEftFileDeclare& d) { Click(d.m_open); },
+      [&](CPopEftFileDeclare& d) {
+        name = Text(d.m_name);
+        Click(d.m_declare);
+      }});
+  EXPECT_EQ(boxes_, std::vector<std::string>{Message(34)});
+  EXPECT_EQ(name, "Diamond Shape");
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(library_->Count(IMAGE_SHAPE), count + 1);
+}
+
+TEST_F(PackageInstallDialogTest, CancelInTheChooserChangesNothingAndEveryWayOutCancels) {
+  struct Case {
+    const char* what;
+    std::function<void(CPopEftFileDeclare&)> leave;
+    INT_PTR result;
+  } cases[] = {
+      {"cancel", [](CPopEftFileDeclare& d) { Click(d.m_cancel); }, IDCANCEL},
+      {"close", [](CPopEftFileDeclare& d) { Click(d.m_close); }, IDCANCEL},
+      {"escape", [](CPopEftFileDeclare&) { vs::testing::PressKey(VK_ESCAPE); }, IDCANCEL},
+      {"enter does nothing", [](CPopEftFileDeclare&) { vs::testing::PressKey(VK_RETURN); }, kLeftOpen},
+      {"install with nothing read does nothing", [](CPopEftFileDeclare& d) { d.OnDeclare(); }, kLeftOpen},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::string> before = Tree(program_);
+    CPopEftFileDeclare dialog(nullptr, context_.get());
+    bool read = true;
+    const INT_PTR result = Run(dialog, {
+        [&](CPopEftFileDeclare& d) { Click(d.m_open); },  // the chooser answers cancel
+        [&](CPopEftFileDeclare& d) {
+          read = d.HasPackage() || !Text(d.m_name).empty() || d.m_declare.IsWindowEnabled();
+          c.leave(d);
+        }});
+    EXPECT_FALSE(read);
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(dialog.m_nCategoryCode, -1);
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(Tree(program_), before);
+  }
+}
+
+}  // namespace

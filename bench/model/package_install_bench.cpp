@@ -1,0 +1,121 @@
+// Installing an effect package (read, check, write into the effect folders)
+// against copying the same bytes with cp, for a typical package (a clip
+// file and three pictures of 64 KiB) and a large one (50 MB of data files
+// in ten files). The two sides run alternately, each round into a fresh
+// folder; the best and median times and their ratio are printed with the
+// load average. Goal (of the work that asked for it): the large package
+// within 1.5 x the time of cp.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/bench_support.h"
+#include "config/effect_folders.h"
+#include "files/effect_package.h"
+#include "files/effect_package_install.h"
+#include "model/tests/effect_file_builder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kShapes = 10300;
+
+std::string Bytes(std::size_t size, unsigned seed) {
+  std::string out(size, '\0');
+  unsigned v = seed * 2654435761u + 1;
+  for (char& c : out) {
+    v = v * 1103515245u + 12345u;
+    c = static_cast<char>(v >> 24);
+  }
+  return out;
+}
+
+struct Sample {
+  const char* name;
+  int files;
+  std::size_t file_size;
+};
+
+struct Result {
+  double install_best, install_median, copy_best, copy_median, read_median;
+};
+
+Result Run(const Sample& sample, const std::string& scratch, int rounds) {
+  ClipFileSpec clip;
+  clip.major = 1, clip.minor = 3;
+  clip.texts[0] = "Bench", clip.texts[1] = "bench.ica", clip.texts[3] = "bench";
+  clip.thumbnail = PackedDib24(85, 63, 30, 60, 200);
+  PackageSpec spec{.clipName = "bench.ica", .clip = BuildClipFile(clip), .subFolder = 1, .data = {}};
+  const std::string source = scratch + "/" + sample.name + "-source";
+  fs::create_directories(source);
+  for (int i = 0; i < sample.files; ++i) {
+    const std::string name = "part" + std::to_string(i) + ".epn";
+    spec.data.push_back({name, Bytes(sample.file_size, static_cast<unsigned>(i))});
+    std::ofstream(source + "/" + name, std::ios::binary) << spec.data.back().second;
+  }
+  const std::string package = scratch + "/" + sample.name + ".eft";
+  std::ofstream(package, std::ios::binary) << BuildPackage(spec);
+
+  std::vector<double> install, copy, read;
+  for (int round = 0; round < rounds; ++round) {
+    const std::string program = scratch + "/program" + std::to_string(round) + "/";
+    fs::create_directories(EffectFolderPath(program, kShapes));
+    fs::create_directories(EffectFolderPath(program, kShapes + 1));
+    CEffectPackageReader reader;
+    double read_ms = 0;
+    install.push_back(vs::bench::Milliseconds([&] {
+      read_ms = vs::bench::Milliseconds([&] {
+        if (OpenEffectPackage(reader, package) != 0) std::printf("read failed\n");
+      });
+      if (ExtractEffectPackage(reader, program, kShapes) != PackageExtract::kDone) std::printf("install failed\n");
+    }));
+    read.push_back(read_ms);
+    const std::string target = scratch + "/copy" + std::to_string(round);
+    copy.push_back(vs::bench::Milliseconds([&] {
+      const std::string command = "cp -r '" + source + "' '" + target + "'";
+      if (std::system(command.c_str()) != 0) std::printf("cp failed\n");
+    }));
+    fs::remove_all(program);
+    fs::remove_all(target);
+  }
+  const vs::bench::Times i = vs::bench::Summarise(install), c = vs::bench::Summarise(copy);
+  std::vector<double> sorted_install = install, sorted_copy = copy;
+  std::sort(sorted_install.begin(), sorted_install.end());
+  std::sort(sorted_copy.begin(), sorted_copy.end());
+  return {sorted_install.front(), i.median, sorted_copy.front(), c.median, vs::bench::Summarise(read).median};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> operands = vs::bench::Operands(
+      argc, argv,
+      "usage: package_install_bench [ROUNDS]\n"
+      "  Installs a typical and a 50 MB effect package (read, check, write) and copies the same bytes\n"
+      "  with cp, alternately ROUNDS times (default 7); prints best and median times and their ratio.\n",
+      1);
+  const int rounds = operands.empty() ? 7 : std::max(1, std::atoi(operands[0].c_str()));
+  vs::bench::ScratchFolder scratch("vs-package-bench");
+  if (!scratch.Valid()) return 1;
+  const Sample samples[] = {{"typical", 3, 64 * 1024}, {"large", 10, 5 * 1000 * 1000}};
+  for (const Sample& s : samples) {
+    const Result r = Run(s, scratch.Path(), rounds);
+    std::printf("%-8s %2d x %8zu bytes  install best %8.2f ms median %8.2f ms (read %.2f ms)   cp best %8.2f ms"
+                " median %8.2f ms   ratio (medians) %.2f\n",
+                s.name, s.files, s.file_size, r.install_best, r.install_median, r.read_median, r.copy_best,
+                r.copy_median, r.install_median / r.copy_median);
+  }
+  const double load = vs::bench::OneMinuteLoad();
+  const unsigned cores = std::thread::hardware_concurrency();
+  std::printf("goal: the large package within 1.5 x cp's time; load average %.2f on %u cores%s\n", load, cores,
+              load > cores ? " (the machine was too busy to trust these figures)" : "");
+  return 0;
+}
