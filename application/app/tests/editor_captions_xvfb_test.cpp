@@ -14,9 +14,6 @@
 // Environment: VISTREL_CAPTIONS_PROGRAM (the editor), VISTREL_CAPTIONS_OUT
 // (screenshots, media, the projects and the private home).
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <X11/Xlib.h>
 
@@ -32,15 +29,16 @@
 #include "clips/clip_movie.h"
 #include "clips/clip_text.h"
 #include "clips/general_manager.h"
+#include "editor_session.h"
 #include "files/project_file.h"
 #include "gfx/bitmap.h"
 #include "gfx/font_list.h"
+#include "main_window_places.h"
 #include "media_clip.h"
 #include "ui/toolkit/tests/x_screen.h"
 #include "xdotool_driver.h"
 #include "xdotool_user_actions.h"
 
-extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
@@ -50,16 +48,11 @@ using namespace xvfb_user;
 constexpr std::int32_t kMovieMs = 4000;
 
 // Places in the main window's client pixels.
-constexpr int kTextGroup[2] = {753 + 48, 45 + 16};
-constexpr int kProjectLoad[2] = {11 + 197 + 12, 497 + 12};
-constexpr int kProjectSave[2] = {11 + 223 + 12, 497 + 12};
-constexpr int kClose[2] = {939 + 9, 18 + 9};
-constexpr int kTimelineX = 11 + 2 + 105, kTimelineY = 497 + 24 + 2;
+using namespace main_window;
 constexpr int kDropX = 30;
-constexpr int kMainRowY = kTimelineY + 38, kCaptionRowY = kTimelineY + 110, kRulerY = kTimelineY + 10;
 // The caption group's page under its tab row, and the basic page's
 // controls in it.
-constexpr int kPageX = 453 + 2, kPageY = 89 + 22;
+constexpr int kPageX = kListPageX, kPageY = kListPageY;
 constexpr int kFirstItem[2] = {kPageX + 3 + 19 + 5 + 42, kPageY + 11 + 31};
 constexpr int kFontList[2] = {kPageX + 92 + 100, kPageY + 103 + 7};
 constexpr int kSizeList[2] = {kPageX + 92 + 100, kPageY + 132 + 7};
@@ -69,13 +62,6 @@ constexpr int kShadowColour[2] = {kPageX + 105 + 10, kPageY + 163 + 10};
 constexpr int kBoxColour[2] = {kPageX + 127 + 10, kPageY + 163 + 10};
 constexpr int kSliderLeft = kPageX + 151, kSliderY = kPageY + 180;
 constexpr int kText[2] = {kPageX + 17 + 100, kPageY + 192 + 20};
-// The save wizard (440 x 500): the video-file choice on its first page,
-// the format combo of its settings page, Next.
-constexpr int kSave[2] = {10 + 48, 45 + 16};
-constexpr int kWizardPageX = 26, kWizardPageY = 52;
-constexpr int kVideoFileChoice[2] = {kWizardPageX + 44 + 150, kWizardPageY + 120 + 24};
-constexpr int kFormatCombo[2] = {kWizardPageX + 200 + 75, kWizardPageY + 32 + 8};
-constexpr int kWizardNext[2] = {178 + 42, 456 + 14};
 // The preview's video area.
 constexpr int kVideo[4] = {10 + 10, 82 + 10, 420, 300};
 // The colour palette: its cells (15 pixels, 20 apart from (14, 52)), and
@@ -160,23 +146,9 @@ Frame DecodeAt(const fs::path& file, double seconds, int width, int height) {
   return f;
 }
 
-struct Session {
-  fs::path program, out, media, home;
-  pid_t pid = 0;
-  std::string window;
-  Geometry g;
-  int shots = 0;
+struct Session : EditorSession {
   bool projectOpen = false, captionDropped = false;
 
-  int X(int client_x) const { return g.x + client_x; }
-  int Y(int client_y) const { return g.y + client_y; }
-  void Click(const int (&at)[2]) { ClickAt(X(at[0]), Y(at[1])); }
-  vs::Bitmap Shot(const std::string& step) {
-    vs::Bitmap shot = KeepNumberedShot(out.string(), &shots, step);
-    EXPECT_FALSE(shot.IsNull());
-    EXPECT_EQ(KeyColoured(shot), 0) << step << ": key-coloured pixels on the screen";
-    return shot;
-  }
   // Pixels of a colour (within a few levels, as the screen shows it) in a
   // rectangle of the main window.
   int CountNear(const vs::Bitmap& shot, const int (&r)[4], COLORREF colour, int tolerance = 24) const {
@@ -190,11 +162,7 @@ struct Session {
   // The palette opened by the colour button at `button`; `pick` clicks in
   // it (palette client pixels). True once it is gone.
   bool UsePalette(const int (&button)[2], int pick_x, int pick_y, const std::string& step) {
-    std::string palette;
-    for (int tries = 0; tries < 3 && palette.empty(); ++tries) {
-      Click(button);
-      WaitFor([&] { return !(palette = VisibleWindow("Vistrel", 224, 180)).empty(); }, 5);
-    }
+    const std::string palette = OpenWindow(button, "Vistrel", 224, 180, 5);
     if (palette.empty()) return false;
     const Geometry p = GeometryOf(palette);
     MoveTo(p.x + pick_x, p.y + pick_y);
@@ -210,15 +178,8 @@ Session s;
 class Environment : public ::testing::Environment {
  public:
   void SetUp() override {
-    const char* program = std::getenv("VISTREL_CAPTIONS_PROGRAM");
-    const char* out = std::getenv("VISTREL_CAPTIONS_OUT");
-    ASSERT_TRUE(program && out) << "VISTREL_CAPTIONS_PROGRAM and VISTREL_CAPTIONS_OUT are needed";
-    s.program = program;
-    s.out = out;
-    s.media = s.out / "media";
-    s.home = s.out / "home";
-    StartNewUserSession(s.out.string());
-    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    ASSERT_TRUE(s.Prepare("VISTREL_CAPTIONS_PROGRAM", "VISTREL_CAPTIONS_OUT"))
+        << "VISTREL_CAPTIONS_PROGRAM and VISTREL_CAPTIONS_OUT are needed";
     // Two movies in greys, so that the caption's colours stand out.
     const std::string ff = "ffmpeg -loglevel error -y ";
     const std::string m = s.media.string() + "/";
@@ -233,28 +194,15 @@ class Environment : public ::testing::Environment {
     clips.m_Premier.RelayoutMainTrack();
     ASSERT_EQ(CProjectHandler("Vistrel(EN)").SaveProject((s.out / "two.vpj").string(), clips), 1);
   }
-  void TearDown() override {
-    if (s.pid > 0) {
-      kill(s.pid, SIGKILL);
-      waitpid(s.pid, nullptr, 0);
-    }
-    std::printf("screenshots in %s\n", s.out.c_str());
-  }
+  void TearDown() override { s.End(); }
 };
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
 
 TEST(EditorCaptions, Step1_TheEditorStartsAndOpensTwoMovies) {
-  std::string path = s.program.string();
-  char* argv[] = {path.data(), nullptr};
-  ASSERT_EQ(posix_spawn(&s.pid, path.c_str(), nullptr, nullptr, argv, environ), 0);
-  ASSERT_TRUE(
-      WaitFor([&] { return !(s.window = VisibleWindow(s.program.filename().string(), 964, 700)).empty(); }, 90));
-  s.g = GeometryOf(s.window);
-  Sleep(500);
-  const auto row = [&] { return Area(GrabScreen(), s.X(kTimelineX), s.Y(kMainRowY), 100, 1); };
+  ASSERT_TRUE(s.Start());
+  const auto row = [&] { return Area(GrabScreen(), s.X(kTimelineX), s.Y(kMainY), 100, 1); };
   const auto empty = row();
-  ASSERT_TRUE(ChooseFile([&] { s.Click(kProjectLoad); }, "Open File", (s.out / "two.vpj").string(), 0,
-                         [&](const std::string& step) { s.Shot(step); }));
+  ASSERT_TRUE(s.ChooseFile(kProjectLoad, "Open File", s.out / "two.vpj"));
   ASSERT_TRUE(WaitFor([&] { return row() != empty; }, 60)) << "no clips on the main row";
   Sleep(500);
   s.Shot("project-opened");
@@ -332,14 +280,14 @@ TEST(EditorCaptions, Step2_ABasicCaptionIsStyledAndDraggedOntoTheCaptionRow) {
   s.Shot("caption-styled");
   // The first basic caption dragged onto the caption row, inside the project.
   const int drop_x = kTimelineX + kDropX;
-  const auto row = [&] { return Area(GrabScreen(), s.X(kTimelineX), s.Y(kCaptionRowY), 300, 1); };
+  const auto row = [&] { return Area(GrabScreen(), s.X(kTimelineX), s.Y(kCaptionY), 300, 1); };
   const auto before = row();
   MoveTo(s.X(kFirstItem[0]), s.Y(kFirstItem[1]));
   Sleep(100);
   Xdotool({"mousedown", "1"});
   for (int step = 1; step <= 8; ++step)
     MoveTo(s.X(kFirstItem[0] + (drop_x - kFirstItem[0]) * step / 8),
-           s.Y(kFirstItem[1] + (kCaptionRowY - kFirstItem[1]) * step / 8));
+           s.Y(kFirstItem[1] + (kCaptionY - kFirstItem[1]) * step / 8));
   Sleep(200);
   Xdotool({"mouseup", "1"});
   ASSERT_TRUE(WaitFor([&] { return row() != before; }, 20)) << "nothing landed on the caption row";
@@ -362,26 +310,22 @@ TEST(EditorCaptions, Step3_ThePreviewSoughtToTheCaptionShowsItInItsColours) {
 
 TEST(EditorCaptions, Step4_TheExportedMp4ShowsTheCaptionInItsColoursAndPlace) {
   if (!s.captionDropped) GTEST_SKIP() << "no caption on the timeline";
-  std::string wizard;
-  for (int tries = 0; tries < 3 && wizard.empty(); ++tries) {
-    s.Click(kSave);
-    WaitFor([&] { return !(wizard = VisibleWindow("Vistrel", 440, 500)).empty(); }, 10);
-  }
+  const std::string wizard = s.OpenWindow(kSaveVideo, "Vistrel", save_wizard::kWidth, save_wizard::kHeight);
   ASSERT_FALSE(wizard.empty()) << "Save opened no wizard";
   const Geometry w = GeometryOf(wizard);
   Sleep(400);
   s.Shot("wizard");
-  ClickAt(w.x + kVideoFileChoice[0], w.y + kVideoFileChoice[1]);
+  ClickAt(w.x + save_wizard::kVideoFileChoice[0], w.y + save_wizard::kVideoFileChoice[1]);
   Sleep(1000);
   // MP4: the format list's second entry.
   Xdotool({"windowfocus", "--sync", wizard});
-  ClickAt(w.x + kFormatCombo[0], w.y + kFormatCombo[1]);
+  ClickAt(w.x + save_wizard::kFormatCombo[0], w.y + save_wizard::kFormatCombo[1]);
   Sleep(300);
   Xdotool({"key", "--delay", "30", "Up", "Up", "Up", "Down"});
   Keys({"Return"});
   Sleep(300);
   s.Shot("wizard-mp4");
-  ClickAt(w.x + kWizardNext[0], w.y + kWizardNext[1]);
+  ClickAt(w.x + save_wizard::kNext[0], w.y + save_wizard::kNext[1]);
   const fs::path file = s.home / "Output.MP4";
   ASSERT_TRUE(WaitFor([&] { return VisibleWindow("Vistrel", 440, 500).empty(); }, 120)) << "the wizard stayed";
   ASSERT_TRUE(fs::exists(file)) << file;
@@ -416,13 +360,9 @@ TEST(EditorCaptions, Step4_TheExportedMp4ShowsTheCaptionInItsColoursAndPlace) {
 TEST(EditorCaptions, Step5_TheSavedProjectKeepsEveryStampedValue) {
   if (!s.captionDropped) GTEST_SKIP() << "no caption on the timeline";
   const fs::path saved = s.home / "captioned.vpj";
-  ASSERT_TRUE(ChooseFile([&] { s.Click(kProjectSave); }, "Save File", saved.string(), 0,
-                         [&](const std::string& step) { s.Shot(step); }));
+  ASSERT_TRUE(s.ChooseFile(kProjectSave, "Save File", saved));
   ASSERT_TRUE(WaitFor([&] { return fs::exists(saved); }, 20));
-  s.Click(kClose);
-  int status = -1;
-  EXPECT_TRUE(WaitFor([&] { return waitpid(s.pid, &status, WNOHANG) == s.pid; }, 30)) << "the program did not end";
-  s.pid = 0;
+  EXPECT_TRUE(s.Quit()) << "the program did not end with 0";
 
   CProjectHandler handler("Vistrel(EN)");
   ASSERT_EQ(handler.LoadProject(saved.string()), 1);

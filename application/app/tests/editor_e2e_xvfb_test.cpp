@@ -13,9 +13,6 @@
 // Environment: VISTREL_E2E_PROGRAM (the editor), VISTREL_E2E_OUT (screenshots,
 // media and projects).
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <X11/Xlib.h>
 
@@ -38,12 +35,13 @@
 #include "clips/general_manager.h"
 #include "files/project_file.h"
 #include "gfx/bitmap.h"
-#include "ui/toolkit/tests/x_screen.h"
+#include "editor_session.h"
+#include "main_window_places.h"
 #include "media_clip.h"
+#include "ui/toolkit/tests/x_screen.h"
 #include "xdotool_driver.h"
 #include "xdotool_user_actions.h"
 
-extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
@@ -107,38 +105,32 @@ SavedProject ReadProject(const fs::path& path) {
   return p;
 }
 
-// The places the user works with, in the main window's client pixels.
+// The places the user works with, in the main window's client pixels: the
+// shared ones and this test's own.
 struct Places {
-  static constexpr int kOpen[2] = {212 + 48, 45 + 16};
-  static constexpr int kClose[2] = {939 + 9, 18 + 9};
-  // Edit tab at (11, 497): its buttons in the 24-pixel row on top.
-  static constexpr int kProjectLoad[2] = {11 + 197 + 12, 497 + 12};
-  static constexpr int kProjectSave[2] = {11 + 223 + 12, 497 + 12};
-  static constexpr int kZoomIn[2] = {11 + 249 + 12, 497 + 12};
-  // The timeline (its page at (2, 24) under the tab row, the timeline 105
-  // pixels into it) and its rows' middles; the track header's eye buttons.
-  static constexpr int kTimelineX = 11 + 2 + 105, kTimelineY = 497 + 24 + 2;
-  static constexpr int kRulerY = kTimelineY + 10, kMainY = kTimelineY + 38, kMusicY = kTimelineY + 134;
-  // The edit tab's two page buttons, and the storyboard's page under them.
-  static constexpr int kTimelineTab[2] = {11 + 45, 497 + 10}, kStoryboardTab[2] = {11 + 139, 497 + 10};
+  static constexpr auto& kOpen = main_window::kOpenMedia;
+  static constexpr auto& kClose = main_window::kClose;
+  static constexpr auto& kProjectLoad = main_window::kProjectLoad;
+  static constexpr auto& kProjectSave = main_window::kProjectSave;
+  static constexpr auto& kZoomIn = main_window::kZoomIn;
+  static constexpr int kTimelineX = main_window::kTimelineX, kTimelineY = main_window::kTimelineY;
+  static constexpr int kRulerY = main_window::kRulerY, kMainY = main_window::kMainY, kMusicY = main_window::kMusicY;
+  static constexpr auto& kTimelineTab = main_window::kTimelineTab;
+  static constexpr auto& kStoryboardTab = main_window::kStoryboardTab;
+  // The storyboard's page under the edit tab's row; the track header's eye
+  // buttons.
   static constexpr int kStoryboard[4] = {11 + 2, 497 + 24, 937, 165};
   static constexpr int kMusicEye[2] = {104 + 2, 659};
   // The preview panel at (10, 82): transport buttons and trim slider.
   static constexpr int kPlay[2] = {10 + 162 + 12, 82 + 340 + 10};
   static constexpr int kNext[2] = {10 + 249 + 12, 82 + 340 + 10};
-  static constexpr int kCutButton[2] = {10 + 298 + 12, 82 + 340 + 10};
+  static constexpr auto& kCutButton = main_window::kCutButton;
   // The trim slider's start and end marks at its ends, and their height.
-  static constexpr int kMarks[3] = {10 + 11, 10 + 418, 82 + 323};
+  static constexpr int kMarks[3] = {10 + 11, main_window::kEndMark[0], main_window::kEndMark[1]};
   static constexpr int kTimeText[4] = {10 + 10, 82 + 346, 140, 14};
   static constexpr int kSliderY = 82 + 329;
   static constexpr int kSliderLeft = 10 + 8, kSliderRight = 10 + 426;
-  // The media group's tab bar at (453, 89): its pages at (2, 22) under the
-  // tab row; the movie and music lists show a file a row (its picture
-  // first, its cuts right of it), 90 pixels apart; the middle of a cell's
-  // picture.
-  static constexpr std::array<int, 2> MovieCell(int row, int cut) {
-    return {455 + 13 + 52 + 120 * cut, 89 + 22 + 8 + 40 + 90 * row};
-  }
+  static constexpr std::array<int, 2> MovieCell(int row, int cut) { return main_window::MovieCell(row, cut); }
   // The tab row right of the three 92-pixel tabs (from x 10), and a point
   // of a tab's face clear of its label.
   static constexpr int kListTabRow[2] = {453 + 400, 89 + 10};
@@ -146,64 +138,9 @@ struct Places {
 };
 
 // The editor's session shared by the steps.
-struct Session {
-  fs::path program, out, media;
-  pid_t pid = 0;
-  std::string window;
-  Geometry g;
-  int shots = 0;
+struct Session : EditorSession {
   std::vector<std::string> failedSteps;
 
-  int X(int client_x) const { return g.x + client_x; }
-  int Y(int client_y) const { return g.y + client_y; }
-  void Click(const int (&at)[2], int button = 1) { ClickAt(X(at[0]), Y(at[1]), button); }
-  vs::Bitmap Shot(const std::string& step) {
-    vs::Bitmap shot = KeepNumberedShot(out.string(), &shots, step);
-    EXPECT_FALSE(shot.IsNull());
-    EXPECT_EQ(KeyColoured(shot), 0) << step << ": key-coloured pixels on the screen";
-    return shot;
-  }
-  bool Start() {
-    std::string path = program.string();
-    char* argv[] = {path.data(), nullptr};
-    if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
-    WaitFor([&] { return !(window = VisibleWindow(program.filename().string(), 964, 700)).empty(); }, 90);
-    if (window.empty()) return false;
-    g = GeometryOf(window);
-    Sleep(500);  // the first paint
-    return true;
-  }
-  // Ends the program with its close button; true when it ended with 0.
-  bool Quit() {
-    Click(Places::kClose);
-    int status = -1;
-    const bool ended = WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 30);
-    if (!ended) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-    pid = 0;
-    return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  }
-  // The desktop's chooser, worked as a user does: the wanted filter picked
-  // from its list (counted from the one it shows), the file's path typed
-  // into its location, Enter. True once the chooser is gone.
-  // The chooser is opened with a click on the button; while the previous
-  // files still load the button does nothing, and the user clicks again.
-  bool Choose(const int (&button)[2], const std::string& title, const fs::path& file, int filterSteps = 0) {
-    std::string chooser;
-    for (int tries = 0; tries < 20 && chooser.empty(); ++tries) {
-      Click(button);
-      WaitFor([&] { return !(chooser = VisibleWindow(title)).empty() || !MessageBox().empty(); }, 3);
-      // Asked whether to save the changed project first: the user answers
-      // Cancel (no save) and the chooser comes.
-      if (chooser.empty() && CancelMessageBox())
-        WaitFor([&] { return !(chooser = VisibleWindow(title)).empty(); }, 10);
-    }
-    return !chooser.empty() &&
-           WorkChooser(chooser, title, file.string(), filterSteps, [&](const std::string& step) { Shot(step); });
-  }
-  std::string MessageBox() { return VisibleWindow("Vistrel", 360, 190); }
   // The Tab key shows the media group's next page (the keyboard given to
   // the main window with a click on the group's tab row).
   void NextListPage() {
@@ -212,16 +149,6 @@ struct Session {
     Sleep(200);
     Keys({"Tab"});
     Sleep(600);
-  }
-  // Answers the question in the message box shown with its Cancel button;
-  // false when there is none.
-  bool CancelMessageBox() {
-    const std::string box = MessageBox();
-    if (box.empty()) return false;
-    Shot("question");
-    const Geometry b = GeometryOf(box);
-    ClickAt(b.x + 181 + 42, b.y + 140 + 13);
-    return WaitFor([&] { return MessageBox().empty(); }, 10);
   }
 };
 
@@ -248,18 +175,8 @@ class EditorEndToEnd : public ::testing::Test {
 class Environment : public ::testing::Environment {
  public:
   void SetUp() override {
-    const char* program = std::getenv("VISTREL_E2E_PROGRAM");
-    const char* out = std::getenv("VISTREL_E2E_OUT");
-    ASSERT_TRUE(program && out) << "VISTREL_E2E_PROGRAM and VISTREL_E2E_OUT are needed";
-    s.program = program;
-    s.out = out;
-    s.media = s.out / "media";
-    // A home of its own: the desktop chooser's recent files and the editor's
-    // settings start empty, whatever other runs left in the real one.
-    StartNewUserSession(s.out.string());
-    // Windows of the editor come and go while the test looks at them: a
-    // request about one just gone is not the end of the test program.
-    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    ASSERT_TRUE(s.Prepare("VISTREL_E2E_PROGRAM", "VISTREL_E2E_OUT"))
+        << "VISTREL_E2E_PROGRAM and VISTREL_E2E_OUT are needed";
     const std::string ff = "ffmpeg -loglevel error -y ";
     const std::string m = s.media.string() + "/";
     // Pictures in colours away from the skin's key colour, with a moving box
@@ -288,13 +205,7 @@ class Environment : public ::testing::Environment {
     clips.m_Premier.RelayoutMainTrack();
     ASSERT_EQ(CProjectHandler("Vistrel(EN)").SaveProject((s.out / "holiday.vpj").string(), clips), 1);
   }
-  void TearDown() override {
-    if (s.pid > 0) {
-      kill(s.pid, SIGKILL);
-      waitpid(s.pid, nullptr, 0);
-    }
-    std::printf("screenshots in %s\n", s.out.c_str());
-  }
+  void TearDown() override { s.End(); }
 };
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
 
@@ -375,7 +286,7 @@ TEST_F(EditorEndToEnd, Step02_MediaLoadThroughTheFileChooser) {
   int shown = 1;
   for (const File& f : files) {
     SCOPED_TRACE(f.name);
-    ASSERT_TRUE(s.Choose(Places::kOpen, "Open File", s.media / f.name, f.filter - shown)) << "the chooser did not close";
+    ASSERT_TRUE(s.ChooseFile(Places::kOpen, "Open File", s.media / f.name, f.filter - shown)) << "the chooser did not close";
     shown = f.filter;
   }
   // A file the editor cannot take would be reported in a message box.
@@ -542,7 +453,7 @@ TEST_F(EditorEndToEnd, Step06_AProjectOfTheMediaOpensOnTheTimeline) {
   // whether to save the project the drops made). The project replaces it
   // once its load has ended.
   LoadingIndicatorWatch watch;
-  ASSERT_TRUE(s.Choose(Places::kProjectLoad, "Open File", s.out / "holiday.vpj"));
+  ASSERT_TRUE(s.ChooseFile(Places::kProjectLoad, "Open File", s.out / "holiday.vpj"));
   EXPECT_TRUE(WaitFor([&] { return watch.Seen() && !watch.Showing(); }, 60)) << "no load seen";
   // Zoomed in to 20 pixels a second, a 4-second clip is 80 pixels long.
   ASSERT_TRUE(WaitFor([&] {
@@ -685,7 +596,7 @@ TEST_F(EditorEndToEnd, Step11b_APortraitMovieKeepsItsShapeInThePreview) {
   // Loaded as the last movie (the fourth when the earlier loads all came)
   // and activated: the video window (client 47..407 x 90..360) shows it
   // upright in its middle, black bars either side.
-  ASSERT_TRUE(s.Choose(Places::kOpen, "Open File", s.media / "tower.mp4"));
+  ASSERT_TRUE(s.ChooseFile(Places::kOpen, "Open File", s.media / "tower.mp4"));
   constexpr COLORREF kTower = RGB(0xC0, 0x80, 0x20);
   std::array<int, 2> row{};
   ASSERT_TRUE(WaitFor([&] {
@@ -711,7 +622,7 @@ TEST_F(EditorEndToEnd, Step11b_APortraitMovieKeepsItsShapeInThePreview) {
 
 TEST_F(EditorEndToEnd, Step12_TheProjectIsSavedWithTheEdits) {
   if (Failed("Step06_AProjectOfTheMediaOpensOnTheTimeline")) GTEST_SKIP() << "no project";
-  ASSERT_TRUE(s.Choose(Places::kProjectSave, "Save File", s.out / "edited.vpj"));
+  ASSERT_TRUE(s.ChooseFile(Places::kProjectSave, "Save File", s.out / "edited.vpj"));
   ASSERT_TRUE(WaitFor([&] { return fs::exists(s.out / "edited.vpj"); }, 30));
   s.Shot("saved");
   const SavedProject p = ReadProject(s.out / "edited.vpj");
@@ -727,7 +638,7 @@ TEST_F(EditorEndToEnd, Step12b_TheDeleteKeyWorksAfterAnErrorBox) {
     GTEST_SKIP() << "no project";
   // A song opened as a movie (the movies' page is in front) is reported;
   // the user dismisses the report with its OK button.
-  ASSERT_TRUE(s.Choose(Places::kOpen, "Open File", s.media / "song.mp3"));
+  ASSERT_TRUE(s.ChooseFile(Places::kOpen, "Open File", s.media / "song.mp3"));
   ASSERT_TRUE(WaitFor([&] { return !s.MessageBox().empty(); }, 60)) << "no report of the wrong file";
   s.Shot("error-box");
   const Geometry b = GeometryOf(s.MessageBox());
@@ -749,7 +660,7 @@ TEST_F(EditorEndToEnd, Step12b_TheDeleteKeyWorksAfterAnErrorBox) {
       << "the Delete key did nothing after the error box";
   s.Shot("deleted-with-the-key");
   // The saved project again for the next step (not saving this change).
-  ASSERT_TRUE(s.Choose(Places::kProjectLoad, "Open File", s.out / "edited.vpj"));
+  ASSERT_TRUE(s.ChooseFile(Places::kProjectLoad, "Open File", s.out / "edited.vpj"));
   Sleep(1000);
 }
 
@@ -759,10 +670,10 @@ TEST_F(EditorEndToEnd, Step13_TheEditorEndsAndStartsAgainWithTheSameProject) {
   ASSERT_TRUE(s.Quit()) << "the close button did not end the program with 0";
   ASSERT_TRUE(s.Start()) << "no main window the second time";
   s.Shot("started-again");
-  ASSERT_TRUE(s.Choose(Places::kProjectLoad, "Open File", s.out / "edited.vpj"));
+  ASSERT_TRUE(s.ChooseFile(Places::kProjectLoad, "Open File", s.out / "edited.vpj"));
   Sleep(1000);
   s.Shot("reopened");
-  ASSERT_TRUE(s.Choose(Places::kProjectSave, "Save File", s.out / "again.vpj"));
+  ASSERT_TRUE(s.ChooseFile(Places::kProjectSave, "Save File", s.out / "again.vpj"));
   ASSERT_TRUE(WaitFor([&] { return fs::exists(s.out / "again.vpj"); }, 30));
   // What was opened is what had been saved, clip for clip and byte for byte.
   EXPECT_EQ(ReadAll(s.out / "again.vpj"), ReadAll(s.out / "edited.vpj"));

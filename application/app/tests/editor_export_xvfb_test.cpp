@@ -16,10 +16,7 @@
 //
 // Environment: VISTREL_EXPORT_PROGRAM (the editor), VISTREL_EXPORT_OUT
 // (screenshots, media, the project and the private home the files go to).
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <X11/Xlib.h>
@@ -44,7 +41,9 @@
 #include "clips/general_manager.h"
 #include "files/project_file.h"
 #include "gfx/bitmap.h"
+#include "editor_session.h"
 #include "gfx/dc.h"
+#include "main_window_places.h"
 #include "media_clip.h"
 #include "ui/shell/comm_def_dlg.h"
 #include "ui/toolkit/app_context.h"
@@ -57,7 +56,6 @@
 #undef Status
 #include "engine_client/tests/planted_class.h"
 
-extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
@@ -67,15 +65,9 @@ using namespace xvfb_user;
 // The project: a movie and then a photo, a minute in all.
 constexpr std::int32_t kMovieMs = 58000, kPhotoMs = 2000;
 
-// Places in the main window's client pixels.
-constexpr int kSave[2] = {10 + 48, 45 + 16};
-constexpr int kProjectLoad[2] = {11 + 197 + 12, 497 + 12};
-constexpr int kTimelineX = 11 + 2 + 105, kMainRowY = 497 + 24 + 2 + 38;
+using namespace main_window;
+using namespace save_wizard;
 
-// Places in the save wizard (440 x 500): its page lies at (26, 52).
-constexpr int kPageX = 26, kPageY = 52;
-constexpr int kVideoFileChoice[2] = {kPageX + 44 + 150, kPageY + 120 + 24};
-constexpr int kNext[2] = {178 + 42, 456 + 14};
 // The settings page's six combos (format, frame size, frame rate, key-frame
 // interval, video and audio bit rate): faces 150 pixels wide at x 200.
 constexpr int kComboTops[6] = {32, 104, 134, 164, 194, 266};
@@ -198,26 +190,10 @@ class ProgressWatch {
 };
 
 // The editor's session shared by the steps.
-struct Session {
-  fs::path program, out, media, home;
-  pid_t pid = 0;
-  int exitStatus = -1;
-  std::string window;
-  Geometry g;
-  int shots = 0;
+struct Session : EditorSession {
   bool projectOpen = false;
 
-  vs::Bitmap Shot(const std::string& step) {
-    vs::Bitmap shot = KeepNumberedShot(out.string(), &shots, step);
-    EXPECT_FALSE(shot.IsNull());
-    EXPECT_EQ(KeyColoured(shot), 0) << step << ": key-coloured pixels on the screen";
-    return shot;
-  }
   fs::path Log() const { return out / "editor.log"; }
-  bool Ended() {
-    if (pid > 0 && waitpid(pid, &exitStatus, WNOHANG) == pid) pid = 0;
-    return pid == 0;
-  }
 };
 
 Session s;
@@ -225,18 +201,10 @@ Session s;
 class Environment : public ::testing::Environment {
  public:
   void SetUp() override {
-    const char* program = std::getenv("VISTREL_EXPORT_PROGRAM");
-    const char* out = std::getenv("VISTREL_EXPORT_OUT");
-    ASSERT_TRUE(program && out) << "VISTREL_EXPORT_PROGRAM and VISTREL_EXPORT_OUT are needed";
-    s.program = program;
-    s.out = out;
-    s.media = s.out / "media";
-    s.home = s.out / "home";
     // A new user: a home of its own, without a desktop folder, so the
     // wizard offers its files there.
-    StartNewUserSession(s.out.string());
-    // The program keeps the export choices in its option.ini: put back at the end.
-    options_ = ReadAll(s.program.parent_path() / "option.ini");
+    ASSERT_TRUE(s.Prepare("VISTREL_EXPORT_PROGRAM", "VISTREL_EXPORT_OUT"))
+        << "VISTREL_EXPORT_PROGRAM and VISTREL_EXPORT_OUT are needed";
     const std::string ff = "ffmpeg -loglevel error -y ";
     const std::string m = s.media.string() + "/";
     // A movie whose every picture differs (its hue turns) with a tone,
@@ -253,17 +221,7 @@ class Environment : public ::testing::Environment {
     clips.m_Premier.RelayoutMainTrack();
     ASSERT_EQ(CProjectHandler("Vistrel(EN)").SaveProject((s.out / "kite.vpj").string(), clips), 1);
   }
-  void TearDown() override {
-    if (s.pid > 0) {
-      kill(s.pid, SIGKILL);
-      waitpid(s.pid, nullptr, 0);
-    }
-    if (!options_.empty()) std::ofstream(s.program.parent_path() / "option.ini", std::ios::binary) << options_;
-    std::printf("screenshots in %s\n", s.out.c_str());
-  }
-
- private:
-  std::string options_;
+  void TearDown() override { s.End(); }
 };
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
 
@@ -282,10 +240,7 @@ struct Preset {
 void ChooseThroughTheWizard(const Preset& p, std::string* wizardOut) {
   s.Shot(std::string(p.name) + "-before");
   std::string& wizard = *wizardOut;
-  for (int tries = 0; tries < 3 && wizard.empty(); ++tries) {
-    ClickAt(s.g.x + kSave[0], s.g.y + kSave[1]);
-    WaitFor([&] { return !(wizard = VisibleWindow("Vistrel", 440, 500)).empty(); }, 10);
-  }
+  wizard = s.OpenWindow(kSaveVideo, "Vistrel", kWidth, kHeight);
   ASSERT_FALSE(wizard.empty()) << "Save opened no wizard";
   const Geometry w = GeometryOf(wizard);
   Sleep(300);
@@ -397,25 +352,12 @@ class EditorExport : public ::testing::Test {
 };
 
 TEST(EditorExportStart, TheEditorStartsAndOpensTheProject) {
-  std::string path = s.program.string();
-  char* argv[] = {path.data(), nullptr};
   // The program's log: its standard error stream, kept for the steps to read.
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, s.Log().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  const int spawned = posix_spawn(&s.pid, path.c_str(), &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ASSERT_EQ(spawned, 0);
-  ASSERT_TRUE(WaitFor([&] { return !(s.window = VisibleWindow(s.program.filename().string(), 964, 700)).empty(); }, 90))
-      << "no main window of 964 x 700";
-  s.g = GeometryOf(s.window);
-  Sleep(500);
+  ASSERT_TRUE(s.Start(s.Log())) << "no main window of 964 x 700";
   s.Shot("started");
-  const auto row = [&] { return Area(GrabScreen(), s.g.x + kTimelineX, s.g.y + kMainRowY, 100, 1); };
+  const auto row = [&] { return Area(GrabScreen(), s.X(kTimelineX), s.Y(kMainY), 100, 1); };
   const auto empty = row();
-  ASSERT_TRUE(ChooseFile([&] { ClickAt(s.g.x + kProjectLoad[0], s.g.y + kProjectLoad[1]); }, "Open File",
-                         (s.out / "kite.vpj").string(), 0, [&](const std::string& step) { s.Shot(step); }))
-      << "the chooser did not close";
+  ASSERT_TRUE(s.ChooseFile(kProjectLoad, "Open File", s.out / "kite.vpj")) << "the chooser did not close";
   ASSERT_TRUE(WaitFor([&] { return row() != empty; }, 60)) << "no clips on the main row";
   Sleep(500);
   s.Shot("project-opened");
@@ -506,7 +448,7 @@ TEST_F(EditorExport, AnExportWhoseEncoderCannotBeLoadedShowsTheFailedStepAndLogs
 TEST_F(EditorExport, AnMp4ExportWithOtherChoicesAndTheFinishChoiceThatClosesTheProgram) {
   ExportThroughTheWizard(kMp4);
   ASSERT_TRUE(s.Ended());
-  EXPECT_TRUE(WIFEXITED(s.exitStatus) && WEXITSTATUS(s.exitStatus) == 0) << "the program did not end with 0";
+  EXPECT_TRUE(WIFEXITED(s.ExitStatus()) && WEXITSTATUS(s.ExitStatus()) == 0) << "the program did not end with 0";
   CheckFile(kMp4);
   // The first export is still there as it was made.
   EXPECT_TRUE(fs::exists(s.home / kWmv.file));

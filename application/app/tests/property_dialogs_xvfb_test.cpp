@@ -14,18 +14,13 @@
 // Environment: VISTREL_PROPERTY_PROGRAM (the editor), VISTREL_PROPERTY_OUT
 // (screenshots, media, the project and the private home).
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,14 +28,15 @@
 #include "clips/clip_movie.h"
 #include "clips/clip_photo.h"
 #include "clips/general_manager.h"
+#include "editor_session.h"
 #include "files/project_file.h"
 #include "gfx/bitmap.h"
+#include "main_window_places.h"
 #include "media_clip.h"
 #include "ui/toolkit/tests/x_screen.h"
 #include "xdotool_driver.h"
 #include "xdotool_user_actions.h"
 
-extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
@@ -57,21 +53,12 @@ constexpr std::int32_t kIn = 1000, kOut = 5000, kVolume = 50, kNewPhotoMs = 2000
 // tests): the edit tab at (11, 497), the timeline 105 pixels into its page
 // (20 pixels a second once zoomed in three times), the storyboard's first
 // card.
-constexpr int kOpenProject[2] = {11 + 197 + 12, 497 + 12};
-constexpr int kSaveProject[2] = {11 + 223 + 12, 497 + 12};
-constexpr int kZoomIn[2] = {11 + 249 + 12, 497 + 12};
-constexpr int kSaveVideo[2] = {10 + 48, 45 + 16};
-constexpr int kClose[2] = {939 + 9, 18 + 9};
-constexpr int kTimelineTab[2] = {11 + 45, 497 + 10}, kStoryboardTab[2] = {11 + 139, 497 + 10};
-constexpr int kTimelineX = 11 + 2 + 105, kMainY = 497 + 24 + 2 + 38, kMusicY = 497 + 24 + 2 + 134;
+using namespace main_window;
 constexpr int kFirstCard[2] = {11 + 2 + 60, 497 + 24 + 60};
 constexpr int kPixelsPerSecond = 20;
-// The Open button, the preview's cut button and its trim slider's end mark,
-// and the movie list's first row: its file's picture and its first cut.
-constexpr int kOpenMedia[2] = {212 + 48, 45 + 16};
-constexpr int kCutButton[2] = {10 + 298 + 12, 82 + 340 + 10};
-constexpr int kEndMark[2] = {10 + 418, 82 + 323};
-constexpr int kMovieRow[2] = {455 + 13 + 52, 89 + 22 + 8 + 40}, kMovieCut[2] = {455 + 13 + 52 + 120, 89 + 22 + 8 + 40};
+// The movie list's first row: its file's picture and its first cut.
+constexpr int kMovieRow[2] = {MovieCell(0, 0)[0], MovieCell(0, 0)[1]};
+constexpr int kMovieCut[2] = {MovieCell(0, 1)[0], MovieCell(0, 1)[1]};
 
 // Places in a property dialog (320 x 340): the time fields' hour digits,
 // the volume slider and the buttons.
@@ -91,34 +78,10 @@ bool Shell(const std::string& command, std::string* out = nullptr) {
   return pclose(pipe) == 0;
 }
 
-struct Session {
-  fs::path program, out, media, home;
-  pid_t pid = 0;
-  std::string window;
-  Geometry g;
-  int shots = 0;
+struct Session : EditorSession {
   bool open = false;
   COLORREF empty = 0;
 
-  int X(int x) const { return g.x + x; }
-  int Y(int y) const { return g.y + y; }
-  void Click(const int (&at)[2], int button = 1) { ClickAt(X(at[0]), Y(at[1]), button); }
-  vs::Bitmap Shot(const std::string& step) {
-    vs::Bitmap shot = KeepNumberedShot(out.string(), &shots, step);
-    EXPECT_FALSE(shot.IsNull());
-    EXPECT_EQ(KeyColoured(shot), 0) << step << ": key-coloured pixels on the screen";
-    return shot;
-  }
-  bool Start() {
-    std::string path = program.string();
-    char* argv[] = {path.data(), nullptr};
-    if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
-    if (!WaitFor([&] { return !(window = VisibleWindow(program.filename().string(), 964, 700)).empty(); }, 90))
-      return false;
-    g = GeometryOf(window);
-    Sleep(500);
-    return true;
-  }
   // The last second of the main or music row that shows a clip.
   int RowEnd(int y) {
     const vs::Bitmap shot = GrabScreen();
@@ -153,15 +116,8 @@ Session s;
 class Environment : public ::testing::Environment {
  public:
   void SetUp() override {
-    const char* program = std::getenv("VISTREL_PROPERTY_PROGRAM");
-    const char* out = std::getenv("VISTREL_PROPERTY_OUT");
-    ASSERT_TRUE(program && out) << "VISTREL_PROPERTY_PROGRAM and VISTREL_PROPERTY_OUT are needed";
-    s.program = program;
-    s.out = out;
-    s.media = s.out / "media";
-    s.home = s.out / "home";
-    StartNewUserSession(s.out.string());
-    options_ = ReadAll(s.program.parent_path() / "option.ini");
+    ASSERT_TRUE(s.Prepare("VISTREL_PROPERTY_PROGRAM", "VISTREL_PROPERTY_OUT"))
+        << "VISTREL_PROPERTY_PROGRAM and VISTREL_PROPERTY_OUT are needed";
     const std::string ff = "ffmpeg -loglevel error -y ";
     const std::string m = s.media.string() + "/";
     // The movie's picture turns its hue, so every second looks different;
@@ -178,23 +134,7 @@ class Environment : public ::testing::Environment {
     clips.m_Premier.RelayoutMainTrack();
     ASSERT_EQ(CProjectHandler("Vistrel(EN)").SaveProject((s.out / "kite.vpj").string(), clips), 1);
   }
-  void TearDown() override {
-    if (s.pid > 0) {
-      kill(s.pid, SIGKILL);
-      waitpid(s.pid, nullptr, 0);
-    }
-    if (!options_.empty()) std::ofstream(s.program.parent_path() / "option.ini", std::ios::binary) << options_;
-    std::printf("screenshots in %s\n", s.out.c_str());
-  }
-  static std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
- private:
-  std::string options_;
+  void TearDown() override { s.End(); }
 };
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
 
@@ -267,8 +207,7 @@ TEST(PropertyDialogsStart, Step01_TheEditorOpensTheProject) {
   s.Click(kTimelineTab);
   Sleep(300);
   s.empty = GrabScreen().GetPixel(s.X(kTimelineX + 380), s.Y(kMainY));
-  ASSERT_TRUE(ChooseFile([&] { s.Click(kOpenProject); }, "Open File", (s.out / "kite.vpj").string(), 0,
-                         [&](const std::string& step) { s.Shot(step); }));
+  ASSERT_TRUE(s.ChooseFile(kProjectLoad, "Open File", s.out / "kite.vpj"));
   ASSERT_TRUE(WaitFor([&] { return s.RowEnd(kMainY) > 0; }, 60)) << "no clips on the main row";
   s.ZoomUntilTheMainRowEndsAt(9);
   ASSERT_TRUE(WaitFor([&] { return std::abs(s.RowEnd(kMainY) - 9 * kPixelsPerSecond) <= 3; }, 10))
@@ -354,8 +293,7 @@ TEST_F(PropertyDialogs, Step05b_ACutOfTheMovieListFromItsMenu) {
   const auto cell = [&](const int (&at)[2]) { return Area(GrabScreen(), s.X(at[0] - 20), s.Y(at[1] - 15), 40, 30); };
   const auto emptyCut = cell(kMovieCut);
   const auto emptyRow = cell(kMovieRow);
-  ASSERT_TRUE(ChooseFile([&] { s.Click(kOpenMedia); }, "Open File", (s.media / "kite.mp4").string(), 0,
-                         [&](const std::string& step) { s.Shot(step); }));
+  ASSERT_TRUE(s.ChooseFile(kOpenMedia, "Open File", s.media / "kite.mp4"));
   ASSERT_TRUE(WaitFor([&] { return cell(kMovieRow) != emptyRow; }, 60)) << "the movie is not in the list";
   Sleep(1000);
   s.Shot("list-loaded");
@@ -408,23 +346,19 @@ TEST_F(PropertyDialogs, Step05b_ACutOfTheMovieListFromItsMenu) {
 }
 
 TEST_F(PropertyDialogs, Step06_TheExportedMp4HasTheCutTheVolumeAndThePhotoLength) {
-  std::string wizard;
-  for (int tries = 0; tries < 3 && wizard.empty(); ++tries) {
-    s.Click(kSaveVideo);
-    WaitFor([&] { return !(wizard = VisibleWindow("Vistrel", 440, 500)).empty(); }, 10);
-  }
+  const std::string wizard = s.OpenWindow(kSaveVideo, "Vistrel", save_wizard::kWidth, save_wizard::kHeight);
   ASSERT_FALSE(wizard.empty()) << "no save wizard";
   const Geometry w = GeometryOf(wizard);
   Sleep(500);
-  ClickAt(w.x + 26 + 44 + 150, w.y + 52 + 120 + 24);  // save as a video file
+  ClickAt(w.x + save_wizard::kVideoFileChoice[0], w.y + save_wizard::kVideoFileChoice[1]);
   Sleep(1000);
   // The format combo: MP4 is its second entry.
-  ClickAt(w.x + 26 + 200 + 75, w.y + 52 + 32 + 8);
+  ClickAt(w.x + save_wizard::kFormatCombo[0], w.y + save_wizard::kFormatCombo[1]);
   Sleep(300);
   Xdotool({"key", "--delay", "40", "Up", "Up", "Down", "Return"});
   Sleep(300);
   s.Shot("wizard-mp4");
-  ClickAt(w.x + 178 + 42, w.y + 456 + 14);  // next: the encode starts
+  ClickAt(w.x + save_wizard::kNext[0], w.y + save_wizard::kNext[1]);  // the encode starts
   ASSERT_TRUE(WaitFor([&] { return VisibleWindow("Vistrel", 440, 500).empty(); }, 120)) << "the export did not end";
   const fs::path file = s.home / "Output.MP4";
   ASSERT_TRUE(fs::exists(file));
@@ -468,13 +402,10 @@ TEST_F(PropertyDialogs, Step06_TheExportedMp4HasTheCutTheVolumeAndThePhotoLength
 
 TEST_F(PropertyDialogs, Step07_SavedQuitAndOpenedAgainTheValuesAreKept) {
   const fs::path saved = s.out / "edited.vpj";
-  ASSERT_TRUE(ChooseFile([&] { s.Click(kSaveProject); }, "Save File", saved.string(), 0,
-                         [&](const std::string& step) { s.Shot(step); }));
+  ASSERT_TRUE(s.ChooseFile(kProjectSave, "Save File", saved));
   ASSERT_TRUE(WaitFor([&] { return fs::exists(saved); }, 30));
   const int mainEnd = s.RowEnd(kMainY), musicStart = s.RowStart(kMusicY);
-  s.Click(kClose);
-  ASSERT_TRUE(WaitFor([&] { return waitpid(s.pid, nullptr, WNOHANG) == s.pid; }, 30)) << "the program did not quit";
-  s.pid = 0;
+  ASSERT_TRUE(s.Quit()) << "the program did not quit with 0";
   // The file holds what the dialogs set.
   CProjectHandler handler("Vistrel(EN)");
   ASSERT_EQ(handler.LoadProject(saved.string()), 1);
@@ -493,8 +424,7 @@ TEST_F(PropertyDialogs, Step07_SavedQuitAndOpenedAgainTheValuesAreKept) {
   // Started again, the program shows the same rows.
   ASSERT_TRUE(s.Start());
   s.Click(kTimelineTab);
-  ASSERT_TRUE(ChooseFile([&] { s.Click(kOpenProject); }, "Open File", saved.string(), 0,
-                         [&](const std::string& step) { s.Shot(step); }));
+  ASSERT_TRUE(s.ChooseFile(kProjectLoad, "Open File", saved));
   ASSERT_TRUE(WaitFor([&] { return s.RowEnd(kMainY) > 0; }, 60));
   s.ZoomUntilTheMainRowEndsAt((kOut - kIn + kNewPhotoMs) / 1000);
   ASSERT_TRUE(WaitFor([&] { return s.RowEnd(kMainY) == mainEnd; }, 60)) << s.RowEnd(kMainY) << " vs " << mainEnd;

@@ -1,0 +1,149 @@
+#include "editor_session.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "main_window_places.h"
+#include "xdotool_user_actions.h"
+
+extern char** environ;
+
+namespace xvfb_user {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+bool EditorSession::Prepare(const char* programVariable, const char* outVariable) {
+  const char* programPath = std::getenv(programVariable);
+  const char* outPath = std::getenv(outVariable);
+  if (!programPath || !outPath) return false;
+  program = programPath;
+  out = outPath;
+  media = out / "media";
+  home = out / "home";
+  // A home of its own: the desktop chooser's recent files and the editor's
+  // settings start empty, whatever other runs left in the real one.
+  StartNewUserSession(out.string());
+  // Windows of the editor come and go while the test looks at them: a
+  // request about one just gone is not the end of the test program.
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  // The program keeps the export choices in its option.ini.
+  options_ = ReadFile(program.parent_path() / "option.ini");
+  return true;
+}
+
+void EditorSession::End() {
+  if (pid > 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    pid = 0;
+  }
+  if (!options_.empty()) std::ofstream(program.parent_path() / "option.ini", std::ios::binary) << options_;
+  std::printf("screenshots in %s\n", out.c_str());
+}
+
+bool EditorSession::Start(const fs::path& log) {
+  std::string path = program.string();
+  char* argv[] = {path.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!log.empty()) posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
+    pid = 0;
+    return false;
+  }
+  exitStatus_ = -1;
+  window.clear();
+  if (!WaitFor([&] { return !(window = VisibleWindow(program.filename().string(), 964, 700)).empty(); }, 90))
+    return false;
+  g = GeometryOf(window);
+  Sleep(500);  // the first paint
+  return true;
+}
+
+bool EditorSession::Quit() {
+  Click(main_window::kClose);
+  const bool ended = WaitFor([&] { return Ended(); }, 30);
+  if (!ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    pid = 0;
+  }
+  return ended && WIFEXITED(exitStatus_) && WEXITSTATUS(exitStatus_) == 0;
+}
+
+bool EditorSession::Ended() {
+  if (pid > 0 && waitpid(pid, &exitStatus_, WNOHANG) == pid) pid = 0;
+  return pid == 0;
+}
+
+void EditorSession::Click(const int (&at)[2], int button) const { ClickAt(X(at[0]), Y(at[1]), button); }
+
+vs::Bitmap EditorSession::Shot(const std::string& step) {
+  vs::Bitmap shot = KeepNumberedShot(out.string(), &shots, step);
+  EXPECT_FALSE(shot.IsNull());
+  EXPECT_EQ(KeyColoured(shot), 0) << step << ": key-coloured pixels on the screen";
+  return shot;
+}
+
+std::string EditorSession::OpenWindow(const int (&at)[2], const std::string& title, int width, int height,
+                                      int seconds, int tries) const {
+  std::string opened;
+  for (int i = 0; i < tries && opened.empty(); ++i) {
+    Click(at);
+    WaitFor([&] { return !(opened = VisibleWindow(title, width, height)).empty(); }, seconds);
+  }
+  return opened;
+}
+
+std::string EditorSession::MessageBox() { return VisibleWindow("Vistrel", 360, 190); }
+
+bool EditorSession::CancelMessageBox() {
+  const std::string box = MessageBox();
+  if (box.empty()) return false;
+  Shot("question");
+  const Geometry b = GeometryOf(box);
+  ClickAt(b.x + 181 + 42, b.y + 140 + 13);
+  return WaitFor([&] { return MessageBox().empty(); }, 10);
+}
+
+// While the previous files still load the button does nothing, and the
+// user clicks again.
+bool EditorSession::ChooseFile(const int (&button)[2], const std::string& title, const fs::path& file,
+                               int filterSteps) {
+  std::string chooser;
+  for (int tries = 0; tries < 20 && chooser.empty(); ++tries) {
+    Click(button);
+    WaitFor([&] { return !(chooser = VisibleWindow(title)).empty() || !MessageBox().empty(); }, 3);
+    // Asked whether to save the changed project first: the user answers
+    // Cancel (no save) and the chooser comes.
+    if (chooser.empty() && CancelMessageBox())
+      WaitFor([&] { return !(chooser = VisibleWindow(title)).empty(); }, 10);
+  }
+  return !chooser.empty() &&
+         WorkChooser(chooser, title, file.string(), filterSteps, [&](const std::string& step) { Shot(step); });
+}
+
+}  // namespace xvfb_user

@@ -1,0 +1,74 @@
+// One run of the editor program under Xvfb as a new user works it: the
+// user's own home and media folders, the program started and ended, its
+// main window's places clicked, numbered screenshots checked for
+// key-coloured pixels, windows opened with a click, the desktop's chooser.
+// A test keeps one session for its steps (derive to add the steps' state).
+#pragma once
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+
+#include "gfx/bitmap.h"
+#include "xdotool_driver.h"
+
+namespace xvfb_user {
+
+class EditorSession {
+ public:
+  std::filesystem::path program, out, media, home;
+  pid_t pid = 0;
+  std::string window;  // the main window, once started
+  Geometry g;          // its place on the screen
+  int shots = 0;
+
+  // Reads the program and the output folder from the two environment
+  // variables and starts a new user's session there (see
+  // StartNewUserSession); keeps the program's option.ini for End. False
+  // when a variable is missing.
+  bool Prepare(const char* programVariable, const char* outVariable);
+  // Kills a program still running, puts option.ini back, names the
+  // screenshots' folder.
+  void End();
+
+  // Starts the program (its standard error stream into `log` when given)
+  // and waits for its 964 x 700 main window and its first paint.
+  bool Start(const std::filesystem::path& log = {});
+  // Ends the program with its close button (killed after 30 s); true when
+  // it ended by itself with 0.
+  bool Quit();
+  // Whether the program has ended, without waiting; ExitStatus as waitpid
+  // reported it.
+  bool Ended();
+  int ExitStatus() const { return exitStatus_; }
+
+  // Main-window client pixels on the screen.
+  int X(int clientX) const { return g.x + clientX; }
+  int Y(int clientY) const { return g.y + clientY; }
+  void Click(const int (&at)[2], int button = 1) const;
+  // The whole screen kept as the next numbered shot; expects a shot and no
+  // key-coloured pixels on it.
+  vs::Bitmap Shot(const std::string& step);
+
+  // Clicks the place until a window of this title and size shows (a busy
+  // program may drop a click); the window, empty when none came.
+  std::string OpenWindow(const int (&at)[2], const std::string& title, int width, int height, int seconds = 10,
+                         int tries = 3) const;
+  // The program's message box (360 x 190), empty when none shows.
+  static std::string MessageBox();
+  // Answers the shown message box with its Cancel button; false when there
+  // is none.
+  bool CancelMessageBox();
+  // The desktop's chooser opened with the button at `button` (again while
+  // the program is busy; a question whether to save first answered with
+  // Cancel) and worked as WorkChooser does, each step a shot. True once the
+  // chooser is gone.
+  bool ChooseFile(const int (&button)[2], const std::string& title, const std::filesystem::path& file,
+                  int filterSteps = 0);
+
+ private:
+  int exitStatus_ = -1;
+  std::string options_;
+};
+
+}  // namespace xvfb_user
