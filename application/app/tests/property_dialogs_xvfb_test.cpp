@@ -252,8 +252,10 @@ std::string OpenByDoubleClick(int x, int y, const std::string& step) {
   return dialog;
 }
 // Picks an entry of a dialog's drop-down list as a user does: a click opens
-// it, the keys walk (from the top with enough Ups) and Enter chooses.
-void PickInList(const Geometry& d, const int (&list)[2], int entry) {
+// it, the keys walk (from the top with enough Ups) and Enter chooses. The
+// list's window had the keyboard: the dialog gets it back.
+void PickInList(const std::string& dialog, const int (&list)[2], int entry) {
+  const Geometry d = GeometryOf(dialog);
   ClickAt(d.x + list[0], d.y + list[1]);
   Sleep(400);
   std::vector<std::string> keys{"key", "--delay", "60"};
@@ -262,6 +264,8 @@ void PickInList(const Geometry& d, const int (&list)[2], int entry) {
   keys.push_back("Return");
   Xdotool(keys);
   Sleep(400);
+  Xdotool({"windowfocus", "--sync", dialog});
+  Sleep(200);
 }
 
 // Types a time into a dialog's field as a user does: a click on its hours,
@@ -535,11 +539,14 @@ Span RowSpan(int y) {
   const vs::Bitmap shot = GrabScreen();
   const COLORREF empty = shot.GetPixel(s.X(kTimelineX + 395), s.Y(y));
   Span span;
-  for (int x = 0; x < 390; ++x)
-    if (shot.GetPixel(s.X(kTimelineX + x), s.Y(y)) != empty) {
-      if (span.first < 0) span.first = x;
-      span.last = x;
-    }
+  // Runs of a few pixels: the play cursor's line across the rows is no clip.
+  int run = 0;
+  for (int x = 0; x < 390; ++x) {
+    run = shot.GetPixel(s.X(kTimelineX + x), s.Y(y)) != empty ? run + 1 : 0;
+    if (run < 4) continue;
+    if (span.first < 0) span.first = x - 3;
+    span.last = x;
+  }
   return span;
 }
 bool Near(int seen, int want) { return std::abs(seen - want) <= 3; }
@@ -568,7 +575,7 @@ TEST_F(PropertyDialogs, Step09_TheTransitionsEffectAndLengthFromAStoryboardDoubl
   ASSERT_FALSE(dialog.empty()) << "no transition dialog from a double click on the storyboard's slot";
   const Geometry d = GeometryOf(dialog);
   TypeTime(d, kTransLength, "02", "00");
-  PickInList(d, kTransEffect, 0);  // the wipe becomes the fade, the list's first
+  PickInList(dialog, kTransEffect, 0);  // the wipe becomes the fade, the list's first
   s.Shot("trans-values");
   ClickAt(d.x + kSaveButton[0], d.y + kSaveButton[1]);
   ASSERT_TRUE(Gone(dialog)) << "Save did not close the dialog";
@@ -585,16 +592,16 @@ TEST_F(PropertyDialogs, Step10_TheOverlaysKindTransparencyLengthAndStartFromTheT
       OpenDialog(s.X(kTimelineX + 2 * kPixelsPerSecond), s.Y(kImageY), kTimelineMenu, "timeline-overlay");
   ASSERT_FALSE(dialog.empty()) << "no overlay dialog from the timeline's menu";
   const Geometry d = GeometryOf(dialog);
+  TypeTime(d, kImageLength, "02", "50");
+  TypeTime(d, kImageStart, "01", "50");
   // The basic picture becomes a frame: the kind list's second entry, then
   // the frame list's first.
-  PickInList(d, kImageKind, IMAGE_SUBKIND_FRAME);
-  PickInList(d, kImageEffect, 0);
+  PickInList(dialog, kImageKind, IMAGE_SUBKIND_FRAME);
+  PickInList(dialog, kImageEffect, 0);
   // Half transparent: the slider's thumb put halfway with a click.
   const int room = kVolumeWidth - kVolumeThumb;
   ClickAt(d.x + kTransparencyLeft + kVolumeThumb / 2 + room * kTransparency / 100, d.y + kTransparencyY);
   Sleep(300);
-  TypeTime(d, kImageLength, "02", "50");
-  TypeTime(d, kImageStart, "01", "50");
   s.Shot("overlay-values");
   Keys({"Return"});
   ASSERT_TRUE(Gone(dialog)) << "Enter did not close the dialog";

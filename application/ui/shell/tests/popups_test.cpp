@@ -59,6 +59,21 @@ class PopUpTest : public HeadlessUiTest {
     button.GetClientRect(&r);
     ClickWindow(&button, RectWidth(r) / 2, RectHeight(r) / 2);
   }
+  // Works the tail chooser shown at (300, 200) as a user does: a button,
+  // Enter (which does nothing) or Escape; Escape when it is still open.
+  void WorkTailChooser(CBalloonTailSelectDialog& chooser, const std::string& action) {
+    RECT r;
+    chooser.GetWindowRect(&r);
+    EXPECT_EQ(r.left, 300);
+    EXPECT_EQ(r.top, 200);
+    if (action == "left") Click(chooser.m_left);
+    if (action == "center") Click(chooser.m_center);
+    if (action == "right") Click(chooser.m_right);
+    if (action == "close") Click(chooser.m_close);
+    if (action == "enter") vs::testing::PressKey(VK_RETURN);
+    PumpUntilIdle();
+    if (!chooser.EndRequested()) vs::testing::PressKey(VK_ESCAPE);
+  }
   std::unique_ptr<AppContext> context_;
   std::vector<std::string> opened_;
 };
@@ -210,20 +225,7 @@ TEST_F(PopUpTest, BalloonTailButtonsChooseAndCloseKeepsTheTail) {
   for (const Case& c : {Case{"left", IDOK, 0}, Case{"center", IDOK, 1}, Case{"right", IDOK, 2},
                         Case{"close", IDCANCEL, 1}, Case{"escape", IDCANCEL, 1}, Case{"enter", IDCANCEL, 1}}) {
     CBalloonTailSelectDialog chooser(1, 300, 200, nullptr, context_.get());
-    const INT_PTR result = RunModal(chooser, [&] {
-      RECT r;
-      chooser.GetWindowRect(&r);
-      EXPECT_EQ(r.left, 300);
-      EXPECT_EQ(r.top, 200);
-      const std::string a = c.action;
-      if (a == "left") Click(chooser.m_left);
-      if (a == "center") Click(chooser.m_center);
-      if (a == "right") Click(chooser.m_right);
-      if (a == "close") Click(chooser.m_close);
-      if (a == "enter") vs::testing::PressKey(VK_RETURN);  // does nothing
-      PumpUntilIdle();
-      if (!chooser.EndRequested()) vs::testing::PressKey(VK_ESCAPE);
-    });
+    const INT_PTR result = RunModal(chooser, [&] { WorkTailChooser(chooser, c.action); });
     EXPECT_EQ(result, c.result) << c.action;
     EXPECT_EQ(chooser.Tail(), c.tail) << c.action;
   }
@@ -303,22 +305,12 @@ TEST_F(PopUpTest, PickListChoosersAnswerWhatTheUserChose) {
     const char* action;
     bool chosen;
     int tail;
-  } tails[] = {{"left", true, 0}, {"center", true, 1}, {"right", true, 2}, {"close", false, 7}, {"escape", false, 7}};
+  } tails[] = {{"left", true, 0},    {"center", true, 1}, {"right", true, 2},
+               {"close", false, 7}, {"escape", false, 7}, {"enter", false, 7}};
   for (const TailCase& c : tails) {
     SCOPED_TRACE(c.action);
-    WhenModalOpens<CBalloonTailSelectDialog>([&](CBalloonTailSelectDialog& chooser) {
-      RECT r;
-      chooser.GetWindowRect(&r);
-      EXPECT_EQ(r.left, 300);
-      EXPECT_EQ(r.top, 200);
-      const std::string a = c.action;
-      if (a == "left") Click(chooser.m_left);
-      if (a == "center") Click(chooser.m_center);
-      if (a == "right") Click(chooser.m_right);
-      if (a == "close") Click(chooser.m_close);
-      PumpUntilIdle();
-      if (!chooser.EndRequested()) vs::testing::PressKey(VK_ESCAPE);
-    });
+    WhenModalOpens<CBalloonTailSelectDialog>(
+        [&](CBalloonTailSelectDialog& chooser) { WorkTailChooser(chooser, c.action); });
     int tail = 7;
     EXPECT_EQ(popups.ChooseTail(2, POINT{300, 200}, &tail), c.chosen);
     EXPECT_EQ(tail, c.tail);
