@@ -154,6 +154,22 @@ TEST_F(TimelineMenu, PropertySubmenuListsTheOverlaysUnderTheMouse) {
   EXPECT_TRUE(opened_.empty());
 }
 
+// Picture overlays get the same submenu: the chosen one's dialog opens,
+// and a saved change is followed up as from any other entry.
+TEST_F(TimelineMenu, PropertySubmenuOpensTheChosenPictureOverlay) {
+  auto* first = Add<CClipImage>(1000, 6000, "frame");
+  auto* second = Add<CClipImage>(2000, 6000, "balloon");
+  answer_ = 1;
+  edit_ = [](CClipBase* clip) { clip->m_tmStart = 2500; };
+  main_.sent.clear();
+  EXPECT_EQ(Choose(40, kImageY, {VK_DOWN, VK_RIGHT, VK_DOWN, VK_RETURN}), std::vector<UINT>{1225});
+  EXPECT_EQ(View().Candidates(), (std::vector<CClipBase*>{first, second}));
+  EXPECT_EQ(opened_, std::vector<CClipBase*>{second});
+  EXPECT_EQ(clips_->IsModified(), 1);
+  EXPECT_EQ(main_.sent, (std::vector<Sent>{{WM_TIMELINE_CHANGED, 2500, 0}}));
+  edit_ = nullptr;
+}
+
 TEST_F(TimelineMenu, MusicAndMainClipsHaveAOneEntryPropertySubmenu) {
   auto* music = Add<CClipBgm>(1000, 9000, "song");
   Add<CClipMovie>(0, 5000, "film");
