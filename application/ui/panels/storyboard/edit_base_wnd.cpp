@@ -285,6 +285,7 @@ void CEditBaseWnd::EndDragPicture() {
 void CEditBaseWnd::OnLButtonUp(UINT, POINT) {
   CClipGeneralManager* clips = Clips();
   CClipBase* selected = clips ? clips->SelectedClip() : nullptr;
+  m_bLastPressWasClick = m_nDragMode != kDragged;
   if (m_nDragMode == kPressed && selected) {
     Notify(WM_TIMELINE_SELECTION_CHANGED, static_cast<WPARAM>(selected->m_tmStart.m_nTime), 1);
   } else if (m_nDragMode == kDragged && selected && m_pDragCopy) {
@@ -300,12 +301,12 @@ void CEditBaseWnd::OnLButtonUp(UINT, POINT) {
 
 void CEditBaseWnd::OnLButtonDblClk(UINT flags, POINT point) {
   // The first press selected the card's or the slot's clip: it opens. A
-  // Ctrl press, a press on nothing and one while the preview shows a single
-  // item stay presses.
+  // press after a drag, a Ctrl press, a press on nothing and one while the
+  // preview shows a single item stay presses.
   const CAppConfig* config = ContextOf(this).Config();
   CClipBase* clip = nullptr;
   const bool project = !config || config->m_nPreviewKind == PREVIEW_PROJECT;
-  if (!project || (flags & MK_CONTROL) || !ClipAt(point, &clip) || !clip) {
+  if (!project || !m_bLastPressWasClick || (flags & MK_CONTROL) || !ClipAt(point, &clip) || !clip) {
     OnLButtonDown(flags, point);
     return;
   }

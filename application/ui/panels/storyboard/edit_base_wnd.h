@@ -110,4 +110,7 @@ class CEditBaseWnd : public CWnd {
   CImageList m_dragImages;
   bool m_bDragImageArmed = false;
   bool m_bDragImageShown = false;
+  // Whether the last press ended without moving a card: only then does a
+  // quick press after it make a double click.
+  bool m_bLastPressWasClick = false;
 };

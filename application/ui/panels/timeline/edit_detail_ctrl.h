@@ -173,6 +173,9 @@ class CEditDetailCtrl : public CDialog {
   CClipBase m_dragCopy;
   int m_nDragAnchor = 0;
   int m_bThumbTracking = 0;
+  // Whether the last press ended without moving anything: only then does a
+  // quick press after it make a double click.
+  bool m_bLastPressWasClick = false;
   CClipCtrlPtrArray m_candidates;
   DetailCursor m_cursorShape = DetailCursor::kArrow;
 };

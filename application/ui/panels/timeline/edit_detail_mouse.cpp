@@ -127,6 +127,8 @@ void CEditDetailCtrl::OnLButtonUp(UINT, POINT point) {
   CClipGeneralManager* clips = Clips();
   CClipBase* selected = clips ? clips->SelectedClip() : nullptr;
   const int track = ListKindToTrack(m_dragCopy.m_nClipList);
+  m_bLastPressWasClick = m_nDragMode != DRAG_CURSOR_DRAGGED && m_nDragMode != DRAG_CLIP_MOVING &&
+                         m_nDragMode != DRAG_START_TRIMMING && m_nDragMode != DRAG_END_TRIMMING;
   switch (m_nDragMode) {
     case DRAG_RULER_PRESSED: {
       const int t = TimeAtX(point.x);
@@ -176,11 +178,12 @@ void CEditDetailCtrl::OnLButtonUp(UINT, POINT point) {
 
 void CEditDetailCtrl::OnLButtonDblClk(UINT flags, POINT point) {
   // The first press selected the clip (cycling through a stack): that one
-  // opens. A Ctrl press, a press off the clip rows and one while the preview
-  // shows a single item stay presses.
+  // opens. A press after a drag, a Ctrl press, a press off the clip rows and
+  // one while the preview shows a single item stay presses.
   const CAppConfig* config = Config();
   const bool project = config && config->m_nPreviewKind == PREVIEW_PROJECT;
-  CClipBase* clip = project && !(flags & MK_CONTROL) && RowFromPoint(point) >= 1 ? ClipUnder(point) : nullptr;
+  const bool opens = project && m_bLastPressWasClick && !(flags & MK_CONTROL) && RowFromPoint(point) >= 1;
+  CClipBase* clip = opens ? ClipUnder(point) : nullptr;
   if (!clip) {
     OnLButtonDown(flags, point);
     return;

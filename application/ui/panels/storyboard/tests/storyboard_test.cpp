@@ -533,6 +533,15 @@ TEST_F(Storyboard, ADoubleClickOnACardOrASlotOpensItsClipsDialog) {
   config_->m_nPreviewKind = 0;
   doubleClick(Card(1));
   config_->m_nPreviewKind = 15;
+  // A card dragged, then a quick press where the drag began: a press of its
+  // own, no double click.
+  Drag(Card(1), Card(2));
+  vs::testing::MoveToWindow(&view_, Card(1).x, Card(1).y);
+  vs::testing::MouseDown();
+  PumpUntilIdle();
+  EXPECT_EQ(view_.Mode(), CEditBaseWnd::kPressed);
+  vs::testing::MouseUp();
+  PumpUntilIdle();
   EXPECT_TRUE(opened.empty());
   UnregisterAllPropertyDialogs();
 }

@@ -429,6 +429,21 @@ TEST_F(TimelineMenu, ADoubleClickOpensTheClipItsFirstPressPicked) {
   config_->m_nPreviewKind = 0;
   DoubleClick(45, kTextY);
   config_->m_nPreviewKind = PREVIEW_PROJECT;
+  // A press that moved a clip, then a quick press where it began: the
+  // second is a press of its own (here on the moved clip), no double click.
+  vs::testing::MoveToWindow(&View(), 45, kTextY);
+  vs::testing::MouseDown();
+  PumpUntilIdle();
+  vs::testing::MoveToWindow(&View(), 60, kTextY);
+  PumpUntilIdle();
+  vs::testing::MouseUp();
+  PumpUntilIdle();
+  vs::testing::MoveToWindow(&View(), 47, kTextY);
+  vs::testing::MouseDown();
+  PumpUntilIdle();
+  EXPECT_EQ(View().DragMode(), DRAG_CLIP_PRESSED);
+  vs::testing::MouseUp();
+  PumpUntilIdle();
   EXPECT_TRUE(opened_.empty());
 }
 
