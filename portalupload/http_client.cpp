@@ -203,7 +203,9 @@ bool HttpExchange(const std::string* body, ExchangeResult& result, std::string_v
   return RunExchange(*stream, url, body, extra_header, limits, result);
 }
 
-bool HttpsExchange(std::string_view address, ExchangeResult& result, const NetworkLimits& limits) {
+namespace {
+bool SecureExchange(std::string_view address, const std::string* body, std::string_view extra_header,
+                    ExchangeResult& result, const NetworkLimits& limits) {
   UrlParts url = SplitUrl(address);
   if (url.scheme != "HTTPS") return false;
   int port = url.port_named ? url.port : 443;
@@ -213,7 +215,16 @@ bool HttpsExchange(std::string_view address, ExchangeResult& result, const Netwo
     result.body = "-1";
     return false;
   }
-  return RunExchange(*stream, url, nullptr, {}, limits, result);
+  return RunExchange(*stream, url, body, extra_header, limits, result);
+}
+}  // namespace
+
+bool HttpsExchange(std::string_view address, ExchangeResult& result, const NetworkLimits& limits) {
+  return SecureExchange(address, nullptr, {}, result, limits);
+}
+
+bool HttpsPost(std::string_view address, const std::string& body, ExchangeResult& result, const NetworkLimits& limits) {
+  return SecureExchange(address, &body, "Content-Type: application/x-www-form-urlencoded\r\n", result, limits);
 }
 
 void HttpRequest(bool post, std::string_view address, std::u16string_view body, std::u16string* header_out,

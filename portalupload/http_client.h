@@ -60,6 +60,9 @@ bool HttpExchange(const std::string* body, ExchangeResult& result, std::string_v
 // checked (port 443 unless named). When the connection cannot be made the
 // result's body is "-1".
 bool HttpsExchange(std::string_view address, ExchangeResult& result, const NetworkLimits& limits);
+// A form post over TLS, checked like the login's exchange: body is already
+// form-encoded. When the connection cannot be made the result's body is "-1".
+bool HttpsPost(std::string_view address, const std::string& body, ExchangeResult& result, const NetworkLimits& limits);
 
 // The requesters: on success the header and body go into the outputs as
 // UTF-16; on failure reply_out is emptied and header_out left alone.

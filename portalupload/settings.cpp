@@ -19,25 +19,32 @@ std::string LibraryFolder() {
   return vs::ProgramFolder();
 }
 
+std::optional<vs::ProfileFile> LoadSettingsFile(const char* env_name, const char* file_name) {
+  const char* named = std::getenv(env_name);
+  return vs::ProfileFile::Load(named && *named ? std::string(named) : LibraryFolder() + file_name);
+}
+
+void ReadNetworkSettings(const vs::ProfileFile& profile, Settings& s) {
+  s.ca_file = profile.GetString("network", "ca_file", "");
+  long connect = profile.GetInt("network", "connect_timeout_ms", s.connect_timeout_ms);
+  long receive = profile.GetInt("network", "receive_timeout_ms", s.receive_timeout_ms);
+  long request = profile.GetInt("network", "request_timeout_ms", s.request_timeout_ms);
+  if (connect > 0 && connect <= 600000) s.connect_timeout_ms = static_cast<int>(connect);
+  if (receive > 0 && receive <= 600000) s.receive_timeout_ms = static_cast<int>(receive);
+  if (request > 0 && request <= 600000) s.request_timeout_ms = static_cast<int>(request);
+}
+
 Settings LoadSettings() {
   Settings s;
   s.log_path = vs::JoinPath(vs::JoinPath(vs::XdgFolder("state"), "Vistrel"), "Zelvlog.txt");
-  const char* named = std::getenv("VISTREL_SENDQUAY_SETTINGS");
-  std::string file = named && *named ? named : LibraryFolder() + "Sendquay.ini";
-  auto profile = vs::ProfileFile::Load(file);
+  auto profile = LoadSettingsFile("VISTREL_SENDQUAY_SETTINGS", "Sendquay.ini");
   if (!profile) return s;
   s.login_service = profile->GetString("portal", "login", "");
   s.target_service = profile->GetString("portal", "target", "");
   s.movie_service = profile->GetString("portal", "movie", "");
-  s.ca_file = profile->GetString("network", "ca_file", "");
   s.content_types = profile->GetString("upload", "content_types", s.content_types);
   s.log_path = profile->GetString("log", "path", s.log_path);
-  long connect = profile->GetInt("network", "connect_timeout_ms", s.connect_timeout_ms);
-  long receive = profile->GetInt("network", "receive_timeout_ms", s.receive_timeout_ms);
-  long request = profile->GetInt("network", "request_timeout_ms", s.request_timeout_ms);
-  if (connect > 0 && connect <= 600000) s.connect_timeout_ms = static_cast<int>(connect);
-  if (receive > 0 && receive <= 600000) s.receive_timeout_ms = static_cast<int>(receive);
-  if (request > 0 && request <= 600000) s.request_timeout_ms = static_cast<int>(request);
+  ReadNetworkSettings(*profile, s);
   return s;
 }
 

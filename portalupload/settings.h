@@ -13,7 +13,10 @@
 // No portal host is built in: without settings every request fails cleanly.
 #pragma once
 #include <cstddef>
+#include <optional>
 #include <string>
+
+#include "base/profile.h"
 
 namespace sendquay {
 
@@ -34,7 +37,14 @@ struct Settings {
 
 Settings LoadSettings();
 
-// The folder holding Sendquay.so, with a trailing slash.
+// Any upload library's settings file: the one named by the environment
+// variable env_name, else file_name beside the library.
+std::optional<vs::ProfileFile> LoadSettingsFile(const char* env_name, const char* file_name);
+// The [network] section (time limits and ca_file) into s; values out of
+// range keep their defaults.
+void ReadNetworkSettings(const vs::ProfileFile& profile, Settings& s);
+
+// The folder holding the library this code is linked into, with a trailing slash.
 std::string LibraryFolder();
 
 // A service base and a request path joined with exactly one slash.

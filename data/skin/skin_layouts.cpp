@@ -235,6 +235,13 @@ std::string SkinControlText(const std::string& edition) {
   out += "  <VISTREL_BGM_SHOP>" + shop + "/music</VISTREL_BGM_SHOP>\n";
   out += "  <COLOR_SELECT_NONE_COLORE>None</COLOR_SELECT_NONE_COLORE>\n";
   out += "  <IMAGE_INVENTORY><INVENTORY_INFO Basic=\"Basic\" Frame=\"Frame\" Animation=\"Animation\" Shape=\"Shape\"/></IMAGE_INVENTORY>\n";
+  // The video site's category names (" & " read as "_") and what the
+  // information page shows for them.
+  out += "  <YOUTUBE_CATEGORY><INVENTORY_INFO Film_Animation=\"Film and animation\" Autos_Vehicles=\"Cars and vehicles\" "
+         "Music=\"Music\" Pets_Animals=\"Pets and animals\" Sports=\"Sports\" Travel_Events=\"Travel and events\" "
+         "Gaming=\"Games\" People_Blogs=\"People and blogs\" Comedy=\"Comedy\" Entertainment=\"Entertainment\" "
+         "News_Politics=\"News and politics\" Howto_Style=\"How-to and style\" Education=\"Education\" "
+         "Science_Technology=\"Science and technology\"/></YOUTUBE_CATEGORY>\n";
   out += "</SKIN_CONTROL>\n";
   return out;
 }

@@ -11,25 +11,13 @@
 
 #include "net/winsock.h"
 #include "sendquay_fixture.h"
+#include "test_files.h"
 
 namespace sendquay_test {
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-// A loopback port with nothing listening on it.
-int ClosedPort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
 
 class SendquayFaultTest : public SendquayTest {
  public:
@@ -118,7 +106,7 @@ TEST_F(SendquayFaultTest, EveryFaultEndsInTheFailureResultWithinItsTimeLimit) {
   const FaultCase cases[] = {
       {"login refused",
        [](SendquayFaultTest& t, TestPortal& p) {
-         t.WriteSettings({{"portal.login", "https://127.0.0.1:" + std::to_string(ClosedPort())}});
+         t.WriteSettings({{"portal.login", "https://127.0.0.1:" + std::to_string(ClosedLoopbackPort())}});
        },
        expect_login(u"-1")},
       // A failed lookup must not fall back to 0.0.0.0, which reaches this
@@ -132,21 +120,24 @@ TEST_F(SendquayFaultTest, EveryFaultEndsInTheFailureResultWithinItsTimeLimit) {
          EXPECT_EQ(t.portal_->CountRequests(kLogin), 0u);
        }},
       {"login certificate not trusted",
-       [](SendquayFaultTest& t, TestPortal& p) { t.WriteSettings({{"network.ca_file", ""}}); },
+       [](SendquayFaultTest& t, TestPortal& p) {
+         t.WriteSettings({{"network.ca_file", ""}});
+       },
        expect_login(u"-1")},
       {"login reply never comes", set_route(kLogin, {200, replies::Login("0", "K"), Fault::kNeverAnswer}),
        expect_login(u"")},
-      {"login status 500", set_route(kLogin, {200, replies::Login("0", "K"), Fault::kServerError}),
-       expect_login(u"")},
+      {"login status 500", set_route(kLogin, {200, replies::Login("0", "K"), Fault::kServerError}), expect_login(u"")},
       {"login closes mid-reply", set_route(kLogin, {200, replies::Login("0", "K"), Fault::kCloseMidReply}),
        expect_login(u"")},
       {"folders refused",
        [](SendquayFaultTest& t, TestPortal& p) {
-         t.WriteSettings({{"portal.movie", "http://127.0.0.1:" + std::to_string(ClosedPort())}});
+         t.WriteSettings({{"portal.movie", "http://127.0.0.1:" + std::to_string(ClosedLoopbackPort())}});
        },
        expect_empty_folders},
       {"folders host does not resolve",
-       [](SendquayFaultTest& t, TestPortal& p) { t.WriteSettings({{"portal.movie", "http://portal.invalid/"}}); },
+       [](SendquayFaultTest& t, TestPortal& p) {
+         t.WriteSettings({{"portal.movie", "http://portal.invalid/"}});
+       },
        expect_empty_folders},
       {"folders close mid-reply", set_route(kFolders, {200, replies::Folders(), Fault::kCloseMidReply}),
        expect_empty_folders},
@@ -154,13 +145,11 @@ TEST_F(SendquayFaultTest, EveryFaultEndsInTheFailureResultWithinItsTimeLimit) {
        expect_empty_folders},
       {"folders reply is not HTTP", set_route(kFolders, {200, replies::Folders(), Fault::kGarbage}),
        expect_empty_folders},
-      {"folders reply is malformed", set_route(kFolders, {200, "<r><fldDisplayNm>unterminated"}),
-       expect_empty_folders},
+      {"folders reply is malformed", set_route(kFolders, {200, "<r><fldDisplayNm>unterminated"}), expect_empty_folders},
       {"folders reply oversized", set_route(kFolders, {200, replies::Folders(), Fault::kOversize}),
        expect_empty_folders},
-      {"folders status 500", set_route(kFolders, {200, replies::Folders(), Fault::kServerError}),
-       expect_empty_folders},
-      {"upload address refused", upload_target("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/recv"),
+      {"folders status 500", set_route(kFolders, {200, replies::Folders(), Fault::kServerError}), expect_empty_folders},
+      {"upload address refused", upload_target("http://127.0.0.1:" + std::to_string(ClosedLoopbackPort()) + "/recv"),
        expect_upload_status(is(vs::net::WSAENOTCONN))},
       {"upload host does not resolve", upload_target("http://upload.invalid/recv"),
        expect_upload_status(is(vs::net::WSAENOTCONN))},
@@ -173,8 +162,7 @@ TEST_F(SendquayFaultTest, EveryFaultEndsInTheFailureResultWithinItsTimeLimit) {
       {"upload reply is not HTTP", upload_reply_fault(Fault::kGarbage), expect_upload_status(is(0))},
       {"upload reply oversized", upload_reply_fault(Fault::kOversize), expect_upload_status(is(0))},
       {"upload status 500", upload_reply_fault(Fault::kServerError), expect_upload_status(is(0))},
-      {"file cannot be read",
-       [](SendquayFaultTest& t, TestPortal&) { t.upload_file_ = t.folder_ + "/missing.mp4"; },
+      {"file cannot be read", [](SendquayFaultTest& t, TestPortal&) { t.upload_file_ = t.folder_ + "/missing.mp4"; },
        expect_upload_status(is(-1))},
   };
 

@@ -9,37 +9,16 @@
 #include <thread>
 
 #include "base/utf.h"
+#include "test_files.h"
 
 namespace sendquay_test {
 
 bool SendquayLibrary::Load(std::string* error) {
-  if (!library.Open(std::string(VISTREL_PROGRAM_DIR) + "/Sendquay.so")) {
-    *error = library.Error();
+  if (!binding.Bind(std::string(VISTREL_PROGRAM_DIR) + "/Sendquay.so")) {
+    *error = binding.Error();
     return false;
   }
-  struct Binding {
-    const char* name;
-    void** slot;
-  } bindings[] = {
-      {"HttpLogin", reinterpret_cast<void**>(&HttpLogin)},
-      {"HttpUpload", reinterpret_cast<void**>(&HttpUpload)},
-      {"HttpUploadRet", reinterpret_cast<void**>(&HttpUploadRet)},
-      {"HttpFolder", reinterpret_cast<void**>(&HttpFolder)},
-      {"HttpCat", reinterpret_cast<void**>(&HttpCat)},
-      {"HttpUploadInfo", reinterpret_cast<void**>(&HttpUploadInfo)},
-      {"HttpTotalSize", reinterpret_cast<void**>(&HttpTotalSize)},
-      {"HttpSendedSize", reinterpret_cast<void**>(&HttpSendedSize)},
-      {"HttpConnectStatus", reinterpret_cast<void**>(&HttpConnectStatus)},
-      {"HttpUploadCancel", reinterpret_cast<void**>(&HttpUploadCancel)},
-      {"HttpClose", reinterpret_cast<void**>(&HttpClose)},
-  };
-  for (auto& b : bindings) {
-    *b.slot = library.Symbol(b.name);
-    if (!*b.slot) {
-      *error = std::string("missing export ") + b.name;
-      return false;
-    }
-  }
+  static_cast<SendquayEntryPoints&>(*this) = binding.Entry();
   return true;
 }
 
@@ -117,24 +96,11 @@ void SendquayTest::WriteSettings(const std::map<std::string, std::string>& overr
 
 std::string SendquayTest::LogText() const { return ReadFile(log_path_); }
 
-std::string SendquayTest::ReadFile(const std::string& path) const {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string SendquayTest::ReadFile(const std::string& path) const { return ReadWholeFile(path); }
 
 std::string SendquayTest::MakeFile(const std::string& name, std::size_t size) const {
   std::string path = folder_ + "/" + name;
-  std::string bytes(size, '\0');
-  std::uint32_t x = 2463534242u;
-  for (auto& b : bytes) {
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    b = static_cast<char>(x);
-  }
-  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  WriteVariedFile(path, size);
   return path;
 }
 
@@ -146,12 +112,7 @@ void SendquayTest::LoginOk() {
 }
 
 bool SendquayTest::WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-  auto end = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < end) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return condition();
+  return sendquay_test::WaitUntil(condition, limit);
 }
 
 }  // namespace sendquay_test

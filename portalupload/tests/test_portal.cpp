@@ -321,8 +321,14 @@ void TestPortal::Exchange(int fd, void* tls_session, bool tls) {
       reset = true;
       break;
     }
+    if (route.fault == Fault::kStallMidUpload && request.body_size >= route.fault_bytes) {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [this] { return stopping_.load(); });
+      break;
+    }
     std::size_t want = std::min(chunk.size(), request.declared_length - request.body_size);
-    if (route.fault == Fault::kResetMidUpload) want = std::min(want, route.fault_bytes - request.body_size);
+    if (route.fault == Fault::kResetMidUpload || route.fault == Fault::kStallMidUpload)
+      want = std::min(want, route.fault_bytes - request.body_size);
     long got = connection.Read(chunk.data(), want);
     if (got <= 0) break;
     take(chunk.data(), static_cast<std::size_t>(got));
@@ -346,8 +352,7 @@ void TestPortal::Exchange(int fd, void* tls_session, bool tls) {
     switch (route.fault) {
       case Fault::kNone:
       case Fault::kResetMidUpload:
-        connection.Write(Reply(route.status, route.body, true, route.encoding));
-        break;
+      case Fault::kStallMidUpload: connection.Write(Reply(route.status, route.body, true, route.encoding)); break;
       case Fault::kDrip: {
         // Each byte well within any receive time limit; the whole takes
         // far longer than a request may.

@@ -25,6 +25,7 @@ enum class Fault {
   kServerError,     // status 500 with the route's usual body
   kResetMidUpload,  // resets the connection after fault_bytes of the body
   kDrip,            // sends the reply one byte at a time, fault_bytes milliseconds apart
+  kStallMidUpload,  // stops reading after fault_bytes of the body and stays silent
 };
 
 // How the reply's body goes out, with its Content-Encoding.

@@ -1,0 +1,103 @@
+// The seven exports and the one working object of the process. A login makes
+// a new working object (so that it reads the settings again); the old one's
+// upload is cancelled and waited for first. At unload the last one goes the
+// same way, so no sender outlives the library.
+#include <memory>
+#include <mutex>
+#include <utility>
+
+#include "portalupload/transfer.h"
+#include "transfer_session.h"
+
+namespace {
+
+class TransferApp {
+ public:
+  ~TransferApp() { Replace(nullptr); }
+
+  std::shared_ptr<transfer::TransferSession> Current() {
+    std::lock_guard lock(mutex_);
+    if (!current_) current_ = std::make_shared<transfer::TransferSession>();
+    return current_;
+  }
+
+  std::shared_ptr<transfer::TransferSession> Renew() {
+    Replace(nullptr);
+    auto next = std::make_shared<transfer::TransferSession>();
+    Replace(next);
+    return next;
+  }
+
+ private:
+  void Replace(std::shared_ptr<transfer::TransferSession> next) {
+    std::shared_ptr<transfer::TransferSession> old;
+    {
+      std::lock_guard lock(mutex_);
+      old = std::exchange(current_, std::move(next));
+    }
+    if (old) old->Cancel();
+  }
+
+  std::mutex mutex_;
+  std::shared_ptr<transfer::TransferSession> current_;
+};
+
+TransferApp theApp;
+
+// No exception may cross into the caller, which is C.
+template <class Fn>
+int Guarded(Fn fn) noexcept {
+  try {
+    return fn();
+  } catch (...) {
+    return 0;
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+int HttpServerConnect(char* id, char* password, char* reply) {
+  if (reply) reply[0] = '\0';
+  return Guarded([&] {
+    theApp.Renew()->Connect(id, password, reply);
+    return 1;
+  });
+}
+
+int HttpCateInfo(char* id, char* reply) {
+  if (reply) reply[0] = '\0';
+  return Guarded([&] {
+    theApp.Current()->Categories(id, reply);
+    return 1;
+  });
+}
+
+int HttpFileUpload(KestavoUploadRecord* record) {
+  return Guarded([&] {
+    if (record) theApp.Current()->StartUpload(*record);
+    return 1;
+  });
+}
+
+int HttpTotalSize(void) {
+  return Guarded([] { return theApp.Current()->TotalSize(); });
+}
+
+int HttpSendedSize(void) {
+  return Guarded([] { return theApp.Current()->SentSize(); });
+}
+
+int HttpUploadCancle(void) {
+  return Guarded([] {
+    theApp.Current()->Cancel();
+    return 1;
+  });
+}
+
+int HttpConnectStatus(void) {
+  return Guarded([] { return theApp.Current()->Status(); });
+}
+
+}  // extern "C"

@@ -1,0 +1,49 @@
+// The library's working object: the portal's address and network limits from
+// Transfer.ini (or the file VISTREL_TRANSFER_SETTINGS names), the login and
+// category requests on the caller's thread, and the upload on a sender
+// thread of its own. Passwords are never written anywhere.
+//
+//   [portal]   address=https://host[:port]   (TLS only; no host is built in)
+//   [network]  connect_timeout_ms  receive_timeout_ms  request_timeout_ms  ca_file
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "portalupload/http_client.h"
+#include "portalupload/stream_upload.h"
+#include "portalupload/transfer.h"
+
+namespace transfer {
+
+// The number after {"Return": in a portal reply; false when there is none.
+bool ReturnCode(const std::string& reply, long* code);
+
+class TransferSession {
+ public:
+  TransferSession();
+
+  void Connect(const char* id, const char* password, char* reply);
+  void Categories(const char* id, char* reply);
+  void StartUpload(const KestavoUploadRecord& record);
+  void Cancel() { upload_.Cancel(); }
+
+  int TotalSize() const;
+  int SentSize() const;
+  int Status() const;
+
+ private:
+  std::string Address(const char* path) const;
+  int Scale() const;       // right shift that brings the total within an int
+  bool Confirmed() const;  // ended with the portal's {"Return":0}
+
+  std::string portal_;
+  sendquay::NetworkLimits limits_;
+  sendquay::StreamUpload upload_;
+  // Written by StartUpload; read by the counters, which may be polled from
+  // another thread.
+  std::atomic<bool> started_{false};
+  std::atomic<int> refused_start_{0};  // the status of an upload refused before it started
+};
+
+}  // namespace transfer
