@@ -40,7 +40,7 @@ BOOL CDialog::CreateFromTemplate(CWnd* owner, CWnd* child_of) {
   if (child_of) {
     // A page inside another window (a tab's page, a panel): at the parent's
     // top-left corner, hidden unless the template says visible.
-    if (!CreateEx(t->ex_style, "#32770", t->title, t->style & ~WS_VISIBLE & ~WS_POPUP, MakeRect(0, 0, t->size.cx, t->size.cy),
+    if (!CreateEx(t->ex_style, t->class_name, t->title, t->style & ~WS_VISIBLE & ~WS_POPUP, MakeRect(0, 0, t->size.cx, t->size.cy),
                   child_of, 0))
       return FALSE;
     return FillFromTemplate(*t);
@@ -55,7 +55,7 @@ BOOL CDialog::CreateFromTemplate(CWnd* owner, CWnd* child_of) {
   RECT rect = MakeRect(area.left + (RectWidth(area) - t->size.cx) / 2, area.top + (RectHeight(area) - t->size.cy) / 2,
                        t->size.cx, t->size.cy);
   DWORD style = (t->style & ~WS_VISIBLE & ~WS_CHILD) | WS_POPUP;
-  if (!CreateEx(t->ex_style, "#32770", t->title, style, rect, owner, 0)) return FALSE;
+  if (!CreateEx(t->ex_style, t->class_name, t->title, style, rect, owner, 0)) return FALSE;
   return FillFromTemplate(*t);
 }
 

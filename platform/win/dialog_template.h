@@ -27,6 +27,9 @@ struct DialogTemplate {
   std::string title;
   LogFont font;
   std::vector<DialogItemTemplate> items;
+  // A registered class gives the dialog its class style (CS_DBLCLKS for
+  // double clicks on the dialog itself).
+  std::string class_name = "#32770";
 };
 
 void RegisterDialogTemplate(UINT id, DialogTemplate dialog_template);

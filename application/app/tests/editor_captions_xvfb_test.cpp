@@ -4,11 +4,12 @@
 // chooser; on the caption group's basic page the user picks a Japanese face
 // from the font list, a size, bold, the font colour from the colour
 // palette, no shadow, an opaque box, and types "Hello 世界"; the caption is
-// dragged onto the timeline's caption row, where the preview, sought to its
-// time, shows it in the chosen colours; the project is exported to MP4
-// through the save wizard and the file's pictures decoded; it is saved
-// through the desktop's chooser, the program closed, and the saved caption read back
-// with every stamped value. A screenshot of each step is kept in the output
+// dragged onto the timeline's caption row, and a frame, its transparency
+// set on the image group's frame page, onto the image row; the preview,
+// sought to their time, shows them in the chosen colours; the project is
+// exported to MP4 through the save wizard and the file's pictures decoded;
+// it is saved through the desktop's chooser, the program closed, and the
+// saved caption and frame read back with every stamped value. A screenshot of each step is kept in the output
 // folder and checked for key-coloured pixels.
 //
 // Environment: VISTREL_CAPTIONS_PROGRAM (the editor), VISTREL_CAPTIONS_OUT
@@ -63,6 +64,18 @@ constexpr int kShadowColour[2] = {kPageX + 105 + 10, kPageY + 163 + 10};
 constexpr int kBoxColour[2] = {kPageX + 127 + 10, kPageY + 163 + 10};
 constexpr int kSliderLeft = kPageX + 151, kSliderY = kPageY + 180;
 constexpr int kText[2] = {kPageX + 17 + 100, kPageY + 192 + 20};
+// The image group's button, its frame page's tab, the page's first frame
+// (a grid of 85 x 63 cells, 12 and 7 pixels apart) and its transparency
+// slider (150 pixels from x 330, under the grid).
+constexpr int kImageGroup[2] = {653 + 48, 45 + 16};
+constexpr int kFrameTab[2] = {599, 99};
+constexpr int kFirstFrame[2] = {kPageX + 12 + 42, kPageY + 7 + 31};
+constexpr int kFrameSliderLeft = kPageX + 330, kFrameSliderWidth = 150, kFrameSliderY = kPageY + 242;
+constexpr int kSliderThumb = 15;
+constexpr int kFrameTransparency = 40;
+// The frame's band (x 6 to 17 of a 320-wide picture) in (241, 165, 36),
+// laid over the first movie's grey at 60 %.
+constexpr COLORREF kFrameOverGrey = RGB(183, 137, 60);  // 0.6 x (241, 165, 36) + 0.4 x 0x60
 // The preview's video area.
 constexpr int kVideo[4] = {10 + 10, 82 + 10, 420, 300};
 // The colour palette: its cells (15 pixels, 20 apart from (14, 52)), and
@@ -130,7 +143,7 @@ Frame DecodeAt(const fs::path& file, double seconds, int width, int height) {
 }
 
 struct Session : EditorSession {
-  bool projectOpen = false, captionDropped = false;
+  bool projectOpen = false, captionDropped = false, frameDropped = false;
 
   // Pixels of a colour (within a few levels, as the screen shows it) in a
   // rectangle of the main window.
@@ -279,6 +292,35 @@ TEST(EditorCaptions, Step2_ABasicCaptionIsStyledAndDraggedOntoTheCaptionRow) {
   s.captionDropped = true;
 }
 
+TEST(EditorCaptions, Step2b_AFrameWithItsTransparencyIsDraggedOntoTheImageRow) {
+  if (!s.captionDropped) GTEST_SKIP() << "no caption on the timeline";
+  s.Click(kImageGroup);
+  Sleep(800);
+  s.Click(kFrameTab);
+  Sleep(800);
+  s.Shot("frame-page");
+  // The slider's thumb put at 40 with a click, then the first frame picked
+  // and dragged onto the image row (it lands at the play cursor).
+  const int room = kFrameSliderWidth - kSliderThumb;
+  ClickAt(s.X(kFrameSliderLeft + kSliderThumb / 2 + room * kFrameTransparency / 100), s.Y(kFrameSliderY));
+  Sleep(500);
+  const int imageY = kTimelineY + 86, drop_x = kTimelineX + kDropX;
+  const auto row = [&] { return Area(GrabScreen(), s.X(kTimelineX), s.Y(imageY), 300, 1); };
+  const auto before = row();
+  MoveTo(s.X(kFirstFrame[0]), s.Y(kFirstFrame[1]));
+  Sleep(100);
+  Xdotool({"mousedown", "1"});
+  for (int step = 1; step <= 8; ++step)
+    MoveTo(s.X(kFirstFrame[0] + (drop_x - kFirstFrame[0]) * step / 8),
+           s.Y(kFirstFrame[1] + (imageY - kFirstFrame[1]) * step / 8));
+  Sleep(200);
+  Xdotool({"mouseup", "1"});
+  ASSERT_TRUE(WaitFor([&] { return row() != before; }, 20)) << "nothing landed on the image row";
+  Sleep(800);
+  s.Shot("frame-dropped");
+  s.frameDropped = true;
+}
+
 TEST(EditorCaptions, Step3_ThePreviewSoughtToTheCaptionShowsItInItsColours) {
   if (!s.captionDropped) GTEST_SKIP() << "no caption on the timeline";
   // A click on the ruler inside the caption (it lies from the project's
@@ -289,6 +331,9 @@ TEST(EditorCaptions, Step3_ThePreviewSoughtToTheCaptionShowsItInItsColours) {
   const vs::Bitmap shot = s.Shot("preview-at-caption");
   EXPECT_GT(s.CountNear(shot, kVideo, kPaletteGreen), 200) << "no box in the chosen colour";
   EXPECT_GT(s.CountNear(shot, kVideo, kPaletteRed, 40), 30) << "no text in the chosen colour";
+  if (s.frameDropped) {
+    EXPECT_GT(s.CountNear(shot, kVideo, kFrameOverGrey, 30), 200) << "no frame at its transparency";
+  }
 }
 
 TEST(EditorCaptions, Step4_TheExportedMp4ShowsTheCaptionInItsColoursAndPlace) {
@@ -335,6 +380,13 @@ TEST(EditorCaptions, Step4_TheExportedMp4ShowsTheCaptionInItsColoursAndPlace) {
   const int middle = (band.first + band.second) / 2;
   EXPECT_NEAR(middle, height / 2, height / 10) << "the box is not centred where the caption was placed";
   EXPECT_GT(inside.CountNear(kPaletteRed, 60), width * height / 400) << "no text in the chosen colour";
+  if (s.frameDropped) {
+    const COLORREF band = inside.At(12 * width / 320, height / 4);
+    std::printf("frame band %d,%d,%d\n", GetRValue(band), GetGValue(band), GetBValue(band));
+    EXPECT_NEAR(GetRValue(band), GetRValue(kFrameOverGrey), 25);
+    EXPECT_NEAR(GetGValue(band), GetGValue(kFrameOverGrey), 25);
+    EXPECT_NEAR(GetBValue(band), GetBValue(kFrameOverGrey), 25);
+  }
   const Frame after = DecodeAt(file, 6.0, width, height);
   ASSERT_EQ(after.width, width);
   EXPECT_LT(after.CountNear(kPaletteGreen, 40), width) << "the caption outlasts its clip";
@@ -365,6 +417,13 @@ TEST(EditorCaptions, Step5_TheSavedProjectKeepsEveryStampedValue) {
   EXPECT_EQ(caption->GetText(0), "Hello 世界");
   EXPECT_EQ(caption->GetPositionRect().left, 5000);
   EXPECT_EQ(caption->GetPositionRect().top, 5000);
+  if (!s.frameDropped) return;
+  ASSERT_EQ(clips.GetCount(CLIP_TRACK_OVERLAY, CLIP_LIST_IMAGE), 1);
+  const CClipBase* frame = clips.GetAt(CLIP_TRACK_OVERLAY, CLIP_LIST_IMAGE, 0);
+  EXPECT_EQ(frame->m_nSubKind, IMAGE_SUBKIND_FRAME);
+  EXPECT_EQ(frame->m_nEffectIndex, 0);
+  // The click lands on a pixel: a step of the slider either side.
+  EXPECT_NEAR(frame->m_nOpacity & 0xFFFF, kFrameTransparency, 1);
 }
 
 }  // namespace

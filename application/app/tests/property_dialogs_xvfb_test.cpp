@@ -8,8 +8,15 @@
 // through the save wizard and ffmpeg reads back the movie's cut (the first
 // picture is the in-point's), its volume (volumedetect against the source)
 // and the photo's length; the project is saved, the program quits, and the
-// values come back when it starts again and opens the project. The steps
-// share one session and run in order; a screenshot of each is kept.
+// values come back when it starts again and opens the project. A second
+// project leads a photo in with a transition and lays a picture over the
+// movie: the transition's dialog opened with a double click on the
+// storyboard's slot, the overlay's from the timeline's menu, their effects,
+// lengths, start and transparency changed; Escape and Cancel change
+// nothing; the export's fade length and the overlay's transparency are
+// measured from its decoded pictures; saved, quit and opened again, the
+// values stay. The steps share one session and run in order; a screenshot
+// of each is kept.
 //
 // Environment: VISTREL_PROPERTY_PROGRAM (the editor), VISTREL_PROPERTY_OUT
 // (screenshots, media, the project and the private home).
@@ -21,14 +28,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "clips/clip_bgm.h"
+#include "clips/clip_image.h"
 #include "clips/clip_movie.h"
 #include "clips/clip_photo.h"
+#include "clips/clip_trans.h"
 #include "clips/general_manager.h"
 #include "editor_session.h"
+#include "effects/define_effect.h"
 #include "files/project_file.h"
 #include "gfx/bitmap.h"
 #include "main_window_places.h"
@@ -49,6 +60,12 @@ constexpr std::int32_t kMovieMs = 6000, kPhotoMs = 3000, kMusicMs = 4000;
 // What the dialogs set: the movie cut to 1 s .. 5 s at half volume, the
 // photo 2 s long, the music starting at 1 s.
 constexpr std::int32_t kIn = 1000, kOut = 5000, kVolume = 50, kNewPhotoMs = 2000, kMusicStart = 1000;
+// The transition and overlay project (the same movie length and photo): a
+// 1 s wipe into the photo, a basic picture over the movie from 1 s for 3 s;
+// what the dialogs set: a 2 s fade, the overlay a frame, half transparent,
+// from 1.5 s for 2.5 s.
+constexpr std::int32_t kTripTransMs = 1000, kTripImageStart = 1000, kTripImageMs = 3000;
+constexpr std::int32_t kNewTransMs = 2000, kTransparency = 50, kNewImageStart = 1500, kNewImageMs = 2500;
 
 // Places in the main window's client pixels (see the editor's other Xvfb
 // tests): the edit tab at (11, 497), the timeline 105 pixels into its page
@@ -56,6 +73,10 @@ constexpr std::int32_t kIn = 1000, kOut = 5000, kVolume = 50, kNewPhotoMs = 2000
 // card.
 using namespace main_window;
 constexpr int kFirstCard[2] = {11 + 2 + 60, 497 + 24 + 60};
+// The storyboard's slot between its first two cards (the transition into
+// the second), and the timeline's transition and image rows.
+constexpr int kFirstSlot[2] = {11 + 2 + 139, 497 + 24 + 70};
+constexpr int kTransY = kTimelineY + 62, kImageY = kTimelineY + 86;
 constexpr int kPixelsPerSecond = 20;
 // The movie list's first row: its file's picture and its first cut.
 constexpr int kMovieRow[2] = {MovieCell(0, 0)[0], MovieCell(0, 0)[1]};
@@ -68,6 +89,14 @@ constexpr int kStartField[2] = {140 + 8, 72 + 8}, kEndField[2] = {140 + 8, 104 +
 constexpr int kLengthField[2] = {140 + 8, 136 + 8}, kMusicTrackField[2] = {140 + 8, 247 + 8};
 constexpr int kVolumeY = 177, kVolumeLeft = 160, kVolumeThumb = 15, kVolumeWidth = 133;
 constexpr int kSaveButton[2] = {70 + 42, 296 + 14}, kCloseButton[2] = {292 + 9, 9 + 9};
+constexpr int kCancelButton[2] = {166 + 42, 296 + 14};
+// The transition dialog's effect list and length; the overlay dialog's
+// kind and effect lists, its transparency slider (as wide as the volume's)
+// and its length and start.
+constexpr int kTransEffect[2] = {140 + 75, 62 + 11}, kTransLength[2] = {140 + 8, 104 + 8};
+constexpr int kImageKind[2] = {140 + 75, 56 + 11}, kImageEffect[2] = {140 + 75, 86 + 11};
+constexpr int kTransparencyY = 150, kTransparencyLeft = 160;
+constexpr int kImageLength[2] = {140 + 8, 168 + 8}, kImageStart[2] = {140 + 8, 247 + 8};
 
 struct Session : EditorSession {
   bool open = false;
@@ -124,6 +153,40 @@ class Environment : public ::testing::Environment {
     AddMediaClip(clips, new CClipBgm, m + "song.wav", kMusicMs);
     clips.m_Premier.RelayoutMainTrack();
     ASSERT_EQ(CProjectHandler("Vistrel(EN)").SaveProject((s.out / "kite.vpj").string(), clips), 1);
+    MakeTripProject(m);
+  }
+  // The transition and overlay project: a still-coloured 6 s movie, the
+  // 3 s photo led into by a 1 s wipe, and the first basic picture over the
+  // movie, with the library's names and ids so that it opens cleanly.
+  void MakeTripProject(const std::string& m) {
+    ASSERT_TRUE(Shell("ffmpeg -loglevel error -y -f lavfi -i 'color=c=0x2070A0:size=320x240:rate=25' -f lavfi -i "
+                      "'sine=frequency=440:sample_rate=44100' -t 6 -pix_fmt yuv420p -c:v libx264 -c:a aac -ac 2 "
+                      "-shortest '" + m + "sea.mp4'"));
+    CDefineEffect library(s.program.parent_path().string() + "/");
+    library.LoadEffectLibrary();
+    CClipGeneralManager clips;
+    AddMediaClip(clips, new CClipMovie, m + "sea.mp4", kMovieMs);
+    CClipBase* photo = new CClipPhoto;
+    AddMediaClip(clips, photo, m + "sand.jpg", kPhotoMs);
+    auto* wipe = new CClipTrans;
+    wipe->m_nSubKind = 0;
+    wipe->m_nEffectIndex = 1;
+    wipe->m_strName = wipe->m_strName2 = library.GetTransName(1);
+    wipe->m_llEffectId = library.GetId(TRANS_BASE, 1);
+    wipe->m_tmLength = wipe->m_tmOut = kTripTransMs;
+    wipe->SetLinkedClip(photo);
+    photo->SetLinkedClip(wipe);
+    clips.AddClip(wipe);
+    auto* picture = new CClipImage;
+    picture->m_nSubKind = IMAGE_SUBKIND_BASE;
+    picture->m_nEffectIndex = 0;
+    picture->m_strName = picture->m_strName2 = library.GetImageBaseName(0);
+    picture->m_llEffectId = library.GetImageBaseId(0);
+    picture->m_tmStart = kTripImageStart;
+    picture->m_tmLength = picture->m_tmOut = kTripImageMs;
+    clips.AddClip(picture);
+    clips.m_Premier.RelayoutMainTrack();
+    ASSERT_EQ(CProjectHandler("Vistrel(EN)").SaveProject((s.out / "trip.vpj").string(), clips), 1);
   }
   void TearDown() override { s.End(); }
 };
@@ -167,6 +230,34 @@ std::string OpenDialog(int x, int y, const std::function<void(int, int)>& pick, 
 }
 const auto kStoryboardMenu = PickFirstEntry;
 const auto kTimelineMenu = PickFirstOfSubmenu;
+
+// Opens the property dialog of the clip at the point with a double click.
+std::string OpenByDoubleClick(int x, int y, const std::string& step) {
+  MoveTo(x, y);
+  Sleep(700);  // apart from any click before
+  Xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
+  std::string dialog;
+  WaitFor([&] { return !(dialog = VisibleWindow("Vistrel", kDialogW, kDialogH)).empty(); }, 20);
+  Sleep(300);
+  s.Shot(step + (dialog.empty() ? "-no-dialog" : "-dialog"));
+  return dialog;
+}
+// Picks an entry of a dialog's drop-down list as a user does: a click opens
+// it, the keys walk (from the top with enough Ups) and Enter chooses. The
+// list's window had the keyboard: the dialog gets it back.
+void PickInList(const std::string& dialog, const int (&list)[2], int entry) {
+  const Geometry d = GeometryOf(dialog);
+  ClickAt(d.x + list[0], d.y + list[1]);
+  Sleep(400);
+  std::vector<std::string> keys{"key", "--delay", "60"};
+  for (int i = 0; i < 30; ++i) keys.push_back("Up");
+  for (int i = 0; i < entry; ++i) keys.push_back("Down");
+  keys.push_back("Return");
+  Xdotool(keys);
+  Sleep(400);
+  Xdotool({"windowfocus", "--sync", dialog});
+  Sleep(200);
+}
 
 // Types a time into a dialog's field as a user does: a click on its hours,
 // Tab to the seconds (each field's text is selected on the way), the
@@ -336,9 +427,12 @@ TEST_F(PropertyDialogs, Step05b_ACutOfTheMovieListFromItsMenu) {
   ASSERT_TRUE(Gone(dialog));
 }
 
-TEST_F(PropertyDialogs, Step06_TheExportedMp4HasTheCutTheVolumeAndThePhotoLength) {
+// Exports the open project to MP4 through the save wizard, its other
+// choices as they stand, as a user does; false when it did not end.
+bool ExportMp4(const std::string& step) {
   const std::string wizard = s.OpenWindow(kSaveVideo, "Vistrel", save_wizard::kWidth, save_wizard::kHeight);
-  ASSERT_FALSE(wizard.empty()) << "no save wizard";
+  EXPECT_FALSE(wizard.empty()) << "no save wizard";
+  if (wizard.empty()) return false;
   const Geometry w = GeometryOf(wizard);
   Sleep(500);
   ClickAt(w.x + save_wizard::kVideoFileChoice[0], w.y + save_wizard::kVideoFileChoice[1]);
@@ -348,9 +442,13 @@ TEST_F(PropertyDialogs, Step06_TheExportedMp4HasTheCutTheVolumeAndThePhotoLength
   Sleep(300);
   Xdotool({"key", "--delay", "40", "Up", "Up", "Down", "Return"});
   Sleep(300);
-  s.Shot("wizard-mp4");
+  s.Shot(step);
   ClickAt(w.x + save_wizard::kNext[0], w.y + save_wizard::kNext[1]);  // the encode starts
-  ASSERT_TRUE(WaitFor([&] { return VisibleWindow("Vistrel", 440, 500).empty(); }, 120)) << "the export did not end";
+  return WaitFor([&] { return VisibleWindow("Vistrel", save_wizard::kWidth, save_wizard::kHeight).empty(); }, 120);
+}
+
+TEST_F(PropertyDialogs, Step06_TheExportedMp4HasTheCutTheVolumeAndThePhotoLength) {
+  ASSERT_TRUE(ExportMp4("wizard-mp4")) << "the export did not end";
   const fs::path file = s.home / "Output.MP4";
   ASSERT_TRUE(fs::exists(file));
   const std::string f = "'" + file.string() + "'", source = "'" + (s.media / "kite.mp4").string() + "'";
@@ -421,6 +519,210 @@ TEST_F(PropertyDialogs, Step07_SavedQuitAndOpenedAgainTheValuesAreKept) {
   ASSERT_TRUE(WaitFor([&] { return s.RowEnd(kMainY) == mainEnd; }, 60)) << s.RowEnd(kMainY) << " vs " << mainEnd;
   EXPECT_EQ(s.RowStart(kMusicY), musicStart);
   s.Shot("reopened");
+}
+
+// The transition and overlay project: rows of the timeline read from the
+// screen, each against its own empty colour.
+struct Span {
+  int first = -1, last = -1;  // timeline pixels showing a clip, -1 when none
+};
+Span RowSpan(int y) {
+  const vs::Bitmap shot = GrabScreen();
+  const COLORREF empty = shot.GetPixel(s.X(kTimelineX + 395), s.Y(y));
+  Span span;
+  // Runs of a few pixels: the play cursor's line across the rows is no clip.
+  int run = 0;
+  for (int x = 0; x < 390; ++x) {
+    run = shot.GetPixel(s.X(kTimelineX + x), s.Y(y)) != empty ? run + 1 : 0;
+    if (run < 4) continue;
+    if (span.first < 0) span.first = x - 3;
+    span.last = x;
+  }
+  return span;
+}
+bool Near(int seen, int want) { return std::abs(seen - want) <= 3; }
+
+TEST_F(PropertyDialogs, Step08_TheTransitionAndOverlayProjectOpens) {
+  s.Click(kTimelineTab);
+  Sleep(300);
+  ASSERT_TRUE(s.ChooseFile(kProjectLoad, "Open File", s.out / "trip.vpj"));
+  // The kite project's main row gives way to the trip's (8 s).
+  ASSERT_TRUE(WaitFor([&] { return RowSpan(kImageY).last > 0; }, 60)) << "no overlay on the image row";
+  // 6 s and 3 s less the 1 s transition, at the other steps' scale; the
+  // overlay from 1 s to 4 s.
+  s.ZoomUntilTheMainRowEndsAt(8);
+  ASSERT_TRUE(WaitFor([&] { return Near(RowSpan(kMainY).last, 8 * kPixelsPerSecond); }, 10))
+      << "the main row ends at " << RowSpan(kMainY).last;
+  EXPECT_TRUE(Near(RowSpan(kTransY).first, 5 * kPixelsPerSecond)) << RowSpan(kTransY).first;
+  EXPECT_TRUE(Near(RowSpan(kImageY).first, 1 * kPixelsPerSecond)) << RowSpan(kImageY).first;
+  EXPECT_TRUE(Near(RowSpan(kImageY).last, 4 * kPixelsPerSecond)) << RowSpan(kImageY).last;
+  s.Shot("trip-opened");
+}
+
+TEST_F(PropertyDialogs, Step09_TheTransitionsEffectAndLengthFromAStoryboardDoubleClick) {
+  s.Click(kStoryboardTab);
+  Sleep(500);
+  const std::string dialog = OpenByDoubleClick(s.X(kFirstSlot[0]), s.Y(kFirstSlot[1]), "storyboard-trans");
+  ASSERT_FALSE(dialog.empty()) << "no transition dialog from a double click on the storyboard's slot";
+  const Geometry d = GeometryOf(dialog);
+  TypeTime(d, kTransLength, "02", "00");
+  PickInList(dialog, kTransEffect, 0);  // the wipe becomes the fade, the list's first
+  s.Shot("trans-values");
+  ClickAt(d.x + kSaveButton[0], d.y + kSaveButton[1]);
+  ASSERT_TRUE(Gone(dialog)) << "Save did not close the dialog";
+  s.Shot("storyboard-after-trans");
+  s.Click(kTimelineTab);
+  ASSERT_TRUE(WaitFor([&] { return Near(RowSpan(kMainY).last, 7 * kPixelsPerSecond); }, 10))
+      << "the main row does not end at 7 s: " << RowSpan(kMainY).last;
+  EXPECT_TRUE(Near(RowSpan(kTransY).first, 4 * kPixelsPerSecond)) << RowSpan(kTransY).first;
+  s.Shot("timeline-after-trans");
+}
+
+TEST_F(PropertyDialogs, Step10_TheOverlaysKindTransparencyLengthAndStartFromTheTimelinesMenu) {
+  const std::string dialog =
+      OpenDialog(s.X(kTimelineX + 2 * kPixelsPerSecond), s.Y(kImageY), kTimelineMenu, "timeline-overlay");
+  ASSERT_FALSE(dialog.empty()) << "no overlay dialog from the timeline's menu";
+  const Geometry d = GeometryOf(dialog);
+  TypeTime(d, kImageLength, "02", "50");
+  TypeTime(d, kImageStart, "01", "50");
+  // The basic picture becomes a frame: the kind list's second entry, then
+  // the frame list's first.
+  PickInList(dialog, kImageKind, IMAGE_SUBKIND_FRAME);
+  PickInList(dialog, kImageEffect, 0);
+  // Half transparent: the slider's thumb put halfway with a click.
+  const int room = kVolumeWidth - kVolumeThumb;
+  ClickAt(d.x + kTransparencyLeft + kVolumeThumb / 2 + room * kTransparency / 100, d.y + kTransparencyY);
+  Sleep(300);
+  s.Shot("overlay-values");
+  Keys({"Return"});
+  ASSERT_TRUE(Gone(dialog)) << "Enter did not close the dialog";
+  ASSERT_TRUE(WaitFor([&] { return Near(RowSpan(kImageY).first, 30); }, 10))
+      << "the overlay does not start at 1.5 s: " << RowSpan(kImageY).first;
+  EXPECT_TRUE(Near(RowSpan(kImageY).last, 4 * kPixelsPerSecond)) << RowSpan(kImageY).last;
+  s.Shot("timeline-after-overlay");
+}
+
+TEST_F(PropertyDialogs, Step11_EscapeAndCancelLeaveTheTransitionAndTheOverlay) {
+  const Span main = RowSpan(kMainY), trans = RowSpan(kTransY), image = RowSpan(kImageY);
+  // The transition's bar double-clicked, its length typed shorter, Escape.
+  std::string dialog = OpenByDoubleClick(s.X(kTimelineX + trans.first + 10), s.Y(kTransY), "trans-escape");
+  ASSERT_FALSE(dialog.empty()) << "no transition dialog from a double click on its bar";
+  Geometry d = GeometryOf(dialog);
+  TypeTime(d, kTransLength, "01", "00");
+  Keys({"Escape"});
+  ASSERT_TRUE(Gone(dialog)) << "Escape did not close the dialog";
+  // The overlay's bar double-clicked, its start typed earlier, Cancel.
+  dialog = OpenByDoubleClick(s.X(kTimelineX + image.first + 10), s.Y(kImageY), "overlay-cancel");
+  ASSERT_FALSE(dialog.empty()) << "no overlay dialog from a double click on its bar";
+  d = GeometryOf(dialog);
+  TypeTime(d, kImageStart, "00", "00");
+  ClickAt(d.x + kCancelButton[0], d.y + kCancelButton[1]);
+  ASSERT_TRUE(Gone(dialog)) << "the cancel button did not close the dialog";
+  Sleep(500);
+  EXPECT_EQ(RowSpan(kMainY).last, main.last);
+  EXPECT_EQ(RowSpan(kTransY).first, trans.first);
+  EXPECT_EQ(RowSpan(kImageY).first, image.first);
+  EXPECT_EQ(RowSpan(kImageY).last, image.last);
+  s.Shot("after-trip-cancels");
+}
+
+// The export's pictures at 320 x 240 (RGB), one string a picture, and its
+// frame rate.
+std::vector<std::string> Pictures(const fs::path& file, double* rate) {
+  std::string text;
+  Shell("ffprobe -v error -select_streams v -show_entries stream=r_frame_rate -of csv=p=0 '" + file.string() + "'",
+        &text);
+  const std::size_t slash = text.find('/');
+  *rate = slash == std::string::npos ? 0 : std::atof(text.c_str()) / std::atof(text.c_str() + slash + 1);
+  std::string raw;
+  Shell("ffmpeg -v error -i '" + file.string() + "' -vf scale=320:240,format=rgb24 -f rawvideo -", &raw);
+  std::vector<std::string> pictures;
+  for (std::size_t at = 0; at + 320 * 240 * 3 <= raw.size(); at += 320 * 240 * 3)
+    pictures.push_back(raw.substr(at, 320 * 240 * 3));
+  return pictures;
+}
+int Channel(const std::string& picture, int x, int y, int c) {
+  return static_cast<unsigned char>(picture[(static_cast<std::size_t>(y) * 320 + x) * 3 + c]);
+}
+
+TEST_F(PropertyDialogs, Step12_TheExportedMp4HasTheFadesLengthAndTheOverlaysTransparency) {
+  std::set<fs::path> before;
+  for (const auto& e : fs::directory_iterator(s.home)) before.insert(e.path());
+  ASSERT_TRUE(ExportMp4("trip-wizard-mp4")) << "the export did not end";
+  fs::path file;
+  for (const auto& e : fs::directory_iterator(s.home))
+    if (!before.count(e.path()) && e.path().extension() == ".MP4") file = e.path();
+  if (file.empty()) file = s.home / "Output.MP4";  // written over the first export
+  std::string length;
+  Shell("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + file.string() + "'", &length);
+  EXPECT_NEAR(std::atof(length.c_str()), (kMovieMs + kPhotoMs - kNewTransMs) / 1000.0, 0.15);
+  double rate = 0;
+  const std::vector<std::string> pictures = Pictures(file, &rate);
+  ASSERT_GT(rate, 0);
+  ASSERT_GT(pictures.size(), 100u);
+  // The fade: the red of the picture's middle goes from the movie's (0x20)
+  // to the photo's (0xC0); the pictures mixed between 6 % and 94 % are 88 %
+  // of the fade.
+  int mixed = 0;
+  for (const std::string& p : pictures) {
+    const double mix = (Channel(p, 160, 120, 0) - 0x20) / double(0xC0 - 0x20);
+    mixed += mix > 0.06 && mix < 0.94;
+  }
+  const double fade = mixed / 0.88 / rate;
+  std::printf("%d mixed pictures at %.2f a second: a fade of %.2f s\n", mixed, rate, fade);
+  EXPECT_NEAR(fade, kNewTransMs / 1000.0, 0.2);
+  // The frame's band (x 6 to 17 of 320) in (241, 165, 36) laid over the
+  // movie with alpha = 1 - transparency; before its new start the movie
+  // shows alone.
+  auto alphaAt = [&](double seconds) {
+    const std::string& p = pictures.at(static_cast<std::size_t>(seconds * rate));
+    const std::string& under = pictures.at(static_cast<std::size_t>(0.5 * rate));
+    return double(Channel(p, 12, 120, 0) - Channel(under, 12, 120, 0)) / (241 - Channel(under, 12, 120, 0));
+  };
+  std::printf("overlay alpha %.2f at 1.2 s, %.2f at 2.7 s\n", alphaAt(1.2), alphaAt(2.7));
+  EXPECT_NEAR(alphaAt(1.2), 0.0, 0.1) << "the overlay shows before its new start";
+  EXPECT_NEAR(alphaAt(2.7), 1.0 - kTransparency / 100.0, 0.12);
+  s.Shot("trip-exported");
+}
+
+TEST_F(PropertyDialogs, Step13_TheTransitionAndOverlaySavedQuitAndOpenedAgain) {
+  const fs::path saved = s.out / "trip-edited.vpj";
+  ASSERT_TRUE(s.ChooseFile(kProjectSave, "Save File", saved));
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(saved); }, 30));
+  const Span main = RowSpan(kMainY), trans = RowSpan(kTransY), image = RowSpan(kImageY);
+  ASSERT_TRUE(s.Quit()) << "the program did not quit with 0";
+  CProjectHandler handler("Vistrel(EN)");
+  ASSERT_EQ(handler.LoadProject(saved.string()), 1);
+  CClipGeneralManager clips;
+  clips.AdoptProject(handler.LoadedClips());
+  CDefineEffect library(s.program.parent_path().string() + "/");
+  library.LoadEffectLibrary();
+  ASSERT_EQ(clips.GetCount(CLIP_TRACK_MAIN, CLIP_LIST_TRANS), 1);
+  const CClipBase* fade = clips.GetAt(CLIP_TRACK_MAIN, CLIP_LIST_TRANS, 0);
+  EXPECT_EQ(fade->GetPlayLength().m_nTime, kNewTransMs);
+  EXPECT_EQ(fade->m_nEffectIndex, 0);
+  EXPECT_EQ(fade->m_strName, library.GetTransName(0));
+  EXPECT_EQ(fade->m_llEffectId, library.GetId(TRANS_BASE, 0));
+  ASSERT_EQ(clips.GetCount(CLIP_TRACK_OVERLAY, CLIP_LIST_IMAGE), 1);
+  const CClipBase* frame = clips.GetAt(CLIP_TRACK_OVERLAY, CLIP_LIST_IMAGE, 0);
+  EXPECT_EQ(frame->m_nSubKind, IMAGE_SUBKIND_FRAME);
+  EXPECT_EQ(frame->m_nEffectIndex, 0);
+  EXPECT_EQ(frame->m_strName, library.GetImageFrameName(0));
+  EXPECT_EQ(frame->m_llEffectId, library.GetImageFrameId(0));
+  // The click lands on a pixel: a step of the slider either side of half.
+  EXPECT_NEAR(frame->m_nOpacity & 0xFFFF, kTransparency, 1);
+  EXPECT_EQ(frame->GetPlayLength().m_nTime, kNewImageMs);
+  EXPECT_EQ(frame->m_tmStart.m_nTime, kNewImageStart);
+  ASSERT_TRUE(s.Start());
+  s.Click(kTimelineTab);
+  ASSERT_TRUE(s.ChooseFile(kProjectLoad, "Open File", saved));
+  ASSERT_TRUE(WaitFor([&] { return RowSpan(kMainY).last > 0; }, 60));
+  s.ZoomUntilTheMainRowEndsAt((kMovieMs + kPhotoMs - kNewTransMs) / 1000);
+  ASSERT_TRUE(WaitFor([&] { return RowSpan(kMainY).last == main.last; }, 30)) << RowSpan(kMainY).last << " vs " << main.last;
+  EXPECT_EQ(RowSpan(kTransY).first, trans.first);
+  EXPECT_EQ(RowSpan(kImageY).first, image.first);
+  EXPECT_EQ(RowSpan(kImageY).last, image.last);
+  s.Shot("trip-reopened");
 }
 
 }  // namespace

@@ -357,4 +357,43 @@ TEST_F(LayerTest, DialogTemplatesCarryTheirExtendedStyle) {
   EXPECT_FALSE(vs::FindDialogTemplate(9212).has_value());
 }
 
+// A template may name a registered class: its dialog takes that class's
+// style, so a class with CS_DBLCLKS hears a second quick press as a double
+// click; a dialog of the plain class hears two presses.
+TEST_F(LayerTest, ADialogTemplatesClassGivesItsClassStyle) {
+  class Pressed : public CDialog {
+   public:
+    explicit Pressed(UINT id) : CDialog(id) {}
+    LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
+      if (m == WM_LBUTTONDOWN || m == WM_LBUTTONDBLCLK) seen.push_back(m);
+      return CDialog::WindowProc(m, w, l);
+    }
+    std::vector<UINT> seen;
+  };
+  CWnd main;
+  ASSERT_TRUE(main.CreateEx(0, "STATIC", "main", WS_POPUP | WS_VISIBLE, RECT{0, 0, 400, 300}, nullptr, 0));
+  vs::RegisterWindowClass("TestDoubleClickPage", nullptr, CS_DBLCLKS);
+  vs::DialogTemplate page;
+  page.size = SIZE{200, 100};
+  page.style = WS_CHILD;
+  vs::RegisterDialogTemplate(9104, page);
+  page.class_name = "TestDoubleClickPage";
+  vs::RegisterDialogTemplate(9105, page);
+  for (const auto& [id, second] : {std::pair<UINT, UINT>{9104, WM_LBUTTONDOWN}, {9105, WM_LBUTTONDBLCLK}}) {
+    SCOPED_TRACE(id);
+    Pressed dialog(id);
+    ASSERT_TRUE(dialog.Create(id, &main));
+    dialog.ShowWindow(SW_SHOW);
+    for (int i = 0; i < 2; ++i) {
+      MoveToWindow(&dialog, 50, 50);
+      MouseDown();
+      MouseUp();
+      PumpUntilIdle();
+    }
+    clock_->Advance(1000);
+    EXPECT_EQ(dialog.seen, (std::vector<UINT>{WM_LBUTTONDOWN, second}));
+  }
+  main.DestroyWindow();
+}
+
 }  // namespace

@@ -52,6 +52,7 @@ const vs::MessageMap<CEditBaseWnd>& CEditBaseWnd::Map() {
       vs::OnMouse<&CEditBaseWnd::OnLButtonDown>(WM_LBUTTONDOWN),
       vs::OnMouse<&CEditBaseWnd::OnMouseMove>(WM_MOUSEMOVE),
       vs::OnMouse<&CEditBaseWnd::OnLButtonUp>(WM_LBUTTONUP),
+      vs::OnMouse<&CEditBaseWnd::OnLButtonDblClk>(WM_LBUTTONDBLCLK),
       vs::OnMouse<&CEditBaseWnd::OnRButtonUp>(WM_RBUTTONUP),
       vs::OnFlag<&CEditBaseWnd::OnShow>(WM_SHOWWINDOW),
       vs::OnMessage<&CEditBaseWnd::OnListItemDropped>(WM_LIST_ITEM_DROPPED),
@@ -66,7 +67,7 @@ const vs::MessageMap<CEditBaseWnd>& CEditBaseWnd::Map() {
 }
 
 BOOL CEditBaseWnd::Create(const RECT& rect, CWnd* parent, UINT id) {
-  vs::RegisterWindowClass("Zentaril_Edit_Base", nullptr, 0);
+  vs::RegisterWindowClass("Zentaril_Edit_Base", nullptr, CS_DBLCLKS);
   return CreateEx(0, "Zentaril_Edit_Base", "", WS_CHILD | WS_CLIPCHILDREN, rect, parent, id);
 }
 
@@ -284,6 +285,7 @@ void CEditBaseWnd::EndDragPicture() {
 void CEditBaseWnd::OnLButtonUp(UINT, POINT) {
   CClipGeneralManager* clips = Clips();
   CClipBase* selected = clips ? clips->SelectedClip() : nullptr;
+  m_bLastPressWasClick = m_nDragMode != kDragged;
   if (m_nDragMode == kPressed && selected) {
     Notify(WM_TIMELINE_SELECTION_CHANGED, static_cast<WPARAM>(selected->m_tmStart.m_nTime), 1);
   } else if (m_nDragMode == kDragged && selected && m_pDragCopy) {
@@ -295,6 +297,25 @@ void CEditBaseWnd::OnLButtonUp(UINT, POINT) {
   m_nDragMode = kIdle;
   if (::GetCapture() == m_hWnd) ReleaseCapture();
   RepaintCards();
+}
+
+void CEditBaseWnd::OnLButtonDblClk(UINT flags, POINT point) {
+  // The first press selected the card's or the slot's clip: it opens. A
+  // press after a drag, a Ctrl press, a press on nothing and one while the
+  // preview shows a single item stay presses.
+  const CAppConfig* config = ContextOf(this).Config();
+  CClipBase* clip = nullptr;
+  const bool project = !config || config->m_nPreviewKind == PREVIEW_PROJECT;
+  if (!project || !m_bLastPressWasClick || (flags & MK_CONTROL) || !ClipAt(point, &clip) || !clip) {
+    OnLButtonDown(flags, point);
+    return;
+  }
+  EndDragPicture();
+  m_pDragCopy.reset();
+  m_nDragMode = kIdle;
+  Select(clip);
+  RepaintCards();
+  OnBaseProperty();
 }
 
 void CEditBaseWnd::OnShow(BOOL show) {
@@ -399,27 +420,16 @@ void CEditBaseWnd::OnBaseProperty() {
   CClipGeneralManager* clips = Clips();
   CClipBase* clip = clips ? clips->SelectedClip() : nullptr;
   if (!clip) return;
-  const std::int32_t in = clip->m_tmIn.m_nTime, length = clip->GetPlayLength().m_nTime;
-  const int type = clip->m_nClipType;
+  const std::int32_t in = clip->m_tmIn.m_nTime;
   if (clip->ShowProperty(1) != 1) return;
   ClipEdits(*clips).ApplyPropertyChange(clip);
-  const bool changed = in != clip->m_tmIn.m_nTime || length != clip->GetPlayLength().m_nTime;
-  const WPARAM start = static_cast<WPARAM>(clip->m_tmStart.m_nTime);
-  if (type == CLIP_TYPE_TRANS) {
-    Notify(WM_TIMELINE_CHANGED, start, 0);
-  } else if ((type == CLIP_TYPE_PHOTO || type == CLIP_TYPE_TITLE) && changed) {
-    clips->RelayoutTrack(CLIP_TRACK_MAIN, clip);
-    Notify(WM_TIMELINE_CHANGED, start, 0);
-    RepaintCards();
-  } else if (type == CLIP_TYPE_MOVIE && changed) {
-    // The card shows the frame at the new in-point.
-    ClipBitmapPtr thumbnail = CMediaInfo(clip->m_strPath).GetThumbnail(clip->m_tmIn.m_nTime);
-    if (!thumbnail) return;
-    clip->SetThumbnail(std::move(thumbnail));
-    clips->RelayoutTrack(CLIP_TRACK_MAIN, clip);
-    Notify(WM_TIMELINE_CHANGED, static_cast<WPARAM>(clip->m_tmStart.m_nTime), 0);
-    RepaintCards();
-  }
+  // The card shows the frame at a new in-point; a movie that cannot be read
+  // keeps its picture, and its change is still told.
+  if (clip->m_nClipType == CLIP_TYPE_MOVIE && in != clip->m_tmIn.m_nTime)
+    if (ClipBitmapPtr thumbnail = CMediaInfo(clip->m_strPath).GetThumbnail(clip->m_tmIn.m_nTime))
+      clip->SetThumbnail(std::move(thumbnail));
+  Notify(WM_TIMELINE_CHANGED, static_cast<WPARAM>(clip->m_tmStart.m_nTime), 0);
+  RepaintCards();
 }
 
 void CEditBaseWnd::OnClipCopy() {

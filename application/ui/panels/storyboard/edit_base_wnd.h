@@ -2,8 +2,9 @@
 // main clip (movie, photo or title) in track order, a transition slot
 // between neighbouring cards and empty cells to append to. The user picks
 // cards and transitions, drags a card to another place in the order, drops
-// media clips, titles and transitions from the lists, and uses the context
-// menu (properties, copy, paste, deletes). The view owns no clips: it edits
+// media clips, titles and transitions from the lists, opens a clip's
+// property dialog with a double click, and uses the context menu
+// (properties, copy, paste, deletes). The view owns no clips: it edits
 // the project through ClipEdits and tells the main window of every change.
 #pragma once
 #include <memory>
@@ -80,6 +81,8 @@ class CEditBaseWnd : public CWnd {
   void OnLButtonDown(UINT flags, POINT point);
   void OnMouseMove(UINT flags, POINT point);
   void OnLButtonUp(UINT flags, POINT point);
+  // A double click on a card or a slot opens its clip's property dialog.
+  void OnLButtonDblClk(UINT flags, POINT point);
   void OnRButtonUp(UINT flags, POINT point);
   void OnShow(BOOL show);
   // An item dragged from a list and dropped here (wParam its record).
@@ -107,4 +110,7 @@ class CEditBaseWnd : public CWnd {
   CImageList m_dragImages;
   bool m_bDragImageArmed = false;
   bool m_bDragImageShown = false;
+  // Whether the last press ended without moving a card: only then does a
+  // quick press after it make a double click.
+  bool m_bLastPressWasClick = false;
 };

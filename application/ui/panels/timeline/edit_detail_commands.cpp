@@ -59,14 +59,9 @@ LRESULT CEditDetailCtrl::OnContextMenu(WPARAM, LPARAM screenPoint) {
   const int t = TimeAtX(p.x);
 
   CClipGeneralManager* clips = Clips();
-  CClipBase* target = nullptr;
+  CClipBase* target = ClipUnder(p);
   if (clips) {
     CClipBase* selected = clips->SelectedClip();
-    if (selected && selected->m_nClipList == row && selected->m_tmStart.m_nTime <= t &&
-        t <= selected->GetEndTime().m_nTime)
-      target = selected;
-    else
-      target = clips->FindClipAt(track, row, nullptr, t);
     if (selected && selected->m_nClipState != CLIP_STATE_MARKED) selected->m_nClipState = CLIP_STATE_NORMAL;
     clips->SetSelectedClip(target);
   }
@@ -105,17 +100,33 @@ void CEditDetailCtrl::BuildPropertySubmenu(int track, int row, CMenu* menu, int 
   menu->InsertMenu(0, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(sub.GetSafeHmenu()), label);
 }
 
+CClipBase* CEditDetailCtrl::ClipUnder(POINT point) const {
+  CClipGeneralManager* clips = Clips();
+  if (!clips) return nullptr;
+  const int row = RowFromPoint(point);
+  const int t = TimeAtX(point.x);
+  CClipBase* selected = clips->SelectedClip();
+  if (selected && selected->m_nClipList == row && selected->m_tmStart.m_nTime <= t &&
+      t <= selected->GetEndTime().m_nTime)
+    return selected;
+  return clips->FindClipAt(ListKindToTrack(row), row, nullptr, t);
+}
+
+void CEditDetailCtrl::SelectForProperty(CClipBase* clip) {
+  CClipGeneralManager* clips = Clips();
+  CClipBase* selected = clips->SelectedClip();
+  if (clip != selected) RepaintClipArea();
+  if (selected && selected->m_nClipState != CLIP_STATE_MARKED) selected->m_nClipState = CLIP_STATE_NORMAL;
+  clips->SetSelectedClip(clip);
+  if (clip->m_nClipState != CLIP_STATE_MARKED) clip->m_nClipState = CLIP_STATE_SELECTED;
+}
+
 void CEditDetailCtrl::OnPropertySubmenu(UINT id) {
   CClipGeneralManager* clips = Clips();
   const std::size_t index = id - kPropertySubmenuFirst;
   // Only the menu built last offers these ids; any other index is ignored.
   if (!clips || id < kPropertySubmenuFirst || index >= m_candidates.size()) return;
-  CClipBase* candidate = m_candidates[index];
-  CClipBase* selected = clips->SelectedClip();
-  if (candidate != selected) RepaintClipArea();
-  if (selected && selected->m_nClipState != CLIP_STATE_MARKED) selected->m_nClipState = CLIP_STATE_NORMAL;
-  clips->SetSelectedClip(candidate);
-  candidate->m_nClipState = CLIP_STATE_SELECTED;
+  SelectForProperty(m_candidates[index]);
   OnDetailProperty();
 }
 

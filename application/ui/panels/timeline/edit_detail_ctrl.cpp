@@ -64,9 +64,12 @@ void RegisterEditDetailCtrlTemplate() {
   static bool done = false;
   if (done) return;
   done = true;
+  // A class of its own: double clicks on a clip bar open its dialog.
+  vs::RegisterWindowClass(CEditDetailCtrl::kWindowClass, nullptr, CS_DBLCLKS);
   vs::DialogTemplate t;
   t.size = SIZE{830, 163};
   t.style = WS_CHILD | WS_CLIPCHILDREN;
+  t.class_name = CEditDetailCtrl::kWindowClass;
   t.items.push_back({CEditDetailCtrl::kScrollBarId, "SCROLLBAR", WS_CHILD | WS_VISIBLE | SBS_HORZ,
                      RECT{0, 148, 830, 163}, ""});
   vs::RegisterDialogTemplate(CEditDetailCtrl::kTemplateId, std::move(t));
@@ -91,6 +94,7 @@ const vs::MessageMap<CEditDetailCtrl>& CEditDetailCtrl::Map() {
       vs::OnMouse<&CEditDetailCtrl::OnLButtonDown>(WM_LBUTTONDOWN),
       vs::OnMouse<&CEditDetailCtrl::OnMouseMove>(WM_MOUSEMOVE),
       vs::OnMouse<&CEditDetailCtrl::OnLButtonUp>(WM_LBUTTONUP),
+      vs::OnMouse<&CEditDetailCtrl::OnLButtonDblClk>(WM_LBUTTONDBLCLK),
       vs::OnMessage<&CEditDetailCtrl::OnSetCursor>(WM_SETCURSOR),
       vs::OnMessage<&CEditDetailCtrl::OnListItemDropped>(WM_LIST_ITEM_DROPPED),
       vs::OnMouse<&CEditDetailCtrl::OnRButtonUp>(WM_RBUTTONUP),

@@ -46,6 +46,7 @@ DetailCursor CursorOfDragMode(int mode);
 class CEditDetailCtrl : public CDialog {
  public:
   static constexpr UINT kTemplateId = 144, kScrollBarId = 518;
+  static constexpr const char* kWindowClass = "Zentaril_Edit_Detail";
   // Commands of the context menu (menu resource 148, popup DETAIL_EDIT).
   static constexpr UINT kMenuResource = 148, kMenuPopup = 1;
   static constexpr UINT ID_DETAIL_EDIT_PROPERTY = 32786, ID_DETAIL_EDIT_CLIP_COPY = 32787,
@@ -114,12 +115,20 @@ class CEditDetailCtrl : public CDialog {
   void OnLButtonDown(UINT flags, POINT point);
   void OnMouseMove(UINT flags, POINT point);
   void OnLButtonUp(UINT flags, POINT point);
+  // A double click on a clip bar opens the clip's property dialog; anywhere
+  // else it is one more press.
+  void OnLButtonDblClk(UINT flags, POINT point);
   LRESULT OnSetCursor(WPARAM, LPARAM);
   LRESULT OnListItemDropped(WPARAM record, LPARAM);
   // Context menu.
   LRESULT OnRButtonUp(UINT flags, POINT point);
   LRESULT OnContextMenu(WPARAM, LPARAM screenPoint);
   void BuildPropertySubmenu(int track, int row, CMenu* menu, int time);
+  // The clip a context menu or a double click at a point is about: the
+  // selected clip when it lies there, else the first clip of that row there.
+  CClipBase* ClipUnder(POINT point) const;
+  // Makes a clip the selected one before its dialog opens.
+  void SelectForProperty(CClipBase* clip);
 
   // Shared steps.
   int Zoom() const;
@@ -164,6 +173,9 @@ class CEditDetailCtrl : public CDialog {
   CClipBase m_dragCopy;
   int m_nDragAnchor = 0;
   int m_bThumbTracking = 0;
+  // Whether the last press ended without moving anything: only then does a
+  // quick press after it make a double click.
+  bool m_bLastPressWasClick = false;
   CClipCtrlPtrArray m_candidates;
   DetailCursor m_cursorShape = DetailCursor::kArrow;
 };

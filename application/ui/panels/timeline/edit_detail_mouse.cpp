@@ -1,7 +1,7 @@
 // The detailed timeline's mouse editing: selecting and cycling through
-// overlapping clips, the play cursor on the ruler, moving and trimming
-// clips through the clip manager, drops from the editor's lists, and
-// following the preview's play position.
+// overlapping clips, a double click opening a clip's dialog, the play
+// cursor on the ruler, moving and trimming clips through the clip manager,
+// drops from the editor's lists, and following the preview's play position.
 #include <algorithm>
 
 #include "clips/clip_edits.h"
@@ -127,6 +127,8 @@ void CEditDetailCtrl::OnLButtonUp(UINT, POINT point) {
   CClipGeneralManager* clips = Clips();
   CClipBase* selected = clips ? clips->SelectedClip() : nullptr;
   const int track = ListKindToTrack(m_dragCopy.m_nClipList);
+  m_bLastPressWasClick = m_nDragMode != DRAG_CURSOR_DRAGGED && m_nDragMode != DRAG_CLIP_MOVING &&
+                         m_nDragMode != DRAG_START_TRIMMING && m_nDragMode != DRAG_END_TRIMMING;
   switch (m_nDragMode) {
     case DRAG_RULER_PRESSED: {
       const int t = TimeAtX(point.x);
@@ -172,6 +174,23 @@ void CEditDetailCtrl::OnLButtonUp(UINT, POINT point) {
   PostMessage(WM_SETCURSOR, 0, 0);
   RepaintClipArea();
   Default();
+}
+
+void CEditDetailCtrl::OnLButtonDblClk(UINT flags, POINT point) {
+  // The first press selected the clip (cycling through a stack): that one
+  // opens. A press after a drag, a Ctrl press, a press off the clip rows and
+  // one while the preview shows a single item stay presses.
+  const CAppConfig* config = Config();
+  const bool project = config && config->m_nPreviewKind == PREVIEW_PROJECT;
+  const bool opens = project && m_bLastPressWasClick && !(flags & MK_CONTROL) && RowFromPoint(point) >= 1;
+  CClipBase* clip = opens ? ClipUnder(point) : nullptr;
+  if (!clip) {
+    OnLButtonDown(flags, point);
+    return;
+  }
+  m_nDragMode = DRAG_IDLE;
+  SelectForProperty(clip);
+  OnDetailProperty();
 }
 
 LRESULT CEditDetailCtrl::OnSetCursor(WPARAM, LPARAM) {

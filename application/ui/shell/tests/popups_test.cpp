@@ -1,7 +1,9 @@
 // The small pop-ups on the headless back-end over the generated program
 // folder: the loading indicator's dots on the manual clock, the colour
 // palette's hover, choice and "no colour" bar, the balloon-tail chooser and
-// the shop-link dialog's pages (through a recording desktop opener).
+// the shop-link dialog's pages (through a recording desktop opener), and
+// the pick lists' choosers that open them (the desktop's colour chooser
+// through an answering stand-in).
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -10,7 +12,9 @@
 #include "ui/shell/balloon_tail_select_dialog.h"
 #include "ui/shell/color_select_dialog.h"
 #include "ui/shell/loading_wait_dlg.h"
+#include "ui/shell/pick_list_popups.h"
 #include "ui/shell/pop_eft_link.h"
+#include "win/dialog_service.h"
 #include "ui/toolkit/tests/ui_fixture.h"
 
 using vs::testing::ClickWindow;
@@ -54,6 +58,21 @@ class PopUpTest : public HeadlessUiTest {
     RECT r;
     button.GetClientRect(&r);
     ClickWindow(&button, RectWidth(r) / 2, RectHeight(r) / 2);
+  }
+  // Works the tail chooser shown at (300, 200) as a user does: a button,
+  // Enter (which does nothing) or Escape; Escape when it is still open.
+  void WorkTailChooser(CBalloonTailSelectDialog& chooser, const std::string& action) {
+    RECT r;
+    chooser.GetWindowRect(&r);
+    EXPECT_EQ(r.left, 300);
+    EXPECT_EQ(r.top, 200);
+    if (action == "left") Click(chooser.m_left);
+    if (action == "center") Click(chooser.m_center);
+    if (action == "right") Click(chooser.m_right);
+    if (action == "close") Click(chooser.m_close);
+    if (action == "enter") vs::testing::PressKey(VK_RETURN);
+    PumpUntilIdle();
+    if (!chooser.EndRequested()) vs::testing::PressKey(VK_ESCAPE);
   }
   std::unique_ptr<AppContext> context_;
   std::vector<std::string> opened_;
@@ -206,23 +225,98 @@ TEST_F(PopUpTest, BalloonTailButtonsChooseAndCloseKeepsTheTail) {
   for (const Case& c : {Case{"left", IDOK, 0}, Case{"center", IDOK, 1}, Case{"right", IDOK, 2},
                         Case{"close", IDCANCEL, 1}, Case{"escape", IDCANCEL, 1}, Case{"enter", IDCANCEL, 1}}) {
     CBalloonTailSelectDialog chooser(1, 300, 200, nullptr, context_.get());
-    const INT_PTR result = RunModal(chooser, [&] {
-      RECT r;
-      chooser.GetWindowRect(&r);
-      EXPECT_EQ(r.left, 300);
-      EXPECT_EQ(r.top, 200);
-      const std::string a = c.action;
-      if (a == "left") Click(chooser.m_left);
-      if (a == "center") Click(chooser.m_center);
-      if (a == "right") Click(chooser.m_right);
-      if (a == "close") Click(chooser.m_close);
-      if (a == "enter") vs::testing::PressKey(VK_RETURN);  // does nothing
-      PumpUntilIdle();
-      if (!chooser.EndRequested()) vs::testing::PressKey(VK_ESCAPE);
-    });
+    const INT_PTR result = RunModal(chooser, [&] { WorkTailChooser(chooser, c.action); });
     EXPECT_EQ(result, c.result) << c.action;
     EXPECT_EQ(chooser.Tail(), c.tail) << c.action;
   }
+}
+
+// Runs `act` on the modal dialog of class T once it is up (the choosers
+// build their dialogs themselves).
+template <class T>
+void WhenModalOpens(std::function<void(T&)> act, int tries = 200) {
+  vs::PostThreadTask([act, tries] {
+    CWnd* active = CWnd::FromHandle(GetActiveWindow());
+    if (auto* dialog = dynamic_cast<T*>(active); dialog && dialog->IsWindowVisible()) {
+      PumpUntilIdle();
+      act(*dialog);
+    } else if (tries > 0) {
+      WhenModalOpens<T>(act, tries - 1);
+    }
+  });
+}
+
+TEST_F(PopUpTest, PickListChoosersAnswerWhatTheUserChose) {
+  CWnd owner;
+  ASSERT_TRUE(owner.CreateEx(0, "STATIC", "owner", WS_POPUP | WS_VISIBLE, RECT{0, 0, 900, 700}, nullptr, 0));
+  vs::AnsweringDialogService desktop;
+  vs::SetDialogService(&desktop);
+  PickListPopups popups(&owner, context_.get());
+  constexpr COLORREF kCurrent = RGB(10, 20, 30), kUntouched = RGB(1, 1, 1);
+  struct Case {
+    const char* action;
+    BOOL none_allowed;
+    bool desktop_ok;  // the desktop chooser's answer, when it opens
+    bool chosen;
+    COLORREF colour;
+  } cases[] = {
+      {"cell 23", TRUE, false, true, CColorSelectDialog::Palette()[23]},
+      {"none", TRUE, false, true, CColorSelectDialog::kNone},
+      {"none", FALSE, false, false, kUntouched},  // disabled: Escape ends it
+      {"more colours", TRUE, true, true, RGB(0x12, 0x9A, 0xE0)},
+      {"more colours", FALSE, false, false, kUntouched},  // the desktop chooser cancelled
+      {"escape", TRUE, false, false, kUntouched},
+      {"close", TRUE, false, false, kUntouched},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.action) + (c.none_allowed ? " (none allowed)" : ""));
+    desktop.colour_requests.clear();
+    if (c.desktop_ok) desktop.colour_answers.push_back({true, c.colour});
+    WhenModalOpens<CColorSelectDialog>([&](CColorSelectDialog& palette) {
+      RECT r;
+      palette.GetWindowRect(&r);
+      EXPECT_EQ(r.left, 140);
+      EXPECT_EQ(r.top, 90);
+      const std::string a = c.action;
+      if (a == "cell 23") ClickWindow(&palette, CColorSelectDialog::CellRect(23).left + 3, CColorSelectDialog::CellRect(23).top + 3);
+      if (a == "none") Click(palette.m_nonColor);
+      if (a == "more colours") Click(palette.m_userColor);
+      if (a == "close") Click(palette.m_close);
+      PumpUntilIdle();
+      if (!palette.EndRequested()) vs::testing::PressKey(VK_ESCAPE);
+    });
+    COLORREF colour = kUntouched;
+    EXPECT_EQ(popups.ChooseColour(kCurrent, c.none_allowed, POINT{140, 90}, &colour), c.chosen);
+    EXPECT_EQ(colour, c.colour);
+    if (std::string(c.action) == "more colours") {
+      ASSERT_EQ(desktop.colour_requests.size(), 1u) << "the desktop chooser opens for more colours";
+      EXPECT_EQ(desktop.colour_requests[0].initial, kCurrent);
+      EXPECT_EQ(desktop.colour_requests[0].owner, owner.m_hWnd);
+    } else {
+      EXPECT_TRUE(desktop.colour_requests.empty());
+    }
+  }
+  // No place for the answer: nothing is chosen.
+  WhenModalOpens<CColorSelectDialog>([&](CColorSelectDialog& palette) { Click(palette.m_nonColor); });
+  EXPECT_FALSE(popups.ChooseColour(kCurrent, TRUE, POINT{0, 0}, nullptr));
+
+  // The tail chooser: a button chooses its tail; closing keeps the one there.
+  struct TailCase {
+    const char* action;
+    bool chosen;
+    int tail;
+  } tails[] = {{"left", true, 0},    {"center", true, 1}, {"right", true, 2},
+               {"close", false, 7}, {"escape", false, 7}, {"enter", false, 7}};
+  for (const TailCase& c : tails) {
+    SCOPED_TRACE(c.action);
+    WhenModalOpens<CBalloonTailSelectDialog>(
+        [&](CBalloonTailSelectDialog& chooser) { WorkTailChooser(chooser, c.action); });
+    int tail = 7;
+    EXPECT_EQ(popups.ChooseTail(2, POINT{300, 200}, &tail), c.chosen);
+    EXPECT_EQ(tail, c.tail);
+  }
+  vs::SetDialogService(nullptr);
+  owner.DestroyWindow();
 }
 
 // A program folder whose skin-control file names the shop pages given.

@@ -4,9 +4,11 @@
 #include "ui/panels/storyboard/edit_base_wnd.h"
 
 #include "clips/clip_bgm.h"
+#include "clips/clip_movie.h"
 #include "clips/clip_photo.h"
 #include "clips/clip_title.h"
 #include "clips/clip_trans.h"
+#include "clips/property_dialogs.h"
 #include "config/app_config.h"
 #include "ctl/menu.h"
 #include "ui/controls/list_item.h"
@@ -433,6 +435,115 @@ TEST_F(Storyboard, TheFirstFreeCellAfterTheLastCardHoldsNothing) {
     EXPECT_EQ(Order(), "ABCP");
     EXPECT_EQ(clips_->SelectedClip(), nullptr);
   }
+}
+
+// A double click on a card or a slot opens its clip's dialog, from the
+// storyboard, with the menu command's follow-up: nothing when the dialog
+// changed nothing; on a change the project is modified, the track re-laid
+// and the main window told (a movie whose file cannot be read for the new
+// in-point's picture too).
+TEST_F(Storyboard, ADoubleClickOnACardOrASlotOpensItsClipsDialog) {
+  std::vector<CClipBase*> opened;
+  int answer = 0;
+  std::function<void(CClipBase*)> edit;
+  for (const char* name : {"CPropertyMovie", "CPropertyPhoto", "CPropertyTrans", "CPropertyTitleOpening"})
+    RegisterPropertyDialog(name, [&](CClipBase* clip, int fromTimeline) {
+      opened.push_back(clip);
+      EXPECT_EQ(fromTimeline, 1);
+      if (edit) edit(clip);
+      return answer;
+    });
+  // An opening title, a movie whose file is gone, a photo led into by a
+  // transition.
+  auto* movie = new CClipMovie();
+  movie->m_strName = "M";
+  movie->m_strPath = "/nowhere/m.mp4";
+  movie->m_tmLength = 9000;
+  movie->m_tmOut = 5000;
+  clips_->AddClip(movie);
+  Lay({"P"});
+  auto trans = std::make_unique<CClipTrans>();
+  trans->m_tmLength = trans->m_tmOut = 1000;
+  ASSERT_EQ(view_.DropClip(trans.get(), Gap(0)), 1);
+  auto title = std::make_unique<CClipTitle>();
+  title->m_nSubKind = TITLE_SUBKIND_OPENING;
+  title->m_tmLength = title->m_tmOut = 3000;
+  ASSERT_EQ(view_.DropClip(title.get(), Card(0)), 1);
+  ASSERT_EQ(Order(), "TMP");
+  struct Case {
+    const char* kind;
+    POINT at;
+    CClipBase* clip;
+    std::function<void(CClipBase*)> change;
+  } cases[] = {
+      {"title", Card(0), Main(0), [](CClipBase* c) { c->m_tmOut = c->m_tmOut + 1000; }},
+      {"movie", Card(1), Main(1), [](CClipBase* c) { c->m_tmIn = c->m_tmIn + 500; }},
+      {"photo", Card(2), Main(2), [](CClipBase* c) { c->m_tmOut = c->m_tmOut + 1000; }},
+      {"transition", Gap(1), Main(2)->GetLinkedClip(), [](CClipBase* c) { c->m_tmOut = c->m_tmOut + 500; }},
+  };
+  auto doubleClick = [&](POINT at) {
+    for (int i = 0; i < 2; ++i) {
+      vs::testing::MoveToWindow(&view_, at.x, at.y);
+      vs::testing::MouseDown();
+      PumpUntilIdle();
+      vs::testing::MouseUp();
+      PumpUntilIdle();
+    }
+    clock_->Advance(600);
+  };
+  auto changes = [&] {
+    std::vector<WPARAM> starts;
+    for (const auto& [message, w, l] : listener_.heard)
+      if (message == WM_TIMELINE_CHANGED) starts.push_back(w);
+    return starts;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    ASSERT_NE(c.clip, nullptr);
+    clips_->SetModified(false);
+    answer = 0;
+    edit = nullptr;
+    opened.clear();
+    listener_.heard.clear();
+    doubleClick(c.at);
+    ASSERT_EQ(opened, std::vector<CClipBase*>{c.clip});
+    EXPECT_EQ(clips_->SelectedClip(), c.clip);
+    EXPECT_FALSE(clips_->IsModified());
+    EXPECT_TRUE(changes().empty());
+    EXPECT_EQ(Order(), "TMP") << "a double click drags nothing";
+    answer = 1;
+    edit = c.change;
+    opened.clear();
+    listener_.heard.clear();
+    doubleClick(c.at);
+    ASSERT_EQ(opened, std::vector<CClipBase*>{c.clip});
+    EXPECT_TRUE(clips_->IsModified());
+    EXPECT_EQ(changes(), std::vector<WPARAM>{static_cast<WPARAM>(c.clip->m_tmStart.m_nTime)});
+  }
+  // The photo after the longer title and the shorter movie was re-laid.
+  EXPECT_EQ(Main(2)->m_tmStart.m_nTime, Main(1)->GetEndTime().m_nTime - Main(2)->GetLinkedClip()->GetPlayLength().m_nTime);
+  // Off the cards, with Ctrl, or while the preview shows an item, a double
+  // click opens nothing.
+  opened.clear();
+  doubleClick(Card(4));
+  EXPECT_EQ(clips_->SelectedClip(), nullptr);
+  vs::testing::KeyDown(VK_CONTROL);
+  doubleClick(Card(1));
+  vs::testing::KeyUp(VK_CONTROL);
+  config_->m_nPreviewKind = 0;
+  doubleClick(Card(1));
+  config_->m_nPreviewKind = 15;
+  // A card dragged, then a quick press where the drag began: a press of its
+  // own, no double click.
+  Drag(Card(1), Card(2));
+  vs::testing::MoveToWindow(&view_, Card(1).x, Card(1).y);
+  vs::testing::MouseDown();
+  PumpUntilIdle();
+  EXPECT_EQ(view_.Mode(), CEditBaseWnd::kPressed);
+  vs::testing::MouseUp();
+  PumpUntilIdle();
+  EXPECT_TRUE(opened.empty());
+  UnregisterAllPropertyDialogs();
 }
 
 }  // namespace

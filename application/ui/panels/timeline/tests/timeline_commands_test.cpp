@@ -15,7 +15,7 @@ using vs::testing::PumpUntilIdle;
 
 namespace {
 
-constexpr int kMainY = 38, kTransY = 62, kTextY = 110, kMusicY = 134;
+constexpr int kMainY = 38, kTransY = 62, kImageY = 86, kTextY = 110, kMusicY = 134;
 constexpr UINT kProperty = 32786, kCopy = 32787, kPaste = 32788, kDeleteClip = 32796, kDeletePremier = 32797,
                kDeleteTrans = 32798, kDeleteImage = 32799, kDeleteText = 32800, kDeleteBgm = 32801,
                kDeleteAll = 32802;
@@ -33,7 +33,7 @@ class TimelineMenu : public TimelineTest {
     Zoom(10);
     for (const char* name : {"CPropertyMovie", "CPropertyPhoto", "CPropertyBgm", "CPropertyImage", "CPropertyTrans",
                              "CPropertyTextBase", "CPropertyTextTitle", "CPropertyTextNews", "CPropertyTextBalloon",
-                             "CPropertyTextAction"})
+                             "CPropertyTextAction", "CPropertyTitleOpening"})
       RegisterPropertyDialog(name, [this](CClipBase* clip, int fromTimeline) {
         opened_.push_back(clip);
         EXPECT_EQ(fromTimeline, 1);
@@ -79,6 +79,23 @@ class TimelineMenu : public TimelineTest {
     EXPECT_TRUE(opened) << "no menu at " << x << ", " << y;
     clock_->Advance(600);
     return commands_;
+  }
+  // Two presses at one place within the double-click time, as a user does.
+  void DoubleClick(int x, int y) {
+    for (int i = 0; i < 2; ++i) {
+      vs::testing::MoveToWindow(&View(), x, y);
+      vs::testing::MouseDown();
+      PumpUntilIdle();
+      vs::testing::MouseUp();
+      PumpUntilIdle();
+    }
+    clock_->Advance(600);
+  }
+  std::vector<Sent> Changes() const {
+    std::vector<Sent> out;
+    for (const Sent& s : main_.sent)
+      if (s.message == WM_TIMELINE_CHANGED) out.push_back(s);
+    return out;
   }
   // Sends a command as the hot keys do, without a menu.
   void Command(UINT id) {
@@ -135,6 +152,22 @@ TEST_F(TimelineMenu, PropertySubmenuListsTheOverlaysUnderTheMouse) {
   opened_.clear();
   Command(1224 + 5);
   EXPECT_TRUE(opened_.empty());
+}
+
+// Picture overlays get the same submenu: the chosen one's dialog opens,
+// and a saved change is followed up as from any other entry.
+TEST_F(TimelineMenu, PropertySubmenuOpensTheChosenPictureOverlay) {
+  auto* first = Add<CClipImage>(1000, 6000, "frame");
+  auto* second = Add<CClipImage>(2000, 6000, "balloon");
+  answer_ = 1;
+  edit_ = [](CClipBase* clip) { clip->m_tmStart = 2500; };
+  main_.sent.clear();
+  EXPECT_EQ(Choose(40, kImageY, {VK_DOWN, VK_RIGHT, VK_DOWN, VK_RETURN}), std::vector<UINT>{1225});
+  EXPECT_EQ(View().Candidates(), (std::vector<CClipBase*>{first, second}));
+  EXPECT_EQ(opened_, std::vector<CClipBase*>{second});
+  EXPECT_EQ(clips_->IsModified(), 1);
+  EXPECT_EQ(main_.sent, (std::vector<Sent>{{WM_TIMELINE_CHANGED, 2500, 0}}));
+  edit_ = nullptr;
 }
 
 TEST_F(TimelineMenu, MusicAndMainClipsHaveAOneEntryPropertySubmenu) {
@@ -303,6 +336,115 @@ TEST_F(TimelineMenu, DeletingTextsKeepsTheCursorOnlyInsideTheProject) {
     EXPECT_EQ(View().Origin(), c.origin);
     EXPECT_EQ(main_.sent, (std::vector<Sent>{{WM_TIMELINE_CHANGED, static_cast<WPARAM>(c.sentTime), 0}}));
   }
+}
+
+// A double click on a clip bar opens that clip's dialog, from the timeline,
+// with the menu command's follow-up: nothing when the dialog changed
+// nothing; on a change the project is modified, the track re-laid and the
+// main window told. Each kind on its own row.
+TEST_F(TimelineMenu, ADoubleClickOnAClipBarOpensItsDialog) {
+  struct Case {
+    const char* kind;
+    int x, y;
+    std::function<CClipBase*()> add;
+  };
+  const Case cases[] = {
+      {"movie", 20, kMainY, [&] { return Add<CClipMovie>(0, 5000, "film"); }},
+      {"photo", 70, kMainY,
+       [&] {
+         Add<CClipMovie>(0, 5000);
+         return Add<CClipPhoto>(5000, 5000, "still");
+       }},
+      {"opening title", 20, kMainY,
+       [&] {
+         auto* title = Add<CClipTitle>(0, 4000, "opening");
+         title->m_nSubKind = TITLE_SUBKIND_OPENING;
+         return title;
+       }},
+      {"transition", 45, kTransY,
+       [&] {
+         Add<CClipMovie>(0, 5000);
+         return Attach(Add<CClipMovie>(5000, 5000), 4000);
+       }},
+      {"image overlay", 30, kImageY, [&] { return Add<CClipImage>(2000, 4000, "frame"); }},
+      {"caption", 30, kTextY,
+       [&] {
+         auto* text = Add<CClipText>(2000, 4000, "caption");
+         text->m_nSubKind = TEXT_SUBKIND_BASE;
+         return text;
+       }},
+      {"music", 30, kMusicY, [&] { return Add<CClipBgm>(1000, 9000, "song"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    clips_->ClearProject();
+    TimelinePresses() = {};
+    CClipBase* clip = c.add();
+    clips_->SetModified(false);
+    // Cancelled (or saved unchanged): nothing follows.
+    answer_ = 0;
+    edit_ = nullptr;
+    opened_.clear();
+    main_.sent.clear();
+    DoubleClick(c.x, c.y);
+    ASSERT_EQ(opened_, std::vector<CClipBase*>{clip});
+    EXPECT_EQ(clips_->SelectedClip(), clip);
+    EXPECT_FALSE(clips_->IsModified());
+    EXPECT_TRUE(Changes().empty());
+    // Saved with a change: the clip ends 1 s later; the project is
+    // modified and the main window hears of the change at the clip's start.
+    answer_ = 1;
+    const std::int32_t out = clip->m_tmOut.m_nTime + 1000;
+    edit_ = [out](CClipBase* edited) { edited->m_tmOut = out; };
+    opened_.clear();
+    main_.sent.clear();
+    DoubleClick(c.x, c.y);
+    ASSERT_EQ(opened_, std::vector<CClipBase*>{clip});
+    EXPECT_TRUE(clips_->IsModified());
+    EXPECT_EQ(Changes(), (std::vector<Sent>{{WM_TIMELINE_CHANGED, static_cast<WPARAM>(clip->m_tmStart.m_nTime), 0}}));
+    EXPECT_EQ(clip->m_tmOut.m_nTime, out);
+  }
+  edit_ = nullptr;
+}
+
+TEST_F(TimelineMenu, ADoubleClickOpensTheClipItsFirstPressPicked) {
+  // A stack of two captions: each double click's first press cycles to the
+  // next one, which then opens.
+  auto texts = Texts<CClipText>({{2000, 6000}, {3000, 6000}});
+  for (CClipBase* t : texts) t->m_nSubKind = TEXT_SUBKIND_BASE;
+  DoubleClick(45, kTextY);
+  DoubleClick(45, kTextY);
+  EXPECT_EQ(opened_, texts);
+  // Off the clips a double click is two presses: empty space deselects, the
+  // ruler moves the play cursor; with Ctrl, or while the preview shows an
+  // item, it opens nothing either.
+  opened_.clear();
+  DoubleClick(400, kTextY);
+  EXPECT_EQ(clips_->SelectedClip(), nullptr);
+  DoubleClick(120, 10);
+  EXPECT_EQ(View().CursorPosition(), 120);
+  vs::testing::KeyDown(VK_CONTROL);
+  DoubleClick(45, kTextY);
+  vs::testing::KeyUp(VK_CONTROL);
+  config_->m_nPreviewKind = 0;
+  DoubleClick(45, kTextY);
+  config_->m_nPreviewKind = PREVIEW_PROJECT;
+  // A press that moved a clip, then a quick press where it began: the
+  // second is a press of its own (here on the moved clip), no double click.
+  vs::testing::MoveToWindow(&View(), 45, kTextY);
+  vs::testing::MouseDown();
+  PumpUntilIdle();
+  vs::testing::MoveToWindow(&View(), 60, kTextY);
+  PumpUntilIdle();
+  vs::testing::MouseUp();
+  PumpUntilIdle();
+  vs::testing::MoveToWindow(&View(), 47, kTextY);
+  vs::testing::MouseDown();
+  PumpUntilIdle();
+  EXPECT_EQ(View().DragMode(), DRAG_CLIP_PRESSED);
+  vs::testing::MouseUp();
+  PumpUntilIdle();
+  EXPECT_TRUE(opened_.empty());
 }
 
 }  // namespace
