@@ -1,6 +1,7 @@
 #include "upload_log.h"
 
 #include <fcntl.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,22 @@
 #include "base/log.h"
 
 namespace sendquay {
+
+UploadLog::~UploadLog() {
+  for (auto& secret : secrets_) ::explicit_bzero(secret.data(), secret.size());
+}
+
+void UploadLog::ForgetSecret(const std::string& secret) {
+  std::lock_guard lock(mutex_);
+  // One copy goes: the same text registered again for another reason (a
+  // session key equal to it) stays masked.
+  for (auto it = secrets_.begin(); it != secrets_.end(); ++it) {
+    if (*it != secret) continue;
+    ::explicit_bzero(it->data(), it->size());
+    secrets_.erase(it);
+    return;
+  }
+}
 
 void UploadLog::AddSecret(const std::string& secret) {
   // Very short texts are left alone: masking every "0" would garble the log

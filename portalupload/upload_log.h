@@ -13,6 +13,9 @@ namespace sendquay {
 class UploadLog {
  public:
   explicit UploadLog(std::string path) : path_(std::move(path)) {}
+  ~UploadLog();  // the secrets' copies are wiped
+  UploadLog(const UploadLog&) = delete;
+  UploadLog& operator=(const UploadLog&) = delete;
 
   // Formats like printf (UTF-8 arguments) and appends
   // "[yyyy-mm-dd, hh:mm:ss] <message>\r\n"; a message ending in its own line
@@ -20,6 +23,9 @@ class UploadLog {
   void WriteLog(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
   void AddSecret(const std::string& secret);
+  // Stops masking a secret that no later entry can hold (one registration of
+  // it), and wipes that copy.
+  void ForgetSecret(const std::string& secret);
   const std::string& Path() const { return path_; }
 
  private:

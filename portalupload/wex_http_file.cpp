@@ -1,5 +1,7 @@
 #include "wex_http_file.h"
 
+#include <string.h>
+
 #include <chrono>
 #include <limits>
 
@@ -36,10 +38,11 @@ CWexHttpFile::~CWexHttpFile() {
 
 int CWexHttpFile::Login(const char16_t* userid, const char16_t* passwd, char16_t* retcode, char16_t* errordesc) {
   std::string password = vs::Utf16ToUtf8(InputText(passwd));
+  std::string encoded_password = FormEncode(password);
   log_.AddSecret(password);
-  log_.AddSecret(FormEncode(password));
+  log_.AddSecret(encoded_password);
   std::string address = sendquay::ServiceAddress(settings_.login_service, "/ZlLoginRequest/ZlLoginRequest.asp?") +
-                        "userid=" + FormEncode(InputText(userid)) + "&passwd=" + FormEncode(password) +
+                        "userid=" + FormEncode(InputText(userid)) + "&passwd=" + encoded_password +
                         "&from=varnoth";
   std::u16string header, reply;
   sendquay::HttpsRequest(address, &header, &reply, limits_);
@@ -50,6 +53,10 @@ int CWexHttpFile::Login(const char16_t* userid, const char16_t* passwd, char16_t
   CopyToBuffer(portal_.login_value, errordesc, SENDQUAY_SHORT_TEXT);
   log_.WriteLog("%s", kLogRule);
   log_.WriteLog("retcode : %s", vs::Utf16ToUtf8(portal_.login_code).c_str());
+  // The password served this exchange alone: no copy of it stays behind.
+  log_.ForgetSecret(password);
+  log_.ForgetSecret(encoded_password);
+  for (std::string* text : {&password, &encoded_password, &address}) ::explicit_bzero(text->data(), text->size());
   return 1;
 }
 

@@ -16,6 +16,7 @@
 #include "config/work_folders.h"
 #include "effects/define_effect.h"
 #include "engine_client/engine_probe.h"
+#include "engine_client/media_info.h"
 #include "ui/dialogs/property_dialog_launchers.h"
 #include "ui/export/partial_export_ledger.h"
 #include "ui/shell/app_opening_dlg.h"
@@ -24,6 +25,7 @@
 #include "ui/shell/readjust_edit_set.h"
 #include "ui/shell/vistrel_dlg.h"
 #include "ui/toolkit/app_context.h"
+#include "upload/define_save.h"
 #include "win/termination_signals.h"
 #include "ui/toolkit/skin_layout.h"
 
@@ -68,6 +70,14 @@ struct ComponentModel {
 EditorExit RunWithServices(CAppConfig& config, AppContext& context, const EditorRunOptions& options) {
   CClipGeneralManager clips;
   CDefineEffect effects;
+  // The upload clients keep their libraries and logins for the whole run.
+  UploadClientSetup upload_setup;
+  upload_setup.program_folder = config.m_strProgramFolder;
+  upload_setup.play_time = [](const std::string& path) { return CMediaInfo(path).GetPlayTime(); };
+  upload_setup.lang_text = [&context](std::string_view section, std::string_view key) {
+    return context.LangText(section, key);
+  };
+  CDefineSave uploads(upload_setup);
   // The windows reach both through the context, while they live.
   context.SetClips(&clips);
   context.SetEffectLibrary(&effects);

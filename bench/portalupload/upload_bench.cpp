@@ -2,10 +2,7 @@
 // test portal through Sendquay.so, then posts the same file with `curl -F` to
 // the same server, and prints the best of three runs of each and their ratio.
 // The goal: the library is no slower than curl.
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -20,40 +17,16 @@
 #include "bench/bench_support.h"
 #include "portalupload/sendquay.h"
 #include "portalupload/tests/test_portal.h"
+#include "upload_bench_support.h"
 
-extern char** environ;
+using upload_bench::MakeFile;
+using upload_bench::RunCurl;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-void MakeFile(const std::string& path, std::size_t size) {
-  std::ofstream out(path, std::ios::binary);
-  std::vector<char> block(1 << 20);
-  std::uint32_t x = 2463534242u;
-  for (std::size_t done = 0; done < size; done += block.size()) {
-    for (auto& b : block) {
-      x ^= x << 13;
-      x ^= x >> 17;
-      x ^= x << 5;
-      b = static_cast<char>(x);
-    }
-    out.write(block.data(), static_cast<std::streamsize>(std::min(block.size(), size - done)));
-  }
-}
-
-int RunCurl(const std::vector<std::string>& arguments) {
-  std::vector<char*> argv;
-  for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid;
-  if (posix_spawnp(&pid, "curl", nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 }  // namespace
 

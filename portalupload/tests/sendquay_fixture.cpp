@@ -13,33 +13,11 @@
 namespace sendquay_test {
 
 bool SendquayLibrary::Load(std::string* error) {
-  if (!library.Open(std::string(VISTREL_PROGRAM_DIR) + "/Sendquay.so")) {
-    *error = library.Error();
+  if (!binding.Bind(std::string(VISTREL_PROGRAM_DIR) + "/Sendquay.so")) {
+    *error = binding.Error();
     return false;
   }
-  struct Binding {
-    const char* name;
-    void** slot;
-  } bindings[] = {
-      {"HttpLogin", reinterpret_cast<void**>(&HttpLogin)},
-      {"HttpUpload", reinterpret_cast<void**>(&HttpUpload)},
-      {"HttpUploadRet", reinterpret_cast<void**>(&HttpUploadRet)},
-      {"HttpFolder", reinterpret_cast<void**>(&HttpFolder)},
-      {"HttpCat", reinterpret_cast<void**>(&HttpCat)},
-      {"HttpUploadInfo", reinterpret_cast<void**>(&HttpUploadInfo)},
-      {"HttpTotalSize", reinterpret_cast<void**>(&HttpTotalSize)},
-      {"HttpSendedSize", reinterpret_cast<void**>(&HttpSendedSize)},
-      {"HttpConnectStatus", reinterpret_cast<void**>(&HttpConnectStatus)},
-      {"HttpUploadCancel", reinterpret_cast<void**>(&HttpUploadCancel)},
-      {"HttpClose", reinterpret_cast<void**>(&HttpClose)},
-  };
-  for (auto& b : bindings) {
-    *b.slot = library.Symbol(b.name);
-    if (!*b.slot) {
-      *error = std::string("missing export ") + b.name;
-      return false;
-    }
-  }
+  static_cast<SendquayEntryPoints&>(*this) = binding.Entry();
   return true;
 }
 

@@ -10,26 +10,15 @@
 #include <memory>
 #include <string>
 
-#include "base/dynlib.h"
 #include "portalupload/sendquay.h"
+#include "portalupload/sendquay_binding.h"
 #include "test_portal.h"
 
 namespace sendquay_test {
 
-struct SendquayLibrary {
-  vs::DynamicLibrary library;
-  HttpLoginProc HttpLogin = nullptr;
-  HttpUploadProc HttpUpload = nullptr;
-  HttpUploadRetProc HttpUploadRet = nullptr;
-  HttpFolderProc HttpFolder = nullptr;
-  HttpCatProc HttpCat = nullptr;
-  HttpUploadInfoProc HttpUploadInfo = nullptr;
-  HttpCounterProc HttpTotalSize = nullptr;
-  HttpCounterProc HttpSendedSize = nullptr;
-  HttpCounterProc HttpConnectStatus = nullptr;
-  HttpActionProc HttpUploadCancel = nullptr;
-  HttpActionProc HttpClose = nullptr;
-
+// The exports the tests call, bound as the editor binds them.
+struct SendquayLibrary : SendquayEntryPoints {
+  SendquayBinding binding;
   // Loads and binds all eleven; false (with the reason) when any is missing.
   bool Load(std::string* error);
 };

@@ -1,0 +1,58 @@
+#include "upload/define_save.h"
+
+#include "upload/project_length.h"
+
+CDefineSave::CDefineSave(const UploadClientSetup& setup)
+    : kestavo_(MakeKestavoUpload(setup)),
+      zelvano_(std::make_unique<CZelvanoUpload>(setup)),
+      youtube_(MakeYoutubeUpload(setup)) {}
+
+// Members go in reverse order: YouTube, the first portal, the second portal.
+CDefineSave::~CDefineSave() = default;
+
+bool CDefineSave::IsBuilt(UploadSite site) const {
+  switch (site) {
+    case UploadSite::kKestavo: return kestavo_ != nullptr;
+    case UploadSite::kZelvano: return true;
+    case UploadSite::kYoutube: return youtube_ != nullptr;
+  }
+  return false;
+}
+
+bool CDefineSave::OpensInformationPage(UploadSite site) const {
+  switch (site) {
+    case UploadSite::kKestavo: return KestavoOpensInformationPage();
+    case UploadSite::kZelvano: return ZelvanoOpensInformationPage();
+    case UploadSite::kYoutube: return YoutubeOpensInformationPage();
+  }
+  return false;
+}
+
+SitePage CDefineSave::ChooseSite(UploadSite site, const CClipGeneralManager& clips,
+                                 UploadQuestions& questions) const {
+  if (!HasMainClips(clips)) {
+    questions.Tell(kMessageNothingToUpload);
+    return SitePage::kStay;
+  }
+  const std::int64_t length = UploadProjectLength(clips);
+  if (site == UploadSite::kYoutube && length > kYoutubeLengthLimitMs) {
+    questions.Tell(kMessageTooLongForYoutube);
+    return SitePage::kStay;
+  }
+  if (site == UploadSite::kZelvano && length > kZelvanoLengthLimitMs && !questions.Ask(kMessageLongForZelvano))
+    return SitePage::kStay;
+  // The length limits hold whether or not the site's client is built.
+  if (!IsBuilt(site)) return SitePage::kNotAvailable;
+  return OpensInformationPage(site) ? SitePage::kInformation : SitePage::kLogin;
+}
+
+int CDefineSave::LoginZelvano(const std::string& id, const std::string& password) {
+  return zelvano_->Login(id, password);
+}
+void CDefineSave::SetZelvanoUploadFilePath(const std::string& text) { zelvano_->UploadFilePath = text; }
+void CDefineSave::SetZelvanoTitle(const std::string& text) { zelvano_->Title = text; }
+void CDefineSave::SetZelvanoContent(const std::string& text) { zelvano_->Content = text; }
+void CDefineSave::SetZelvanoTags(const std::string& text) { zelvano_->Tags = text; }
+bool CDefineSave::ZelvanoOpensInformationPage() const {
+  return zelvano_->IsLibraryBound() && zelvano_->SkipLogin != 0;
+}

@@ -1,0 +1,101 @@
+// CDefineSave: the holder of the three upload clients for the whole program
+// run, so that a client's bound library, its login and its choice to skip
+// the login survive from one wizard run to the next. The wizard pages reach
+// the clients through it: a login wrapper per site, one setter per text, and
+// the site choice with the project's length limits.
+//
+// The second portal's and YouTube's clients are made and destroyed in their
+// own files (kestavo_upload.cpp, youtube_upload.cpp), which also define the
+// holder's members for their site (define_save_kestavo.cpp,
+// define_save_youtube.cpp). Until a client is built, its pending file
+// (kestavo_pending.cpp, youtube_pending.cpp) makes none: its site answers
+// kNotAvailable and its wrappers fail.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "clips/singleton.h"
+#include "upload/upload_client_setup.h"
+#include "upload/upload_questions.h"
+#include "upload/upload_site.h"
+#include "upload/zelvano_upload.h"
+
+class CClipGeneralManager;
+class CKestavoUpload;
+class CYoutubeUpload;
+
+struct KestavoUploadDeleter {
+  void operator()(CKestavoUpload* client) const noexcept;
+};
+struct YoutubeUploadDeleter {
+  void operator()(CYoutubeUpload* client) const noexcept;
+};
+using KestavoUploadPtr = std::unique_ptr<CKestavoUpload, KestavoUploadDeleter>;
+using YoutubeUploadPtr = std::unique_ptr<CYoutubeUpload, YoutubeUploadDeleter>;
+
+// Defined with each client; null while the client is not built.
+KestavoUploadPtr MakeKestavoUpload(const UploadClientSetup& setup);
+YoutubeUploadPtr MakeYoutubeUpload(const UploadClientSetup& setup);
+
+// Longest projects each site takes (a project of exactly this length passes).
+inline constexpr std::int64_t kYoutubeLengthLimitMs = 600000;  // refused above
+inline constexpr std::int64_t kZelvanoLengthLimitMs = 1800000;  // asked above
+
+// What a login wrapper answers for a site whose client is not built.
+inline constexpr int kUploadClientNotBuilt = -1001;
+
+class CDefineSave : public CSingleton<CDefineSave> {
+ public:
+  explicit CDefineSave(const UploadClientSetup& setup = {});
+  ~CDefineSave();
+
+  // Site choice: message 8 for an empty project, the length limits (10
+  // refuses YouTube above ten minutes, 9 asks above thirty for the first
+  // portal), then the login page, or the information page when the site's
+  // library is bound and its login was kept; kNotAvailable for a site whose
+  // client is not built.
+  SitePage ChooseSite(UploadSite site, const CClipGeneralManager& clips, UploadQuestions& questions) const;
+
+  // Second portal (defined with its client).
+  int LoginKestavo(const std::string& id, const std::string& password);
+  void SetKestavoUploadFileName(const std::string& text);
+  void SetKestavoUploadFilePath(const std::string& text);
+  void SetKestavoTitle(const std::string& text);
+  void SetKestavoDescription(const std::string& text);
+  void SetKestavoCategoryFirstCode(const std::string& text);
+  void SetKestavoCategorySecondCode(const std::string& text);
+  void SetKestavoViewerLevel(const std::string& level_name);
+  std::string GetKestavoAdultFlag() const;
+  bool KestavoOpensInformationPage() const;
+
+  // First portal.
+  int LoginZelvano(const std::string& id, const std::string& password);
+  void SetZelvanoUploadFilePath(const std::string& text);
+  void SetZelvanoTitle(const std::string& text);
+  void SetZelvanoContent(const std::string& text);
+  void SetZelvanoTags(const std::string& text);
+  bool ZelvanoOpensInformationPage() const;
+
+  // YouTube (defined with its client).
+  int LoginYoutube(const std::string& id, const std::string& password);
+  void SetYoutubeUploadFilePath(const std::string& text);
+  void SetYoutubeTitle(const std::string& text);
+  void SetYoutubeDescription(const std::string& text);
+  void SetYoutubeTags(const std::string& text);
+  bool YoutubeOpensInformationPage() const;
+
+  // The clients, for their pages; null while a client is not built.
+  CKestavoUpload* Kestavo() const { return kestavo_.get(); }
+  CZelvanoUpload& Zelvano() { return *zelvano_; }
+  const CZelvanoUpload& Zelvano() const { return *zelvano_; }
+  CYoutubeUpload* Youtube() const { return youtube_.get(); }
+
+ private:
+  bool IsBuilt(UploadSite site) const;
+  bool OpensInformationPage(UploadSite site) const;
+
+  // Made in this order, destroyed in the reverse.
+  KestavoUploadPtr kestavo_;
+  std::unique_ptr<CZelvanoUpload> zelvano_;
+  YoutubeUploadPtr youtube_;
+};

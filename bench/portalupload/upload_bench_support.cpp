@@ -1,0 +1,54 @@
+#include "upload_bench_support.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <thread>
+
+#include "bench/bench_support.h"
+
+extern char** environ;
+
+namespace upload_bench {
+
+void MakeFile(const std::string& path, std::size_t size) {
+  std::ofstream out(path, std::ios::binary);
+  std::vector<char> block(1 << 20);
+  std::uint32_t x = 2463534242u;
+  for (std::size_t done = 0; done < size; done += block.size()) {
+    for (auto& b : block) {
+      x ^= x << 13;
+      x ^= x >> 17;
+      x ^= x << 5;
+      b = static_cast<char>(x);
+    }
+    out.write(block.data(), static_cast<std::streamsize>(std::min(block.size(), size - done)));
+  }
+}
+
+int RunCurl(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid;
+  if (posix_spawnp(&pid, "curl", nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void PrintRatio(const char* ours_name, double ours, double curl, double goal) {
+  double load = vs::bench::OneMinuteLoad();
+  unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  std::printf("  ratio %s/curl: %.2f (goal: <= %.2f)\n", ours_name, ours / curl, goal);
+  std::printf("  load average: %.2f on %u cores\n", load, cores);
+  if (load > cores * 0.75)
+    std::printf("  the machine was busy: the ratio is not to be trusted, run again when it is idle\n");
+}
+
+}  // namespace upload_bench
