@@ -98,12 +98,13 @@ def restore(paths, number, line):
             f.writelines(text)
 
 
-def try_removals(entry, removals, owned, build, headers, dry_run):
-    """Takes out each removal that keeps the unit compiling; the lines taken out."""
+def try_removals(entry, removals, wanted, dry_run):
+    """Takes out each removal of the files `wanted` picks that keeps the unit
+    compiling; the lines taken out."""
     taken = []
     for path, lines in removals.items():
-        paths = sources_of(path, build, headers)
-        if not paths or not paths[-1].startswith(owned):
+        paths = wanted(path)
+        if not paths:
             continue
         for number, include in sorted(lines, reverse=True):
             with open(paths[0], encoding="utf-8") as f:
@@ -118,6 +119,7 @@ def try_removals(entry, removals, owned, build, headers, dry_run):
                 restore(paths, number, kept)
             if ok:
                 taken.append(f"{os.path.relpath(paths[-1])}: {include}")
+                print(taken[-1], flush=True)
     return taken
 
 
@@ -131,24 +133,36 @@ def main():
     folders = tuple(os.path.realpath(f) + os.sep for f in options.folders)
     with open(os.path.join(options.build, "compile_commands.json"), encoding="utf-8") as f:
         entries = [e for e in json.load(f) if os.path.realpath(e["file"]).startswith(folders)]
-    # include-what-you-use in parallel; the edits one unit at a time, since
-    # units share headers.
-    with concurrent.futures.ThreadPoolExecutor(options.jobs) as pool:
-        found = list(pool.map(iwyu_removals, entries))
     # Our headers by their path below an include root ("ui/shell/x.h").
     headers = {}
     for folder in folders:
         for root, _, files in os.walk(folder):
             for name in files:
                 if name.endswith(".h"):
-                    full = os.path.join(root, name)
-                    for cut in range(len(full.split(os.sep))):
-                        headers.setdefault(os.sep.join(full.split(os.sep)[cut:]), full)
-    removed = []
-    for entry, removals in zip(entries, found):
-        removed += try_removals(entry, removals, folders, options.build, headers, options.dry_run)
-    for line in removed:
-        print(line)
+                    parts = os.path.join(root, name).split(os.sep)
+                    for cut in range(len(parts)):
+                        headers.setdefault(os.sep.join(parts[cut:]), os.path.join(root, name))
+
+    def own_source(entry):
+        source = os.path.realpath(entry["file"])
+        return lambda path: [path] if path == source else []
+
+    def our_header(path):
+        paths = sources_of(path, options.build, headers)
+        return paths if paths and paths[-1].endswith(".h") and paths[-1].startswith(folders) else []
+
+    # Each unit's own source is trimmed by its worker, in parallel (no other
+    # unit compiles it); the headers, which units share, one unit at a time
+    # afterwards.
+    def unit(entry):
+        removals = iwyu_removals(entry)
+        return removals, try_removals(entry, removals, own_source(entry), options.dry_run)
+
+    with concurrent.futures.ThreadPoolExecutor(options.jobs) as pool:
+        found = list(pool.map(unit, entries))
+    removed = [line for _, taken in found for line in taken]
+    for entry, (removals, _) in zip(entries, found):
+        removed += try_removals(entry, removals, our_header, options.dry_run)
     print(f"{len(removed)} includes {'unused' if options.dry_run else 'removed'} in {len(entries)} units",
           file=sys.stderr)
     return 0

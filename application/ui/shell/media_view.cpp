@@ -1,10 +1,8 @@
 #include "ui/shell/media_view.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <map>
-#include <thread>
 
 #include "clips/clip_durations.h"
 #include "config/app_config.h"

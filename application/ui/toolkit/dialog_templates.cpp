@@ -1,7 +1,5 @@
 #include "ui/toolkit/dialog_templates.h"
 
-#include <cstdio>
-
 #include "base/log.h"
 #include "win/dialog_template.h"
 #include "win/dialog_template_file.h"

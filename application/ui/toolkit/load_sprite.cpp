@@ -1,6 +1,5 @@
 #include "ui/toolkit/load_sprite.h"
 
-#include <cstdio>
 #include <fstream>
 
 #include "base/log.h"

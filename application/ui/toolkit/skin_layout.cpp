@@ -2,7 +2,6 @@
 
 #include <pugixml.hpp>
 
-#include <cstdio>
 #include <optional>
 
 #include "base/log.h"
