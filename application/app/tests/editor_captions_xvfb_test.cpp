@@ -86,8 +86,6 @@ constexpr int kPaletteNone[2] = {9 + 50, 142 + 14};
 constexpr int kPaletteBoxCell = 4;  // 0x71B25E: a green
 constexpr COLORREF kPaletteGreen = 0x71B25E;
 
-bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
-
 // One picture of a video file at a time, decoded by ffmpeg.
 struct Frame {
   int width = 0, height = 0;
@@ -130,7 +128,7 @@ struct Frame {
 Frame DecodeAt(const fs::path& file, double seconds, int width, int height) {
   Frame f;
   const fs::path raw = file.parent_path() / "frame.rgb";
-  if (!RunShell("ffmpeg -loglevel error -y -ss " + std::to_string(seconds) + " -i '" + file.string() +
+  if (!RunCommand("ffmpeg -loglevel error -y -ss " + std::to_string(seconds) + " -i '" + file.string() +
            "' -frames:v 1 -f rawvideo -pix_fmt rgb24 '" + raw.string() + "'"))
     return f;
   std::ifstream in(raw, std::ios::binary);
@@ -180,7 +178,7 @@ class Environment : public ::testing::Environment {
     const std::string ff = "ffmpeg -loglevel error -y ";
     const std::string m = s.media.string() + "/";
     for (const char* movie : {"first.mp4", "second.mp4"})
-      ASSERT_TRUE(RunShell(ff + "-f lavfi -i color=c=" + (movie[0] == 'f' ? "0x606060" : "0x909090") +
+      ASSERT_TRUE(RunCommand(ff + "-f lavfi -i color=c=" + (movie[0] == 'f' ? "0x606060" : "0x909090") +
                       ":size=320x240:rate=25 -f lavfi -i sine=frequency=440 -t 4 -pix_fmt yuv420p -c:v libx264 "
                       "-c:a aac -shortest '" +
                       m + movie + "'"));

@@ -181,19 +181,19 @@ class Environment : public ::testing::Environment {
     // Pictures in colours away from the skin's key colour, with a moving box
     // so that playing shows.
     auto movie = [&](const char* name, const char* colour, int tone) {
-      return RunShell(ff + "-f lavfi -i 'color=c=" + colour + ":size=320x240:rate=25[bg];color=c=0xE0C040:size=60x60:"
+      return RunCommand(ff + "-f lavfi -i 'color=c=" + colour + ":size=320x240:rate=25[bg];color=c=0xE0C040:size=60x60:"
                       "rate=25[box];[bg][box]overlay=x=t*60:y=90' -f lavfi -i sine=frequency=" + std::to_string(tone) +
                  " -t 4 -pix_fmt yuv420p -c:v libx264 -c:a aac -shortest '" + m + name + "'");
     };
     ASSERT_TRUE(movie("beach.mp4", "0x2070A0", 440));
     ASSERT_TRUE(movie("party.mp4", "0x803020", 660));
     ASSERT_TRUE(movie("kite.mp4", "0x208040", 880));
-    ASSERT_TRUE(RunShell(ff + "-f lavfi -i color=c=0xC08020:size=180x320:rate=25 -t 2 -pix_fmt yuv420p -c:v libx264 '" + m +
+    ASSERT_TRUE(RunCommand(ff + "-f lavfi -i color=c=0xC08020:size=180x320:rate=25 -t 2 -pix_fmt yuv420p -c:v libx264 '" + m +
                     "tower.mp4'"));
-    ASSERT_TRUE(RunShell(ff + "-f lavfi -i color=c=0x3060C0:size=320x240 -frames:v 1 '" + m + "sky.jpg'"));
-    ASSERT_TRUE(RunShell(ff + "-f lavfi -i color=c=0xC06030:size=320x240 -frames:v 1 '" + m + "sand.jpg'"));
-    ASSERT_TRUE(RunShell(ff + "-f lavfi -i color=c=0x30C060:size=320x240 -frames:v 1 '" + m + "leaf.bmp'"));
-    ASSERT_TRUE(RunShell(ff + "-f lavfi -i sine=frequency=550 -t 6 -c:a libmp3lame '" + m + "song.mp3'"));
+    ASSERT_TRUE(RunCommand(ff + "-f lavfi -i color=c=0x3060C0:size=320x240 -frames:v 1 '" + m + "sky.jpg'"));
+    ASSERT_TRUE(RunCommand(ff + "-f lavfi -i color=c=0xC06030:size=320x240 -frames:v 1 '" + m + "sand.jpg'"));
+    ASSERT_TRUE(RunCommand(ff + "-f lavfi -i color=c=0x30C060:size=320x240 -frames:v 1 '" + m + "leaf.bmp'"));
+    ASSERT_TRUE(RunCommand(ff + "-f lavfi -i sine=frequency=550 -t 6 -c:a libmp3lame '" + m + "song.mp3'"));
     // The project: beach, sky and party on the main track, the song under them.
     CClipGeneralManager clips;
     auto add = [&](CClipBase* c, const char* file, std::int32_t length) { AddMediaClip(clips, c, m + file, length); };
@@ -360,7 +360,7 @@ TEST_F(EditorEndToEnd, Step04_AMovieDroppedFromTheDesktop) {
   LoadingIndicatorWatch watch;
   const std::string client = std::string(XDND_DROP_CLIENT) + " " + std::to_string(x) + " " + std::to_string(y) + " '" +
                              (s.media / "kite.mp4").string() + "'";
-  EXPECT_TRUE(RunShell(client)) << "the editor did not take the drop";
+  EXPECT_TRUE(RunCommand(client)) << "the editor did not take the drop";
   // The editor loads it: its loading indicator comes and goes.
   EXPECT_TRUE(WaitFor([&] { return watch.Seen(); }, 30)) << "no loading indicator after the drop";
   EXPECT_TRUE(WaitFor([&] { return !watch.Showing(); }, 60)) << "the loading indicator stays";

@@ -159,7 +159,7 @@ class Environment : public ::testing::Environment {
   // 3 s photo led into by a 1 s wipe, and the first basic picture over the
   // movie, with the library's names and ids so that it opens cleanly.
   void MakeTripProject(const std::string& m) {
-    ASSERT_TRUE(Shell("ffmpeg -loglevel error -y -f lavfi -i 'color=c=0x2070A0:size=320x240:rate=25' -f lavfi -i "
+    ASSERT_TRUE(RunCommand("ffmpeg -loglevel error -y -f lavfi -i 'color=c=0x2070A0:size=320x240:rate=25' -f lavfi -i "
                       "'sine=frequency=440:sample_rate=44100' -t 6 -pix_fmt yuv420p -c:v libx264 -c:a aac -ac 2 "
                       "-shortest '" + m + "sea.mp4'"));
     CDefineEffect library(s.program.parent_path().string() + "/");
@@ -630,12 +630,12 @@ TEST_F(PropertyDialogs, Step11_EscapeAndCancelLeaveTheTransitionAndTheOverlay) {
 // frame rate.
 std::vector<std::string> Pictures(const fs::path& file, double* rate) {
   std::string text;
-  Shell("ffprobe -v error -select_streams v -show_entries stream=r_frame_rate -of csv=p=0 '" + file.string() + "'",
+  RunCommand("ffprobe -v error -select_streams v -show_entries stream=r_frame_rate -of csv=p=0 '" + file.string() + "'",
         &text);
   const std::size_t slash = text.find('/');
   *rate = slash == std::string::npos ? 0 : std::atof(text.c_str()) / std::atof(text.c_str() + slash + 1);
   std::string raw;
-  Shell("ffmpeg -v error -i '" + file.string() + "' -vf scale=320:240,format=rgb24 -f rawvideo -", &raw);
+  RunCommand("ffmpeg -v error -i '" + file.string() + "' -vf scale=320:240,format=rgb24 -f rawvideo -", &raw);
   std::vector<std::string> pictures;
   for (std::size_t at = 0; at + 320 * 240 * 3 <= raw.size(); at += 320 * 240 * 3)
     pictures.push_back(raw.substr(at, 320 * 240 * 3));
@@ -654,7 +654,7 @@ TEST_F(PropertyDialogs, Step12_TheExportedMp4HasTheFadesLengthAndTheOverlaysTran
     if (!before.count(e.path()) && e.path().extension() == ".MP4") file = e.path();
   if (file.empty()) file = s.home / "Output.MP4";  // written over the first export
   std::string length;
-  Shell("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + file.string() + "'", &length);
+  RunCommand("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + file.string() + "'", &length);
   EXPECT_NEAR(std::atof(length.c_str()), (kMovieMs + kPhotoMs - kNewTransMs) / 1000.0, 0.15);
   double rate = 0;
   const std::vector<std::string> pictures = Pictures(file, &rate);
