@@ -13,6 +13,7 @@
 #include "bench/bench_support.h"
 #include "portalupload/sendmoor.h"
 #include "portalupload/sendmoor/tests/youtube_portal.h"
+#include "portalupload/tests/test_files.h"
 #include "upload_bench_support.h"
 
 namespace {
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
   if (!scratch.Valid()) return 1;
   std::string folder = scratch.Path();
   std::string file = folder + "/upload.mp4";
-  upload_bench::MakeFile(file, megabytes << 20);
+  sendquay_test::WriteVariedFile(file, megabytes << 20);
 
   sendmoor_test::YoutubePortal site(folder);
   site.portal().SetKeepBodies(false);

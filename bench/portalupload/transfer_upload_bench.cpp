@@ -12,6 +12,7 @@
 
 #include "base/dynlib.h"
 #include "bench/bench_support.h"
+#include "portalupload/tests/test_files.h"
 #include "portalupload/tests/test_portal.h"
 #include "portalupload/transfer.h"
 #include "portalupload/transfer/tests/kestavo_test_portal.h"
@@ -44,7 +45,7 @@ int main(int argc, char** argv) {
   if (!scratch.Valid()) return 1;
   std::string folder = scratch.Path();
   std::string file = folder + "/upload.mp4";
-  upload_bench::MakeFile(file, megabytes << 20);
+  sendquay_test::WriteVariedFile(file, megabytes << 20);
 
   sendquay_test::TestPortal portal(folder);
   kestavo_test::UseKestavoRoutes(portal);

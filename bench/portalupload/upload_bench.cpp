@@ -16,10 +16,11 @@
 #include "base/utf.h"
 #include "bench/bench_support.h"
 #include "portalupload/sendquay.h"
+#include "portalupload/tests/test_files.h"
 #include "portalupload/tests/test_portal.h"
 #include "upload_bench_support.h"
 
-using upload_bench::MakeFile;
+using sendquay_test::WriteVariedFile;
 using upload_bench::RunCurl;
 
 namespace {
@@ -41,7 +42,7 @@ int main(int argc, char** argv) {
   if (!scratch.Valid()) return 1;
   std::string folder = scratch.Path();
   std::string file = folder + "/upload.mp4";
-  MakeFile(file, megabytes << 20);
+  WriteVariedFile(file, megabytes << 20);
 
   sendquay_test::TestPortal portal(folder);
   portal.UseDefaultRoutes();

@@ -4,10 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <thread>
 
 #include "bench/bench_support.h"
@@ -15,21 +12,6 @@
 extern char** environ;
 
 namespace upload_bench {
-
-void MakeFile(const std::string& path, std::size_t size) {
-  std::ofstream out(path, std::ios::binary);
-  std::vector<char> block(1 << 20);
-  std::uint32_t x = 2463534242u;
-  for (std::size_t done = 0; done < size; done += block.size()) {
-    for (auto& b : block) {
-      x ^= x << 13;
-      x ^= x >> 17;
-      x ^= x << 5;
-      b = static_cast<char>(x);
-    }
-    out.write(block.data(), static_cast<std::streamsize>(std::min(block.size(), size - done)));
-  }
-}
 
 int RunCurl(const std::vector<std::string>& arguments) {
   std::vector<char*> argv;

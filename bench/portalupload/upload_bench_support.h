@@ -1,5 +1,6 @@
-// What the upload libraries' benchmarks share: a large file of varied bytes,
-// curl run as a child, and the verdict printed under the figures.
+// What the upload libraries' benchmarks share: curl run as a child and the
+// verdict printed under the figures. Their large files of varied bytes come
+// from the tests' WriteVariedFile.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -7,7 +8,6 @@
 
 namespace upload_bench {
 
-void MakeFile(const std::string& path, std::size_t size);
 // Runs curl with these arguments (the first is "curl"); its exit code, -1
 // when it cannot be started or did not exit.
 int RunCurl(const std::vector<std::string>& arguments);

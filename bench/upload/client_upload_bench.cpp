@@ -21,6 +21,7 @@
 
 #include "bench/bench_support.h"
 #include "bench/portalupload/upload_bench_support.h"
+#include "portalupload/tests/test_files.h"
 #include "portalupload/tests/test_portal.h"
 #include "upload/zelvano_upload.h"
 
@@ -126,7 +127,7 @@ int main(int argc, char** argv) {
   if (!scratch.Valid() || megabytes == 0) return 1;
   const std::string folder = scratch.Path();
   const std::string file = folder + "/zelvano-upload.mp4";
-  upload_bench::MakeFile(file, megabytes << 20);
+  sendquay_test::WriteVariedFile(file, megabytes << 20);
 
   sendquay_test::TestPortal portal(folder);
   portal.UseDefaultRoutes();
