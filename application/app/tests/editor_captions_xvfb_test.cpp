@@ -221,8 +221,15 @@ TEST(EditorCaptions, Step2_ABasicCaptionIsStyledAndDraggedOntoTheCaptionRow) {
     const int entry[2] = {list[0] - 40, list[1] - 7 + 29 + 17 * row};
     const auto below = [&] { return Area(GrabScreen(), s.X(entry[0]), s.Y(list[1] + 12), 60, 100); };
     const auto closed = below();
-    s.Click(list);
-    ASSERT_TRUE(WaitFor([&] { return below() != closed; }, 10)) << step << ": the list did not open";
+    // A click that comes too soon after the previous list closed can be
+    // taken as its double click; the user waits a moment and clicks again.
+    bool opened = false;
+    for (int i = 0; i < 3 && !opened; ++i) {
+      Sleep(600);
+      s.Click(list);
+      opened = WaitFor([&] { return below() != closed; }, 4);
+    }
+    ASSERT_TRUE(opened) << step << ": the list did not open";
     Sleep(400);
     MoveTo(s.X(entry[0]), s.Y(entry[1]));
     Sleep(200);
@@ -336,24 +343,8 @@ TEST(EditorCaptions, Step3_ThePreviewSoughtToTheCaptionShowsItInItsColours) {
 
 TEST(EditorCaptions, Step4_TheExportedMp4ShowsTheCaptionInItsColoursAndPlace) {
   if (!s.captionDropped) GTEST_SKIP() << "no caption on the timeline";
-  const std::string wizard = s.OpenWindow(kSaveVideo, "Vistrel", save_wizard::kWidth, save_wizard::kHeight);
-  ASSERT_FALSE(wizard.empty()) << "Save opened no wizard";
-  const Geometry w = GeometryOf(wizard);
-  Sleep(400);
-  s.Shot("wizard");
-  ClickAt(w.x + save_wizard::kVideoFileChoice[0], w.y + save_wizard::kVideoFileChoice[1]);
-  Sleep(1000);
-  // MP4: the format list's second entry.
-  Xdotool({"windowfocus", "--sync", wizard});
-  ClickAt(w.x + save_wizard::kFormatCombo[0], w.y + save_wizard::kFormatCombo[1]);
-  Sleep(300);
-  Xdotool({"key", "--delay", "30", "Up", "Up", "Up", "Down"});
-  Keys({"Return"});
-  Sleep(300);
-  s.Shot("wizard-mp4");
-  ClickAt(w.x + save_wizard::kNext[0], w.y + save_wizard::kNext[1]);
+  ASSERT_TRUE(s.ExportMp4("wizard-mp4")) << "the export did not end";
   const fs::path file = s.home / "Output.MP4";
-  ASSERT_TRUE(WaitFor([&] { return VisibleWindow("Vistrel", 440, 500).empty(); }, 120)) << "the wizard stayed";
   ASSERT_TRUE(fs::exists(file)) << file;
   s.Shot("exported");
   std::string size_text;

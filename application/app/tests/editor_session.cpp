@@ -118,6 +118,26 @@ std::string EditorSession::OpenWindow(const int (&at)[2], const std::string& tit
   return opened;
 }
 
+bool EditorSession::ExportMp4(const std::string& step) {
+  const std::string wizard = OpenWindow(main_window::kSaveVideo, "Vistrel", save_wizard::kWidth, save_wizard::kHeight);
+  EXPECT_FALSE(wizard.empty()) << "Save opened no wizard";
+  if (wizard.empty()) return false;
+  const Geometry w = GeometryOf(wizard);
+  Sleep(500);
+  ClickAt(w.x + save_wizard::kVideoFileChoice[0], w.y + save_wizard::kVideoFileChoice[1]);
+  Sleep(1000);
+  // MP4: the format list's second entry.
+  Xdotool({"windowfocus", "--sync", wizard});
+  ClickAt(w.x + save_wizard::kFormatCombo[0], w.y + save_wizard::kFormatCombo[1]);
+  Sleep(300);
+  Xdotool({"key", "--delay", "40", "Up", "Up", "Up", "Down"});
+  Keys({"Return"});
+  Sleep(300);
+  Shot(step);
+  ClickAt(w.x + save_wizard::kNext[0], w.y + save_wizard::kNext[1]);  // the encode starts
+  return WaitFor([&] { return VisibleWindow("Vistrel", save_wizard::kWidth, save_wizard::kHeight).empty(); }, 120);
+}
+
 std::string EditorSession::MessageBox() { return VisibleWindow("Vistrel", 360, 190); }
 
 bool EditorSession::CancelMessageBox() {

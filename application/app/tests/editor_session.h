@@ -65,6 +65,11 @@ class EditorSession {
   // chooser is gone.
   bool ChooseFile(const int (&button)[2], const std::string& title, const std::filesystem::path& file,
                   int filterSteps = 0);
+  // The save wizard opened from the main window, MP4 chosen and Next
+  // clicked; true once the wizard has closed after its encode (the file is
+  // Output.MP4 in the home folder). The wizard with MP4 chosen is the shot
+  // `step`.
+  bool ExportMp4(const std::string& step);
 
  private:
   int exitStatus_ = -1;

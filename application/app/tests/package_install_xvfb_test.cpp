@@ -267,22 +267,8 @@ TEST(PackageInstall, Step3_TheBalloonDraggedOntoTheCaptionRowShowsInThePreview) 
 
 TEST(PackageInstall, Step4_TheExportedMp4ShowsTheBalloon) {
   if (!s.dropped) GTEST_SKIP() << "no balloon on the timeline";
-  const std::string wizard = s.OpenWindow(kSaveVideo, "Vistrel", save_wizard::kWidth, save_wizard::kHeight);
-  ASSERT_FALSE(wizard.empty()) << "Save opened no wizard";
-  const Geometry w = GeometryOf(wizard);
-  Sleep(400);
-  ClickAt(w.x + save_wizard::kVideoFileChoice[0], w.y + save_wizard::kVideoFileChoice[1]);
-  Sleep(1000);
-  Xdotool({"windowfocus", "--sync", wizard});
-  ClickAt(w.x + save_wizard::kFormatCombo[0], w.y + save_wizard::kFormatCombo[1]);
-  Sleep(300);
-  Xdotool({"key", "--delay", "30", "Up", "Up", "Up", "Down"});
-  Keys({"Return"});
-  Sleep(300);
-  s.Shot("wizard-mp4");
-  ClickAt(w.x + save_wizard::kNext[0], w.y + save_wizard::kNext[1]);
+  ASSERT_TRUE(s.ExportMp4("wizard-mp4")) << "the export did not end";
   const fs::path file = s.home / "Output.MP4";
-  ASSERT_TRUE(WaitFor([&] { return VisibleWindow("Vistrel", save_wizard::kWidth, save_wizard::kHeight).empty(); }, 120)) << "the wizard stayed";
   ASSERT_TRUE(fs::exists(file)) << file;
   s.Shot("exported");
   int width = 0, height = 0;

@@ -429,26 +429,8 @@ TEST_F(PropertyDialogs, Step05b_ACutOfTheMovieListFromItsMenu) {
 
 // Exports the open project to MP4 through the save wizard, its other
 // choices as they stand, as a user does; false when it did not end.
-bool ExportMp4(const std::string& step) {
-  const std::string wizard = s.OpenWindow(kSaveVideo, "Vistrel", save_wizard::kWidth, save_wizard::kHeight);
-  EXPECT_FALSE(wizard.empty()) << "no save wizard";
-  if (wizard.empty()) return false;
-  const Geometry w = GeometryOf(wizard);
-  Sleep(500);
-  ClickAt(w.x + save_wizard::kVideoFileChoice[0], w.y + save_wizard::kVideoFileChoice[1]);
-  Sleep(1000);
-  // The format combo: MP4 is its second entry.
-  ClickAt(w.x + save_wizard::kFormatCombo[0], w.y + save_wizard::kFormatCombo[1]);
-  Sleep(300);
-  Xdotool({"key", "--delay", "40", "Up", "Up", "Down", "Return"});
-  Sleep(300);
-  s.Shot(step);
-  ClickAt(w.x + save_wizard::kNext[0], w.y + save_wizard::kNext[1]);  // the encode starts
-  return WaitFor([&] { return VisibleWindow("Vistrel", save_wizard::kWidth, save_wizard::kHeight).empty(); }, 120);
-}
-
 TEST_F(PropertyDialogs, Step06_TheExportedMp4HasTheCutTheVolumeAndThePhotoLength) {
-  ASSERT_TRUE(ExportMp4("wizard-mp4")) << "the export did not end";
+  ASSERT_TRUE(s.ExportMp4("wizard-mp4")) << "the export did not end";
   const fs::path file = s.home / "Output.MP4";
   ASSERT_TRUE(fs::exists(file));
   const std::string f = "'" + file.string() + "'", source = "'" + (s.media / "kite.mp4").string() + "'";
@@ -648,7 +630,7 @@ int Channel(const std::string& picture, int x, int y, int c) {
 TEST_F(PropertyDialogs, Step12_TheExportedMp4HasTheFadesLengthAndTheOverlaysTransparency) {
   std::set<fs::path> before;
   for (const auto& e : fs::directory_iterator(s.home)) before.insert(e.path());
-  ASSERT_TRUE(ExportMp4("trip-wizard-mp4")) << "the export did not end";
+  ASSERT_TRUE(s.ExportMp4("trip-wizard-mp4")) << "the export did not end";
   fs::path file;
   for (const auto& e : fs::directory_iterator(s.home))
     if (!before.count(e.path()) && e.path().extension() == ".MP4") file = e.path();

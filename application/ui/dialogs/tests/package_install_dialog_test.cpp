@@ -167,9 +167,9 @@ TEST_F(PackageInstallDialogTest, RefusedPackagesSayWhyAndWriteNothing) {
   const std::string clip = BuildClipFile(shape);
   const PackageSpec good{.clipName = "Star.ica", .clip = clip, .data = {{"spark.epn", "abc"}}};
   auto with = [&](const std::function<void(PackageSpec&)>& change) {
-    PackageSpec spec = good;
-    change(spec);
-    return BuildPackage(spec);
+    PackageSpec package = good;
+    change(package);
+    return BuildPackage(package);
   };
   const std::string whole = BuildPackage(good);
   ClipFileSpec installed_spec = shape;
