@@ -53,16 +53,16 @@ Result Run(const Sample& sample, const std::string& scratch, int rounds) {
   clip.major = 1, clip.minor = 3;
   clip.texts[0] = "Bench", clip.texts[1] = "bench.ica", clip.texts[3] = "bench";
   clip.thumbnail = PackedDib24(85, 63, 30, 60, 200);
-  PackageSpec spec{.clipName = "bench.ica", .clip = BuildClipFile(clip), .subFolder = 1, .data = {}};
+  PackageSpec contents{.clipName = "bench.ica", .clip = BuildClipFile(clip), .subFolder = 1, .data = {}};
   const std::string source = scratch + "/" + sample.name + "-source";
   fs::create_directories(source);
   for (int i = 0; i < sample.files; ++i) {
     const std::string name = "part" + std::to_string(i) + ".epn";
-    spec.data.push_back({name, Bytes(sample.file_size, static_cast<unsigned>(i))});
-    std::ofstream(source + "/" + name, std::ios::binary) << spec.data.back().second;
+    contents.data.push_back({name, Bytes(sample.file_size, static_cast<unsigned>(i))});
+    std::ofstream(source + "/" + name, std::ios::binary) << contents.data.back().second;
   }
   const std::string package = scratch + "/" + sample.name + ".eft";
-  std::ofstream(package, std::ios::binary) << BuildPackage(spec);
+  std::ofstream(package, std::ios::binary) << BuildPackage(contents);
 
   std::vector<double> install, copy, read;
   for (int round = 0; round < rounds; ++round) {
