@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -54,7 +55,7 @@ constexpr int kWidth = 320, kHeight = 240;
 // The image group's button and its shape page's tab; the page lies where
 // the media group's pages do.
 constexpr int kImageGroup[2] = {652 + 48, 45 + 16};
-constexpr int kShapeTab[2] = {783, 99};
+constexpr std::array<int, 2> kShapeTab = GroupTab(3);
 constexpr int kPageX = kListPageX, kPageY = kListPageY;
 // The strip's third shape (the circle, whose middle and extent stay as they
 // are however it turns), the colour swatch, the sliders (a 15-pixel thumb
@@ -79,8 +80,8 @@ constexpr int kPreviewW = 200, kPreviewH = 150;
 constexpr int kPlaced[4] = {22, 17, 122, 117};
 // The chosen settings.
 constexpr int kOpacity = 20, kSpeed = 5;
-constexpr COLORREF kPaletteYellow = 0x00FEFE;  // the palette's third cell
-constexpr int kPaletteCell[2] = {14 + 2 * 20 + 7, 52 + 7};
+constexpr COLORREF kPaletteYellow = 0x00FEFE;
+constexpr int kPaletteYellowCell = 2;
 // The circle's own teal, and the same through the chosen yellow at 80 %
 // over the grey: 0.8 x (42, 157, 0) x 254 / 255 + 0.2 x 96 each.
 constexpr COLORREF kCircleTeal = RGB(42, 157, 143);
@@ -101,14 +102,23 @@ struct Spot {
   int count = 0;
   double x = 0, y = 0;
   int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
-  void Add(int px, int py) {
+  double red = 0, green = 0, blue = 0;  // the mean colour
+  void Add(int px, int py, COLORREF c) {
     ++count;
+    red += GetRValue(c), green += GetGValue(c), blue += GetBValue(c);
     x += px, y += py;
     left = std::min(left, px), right = std::max(right, px);
     top = std::min(top, py), bottom = std::max(bottom, py);
   }
   void Finish() {
-    if (count) x /= count, y /= count;
+    if (count) x /= count, y /= count, red /= count, green /= count, blue /= count;
+  }
+  // The mean colour is the chosen one through the chosen opacity (an
+  // opaque shape is 10 to 20 levels off in each channel).
+  void ExpectColour(COLORREF colour, double tolerance) const {
+    EXPECT_NEAR(red, GetRValue(colour), tolerance);
+    EXPECT_NEAR(green, GetGValue(colour), tolerance);
+    EXPECT_NEAR(blue, GetBValue(colour), tolerance);
   }
 };
 
@@ -126,21 +136,20 @@ std::vector<unsigned char> DecodeAt(const fs::path& file, double seconds) {
 struct Session : EditorSession {
   bool projectOpen = false, shapeDropped = false;
 
-  // A press at one place, the pointer moved in steps to another, the
-  // release; Shift held throughout when asked.
-  void Drag(int x0, int y0, int x1, int y1, bool shift = false) const {
-    MoveTo(X(x0), Y(y0));
-    Sleep(150);
-    if (shift) Xdotool({"keydown", "shift"});
-    Xdotool({"mousedown", "1"});
-    Sleep(100);
-    for (int step = 1; step <= 8; ++step) {
-      MoveTo(X(x0 + (x1 - x0) * step / 8), Y(y0 + (y1 - y0) * step / 8));
-      Sleep(40);
+  // A slider's thumb put with a click on its channel; again when the click
+  // was lost (the thumb did not move), as a user would.
+  bool PutThumb(int x, int y) const {
+    const auto channel = [&] { return Area(GrabScreen(), X(x - 60), Y(y - 6), 120, 12); };
+    for (int i = 0; i < 3; ++i) {
+      const auto before = channel();
+      Click({x, y});
+      if (WaitFor([&] { return channel() != before; }, 3)) return true;
     }
-    Sleep(150);
-    Xdotool({"mouseup", "1"});
-    if (shift) Xdotool({"keyup", "shift"});
+    return false;
+  }
+  // A drag on the placement preview, from and to its own pixels.
+  void DragOnPreview(int x0, int y0, int x1, int y1) const {
+    Drag({kPreviewX + x0, kPreviewY + y0}, {kPreviewX + x1, kPreviewY + y1});
     Sleep(300);
   }
   // A colour in the main window's rectangle r.
@@ -148,7 +157,7 @@ struct Session : EditorSession {
     Spot spot;
     const std::vector<COLORREF> pixels = Area(shot, X(r[0]), Y(r[1]), r[2], r[3]);
     for (int i = 0; i < static_cast<int>(pixels.size()); ++i)
-      if (Near(pixels[i], colour, 30)) spot.Add(i % r[2], i / r[2]);
+      if (Near(pixels[i], colour, 30)) spot.Add(i % r[2], i / r[2], pixels[i]);
     spot.Finish();
     return spot;
   }
@@ -189,7 +198,7 @@ TEST(EditorShapes, Step2_ACircleIsPlacedStyledAndDraggedOntoTheImageRow) {
   if (!s.projectOpen) GTEST_SKIP() << "no project open";
   s.Click(kImageGroup);
   Sleep(800);
-  s.Click(kShapeTab);
+  s.Click({kShapeTab[0], kShapeTab[1]});
   Sleep(800);
   s.Click(kCircle);
   Sleep(500);
@@ -201,10 +210,8 @@ TEST(EditorShapes, Step2_ACircleIsPlacedStyledAndDraggedOntoTheImageRow) {
   EXPECT_NEAR(fitted.x, kPreviewW / 2, 3);
   EXPECT_NEAR(fitted.y, kPreviewH / 2, 3);
   // Moved by its inside, then enlarged by its lower right handle.
-  const int cx = kPreviewX + kPreviewW / 2, cy = kPreviewY + kPreviewH / 2;
-  s.Drag(cx, cy, cx - 40, cy - 20);
-  const int corner[2] = {kPreviewX + 137 - 40, kPreviewY + 112 - 20};
-  s.Drag(corner[0], corner[1], kPreviewX + kPlaced[2], kPreviewY + kPlaced[3]);
+  s.DragOnPreview(kPreviewW / 2, kPreviewH / 2, kPreviewW / 2 - 40, kPreviewH / 2 - 20);
+  s.DragOnPreview(137 - 40, 112 - 20, kPlaced[2], kPlaced[3]);
   const Spot placed = s.Find(s.Shot("moved-and-enlarged"), preview, kCircleTeal);
   EXPECT_NEAR(placed.x, (kPlaced[0] + kPlaced[2]) / 2.0, 3);
   EXPECT_NEAR(placed.y, (kPlaced[1] + kPlaced[3]) / 2.0, 3);
@@ -214,26 +221,20 @@ TEST(EditorShapes, Step2_ACircleIsPlacedStyledAndDraggedOntoTheImageRow) {
   // main window.
   Xdotool({"windowfocus", "--sync", s.window});
   Sleep(300);
-  const int mx = kPreviewX + (kPlaced[0] + kPlaced[2]) / 2, my = kPreviewY + (kPlaced[1] + kPlaced[3]) / 2;
-  s.Drag(mx + 75, my, mx + 70, my + 25, true);
+  const int mx = (kPlaced[0] + kPlaced[2]) / 2, my = (kPlaced[1] + kPlaced[3]) / 2;
+  Xdotool({"keydown", "shift"});
+  s.DragOnPreview(mx + 75, my, mx + 70, my + 25);
+  Xdotool({"keyup", "shift"});
   EXPECT_EQ(KeysHeld(), 0);
   s.Shot("turned-with-shift");
 
   // The colour from the palette the swatch opens.
-  const std::string palette = s.OpenWindow(kSwatch, "Vistrel", 224, 180, 5);
-  ASSERT_FALSE(palette.empty()) << "the swatch opened no palette";
-  const Geometry p = GeometryOf(palette);
-  MoveTo(p.x + kPaletteCell[0], p.y + kPaletteCell[1]);
-  Sleep(200);
-  s.Shot("colour-palette");
-  ClickAt(p.x + kPaletteCell[0], p.y + kPaletteCell[1]);
-  ASSERT_TRUE(WaitFor([&] { return VisibleWindow("Vistrel", 224, 180).empty(); }, 10));
+  ASSERT_TRUE(s.PickPaletteColour(kSwatch, kPaletteYellowCell, "colour-palette"));
   Xdotool({"windowfocus", "--sync", s.window});
   Sleep(500);
   // Opacity and speed: each slider's thumb put with a click.
-  s.Click({kOpacityLeft + 7 + kSliderRoom * kOpacity / 100, kOpacityY});
-  Sleep(300);
-  s.Click({kSpeedLeft + 7 + kSliderRoom * (kSpeed - 1) / 49, kSpeedY});
+  EXPECT_TRUE(s.PutThumb(kOpacityLeft + 7 + kSliderRoom * kOpacity / 100, kOpacityY));
+  EXPECT_TRUE(s.PutThumb(kSpeedLeft + 7 + kSliderRoom * (kSpeed - 1) / 49, kSpeedY));
   Sleep(300);
   // "SCALE HALF", then "SCALE X", which takes it off, then "SCALE X" off
   // again and "ROTATE" on.
@@ -253,7 +254,7 @@ TEST(EditorShapes, Step2_ACircleIsPlacedStyledAndDraggedOntoTheImageRow) {
   const int imageY = kTimelineY + 86, drop_x = kTimelineX + 30;
   const auto row = [&] { return Area(GrabScreen(), s.X(kTimelineX), s.Y(imageY), 300, 1); };
   const auto before = row();
-  s.Drag(kCircle[0], kCircle[1], drop_x, imageY);
+  s.Drag(kCircle, {drop_x, imageY});
   ASSERT_TRUE(WaitFor([&] { return row() != before; }, 20)) << "nothing landed on the image row";
   Sleep(800);
   s.Shot("shape-dropped");
@@ -275,6 +276,7 @@ TEST(EditorShapes, Step3_ThePreviewSoughtIntoTheShapeShowsItInItsColourAndPlace)
   Sleep(300);
   const Spot spot = s.Find(s.Shot("preview-at-shape"), kVideo);
   ASSERT_GT(spot.count, 500) << "no shape in the chosen colour";
+  spot.ExpectColour(kCircleOverGrey, 4);
   EXPECT_NEAR(spot.x / kVideo[2], kMiddleX, 0.02);
   EXPECT_NEAR(spot.y / kVideo[3], kMiddleY, 0.02);
   EXPECT_NEAR((spot.right - spot.left + 1.0) / kVideo[2], kAcross, 0.03);
@@ -292,10 +294,11 @@ TEST(EditorShapes, Step4_TheExportedMp4ShowsTheShapeWhereAndAsChosen) {
   for (int y = 0; y < kHeight; ++y)
     for (int x = 0; x < kWidth; ++x) {
       const unsigned char* c = &rgb[(static_cast<std::size_t>(y) * kWidth + x) * 3];
-      if (Near(RGB(c[0], c[1], c[2]), kCircleOverGrey, 40)) spot.Add(x, y);
+      if (Near(RGB(c[0], c[1], c[2]), kCircleOverGrey, 40)) spot.Add(x, y, RGB(c[0], c[1], c[2]));
     }
   spot.Finish();
   ASSERT_GT(spot.count, 1000) << "no shape in the chosen colour";
+  spot.ExpectColour(kCircleOverGrey, 6);
   EXPECT_NEAR(spot.x / kWidth, kMiddleX, 0.02);
   EXPECT_NEAR(spot.y / kHeight, kMiddleY, 0.02);
   EXPECT_NEAR((spot.right - spot.left + 1.0) / kWidth, kAcross, 0.03);
