@@ -70,7 +70,8 @@ bool CMoneyFile::ReadDataEntry(std::size_t offset, std::string& name, std::uint3
   std::string_view bytes = m_file.Bytes().substr(std::min(offset, m_file.Size()));
   // An entry that may reach past the bytes in memory is read from the file.
   if (m_pRest && bytes.size() < kMaxDataEntryBytes && offset + bytes.size() < m_nPackageSize) {
-    const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(kMaxDataEntryBytes, m_nPackageSize - offset));
+    const std::size_t count =
+        static_cast<std::size_t>(std::min<std::uint64_t>(kMaxDataEntryBytes, m_nPackageSize - offset));
     if (!m_pRest->ReadAt(offset, count, window)) return false;
     bytes = window;
   }
@@ -136,7 +137,8 @@ std::uint64_t PackageSize(const CEffectPackageReader& reader) {
 
 bool CopyPackageBytes(const CEffectPackageReader& reader, std::uint64_t offset, std::uint64_t count, int out_fd) {
   if (offset > PackageSize(reader) || count > PackageSize(reader) - offset) return false;
-  const std::uint64_t in_memory = offset < reader.m_bytes.size() ? std::min<std::uint64_t>(count, reader.m_bytes.size() - offset) : 0;
+  const std::uint64_t in_memory =
+      offset < reader.m_bytes.size() ? std::min<std::uint64_t>(count, reader.m_bytes.size() - offset) : 0;
   if (in_memory && !WriteAllTo(out_fd, reader.m_bytes.data() + offset, static_cast<std::size_t>(in_memory)))
     return false;
   if (in_memory == count) return true;

@@ -205,36 +205,28 @@ TEST_F(PackageInstall, ACategoryWithoutADataFolderTakesOnlyAClipFile) {
   EXPECT_EQ(Files(root_), before);
 }
 
-namespace {
-
-// Varied bytes, so a piece copied to the wrong place shows.
-std::string Varied(std::size_t size, unsigned seed) {
-  std::string out(size, '\0');
-  unsigned v = seed * 2654435761u + 1;
-  for (char& c : out) {
-    v = v * 1103515245u + 12345u;
-    c = static_cast<char>(v >> 24);
-  }
-  return out;
-}
-
-}  // namespace
-
 TEST_F(PackageInstall, ALargePackageIsCopiedFromItsFileAndOnlyItsHeadIsHeldInMemory) {
   // Data files past the first read, one of them across its end; a clip file
-  // whose picture alone is larger than the first read.
+  // whose picture alone is larger than the first read; a package on another
+  // file system (memory), which the kernel does not copy from.
   ClipFileSpec big_picture;
   big_picture.major = 1, big_picture.minor = 3;
   big_picture.thumbnail = PackedDib24(700, 600, 0, 0, 255);
+  const PackageSpec past_head{
+      .clipName = "Star.ica",
+      .clip = Clip(),
+      .data = {{"a.epn", VariedBytes(900 * 1024, 1)}, {"b.epn", VariedBytes(700 * 1024, 2)}, {"c.epn", "c"}}};
+  const fs::path memory = "/dev/shm";
   struct Case {
     const char* what;
     PackageSpec spec;
+    fs::path folder;
   } cases[] = {
-      {"data past the head",
-       {.clipName = "Star.ica", .clip = Clip(),
-        .data = {{"a.epn", Varied(900 * 1024, 1)}, {"b.epn", Varied(700 * 1024, 2)}, {"c.epn", "c"}}}},
+      {"data past the head", past_head, root_},
       {"a clip file past the first read",
-       {.clipName = "Big.ica", .clip = BuildClipFile(big_picture), .data = {{"d.epn", Varied(300 * 1024, 3)}}}},
+       {.clipName = "Big.ica", .clip = BuildClipFile(big_picture), .data = {{"d.epn", VariedBytes(300 * 1024, 3)}}},
+       root_},
+      {"a package on another file system", past_head, fs::is_directory(memory) ? memory : root_},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -242,7 +234,14 @@ TEST_F(PackageInstall, ALargePackageIsCopiedFromItsFileAndOnlyItsHeadIsHeldInMem
     fs::create_directories(ClipFolder());
     fs::create_directories(DataFolder());
     const std::string bytes = BuildPackage(c.spec);
-    const fs::path package = root_ / "large.eft";
+    const fs::path package = c.folder / (root_.filename().string() + ".eft");
+    const struct Removed {
+      fs::path path;
+      ~Removed() {
+        std::error_code error;
+        fs::remove(path, error);
+      }
+    } removed{package};
     std::ofstream(package, std::ios::binary) << bytes;
     CEffectPackageReader reader;
     ASSERT_EQ(OpenEffectPackage(reader, package.string()), EFFECT_FILE_OK);
@@ -261,8 +260,9 @@ TEST_F(PackageInstall, ALargePackageIsCopiedFromItsFileAndOnlyItsHeadIsHeldInMem
 }
 
 TEST_F(PackageInstall, ALargePackageCutShortIsRefusedAndOneThatShrinksAfterItsReadInstallsNothing) {
-  const PackageSpec spec{.clipName = "Star.ica", .clip = Clip(),
-                         .data = {{"a.epn", Varied(1200 * 1024, 1)}, {"b.epn", Varied(400 * 1024, 2)}}};
+  const PackageSpec spec{.clipName = "Star.ica",
+                         .clip = Clip(),
+                         .data = {{"a.epn", VariedBytes(1200 * 1024, 1)}, {"b.epn", VariedBytes(400 * 1024, 2)}}};
   const std::string bytes = BuildPackage(spec);
   const fs::path package = root_ / "large.eft";
   // Cut inside the first data file, inside the second one's entry, and one
