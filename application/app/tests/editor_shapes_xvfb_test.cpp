@@ -49,7 +49,6 @@ using namespace xvfb_user;
 using namespace main_window;
 
 constexpr std::int32_t kMovieMs = 4000;
-constexpr COLORREF kGrey = 0x606060;
 constexpr int kWidth = 320, kHeight = 240;
 
 // The image group's button and its shape page's tab; the page lies where
@@ -78,7 +77,7 @@ constexpr int kPreviewW = 200, kPreviewH = 150;
 // Where the user leaves it: moved 40 left and 20 up, then its lower right
 // corner dragged 25 further out: (22, 17) to (122, 117).
 constexpr int kPlaced[4] = {22, 17, 122, 117};
-// The chosen settings.
+// The chosen settings (the movie is grey, 0x606060).
 constexpr int kOpacity = 20, kSpeed = 5;
 constexpr COLORREF kPaletteYellow = 0x00FEFE;
 constexpr int kPaletteYellowCell = 2;
