@@ -107,12 +107,13 @@ constexpr COLORREF kPaletteGreen = 0x71B25E;
 constexpr int kNewsTab[2] = {691, 99}, kBalloonTab[2] = {783, 99}, kActionTab[2] = {875, 99};
 constexpr int kNewsLine1[2] = {kPageX + 17 + 100, kPageY + 192 + 12}, kNewsLine2[2] = {kPageX + 251 + 100, kPageY + 192 + 12};
 constexpr int kNewsLine2Colour[2] = {kPageX + 317 + 10, kPageY + 163 + 10};
-constexpr int kPictureText[2] = {kPageX + 17 + 100, kPageY + 196 + 20};
+constexpr int kPictureText[2] = {kPageX + 17 + 100, kPageY + 196 + 10};
 constexpr int kTailButton[2] = {kPageX + 222 + 22, kPageY + 132 + 10};
 constexpr int kBalloonColour[2] = {kPageX + 127 + 10, kPageY + 163 + 10};
-// Each caption after the basic one: its page, where the play cursor is put
-// for its drop (ms; the ruler shows 5 pixels a second), its text and the
-// colour the preview and the export must show.
+// Each caption after the basic one: its sub-kind, where the play cursor is
+// put for its drop (ms; the ruler shows 5 pixels a second), its text and
+// the colour the preview and the export must show (the news band's second
+// line: its first lies under the program's logo).
 enum Later { kNews, kBalloon, kAction, kLaterCount };
 struct LaterCaption {
   const char* name;
@@ -122,13 +123,13 @@ struct LaterCaption {
 };
 constexpr int kNewsCell = 2, kNewsLine2Cell = 18, kTintCell = 3;
 constexpr COLORREF kNewsYellow = 0x00FEFE, kNewsCrimson = 0x5B14B0, kTint = 0x12D6A9;
-// Typed into the desktop's colour chooser: a blue none of the palette's
-// cells holds.
-constexpr COLORREF kChooserBlue = RGB(0x20, 0x50, 0xE0);
+// Typed into the desktop's colour chooser: an orange none of the palette's
+// cells holds, unlike the logo's blue and the action picture's red.
+constexpr COLORREF kChooserOrange = RGB(0xF0, 0x90, 0x20);
 constexpr LaterCaption kLater[kLaterCount] = {
-    {"news", TEXT_SUBKIND_NEWS, 5000, "Breaking", kNewsYellow},
-    {"balloon", TEXT_SUBKIND_BALLOON, 9000, "Hi there", kTint},
-    {"action", TEXT_SUBKIND_ACTION, 13000, "Action!", kChooserBlue},
+    {"news", TEXT_SUBKIND_NEWS, 5000, "Breaking", kNewsCrimson},
+    {"balloon", TEXT_SUBKIND_BALLOON, 9000, "Hello!", kTint},
+    {"action", TEXT_SUBKIND_ACTION, 13000, "Action!", kChooserOrange},
 };
 constexpr int kCaptionMs = 4000;  // the default length of a caption
 int MiddleOf(Later k) { return kLater[k].start + kCaptionMs / 2; }
@@ -186,19 +187,56 @@ struct Session : EditorSession {
     Shot(step);
     return landed;
   }
-  // The play cursor put at a time with a click on the ruler.
-  void Seek(int ms) {
-    Sleep(600);  // apart from the last click by more than the double-click time
-    Click({kTimelineX + ms * kPixelsPerSecond / 1000, kRulerY});
-    Sleep(300);
+  // The play cursor put at a time with a click on the ruler, again until
+  // its red line crosses the music row there (5 pixels right of the time's
+  // place: the line is drawn in the middle of its handle); false when it
+  // never did.
+  bool Seek(int ms) {
+    const int x = kTimelineX + ms * kPixelsPerSecond / 1000;
+    const auto there = [&] {
+      for (const COLORREF c : Area(GrabScreen(), X(x + 1), Y(kMusicY), 9, 1))
+        if (GetRValue(c) > 180 && GetGValue(c) < 100 && GetBValue(c) < 100) return true;
+      return false;
+    };
+    for (int tries = 0; tries < 3; ++tries) {
+      Sleep(600);  // apart from the last click by more than the double-click time
+      Click({x, kRulerY});
+      if (WaitFor(there, 3)) {
+        Sleep(300);
+        return true;
+      }
+    }
+    return false;
   }
-  // Clicks into a text field and types the text over what it held.
-  static void TypeInto(int x, int y, const std::string& text) {
-    ClickAt(x, y);
+  // Clicks a button, again while the pixels around it stay as the pointer
+  // over it shows them (a loaded program may take a click as a move
+  // only); true once they changed.
+  bool Press(const int (&at)[2]) {
+    const auto area = [&] { return Area(GrabScreen(), X(at[0] - 10), Y(at[1] - 10), 20, 20); };
+    MoveTo(X(at[0]), Y(at[1]));
     Sleep(300);
-    Xdotool({"key", "--delay", "60", "ctrl+a", "BackSpace"});
-    Xdotool({"type", "--delay", "80", text});
-    Sleep(300);
+    const auto hovered = area();
+    for (int tries = 0; tries < 3; ++tries) {
+      Click(at);
+      if (WaitFor([&] { return area() != hovered; }, 3)) return true;
+    }
+    return false;
+  }
+  // Clicks into a text field and types the text over what it held, again
+  // while the field shows no change (the click did not give it the keys).
+  // The texts have no spaces: a space the main window gets plays the
+  // preview.
+  bool TypeInto(const int (&at)[2], const std::string& text) {
+    const auto field = [&] { return Area(GrabScreen(), X(at[0] - 90), Y(at[1] - 8), 180, 16); };
+    const auto before = field();
+    for (int tries = 0; tries < 3; ++tries) {
+      Click(at);
+      Sleep(300);
+      Xdotool({"key", "--delay", "60", "ctrl+a", "BackSpace"});
+      Xdotool({"type", "--delay", "80", text});
+      if (WaitFor([&] { return field() != before; }, 3)) return true;
+    }
+    return false;
   }
 };
 
@@ -293,7 +331,7 @@ TEST(EditorCaptions, Step2_ABasicCaptionIsStyledAndDraggedOntoTheCaptionRow) {
   choose(kSizeList, 4, 5, "size-list");  // "50%" to "60%"
   // The list just closed; a loaded program takes a moment to be ready.
   Sleep(800);
-  s.Click(kBold);
+  ASSERT_TRUE(s.Press(kBold)) << "bold did not take the click";
   Sleep(500);
   ASSERT_TRUE(s.UsePalette(kFontColour, kPaletteCell, "font-colour-palette"));
   ASSERT_TRUE(s.UsePalette(kShadowColour, colour_popup::kNone[0], colour_popup::kNone[1], "shadow-none"));
@@ -346,6 +384,8 @@ TEST(EditorCaptions, Step2b_AFrameWithItsTransparencyIsDraggedOntoTheImageRow) {
 // dragged onto the caption row.
 void DropLaterCaption(Later k, const int (&tab)[2], const std::function<void()>& style) {
   if (!s.captionDropped) GTEST_SKIP() << "no basic caption on the timeline";
+  // The keys go to the main window (a pop-up may have had them last).
+  Xdotool({"windowfocus", "--sync", s.window});
   s.Click(kTextGroup);
   Sleep(800);
   s.Click(tab);
@@ -354,7 +394,7 @@ void DropLaterCaption(Later k, const int (&tab)[2], const std::function<void()>&
   style();
   if (::testing::Test::HasFatalFailure()) return;
   Xdotool({"windowfocus", "--sync", s.window});
-  s.Seek(kLater[k].start);
+  ASSERT_TRUE(s.Seek(kLater[k].start)) << "the play cursor did not come to " << kLater[k].start << " ms";
   ASSERT_TRUE(s.DragOntoRow(kFirstItem, kCaptionY, std::string(kLater[k].name) + "-dropped"))
       << "nothing landed on the caption row";
   s.dropped[k] = true;
@@ -362,8 +402,8 @@ void DropLaterCaption(Later k, const int (&tab)[2], const std::function<void()>&
 
 TEST(EditorCaptions, Step2c_ANewsCaptionWithBothLinesColouredFollows) {
   DropLaterCaption(kNews, kNewsTab, [] {
-    Session::TypeInto(s.X(kNewsLine1[0]), s.Y(kNewsLine1[1]), kLater[kNews].text);
-    Session::TypeInto(s.X(kNewsLine2[0]), s.Y(kNewsLine2[1]), "Flash");
+    ASSERT_TRUE(s.TypeInto(kNewsLine1, kLater[kNews].text));
+    ASSERT_TRUE(s.TypeInto(kNewsLine2, "Flash"));
     ASSERT_TRUE(s.UsePalette(kFontColour, kNewsCell, "news-line1-colour"));
     ASSERT_TRUE(s.UsePalette(kNewsLine2Colour, kNewsLine2Cell, "news-line2-colour"));
   });
@@ -380,18 +420,18 @@ TEST(EditorCaptions, Step2d_ABalloonWithItsRightTailAndATintFollows) {
     ASSERT_TRUE(WaitFor([] { return VisibleWindow("Vistrel", tail_chooser::kWidth, tail_chooser::kHeight).empty(); }, 10));
     ASSERT_TRUE(s.UsePalette(kBalloonColour, kTintCell, "balloon-tint"));
     Xdotool({"windowfocus", "--sync", s.window});
-    Session::TypeInto(s.X(kPictureText[0]), s.Y(kPictureText[1]), kLater[kBalloon].text);
+    ASSERT_TRUE(s.TypeInto(kPictureText, kLater[kBalloon].text));
     s.Shot("balloon-styled");
   });
 }
 
 TEST(EditorCaptions, Step2e_AnActionCaptionColouredInTheDesktopsChooserFollows) {
   DropLaterCaption(kAction, kActionTab, [] {
-    ASSERT_TRUE(s.ChooseDesktopColour(s.X(kFontColour[0]), s.Y(kFontColour[1]), kChooserBlue, "action-colour"))
+    ASSERT_TRUE(s.ChooseDesktopColour(s.X(kFontColour[0]), s.Y(kFontColour[1]), kChooserOrange, "action-colour"))
         << "the desktop's colour chooser";
     Xdotool({"windowfocus", "--sync", s.window});
     Sleep(500);
-    Session::TypeInto(s.X(kPictureText[0]), s.Y(kPictureText[1]), kLater[kAction].text);
+    ASSERT_TRUE(s.TypeInto(kPictureText, kLater[kAction].text));
     s.Shot("action-styled");
   });
 }
@@ -414,22 +454,19 @@ TEST(EditorCaptions, Step3_ThePreviewSoughtToTheCaptionShowsItInItsColours) {
 // What the preview and the export show of each later caption: its colour
 // on at least this many pixels of the preview's video area (420 x 300) and
 // of the exported frame.
-constexpr int kShownPixels[kLaterCount] = {60, 400, 40};
+constexpr int kShownPixels[kLaterCount] = {40, 400, 40};
 
 TEST(EditorCaptions, Step3b_ThePreviewSoughtToEachLaterCaptionShowsItInItsColours) {
   for (const Later k : {kNews, kBalloon, kAction}) {
     if (!s.dropped[k]) continue;
     const COLORREF colour = kLater[k].colour;
-    s.Seek(MiddleOf(k));
+    EXPECT_TRUE(s.Seek(MiddleOf(k))) << kLater[k].name;
     WaitFor([&] { return s.CountNear(GrabScreen(), kVideo, colour, 40) > kShownPixels[k]; }, 20);
     Sleep(300);
     const vs::Bitmap shot = s.Shot(std::string("preview-at-") + kLater[k].name);
     const int shown = s.CountNear(shot, kVideo, colour, 40);
     std::printf("%s: %d pixels in its colour in the preview\n", kLater[k].name, shown);
     EXPECT_GT(shown, kShownPixels[k]) << kLater[k].name << ": not in its colour in the preview";
-    if (k == kNews) {
-      EXPECT_GT(s.CountNear(shot, kVideo, kNewsCrimson, 40), 20) << "no second line in its colour";
-    }
   }
 }
 
@@ -471,8 +508,9 @@ TEST(EditorCaptions, Step4_TheExportedMp4ShowsTheCaptionInItsColoursAndPlace) {
     const int shown = frame.CountNear(kLater[k].colour, 50);
     std::printf("%s: %d pixels in its colour in the export\n", kLater[k].name, shown);
     EXPECT_GT(shown, kShownPixels[k]) << kLater[k].name << ": not in its colour in the export";
-    EXPECT_LT(frame.CountNear(kLater[(k + 1) % kLaterCount].colour, 50), kShownPixels[k] / 4)
-        << kLater[k].name << ": another caption shows at its time";
+    // The caption before it has ended.
+    const COLORREF before = k == kNews ? kPaletteGreen : kLater[k - 1].colour;
+    EXPECT_LT(frame.CountNear(before, 40), kShownPixels[k] / 4) << kLater[k].name << ": the caption before shows too";
   }
 }
 
@@ -554,7 +592,7 @@ TEST(EditorCaptions, Step5_TheSavedProjectKeepsEveryStampedValue) {
       EXPECT_EQ(c->GetBalloonTail(), 2);
       EXPECT_EQ(c->GetFillColor(), kTint);
     } else {
-      EXPECT_EQ(c->GetFontColor(), kChooserBlue);
+      EXPECT_EQ(c->GetFontColor(), kChooserOrange);
     }
   }
   if (!s.frameDropped) return;
@@ -609,7 +647,7 @@ TEST(EditorCaptions, Step7_ReopenedTheProjectShowsAndKeepsEveryCaption) {
   s.Shot("reopened");
   // The balloon, sought to, in its tint.
   if (s.dropped[kBalloon]) {
-    s.Seek(MiddleOf(kBalloon));
+    EXPECT_TRUE(s.Seek(MiddleOf(kBalloon)));
     WaitFor([&] { return s.CountNear(GrabScreen(), kVideo, kTint, 40) > kShownPixels[kBalloon]; }, 20);
     const vs::Bitmap shot = s.Shot("reopened-preview-at-balloon");
     EXPECT_GT(s.CountNear(shot, kVideo, kTint, 40), kShownPixels[kBalloon]) << "the reopened balloon is not shown";
