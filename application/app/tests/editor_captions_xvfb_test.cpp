@@ -94,8 +94,7 @@ constexpr int kFrameTransparency = 40;
 constexpr COLORREF kFrameOverGrey = RGB(183, 137, 60);  // 0.6 x (241, 165, 36) + 0.4 x 0x60
 // The preview's video area.
 constexpr int kVideo[4] = {10 + 10, 82 + 10, 420, 300};
-// The colour palette: its cells (15 pixels, 20 apart from (14, 52)), and
-// its "no colour" button.
+// The colour palette's cells the user picks, and their colours.
 using colour_popup::Cell;
 constexpr int kPaletteCell = 10;  // 0x0000CD: a strong red
 constexpr COLORREF kPaletteRed = 0x0000CD;
@@ -105,7 +104,8 @@ constexpr COLORREF kPaletteGreen = 0x71B25E;
 // The caption group's tabs and the places of the news, balloon and action
 // pages' own controls.
 constexpr int kNewsTab[2] = {691, 99}, kBalloonTab[2] = {783, 99}, kActionTab[2] = {875, 99};
-constexpr int kNewsLine1[2] = {kPageX + 17 + 100, kPageY + 192 + 12}, kNewsLine2[2] = {kPageX + 251 + 100, kPageY + 192 + 12};
+constexpr int kNewsLine1[2] = {kPageX + 17 + 100, kPageY + 192 + 12};
+constexpr int kNewsLine2[2] = {kPageX + 251 + 100, kPageY + 192 + 12};
 constexpr int kNewsLine2Colour[2] = {kPageX + 317 + 10, kPageY + 163 + 10};
 constexpr int kPictureText[2] = {kPageX + 17 + 100, kPageY + 196 + 10};
 constexpr int kTailButton[2] = {kPageX + 222 + 22, kPageY + 132 + 10};
