@@ -27,9 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -40,11 +38,11 @@
 #include "clips/clip_title.h"
 #include "clips/general_manager.h"
 #include "effects/define_effect.h"
-#include "engine_client/overlay_arguments.h"
 #include "files/project_file.h"
 #include "gfx/bitmap.h"
 #include "main_window_places.h"
 #include "media_clip.h"
+#include "caption_rendering.h"
 #include "editor_session.h"
 #include "ui/toolkit/tests/x_screen.h"
 #include "shell_command.h"
@@ -94,10 +92,10 @@ constexpr int kLocationBottom[2] = {140 + 100 + 10, 326 + 10};
 int SaveX() { return 84 + 42; }
 int CancelX() { return 192 + 42; }
 
-// The palette (224 x 180) and its cells; the tail chooser (224 x 110).
-constexpr int kPaletteW = 224, kPaletteH = 180, kUserColour[2] = {114 + 50, 142 + 14};
-std::array<int, 2> Cell(int i) { return {14 + (i % 10) * 20 + 7, 52 + (i / 10) * 20 + 7}; }
-constexpr int kTailW = 224, kTailH = 110, kTailRight[2] = {152 + 30, 50 + 22};
+using colour_popup::Cell;
+constexpr int kPaletteW = colour_popup::kWidth, kPaletteH = colour_popup::kHeight;
+constexpr int kTailW = tail_chooser::kWidth, kTailH = tail_chooser::kHeight;
+using tail_chooser::kRight;
 
 // What each dialog sets: the text typed (a line break where it is "\n")
 // and the palette cell of the font colour (the news line's own colour too).
@@ -122,19 +120,6 @@ constexpr int kTitleFillCell = 16;
 constexpr COLORREF kTitleFill = 0x8B400A;
 // The ending title's colour typed into the desktop's chooser.
 constexpr COLORREF kChooserColour = 0x3366CC;
-
-// A picture of a video file or of the effect's rendering, rgb24.
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;
-  const unsigned char* At(int x, int y) const { return &rgb[(static_cast<std::size_t>(y) * width + x) * 3]; }
-  bool Read(const fs::path& raw, int w, int h) {
-    std::ifstream in(raw, std::ios::binary);
-    rgb.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    width = w, height = h;
-    return rgb.size() == static_cast<std::size_t>(w) * h * 3;
-  }
-};
 
 struct Session : EditorSession {
   bool open = false, saved = false;
@@ -195,37 +180,6 @@ struct Session : EditorSession {
       if (WaitFor([&] { return VisibleWindow("Vistrel", kPaletteW, kPaletteH).empty(); }, 6)) return true;
     }
     return false;
-  }
-  // The palette's "other colour", then the desktop's chooser: its custom
-  // colour's entry takes the colour as "#rrggbb" and Return selects it.
-  bool DesktopChooser(const Geometry& d, const int (&button)[2], COLORREF colour, const std::string& step) {
-    Geometry p;
-    if (!OpenPopup(d, button, kPaletteW, kPaletteH, &p)) return false;
-    ClickAt(p.x + kUserColour[0], p.y + kUserColour[1]);
-    std::string chooser;
-    if (!WaitFor([&] { return !(chooser = VisibleWindow("Colour")).empty(); }, 20)) return false;
-    Sleep(800);
-    const Geometry c = GeometryOf(chooser);
-    Shot(step + "-chooser");
-    // The "+" under "Custom" opens the colour editor, whose entry takes
-    // the colour as "#rrggbb"; then its Select button.
-    ClickAt(c.x + 36, c.y + c.height - 63);
-    Sleep(1000);
-    Shot(step + "-custom");
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "#%02x%02x%02x", GetRValue(colour), GetGValue(colour), GetBValue(colour));
-    // The editor's entry lies at the top, right of the colour's swatch.
-    const Geometry e = GeometryOf(chooser);
-    Xdotool({"windowfocus", "--sync", chooser});
-    ClickAt(e.x + 290, e.y + 28);
-    Sleep(300);
-    Xdotool({"key", "--delay", "60", "ctrl+a"});
-    Xdotool({"type", "--delay", "60", hex});
-    Keys({"Return"});
-    Sleep(600);
-    Shot(step + "-typed");
-    if (!VisibleWindow("Colour").empty()) ClickAt(e.x + e.width - 50, e.y + e.height - 24);
-    return WaitFor([&] { return VisibleWindow("Colour").empty(); }, 10);
   }
   // Pixels near a colour in a rectangle of the dialog.
   static int CountNear(const Geometry& d, const RECT& r, COLORREF colour, int tolerance = 24) {
@@ -389,7 +343,8 @@ class CaptionDialogs : public ::testing::Test {
     const int before = preview ? Session::CountNear(d, kPreview, kEdits[k].colour) : 0;
     s.TypeText(d, kEdits[k].text);
     if (k == kEnding) {
-      ASSERT_TRUE(s.DesktopChooser(d, kFontColour, kChooserColour, p.name)) << "the desktop's chooser";
+      ASSERT_TRUE(s.ChooseDesktopColour(d.x + kFontColour[0], d.y + kFontColour[1], kChooserColour, p.name))
+          << "the desktop's chooser";
     } else {
       ASSERT_TRUE(s.Palette(d, kFontColour, kEdits[k].cell, std::string(p.name) + "-palette")) << p.name;
     }
@@ -461,7 +416,7 @@ TEST_F(CaptionDialogs, Step05_Balloon_TailAndTint) {
     Geometry tail;
     ASSERT_TRUE(s.OpenPopup(d, kTail, kTailW, kTailH, &tail)) << "no tail chooser";
     s.Shot("balloon-tails");
-    ClickAt(tail.x + kTailRight[0], tail.y + kTailRight[1]);
+    ClickAt(tail.x + kRight[0], tail.y + kRight[1]);
     ASSERT_TRUE(WaitFor([&] { return VisibleWindow("Vistrel", kTailW, kTailH).empty(); }, 10));
     const int before = Session::CountNear(d, kPreview, kTint);
     ASSERT_TRUE(s.Palette(d, kFillColour, kTintCell, "balloon-tint"));
@@ -570,64 +525,6 @@ TEST_F(CaptionDialogs, Step11_TheSavedProjectHoldsWhatTheDialogsSet) {
   s.saved = true;
 }
 
-// The caption effect's rendering of a saved clip over the ground, at the
-// export's size and the clip's progress at `atMs`.
-bool RenderAlone(const engine_client::CaptionArguments& a, int w, int h, float progress, COLORREF ground,
-                 const fs::path& out) {
-  auto hex = [](const std::string& text) {
-    std::string out;
-    char b[3];
-    for (unsigned char c : text) std::snprintf(b, sizeof b, "%02x", c), out += b;
-    return out;
-  };
-  const fs::path properties = out.string() + ".properties";
-  std::ofstream p(properties);
-  p << "Type " << a.type << "\nText " << hex(a.text) << "\nFont " << hex(a.font) << "\nFontSize " << a.fontSize
-    << "\nFontColor " << a.fontColor << "\nBold " << a.bold << "\nUnderline " << a.underline << "\nBoxLineColor "
-    << a.boxLineColor << "\nBoxFillColor " << a.boxFillColor << "\nleft " << a.left << "\ntop " << a.top << "\nright "
-    << a.right << "\nbottom " << a.bottom << "\nHorzAlign " << a.horzAlign << "\nVertAlign " << a.vertAlign
-    << "\nDuration " << (a.end - a.start) << "\nFramerate 25\n";
-  p.close();
-  char groundHex[16];
-  std::snprintf(groundHex, sizeof groundHex, "%02x%02x%02x", GetRValue(ground), GetGValue(ground), GetBValue(ground));
-  return RunCommand("'" + s.renderer.string() + "' " + std::to_string(w) + " " + std::to_string(h) + " " +
-               std::to_string(progress) + " " + groundHex + " '" + properties.string() + "' '" + out.string() + "'");
-}
-
-// How far an exported frame lies from the effect's rendering over the
-// rendering's drawn area: the mean difference per channel and the area.
-struct Difference {
-  double mean = 1e9;
-  int pixels = 0;
-};
-// Whether two pixels differ by more than compression noise.
-bool Differ(const unsigned char* a, const unsigned char* b) {
-  return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 30;
-}
-// The mean difference per channel between an exported frame and the
-// effect's rendering over the box where the rendering and the same caption
-// moved differ (the caption's ink at both places), leaving out the
-// program's logo, which the export draws over every frame: `logo` is a
-// frame of the export without a caption.
-Difference Compare(const Picture& exported, const Picture& alone, const Picture& moved, const Picture& logo,
-                   const unsigned char* ground) {
-  int left = alone.width, top = alone.height, right = -1, bottom = -1;
-  for (int y = 0; y < alone.height; ++y)
-    for (int x = 0; x < alone.width; ++x)
-      if (Differ(alone.At(x, y), moved.At(x, y)))
-        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
-  Difference d;
-  double sum = 0;
-  for (int y = top; y <= bottom; ++y)
-    for (int x = left; x <= right; ++x) {
-      if (Differ(logo.At(x, y), ground)) continue;
-      for (int c = 0; c < 3; ++c) sum += std::abs(exported.At(x, y)[c] - alone.At(x, y)[c]);
-      ++d.pixels;
-    }
-  if (d.pixels > 0) d.mean = sum / (3.0 * d.pixels);
-  return d;
-}
-
 TEST_F(CaptionDialogs, Step12_TheExportShowsEachCaptionAsTheEffectDrawsIt) {
   if (!s.saved) GTEST_SKIP() << "the project was not saved";
   Geometry w;
@@ -648,57 +545,29 @@ TEST_F(CaptionDialogs, Step12_TheExportShowsEachCaptionAsTheEffectDrawsIt) {
   const fs::path file = s.home / "Output.MP4";
   ASSERT_TRUE(fs::exists(file));
   s.Shot("exported");
-  std::string size;
-  RunCommand("ffprobe -v error -select_streams v -show_entries stream=width,height -of csv=p=0:s=x '" + file.string() + "'",
-        &size);
   int width = 0, height = 0;
-  ASSERT_EQ(std::sscanf(size.c_str(), "%dx%d", &width, &height), 2) << size;
+  ASSERT_TRUE(VideoSize(file, &width, &height));
 
   CProjectHandler handler("Vistrel(EN)");
   ASSERT_EQ(handler.LoadProject(s.savedProject.string()), 1);
   CClipGeneralManager clips;
   clips.AdoptProject(handler.LoadedClips());
-  const std::string folders[] = {"", "", "effect_data/text_data/text_news_data/",
-                                 "effect_data/text_data/text_balloon_data/", "effect_data/text_data/text_action_data/"};
-  const int categories[] = {TEXT_BASE, TEXT_TITLE, TEXT_NEWS, TEXT_BALLOON, TEXT_ACTION};
-  const unsigned char ground[3] = {GetRValue(kGround), GetGValue(kGround), GetBValue(kGround)};
+  const CaptionRendering effect(s.renderer, s.program.parent_path(), *s.library, width, height, kGround);
   // Between the basic and the title caption the movie shows alone, with
   // the program's logo.
-  const auto decode = [&](double seconds, const std::string& name, Picture* picture) {
-    const fs::path raw = s.out / (name + "-exported.rgb");
-    RunCommand("ffmpeg -loglevel error -y -ss " + std::to_string(seconds) + " -i '" + file.string() +
-          "' -frames:v 1 -f rawvideo -pix_fmt rgb24 '" + raw.string() + "'");
-    return picture->Read(raw, width, height);
-  };
   Picture logo;
-  ASSERT_TRUE(decode((kPlaces[kBasic].start + kPlaces[kBasic].length + 250) / 1000.0, "between", &logo));
+  ASSERT_TRUE(DecodePicture(file, (kPlaces[kBasic].start + kPlaces[kBasic].length + 250) / 1000.0, width, height,
+                            s.out / "between-exported.rgb", &logo));
   for (int i = 0; i < clips.GetCount(CLIP_TRACK_OVERLAY, CLIP_LIST_TEXT); ++i) {
     const CClipBase& c = *clips.GetAt(CLIP_TRACK_OVERLAY, CLIP_LIST_TEXT, i);
     const Kind k = static_cast<Kind>(c.m_nSubKind);
-    engine_client::EffectEntryValues entry;
-    for (int v = 0; v < 12; ++v) entry.values[v] = s.library->GetValue(categories[k], c.m_nEffectIndex, v);
-    entry.dataName = s.library->GetDataName(categories[k], c.m_nEffectIndex);
-    const engine_client::OutputFrame frame{width, height};
-    auto args = engine_client::MakeCaptionArguments(
-        c, entry, s.program.parent_path().string() + "/" + folders[k], frame, engine_client::OwnSpan(c));
-    if (k == kNews) args.horzAlign = 1;
     const int at = MiddleOf(k);
-    const float progress = static_cast<float>(at - args.start) / static_cast<float>(args.end - args.start);
-    const fs::path rendered = s.out / (std::string(kPlaces[k].name) + "-alone.rgb");
-    ASSERT_TRUE(RenderAlone(args, width, height, progress, kGround, rendered)) << kPlaces[k].name;
-    Picture alone, exported;
-    ASSERT_TRUE(alone.Read(rendered, width, height)) << kPlaces[k].name;
-    ASSERT_TRUE(decode(at / 1000.0, kPlaces[k].name, &exported)) << kPlaces[k].name;
-    // The same caption a tenth of the frame lower (the title caption one
-    // location lower): what a wrong place scores, for scale.
-    auto moved = args;
-    moved.top += height / 10, moved.bottom += height / 10;
-    moved.vertAlign = k == kTitleCaption ? (args.vertAlign + 2) % 3 : args.vertAlign;
-    const fs::path shifted = s.out / (std::string(kPlaces[k].name) + "-moved.rgb");
-    Picture elsewhere;
-    ASSERT_TRUE(RenderAlone(moved, width, height, progress, kGround, shifted) && elsewhere.Read(shifted, width, height));
-    const Difference same = Compare(exported, alone, elsewhere, logo, ground),
-                     wrong = Compare(elsewhere, alone, elsewhere, logo, ground);
+    Picture exported;
+    ASSERT_TRUE(DecodePicture(file, at / 1000.0, width, height, s.out / (std::string(kPlaces[k].name) + "-exported.rgb"),
+                              &exported))
+        << kPlaces[k].name;
+    Difference same, wrong;
+    ASSERT_TRUE(effect.Compare(c, at, exported, logo, s.out / kPlaces[k].name, &same, &wrong)) << kPlaces[k].name;
     std::printf("%s: %.1f levels from the effect's own rendering over %d pixels (%.1f when moved)\n",
                 kPlaces[k].name, same.mean, same.pixels, wrong.mean);
     // The encoder's loss (H.264, colours at half resolution) blurs glyph

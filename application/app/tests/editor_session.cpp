@@ -161,6 +161,42 @@ bool EditorSession::ExportMp4(const std::string& step) {
   return WaitFor([&] { return VisibleWindow("Vistrel", save_wizard::kWidth, save_wizard::kHeight).empty(); }, 120);
 }
 
+bool EditorSession::ChooseDesktopColour(int x, int y, COLORREF colour, const std::string& step) {
+  using namespace colour_popup;
+  std::string palette;
+  for (int tries = 0; tries < 3 && palette.empty(); ++tries) {
+    ClickAt(x, y);
+    WaitFor([&] { return !(palette = VisibleWindow("Vistrel", kWidth, kHeight)).empty(); }, 8);
+  }
+  if (palette.empty()) return false;
+  const Geometry p = GeometryOf(palette);
+  Sleep(300);
+  ClickAt(p.x + kOther[0], p.y + kOther[1]);
+  std::string chooser;
+  if (!WaitFor([&] { return !(chooser = VisibleWindow("Colour")).empty(); }, 20)) return false;
+  Sleep(800);
+  const Geometry c = GeometryOf(chooser);
+  Shot(step + "-chooser");
+  ClickAt(c.x + 36, c.y + c.height - 63);
+  Sleep(1000);
+  Shot(step + "-custom");
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "#%02x%02x%02x", GetRValue(colour), GetGValue(colour), GetBValue(colour));
+  // The editor's entry lies at the top, right of the colour's swatch.
+  const Geometry e = GeometryOf(chooser);
+  Xdotool({"windowfocus", "--sync", chooser});
+  ClickAt(e.x + 290, e.y + 28);
+  Sleep(300);
+  Xdotool({"key", "--delay", "60", "ctrl+a"});
+  Xdotool({"type", "--delay", "60", hex});
+  Keys({"Return"});
+  Sleep(600);
+  Shot(step + "-typed");
+  // Return may only take the entry's text: then its Select button.
+  if (!VisibleWindow("Colour").empty()) ClickAt(e.x + e.width - 50, e.y + e.height - 24);
+  return WaitFor([&] { return VisibleWindow("Colour").empty(); }, 10);
+}
+
 std::string EditorSession::MessageBox() { return VisibleWindow("Vistrel", 360, 190); }
 
 bool EditorSession::CancelMessageBox() {

@@ -78,6 +78,12 @@ class EditorSession {
   // Output.MP4 in the home folder). The wizard with MP4 chosen is the shot
   // `step`.
   bool ExportMp4(const std::string& step);
+  // The colour pop-up (224 x 180) opened with a click at screen (x, y),
+  // its "other colour" button, then the desktop's colour chooser worked as
+  // a user does: the "+" under "Custom" opens its editor, whose entry takes
+  // the colour typed as "#rrggbb", and Return selects it. Each step a shot
+  // named after `step`. True once the chooser is gone.
+  bool ChooseDesktopColour(int x, int y, COLORREF colour, const std::string& step);
 
  private:
   int exitStatus_ = -1;

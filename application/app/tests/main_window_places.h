@@ -1,6 +1,6 @@
 // The places a user works with in the editor's windows, as the tests under
-// Xvfb click them: the main window's in its client pixels, the save
-// wizard's in its own.
+// Xvfb click them: the main window's in its client pixels, the pop-ups'
+// and the save wizard's in their own.
 #pragma once
 #include <array>
 
@@ -43,6 +43,18 @@ constexpr std::array<int, 2> GroupTab(int tab) { return {453 + 10 + 92 * tab + 4
 inline constexpr int kStoryboardX = 11 + 2, kStoryboardY = 497 + 24;
 constexpr std::array<int, 2> StoryboardGap(int card) { return {kStoryboardX + 133 * card + 139, kStoryboardY + 70}; }
 }  // namespace main_window
+
+// The colour pop-up of the colour buttons: its cells (15 pixels, 20 apart
+// from (14, 52)), "no colour" and "other colour" (the desktop's chooser);
+// the balloon tail chooser with its right tail.
+namespace colour_popup {
+inline constexpr int kWidth = 224, kHeight = 180;
+constexpr std::array<int, 2> Cell(int i) { return {14 + (i % 10) * 20 + 7, 52 + (i / 10) * 20 + 7}; }
+inline constexpr int kNone[2] = {9 + 50, 142 + 14}, kOther[2] = {114 + 50, 142 + 14};
+}  // namespace colour_popup
+namespace tail_chooser {
+inline constexpr int kWidth = 224, kHeight = 110, kRight[2] = {152 + 30, 50 + 22};
+}  // namespace tail_chooser
 
 namespace save_wizard {
 inline constexpr int kWidth = 440, kHeight = 500;
