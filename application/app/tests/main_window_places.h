@@ -11,6 +11,7 @@ namespace main_window {
 inline constexpr int kSaveVideo[2] = {10 + 48, 45 + 16};
 inline constexpr int kOpenMedia[2] = {212 + 48, 45 + 16};
 inline constexpr int kTextGroup[2] = {753 + 48, 45 + 16};
+inline constexpr int kTransitionGroup[2] = {553 + 48, 45 + 16}, kTitleGroup[2] = {853 + 48, 45 + 16};
 inline constexpr int kClose[2] = {939 + 9, 18 + 9};
 // The edit tab at (11, 497): its buttons in the 24-pixel row on top, and its
 // two page buttons.
@@ -34,6 +35,13 @@ inline constexpr int kListPageX = 453 + 2, kListPageY = 89 + 22;
 constexpr std::array<int, 2> MovieCell(int row, int cut) {
   return {kListPageX + 13 + 52 + 120 * cut, kListPageY + 8 + 40 + 90 * row};
 }
+// A group's tabs, 92 pixels apart along its tab bar.
+constexpr std::array<int, 2> GroupTab(int tab) { return {453 + 10 + 92 * tab + 46, 89 + 10}; }
+// The storyboard fills the edit tab's page as the timeline does: its cards
+// 133 pixels apart from x 20, between y 31 and 111; the transition slot in
+// the gap after card `card`.
+inline constexpr int kStoryboardX = 11 + 2, kStoryboardY = 497 + 24;
+constexpr std::array<int, 2> StoryboardGap(int card) { return {kStoryboardX + 133 * card + 139, kStoryboardY + 70}; }
 }  // namespace main_window
 
 namespace save_wizard {
