@@ -192,8 +192,20 @@ struct Session : EditorSession {
       WaitFor([&] { return below() == closed; }, 10);
       Sleep(500);
     }
-    Click(kBold);
-    Sleep(400);
+    // A click soon after the list closed may be taken for a double click,
+    // which leaves the toggle as it was: the user looks and clicks again.
+    const auto toggle = [&] { return Area(GrabScreen(), X(kBold[0] - 6), Y(kBold[1] - 6), 12, 12); };
+    MoveTo(X(kText[0]), Y(kText[1]));
+    Sleep(300);
+    const auto plain = toggle();
+    bool bold = false;
+    for (int i = 0; i < 3 && !bold; ++i) {
+      Sleep(600);
+      Click(kBold);
+      MoveTo(X(kText[0]), Y(kText[1]));
+      bold = WaitFor([&] { return toggle() != plain; }, 3);
+    }
+    ASSERT_TRUE(bold) << "bold did not switch on";
     ASSERT_TRUE(PickPaletteColour(kFontColour, style.font_cell, name + "-font-colour"));
     ASSERT_TRUE(PickPaletteColour(kBackgroundColour, style.background_cell, name + "-background-colour"));
     Xdotool({"windowfocus", "--sync", window});
