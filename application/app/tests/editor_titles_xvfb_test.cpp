@@ -83,7 +83,8 @@ constexpr int kBold[2] = {kPageX + 17 + 10, kPageY + 163 + 10};
 constexpr int kFontColour[2] = {kPageX + 83 + 10, kPageY + 163 + 10};
 constexpr int kBackgroundColour[2] = {kPageX + 127 + 10, kPageY + 163 + 10};
 constexpr int kText[2] = {kPageX + 17 + 100, kPageY + 192 + 20};
-constexpr int kPositionCentre[2] = {kPageX + 281 + 100, kPageY + 99 + 75};
+constexpr int kPreview[2] = {kPageX + 281, kPageY + 99};
+constexpr int kPositionCentre[2] = {kPreview[0] + 100, kPreview[1] + 75};
 // The ending's caption moved 45 of the preview's 150 pixels up: its centre
 // at 2000/10000 of the frame's height.
 constexpr int kMovedUp = 45, kEndingTop = (75 - kMovedUp) * 10000 / 150;
@@ -209,11 +210,20 @@ struct Session : EditorSession {
     ASSERT_TRUE(PickPaletteColour(kFontColour, style.font_cell, name + "-font-colour"));
     ASSERT_TRUE(PickPaletteColour(kBackgroundColour, style.background_cell, name + "-background-colour"));
     Xdotool({"windowfocus", "--sync", window});
-    Sleep(500);
-    Click(kText);
-    Sleep(300);
-    Xdotool({"type", "--delay", "80", style.text});
-    Sleep(500);
+    // The text shows in the page's preview in the font colour once typed;
+    // a click that did not reach the text field is made again.
+    const auto typed = [&] {
+      const Picture preview{200, 150, Area(GrabScreen(), X(kPreview[0]), Y(kPreview[1]), 200, 150)};
+      return preview.CountNear(Rgb(style.font), 40) > 20;
+    };
+    for (int i = 0; i < 3 && !typed(); ++i) {
+      Sleep(600);
+      Click(kText);
+      Sleep(300);
+      Xdotool({"type", "--delay", "80", style.text});
+      WaitFor(typed, 3);
+    }
+    ASSERT_TRUE(typed()) << "the text did not reach its field";
   }
 };
 
