@@ -160,6 +160,17 @@ struct Session : EditorSession {
   Picture VideoArea(const vs::Bitmap& shot) const {
     return Picture{kVideo[2], kVideo[3], Area(shot, X(kVideo[0]), Y(kVideo[1]), kVideo[2], kVideo[3])};
   }
+  // An item dragged from a pick list onto a view; true once the watched
+  // rectangle of the view changed, kept as the shot `step`.
+  bool DropOnto(const int (&from)[2], const int (&to)[2], const int (&watch)[4], const std::string& step) {
+    const auto area = [&] { return Area(GrabScreen(), X(watch[0]), Y(watch[1]), watch[2], watch[3]); };
+    const auto before = area();
+    Drag(from, to);
+    if (!WaitFor([&] { return area() != before; }, 20)) return false;
+    Sleep(800);
+    Shot(step);
+    return true;
+  }
   // The preview sought with a click on the timeline's ruler; the video
   // area once `shows` holds for it (or after 20 s), kept as a shot.
   Picture PreviewAt(double seconds, const std::string& step, const std::function<bool(const Picture&)>& shows) {
@@ -253,10 +264,7 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environ
 
 TEST(EditorTitles, Step1_TheEditorOpensAProjectOfThreePhotos) {
   ASSERT_TRUE(s.Start());
-  const auto row = [&] { return Area(GrabScreen(), s.X(kTimelineX), s.Y(kMainY), 100, 1); };
-  const auto empty = row();
-  ASSERT_TRUE(s.ChooseFile(kProjectLoad, "Open File", s.out / "photos.vpj"));
-  ASSERT_TRUE(WaitFor([&] { return row() != empty; }, 60)) << "no photos on the main row";
+  ASSERT_TRUE(s.OpenProject(s.out / "photos.vpj")) << "no photos on the main row";
   Sleep(500);
   s.projectOpen = true;
 }
@@ -269,12 +277,8 @@ TEST(EditorTitles, Step2_TheFadeIsDroppedBetweenTheFirstTwoPhotosOnTheStoryboard
   Sleep(800);
   s.Shot("storyboard-and-transitions");
   const auto gap = StoryboardGap(0);
-  const auto slot = [&] { return Area(GrabScreen(), s.X(gap[0] - 10), s.Y(gap[1] - 30), 20, 60); };
-  const auto before = slot();
-  s.Drag(kFirstTransition, {gap[0], gap[1]});
-  ASSERT_TRUE(WaitFor([&] { return slot() != before; }, 20)) << "nothing landed in the gap";
-  Sleep(800);
-  s.Shot("fade-dropped");
+  ASSERT_TRUE(s.DropOnto(kFirstTransition, {gap[0], gap[1]}, {gap[0] - 10, gap[1] - 30, 20, 60}, "fade-dropped"))
+      << "nothing landed in the gap";
   s.transitionDropped = true;
 }
 
@@ -303,13 +307,8 @@ TEST(EditorTitles, Step3_TwoStyledTitlesAreDroppedOntoTheVideoRow) {
   s.StyleTitle(kOpening, face, steps, "opening");
   ASSERT_FALSE(::testing::Test::HasFatalFailure());
   s.Shot("opening-styled");
-  const auto row = [&] { return Area(GrabScreen(), s.X(kTimelineX), s.Y(kMainY), 200, 1); };
-  auto before = row();
-  const int drop[2] = {kTimelineX + 40, kMainY};
-  s.Drag(kFirstTitle, drop);
-  ASSERT_TRUE(WaitFor([&] { return row() != before; }, 20)) << "the opening title did not land";
-  Sleep(800);
-  s.Shot("opening-dropped");
+  const int drop[2] = {kTimelineX + 40, kMainY}, row[4] = {kTimelineX, kMainY, 200, 1};
+  ASSERT_TRUE(s.DropOnto(kFirstTitle, drop, row, "opening-dropped")) << "the opening title did not land";
 
   s.Click({GroupTab(1)[0], GroupTab(1)[1]});
   Sleep(800);
@@ -324,11 +323,7 @@ TEST(EditorTitles, Step3_TwoStyledTitlesAreDroppedOntoTheVideoRow) {
   Xdotool({"mouseup", "1"});
   Sleep(500);
   s.Shot("ending-styled");
-  before = row();
-  s.Drag(kFirstTitle, drop);
-  ASSERT_TRUE(WaitFor([&] { return row() != before; }, 20)) << "the ending title did not land";
-  Sleep(800);
-  s.Shot("ending-dropped");
+  ASSERT_TRUE(s.DropOnto(kFirstTitle, drop, row, "ending-dropped")) << "the ending title did not land";
   s.titlesDropped = true;
 }
 
