@@ -74,6 +74,9 @@ RECT CComboBox::ArrowRect() const {
 }
 
 int CComboBox::OnCreate() {
+  // Scroll bars asked of a combo box are its drop list's (which always has
+  // one): the closed face shows none.
+  if (GetStyle() & (WS_VSCROLL | WS_HSCROLL)) ModifyStyle(WS_VSCROLL | WS_HSCROLL, 0, SWP_FRAMECHANGED);
   RECT r;
   GetClientRect(&r);
   int face = FaceHeight();

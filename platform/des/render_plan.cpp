@@ -96,6 +96,10 @@ SourcePlan SourceOf(IAMTimelineObj* node) {
   if (sub == CLSID_ColorSource) {
     plan.is_color = true;
     plan.color = ColorOf(SetterOf(node).Get());
+  } else if (plan.path.empty()) {
+    // A source without media is black (silence in sound), so that the
+    // effects of its track still draw: a title's backdrop and caption.
+    plan.is_color = true;
   }
   return plan;
 }

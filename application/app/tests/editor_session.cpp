@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "main_window_places.h"
+#include "ui/toolkit/tests/x_screen.h"
 #include "xdotool_user_actions.h"
 
 extern char** environ;
@@ -139,6 +140,12 @@ std::string EditorSession::OpenWindow(const int (&at)[2], const std::string& tit
     WaitFor([&] { return !(opened = VisibleWindow(title, width, height)).empty(); }, seconds);
   }
   return opened;
+}
+
+bool EditorSession::OpenProject(const fs::path& project) {
+  const auto row = [&] { return Area(GrabScreen(), X(main_window::kTimelineX), Y(main_window::kMainY), 100, 1); };
+  const auto empty = row();
+  return ChooseFile(main_window::kProjectLoad, "Open File", project) && WaitFor([&] { return row() != empty; }, 60);
 }
 
 bool EditorSession::ExportMp4(const std::string& step) {

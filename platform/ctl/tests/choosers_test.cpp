@@ -112,6 +112,25 @@ TEST_F(ChoosersTest, DropListOpensBelowChoosesAndClosesOnAClickOutside) {
   EXPECT_EQ(combo.FindStringExact(-1, "tahoma"), 3);
 }
 
+// Dialog templates give combo boxes WS_VSCROLL for their lists.
+TEST_F(ChoosersTest, AComboBoxsScrollBarIsItsDropListsNotBesideItsFace) {
+  CComboBox combo;
+  ASSERT_TRUE(combo.Create(CBS_DROPDOWNLIST | WS_VISIBLE | WS_VSCROLL, RECT{20, 20, 220, 120}, &form_, 9));
+  for (const char* s : {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"}) combo.AddString(s);
+  RECT face, window;
+  combo.GetClientRect(&face);
+  combo.GetWindowRect(&window);
+  EXPECT_EQ(RectWidth(face), RectWidth(window)) << "a scroll bar beside the closed face";
+  EXPECT_EQ(combo.GetStyle() & WS_VSCROLL, 0u);
+  ClickWindow(&combo, 100, 8);
+  ASSERT_TRUE(combo.GetDroppedState());
+  EXPECT_NE(combo.DroppedList()->GetStyle() & WS_VSCROLL, 0u);
+  RECT list;
+  combo.DroppedList()->GetClientRect(&list);
+  EXPECT_EQ(RectWidth(list), RectWidth(window) - GetSystemMetrics(SM_CXVSCROLL)) << "the open list scrolls";
+  PressKey(VK_ESCAPE);
+}
+
 TEST_F(ChoosersTest, DropDownComboHasAnEditFieldAndAnArrow) {
   CComboBox combo;
   ASSERT_TRUE(combo.Create(CBS_DROPDOWN | WS_VISIBLE, RECT{20, 20, 220, 140}, &form_, 8));

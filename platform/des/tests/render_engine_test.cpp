@@ -196,6 +196,26 @@ TEST_F(RenderFixture, RenderRangeAndZeroFrameRate) {
   EXPECT_COLOUR(PixelAt(0, 29, 0, 0), kBlue);
 }
 
+// A source without a media name is black, not a gap: it covers the
+// tracks below it, and its track's effects draw over it (a title's
+// backdrop on the main track).
+TEST_F(RenderFixture, ASourceWithoutMediaIsBlackUnderItsTracksEffects) {
+  auto video = AddVideoGroup(8, 8, 10.0);
+  auto below = AddTrack(video.Get());
+  AddColorSource(below.Get(), 0.0, 2.0, kBlue);
+  auto top = AddTrack(video.Get());
+  AddFileSource(top.Get(), "", 0.0, 1.0, 0.0, 1.0, RESIZEF_STRETCH);
+  auto fade = AddEffect(top.Get(), CLSID_FadeEffect, 0.0, 1.0);
+  SetProperty(fade.Get(), "FadeColor", {Variant::I4(0x0000FF)});
+  Render();
+  ASSERT_EQ(units_[0], 20);
+  EXPECT_COLOUR(PixelAt(0, 0, 4, 4), kRed);
+  EXPECT_LE(ColourDistance(PixelAt(0, 5, 4, 4), Blend(kRed, kBlack, 0.5)), 1);
+  EXPECT_COLOUR(PixelAt(0, 15, 4, 4), kBlue);  // after it
+  auto* output = static_cast<CRenderEngine*>(engine_.Get())->OutputFilter();
+  EXPECT_TRUE(output->UnreadableSources().empty());
+}
+
 TEST_F(RenderFixture, MissingMediaIsLeftOutAndReported) {
   auto video = AddVideoGroup(8, 8, 10.0);
   auto track = AddTrack(video.Get());
