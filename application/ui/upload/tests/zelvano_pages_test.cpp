@@ -28,6 +28,12 @@ TEST_F(UploadWizardTest, EveryPageAppliesItsWholeSkinSection) {
       w.ShowPage(page);
     log = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(w.CurrentPage, &w.m_siteList);
+    // The frame's title stands above the pages, none of it under them.
+    RECT frame;
+    w.m_frame.GetWindowRect(&frame);
+    w.ScreenToClient(&frame);
+    EXPECT_LE(frame.top + w.m_frame.m_captionRect.bottom, CPopUploadSiteList::PageRect.top);
+    EXPECT_GT(w.m_frame.m_captionRect.bottom, 0);
     EXPECT_FALSE(w.m_pre.IsWindowEnabled());
     EXPECT_FALSE(w.m_next.IsWindowEnabled());
     w.m_zelvanoProgress.Cancel();
