@@ -32,16 +32,15 @@
 #include "portalupload/tests/test_files.h"
 #include "portalupload/transfer/tests/kestavo_test_portal.h"
 #include "ui/toolkit/tests/x_screen.h"
+#include "upload_xvfb_steps.h"
 
 namespace fs = std::filesystem;
 using namespace xvfb_user;
+using namespace upload_xvfb;
 
 namespace {
 
-// Places in the upload wizard (440 x 500, its page at (26, 52)), from the
-// pages' layouts.
-constexpr int kPageX = 26, kPageY = 52;
-constexpr int kUploadChoice[2] = {kPageX + 44 + 150, kPageY + 180 + 24};  // on the save wizard's page
+// Places of the second portal's pages, from their layouts.
 constexpr int kKestavo[2] = {kPageX + 44 + 150, kPageY + 180 + 24};
 constexpr int kId[2] = {kPageX + 150 + 90, kPageY + 59 + 11};
 constexpr int kPassword[2] = {kPageX + 150 + 90, kPageY + 87 + 11};
@@ -51,13 +50,9 @@ constexpr int kCategory[2] = {kPageX + 106 + 72, kPageY + 125 + 11};
 constexpr int kDescription[2] = {kPageX + 106 + 130, kPageY + 158 + 20};
 constexpr int kViewerLevel[2] = {kPageX + 106 + 72, kPageY + 310 + 11};
 constexpr int kAdult[2] = {kPageX + 106 + 6, kPageY + 346 + 6};
-constexpr int kNext[2] = {178 + 42, 456 + 14};
 // The progress page's bar: its middle row, and the colour of its fill.
 constexpr int kBarX = kPageX + 39, kBarY = kPageY + 327, kBarWidth = 300;
 constexpr COLORREF kBarFill = RGB(46, 92, 158);
-// The message box (360 x 190): its OK alone, and its OK beside Cancel.
-constexpr int kOkAlone[2] = {138 + 42, 140 + 14};
-constexpr int kOkOfTwo[2] = {94 + 42, 140 + 14};
 
 constexpr const char* kPasswordText = "Kv-right-2207";
 
@@ -105,27 +100,6 @@ class Environment : public ::testing::Environment {
 };
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
 
-std::string Popup() { return VisibleWindow("Vistrel", 440, 500); }
-
-void Type(const std::string& text) {
-  MapSpareKeys(text);
-  Sleep(300);
-  Xdotool({"type", "--delay", "80", text});
-  Sleep(300);
-}
-
-void ClickIn(const Geometry& w, const int (&at)[2]) { ClickAt(w.x + at[0], w.y + at[1]); }
-
-// Answers the message box with the button at `at`; its shot first.
-bool AnswerBox(const int (&at)[2], const std::string& step, int seconds = 120) {
-  std::string box;
-  if (!WaitFor([&] { return !(box = EditorSession::MessageBox()).empty(); }, seconds)) return false;
-  Sleep(300);
-  s.Shot(step);
-  ClickIn(GeometryOf(box), at);
-  return WaitFor([&] { return EditorSession::MessageBox().empty(); }, 10);
-}
-
 // How much of the progress bar is filled on a shot, in pixels.
 int BarFill(const vs::Bitmap& shot, const Geometry& w) {
   int filled = 0;
@@ -156,7 +130,7 @@ TEST(KestavoWizardXvfb, ANewUserUploadsAProjectToTheSecondPortal) {
   ClickIn(w, kPassword);
   Type("wrong");
   Keys({"Return"});
-  ASSERT_TRUE(AnswerBox(kOkAlone, "wrong-password")) << "no refusal";
+  ASSERT_TRUE(AnswerBox(s, kOkAlone, "wrong-password")) << "no refusal";
   s.portal->SetRoute(kestavo_test::kLoginPath, {200, kestavo_test::LoginReply(0)});
   ClickIn(w, kPassword);
   Keys({"ctrl+a", "BackSpace"});
@@ -209,7 +183,7 @@ TEST(KestavoWizardXvfb, ANewUserUploadsAProjectToTheSecondPortal) {
       << "the upload never finished";
   EXPECT_TRUE(uploading) << "the bar never started again for the upload";
   EXPECT_GE(seen.size(), 1u) << "no partly filled bar during the upload";
-  ASSERT_TRUE(AnswerBox(kOkOfTwo, "uploaded"));
+  ASSERT_TRUE(AnswerBox(s, kOkOfTwo, "uploaded"));
   ASSERT_TRUE(WaitFor([] { return Popup().empty(); }, 10));
   s.Shot("after-upload");
 
