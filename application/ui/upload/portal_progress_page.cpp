@@ -191,9 +191,11 @@ void CPortalProgressPage::Cancel() {
   StopTimer();
   step_ = kNone;
   StopEngines();
-  // The sender stops at its next chunk; nothing is posted.
+  // The sender stops at its next chunk; nothing is posted. A start that was
+  // under way may have begun its upload meanwhile: that one is stopped too.
   if (upload_phase_ == 1) adapter_->CancelUpload();
   call_.Wait();
+  if (upload_phase_ == 1) adapter_->CancelUpload();
   vs::LogInfo("upload", "%s upload cancelled", adapter_->SiteName());
 }
 

@@ -69,7 +69,7 @@ class Environment : public ::testing::Environment {
     ASSERT_TRUE(s.Prepare("VISTREL_UPLOAD_PROGRAM", "VISTREL_UPLOAD_OUT"));
     const std::string m = s.media.string() + "/";
     ASSERT_TRUE(
-        RunCommand("ffmpeg -loglevel error -y -f lavfi -i 'testsrc2=size=160x120:rate=25' -f lavfi "
+        RunCommand("ffmpeg -loglevel error -y -f lavfi -i 'color=c=0x2070A0:size=160x120:rate=25,hue=H=t*2' -f lavfi "
                    "-i sine=frequency=440 -t 12 -pix_fmt yuv420p -c:v libx264 -c:a aac -shortest '" +
                    m + "kite.mp4'"));
     CClipGeneralManager clips;
