@@ -109,8 +109,9 @@ const std::vector<LayoutDialog>& UploadWizardDialogs() {
        {
            {1198, "BUTTON", "WS_VISIBLE", 412, 9, 18, 18, "", "KUB_SKIN_BTN",
             "BasePath='skin/skin00/btn/main_btn_close.KUB' CtrlPoint='412,9'"},
-           {1320, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 20, 44, 400, 394, "", "ZRGROUP_BOX",
-            "Text='lang:upload_wizard/title' TextClr='E6EEF8' CtrlPoint='20,40' CtrlSize='400,396' BdrClrs='5C6678,23272F'"},
+           {1320, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 20, 34, 400, 402, "", "ZRGROUP_BOX",
+            "Text='lang:upload_wizard/title' TextClr='E6EEF8' CtrlPoint='20,34' CtrlSize='400,402' "
+            "BdrClrs='5C6678,23272F'"},
            {1199, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 88, 456, 84, 28, "", "KUB_SKIN_BTN",
             "BasePath='skin/skin00/btn/pop_btn_pre.KUB' CtrlPoint='88,456' Disable='true'"},
            {1200, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 178, 456, 84, 28, "", "KUB_SKIN_BTN",
