@@ -5,7 +5,7 @@
 // and a good one opens the information page, whose lists are the portal's
 // (Japanese included), whose edits keep to the portal's lengths, whose
 // adult lock follows the category, and whose Next refuses what the portal
-// would not take. The site choice's length question, and the sites whose
+// would not take. The site choice's length question, and a site whose
 // pages are not built.
 #include <chrono>
 #include <thread>
@@ -261,8 +261,8 @@ TEST_F(UploadWizardTest, TypingReachesTheFieldsOfThePageShown) {
 }
 
 // A project over thirty minutes asks first (message 9): Cancel keeps the
-// site list, OK goes on. The second portal and YouTube say they are not
-// available while their pages are not built.
+// site list, OK goes on. YouTube says it is not available while its pages
+// are not built.
 TEST_F(UploadWizardTest, SiteChoiceAsksAboutLengthAndNamesTheSitesNotBuilt) {
   MakeProject(2000);
   std::unique_ptr<CClipBgm> music(client_test::Timed<CClipBgm>(media_ + "red.mp4", 0, 0, 1800001));
@@ -279,7 +279,7 @@ TEST_F(UploadWizardTest, SiteChoiceAsksAboutLengthAndNamesTheSitesNotBuilt) {
   script.Wizard([](CPopUploadSiteList& w) {
     EXPECT_EQ(w.CurrentPage, &w.m_zelvanoLogin);
     w.ShowPage(&w.m_siteList);
-    w.m_siteList.PostMessage(WM_COMMAND, CSaveSubFileUploadSiteList::kKestavo);
+    w.m_siteList.PostMessage(WM_COMMAND, CSaveSubFileUploadSiteList::kYoutube);
   });
   script.Box(IDOK);
   script.Wizard([](CPopUploadSiteList& w) {
