@@ -147,6 +147,15 @@ LRESULT CountingHook(int code, WPARAM vk, LPARAM flags) {
   return CallNextHookEx(g_hook, code, vk, flags);
 }
 
+// A page: a child dialog of 120 x 80 holding one control.
+void RegisterPage(UINT id, const vs::DialogItemTemplate& control) {
+  vs::DialogTemplate page;
+  page.size = SIZE{120, 80};
+  page.style = WS_CHILD;
+  page.items = {control};
+  vs::RegisterDialogTemplate(id, page);
+}
+
 TEST_F(LayerTest, KeyboardHookRunsInsideNestedModalLoopsAndCanSwallow) {
   vs::DialogTemplate t;
   t.size = SIZE{100, 60};
@@ -211,11 +220,7 @@ TEST_F(LayerTest, ModalDialogDisablesItsOwnerUntilItEnds) {
 }
 
 TEST_F(LayerTest, AChildTemplateMakesAPageThatLeavesEscapeToItsDialog) {
-  vs::DialogTemplate page_template;
-  page_template.size = SIZE{120, 80};
-  page_template.style = WS_CHILD;
-  page_template.items = {{501, "BUTTON", WS_CHILD | WS_VISIBLE | WS_TABSTOP, RECT{10, 10, 60, 30}, "A"}};
-  vs::RegisterDialogTemplate(9102, page_template);
+  RegisterPage(9102, {501, "BUTTON", WS_CHILD | WS_VISIBLE | WS_TABSTOP, RECT{10, 10, 60, 30}, "A"});
   vs::DialogTemplate outer_template;
   outer_template.size = SIZE{300, 200};
   vs::RegisterDialogTemplate(9103, outer_template);
@@ -247,11 +252,7 @@ TEST_F(LayerTest, AChildTemplateMakesAPageThatLeavesEscapeToItsDialog) {
 TEST_F(LayerTest, TheKeyboardLeavesAHiddenPageAndReturnsToTheOwnerOfAnEndedDialog) {
   auto* backend = dynamic_cast<vs::HeadlessBackend*>(vs::CurrentBackend());
   ASSERT_NE(backend, nullptr);
-  vs::DialogTemplate page_template;
-  page_template.size = SIZE{120, 80};
-  page_template.style = WS_CHILD;
-  page_template.items = {{601, "EDIT", WS_CHILD | WS_VISIBLE | WS_TABSTOP, RECT{10, 10, 100, 30}, ""}};
-  vs::RegisterDialogTemplate(9106, page_template);
+  RegisterPage(9106, {601, "EDIT", WS_CHILD | WS_VISIBLE | WS_TABSTOP, RECT{10, 10, 100, 30}, ""});
   vs::DialogTemplate box_template;
   box_template.size = SIZE{80, 40};
   vs::RegisterDialogTemplate(9107, box_template);

@@ -38,20 +38,20 @@
 #include "files/project_file.h"
 #include "portalupload/tests/test_portal.h"
 #include "ui/toolkit/tests/x_screen.h"
+#include "upload_xvfb_steps.h"
 
 namespace fs = std::filesystem;
 using namespace xvfb_user;
+using namespace upload_xvfb;
 
 namespace {
 
-// Places in the upload wizard (440 x 500, its page at (26, 52)).
-constexpr int kPageX = 26, kPageY = 52;
+// Places in the upload wizard's pages (upload_xvfb_steps.h has the rest).
 constexpr int kZelvano[2] = {kPageX + 44 + 150, kPageY + 120 + 24};
 constexpr int kId[2] = {kPageX + 150 + 90, kPageY + 168 + 11};
 constexpr int kPassword[2] = {kPageX + 150 + 90, kPageY + 200 + 11};
 constexpr int kStayLoggedIn[2] = {kPageX + 150 + 6, kPageY + 234 + 6};
 constexpr int kLogIn[2] = {kPageX + 150 + 42, kPageY + 258 + 14};
-constexpr int kUploadChoice[2] = {kPageX + 44 + 150, kPageY + 180 + 24};
 // The information page.
 constexpr int kTitle[2] = {kPageX + 106 + 130, kPageY + 77 + 11};
 constexpr int kDescription[2] = {kPageX + 106 + 130, kPageY + 109 + 40};
@@ -62,11 +62,6 @@ constexpr int kScope[2] = {kPageX + 106 + 60, kPageY + 311 + 11};
 constexpr int kScrap[2] = {kPageX + 174 + 5, kPageY + 346 + 5};
 // The progress page's percentage (its bar and text).
 constexpr int kProgress[4] = {kPageX + 39, kPageY + 320, 300, 48};
-constexpr int kNext[2] = {178 + 42, 456 + 14};
-constexpr int kCancel[2] = {268 + 42, 456 + 14};
-// The message box (360 x 190): its OK alone, or OK beside Cancel.
-constexpr int kOkAlone[2] = {138 + 42, 140 + 14};
-constexpr int kOkOfTwo[2] = {94 + 42, 140 + 14};
 
 constexpr const char* kUploadPath = "/recv";
 constexpr const char* kTargetPath = "/Q/uploadSMovieProgressId.asp";
@@ -155,28 +150,6 @@ class Environment : public ::testing::Environment {
 };
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
 
-std::string Popup() { return VisibleWindow("Vistrel", 440, 500); }
-
-void Type(const std::string& text) {
-  Sleep(300);
-  MapSpareKeys(text);
-  Xdotool({"type", "--delay", "80", text});
-  Sleep(300);
-}
-
-// Clicks a place of a window at `w`.
-void ClickIn(const Geometry& w, const int (&at)[2]) { ClickAt(w.x + at[0], w.y + at[1]); }
-
-// Answers the message box with the button at `at`; its shot first.
-bool AnswerBox(const int (&at)[2], const std::string& step, int seconds = 120) {
-  std::string box;
-  if (!WaitFor([&] { return !(box = EditorSession::MessageBox()).empty(); }, seconds)) return false;
-  Sleep(300);
-  s.Shot(step);
-  ClickIn(GeometryOf(box), at);
-  return WaitFor([&] { return EditorSession::MessageBox().empty(); }, 10);
-}
-
 // Picks the entry below the one a drop-down list shows.
 void PickNext(const Geometry& w, const int (&combo)[2]) {
   ClickIn(w, combo);
@@ -230,7 +203,7 @@ TEST(UploadWizardXvfb, ANewUserUploadsAProjectToTheFirstPortal) {
   ClickIn(w, kPassword);
   Type("wrong");
   Keys({"Return"});
-  ASSERT_TRUE(AnswerBox(kOkAlone, "wrong-password")) << "no refusal";
+  ASSERT_TRUE(AnswerBox(s, kOkAlone, "wrong-password")) << "no refusal";
   s.portal->SetRoute(kLoginPath, {200, sendquay_test::replies::Login("0", "SESSIONKEY42")});
   ClickIn(w, kPassword);
   Keys({"ctrl+a", "BackSpace"});
@@ -270,7 +243,7 @@ TEST(UploadWizardXvfb, ANewUserUploadsAProjectToTheFirstPortal) {
   const std::vector<COLORREF> later = ProgressPixels(w, "uploading-later");
   EXPECT_FALSE(early.empty());
   EXPECT_NE(early, later) << "the percentage did not move";
-  ASSERT_TRUE(AnswerBox(kOkOfTwo, "upload-complete", 180)) << "no completion message";
+  ASSERT_TRUE(AnswerBox(s, kOkOfTwo, "upload-complete", 180)) << "no completion message";
   ASSERT_TRUE(WaitFor([] { return Popup().empty(); }, 10));
   ASSERT_TRUE(WaitFor([] { return fs::exists(s.out / "opened.txt"); }, 10)) << "the portal's page was not opened";
   EXPECT_EQ(ReadAll(s.out / "opened.txt"), "http://127.0.0.1:" + std::to_string(s.portal->port()) + "/mina\n");
@@ -317,7 +290,7 @@ TEST(UploadWizardXvfb, ANewUserUploadsAProjectToTheFirstPortal) {
   Sleep(1500);
   s.Shot("second-uploading");
   ClickIn(w2, kCancel);
-  ASSERT_TRUE(AnswerBox(kOkAlone, "upload-cancelled", 30)) << "the wizard did not say it was cancelled";
+  ASSERT_TRUE(AnswerBox(s, kOkAlone, "upload-cancelled", 30)) << "the wizard did not say it was cancelled";
   Sleep(500);
   s.Shot("site-list-again");
   std::optional<sendquay_test::RecordedRequest> cancelled;
