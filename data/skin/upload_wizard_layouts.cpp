@@ -1,19 +1,117 @@
+#include <array>
+
 #include "layout_table.h"
 
 namespace {
 constexpr const char* kPage = "WS_CHILD|WS_CLIPCHILDREN";
 constexpr const char* kLabel = "222222";
+
+// A portal's progress page: the preview's frame and place, the finish
+// choices (close the wizard, quit, power off: each portal numbers them its
+// own way) and the bar's frame.
+LayoutDialog ProgressPage(unsigned id, const char* section, const std::array<unsigned, 3>& choices) {
+  return {id, section, 388, 377, "",
+          {
+              {1300, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 28, 2, 332, 252, "", "ZRGROUP_BOX",
+               "Text='' TextClr='222222' CtrlPoint='28,2' CtrlSize='332,252' BdrClrs='979797,FFFFFF'"},
+              {1303, "STATIC", "WS_VISIBLE", 34, 8, 320, 240, "", "", ""},
+              {1301, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 10, 262, 368, 52, "", "ZRGROUP_BOX",
+               "Text='lang:upload_wizard/finish_caption' TextClr='222222' CtrlPoint='10,262' CtrlSize='368,52' "
+               "BdrClrs='979797,FFFFFF'"},
+              {choices[0], "BUTTON", "WS_VISIBLE|WS_TABSTOP", 20, 282, 112, 24, "", "ZRHOVER_BTN",
+               "BasePath='skin/skin00/btn/pop_save_sub_progress_hbtn_close.KUB' CtrlPoint='20,282' Check='true'"},
+              {choices[1], "BUTTON", "WS_VISIBLE|WS_TABSTOP", 138, 282, 112, 24, "", "ZRHOVER_BTN",
+               "BasePath='skin/skin00/btn/pop_save_sub_progress_hbtn_quit.KUB' CtrlPoint='138,282'"},
+              {choices[2], "BUTTON", "WS_VISIBLE|WS_TABSTOP", 256, 282, 112, 24, "", "ZRHOVER_BTN",
+               "BasePath='skin/skin00/btn/pop_save_sub_progress_hbtn_power_off.KUB' CtrlPoint='256,282'"},
+              {1302, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 10, 316, 368, 58, "", "ZRGROUP_BOX",
+               "Text='' TextClr='222222' CtrlPoint='10,316' CtrlSize='368,58' BdrClrs='979797,FFFFFF'"},
+          },
+          kPage};
+}
 }  // namespace
 
 const std::vector<LayoutDialog>& UploadWizardDialogs() {
   static const std::vector<LayoutDialog> dialogs{
+      // The second portal's login, information and progress pages.
+      {553, "IDD_SAVE_SUB_FILE_UPLOAD_KESTAVO_LOGIN", 388, 377, "",
+       {
+           {1314, "STATIC", "WS_VISIBLE", 29, 18, 10, 10, "", "ZRSTATIC",
+            "Text='lang:upload_wizard/kestavo_login_intro' TextClr='222222' CtrlPoint='29,18'"},
+           {1312, "STATIC", "WS_VISIBLE", 50, 63, 10, 10, "", "ZRSTATIC",
+            "Text='lang:upload_wizard/id' TextClr='222222' CtrlPoint='50,63'"},
+           {1203, "EDIT", "WS_VISIBLE|WS_TABSTOP|ES_AUTOHSCROLL", 150, 59, 180, 22, "", "ZRCOLOR_EDIT",
+            "CtrlPoint='150,59' CtrlSize='180,22'"},
+           {1313, "STATIC", "WS_VISIBLE", 50, 91, 10, 10, "", "ZRSTATIC",
+            "Text='lang:upload_wizard/password' TextClr='222222' CtrlPoint='50,91'"},
+           {1204, "EDIT", "WS_VISIBLE|WS_TABSTOP|ES_AUTOHSCROLL|ES_PASSWORD", 150, 87, 180, 22, "", "ZRCOLOR_EDIT",
+            "CtrlPoint='150,87' CtrlSize='180,22'"},
+           {1210, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 150, 132, 10, 10, "", "ZRCHECK_BOX",
+            "BasePath='skin/skin00/ctrl/cmm_check_box.KUB' Text='lang:upload_wizard/id_save' TextClr='222222' CtrlPoint='150,132'"},
+           {1211, "BUTTON", "WS_TABSTOP", 260, 132, 10, 10, "", "ZRCHECK_BOX",
+            "BasePath='skin/skin00/ctrl/cmm_check_box.KUB' Text='lang:upload_wizard/public' TextClr='222222' CtrlPoint='260,132' Hide='true'"},
+           {1205, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 150, 158, 84, 28, "", "KUB_SKIN_BTN",
+            "BasePath='skin/skin00/btn/pop_save_sub_login_btn_login.KUB' CtrlPoint='150,158'"},
+           {1308, "STATIC", "WS_VISIBLE", 134, 200, 120, 80, "", "ZRPICTURE_STATIC",
+            "BasePath='skin/skin00/img/pop_save_sub_kestavo_logo.KUB' CtrlPoint='134,200'"},
+           {1310, "STATIC", "WS_VISIBLE", 20, 306, 10, 10, "", "ZRSTATIC",
+            "Text='lang:upload_wizard/forgot' TextClr='222222' CtrlPoint='20,306'"},
+           {1206, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 240, 300, 120, 28, "", "KUB_SKIN_BTN",
+            "BasePath='skin/skin00/btn/pop_save_sub_login_btn_find.KUB' CtrlPoint='240,300'"},
+           {1311, "STATIC", "WS_VISIBLE", 20, 340, 10, 10, "", "ZRSTATIC",
+            "Text='lang:upload_wizard/kestavo_no_account' TextClr='222222' CtrlPoint='20,340'"},
+           {1207, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 240, 334, 120, 28, "", "KUB_SKIN_BTN",
+            "BasePath='skin/skin00/btn/pop_save_sub_kestavo_btn_join.KUB' CtrlPoint='240,334'"},
+       },
+       kPage},
+      {554, "IDD_SAVE_SUB_FILE_UPLOAD_KESTAVO_INFO", 388, 377, "",
+       {
+           {1360, "STATIC", "WS_VISIBLE", 13, 11, 10, 10, "", "ZRSTATIC",
+            "Text='lang:upload_wizard/kestavo_info_intro' TextClr='222222' CtrlPoint='13,11'"},
+           {1361, "STATIC", "WS_VISIBLE", 14, 46, 10, 10, "", "ZRSTATIC",
+            "Text='lang:upload_wizard/picture_size' TextClr='222222' CtrlPoint='14,46'"},
+           {1219, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 106, 42, 86, 22, "", "ZRHOVER_BTN",
+            "BasePath='skin/skin00/btn/pop_save_sub_kestavo_hbtn_normal.KUB' CtrlPoint='106,42' Check='true'"},
+           {1220, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 198, 42, 86, 22, "", "ZRHOVER_BTN",
+            "BasePath='skin/skin00/btn/pop_save_sub_kestavo_hbtn_hd.KUB' CtrlPoint='198,42'"},
+           {1362, "STATIC", "WS_VISIBLE", 14, 74, 10, 10, "", "ZRSTATIC",
+            "Text='lang:upload_wizard/file' TextClr='222222' CtrlPoint='14,74'"},
+           {1215, "EDIT", "WS_VISIBLE|ES_READONLY|ES_AUTOHSCROLL", 106, 68, 142, 22, "", "ZRCOLOR_EDIT",
+            "CtrlPoint='106,68' CtrlSize='160,22' ReadOnly='true'"},
+           {1218, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 276, 65, 84, 28, "", "KUB_SKIN_BTN",
+            "BasePath='skin/skin00/btn/pop_save_file_save_info_btn_file_find.KUB' CtrlPoint='276,65' "
+            "ToolTip='lang:btn_tooltip_info/pop_save_file_save_info_btn_file_find'"},
+           {1363, "STATIC", "WS_VISIBLE", 14, 101, 10, 10, "", "ZRSTATIC",
+            "Text='lang:upload_wizard/video_title' TextClr='222222' CtrlPoint='14,101'"},
+           {1206, "EDIT", "WS_VISIBLE|WS_TABSTOP|ES_AUTOHSCROLL", 106, 97, 267, 22, "", "ZRCOLOR_EDIT",
+            "CtrlPoint='106,97' CtrlSize='267,22'"},
+           {1364, "STATIC", "WS_VISIBLE", 14, 129, 10, 10, "", "ZRSTATIC",
+            "Text='lang:upload_wizard/category' TextClr='222222' CtrlPoint='14,129'"},
+           {1207, "COMBOBOX", "WS_VISIBLE|WS_TABSTOP|CBS_DROPDOWNLIST", 106, 125, 144, 160, "", "KUBCOMBO_BOX",
+            "CtrlPoint='106,125' CtrlSize='144,22'"},
+           {1365, "STATIC", "WS_VISIBLE", 14, 162, 10, 10, "", "ZRSTATIC",
+            "Text='lang:upload_wizard/description' TextClr='222222' CtrlPoint='14,162'"},
+           {1211, "EDIT", "WS_VISIBLE|WS_TABSTOP|ES_MULTILINE|ES_WANTRETURN", 106, 158, 267, 142, "", "ZRCOLOR_EDIT",
+            "CtrlPoint='106,158' CtrlSize='267,142'"},
+           {1366, "STATIC", "WS_VISIBLE", 14, 314, 10, 10, "", "ZRSTATIC",
+            "Text='lang:upload_wizard/viewer_level' TextClr='222222' CtrlPoint='14,314'"},
+           {1212, "COMBOBOX", "WS_VISIBLE|WS_TABSTOP|CBS_DROPDOWNLIST", 106, 310, 144, 120, "", "KUBCOMBO_BOX",
+            "CtrlPoint='106,310' CtrlSize='144,22'"},
+           {1208, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 106, 346, 10, 10, "", "ZRCHECK_BOX",
+            "BasePath='skin/skin00/ctrl/cmm_check_box.KUB' Text='lang:upload_wizard/adult' TextClr='222222' CtrlPoint='106,346'"},
+           {1210, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 231, 346, 10, 10, "", "ZRCHECK_BOX",
+            "BasePath='skin/skin00/ctrl/cmm_check_box.KUB' Text='lang:upload_wizard/scrap' TextClr='222222' CtrlPoint='231,346'"},
+       },
+       kPage},
+      ProgressPage(555, "IDD_SAVE_SUB_FILE_UPLOAD_KESTAVO_PROGRESS", {1211, 1210, 1209}),
       {550, "IDD_POP_UPLOAD_SITE_LIST", 440, 500,
        "BasePath='skin/skin00/bg/pop_save_main_bg.KUB' RgnPath='rbg/pop_save_main.rbg' Htcaption='top'",
        {
            {1198, "BUTTON", "WS_VISIBLE", 412, 9, 18, 18, "", "KUB_SKIN_BTN",
             "BasePath='skin/skin00/btn/main_btn_close.KUB' CtrlPoint='412,9'"},
-           {1320, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 20, 44, 400, 394, "", "ZRGROUP_BOX",
-            "Text='lang:upload_wizard/title' TextClr='E6EEF8' CtrlPoint='20,40' CtrlSize='400,396' BdrClrs='5C6678,23272F'"},
+           {1320, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 20, 34, 400, 402, "", "ZRGROUP_BOX",
+            "Text='lang:upload_wizard/title' TextClr='E6EEF8' CtrlPoint='20,34' CtrlSize='400,402' "
+            "BdrClrs='5C6678,23272F'"},
            {1199, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 88, 456, 84, 28, "", "KUB_SKIN_BTN",
             "BasePath='skin/skin00/btn/pop_btn_pre.KUB' CtrlPoint='88,456' Disable='true'"},
            {1200, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 178, 456, 84, 28, "", "KUB_SKIN_BTN",
@@ -108,23 +206,7 @@ const std::vector<LayoutDialog>& UploadWizardDialogs() {
             "Text='lang:upload_wizard/zelvano_info_intro' TextClr='222222' CtrlPoint='14,12'"},
        },
        kPage},
-      {558, "IDD_SAVE_SUB_FILE_UPLOAD_ZELVANO_PROGRESS", 388, 377, "",
-       {
-           {1300, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 28, 2, 332, 252, "", "ZRGROUP_BOX",
-            "Text='' TextClr='222222' CtrlPoint='28,2' CtrlSize='332,252' BdrClrs='979797,FFFFFF'"},
-           {1303, "STATIC", "WS_VISIBLE", 34, 8, 320, 240, "", "", ""},
-           {1301, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 10, 262, 368, 52, "", "ZRGROUP_BOX",
-            "Text='lang:upload_wizard/finish_caption' TextClr='222222' CtrlPoint='10,262' CtrlSize='368,52' BdrClrs='979797,FFFFFF'"},
-           {1228, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 20, 282, 112, 24, "", "ZRHOVER_BTN",
-            "BasePath='skin/skin00/btn/pop_save_sub_progress_hbtn_close.KUB' CtrlPoint='20,282' Check='true'"},
-           {1229, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 138, 282, 112, 24, "", "ZRHOVER_BTN",
-            "BasePath='skin/skin00/btn/pop_save_sub_progress_hbtn_quit.KUB' CtrlPoint='138,282'"},
-           {1230, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 256, 282, 112, 24, "", "ZRHOVER_BTN",
-            "BasePath='skin/skin00/btn/pop_save_sub_progress_hbtn_power_off.KUB' CtrlPoint='256,282'"},
-           {1302, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 10, 316, 368, 58, "", "ZRGROUP_BOX",
-            "Text='' TextClr='222222' CtrlPoint='10,316' CtrlSize='368,58' BdrClrs='979797,FFFFFF'"},
-       },
-       kPage},
+      ProgressPage(558, "IDD_SAVE_SUB_FILE_UPLOAD_ZELVANO_PROGRESS", {1228, 1229, 1230}),
   };
   return dialogs;
 }

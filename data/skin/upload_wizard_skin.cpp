@@ -1,11 +1,14 @@
 #include "skin_areas.h"
 
+#include <utility>
+
 #include "shared_pictures.h"
 
 namespace skingen {
 
 // The upload wizard's own pictures: one button per portal on the site list,
-// the first portal's mark and its login page's buttons.
+// the portals' marks, their login pages' buttons and the second portal's
+// picture-size choices.
 bool WriteUploadWizardSkin(const fs::path& skin) {
   struct ButtonSkin {
     const char* file;
@@ -20,12 +23,17 @@ bool WriteUploadWizardSkin(const fs::path& skin) {
       {"pop_save_sub_login_btn_login.KUB", 84, 28, "Log in", palette::kPrimary},
       {"pop_save_sub_login_btn_find.KUB", 120, 28, "Find my ID", palette::kSecondary},
       {"pop_save_sub_login_btn_join.KUB", 120, 28, "Join Zelvano", palette::kSecondary},
+      {"pop_save_sub_kestavo_btn_join.KUB", 120, 28, "Join Kestavo", palette::kSecondary},
   };
   bool ok = true;
   for (const ButtonSkin& b : buttons)
     ok &= WriteKub(skin / "btn" / b.file,
                    States([&](int s) { return PushButton(b.width, b.height, b.label, b.faces, s); }));
   ok &= WriteKub(skin / "img" / "pop_save_sub_zelvano_logo.KUB", {Render(DemoLogo())});
+  ok &= WriteKub(skin / "img" / "pop_save_sub_kestavo_logo.KUB", {Render(DemoLogo())});
+  for (const auto& [file, label] : {std::pair{"pop_save_sub_kestavo_hbtn_normal.KUB", "NORMAL"},
+                                    std::pair{"pop_save_sub_kestavo_hbtn_hd.KUB", "HD"}})
+    ok &= WriteKub(skin / "btn" / file, States([&](int look) { return GroupButton(86, 22, label, look); }, 5));
   return ok;
 }
 

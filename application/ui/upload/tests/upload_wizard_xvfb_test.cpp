@@ -1,61 +1,78 @@
-// A new user starts an upload of a project of a minute to the first portal
-// from the editor on a real display (Xvfb, the SDL2 back-end), driven with
-// xdotool: the upload wizard opened with the save wizard's upload choice,
-// the first portal picked, a wrong password refused by the portal, the
-// right one with "Stay logged in" opening the information page with the
-// portal's lists. The portal runs in this process on 127.0.0.1 over TLS,
-// with the test certificate authority named in the upload library's
-// settings file. Each step is a screenshot; the program's log never holds
-// the password. (The upload itself runs through the wizard in the headless
-// tests.)
+// A new user uploads a project of a minute to the first portal from the
+// editor on a real display (Xvfb, the SDL2 back-end), driven with xdotool:
+// the upload wizard opened with F17 and with the save wizard's upload
+// choice, the first portal picked, a wrong password refused by the portal,
+// the right one with "Stay logged in" opening the information page, whose
+// title, description and tags are typed (Japanese included) up to their
+// limits and whose folder, category, scope and flags are picked from the
+// portal's lists. The progress page encodes, uploads with its percentage
+// moving on the screen and finishes; the completion message's OK opens the
+// user's page through a stand-in for the desktop's opener. The portal got
+// exactly the encoded file and the 13-field description with the choices.
+// A second upload in the same run skips the login and is cancelled in the
+// middle: the upload ends, nothing is posted, the wizard says so and starts
+// again. The portal runs in this process on 127.0.0.1 over TLS, with the
+// test certificate authority named in the upload library's settings file.
+// Each step is a screenshot; the program's log never holds the password.
 //
 // Environment: VISTREL_UPLOAD_PROGRAM (the editor), VISTREL_UPLOAD_OUT.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <set>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/tests/editor_session.h"
 #include "app/tests/main_window_places.h"
 #include "app/tests/media_clip.h"
+#include "app/tests/shell_command.h"
 #include "app/tests/xdotool_user_actions.h"
 #include "clips/clip_movie.h"
 #include "clips/general_manager.h"
 #include "files/project_file.h"
 #include "portalupload/tests/test_portal.h"
 #include "ui/toolkit/tests/x_screen.h"
+#include "upload_xvfb_steps.h"
 
 namespace fs = std::filesystem;
 using namespace xvfb_user;
+using namespace upload_xvfb;
 
 namespace {
 
-// Places in the upload wizard (440 x 500, its page at (26, 52)).
-constexpr int kPageX = 26, kPageY = 52;
+// Places in the upload wizard's pages (upload_xvfb_steps.h has the rest).
 constexpr int kZelvano[2] = {kPageX + 44 + 150, kPageY + 120 + 24};
 constexpr int kId[2] = {kPageX + 150 + 90, kPageY + 168 + 11};
 constexpr int kPassword[2] = {kPageX + 150 + 90, kPageY + 200 + 11};
 constexpr int kStayLoggedIn[2] = {kPageX + 150 + 6, kPageY + 234 + 6};
 constexpr int kLogIn[2] = {kPageX + 150 + 42, kPageY + 258 + 14};
-constexpr int kUploadChoice[2] = {kPageX + 44 + 150, kPageY + 180 + 24};
-// The message box (360 x 190): its OK alone.
-constexpr int kOkAlone[2] = {138 + 42, 140 + 14};
-constexpr int kCancel[2] = {268 + 42, 456 + 14};
+// The information page.
+constexpr int kTitle[2] = {kPageX + 106 + 130, kPageY + 77 + 11};
+constexpr int kDescription[2] = {kPageX + 106 + 130, kPageY + 109 + 40};
+constexpr int kTags[2] = {kPageX + 106 + 130, kPageY + 214 + 11};
+constexpr int kGroup[2] = {kPageX + 106 + 60, kPageY + 246 + 11};
+constexpr int kFolder[2] = {kPageX + 106 + 130, kPageY + 279 + 11};
+constexpr int kScope[2] = {kPageX + 106 + 60, kPageY + 311 + 11};
+constexpr int kScrap[2] = {kPageX + 174 + 5, kPageY + 346 + 5};
+// The progress page's percentage (its bar and text).
+constexpr int kProgress[4] = {kPageX + 39, kPageY + 320, 300, 48};
 
-bool Shell(const std::string& command, std::string* out = nullptr) {
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return false;
-  char buffer[4096];
-  std::string text;
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-  if (out) *out = text;
-  return pclose(pipe) == 0;
-}
+constexpr const char* kUploadPath = "/recv";
+constexpr const char* kTargetPath = "/Q/uploadSMovieProgressId.asp";
+constexpr const char* kPostPath = "/Service/Movie/QsMovieVarnothWrite.asp";
+constexpr const char* kLoginPath = "/ZlLoginRequest/ZlLoginRequest.asp";
+
+// What the user types, more than each field takes.
+const std::string kTitleTyped = "海辺の一日を撮った動画です。とても楽しかった";               // 22
+const std::string kTitleKept = "海辺の一日を撮った動画です。とても楽しか";                    // 20
+const std::string kDescriptionTyped = "A day by the sea with all of us, and a kite flying!";  // 51
+const std::string kTagsTyped = "kite,sea,family,summer";                                      // 22
 
 std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -64,9 +81,32 @@ std::string ReadAll(const fs::path& path) {
   return s.str();
 }
 
+// A form field of a posted body, its percent escapes decoded.
+std::string Field(const std::string& body, const std::string& key) {
+  const std::size_t at = ("&" + body).find("&" + key + "=");
+  if (at == std::string::npos) return "<missing>";
+  const std::size_t from = at + key.size() + 1, to = body.find('&', from);
+  const std::string raw = body.substr(from, to == std::string::npos ? std::string::npos : to - from);
+  std::string text;
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == '%' && i + 2 < raw.size()) {
+      text += static_cast<char>(std::stoi(raw.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      text += raw[i] == '+' ? ' ' : raw[i];
+    }
+  }
+  return text;
+}
+
+std::string Sha256(const fs::path& file) {
+  std::string out;
+  RunCommand("sha256sum '" + file.string() + "'", &out);
+  return out.substr(0, 64);
+}
+
 struct Session : EditorSession {
   std::unique_ptr<sendquay_test::TestPortal> portal;
-  bool started = false;
 };
 Session s;
 
@@ -75,10 +115,13 @@ class Environment : public ::testing::Environment {
   void SetUp() override {
     ASSERT_TRUE(s.Prepare("VISTREL_UPLOAD_PROGRAM", "VISTREL_UPLOAD_OUT"));
     const std::string m = s.media.string() + "/";
+    // Small noisy frames: they encode fast, yet the portal's preset makes a
+    // file of a few megabytes, long enough to watch going out.
     ASSERT_TRUE(
-        Shell("ffmpeg -loglevel error -y -f lavfi -i 'color=c=0x2070A0:size=160x120:rate=25,hue=H=t*2' -f lavfi "
-              "-i sine=frequency=440 -t 60 -pix_fmt yuv420p -c:v libx264 -c:a aac -shortest '" +
-              m + "kite.mp4'"));
+        RunCommand("ffmpeg -loglevel error -y -f lavfi -i 'color=c=0x2070A0:size=160x120:rate=15,noise=alls=40:allf=t' "
+                   "-f lavfi -i sine=frequency=440 -t 60 -pix_fmt yuv420p -c:v libx264 -crf 30 -c:a aac "
+                   "-shortest '" +
+                   m + "kite.mp4'"));
     CClipGeneralManager clips;
     AddMediaClip(clips, new CClipMovie, m + "kite.mp4", 60000);
     clips.m_Premier.RelayoutMainTrack();
@@ -86,13 +129,19 @@ class Environment : public ::testing::Environment {
     // The portal, and the settings file that names it and its authority.
     s.portal = std::make_unique<sendquay_test::TestPortal>(s.out.string());
     s.portal->UseDefaultRoutes();
-    s.portal->SetRoute("/ZlLoginRequest/ZlLoginRequest.asp", {200, sendquay_test::replies::Login("1500", "")});
+    s.portal->SetRoute(kLoginPath, {200, sendquay_test::replies::Login("1500", "")});
     const std::string http = "http://127.0.0.1:" + std::to_string(s.portal->port());
     std::ofstream(s.out / "Sendquay.ini")
         << "[portal]\nlogin=https://127.0.0.1:" << s.portal->tls_port() << "\ntarget=" << http << "\nmovie=" << http
         << "/\n[network]\nca_file=" << s.portal->ca_file() << "\n[log]\npath=" << (s.out / "Zelvlog.txt").string()
         << "\n[pages]\nhome=" << http << "/\n";
     setenv("VISTREL_SENDQUAY_SETTINGS", (s.out / "Sendquay.ini").c_str(), 1);
+    // The desktop's opener: records the address it was given.
+    fs::create_directories(s.out / "bin");
+    std::ofstream(s.out / "bin" / "xdg-open")
+        << "#!/bin/sh\necho \"$1\" >> '" << (s.out / "opened.txt").string() << "'\n";
+    fs::permissions(s.out / "bin" / "xdg-open", fs::perms::owner_all);
+    setenv("PATH", ((s.out / "bin").string() + ":" + std::getenv("PATH")).c_str(), 1);
   }
   void TearDown() override {
     s.End();
@@ -101,36 +150,41 @@ class Environment : public ::testing::Environment {
 };
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
 
-std::string Popup() { return VisibleWindow("Vistrel", 440, 500); }
-
-void Type(const std::string& text) {
-  Sleep(300);
-  Xdotool({"type", "--delay", "80", text});
+// Picks the entry below the one a drop-down list shows.
+void PickNext(const Geometry& w, const int (&combo)[2]) {
+  ClickIn(w, combo);
+  Sleep(400);
+  Keys({"Down", "Return"});
   Sleep(300);
 }
 
-// Clicks a place of a window at `w`.
-void ClickIn(const Geometry& w, const int (&at)[2]) { ClickAt(w.x + at[0], w.y + at[1]); }
-
-// Answers the message box with the button at `at`; its shot first.
-bool AnswerBox(const int (&at)[2], const std::string& step) {
-  std::string box;
-  if (!WaitFor([&] { return !(box = EditorSession::MessageBox()).empty(); }, 120)) return false;
-  Sleep(300);
-  s.Shot(step);
-  ClickIn(GeometryOf(box), at);
-  return WaitFor([&] { return EditorSession::MessageBox().empty(); }, 10);
+// The percentage's pixels on the screen now.
+std::vector<COLORREF> ProgressPixels(const Geometry& w, const std::string& step) {
+  const vs::Bitmap shot = s.Shot(step);
+  return shot.IsNull() ? std::vector<COLORREF>{}
+                       : Area(shot, w.x + kProgress[0], w.y + kProgress[1], kProgress[2], kProgress[3]);
 }
 
 TEST(UploadWizardXvfb, ANewUserUploadsAProjectToTheFirstPortal) {
   ASSERT_TRUE(s.Start(s.out / "editor.log"));
-  s.started = true;
   ASSERT_TRUE(s.ChooseFile(main_window::kProjectLoad, "Open File", s.out / "kite.vpj"));
   Sleep(3000);
   s.Shot("project-open");
 
+  // F17 opens the upload wizard on its site list; Cancel closes it.
   std::string popup;
-  // The save wizard's upload choice opens the upload wizard.
+  // The desktop's chooser took the keyboard; a click on the main window
+  // gives it back (the window manager's part, which Xvfb has none of).
+  s.Click({480, 18});
+  Xdotool({"windowfocus", "--sync", s.window});
+  Keys({"F17"});
+  ASSERT_TRUE(WaitFor([&] { return !(popup = Popup()).empty(); }, 20)) << "F17 opened nothing";
+  Sleep(500);
+  s.Shot("f17-site-list");
+  ClickIn(GeometryOf(popup), kCancel);
+  ASSERT_TRUE(WaitFor([] { return Popup().empty(); }, 10));
+
+  // The save wizard's upload choice opens it too.
   const std::string wizard = s.OpenWindow(main_window::kSaveVideo, "Vistrel", 440, 500);
   ASSERT_FALSE(wizard.empty());
   Sleep(500);
@@ -149,24 +203,115 @@ TEST(UploadWizardXvfb, ANewUserUploadsAProjectToTheFirstPortal) {
   ClickIn(w, kPassword);
   Type("wrong");
   Keys({"Return"});
-  ASSERT_TRUE(AnswerBox(kOkAlone, "wrong-password")) << "no refusal";
-  s.portal->SetRoute("/ZlLoginRequest/ZlLoginRequest.asp", {200, sendquay_test::replies::Login("0", "SESSIONKEY42")});
+  ASSERT_TRUE(AnswerBox(s, kOkAlone, "wrong-password")) << "no refusal";
+  s.portal->SetRoute(kLoginPath, {200, sendquay_test::replies::Login("0", "SESSIONKEY42")});
   ClickIn(w, kPassword);
   Keys({"ctrl+a", "BackSpace"});
   Type("right");
   ClickIn(w, kStayLoggedIn);
   s.Shot("right-password");
   ClickIn(w, kLogIn);
-  Sleep(1500);
+  ASSERT_TRUE(WaitFor([] { return s.portal->CountRequests("/common/movie/getMovieCategoryInfo.asp") == 1; }, 30));
+  Sleep(1000);
   s.Shot("information-page");
-
-  // The information page: the login reached the portal twice and the
-  // page shows the portal's folders and categories.
-  EXPECT_EQ(s.portal->CountRequests("/ZlLoginRequest/ZlLoginRequest.asp"), 2u);
+  EXPECT_EQ(s.portal->CountRequests(kLoginPath), 2u);
   EXPECT_EQ(s.portal->CountRequests("/common/movie/getMyQBBSInfo.asp"), 1u);
-  EXPECT_EQ(s.portal->CountRequests("/common/movie/getMovieCategoryInfo.asp"), 1u);
   EXPECT_TRUE(EditorSession::MessageBox().empty()) << "a message instead of the information page";
-  ClickIn(w, kCancel);
+
+  // The description, typed past each field's limit; the second folder,
+  // group and scope from the portal's lists; scraps not allowed.
+  ClickIn(w, kTitle);
+  Type(kTitleTyped);
+  ClickIn(w, kDescription);
+  Type(kDescriptionTyped);
+  ClickIn(w, kTags);
+  Type(kTagsTyped);
+  PickNext(w, kGroup);
+  PickNext(w, kFolder);
+  PickNext(w, kScope);
+  ClickIn(w, kScrap);
+  s.Shot("information-filled");
+
+  // Encode, then the upload with the portal reading slowly: the percentage
+  // moves on the screen.
+  s.portal->SetReadPause(std::chrono::milliseconds(60));
+  ClickIn(w, kNext);
+  ASSERT_TRUE(WaitFor([] { return s.portal->CountRequests(kTargetPath) == 1; }, 180)) << "the upload never started";
+  Sleep(700);
+  const std::vector<COLORREF> early = ProgressPixels(w, "uploading");
+  Sleep(1500);
+  const std::vector<COLORREF> later = ProgressPixels(w, "uploading-later");
+  EXPECT_FALSE(early.empty());
+  EXPECT_NE(early, later) << "the percentage did not move";
+  ASSERT_TRUE(AnswerBox(s, kOkOfTwo, "upload-complete", 180)) << "no completion message";
+  ASSERT_TRUE(WaitFor([] { return Popup().empty(); }, 10));
+  ASSERT_TRUE(WaitFor([] { return fs::exists(s.out / "opened.txt"); }, 10)) << "the portal's page was not opened";
+  EXPECT_EQ(ReadAll(s.out / "opened.txt"), "http://127.0.0.1:" + std::to_string(s.portal->port()) + "/mina\n");
+
+  // What the portal received: the encoded file whole, and its description.
+  const fs::path file = s.home / "zelvano-upload.mp4";
+  ASSERT_TRUE(fs::exists(file));
+  std::optional<sendquay_test::RecordedRequest> upload = s.portal->WaitForRequest(kUploadPath, std::chrono::seconds(5));
+  ASSERT_TRUE(upload && upload->complete);
+  const std::string bytes = ReadAll(file);
+  const std::size_t at = upload->body.find(bytes);
+  ASSERT_NE(at, std::string::npos) << "the portal did not receive the file's bytes";
+  const fs::path received = s.out / "received.mp4";
+  std::ofstream(received, std::ios::binary) << upload->body.substr(at, bytes.size());
+  EXPECT_EQ(Sha256(received), Sha256(file));
+  EXPECT_LT(upload->body.size() - bytes.size(), 2048u) << "more than the file and its form went out";
+  ASSERT_EQ(s.portal->CountRequests(kPostPath), 1u);
+  const std::string post = s.portal->Requests().back().body;
+  EXPECT_EQ(std::count(post.begin(), post.end(), '='), 13) << post;
+  EXPECT_EQ(Field(post, "Subject"), kTitleKept);
+  EXPECT_EQ(Field(post, "Content"), kDescriptionTyped.substr(0, 50));
+  EXPECT_EQ(Field(post, "tagKeywords"), "kite,sea,family,summ");
+  EXPECT_EQ(Field(post, "TargetObjSeq"), "102") << "the second folder";
+  EXPECT_EQ(Field(post, "Cat"), "21") << "the second group's category";
+  EXPECT_EQ(Field(post, "PumYN"), "N") << "no scraps";
+  EXPECT_EQ(Field(post, "id"), "mina");
+
+  // A second upload: no login; cancelled while the file goes out.
+  s.portal->SetReadPause(std::chrono::milliseconds(400));
+  Keys({"F17"});
+  ASSERT_TRUE(WaitFor([&] { return !(popup = Popup()).empty(); }, 20)) << "F17 opened nothing";
+  Sleep(500);
+  const Geometry w2 = GeometryOf(popup);
+  ClickIn(w2, kZelvano);
+  Sleep(1000);
+  s.Shot("second-information-page");
+  EXPECT_EQ(s.portal->CountRequests(kLoginPath), 2u) << "the login was asked again";
+  ClickIn(w2, kTitle);
+  Type("Again");
+  ClickIn(w2, kDescription);
+  Type("The same day");
+  ClickIn(w2, kNext);
+  ASSERT_TRUE(WaitFor([] { return s.portal->CountRequests(kTargetPath) == 2; }, 180)) << "no second upload";
+  Sleep(300);
+  s.Shot("second-uploading");
+  ClickIn(w2, kCancel);
+  ASSERT_TRUE(AnswerBox(s, kOkAlone, "upload-cancelled", 30)) << "the wizard did not say it was cancelled";
+  Sleep(500);
+  s.Shot("site-list-again");
+  std::optional<sendquay_test::RecordedRequest> cancelled;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        const auto requests = s.portal->Requests();
+        int uploads = 0;
+        for (const auto& r : requests)
+          if (r.Path() == kUploadPath && ++uploads == 2) cancelled = r;
+        return cancelled.has_value();
+      },
+      30))
+      << "the portal never saw the second upload end";
+  // (How much of the file had gone out depends on the loopback's buffers,
+  // which may take it whole; the library's own tests stop a sender midway.)
+  EXPECT_EQ(s.portal->CountRequests(kPostPath), 1u) << "a description was posted after the cancel";
+  // The wizard starts again from its site list.
+  ClickIn(w2, kZelvano);
+  Sleep(1000);
+  s.Shot("started-again");
+  ClickIn(w2, kCancel);
   ASSERT_TRUE(WaitFor([] { return Popup().empty(); }, 10));
   EXPECT_TRUE(s.Quit());
   EXPECT_EQ(ReadAll(s.out / "editor.log").find("right"), std::string::npos) << "the password reached the log";

@@ -1,0 +1,117 @@
+#include "ui/upload/portal_login_page.h"
+
+#include "base/log.h"
+#include "ui/shell/comm_def_dlg.h"
+#include "ui/toolkit/app_context.h"
+#include "ui/toolkit/skin_layout.h"
+#include "upload/define_save.h"
+
+CPortalLoginPage::CPortalLoginPage(UINT template_id, const LoginPageControls& controls)
+    : CSubDialog(template_id), controls_(controls) {}
+
+const vs::MessageMap<CPortalLoginPage>& CPortalLoginPage::Map() {
+  // Each site numbers its buttons its own way: OnPageCommand sorts them.
+  static const vs::MessageMap<CPortalLoginPage> map{
+      {
+          vs::OnCommandRange<&CPortalLoginPage::OnPageCommand>(1, 0xFFFE),
+          vs::OnFlag<&CPortalLoginPage::OnShowWindow>(WM_SHOWWINDOW),
+          vs::OnTimer<&CPortalLoginPage::OnTimer>(),
+      },
+      &CSubDialog::Map()};
+  return map;
+}
+
+bool CPortalLoginPage::OnPageCommand(UINT id) {
+  if (id == controls_.login) {
+    OnLoginButton();
+  } else if (id == controls_.find_id_pass) {
+    OpenLink(controls_.find_id_pass_link);
+  } else if (id == controls_.member_join) {
+    OpenLink(controls_.member_join_link);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void CPortalLoginPage::InitPage() {
+  m_id.SubclassDlgItem(controls_.id, this);
+  m_password.SubclassDlgItem(controls_.password, this);
+  m_login.SubclassDlgItem(controls_.login, this);
+  m_findIdPass.SubclassDlgItem(controls_.find_id_pass, this);
+  m_memberJoin.SubclassDlgItem(controls_.member_join, this);
+  m_idSave.SubclassDlgItem(controls_.id_save, this);
+  InitSiteControls();
+  LoadSkinControls(this, controls_.skin_layout);
+}
+
+void CPortalLoginPage::OnShowWindow(BOOL show) {
+  Default();
+  if (!show || LoginRunning()) return;
+  m_id.SetWindowText("");
+  m_password.SetWindowText("");
+}
+
+BOOL CPortalLoginPage::PreTranslateMessage(MSG* msg) {
+  if (msg->message == WM_KEYDOWN && RunsLogin(msg->wParam)) {
+    OnLoginButton();
+    return TRUE;
+  }
+  return CSubDialog::PreTranslateMessage(msg);
+}
+
+void CPortalLoginPage::EnableInput(bool enable) {
+  for (CWnd* control : std::initializer_list<CWnd*>{&m_id, &m_password, &m_login, &m_idSave})
+    if (control->m_hWnd) control->EnableWindow(enable);
+}
+
+bool CPortalLoginPage::OnLoginButton() {
+  CDefineSave* holder = CDefineSave::Instance();
+  if (LoginRunning()) return false;
+  if (!holder) {
+    Answer(NoClientResult());
+    return false;
+  }
+  std::string id = m_id.GetWindowText();
+  std::string password = m_password.GetWindowText();
+  EnableInput(false);
+  login_.Start([this, holder, id = std::move(id), password = std::move(password)]() mutable {
+    const int result = Login(*holder, id, password);
+    // The password lives no longer than the login needs it.
+    password.assign(password.size(), '\0');
+    return result;
+  });
+  SetTimer(kWaitTimer, kWaitPeriodMs);
+  return true;
+}
+
+void CPortalLoginPage::OnTimer(UINT_PTR id) {
+  if (id != kWaitTimer || !login_.Done()) return;
+  KillTimer(kWaitTimer);
+  const int result = login_.Take();
+  EnableInput(true);
+  Answer(result);
+}
+
+void CPortalLoginPage::Answer(int result) {
+  last_result_ = result;
+  if (Accept(result)) return;
+  PopMessageIndex message = kUnusualError;
+  UINT focus = 0;
+  for (const LoginAnswer& answer : Answers())
+    if (answer.result == result) message = answer.message, focus = answer.focus;
+  // A library that cannot be used says why (its file, the missing export).
+  std::string cause;
+  if (message == kUnusualError && !LibraryError().empty()) cause = "\n\n" + LibraryError();
+  vs::LogWarning("upload", "%s login answered %d", SiteName(), result);
+  CCommDefDlg(cause, message, CCommDefDlg::kOkOnly, this).DoModal();
+  if (focus)
+    if (CWnd* field = GetDlgItem(focus)) field->SetFocus();
+}
+
+void CPortalLoginPage::OpenLink(const char* node) {
+  const std::string text = GetSkinControlText(ContextOf(this), node);
+  if (text.empty()) return;
+  const PortalPages pages = Pages();
+  pages.Open(pages.Link(text));
+}

@@ -1,0 +1,89 @@
+// What every portal's login page does: id, password, ID SAVE and the
+// portal's two links. The login runs off the interface thread (it talks to
+// the portal); meanwhile the page's controls are disabled and a timer waits
+// for the answer. A login ends with the site's Accept (it keeps ID SAVE and
+// tells the host); every other answer is a message, with the focus on the
+// field to mend. A site's page derives and names its controls, its login,
+// its answers and its pages.
+#pragma once
+#include <span>
+#include <string>
+
+#include "ui/controls/kub_skin_btn.h"
+#include "ui/controls/zr_check_box.h"
+#include "ui/controls/zr_color_edit.h"
+#include "ui/export/sub_dialog.h"
+#include "ui/shell/pop_message.h"
+#include "ui/upload/background_call.h"
+#include "ui/upload/portal_pages.h"
+
+class CDefineSave;
+
+// A login page's common controls in its template.
+struct LoginPageControls {
+  UINT id, password, login, find_id_pass, member_join, id_save;
+  const char* skin_layout;  // "//IDD_..."
+  const char* find_id_pass_link, *member_join_link;  // "//..." nodes of the skin-control file
+};
+
+// The message and the field to mend of a login answer.
+struct LoginAnswer {
+  int result;
+  PopMessageIndex message;
+  UINT focus;  // 0: none
+};
+
+class CPortalLoginPage : public CSubDialog {
+ public:
+  static constexpr UINT_PTR kWaitTimer = 1;
+  static constexpr UINT kWaitPeriodMs = 50;
+
+  CPortalLoginPage(UINT template_id, const LoginPageControls& controls);
+  ~CPortalLoginPage() override { login_.Wait(); }
+  void InitPage() override;
+  BOOL PreTranslateMessage(MSG* msg) override;
+
+  // Starts the login with the edits' texts; false while one runs.
+  bool OnLoginButton();
+  bool LoginRunning() const { return login_.Running() || login_.Done(); }
+  // What the last login answered (kept for the tests and the log).
+  int LastResult() const { return last_result_; }
+
+  CZRColorEdit m_id, m_password;
+  CKubSkinBtn m_login, m_findIdPass, m_memberJoin;
+  CZRCheckBox m_idSave;
+
+  const vs::MessageMapBase* GetMessageMap() const override { return &Map(); }
+  static const vs::MessageMap<CPortalLoginPage>& Map();
+
+ protected:
+  // The site's own controls, subclassed before the skin is applied.
+  virtual void InitSiteControls() {}
+  // Whether this key runs the login (Enter on every page).
+  virtual bool RunsLogin(WPARAM key) const { return key == VK_RETURN; }
+  // The holder's login for the site; runs off the interface thread.
+  virtual int Login(CDefineSave& holder, const std::string& id, const std::string& password) const = 0;
+  // What a holder without the site's client answers.
+  virtual int NoClientResult() const = 0;
+  // Takes a result that needs no message (a login, the site's own codes);
+  // false for the others.
+  virtual bool Accept(int result) = 0;
+  virtual std::span<const LoginAnswer> Answers() const = 0;
+  // Why the site's library cannot be used; empty when it can.
+  virtual std::string LibraryError() const = 0;
+  virtual const char* SiteName() const = 0;
+  virtual PortalPages Pages() const = 0;
+  static constexpr PopMessageIndex kUnusualError = 25;
+
+ private:
+  bool OnPageCommand(UINT id);
+  void OnShowWindow(BOOL show);
+  void OnTimer(UINT_PTR id);
+  void OpenLink(const char* node);
+  void Answer(int result);
+  void EnableInput(bool enable);
+
+  LoginPageControls controls_;
+  BackgroundCall login_;
+  int last_result_ = 0;
+};

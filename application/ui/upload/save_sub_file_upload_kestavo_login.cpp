@@ -1,0 +1,71 @@
+#include "ui/upload/save_sub_file_upload_kestavo_login.h"
+
+#include "ui/export/save_wizard_messages.h"
+#include "upload/define_save.h"
+#include "upload/kestavo_upload.h"
+
+namespace {
+
+using Page = CSaveSubFileUploadKestavoLogin;
+
+constexpr LoginAnswer kAnswers[] = {
+    {-1, 22, Page::kId},
+    {-2, 22, 0},
+    {-10, 23, 0},
+    {-99, 24, 0},
+    {-999, 24, 0},
+    {CKestavoUpload::kLoginUnusual, 25, 0},
+    {CKestavoUpload::kLoginNoCategory, 26, 0},
+    {CKestavoUpload::kLoginEmptyId, 19, Page::kId},
+    {CKestavoUpload::kLoginEmptyPassword, 20, Page::kPassword},
+    {CKestavoUpload::kLoginNoReply, 21, 0},
+};
+
+CKestavoUpload* Client() {
+  CDefineSave* holder = CDefineSave::Instance();
+  return holder ? holder->Kestavo() : nullptr;
+}
+
+}  // namespace
+
+CSaveSubFileUploadKestavoLogin::CSaveSubFileUploadKestavoLogin()
+    : CPortalLoginPage(kTemplateId, {kId, kPassword, kLogin, kFindIdPass, kMemberJoin, kIdSave,
+                                     "//IDD_SAVE_SUB_FILE_UPLOAD_KESTAVO_LOGIN", "//KESTAVO_FIND_ID_PASS",
+                                     "//KESTAVO_MEMBER_JOIN"}) {}
+
+void CSaveSubFileUploadKestavoLogin::InitSiteControls() {
+  m_secondBox.SubclassDlgItem(kSecondBox, this);
+  m_logo.SubclassDlgItem(kLogo, this);
+  for (std::size_t i = 0; i < m_label.size(); ++i) m_label[i].SubclassDlgItem(kLabelFirst + static_cast<UINT>(i), this);
+}
+
+int CSaveSubFileUploadKestavoLogin::Login(CDefineSave& holder, const std::string& id,
+                                          const std::string& password) const {
+  return holder.Kestavo() ? holder.LoginKestavo(id, password) : NoClientResult();
+}
+
+int CSaveSubFileUploadKestavoLogin::NoClientResult() const { return CKestavoUpload::kLoginUnusual; }
+
+bool CSaveSubFileUploadKestavoLogin::Accept(int result) {
+  CKestavoUpload* client = Client();
+  if (result != CKestavoUpload::kLoginOk || !client) return false;
+  client->SkipLogin = m_idSave.Checked ? 1 : 0;
+  m_password.SetWindowText("");
+  PostToHost(WM_LOGIN_DONE_KESTAVO);
+  return true;
+}
+
+std::span<const LoginAnswer> CSaveSubFileUploadKestavoLogin::Answers() const { return kAnswers; }
+
+std::string CSaveSubFileUploadKestavoLogin::LibraryError() const {
+  const CKestavoUpload* client = Client();
+  return client ? client->LibraryError() : std::string();
+}
+
+void CSaveSubFileUploadKestavoLogin::DrawPage(CDC& dc) {
+  // Two etched lines part the intro, the fields and the rest.
+  for (int y : {46, 118}) {
+    dc.FillSolidRect(RECT{29, y, 357, y + 1}, RGB(0, 0, 0));
+    dc.FillSolidRect(RECT{29, y + 1, 357, y + 2}, RGB(255, 255, 255));
+  }
+}

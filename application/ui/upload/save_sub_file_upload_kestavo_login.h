@@ -1,0 +1,44 @@
+// The second portal's login page: the shared login page with the portal's
+// controls. A login posts WM_LOGIN_DONE_KESTAVO with ID SAVE kept as the
+// client's SkipLogin. Enter or Space runs the login.
+#pragma once
+#include <array>
+
+#include "ui/controls/zr_pic_static.h"
+#include "ui/controls/zr_static.h"
+#include "ui/upload/portal_login_page.h"
+
+class CSaveSubFileUploadKestavoLogin : public CPortalLoginPage {
+ public:
+  static constexpr UINT kTemplateId = 553;
+  enum : UINT {
+    kId = 1203,
+    kPassword = 1204,
+    kLogin = 1205,
+    kFindIdPass = 1206,
+    kMemberJoin = 1207,
+    kIdSave = 1210,
+    kSecondBox = 1211,
+    kLogo = 1308,
+    kLabelFirst = 1310
+  };
+
+  CSaveSubFileUploadKestavoLogin();
+  void DrawPage(CDC& dc) override;
+
+  CZRCheckBox m_secondBox;
+  CZRPicStatic m_logo;
+  // 1310 to 1314: the links' labels, the fields' labels, the page's intro.
+  std::array<CZRStatic, 5> m_label;
+
+ protected:
+  void InitSiteControls() override;
+  bool RunsLogin(WPARAM key) const override { return key == VK_RETURN || key == VK_SPACE; }
+  int Login(CDefineSave& holder, const std::string& id, const std::string& password) const override;
+  int NoClientResult() const override;
+  bool Accept(int result) override;
+  std::span<const LoginAnswer> Answers() const override;
+  std::string LibraryError() const override;
+  const char* SiteName() const override { return "second portal"; }
+  PortalPages Pages() const override { return LoadKestavoPages(); }
+};
