@@ -24,12 +24,7 @@
 
 #include "app/tests/editor_session.h"
 #include "app/tests/main_window_places.h"
-#include "app/tests/media_clip.h"
-#include "app/tests/shell_command.h"
 #include "app/tests/xdotool_user_actions.h"
-#include "clips/clip_movie.h"
-#include "clips/general_manager.h"
-#include "files/project_file.h"
 #include "portalupload/tests/test_files.h"
 #include "portalupload/transfer/tests/kestavo_test_portal.h"
 #include "ui/toolkit/tests/x_screen.h"
@@ -69,15 +64,7 @@ class Environment : public ::testing::Environment {
  public:
   void SetUp() override {
     ASSERT_TRUE(s.Prepare("VISTREL_UPLOAD_PROGRAM", "VISTREL_UPLOAD_OUT"));
-    const std::string m = s.media.string() + "/";
-    ASSERT_TRUE(
-        RunCommand("ffmpeg -loglevel error -y -f lavfi -i 'color=c=0x2070A0:size=160x120:rate=25,hue=H=t*2' -f lavfi "
-                   "-i sine=frequency=440 -t 20 -pix_fmt yuv420p -c:v libx264 -c:a aac -shortest '" +
-                   m + "kite.mp4'"));
-    CClipGeneralManager clips;
-    AddMediaClip(clips, new CClipMovie, m + "kite.mp4", 20000);
-    clips.m_Premier.RelayoutMainTrack();
-    ASSERT_EQ(CProjectHandler("Vistrel(EN)").SaveProject((s.out / "kite.vpj").string(), clips), 1);
+    ASSERT_TRUE(SaveMovieProject(s, 20));
     // The portal, the library's settings naming it and its authority, and
     // the user's channel pages on it.
     s.portal = std::make_unique<sendquay_test::TestPortal>(s.out.string());
