@@ -5,7 +5,12 @@
 #include <string>
 
 #include "app/tests/editor_session.h"
+#include "app/tests/media_clip.h"
+#include "app/tests/shell_command.h"
 #include "app/tests/xdotool_user_actions.h"
+#include "clips/clip_movie.h"
+#include "clips/general_manager.h"
+#include "files/project_file.h"
 
 namespace upload_xvfb {
 
@@ -42,6 +47,22 @@ inline bool AnswerBox(xvfb_user::EditorSession& s, const int (&at)[2], const std
   s.Shot(step);
   ClickIn(xvfb_user::GeometryOf(box), at);
   return xvfb_user::WaitFor([] { return xvfb_user::EditorSession::MessageBox().empty(); }, 10);
+}
+
+// A project of one movie of `seconds` (a slowly turning colour, a tone),
+// saved as kite.vpj in the session's output folder; its movie is kite.mp4
+// in the media folder. False when either could not be written.
+inline bool SaveMovieProject(const xvfb_user::EditorSession& s, int seconds) {
+  const std::string movie = s.media.string() + "/kite.mp4";
+  if (!xvfb_user::RunCommand("ffmpeg -loglevel error -y -f lavfi -i 'color=c=0x2070A0:size=160x120:rate=25,hue=H=t*2' "
+                             "-f lavfi -i sine=frequency=440 -t " +
+                             std::to_string(seconds) + " -pix_fmt yuv420p -c:v libx264 -c:a aac -shortest '" + movie +
+                             "'"))
+    return false;
+  CClipGeneralManager clips;
+  AddMediaClip(clips, new CClipMovie, movie, seconds * 1000);
+  clips.m_Premier.RelayoutMainTrack();
+  return CProjectHandler("Vistrel(EN)").SaveProject((s.out / "kite.vpj").string(), clips) == 1;
 }
 
 }  // namespace upload_xvfb
