@@ -267,6 +267,10 @@ std::string SkinControlText(const std::string& edition) {
   // The first portal's links: paths on the portal's own site.
   out += "  <ZELVANO_FIND_ID_PASS>/member/find</ZELVANO_FIND_ID_PASS>\n";
   out += "  <ZELVANO_MEMBER_JOIN>/member/join</ZELVANO_MEMBER_JOIN>\n";
+  // The video site's links: paths on its own site.
+  out += "  <YOUTOBE_FIND_USER_NAME>/account/find-name</YOUTOBE_FIND_USER_NAME>\n";
+  out += "  <YOUTOBE_FIND_USER_PASS>/account/find-password</YOUTOBE_FIND_USER_PASS>\n";
+  out += "  <YOUTOBE_MEMBER_JOIN>/account/join</YOUTOBE_MEMBER_JOIN>\n";
   out += "  <COLOR_SELECT_NONE_COLORE>None</COLOR_SELECT_NONE_COLORE>\n";
   out += "  <IMAGE_INVENTORY><INVENTORY_INFO Basic=\"Basic\" Frame=\"Frame\" Animation=\"Animation\" Shape=\"Shape\"/></IMAGE_INVENTORY>\n";
   // The video site's category names (" & " read as "_") and what the

@@ -5,7 +5,8 @@
 namespace skingen {
 
 // The upload wizard's own pictures: one button per portal on the site list,
-// the first portal's mark and its login page's buttons.
+// the first portal's mark and its login page's buttons, the video site's
+// mark, its login page's links and its information page's public choice.
 bool WriteUploadWizardSkin(const fs::path& skin) {
   struct ButtonSkin {
     const char* file;
@@ -20,12 +21,19 @@ bool WriteUploadWizardSkin(const fs::path& skin) {
       {"pop_save_sub_login_btn_login.KUB", 84, 28, "Log in", palette::kPrimary},
       {"pop_save_sub_login_btn_find.KUB", 120, 28, "Find my ID", palette::kSecondary},
       {"pop_save_sub_login_btn_join.KUB", 120, 28, "Join Zelvano", palette::kSecondary},
+      {"pop_save_sub_youtube_btn_find_name.KUB", 116, 28, "Find user name", palette::kSecondary},
+      {"pop_save_sub_youtube_btn_find_pass.KUB", 116, 28, "Find password", palette::kSecondary},
+      {"pop_save_sub_youtube_btn_join.KUB", 116, 28, "Join YouTube", palette::kSecondary},
   };
   bool ok = true;
   for (const ButtonSkin& b : buttons)
     ok &= WriteKub(skin / "btn" / b.file,
                    States([&](int s) { return PushButton(b.width, b.height, b.label, b.faces, s); }));
   ok &= WriteKub(skin / "img" / "pop_save_sub_zelvano_logo.KUB", {Render(DemoLogo())});
+  ok &= WriteKub(skin / "img" / "pop_save_sub_youtube_logo.KUB", {Render(DemoLogo())});
+  for (const auto& [file, label] : {std::pair{"pop_save_sub_youtube_hbtn_public.KUB", "Public"},
+                                    std::pair{"pop_save_sub_youtube_hbtn_private.KUB", "Private"}})
+    ok &= WriteKub(skin / "btn" / file, States([&](int look) { return GroupButton(112, 24, label, look); }, 5));
   return ok;
 }
 

@@ -12,9 +12,11 @@
 
 namespace {
 
-std::string SettingsPath() {
-  const char* named = std::getenv("VISTREL_SENDQUAY_SETTINGS");
-  return named && *named ? named : vs::ProgramFolder() + "Sendquay.ini";
+// The settings file an upload library reads: the one the variable names,
+// else the file beside the program.
+std::string SettingsPath(const char* variable, const char* file_name) {
+  const char* named = std::getenv(variable);
+  return named && *named ? named : vs::ProgramFolder() + file_name;
 }
 
 std::string PercentEncoded(const std::string& text) {
@@ -80,7 +82,7 @@ bool PortalPages::Open(const std::string& address) const {
 }
 
 PortalPages LoadZelvanoPages() {
-  const std::string path = SettingsPath();
+  const std::string path = SettingsPath("VISTREL_SENDQUAY_SETTINGS", "Sendquay.ini");
   PortalPages pages;
   pages.home = vs::GetProfileString(path, "pages", "home", "");
   pages.recovery = vs::GetProfileString(path, "pages", "recovery", "");
@@ -90,5 +92,17 @@ PortalPages LoadZelvanoPages() {
   }
   // The home address counts only when it is on one of the services' hosts.
   if (!pages.home.empty() && !pages.IsPortalAddress(pages.home)) pages.home.clear();
+  return pages;
+}
+
+PortalPages LoadYoutubePages() {
+  const std::string service =
+      vs::GetProfileString(SettingsPath("VISTREL_SENDMOOR_SETTINGS", "Sendmoor.ini"), "portal", "service", "");
+  PortalPages pages;
+  const std::string host = AddressHost(service);
+  if (host.empty()) return pages;
+  pages.hosts.push_back(host);
+  const std::size_t path = service.find('/', service.find("://") + 3);
+  pages.home = service.substr(0, path) + "/";
   return pages;
 }

@@ -1,4 +1,4 @@
-// The first portal's web pages that the wizard opens in the user's browser:
+// A portal's web pages that the wizard opens in the user's browser:
 // the user's own page after an upload, the password recovery page and the
 // two links of the login page. Their addresses come from the upload
 // library's settings file (VISTREL_SENDQUAY_SETTINGS, else Sendquay.ini in
@@ -36,5 +36,9 @@ struct PortalPages {
 };
 
 PortalPages LoadZelvanoPages();
+// The video site's pages, from its upload library's settings
+// (VISTREL_SENDMOOR_SETTINGS, else Sendmoor.ini in the program folder):
+// home is the root of [portal] service's site, its only host.
+PortalPages LoadYoutubePages();
 // The host of an http(s) address, lower case; empty when it has none.
 std::string AddressHost(const std::string& address);

@@ -6,8 +6,8 @@
 #include "ui/shell/comm_def_dlg.h"
 #include "ui/toolkit/app_context.h"
 #include "ui/toolkit/skin_layout.h"
+#include "ui/upload/upload_file_choice.h"
 #include "upload/define_save.h"
-#include "win/dialog_service.h"
 
 namespace {
 constexpr PopMessageIndex kNoTitle = 11, kNoDescription = 12, kNoCategory = 26;
@@ -112,21 +112,9 @@ void CSaveSubFileUploadZelvanoInfo::OnCategoryChange() {
 
 void CSaveSubFileUploadZelvanoInfo::OnFileFind() {
   CDefineSave* holder = CDefineSave::Instance();
-  vs::FileDialogRequest request;
-  request.save = true;
-  request.overwrite_prompt = true;
-  request.file_name = m_file.GetWindowText();
-  request.default_extension = "mp4";
-  request.filters = {{"MP4 File(*.mp4)", {"*.mp4"}}};
-  request.owner = m_hWnd;
-  std::error_code ec;
-  const std::filesystem::path working = std::filesystem::current_path(ec);
-  const vs::FileDialogResult answer = vs::RunFileDialog(request);
-  if (!ec) std::filesystem::current_path(working, ec);
-  if (!answer.ok || answer.paths.empty()) return;
-  std::filesystem::path chosen = answer.paths.front();
-  if (!chosen.has_extension()) chosen += ".mp4";
-  UploadPath = chosen.string();
+  const std::optional<std::string> chosen = ChooseUploadFile(m_file.GetWindowText(), m_hWnd);
+  if (!chosen) return;
+  UploadPath = *chosen;
   m_file.SetWindowText(UploadPath);
   if (holder) holder->SetZelvanoUploadFilePath(UploadPath);
 }
