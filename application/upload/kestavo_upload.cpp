@@ -160,6 +160,11 @@ int CKestavoUpload::GetUploadProgress() const {
   return static_cast<int>(sent * kProgressComplete / total);
 }
 
+int CKestavoUpload::UploadStatus() const {
+  const auto& entry = binding_.Entry();
+  return binding_.IsBound() && entry.HttpConnectStatus ? entry.HttpConnectStatus() : TRANSFER_STATUS_NO_PORTAL;
+}
+
 void CKestavoUpload::CancelUpload() {
   if (binding_.IsBound() && binding_.Entry().HttpUploadCancle) binding_.Entry().HttpUploadCancle();
 }

@@ -55,6 +55,9 @@ class CKestavoUpload {
   bool StartUpload(std::int64_t bitrate_kbps, std::int64_t play_time_ms);
   // kProgressComplete only once the portal has confirmed the upload.
   int GetUploadProgress() const;
+  // The library's status of the upload: 0 while it runs and once it is
+  // confirmed, else a TRANSFER_STATUS value (or the portal's code).
+  int UploadStatus() const;
   void CancelUpload();
 
   void SetViewerLevel(const std::string& level_name);

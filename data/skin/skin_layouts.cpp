@@ -208,9 +208,10 @@ void AppendTemplate(std::string& out, const LayoutDialog& d, const std::string& 
 
 // The sections the program's dialogs ask for; each dialog's controls join
 // its section when the dialog is built.
-constexpr const char* kSections[] = {
-    "IDD_SAVE_SUB_FILE_UPLOAD_KESTAVO_LOGIN", "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_LOGIN",
-    "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_INFO", "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_PROGRESS"};
+// One line each, so that a site's pages take out their own lines.
+const std::vector<const char*> kSections = {
+    // The second portal's:
+};
 
 std::string Quoted(const char* attributes) {
   std::string out = attributes;
@@ -267,6 +268,8 @@ std::string SkinControlText(const std::string& edition) {
   // The first portal's links: paths on the portal's own site.
   out += "  <ZELVANO_FIND_ID_PASS>/member/find</ZELVANO_FIND_ID_PASS>\n";
   out += "  <ZELVANO_MEMBER_JOIN>/member/join</ZELVANO_MEMBER_JOIN>\n";
+  out += "  <KESTAVO_FIND_ID_PASS>/member/find</KESTAVO_FIND_ID_PASS>\n";
+  out += "  <KESTAVO_MEMBER_JOIN>/member/join</KESTAVO_MEMBER_JOIN>\n";
   // The video site's links: paths on its own site.
   out += "  <YOUTOBE_FIND_USER_NAME>/account/find-name</YOUTOBE_FIND_USER_NAME>\n";
   out += "  <YOUTOBE_FIND_USER_PASS>/account/find-password</YOUTOBE_FIND_USER_PASS>\n";

@@ -208,6 +208,12 @@ const std::vector<Section>& Sections() {
         {"adult", "19+", "19歳以上"},
         {"scrap", "Allow scraps", "スクラップを許可"},
         {"link", "Allow links", "リンクを許可"},
+        {"kestavo_login_intro", "Log in to Kestavo to upload your video.", "動画をアップロードするには Kestavo にログインしてください。"},
+        {"kestavo_no_account", "No Kestavo account yet?", "Kestavo のアカウントをお持ちでない方"},
+        {"kestavo_info_intro", "Describe your video for Kestavo.", "Kestavo に載せる動画の情報を入力してください。"},
+        {"picture_size", "Picture", "画質"},
+        {"viewer_level", "Who can watch", "視聴できる人"},
+        {"kestavo_refused", "Kestavo did not accept the video.", "Kestavo が動画を受け付けませんでした。"},
         {"finish_caption", "When the video is uploaded", "アップロードが終わったら"},
         {"encoding", "Preparing the video", "動画を準備中"},
         {"uploading", "Uploading", "アップロード中"},
@@ -284,10 +290,10 @@ const std::vector<Section>& Sections() {
         {"start", "Start", "開始"},
         {"no_file", "No file chosen", "ファイル未選択"}}},
       {"kestavo",
-       {{"total_looker", "Views", "再生数"},
-        {"join_looker", "Members", "メンバー"},
-        {"great_looker", "Likes", "いいね"},
-        {"special_looker", "Favourites", "お気に入り"}}},
+       {{"total_looker", "Everyone", "すべての視聴者"},
+        {"join_looker", "Members", "会員"},
+        {"great_looker", "Trusted members", "優良会員"},
+        {"special_looker", "Special members", "特別会員"}}},
   };
   return sections;
 }

@@ -74,6 +74,7 @@ void CPopUploadSiteList::BuildPageMap() {
   LoadSkinControls(this, "//IDD_POP_UPLOAD_SITE_LIST");
   PageMap[kSiteListPage] = &m_siteList;
   // A portal's pages come in here, one line each.
+  PlugSite(UploadSite::kKestavo, kKestavoLoginPage, {&m_kestavoLogin, &m_kestavoInfo, &m_kestavoProgress});
   PlugSite(UploadSite::kZelvano, kZelvanoLoginPage, {&m_zelvanoLogin, &m_zelvanoInfo, &m_zelvanoProgress});
   PlugSite(UploadSite::kYoutube, kYoutubeLoginPage, {&m_youtubeLogin, &m_youtubeInfo, &m_youtubeProgress});
   for (auto& [number, page] : PageMap) page->PageDialogId = page->TemplateId();

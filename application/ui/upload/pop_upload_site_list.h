@@ -18,6 +18,9 @@
 #include "ui/export/save_wizard_messages.h"
 #include "ui/export/wizard_pages.h"
 #include "ui/toolkit/base_dialog.h"
+#include "ui/upload/save_sub_file_upload_kestavo_info.h"
+#include "ui/upload/save_sub_file_upload_kestavo_login.h"
+#include "ui/upload/save_sub_file_upload_kestavo_progress.h"
 #include "ui/upload/save_sub_file_upload_site_list.h"
 #include "ui/upload/save_sub_file_upload_zelvano_info.h"
 #include "ui/upload/save_sub_file_upload_zelvano_login.h"
@@ -64,6 +67,9 @@ class CPopUploadSiteList : public CBaseDialog {
   CSaveSubFileUploadZelvanoLogin m_zelvanoLogin;
   CSaveSubFileUploadZelvanoInfo m_zelvanoInfo;
   CSaveSubFileUploadZelvanoProgress m_zelvanoProgress;
+  CSaveSubFileUploadKestavoLogin m_kestavoLogin;
+  CSaveSubFileUploadKestavoInfo m_kestavoInfo;
+  CSaveSubFileUploadKestavoProgress m_kestavoProgress;
   CKubSkinBtn m_close, m_pre, m_next, m_cancel;
   CZRGroupBox m_frame;
   CSaveSubFileUploadYoutubeLogin m_youtubeLogin;

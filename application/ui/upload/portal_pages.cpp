@@ -95,6 +95,16 @@ PortalPages LoadZelvanoPages() {
   return pages;
 }
 
+PortalPages LoadKestavoPages() {
+  const std::string path = SettingsPath("VISTREL_TRANSFER_SETTINGS", "Transfer.ini");
+  PortalPages pages;
+  pages.home = vs::GetProfileString(path, "pages", "home", "");
+  const std::string host = AddressHost(vs::GetProfileString(path, "portal", "address", ""));
+  if (!host.empty()) pages.hosts.push_back(host);
+  if (!pages.home.empty() && !pages.IsPortalAddress(pages.home)) pages.home.clear();
+  return pages;
+}
+
 PortalPages LoadYoutubePages() {
   const std::string service =
       vs::GetProfileString(SettingsPath("VISTREL_SENDMOOR_SETTINGS", "Sendmoor.ini"), "portal", "service", "");

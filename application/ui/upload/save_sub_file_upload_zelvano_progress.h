@@ -1,93 +1,17 @@
-// The first portal's progress page: half a second after it is shown it
-// encodes the project into the upload file with the portal's preset (MP4,
-// 480 x 360, 500 / 56 kbit/s, a key frame every 5 s, 30 frames per second)
-// through the export's encode driver, with the follower's preview beside it;
-// then it hands the file to the client, shows the upload's percentage as the
-// library's counters move, and at the end asks for the result and posts the
-// description. The client's calls that talk to the portal run off the
-// interface thread; the page's timers only poll. It posts the finish choice,
-// or WM_UPLOAD_FAILED with the code; the host stops it with Cancel.
+// The first portal's progress page: the shared progress page with the
+// portal's preset (MP4, 480 x 360, 500 / 56 kbit/s, a key frame every 5 s,
+// 30 frames per second); at the end its client asks for the result and posts
+// the description.
 #pragma once
-#include <array>
-#include <memory>
-#include <string>
+#include "ui/upload/portal_progress_page.h"
 
-#include "ui/controls/hover_button.h"
-#include "ui/controls/zr_group_box.h"
-#include "ui/export/export_encode_driver.h"
-#include "ui/export/export_follower.h"
-#include "ui/upload/background_call.h"
-#include "ui/upload/upload_progress_page.h"
-#include "win/video_window.h"
-
-class CTimelineEditor;
-
-class CSaveSubFileUploadZelvanoProgress : public CUploadProgressPage {
+class CSaveSubFileUploadZelvanoProgress : public CPortalProgressPage {
  public:
   static constexpr UINT kTemplateId = 558;
   enum : UINT { kChoiceClose = 1228, kVideo = 1303, kFrame = 1300 };
-  // The page's steps, each a timer: wait, encode, start the upload, follow
-  // it, ask for the result and post.
-  enum Step : int { kNone = 0, kWaitToStart = 1, kEncoding = 3, kStartUpload = 4, kUploading = 5, kFinishing = 6 };
-  // The codes the page itself posts (the client's own are below -1 or the
-  // portal's): the encode failed; the upload could not start.
-  static constexpr int kEncodeFailed = -61, kUploadNotStarted = -71;
-  static constexpr RECT kPreviewRect{34, 8, 354, 248};
-  static constexpr RECT kProgressRect{39, 320, 339, 368};
-  static constexpr int kScale = 10000;
   // The portal's preset.
   static constexpr int kWidth = 480, kHeight = 360, kVideoKbps = 500, kAudioKbps = 56, kKeySeconds = 5;
   static constexpr double kFrameRate = 30.0;
 
   CSaveSubFileUploadZelvanoProgress();
-  ~CSaveSubFileUploadZelvanoProgress() override;
-  void InitPage() override;
-  void DrawPage(CDC& dc) override;
-
-  bool Busy() const override { return step_ != kNone; }
-  void Cancel() override;
-  int CompletionMessage() const override { return 16; }
-  std::string FinishedPageAddress() const override;
-  bool OpenFinishedPage() const override;
-  std::string FailureText(int code) const override;
-  int FinishChoice() const { return FinishGroup.GetCheckedIndex(); }
-
-  Step CurrentStep() const { return step_; }
-  // 1 while uploading; 0 while encoding.
-  int UploadPhase() const { return upload_phase_; }
-  // 0 to kScale of the step under way.
-  int ProgressValue() const { return progress_; }
-  std::string ProgressText() const;
-  const std::string& Error() const { return error_; }
-
-  CVideoWindow m_video;
-  std::array<CZRHoverButton, 3> m_choice;
-  CZRGroupHoverButton FinishGroup;
-  std::array<CZRGroupBox, 3> m_frame;
-
-  const vs::MessageMapBase* GetMessageMap() const override { return &Map(); }
-  static const vs::MessageMap<CSaveSubFileUploadZelvanoProgress>& Map();
-
- private:
-  void OnShowWindow(BOOL show);
-  void OnTimer(UINT_PTR id);
-  void Next(Step step, UINT period_ms);
-  void StopTimer();
-  void StartEncode();
-  void PollEncode();
-  void StartUpload();
-  void PollUpload();
-  void PollFinish();
-  void StopEngines();
-  void Fail(int code, const std::string& reason);
-  void Redraw();
-
-  Step step_ = kNone;
-  int upload_phase_ = 0;
-  int progress_ = 0;
-  std::string error_;
-  std::unique_ptr<CTimelineEditor> encoder_, preview_;
-  std::unique_ptr<ExportEncodeDriver> driver_;
-  std::unique_ptr<ExportFollower> follower_;
-  BackgroundCall call_;
 };

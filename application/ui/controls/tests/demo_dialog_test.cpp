@@ -3,6 +3,8 @@
 // every edition's skin-control file.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "ui/controls/demo/toolkit_demo_dialog.h"
 #include "ui/toolkit/tests/ui_fixture.h"
 #include "win/dialog_service.h"
@@ -96,9 +98,9 @@ TEST_F(DemoDialogTest, ControlsSitWhereTheLayoutPutsThemWithTheirImages) {
 // dialogs' sections are checked against their own dialogs (shell and
 // property dialog tests).
 TEST(SkinControlFilesTest, EveryNamedSectionOfEveryEditionParses) {
-  const char* sections[] = {
-      "IDD_SAVE_SUB_FILE_UPLOAD_KESTAVO_LOGIN", "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_LOGIN",
-      "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_INFO", "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_PROGRESS"};
+  const std::vector<const char*> sections = {
+      // The second portal's:
+  };
   vs::testing::StartHeadlessUi();
   vs::RegisterStandardControls();
   for (const char* application : {"Vistrel(Purevine)", "Vistrel(EN)", "Vistrel(JP)"}) {

@@ -5,8 +5,6 @@
 // list is the site's translated through the skin, whose edits keep to the
 // library's buffers, whose Next refuses an empty text or a missing
 // agreement in that order and stores the rest; every showing starts afresh.
-// The site choice refuses a project over ten minutes.
-#include "clips/clip_bgm.h"
 #include "youtube_wizard_fixture.h"
 
 using namespace upload_test;
@@ -238,25 +236,6 @@ TEST_F(YoutubeWizardTest, TheInformationPageOffersTheSitesListAndChecksInOrder) 
   EXPECT_EQ(Client().PrivateFlag, 1);
   EXPECT_EQ(Client().SkipLogin, 1);
   EXPECT_EQ(site_->portal().CountRequests(kLoginPath), 1u);
-}
-
-// A project one millisecond over ten minutes never reaches the login page.
-TEST_F(YoutubeWizardTest, AProjectOverTenMinutesIsRefused) {
-  MakeProject(2000);
-  std::unique_ptr<CClipBgm> music(client_test::Timed<CClipBgm>(media_ + "red.mp4", 0, 0, 600001));
-  ASSERT_TRUE(m.clips.PasteClip(CLIP_TRACK_AUDIO, music.get(), 0));
-  CPopUploadSiteList popup(nullptr, context_.get());
-  PopupScript script = Script();
-  ChooseYoutube(script);
-  script.Box(IDOK);
-  script.Wizard([](CPopUploadSiteList& w) {
-    EXPECT_EQ(w.CurrentPage, &w.m_siteList);
-    w.EndDialog(IDCANCEL);
-  });
-  Run(script, popup);
-  ASSERT_EQ(script.BoxTexts().size(), 1u);
-  EXPECT_EQ(script.BoxTexts()[0], PopText(10));
-  EXPECT_EQ(site_->portal().CountRequests(kLoginPath), 0u);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 // and a good one opens the information page, whose lists are the portal's
 // (Japanese included), whose edits keep to the portal's lengths, whose
 // adult lock follows the category, and whose Next refuses what the portal
-// would not take. The site choice's length question, and the sites whose
+// would not take. The site choice's length question, and a site whose
 // pages are not built.
 #include <chrono>
 #include <thread>
@@ -220,9 +220,9 @@ TEST_F(UploadWizardTest, TheInformationPageOffersThePortalsListsAndKeepsToItsLim
 }
 
 // A project over thirty minutes asks first (message 9): Cancel keeps the
-// site list, OK goes on. The second portal and YouTube say they are not
-// available while their pages are not built.
-TEST_F(UploadWizardTest, SiteChoiceAsksAboutLengthAndNamesTheSitesNotBuilt) {
+// site list, OK goes on. YouTube refuses it (message 10) and the site list
+// stays.
+TEST_F(UploadWizardTest, SiteChoiceAsksAboutLengthAndYoutubeRefusesALongProject) {
   MakeProject(2000);
   std::unique_ptr<CClipBgm> music(client_test::Timed<CClipBgm>(media_ + "red.mp4", 0, 0, 1800001));
   ASSERT_TRUE(m.clips.PasteClip(CLIP_TRACK_AUDIO, music.get(), 0));
@@ -238,7 +238,7 @@ TEST_F(UploadWizardTest, SiteChoiceAsksAboutLengthAndNamesTheSitesNotBuilt) {
   script.Wizard([](CPopUploadSiteList& w) {
     EXPECT_EQ(w.CurrentPage, &w.m_zelvanoLogin);
     w.ShowPage(&w.m_siteList);
-    w.m_siteList.PostMessage(WM_COMMAND, CSaveSubFileUploadSiteList::kKestavo);
+    w.m_siteList.PostMessage(WM_COMMAND, CSaveSubFileUploadSiteList::kYoutube);
   });
   script.Box(IDOK);
   script.Wizard([](CPopUploadSiteList& w) {
@@ -249,7 +249,7 @@ TEST_F(UploadWizardTest, SiteChoiceAsksAboutLengthAndNamesTheSitesNotBuilt) {
   ASSERT_EQ(script.BoxTexts().size(), 3u);
   EXPECT_EQ(script.BoxTexts()[0], PopText(9));
   EXPECT_EQ(script.BoxTexts()[1], PopText(9));
-  EXPECT_EQ(script.BoxTexts()[2], ReplaceLineMarks(context_->LangText("upload_wizard", "site_not_built"), "\n\n"));
+  EXPECT_EQ(script.BoxTexts()[2], PopText(10));
 }
 
 }  // namespace

@@ -1,0 +1,220 @@
+#include "ui/upload/portal_progress_page.h"
+
+#include <cstdio>
+
+#include "base/log.h"
+#include "engine_client/timeline_editor.h"
+#include "ui/export/save_wizard_messages.h"
+#include "ui/shell/pop_message.h"
+#include "ui/toolkit/app_context.h"
+#include "ui/toolkit/skin_layout.h"
+
+namespace {
+
+constexpr PopMessageIndex kUploadError = 18, kInternetError = 23;
+
+}  // namespace
+
+CPortalProgressPage::CPortalProgressPage(UINT template_id, const ProgressPageControls& controls,
+                                         std::unique_ptr<UploadProgressAdapter> adapter)
+    : CUploadProgressPage(template_id), controls_(controls), adapter_(std::move(adapter)) {}
+
+CPortalProgressPage::~CPortalProgressPage() {
+  // Nothing of a job outlives the page: no worker, no sender, no partial file.
+  if (step_ != kNone) Cancel();
+  call_.Wait();
+}
+
+const vs::MessageMap<CPortalProgressPage>& CPortalProgressPage::Map() {
+  static const vs::MessageMap<CPortalProgressPage> map{
+      {
+          vs::OnFlag<&CPortalProgressPage::OnShowWindow>(WM_SHOWWINDOW),
+          vs::OnTimer<&CPortalProgressPage::OnTimer>(),
+      },
+      &CUploadProgressPage::Map()};
+  return map;
+}
+
+void CPortalProgressPage::InitPage() {
+  for (std::size_t i = 0; i < m_frame.size(); ++i)
+    m_frame[i].SubclassDlgItem(controls_.first_frame + static_cast<UINT>(i), this);
+  for (std::size_t i = 0; i < m_choice.size(); ++i) {
+    m_choice[i].SubclassDlgItem(controls_.choices[i], this);
+    FinishGroup.Add(&m_choice[i]);
+  }
+  if (CWnd* placeholder = GetDlgItem(controls_.video)) placeholder->DestroyWindow();
+  m_video.Create(kPreviewRect, this, controls_.video);
+  LoadSkinControls(this, controls_.skin_layout);
+}
+
+void CPortalProgressPage::OnShowWindow(BOOL show) {
+  Default();
+  if (!show || step_ != kNone) return;
+  // Every showing is a new job.
+  upload_phase_ = 0;
+  progress_ = 0;
+  error_.clear();
+  Next(kWaitToStart, 500);
+  Redraw();
+}
+
+void CPortalProgressPage::Next(Step step, UINT period_ms) {
+  StopTimer();
+  step_ = step;
+  SetTimer(step, period_ms);
+}
+
+void CPortalProgressPage::StopTimer() {
+  if (step_ != kNone) KillTimer(step_);
+}
+
+void CPortalProgressPage::OnTimer(UINT_PTR id) {
+  if (static_cast<int>(id) != step_) return;
+  switch (step_) {
+    case kWaitToStart: StartEncode(); break;
+    case kEncoding: PollEncode(); break;
+    case kStartUpload:
+      if (call_.Done()) {
+        if (call_.Take() != 1) return Fail(kUploadNotStarted, "");
+        Next(kUploading, 100);
+      }
+      break;
+    case kUploading: PollUpload(); break;
+    case kFinishing: PollFinish(); break;
+    default: break;
+  }
+}
+
+void CPortalProgressPage::StartEncode() {
+  StopTimer();
+  const std::string path = adapter_->UploadFilePath();
+  if (path.empty()) return Fail(kEncodeFailed, "No upload file was chosen.");
+  preview_ = std::make_unique<CTimelineEditor>();
+  preview_->m_nOutputKind = OUTPUT_SILENT_PREVIEW;
+  preview_->m_hVideoWnd = m_video.m_hWnd;
+  preview_->m_nOutputWidth = RectWidth(kPreviewRect);
+  preview_->m_nOutputHeight = RectHeight(kPreviewRect);
+  // Without its preview the upload still runs; the picture stays empty.
+  if (preview_->BuildTimeline() == 1) {
+    follower_ = std::make_unique<ExportFollower>(*preview_, std::chrono::milliseconds(200));
+    follower_->Start();
+  }
+  encoder_ = std::make_unique<CTimelineEditor>();
+  driver_ = std::make_unique<ExportEncodeDriver>(*encoder_);
+  const bool started = driver_->Start(path, [this](CTimelineEditor& encoder) {
+    adapter_->ApplyPreset(encoder);
+    return true;
+  });
+  if (!started) return Fail(kEncodeFailed, driver_->Error());
+  if (follower_) follower_->Follow(0, 1);
+  Next(kEncoding, 200);
+}
+
+void CPortalProgressPage::PollEncode() {
+  const auto now = static_cast<std::int64_t>(ContextOf(this).Clock().NowMs() / 1000);
+  const ExportEncodeDriver::State state = driver_->Tick(now);
+  if (state == ExportEncodeDriver::State::Failed) return Fail(kEncodeFailed, driver_->Error());
+  if (follower_) follower_->Follow(driver_->Position(), driver_->Duration());
+  progress_ = driver_->PerMille() * 10;
+  if (state == ExportEncodeDriver::State::Done) {
+    progress_ = kScale;
+    StartUpload();
+  }
+  Redraw();
+}
+
+void CPortalProgressPage::StartUpload() {
+  StopEngines();
+  upload_phase_ = 1;
+  progress_ = 0;
+  // Starting may ask the portal for its target: not on this thread.
+  call_.Start([adapter = adapter_.get()] { return adapter->StartUpload() ? 1 : 0; });
+  Next(kStartUpload, 100);
+}
+
+void CPortalProgressPage::PollUpload() {
+  const int progress = adapter_->Progress();
+  if (progress < 0) return Fail(progress, "");
+  progress_ = progress;
+  Redraw();
+  if (progress < kScale) return;
+  // The end waits for the portal's answers: off this thread.
+  call_.Start([adapter = adapter_.get()] { return adapter->FinishUpload(); });
+  Next(kFinishing, 100);
+}
+
+void CPortalProgressPage::PollFinish() {
+  if (!call_.Done()) return;
+  const int result = call_.Take();
+  if (result != 0) return Fail(result, "");
+  StopTimer();
+  step_ = kNone;
+  vs::LogInfo("upload", "%s upload finished", adapter_->SiteName());
+  PostToHost(WM_SAVE_JOB_FINISHED, static_cast<WPARAM>(FinishChoice()), reinterpret_cast<LPARAM>(this));
+}
+
+void CPortalProgressPage::StopEngines() {
+  if (follower_) follower_->End();
+  if (preview_) preview_->Stop();
+  if (driver_) driver_->Cancel();
+  follower_.reset();
+  driver_.reset();
+  encoder_.reset();
+  preview_.reset();
+}
+
+void CPortalProgressPage::Fail(int code, const std::string& reason) {
+  StopTimer();
+  step_ = kNone;
+  StopEngines();
+  error_ = reason;
+  vs::LogWarning("upload", "%s upload failed (%d) %s", adapter_->SiteName(), code, reason.c_str());
+  PostToHost(WM_UPLOAD_FAILED, static_cast<WPARAM>(code), reinterpret_cast<LPARAM>(this));
+}
+
+void CPortalProgressPage::Cancel() {
+  if (step_ == kNone) return;
+  StopTimer();
+  step_ = kNone;
+  StopEngines();
+  // The sender stops at its next chunk; nothing is posted.
+  if (upload_phase_ == 1) adapter_->CancelUpload();
+  call_.Wait();
+  vs::LogInfo("upload", "%s upload cancelled", adapter_->SiteName());
+}
+
+std::string CPortalProgressPage::FailureText(int code) const {
+  const AppContext& context = ContextOf(this);
+  if (code == adapter_->ConnectionLostCode()) return GetPopMessageText(context, kInternetError);
+  std::string text = GetPopMessageText(context, kUploadError);
+  char number[32];
+  std::snprintf(number, sizeof number, "   [ %d ]", code);
+  text += number;
+  if (!error_.empty()) return text + "@@@" + error_;
+  const char* key = code == kUploadNotStarted ? "fail_not_started" : adapter_->FailureKey(code);
+  if (key) return text + "@@@" + context.LangText("upload_wizard", key);
+  return text;
+}
+
+std::string CPortalProgressPage::ProgressText() const {
+  char text[64];
+  std::snprintf(text, sizeof text, "%d.%02d %%", progress_ / 100, progress_ % 100);
+  return ContextOf(this).LangText("upload_wizard", upload_phase_ ? "uploading" : "encoding") + "  " + text;
+}
+
+void CPortalProgressPage::Redraw() { InvalidateRect(&kProgressRect, FALSE); }
+
+void CPortalProgressPage::DrawPage(CDC& dc) {
+  const RECT bar{kProgressRect.left, kProgressRect.top, kProgressRect.right, kProgressRect.top + 14};
+  dc.FillSolidRect(bar, RGB(154, 154, 154));
+  RECT done = bar;
+  done.right = bar.left + static_cast<int>(static_cast<long long>(RectWidth(bar)) * progress_ / kScale);
+  dc.FillSolidRect(done, RGB(46, 92, 158));
+  CWnd* host = GetParent();
+  const vs::LogFont previous = dc.SelectFont(host ? host->GetFont() : dc.GetFont());
+  dc.SetBkMode(TRANSPARENT);
+  dc.SetTextColor(RGB(0, 0, 0));
+  RECT text{kProgressRect.left, bar.bottom + 4, kProgressRect.right, kProgressRect.bottom};
+  dc.DrawText(ProgressText(), &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+  dc.SelectFont(previous);
+}

@@ -1,0 +1,100 @@
+// One progress page for every portal: half a second after it is shown it
+// encodes the project into the upload file with the site's preset through
+// the export's encode driver, with the follower's preview beside it; then it
+// has the site's client upload the file, shows the upload's percentage as the
+// counters move, and ends the upload (result, description) when they reach
+// the whole. The client's calls that talk to the portal run off the
+// interface thread; the page's timers only poll. It posts the finish choice,
+// or WM_UPLOAD_FAILED with the code; the host stops it with Cancel. What a
+// site does its own way comes from its UploadProgressAdapter.
+#pragma once
+#include <array>
+#include <memory>
+#include <string>
+
+#include "ui/controls/hover_button.h"
+#include "ui/controls/zr_group_box.h"
+#include "ui/export/export_encode_driver.h"
+#include "ui/export/export_follower.h"
+#include "ui/upload/background_call.h"
+#include "ui/upload/upload_progress_adapter.h"
+#include "ui/upload/upload_progress_page.h"
+#include "win/video_window.h"
+
+class CTimelineEditor;
+
+// A progress page's controls in its template.
+struct ProgressPageControls {
+  std::array<UINT, 3> choices;  // close the wizard, close the program, power off
+  UINT video;                   // the preview's place, replaced by the video window
+  UINT first_frame;             // three frames from here
+  const char* skin_layout;      // "//IDD_..."
+};
+
+class CPortalProgressPage : public CUploadProgressPage {
+ public:
+  // The page's steps, each a timer: wait, encode, start the upload, follow
+  // it, end it.
+  enum Step : int { kNone = 0, kWaitToStart = 1, kEncoding = 3, kStartUpload = 4, kUploading = 5, kFinishing = 6 };
+  // The codes the page itself posts (the clients' own are others): the
+  // encode failed; the upload could not start.
+  static constexpr int kEncodeFailed = -61, kUploadNotStarted = -71;
+  static constexpr RECT kPreviewRect{34, 8, 354, 248};
+  static constexpr RECT kProgressRect{39, 320, 339, 368};
+  static constexpr int kScale = 10000;
+
+  CPortalProgressPage(UINT template_id, const ProgressPageControls& controls,
+                      std::unique_ptr<UploadProgressAdapter> adapter);
+  ~CPortalProgressPage() override;
+  void InitPage() override;
+  void DrawPage(CDC& dc) override;
+
+  bool Busy() const override { return step_ != kNone; }
+  void Cancel() override;
+  int CompletionMessage() const override { return adapter_->CompletionMessage(); }
+  std::string FinishedPageAddress() const override { return adapter_->FinishedPageAddress(); }
+  bool OpenFinishedPage() const override { return adapter_->OpenFinishedPage(); }
+  std::string FailureText(int code) const override;
+  int FinishChoice() const { return FinishGroup.GetCheckedIndex(); }
+
+  Step CurrentStep() const { return step_; }
+  // 1 while uploading; 0 while encoding.
+  int UploadPhase() const { return upload_phase_; }
+  // 0 to kScale of the step under way.
+  int ProgressValue() const { return progress_; }
+  std::string ProgressText() const;
+  const std::string& Error() const { return error_; }
+
+  CVideoWindow m_video;
+  std::array<CZRHoverButton, 3> m_choice;
+  CZRGroupHoverButton FinishGroup;
+  std::array<CZRGroupBox, 3> m_frame;
+
+  const vs::MessageMapBase* GetMessageMap() const override { return &Map(); }
+  static const vs::MessageMap<CPortalProgressPage>& Map();
+
+ private:
+  void OnShowWindow(BOOL show);
+  void OnTimer(UINT_PTR id);
+  void Next(Step step, UINT period_ms);
+  void StopTimer();
+  void StartEncode();
+  void PollEncode();
+  void StartUpload();
+  void PollUpload();
+  void PollFinish();
+  void StopEngines();
+  void Fail(int code, const std::string& reason);
+  void Redraw();
+
+  ProgressPageControls controls_;
+  std::unique_ptr<UploadProgressAdapter> adapter_;
+  Step step_ = kNone;
+  int upload_phase_ = 0;
+  int progress_ = 0;
+  std::string error_;
+  std::unique_ptr<CTimelineEditor> encoder_, preview_;
+  std::unique_ptr<ExportEncodeDriver> driver_;
+  std::unique_ptr<ExportFollower> follower_;
+  BackgroundCall call_;
+};

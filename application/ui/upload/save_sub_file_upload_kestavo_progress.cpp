@@ -1,0 +1,78 @@
+#include "ui/upload/save_sub_file_upload_kestavo_progress.h"
+
+#include "engine_client/media_info.h"
+#include "engine_client/timeline_editor.h"
+#include "ui/export/export_options.h"
+#include "ui/upload/portal_pages.h"
+#include "upload/define_save.h"
+#include "upload/kestavo_upload.h"
+
+namespace {
+
+using Page = CSaveSubFileUploadKestavoProgress;
+
+CKestavoUpload* Client() {
+  CDefineSave* holder = CDefineSave::Instance();
+  return holder ? holder->Kestavo() : nullptr;
+}
+
+class KestavoProgressAdapter : public UploadProgressAdapter {
+ public:
+  const char* SiteName() const override { return "second portal"; }
+  std::string UploadFilePath() const override {
+    const CKestavoUpload* client = Client();
+    return client ? client->UploadFilePath : std::string();
+  }
+  void ApplyPreset(CTimelineEditor& encoder) const override {
+    const CKestavoUpload* client = Client();
+    const Page::Preset& preset = client && client->HdImage == 1 ? Page::kHd : Page::kNormal;
+    encoder.m_nOutputKind = OUTPUT_MP4;
+    encoder.m_nOutputWidth = preset.width;
+    encoder.m_nOutputHeight = preset.height;
+    encoder.m_nVideoKBitrate = preset.video_kbps;
+    encoder.m_nAudioKBitrate = preset.audio_kbps;
+    encoder.m_nKeyframeInterval = Page::kKeySeconds;
+    encoder.m_dFrameRate = Page::kFrameRate;
+    encoder.m_nSamplesPerSec = kExportSamplesPerSec;
+    encoder.m_nChannels = kExportChannels;
+    encoder.m_nBitsPerSample = kExportBitsPerSample;
+  }
+  bool StartUpload() override {
+    CKestavoUpload* client = Client();
+    if (!client) return false;
+    CMediaInfo encoded(client->UploadFilePath);
+    const std::int64_t kbps = encoded.GetFileKBitrate();
+    const std::int64_t play_ms = encoded.GetPlayTime();
+    return client->StartUpload(kbps, play_ms);
+  }
+  int Progress() const override {
+    const CKestavoUpload* client = Client();
+    if (!client) return CKestavoUpload::kProgressConnectionLost;
+    const int progress = client->GetUploadProgress();
+    // A portal that answered without taking the video is no lost connection.
+    if (progress == CKestavoUpload::kProgressConnectionLost && client->UploadStatus() == TRANSFER_STATUS_REFUSED)
+      return Page::kRefused;
+    return progress;
+  }
+  // The library's progress reaches the whole only once the portal confirmed
+  // the upload: nothing is left to ask.
+  int FinishUpload() override { return 0; }
+  void CancelUpload() override {
+    if (CKestavoUpload* client = Client()) client->CancelUpload();
+  }
+  int ConnectionLostCode() const override { return CKestavoUpload::kProgressConnectionLost; }
+  const char* FailureKey(int code) const override { return code == Page::kRefused ? "kestavo_refused" : nullptr; }
+  int CompletionMessage() const override { return 15; }
+  std::string FinishedPageAddress() const override {
+    const CKestavoUpload* client = Client();
+    return client ? LoadKestavoPages().PersonalPage(client->LoginId) : std::string();
+  }
+  bool OpenFinishedPage() const override { return LoadKestavoPages().Open(FinishedPageAddress()); }
+};
+
+}  // namespace
+
+CSaveSubFileUploadKestavoProgress::CSaveSubFileUploadKestavoProgress()
+    : CPortalProgressPage(kTemplateId, {{kChoiceClose, kChoiceQuit, kChoicePowerOff}, kVideo, kFrame,
+                                        "//IDD_SAVE_SUB_FILE_UPLOAD_KESTAVO_PROGRESS"},
+                          std::make_unique<KestavoProgressAdapter>()) {}
