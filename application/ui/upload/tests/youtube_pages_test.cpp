@@ -5,6 +5,7 @@
 // list is the site's translated through the skin, whose edits keep to the
 // library's buffers, whose Next refuses an empty text or a missing
 // agreement in that order and stores the rest; every showing starts afresh.
+#include "base/utf.h"
 #include "youtube_wizard_fixture.h"
 
 using namespace upload_test;
@@ -24,6 +25,7 @@ TEST_F(YoutubeWizardTest, EveryPageAppliesItsWholeSkinSection) {
                              static_cast<CSubDialog*>(&w.m_youtubeProgress), static_cast<CSubDialog*>(&w.m_siteList)})
       w.ShowPage(page);
     log = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(w.m_youtubeInfo.m_terms.GetWindowText().empty());
     w.m_youtubeProgress.Cancel();
     w.EndDialog(IDCANCEL);
   });
@@ -32,7 +34,6 @@ TEST_F(YoutubeWizardTest, EveryPageAppliesItsWholeSkinSection) {
   // The terms link goes to the site's own page.
   EXPECT_EQ(popup.m_youtubeInfo.m_terms.Page(), "https://127.0.0.1:" + std::to_string(site_->portal().tls_port()) +
                                                     "/terms");
-  EXPECT_FALSE(popup.m_youtubeInfo.m_terms.GetWindowText().empty());
 }
 
 // Each answer of a login: its message, the field that gets the focus, the

@@ -12,7 +12,7 @@
 #include "youtube_wizard_fixture.h"
 
 using namespace upload_test;
-using sendmoor_test::kUploadPath;
+constexpr const char* kSiteUpload = sendmoor_test::kUploadPath;
 namespace {
 
 std::string FileBytes(const fs::path& path) {
@@ -20,7 +20,7 @@ std::string FileBytes(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-bool Uploading(CPopUploadSiteList& w) {
+bool YoutubeUploading(CPopUploadSiteList& w) {
   return w.CurrentPage == &w.m_youtubeProgress && w.m_youtubeProgress.UploadPhase() == 1 &&
          w.m_youtubeProgress.CurrentStep() == CPortalProgressPage::kUploading;
 }
@@ -42,7 +42,7 @@ TEST_F(YoutubeWizardTest, UploadsTheEncodedFileWithTheChosenFieldsAfterARefusedL
   PopupScript script = Script();
   std::set<int> upload_progress;
   script.OnTurn = [&](CPopUploadSiteList& w) {
-    if (Uploading(w)) upload_progress.insert(w.m_youtubeProgress.ProgressValue());
+    if (YoutubeUploading(w)) upload_progress.insert(w.m_youtubeProgress.ProgressValue());
   };
   ::testing::internal::CaptureStderr();
   ChooseYoutube(script);
@@ -71,7 +71,7 @@ TEST_F(YoutubeWizardTest, UploadsTheEncodedFileWithTheChosenFieldsAfterARefusedL
   EXPECT_EQ(export_test::Probe(file.string(), "stream=codec_name,width,height", "-select_streams v"),
             "codec_name=h264\nwidth=640\nheight=480\n");
   std::optional<sendquay_test::RecordedRequest> upload =
-      site_->portal().WaitForRequest(kUploadPath, std::chrono::seconds(5));
+      site_->portal().WaitForRequest(kSiteUpload, std::chrono::seconds(5));
   ASSERT_TRUE(upload && upload->complete);
   const sendmoor_test::ReceivedForm form = sendmoor_test::ParseForm(upload->body);
   EXPECT_TRUE(form.closed);
@@ -113,7 +113,7 @@ TEST_F(YoutubeWizardTest, AnyAnswerButCreatedIsAFailedUpload) {
                                    context_->LangText("upload_wizard", "youtube_fail_result"),
                                "\n\n"));
   }
-  EXPECT_EQ(site_->portal().CountRequests(kUploadPath), 4u);
+  EXPECT_EQ(site_->portal().CountRequests(kSiteUpload), 4u);
 }
 
 // Cancel while the file goes out (the site reading it slowly): the upload
@@ -127,7 +127,7 @@ TEST_F(YoutubeWizardTest, CancelInTheMiddleOfTheUploadAndStartAgain) {
   ChooseYoutube(script);
   Login(script, "mina", "secret", false);
   Describe(script);
-  script.WizardWhen([](CPopUploadSiteList& w) { return Uploading(w) && w.m_youtubeProgress.ProgressValue() > 0; },
+  script.WizardWhen([](CPopUploadSiteList& w) { return YoutubeUploading(w) && w.m_youtubeProgress.ProgressValue() > 0; },
                     [](CPopUploadSiteList& w) { w.PostMessage(WM_COMMAND, CPopUploadSiteList::kCancel); });
   script.Box(IDOK, [&] { EXPECT_FALSE(popup.m_youtubeProgress.Busy()); });
   script.Wizard([this](CPopUploadSiteList& w) {
@@ -145,7 +145,7 @@ TEST_F(YoutubeWizardTest, CancelInTheMiddleOfTheUploadAndStartAgain) {
   EXPECT_EQ(script.BoxTexts()[1], PopText(14));
   std::vector<sendquay_test::RecordedRequest> uploads;
   for (const auto& r : site_->portal().Requests())
-    if (r.Path() == kUploadPath) uploads.push_back(r);
+    if (r.Path() == kSiteUpload) uploads.push_back(r);
   ASSERT_EQ(uploads.size(), 2u);
   EXPECT_FALSE(sendmoor_test::ParseForm(uploads[0].body).closed) << "the cancelled upload was finished";
   EXPECT_TRUE(sendmoor_test::ParseForm(uploads[1].body).closed);
@@ -157,25 +157,27 @@ TEST_F(YoutubeWizardTest, CancelInTheMiddleOfTheUploadAndStartAgain) {
 TEST_F(YoutubeWizardTest, ASiteFailingMidUploadEndsWithTheFailureMessageInTime) {
   MakeProject(4000);
   using sendquay_test::Fault;
+  // Within the file: the form's fields take less, the encoded file more.
+  constexpr std::size_t kCut = 4096;
   struct Case {
     const char* name;
     sendquay_test::Route route;
   };
   const Case cases[] = {
-      {"silent mid-upload", {201, "", Fault::kStallMidUpload, 64 * 1024}},
-      {"reset mid-upload", {201, "", Fault::kResetMidUpload, 64 * 1024}},
+      {"silent mid-upload", {201, "", Fault::kStallMidUpload, kCut}},
+      {"reset mid-upload", {201, "", Fault::kResetMidUpload, kCut}},
       {"silent after the file", {201, "", Fault::kNeverAnswer}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    site_->portal().SetRoute(kUploadPath, c.route);
+    site_->portal().SetRoute(kSiteUpload, c.route);
     CPopUploadSiteList popup(nullptr, context_.get());
     PopupScript script = Script();
     ChooseYoutube(script);
     if (&c == &cases[0]) Login(script, "mina", "secret", true);
     Describe(script);
     std::chrono::steady_clock::time_point upload_start{};
-    script.WizardWhen(Uploading, [&](CPopUploadSiteList&) { upload_start = std::chrono::steady_clock::now(); });
+    script.WizardWhen(YoutubeUploading, [&](CPopUploadSiteList&) { upload_start = std::chrono::steady_clock::now(); });
     script.Box(IDOK);
     script.Wizard([](CPopUploadSiteList& w) {
       EXPECT_EQ(w.CurrentPage, &w.m_siteList);
@@ -186,6 +188,7 @@ TEST_F(YoutubeWizardTest, ASiteFailingMidUploadEndsWithTheFailureMessageInTime) 
     EXPECT_LT(std::chrono::steady_clock::now() - upload_start, std::chrono::seconds(20));
     ASSERT_EQ(script.BoxTexts().size(), 1u);
     EXPECT_EQ(script.BoxTexts()[0].rfind(PopText(18), 0), 0u) << script.BoxTexts()[0];
+    EXPECT_GT(fs::file_size(Client().UploadFilePath), 2 * kCut);
   }
 }
 
