@@ -46,7 +46,7 @@ constexpr int kLogIn[2] = {kPageX + 150 + 42, kPageY + 258 + 14};
 constexpr int kTitle[2] = {kPageX + 106 + 130, kPageY + 77 + 11};
 constexpr int kDescription[2] = {kPageX + 106 + 130, kPageY + 109 + 30};
 constexpr int kTags[2] = {kPageX + 106 + 130, kPageY + 189 + 11};
-constexpr int kPrivate[2] = {kPageX + 228 + 56, kPageY + 253 + 12};
+constexpr int kPrivate[2] = {kPageX + 238 + 56, kPageY + 253 + 12};
 constexpr int kAgree[2] = {kPageX + 14 + 6, kPageY + 336 + 6};
 // The progress page's bar: a row of its fill inside the page.
 constexpr int kBarLeft = kPageX + 39, kBarRow = kPageY + 320 + 7, kBarWidth = 300;
@@ -81,12 +81,13 @@ class Environment : public ::testing::Environment {
  public:
   void SetUp() override {
     ASSERT_TRUE(s.Prepare("VISTREL_UPLOAD_PROGRAM", "VISTREL_UPLOAD_OUT"));
-    // Eight seconds of noise: its encoded file is large enough to be seen
-    // going out while the site reads it slowly.
+    // Eight seconds of noise on a turning colour (no pixel of the skins' key
+    // colour): its encoded file is large enough to be seen going out while
+    // the site reads it slowly.
     const std::string m = s.media.string() + "/";
     ASSERT_TRUE(
-        Shell("ffmpeg -loglevel error -y -f lavfi -i 'testsrc2=s=320x240:r=15:d=8' -f lavfi -i sine=frequency=440 "
-              "-t 8 -vf noise=alls=60:allf=t -pix_fmt yuv420p -c:v libx264 -crf 30 -c:a aac -shortest '" +
+        Shell("ffmpeg -loglevel error -y -f lavfi -i 'color=c=0x2070A0:size=320x240:rate=15,hue=H=t*2' -f lavfi "
+              "-i sine=frequency=440 -t 8 -vf noise=alls=40:allf=t -pix_fmt yuv420p -c:v libx264 -crf 30 -c:a aac -shortest '" +
               m + "kite.mp4'"));
     CClipGeneralManager clips;
     AddMediaClip(clips, new CClipMovie, m + "kite.mp4", 8000);
