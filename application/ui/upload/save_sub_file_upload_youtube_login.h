@@ -1,24 +1,17 @@
-// The video site's login page: id, password, ID SAVE and the site's three
+// The video site's login page: the shared login page with the site's three
 // links (find the user name, find the password, join). An empty id or
-// password is refused on the page; the login itself runs off the interface
-// thread (it talks to the site) while the page's controls wait disabled. A
-// login posts WM_LOGIN_DONE_YOUTUBE with ID SAVE kept as the client's
-// SkipLogin; a refusal or a failure shows its message and keeps the page.
-// Enter runs the login (Space is part of what the user types).
+// password is refused on the page, before the site is asked. A login posts
+// WM_LOGIN_DONE_YOUTUBE; a refusal or a failure shows its message and keeps
+// the page.
 #pragma once
 #include <array>
-#include <string>
 
-#include "ui/controls/kub_skin_btn.h"
-#include "ui/controls/zr_check_box.h"
-#include "ui/controls/zr_color_edit.h"
 #include "ui/controls/zr_pic_static.h"
 #include "ui/controls/zr_static.h"
 #include "ui/controls/zr_static_ex.h"
-#include "ui/export/sub_dialog.h"
-#include "ui/upload/background_call.h"
+#include "ui/upload/portal_login_page.h"
 
-class CSaveSubFileUploadYoutubeLogin : public CSubDialog {
+class CSaveSubFileUploadYoutubeLogin : public CPortalLoginPage {
  public:
   static constexpr UINT kTemplateId = 159;
   enum : UINT {
@@ -37,24 +30,13 @@ class CSaveSubFileUploadYoutubeLogin : public CSubDialog {
     kIdLabel = 1254,
     kPasswordLabel = 1255
   };
-  static constexpr UINT_PTR kWaitTimer = 1;
-  static constexpr UINT kWaitPeriodMs = 50;
 
-  CSaveSubFileUploadYoutubeLogin() : CSubDialog(kTemplateId) {}
-  ~CSaveSubFileUploadYoutubeLogin() override { login_.Wait(); }
+  CSaveSubFileUploadYoutubeLogin() : CPortalLoginPage(kTemplateId) {}
   void InitPage() override;
   void DrawPage(CDC& dc) override;
-  BOOL PreTranslateMessage(MSG* msg) override;
 
-  // Starts the login with the edits' texts; false when it did not start (a
-  // login runs, or a field is empty and its message was shown).
-  bool OnLoginButton();
-  bool LoginRunning() const { return login_.Running() || login_.Done(); }
-  int LastResult() const { return last_result_; }
-
-  CZRColorEdit m_id, m_password;
-  CKubSkinBtn m_login, m_findUserName, m_findUserPass, m_memberJoin;
-  CZRCheckBox m_idSave, m_secondBox;
+  CKubSkinBtn m_findUserName, m_findUserPass, m_memberJoin;
+  CZRCheckBox m_secondBox;
   CZRPicStatic m_logo, m_picture;
   std::array<CZRStatic, 2> m_boxLabel;
   std::array<CZRStaticEx, 2> m_fieldLabel;
@@ -63,16 +45,11 @@ class CSaveSubFileUploadYoutubeLogin : public CSubDialog {
   static const vs::MessageMap<CSaveSubFileUploadYoutubeLogin>& Map();
 
  private:
-  void OnLoginButtonCommand() { OnLoginButton(); }
-  void OnShowWindow(BOOL show);
-  void OnTimer(UINT_PTR id);
+  bool MayLogIn(CDefineSave* holder, const std::string& id, const std::string& password) override;
+  HolderLogin SiteLogin() const override;
+  void Answer(int result) override;
   void OnFindUserName() { OpenLink("//YOUTOBE_FIND_USER_NAME"); }
   void OnFindUserPass() { OpenLink("//YOUTOBE_FIND_USER_PASS"); }
   void OnMemberJoin() { OpenLink("//YOUTOBE_MEMBER_JOIN"); }
   void OpenLink(const char* node);
-  void Answer(int result);
-  void EnableInput(bool enable);
-
-  BackgroundCall login_;
-  int last_result_ = 0;
 };

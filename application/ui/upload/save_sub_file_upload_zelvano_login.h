@@ -1,23 +1,15 @@
-// The first portal's login page: id, password, ID SAVE and the portal's two
-// links. The login runs off the interface thread (it talks to the portal);
-// meanwhile the page's controls are disabled and a timer waits for the
-// answer. A login posts WM_LOGIN_DONE_ZELVANO with ID SAVE kept as the
-// client's SkipLogin; code 1300 opens the portal's password recovery page;
-// every other answer is a message, with the focus on the field to mend.
-// Enter runs the login (Space is part of what the user types).
+// The first portal's login page: the shared login page with the portal's
+// two links. A login posts WM_LOGIN_DONE_ZELVANO; code 1300 opens the
+// portal's password recovery page; every other answer is a message, with
+// the focus on the field to mend.
 #pragma once
 #include <array>
-#include <string>
 
-#include "ui/controls/kub_skin_btn.h"
-#include "ui/controls/zr_check_box.h"
-#include "ui/controls/zr_color_edit.h"
 #include "ui/controls/zr_pic_static.h"
 #include "ui/controls/zr_static.h"
-#include "ui/export/sub_dialog.h"
-#include "ui/upload/background_call.h"
+#include "ui/upload/portal_login_page.h"
 
-class CSaveSubFileUploadZelvanoLogin : public CSubDialog {
+class CSaveSubFileUploadZelvanoLogin : public CPortalLoginPage {
  public:
   static constexpr UINT kTemplateId = 556;
   enum : UINT {
@@ -31,24 +23,12 @@ class CSaveSubFileUploadZelvanoLogin : public CSubDialog {
     kLabelFirst = 1314,
     kLogo = 1319
   };
-  static constexpr UINT_PTR kWaitTimer = 1;
-  static constexpr UINT kWaitPeriodMs = 50;
-
-  CSaveSubFileUploadZelvanoLogin() : CSubDialog(kTemplateId) {}
-  ~CSaveSubFileUploadZelvanoLogin() override { login_.Wait(); }
+  CSaveSubFileUploadZelvanoLogin() : CPortalLoginPage(kTemplateId) {}
   void InitPage() override;
   void DrawPage(CDC& dc) override;
-  BOOL PreTranslateMessage(MSG* msg) override;
 
-  // Starts the login with the edits' texts; false while one runs.
-  bool OnLoginButton();
-  bool LoginRunning() const { return login_.Running() || login_.Done(); }
-  // What the last login answered (kept for the tests and the log).
-  int LastResult() const { return last_result_; }
-
-  CZRColorEdit m_id, m_password;
-  CKubSkinBtn m_login, m_findIdPass, m_memberJoin;
-  CZRCheckBox m_idSave, m_public;
+  CKubSkinBtn m_findIdPass, m_memberJoin;
+  CZRCheckBox m_public;
   CZRPicStatic m_logo;
   // 1314 to 1318: the links' labels, the fields' labels, the page's intro.
   std::array<CZRStatic, 5> m_label;
@@ -57,15 +37,10 @@ class CSaveSubFileUploadZelvanoLogin : public CSubDialog {
   static const vs::MessageMap<CSaveSubFileUploadZelvanoLogin>& Map();
 
  private:
-  void OnLoginButtonCommand() { OnLoginButton(); }
-  void OnShowWindow(BOOL show);
-  void OnTimer(UINT_PTR id);
+  bool MayLogIn(CDefineSave* holder, const std::string& id, const std::string& password) override;
+  HolderLogin SiteLogin() const override;
+  void Answer(int result) override;
   void OnFindIdPass();
   void OnMemberJoin();
   void OpenLink(const char* node);
-  void Answer(int result);
-  void EnableInput(bool enable);
-
-  BackgroundCall login_;
-  int last_result_ = 0;
 };

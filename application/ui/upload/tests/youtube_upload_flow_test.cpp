@@ -2,10 +2,10 @@
 // engine: a refused login first, then the encode with the site's preset and
 // the upload with its percentage moving; the site received exactly the
 // encoded file's bytes and the chosen fields, and only its answer 201 counts
-// as done. A cancel in the middle ends the upload unfinished and the wizard
-// can start again; a site falling silent or dropping the connection ends
-// with the failure message, in time, the wizard usable. The password
-// reaches no log and no file.
+// as done: any other answer, or a site falling silent or dropping the
+// connection, ends with the failure message, in time, the wizard usable. A
+// cancel in the middle ends the upload unfinished and the wizard can start
+// again. The password reaches no log and no file.
 #include <chrono>
 #include <set>
 
@@ -88,34 +88,6 @@ TEST_F(YoutubeWizardTest, UploadsTheEncodedFileWithTheChosenFieldsAfterARefusedL
   EXPECT_EQ(FilesHolding(m.folder.path(), password), std::vector<std::string>{});
 }
 
-// Only 201 is done: every other answer of the site shows the failure
-// message and leaves the wizard on its site list, the login kept.
-TEST_F(YoutubeWizardTest, AnyAnswerButCreatedIsAFailedUpload) {
-  MakeProject(2000);
-  for (int status : {200, 202, 403, 500}) {
-    SCOPED_TRACE(status);
-    site_->SetUploadStatus(status);
-    CPopUploadSiteList popup(nullptr, context_.get());
-    PopupScript script = Script();
-    ChooseYoutube(script);
-    if (status == 200) Login(script, "mina", "secret", true);
-    Describe(script);
-    script.Box(IDOK);
-    script.Wizard([](CPopUploadSiteList& w) {
-      EXPECT_EQ(w.CurrentPage, &w.m_siteList);
-      EXPECT_FALSE(w.m_youtubeProgress.Busy());
-      w.EndDialog(IDCANCEL);
-    });
-    EXPECT_EQ(Run(script, popup), IDCANCEL);
-    ASSERT_EQ(script.BoxTexts().size(), 1u);
-    EXPECT_EQ(script.BoxTexts()[0],
-              ReplaceLineMarks(GetPopMessageText(*context_, 18) + "   [ -81 ]@@@" +
-                                   context_->LangText("upload_wizard", "youtube_fail_result"),
-                               "\n\n"));
-  }
-  EXPECT_EQ(site_->portal().CountRequests(kSiteUpload), 4u);
-}
-
 // Cancel while the file goes out (the site reading it slowly): the upload
 // ends unfinished, the wizard says so and is back on its site list, from
 // which the next upload goes through.
@@ -151,22 +123,29 @@ TEST_F(YoutubeWizardTest, CancelInTheMiddleOfTheUploadAndStartAgain) {
   EXPECT_TRUE(sendmoor_test::ParseForm(uploads[1].body).closed);
 }
 
-// The site falls silent or drops the connection in the middle of the
-// upload, or stays silent after it: the failure message in time, the wizard
-// back on its site list.
-TEST_F(YoutubeWizardTest, ASiteFailingMidUploadEndsWithTheFailureMessageInTime) {
+// Only 201 is done: every other answer of the site, and a site that falls
+// silent or drops the connection in the middle of the upload or stays
+// silent after it, ends with the failure message in time and leaves the
+// wizard on its site list, the login kept.
+TEST_F(YoutubeWizardTest, AnythingButCreatedIsAFailedUpload) {
   MakeProject(4000);
   using sendquay_test::Fault;
+  using sendquay_test::Route;
   // Within the file: the form's fields take less, the encoded file more.
   constexpr std::size_t kCut = 4096;
   struct Case {
     const char* name;
-    sendquay_test::Route route;
+    Route route;
+    int code;  // the code the message names; 0: either failure
   };
   const Case cases[] = {
-      {"silent mid-upload", {201, "", Fault::kStallMidUpload, kCut}},
-      {"reset mid-upload", {201, "", Fault::kResetMidUpload, kCut}},
-      {"silent after the file", {201, "", Fault::kNeverAnswer}},
+      {"200", {200, "upload"}, CSaveSubFileUploadYoutubeProgress::kNotCreated},
+      {"202", {202, "upload"}, CSaveSubFileUploadYoutubeProgress::kNotCreated},
+      {"403", {403, "upload"}, CSaveSubFileUploadYoutubeProgress::kNotCreated},
+      {"500", {500, "upload"}, CSaveSubFileUploadYoutubeProgress::kNotCreated},
+      {"silent mid-upload", {201, "", Fault::kStallMidUpload, kCut}, 0},
+      {"reset mid-upload", {201, "", Fault::kResetMidUpload, kCut}, 0},
+      {"silent after the file", {201, "", Fault::kNeverAnswer}, CSaveSubFileUploadYoutubeProgress::kNotCreated},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -187,7 +166,13 @@ TEST_F(YoutubeWizardTest, ASiteFailingMidUploadEndsWithTheFailureMessageInTime) 
     EXPECT_EQ(Run(script, popup), IDCANCEL);
     EXPECT_LT(std::chrono::steady_clock::now() - upload_start, std::chrono::seconds(20));
     ASSERT_EQ(script.BoxTexts().size(), 1u);
-    EXPECT_EQ(script.BoxTexts()[0].rfind(PopText(18), 0), 0u) << script.BoxTexts()[0];
+    const std::string& text = script.BoxTexts()[0];
+    EXPECT_EQ(text.rfind(PopText(18), 0), 0u) << text;
+    if (c.code) {
+      EXPECT_EQ(text, ReplaceLineMarks(GetPopMessageText(*context_, 18) + "   [ " + std::to_string(c.code) + " ]@@@" +
+                                           context_->LangText("upload_wizard", "youtube_fail_result"),
+                                       "\n\n"));
+    }
     EXPECT_GT(fs::file_size(Client().UploadFilePath), 2 * kCut);
   }
 }
