@@ -1,8 +1,34 @@
+#include <array>
+
 #include "layout_table.h"
 
 namespace {
 constexpr const char* kPage = "WS_CHILD|WS_CLIPCHILDREN";
 constexpr const char* kLabel = "222222";
+
+// A portal's progress page: the preview's frame and place, the finish
+// choices (close the wizard, quit, power off: each portal numbers them its
+// own way) and the bar's frame.
+LayoutDialog ProgressPage(unsigned id, const char* section, const std::array<unsigned, 3>& choices) {
+  return {id, section, 388, 377, "",
+          {
+              {1300, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 28, 2, 332, 252, "", "ZRGROUP_BOX",
+               "Text='' TextClr='222222' CtrlPoint='28,2' CtrlSize='332,252' BdrClrs='979797,FFFFFF'"},
+              {1303, "STATIC", "WS_VISIBLE", 34, 8, 320, 240, "", "", ""},
+              {1301, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 10, 262, 368, 52, "", "ZRGROUP_BOX",
+               "Text='lang:upload_wizard/finish_caption' TextClr='222222' CtrlPoint='10,262' CtrlSize='368,52' "
+               "BdrClrs='979797,FFFFFF'"},
+              {choices[0], "BUTTON", "WS_VISIBLE|WS_TABSTOP", 20, 282, 112, 24, "", "ZRHOVER_BTN",
+               "BasePath='skin/skin00/btn/pop_save_sub_progress_hbtn_close.KUB' CtrlPoint='20,282' Check='true'"},
+              {choices[1], "BUTTON", "WS_VISIBLE|WS_TABSTOP", 138, 282, 112, 24, "", "ZRHOVER_BTN",
+               "BasePath='skin/skin00/btn/pop_save_sub_progress_hbtn_quit.KUB' CtrlPoint='138,282'"},
+              {choices[2], "BUTTON", "WS_VISIBLE|WS_TABSTOP", 256, 282, 112, 24, "", "ZRHOVER_BTN",
+               "BasePath='skin/skin00/btn/pop_save_sub_progress_hbtn_power_off.KUB' CtrlPoint='256,282'"},
+              {1302, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 10, 316, 368, 58, "", "ZRGROUP_BOX",
+               "Text='' TextClr='222222' CtrlPoint='10,316' CtrlSize='368,58' BdrClrs='979797,FFFFFF'"},
+          },
+          kPage};
+}
 }  // namespace
 
 const std::vector<LayoutDialog>& UploadWizardDialogs() {
@@ -77,23 +103,7 @@ const std::vector<LayoutDialog>& UploadWizardDialogs() {
             "BasePath='skin/skin00/ctrl/cmm_check_box.KUB' Text='lang:upload_wizard/scrap' TextClr='222222' CtrlPoint='231,346'"},
        },
        kPage},
-      {555, "IDD_SAVE_SUB_FILE_UPLOAD_KESTAVO_PROGRESS", 388, 377, "",
-       {
-           {1300, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 28, 2, 332, 252, "", "ZRGROUP_BOX",
-            "Text='' TextClr='222222' CtrlPoint='28,2' CtrlSize='332,252' BdrClrs='979797,FFFFFF'"},
-           {1303, "STATIC", "WS_VISIBLE", 34, 8, 320, 240, "", "", ""},
-           {1301, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 10, 262, 368, 52, "", "ZRGROUP_BOX",
-            "Text='lang:upload_wizard/finish_caption' TextClr='222222' CtrlPoint='10,262' CtrlSize='368,52' BdrClrs='979797,FFFFFF'"},
-           {1211, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 20, 282, 112, 24, "", "ZRHOVER_BTN",
-            "BasePath='skin/skin00/btn/pop_save_sub_progress_hbtn_close.KUB' CtrlPoint='20,282' Check='true'"},
-           {1210, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 138, 282, 112, 24, "", "ZRHOVER_BTN",
-            "BasePath='skin/skin00/btn/pop_save_sub_progress_hbtn_quit.KUB' CtrlPoint='138,282'"},
-           {1209, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 256, 282, 112, 24, "", "ZRHOVER_BTN",
-            "BasePath='skin/skin00/btn/pop_save_sub_progress_hbtn_power_off.KUB' CtrlPoint='256,282'"},
-           {1302, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 10, 316, 368, 58, "", "ZRGROUP_BOX",
-            "Text='' TextClr='222222' CtrlPoint='10,316' CtrlSize='368,58' BdrClrs='979797,FFFFFF'"},
-       },
-       kPage},
+      ProgressPage(555, "IDD_SAVE_SUB_FILE_UPLOAD_KESTAVO_PROGRESS", {1211, 1210, 1209}),
       {550, "IDD_POP_UPLOAD_SITE_LIST", 440, 500,
        "BasePath='skin/skin00/bg/pop_save_main_bg.KUB' RgnPath='rbg/pop_save_main.rbg' Htcaption='top'",
        {
@@ -195,23 +205,8 @@ const std::vector<LayoutDialog>& UploadWizardDialogs() {
             "Text='lang:upload_wizard/zelvano_info_intro' TextClr='222222' CtrlPoint='14,12'"},
        },
        kPage},
-      {558, "IDD_SAVE_SUB_FILE_UPLOAD_ZELVANO_PROGRESS", 388, 377, "",
-       {
-           {1300, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 28, 2, 332, 252, "", "ZRGROUP_BOX",
-            "Text='' TextClr='222222' CtrlPoint='28,2' CtrlSize='332,252' BdrClrs='979797,FFFFFF'"},
-           {1303, "STATIC", "WS_VISIBLE", 34, 8, 320, 240, "", "", ""},
-           {1301, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 10, 262, 368, 52, "", "ZRGROUP_BOX",
-            "Text='lang:upload_wizard/finish_caption' TextClr='222222' CtrlPoint='10,262' CtrlSize='368,52' BdrClrs='979797,FFFFFF'"},
-           {1228, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 20, 282, 112, 24, "", "ZRHOVER_BTN",
-            "BasePath='skin/skin00/btn/pop_save_sub_progress_hbtn_close.KUB' CtrlPoint='20,282' Check='true'"},
-           {1229, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 138, 282, 112, 24, "", "ZRHOVER_BTN",
-            "BasePath='skin/skin00/btn/pop_save_sub_progress_hbtn_quit.KUB' CtrlPoint='138,282'"},
-           {1230, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 256, 282, 112, 24, "", "ZRHOVER_BTN",
-            "BasePath='skin/skin00/btn/pop_save_sub_progress_hbtn_power_off.KUB' CtrlPoint='256,282'"},
-           {1302, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 10, 316, 368, 58, "", "ZRGROUP_BOX",
-            "Text='' TextClr='222222' CtrlPoint='10,316' CtrlSize='368,58' BdrClrs='979797,FFFFFF'"},
-       },
-       kPage},
+      ProgressPage(558, "IDD_SAVE_SUB_FILE_UPLOAD_ZELVANO_PROGRESS", {1228, 1229, 1230}),
+      // The video site's login, information and progress pages.
       {159, "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_LOGIN", 388, 377, "",
        {
            {1251, "STATIC", "WS_VISIBLE", 134, 20, 120, 80, "", "ZRPICTURE_STATIC",
@@ -288,23 +283,7 @@ const std::vector<LayoutDialog>& UploadWizardDialogs() {
             "Text='lang:upload_wizard/youtube_terms' LinkPage='/terms' CtrlPoint='270,336'"},
        },
        kPage},
-      {161, "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_PROGRESS", 388, 377, "",
-       {
-           {1278, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 28, 2, 332, 252, "", "ZRGROUP_BOX",
-            "Text='' TextClr='222222' CtrlPoint='28,2' CtrlSize='332,252' BdrClrs='979797,FFFFFF'"},
-           {1289, "STATIC", "WS_VISIBLE", 34, 8, 320, 240, "", "", ""},
-           {1279, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 10, 262, 368, 52, "", "ZRGROUP_BOX",
-            "Text='lang:upload_wizard/finish_caption' TextClr='222222' CtrlPoint='10,262' CtrlSize='368,52' BdrClrs='979797,FFFFFF'"},
-           {1271, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 20, 282, 112, 24, "", "ZRHOVER_BTN",
-            "BasePath='skin/skin00/btn/pop_save_sub_progress_hbtn_close.KUB' CtrlPoint='20,282' Check='true'"},
-           {1272, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 138, 282, 112, 24, "", "ZRHOVER_BTN",
-            "BasePath='skin/skin00/btn/pop_save_sub_progress_hbtn_quit.KUB' CtrlPoint='138,282'"},
-           {1273, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 256, 282, 112, 24, "", "ZRHOVER_BTN",
-            "BasePath='skin/skin00/btn/pop_save_sub_progress_hbtn_power_off.KUB' CtrlPoint='256,282'"},
-           {1280, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 10, 316, 368, 58, "", "ZRGROUP_BOX",
-            "Text='' TextClr='222222' CtrlPoint='10,316' CtrlSize='368,58' BdrClrs='979797,FFFFFF'"},
-       },
-       kPage},
+      ProgressPage(161, "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_PROGRESS", {1271, 1272, 1273}),
   };
   return dialogs;
 }

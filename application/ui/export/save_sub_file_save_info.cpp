@@ -6,10 +6,10 @@
 
 #include "config/app_config.h"
 #include "ui/export/export_options.h"
+#include "ui/export/output_file_chooser.h"
 #include "ui/export/output_file_name.h"
 #include "ui/toolkit/app_context.h"
 #include "ui/toolkit/skin_layout.h"
-#include "win/dialog_service.h"
 
 const vs::MessageMap<CSaveSubFileSaveInfo>& CSaveSubFileSaveInfo::Map() {
   static const vs::MessageMap<CSaveSubFileSaveInfo> map{{
@@ -58,23 +58,9 @@ void CSaveSubFileSaveInfo::OnFormatChange() { SavePath = MakeOutputFileName(); }
 
 void CSaveSubFileSaveInfo::OnFileFind() {
   const std::string format = FormatText();
-  vs::FileDialogRequest request;
-  request.save = true;
-  request.overwrite_prompt = true;
-  request.file_name = "Output." + format;
-  request.default_extension = format;
-  request.filters = {{format + " File(*." + format + ")", {"*." + format}}};
-  request.owner = m_hWnd;
-  // The dialog may change the working folder; relative paths of the program
-  // must not follow it.
-  std::error_code ec;
-  const std::filesystem::path working = std::filesystem::current_path(ec);
-  const vs::FileDialogResult answer = vs::RunFileDialog(request);
-  if (!ec) std::filesystem::current_path(working, ec);
-  if (!answer.ok || answer.paths.empty()) return;
-  std::filesystem::path chosen = answer.paths.front();
-  if (!chosen.has_extension()) chosen += "." + format;
-  SavePath = chosen.string();
+  const std::string chosen = ChooseOutputFile(m_hWnd, "Output." + format, format);
+  if (chosen.empty()) return;
+  SavePath = chosen;
   ShowPath(SavePath);
 }
 

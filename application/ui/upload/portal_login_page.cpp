@@ -2,15 +2,18 @@
 
 #include "base/log.h"
 #include "ui/shell/comm_def_dlg.h"
+#include "ui/toolkit/app_context.h"
+#include "ui/toolkit/skin_layout.h"
 #include "upload/define_save.h"
 
-namespace {
-constexpr PopMessageIndex kUnusualError = 25;
-}  // namespace
+CPortalLoginPage::CPortalLoginPage(UINT template_id, const LoginPageControls& controls)
+    : CSubDialog(template_id), controls_(controls) {}
 
 const vs::MessageMap<CPortalLoginPage>& CPortalLoginPage::Map() {
+  // Each site numbers its buttons its own way: OnPageCommand sorts them.
   static const vs::MessageMap<CPortalLoginPage> map{
       {
+          vs::OnCommandRange<&CPortalLoginPage::OnPageCommand>(1, 0xFFFE),
           vs::OnFlag<&CPortalLoginPage::OnShowWindow>(WM_SHOWWINDOW),
           vs::OnTimer<&CPortalLoginPage::OnTimer>(),
       },
@@ -18,11 +21,28 @@ const vs::MessageMap<CPortalLoginPage>& CPortalLoginPage::Map() {
   return map;
 }
 
-void CPortalLoginPage::SubclassLoginControls(UINT id, UINT password, UINT login, UINT id_save) {
-  m_id.SubclassDlgItem(id, this);
-  m_password.SubclassDlgItem(password, this);
-  m_login.SubclassDlgItem(login, this);
-  m_idSave.SubclassDlgItem(id_save, this);
+bool CPortalLoginPage::OnPageCommand(UINT id) {
+  if (id == controls_.login) {
+    OnLoginButton();
+  } else if (id == controls_.find_id_pass) {
+    OpenLink(controls_.find_id_pass_link);
+  } else if (id == controls_.member_join) {
+    OpenLink(controls_.member_join_link);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void CPortalLoginPage::InitPage() {
+  m_id.SubclassDlgItem(controls_.id, this);
+  m_password.SubclassDlgItem(controls_.password, this);
+  m_login.SubclassDlgItem(controls_.login, this);
+  m_findIdPass.SubclassDlgItem(controls_.find_id_pass, this);
+  m_memberJoin.SubclassDlgItem(controls_.member_join, this);
+  m_idSave.SubclassDlgItem(controls_.id_save, this);
+  InitSiteControls();
+  LoadSkinControls(this, controls_.skin_layout);
 }
 
 void CPortalLoginPage::OnShowWindow(BOOL show) {
@@ -33,7 +53,7 @@ void CPortalLoginPage::OnShowWindow(BOOL show) {
 }
 
 BOOL CPortalLoginPage::PreTranslateMessage(MSG* msg) {
-  if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) {
+  if (msg->message == WM_KEYDOWN && RunsLogin(msg->wParam)) {
     OnLoginButton();
     return TRUE;
   }
@@ -46,14 +66,17 @@ void CPortalLoginPage::EnableInput(bool enable) {
 }
 
 bool CPortalLoginPage::OnLoginButton() {
-  if (LoginRunning()) return false;
   CDefineSave* holder = CDefineSave::Instance();
+  if (LoginRunning()) return false;
+  if (!holder) {
+    Answer(NoClientResult());
+    return false;
+  }
   std::string id = m_id.GetWindowText();
   std::string password = m_password.GetWindowText();
-  if (!MayLogIn(holder, id, password)) return false;
   EnableInput(false);
-  login_.Start([login = SiteLogin(), holder, id = std::move(id), password = std::move(password)]() mutable {
-    const int result = (holder->*login)(id, password);
+  login_.Start([this, holder, id = std::move(id), password = std::move(password)]() mutable {
+    const int result = Login(*holder, id, password);
     // The password lives no longer than the login needs it.
     password.assign(password.size(), '\0');
     return result;
@@ -67,22 +90,28 @@ void CPortalLoginPage::OnTimer(UINT_PTR id) {
   KillTimer(kWaitTimer);
   const int result = login_.Take();
   EnableInput(true);
-  last_result_ = result;
   Answer(result);
 }
 
-void CPortalLoginPage::Accept(int& skip_login, UINT done) {
-  skip_login = m_idSave.Checked ? 1 : 0;
-  m_password.SetWindowText("");
-  PostToHost(done);
-}
-
-void CPortalLoginPage::Refuse(const char* site, int result, PopMessageIndex message, UINT focus,
-                              const std::string& library_error) {
+void CPortalLoginPage::Answer(int result) {
+  last_result_ = result;
+  if (Accept(result)) return;
+  PopMessageIndex message = kUnusualError;
+  UINT focus = 0;
+  for (const LoginAnswer& answer : Answers())
+    if (answer.result == result) message = answer.message, focus = answer.focus;
+  // A library that cannot be used says why (its file, the missing export).
   std::string cause;
-  if (message == kUnusualError && !library_error.empty()) cause = "\n\n" + library_error;
-  vs::LogWarning("upload", "%s login answered %d", site, result);
+  if (message == kUnusualError && !LibraryError().empty()) cause = "\n\n" + LibraryError();
+  vs::LogWarning("upload", "%s login answered %d", SiteName(), result);
   CCommDefDlg(cause, message, CCommDefDlg::kOkOnly, this).DoModal();
   if (focus)
     if (CWnd* field = GetDlgItem(focus)) field->SetFocus();
+}
+
+void CPortalLoginPage::OpenLink(const char* node) {
+  const std::string text = GetSkinControlText(ContextOf(this), node);
+  if (text.empty()) return;
+  const PortalPages pages = Pages();
+  pages.Open(pages.Link(text));
 }

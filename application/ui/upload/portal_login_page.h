@@ -1,10 +1,12 @@
-// What every portal's login page does alike: id, password and ID SAVE, the
-// fields emptied at each showing, Enter running the login (Space is part of
-// what the user types), and the login itself run off the interface thread
-// (it talks to the portal) while the page's controls wait disabled and a
-// timer polls for the answer. A site's page says how its login runs, how
-// it answers each result, and what it checks before the portal is asked.
+// What every portal's login page does: id, password, ID SAVE and the
+// portal's two links. The login runs off the interface thread (it talks to
+// the portal); meanwhile the page's controls are disabled and a timer waits
+// for the answer. A login ends with the site's Accept (it keeps ID SAVE and
+// tells the host); every other answer is a message, with the focus on the
+// field to mend. A site's page derives and names its controls, its login,
+// its answers and its pages.
 #pragma once
+#include <span>
 #include <string>
 
 #include "ui/controls/kub_skin_btn.h"
@@ -13,56 +15,75 @@
 #include "ui/export/sub_dialog.h"
 #include "ui/shell/pop_message.h"
 #include "ui/upload/background_call.h"
+#include "ui/upload/portal_pages.h"
 
 class CDefineSave;
+
+// A login page's common controls in its template.
+struct LoginPageControls {
+  UINT id, password, login, find_id_pass, member_join, id_save;
+  const char* skin_layout;  // "//IDD_..."
+  const char* find_id_pass_link, *member_join_link;  // "//..." nodes of the skin-control file
+};
+
+// The message and the field to mend of a login answer.
+struct LoginAnswer {
+  int result;
+  PopMessageIndex message;
+  UINT focus;  // 0: none
+};
 
 class CPortalLoginPage : public CSubDialog {
  public:
   static constexpr UINT_PTR kWaitTimer = 1;
   static constexpr UINT kWaitPeriodMs = 50;
 
+  CPortalLoginPage(UINT template_id, const LoginPageControls& controls);
   ~CPortalLoginPage() override { login_.Wait(); }
+  void InitPage() override;
   BOOL PreTranslateMessage(MSG* msg) override;
 
-  // Starts the login with the edits' texts; false when none started (one
-  // runs, or the page answered at once).
+  // Starts the login with the edits' texts; false while one runs.
   bool OnLoginButton();
   bool LoginRunning() const { return login_.Running() || login_.Done(); }
   // What the last login answered (kept for the tests and the log).
   int LastResult() const { return last_result_; }
 
   CZRColorEdit m_id, m_password;
-  CKubSkinBtn m_login;
+  CKubSkinBtn m_login, m_findIdPass, m_memberJoin;
   CZRCheckBox m_idSave;
 
   const vs::MessageMapBase* GetMessageMap() const override { return &Map(); }
   static const vs::MessageMap<CPortalLoginPage>& Map();
 
  protected:
-  using CSubDialog::CSubDialog;
-  void SubclassLoginControls(UINT id, UINT password, UINT login, UINT id_save);
-  // On the interface thread, before the portal is asked: false when the
-  // page answered already (its client missing, a field empty).
-  virtual bool MayLogIn(CDefineSave* holder, const std::string& id, const std::string& password) = 0;
-  // The holder's login wrapper of the site, run off the interface thread.
-  using HolderLogin = int (CDefineSave::*)(const std::string& id, const std::string& password);
-  virtual HolderLogin SiteLogin() const = 0;
-  // The login's result, on the interface thread.
-  virtual void Answer(int result) = 0;
-
-  // A login: ID SAVE kept as the client's SkipLogin, the password emptied,
-  // `done` posted to the host.
-  void Accept(int& skip_login, UINT done);
-  // A refusal: the message (a library that cannot be used says why), the
-  // focus on the field to mend (0: none), the page kept.
-  void Refuse(const char* site, int result, PopMessageIndex message, UINT focus, const std::string& library_error);
-  void OnLoginCommand() { OnLoginButton(); }
-  int last_result_ = 0;
+  // The site's own controls, subclassed before the skin is applied.
+  virtual void InitSiteControls() {}
+  // Whether this key runs the login (Enter on every page).
+  virtual bool RunsLogin(WPARAM key) const { return key == VK_RETURN; }
+  // The holder's login for the site; runs off the interface thread.
+  virtual int Login(CDefineSave& holder, const std::string& id, const std::string& password) const = 0;
+  // What a holder without the site's client answers.
+  virtual int NoClientResult() const = 0;
+  // Takes a result that needs no message (a login, the site's own codes);
+  // false for the others.
+  virtual bool Accept(int result) = 0;
+  virtual std::span<const LoginAnswer> Answers() const = 0;
+  // Why the site's library cannot be used; empty when it can.
+  virtual std::string LibraryError() const = 0;
+  virtual const char* SiteName() const = 0;
+  virtual PortalPages Pages() const = 0;
+  static constexpr PopMessageIndex kUnusualError = 25;
 
  private:
+  bool OnPageCommand(UINT id);
   void OnShowWindow(BOOL show);
   void OnTimer(UINT_PTR id);
+  void OpenLink(const char* node);
+  void Answer(int result);
   void EnableInput(bool enable);
 
+  LoginPageControls controls_;
   BackgroundCall login_;
+  int last_result_ = 0;
 };

@@ -4,6 +4,7 @@
 
 #include "base/log.h"
 #include "engine_client/timeline_editor.h"
+#include "ui/export/export_options.h"
 #include "ui/export/save_wizard_messages.h"
 #include "ui/shell/pop_message.h"
 #include "ui/toolkit/app_context.h"
@@ -14,6 +15,19 @@ namespace {
 constexpr PopMessageIndex kUploadError = 18, kInternetError = 23;
 
 }  // namespace
+
+void ApplyUploadPreset(CTimelineEditor& encoder, const UploadPreset& preset) {
+  encoder.m_nOutputKind = OUTPUT_MP4;
+  encoder.m_nOutputWidth = preset.width;
+  encoder.m_nOutputHeight = preset.height;
+  encoder.m_nVideoKBitrate = preset.video_kbps;
+  encoder.m_nAudioKBitrate = preset.audio_kbps;
+  encoder.m_nKeyframeInterval = 5;
+  encoder.m_dFrameRate = 30.0;
+  encoder.m_nSamplesPerSec = kExportSamplesPerSec;
+  encoder.m_nChannels = kExportChannels;
+  encoder.m_nBitsPerSample = kExportBitsPerSample;
+}
 
 CPortalProgressPage::CPortalProgressPage(UINT template_id, const ProgressPageControls& controls,
                                          std::unique_ptr<UploadProgressAdapter> adapter)

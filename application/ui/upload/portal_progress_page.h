@@ -23,6 +23,13 @@
 
 class CTimelineEditor;
 
+// A portal's MP4 preset: its picture and rates; every portal takes a key
+// frame every 5 s at 30 frames per second and the export's sound.
+struct UploadPreset {
+  int width, height, video_kbps, audio_kbps;
+};
+void ApplyUploadPreset(CTimelineEditor& encoder, const UploadPreset& preset);
+
 // A progress page's controls in its template.
 struct ProgressPageControls {
   std::array<UINT, 3> choices;  // close the wizard, close the program, power off

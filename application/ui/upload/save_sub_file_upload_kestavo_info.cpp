@@ -3,13 +3,13 @@
 #include <filesystem>
 #include <vector>
 
+#include "ui/export/output_file_chooser.h"
 #include "ui/export/output_file_name.h"
 #include "ui/shell/comm_def_dlg.h"
 #include "ui/toolkit/app_context.h"
 #include "ui/toolkit/skin_layout.h"
 #include "upload/define_save.h"
 #include "upload/kestavo_upload.h"
-#include "win/dialog_service.h"
 
 namespace {
 constexpr PopMessageIndex kNoTitle = 11, kNoDescription = 12, kNoCategory = 26;
@@ -112,21 +112,9 @@ void CSaveSubFileUploadKestavoInfo::FillViewerLevels() {
 void CSaveSubFileUploadKestavoInfo::OnCategoryChange() { FillViewerLevels(); }
 
 void CSaveSubFileUploadKestavoInfo::OnFileFind() {
-  vs::FileDialogRequest request;
-  request.save = true;
-  request.overwrite_prompt = true;
-  request.file_name = m_file.GetWindowText();
-  request.default_extension = "mp4";
-  request.filters = {{"MP4 File(*.mp4)", {"*.mp4"}}};
-  request.owner = m_hWnd;
-  std::error_code ec;
-  const std::filesystem::path working = std::filesystem::current_path(ec);
-  const vs::FileDialogResult answer = vs::RunFileDialog(request);
-  if (!ec) std::filesystem::current_path(working, ec);
-  if (!answer.ok || answer.paths.empty()) return;
-  std::filesystem::path chosen = answer.paths.front();
-  if (!chosen.has_extension()) chosen += ".mp4";
-  UploadPath = chosen.string();
+  const std::string chosen = ChooseOutputFile(m_hWnd, m_file.GetWindowText(), "mp4");
+  if (chosen.empty()) return;
+  UploadPath = chosen;
   user_chose_file_ = true;
   ShowFileName(UploadPath);
 }

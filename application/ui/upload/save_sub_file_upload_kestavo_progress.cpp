@@ -1,8 +1,6 @@
 #include "ui/upload/save_sub_file_upload_kestavo_progress.h"
 
 #include "engine_client/media_info.h"
-#include "engine_client/timeline_editor.h"
-#include "ui/export/export_options.h"
 #include "ui/upload/portal_pages.h"
 #include "upload/define_save.h"
 #include "upload/kestavo_upload.h"
@@ -25,17 +23,7 @@ class KestavoProgressAdapter : public UploadProgressAdapter {
   }
   void ApplyPreset(CTimelineEditor& encoder) const override {
     const CKestavoUpload* client = Client();
-    const Page::Preset& preset = client && client->HdImage == 1 ? Page::kHd : Page::kNormal;
-    encoder.m_nOutputKind = OUTPUT_MP4;
-    encoder.m_nOutputWidth = preset.width;
-    encoder.m_nOutputHeight = preset.height;
-    encoder.m_nVideoKBitrate = preset.video_kbps;
-    encoder.m_nAudioKBitrate = preset.audio_kbps;
-    encoder.m_nKeyframeInterval = Page::kKeySeconds;
-    encoder.m_dFrameRate = Page::kFrameRate;
-    encoder.m_nSamplesPerSec = kExportSamplesPerSec;
-    encoder.m_nChannels = kExportChannels;
-    encoder.m_nBitsPerSample = kExportBitsPerSample;
+    ApplyUploadPreset(encoder, client && client->HdImage == 1 ? Page::kHd : Page::kNormal);
   }
   bool StartUpload() override {
     CKestavoUpload* client = Client();

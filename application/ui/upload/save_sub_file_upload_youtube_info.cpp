@@ -2,12 +2,12 @@
 
 #include <filesystem>
 
+#include "ui/export/output_file_chooser.h"
 #include "ui/export/output_file_name.h"
 #include "ui/shell/comm_def_dlg.h"
 #include "ui/toolkit/app_context.h"
 #include "ui/toolkit/skin_layout.h"
 #include "ui/upload/portal_pages.h"
-#include "ui/upload/upload_file_choice.h"
 #include "upload/define_save.h"
 #include "upload/youtube_upload.h"
 
@@ -72,9 +72,9 @@ void CSaveSubFileUploadYoutubeInfo::OnShowWindow(BOOL show) {
 
 void CSaveSubFileUploadYoutubeInfo::OnFileFind() {
   CDefineSave* holder = CDefineSave::Instance();
-  const std::optional<std::string> chosen = ChooseUploadFile(m_file.GetWindowText(), m_hWnd);
-  if (!chosen) return;
-  UploadPath = *chosen;
+  const std::string chosen = ChooseOutputFile(m_hWnd, m_file.GetWindowText(), "mp4");
+  if (chosen.empty()) return;
+  UploadPath = chosen;
   m_file.SetWindowText(std::filesystem::path(UploadPath).filename().string());
   if (holder) holder->SetYoutubeUploadFilePath(UploadPath);
 }

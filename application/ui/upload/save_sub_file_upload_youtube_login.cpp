@@ -1,36 +1,40 @@
 #include "ui/upload/save_sub_file_upload_youtube_login.h"
 
 #include "ui/export/save_wizard_messages.h"
-#include "ui/shell/comm_def_dlg.h"
 #include "ui/toolkit/app_context.h"
 #include "ui/toolkit/skin_layout.h"
-#include "ui/upload/portal_pages.h"
 #include "upload/define_save.h"
 #include "upload/youtube_upload.h"
 
 namespace {
 
-constexpr PopMessageIndex kNoId = 19, kNoPassword = 20, kRefused = 22, kInternetError = 23, kUnusualError = 25;
+using Page = CSaveSubFileUploadYoutubeLogin;
+
+constexpr LoginAnswer kAnswers[] = {
+    {Page::kEmptyId, 19, Page::kId},
+    {Page::kEmptyPassword, 20, Page::kPassword},
+    {CYoutubeUpload::kLoginRefused, 22, Page::kPassword},
+    {CYoutubeUpload::kLoginUnreachable, 23, 0},
+};
 
 }  // namespace
+
+CSaveSubFileUploadYoutubeLogin::CSaveSubFileUploadYoutubeLogin()
+    : CPortalLoginPage(kTemplateId, {kId, kPassword, kLogin, kFindUserName, kMemberJoin, kIdSave,
+                                     "//IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_LOGIN", "//YOUTOBE_FIND_USER_NAME",
+                                     "//YOUTOBE_MEMBER_JOIN"}) {}
 
 const vs::MessageMap<CSaveSubFileUploadYoutubeLogin>& CSaveSubFileUploadYoutubeLogin::Map() {
   static const vs::MessageMap<CSaveSubFileUploadYoutubeLogin> map{
       {
-          vs::OnCommand<&CSaveSubFileUploadYoutubeLogin::OnLoginCommand>(kLogin),
-          vs::OnCommand<&CSaveSubFileUploadYoutubeLogin::OnFindUserName>(kFindUserName),
           vs::OnCommand<&CSaveSubFileUploadYoutubeLogin::OnFindUserPass>(kFindUserPass),
-          vs::OnCommand<&CSaveSubFileUploadYoutubeLogin::OnMemberJoin>(kMemberJoin),
       },
       &CPortalLoginPage::Map()};
   return map;
 }
 
-void CSaveSubFileUploadYoutubeLogin::InitPage() {
-  SubclassLoginControls(kId, kPassword, kLogin, kIdSave);
-  m_findUserName.SubclassDlgItem(kFindUserName, this);
+void CSaveSubFileUploadYoutubeLogin::InitSiteControls() {
   m_findUserPass.SubclassDlgItem(kFindUserPass, this);
-  m_memberJoin.SubclassDlgItem(kMemberJoin, this);
   m_secondBox.SubclassDlgItem(kSecondBox, this);
   m_logo.SubclassDlgItem(kLogo, this);
   m_picture.SubclassDlgItem(kPicture, this);
@@ -38,39 +42,39 @@ void CSaveSubFileUploadYoutubeLogin::InitPage() {
   m_boxLabel[1].SubclassDlgItem(kSecondBoxLabel, this);
   m_fieldLabel[0].SubclassDlgItem(kIdLabel, this);
   m_fieldLabel[1].SubclassDlgItem(kPasswordLabel, this);
-  LoadSkinControls(this, "//IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_LOGIN");
 }
 
-bool CSaveSubFileUploadYoutubeLogin::MayLogIn(CDefineSave* holder, const std::string& id,
-                                              const std::string& password) {
+int CSaveSubFileUploadYoutubeLogin::Login(CDefineSave& holder, const std::string& id,
+                                          const std::string& password) const {
   // The library is never asked with an empty field.
-  if (id.empty() || password.empty()) {
-    Refuse("video site", 0, id.empty() ? kNoId : kNoPassword, id.empty() ? kId : kPassword, "");
-    return false;
-  }
-  if (holder && holder->Youtube()) return true;
-  Answer(CYoutubeUpload::kLoginNoLibrary);
-  return false;
+  if (id.empty()) return kEmptyId;
+  if (password.empty()) return kEmptyPassword;
+  return holder.Youtube() ? holder.LoginYoutube(id, password) : NoClientResult();
 }
 
-CPortalLoginPage::HolderLogin CSaveSubFileUploadYoutubeLogin::SiteLogin() const { return &CDefineSave::LoginYoutube; }
+int CSaveSubFileUploadYoutubeLogin::NoClientResult() const { return CYoutubeUpload::kLoginNoLibrary; }
 
-void CSaveSubFileUploadYoutubeLogin::Answer(int result) {
+bool CSaveSubFileUploadYoutubeLogin::Accept(int result) {
   CDefineSave* holder = CDefineSave::Instance();
   CYoutubeUpload* client = holder ? holder->Youtube() : nullptr;
-  if (result == CYoutubeUpload::kLoginOk && client) return Accept(client->SkipLogin, WM_LOGIN_DONE_YOUTUBE);
-  const PopMessageIndex message = result == CYoutubeUpload::kLoginUnreachable ? kInternetError
-                                  : result == CYoutubeUpload::kLoginRefused   ? kRefused
-                                                                              : kUnusualError;
-  const UINT focus = message == kRefused ? static_cast<UINT>(kPassword) : 0;
-  Refuse("video site", result, message, focus, client ? client->LibraryError() : "");
+  if (result != CYoutubeUpload::kLoginOk || !client) return false;
+  client->SkipLogin = m_idSave.Checked ? 1 : 0;
+  m_password.SetWindowText("");
+  PostToHost(WM_LOGIN_DONE_YOUTUBE);
+  return true;
 }
 
-void CSaveSubFileUploadYoutubeLogin::OpenLink(const char* node) {
-  const std::string text = GetSkinControlText(ContextOf(this), node);
-  if (text.empty()) return;
-  const PortalPages pages = LoadYoutubePages();
-  pages.Open(pages.Link(text));
+std::span<const LoginAnswer> CSaveSubFileUploadYoutubeLogin::Answers() const { return kAnswers; }
+
+std::string CSaveSubFileUploadYoutubeLogin::LibraryError() const {
+  const CDefineSave* holder = CDefineSave::Instance();
+  return holder && holder->Youtube() ? holder->Youtube()->LibraryError() : std::string();
+}
+
+void CSaveSubFileUploadYoutubeLogin::OnFindUserPass() {
+  const std::string text = GetSkinControlText(ContextOf(this), "//YOUTOBE_FIND_USER_PASS");
+  const PortalPages pages = Pages();
+  if (!text.empty()) pages.Open(pages.Link(text));
 }
 
 void CSaveSubFileUploadYoutubeLogin::DrawPage(CDC& dc) {

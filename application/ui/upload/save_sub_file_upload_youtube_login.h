@@ -1,8 +1,8 @@
 // The video site's login page: the shared login page with the site's three
 // links (find the user name, find the password, join). An empty id or
 // password is refused on the page, before the site is asked. A login posts
-// WM_LOGIN_DONE_YOUTUBE; a refusal or a failure shows its message and keeps
-// the page.
+// WM_LOGIN_DONE_YOUTUBE with ID SAVE kept as the client's SkipLogin; a
+// refusal or a failure shows its message and keeps the page.
 #pragma once
 #include <array>
 
@@ -30,12 +30,13 @@ class CSaveSubFileUploadYoutubeLogin : public CPortalLoginPage {
     kIdLabel = 1254,
     kPasswordLabel = 1255
   };
+  // The page's own answers: a field left empty (the site is not asked).
+  static constexpr int kEmptyId = -1101, kEmptyPassword = -1102;
 
-  CSaveSubFileUploadYoutubeLogin() : CPortalLoginPage(kTemplateId) {}
-  void InitPage() override;
+  CSaveSubFileUploadYoutubeLogin();
   void DrawPage(CDC& dc) override;
 
-  CKubSkinBtn m_findUserName, m_findUserPass, m_memberJoin;
+  CKubSkinBtn m_findUserPass;
   CZRCheckBox m_secondBox;
   CZRPicStatic m_logo, m_picture;
   std::array<CZRStatic, 2> m_boxLabel;
@@ -44,12 +45,16 @@ class CSaveSubFileUploadYoutubeLogin : public CPortalLoginPage {
   const vs::MessageMapBase* GetMessageMap() const override { return &Map(); }
   static const vs::MessageMap<CSaveSubFileUploadYoutubeLogin>& Map();
 
+ protected:
+  void InitSiteControls() override;
+  int Login(CDefineSave& holder, const std::string& id, const std::string& password) const override;
+  int NoClientResult() const override;
+  bool Accept(int result) override;
+  std::span<const LoginAnswer> Answers() const override;
+  std::string LibraryError() const override;
+  const char* SiteName() const override { return "video site"; }
+  PortalPages Pages() const override { return LoadYoutubePages(); }
+
  private:
-  bool MayLogIn(CDefineSave* holder, const std::string& id, const std::string& password) override;
-  HolderLogin SiteLogin() const override;
-  void Answer(int result) override;
-  void OnFindUserName() { OpenLink("//YOUTOBE_FIND_USER_NAME"); }
-  void OnFindUserPass() { OpenLink("//YOUTOBE_FIND_USER_PASS"); }
-  void OnMemberJoin() { OpenLink("//YOUTOBE_MEMBER_JOIN"); }
-  void OpenLink(const char* node);
+  void OnFindUserPass();
 };

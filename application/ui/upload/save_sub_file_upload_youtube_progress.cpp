@@ -1,7 +1,5 @@
 #include "ui/upload/save_sub_file_upload_youtube_progress.h"
 
-#include "engine_client/timeline_editor.h"
-#include "ui/export/export_options.h"
 #include "upload/define_save.h"
 #include "upload/youtube_upload.h"
 
@@ -21,18 +19,7 @@ class YoutubeProgressAdapter : public UploadProgressAdapter {
     const CYoutubeUpload* client = Client();
     return client ? client->UploadFilePath : std::string();
   }
-  void ApplyPreset(CTimelineEditor& encoder) const override {
-    encoder.m_nOutputKind = OUTPUT_MP4;
-    encoder.m_nOutputWidth = Page::kWidth;
-    encoder.m_nOutputHeight = Page::kHeight;
-    encoder.m_nVideoKBitrate = Page::kVideoKbps;
-    encoder.m_nAudioKBitrate = Page::kAudioKbps;
-    encoder.m_nKeyframeInterval = Page::kKeySeconds;
-    encoder.m_dFrameRate = Page::kFrameRate;
-    encoder.m_nSamplesPerSec = kExportSamplesPerSec;
-    encoder.m_nChannels = kExportChannels;
-    encoder.m_nBitsPerSample = kExportBitsPerSample;
-  }
+  void ApplyPreset(CTimelineEditor& encoder) const override { ApplyUploadPreset(encoder, Page::kPreset); }
   bool StartUpload() override {
     CYoutubeUpload* client = Client();
     return client && client->StartUpload() == 1;

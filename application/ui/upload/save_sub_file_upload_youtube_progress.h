@@ -9,10 +9,8 @@
 class CSaveSubFileUploadYoutubeProgress : public CPortalProgressPage {
  public:
   static constexpr UINT kTemplateId = 161;
-  enum : UINT { kChoiceClose = 1271, kFrame = 1278, kVideo = 1289 };
-  // The site's preset.
-  static constexpr int kWidth = 640, kHeight = 480, kVideoKbps = 2000, kAudioKbps = 56, kKeySeconds = 5;
-  static constexpr double kFrameRate = 30.0;
+  enum : UINT { kChoiceClose = 1271, kFrame = 1300, kVideo = 1303 };
+  static constexpr UploadPreset kPreset{640, 480, 2000, 56};
   // The page's codes for the client's answers: the site's result was not
   // 201; the connection was lost.
   static constexpr int kNotCreated = -81, kConnectionLost = -99;

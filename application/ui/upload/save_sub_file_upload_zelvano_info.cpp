@@ -2,11 +2,11 @@
 
 #include <filesystem>
 
+#include "ui/export/output_file_chooser.h"
 #include "ui/export/output_file_name.h"
 #include "ui/shell/comm_def_dlg.h"
 #include "ui/toolkit/app_context.h"
 #include "ui/toolkit/skin_layout.h"
-#include "ui/upload/upload_file_choice.h"
 #include "upload/define_save.h"
 
 namespace {
@@ -112,9 +112,9 @@ void CSaveSubFileUploadZelvanoInfo::OnCategoryChange() {
 
 void CSaveSubFileUploadZelvanoInfo::OnFileFind() {
   CDefineSave* holder = CDefineSave::Instance();
-  const std::optional<std::string> chosen = ChooseUploadFile(m_file.GetWindowText(), m_hWnd);
-  if (!chosen) return;
-  UploadPath = *chosen;
+  const std::string chosen = ChooseOutputFile(m_hWnd, m_file.GetWindowText(), "mp4");
+  if (chosen.empty()) return;
+  UploadPath = chosen;
   m_file.SetWindowText(UploadPath);
   if (holder) holder->SetZelvanoUploadFilePath(UploadPath);
 }

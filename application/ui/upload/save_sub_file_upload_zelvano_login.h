@@ -1,7 +1,7 @@
 // The first portal's login page: the shared login page with the portal's
-// two links. A login posts WM_LOGIN_DONE_ZELVANO; code 1300 opens the
-// portal's password recovery page; every other answer is a message, with
-// the focus on the field to mend.
+// controls. A login posts WM_LOGIN_DONE_ZELVANO with ID SAVE kept as the
+// client's SkipLogin; code 1300 opens the portal's password recovery page.
+// Enter runs the login (Space is part of what the user types).
 #pragma once
 #include <array>
 
@@ -23,24 +23,22 @@ class CSaveSubFileUploadZelvanoLogin : public CPortalLoginPage {
     kLabelFirst = 1314,
     kLogo = 1319
   };
-  CSaveSubFileUploadZelvanoLogin() : CPortalLoginPage(kTemplateId) {}
-  void InitPage() override;
+
+  CSaveSubFileUploadZelvanoLogin();
   void DrawPage(CDC& dc) override;
 
-  CKubSkinBtn m_findIdPass, m_memberJoin;
   CZRCheckBox m_public;
   CZRPicStatic m_logo;
   // 1314 to 1318: the links' labels, the fields' labels, the page's intro.
   std::array<CZRStatic, 5> m_label;
 
-  const vs::MessageMapBase* GetMessageMap() const override { return &Map(); }
-  static const vs::MessageMap<CSaveSubFileUploadZelvanoLogin>& Map();
-
- private:
-  bool MayLogIn(CDefineSave* holder, const std::string& id, const std::string& password) override;
-  HolderLogin SiteLogin() const override;
-  void Answer(int result) override;
-  void OnFindIdPass();
-  void OnMemberJoin();
-  void OpenLink(const char* node);
+ protected:
+  void InitSiteControls() override;
+  int Login(CDefineSave& holder, const std::string& id, const std::string& password) const override;
+  int NoClientResult() const override;
+  bool Accept(int result) override;
+  std::span<const LoginAnswer> Answers() const override;
+  std::string LibraryError() const override;
+  const char* SiteName() const override { return "first portal"; }
+  PortalPages Pages() const override { return LoadZelvanoPages(); }
 };

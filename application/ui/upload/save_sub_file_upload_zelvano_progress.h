@@ -9,9 +9,7 @@ class CSaveSubFileUploadZelvanoProgress : public CPortalProgressPage {
  public:
   static constexpr UINT kTemplateId = 558;
   enum : UINT { kChoiceClose = 1228, kVideo = 1303, kFrame = 1300 };
-  // The portal's preset.
-  static constexpr int kWidth = 480, kHeight = 360, kVideoKbps = 500, kAudioKbps = 56, kKeySeconds = 5;
-  static constexpr double kFrameRate = 30.0;
+  static constexpr UploadPreset kPreset{480, 360, 500, 56};
 
   CSaveSubFileUploadZelvanoProgress();
 };

@@ -16,29 +16,30 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/tests/editor_session.h"
 #include "app/tests/main_window_places.h"
 #include "app/tests/media_clip.h"
+#include "app/tests/shell_command.h"
 #include "app/tests/xdotool_user_actions.h"
 #include "clips/clip_movie.h"
 #include "clips/general_manager.h"
 #include "files/project_file.h"
 #include "portalupload/sendmoor/tests/youtube_portal.h"
+#include "portalupload/tests/test_files.h"
+#include "upload_xvfb_steps.h"
 
 namespace fs = std::filesystem;
 using namespace xvfb_user;
+using namespace upload_xvfb;
 
 namespace {
 
-// Places in the upload wizard (440 x 500, its page at (26, 52)).
-constexpr int kPageX = 26, kPageY = 52;
+// Places in the video site's pages.
 constexpr int kYoutube[2] = {kPageX + 44 + 150, kPageY + 240 + 24};
 constexpr int kId[2] = {kPageX + 150 + 90, kPageY + 168 + 11};
 constexpr int kPassword[2] = {kPageX + 150 + 90, kPageY + 200 + 11};
@@ -51,26 +52,8 @@ constexpr int kAgree[2] = {kPageX + 14 + 6, kPageY + 336 + 6};
 // The progress page's bar: a row of its fill inside the page.
 constexpr int kBarLeft = kPageX + 39, kBarRow = kPageY + 320 + 7, kBarWidth = 300;
 constexpr COLORREF kBarFill = RGB(46, 92, 158);
-constexpr int kUploadChoice[2] = {kPageX + 44 + 150, kPageY + 180 + 24};
-constexpr int kNext[2] = {178 + 42, 456 + 14};
-// The message box (360 x 190): its OK alone.
-constexpr int kOkAlone[2] = {138 + 42, 140 + 14};
 
-bool Shell(const std::string& command) {
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return false;
-  char buffer[4096];
-  while (std::fread(buffer, 1, sizeof buffer, pipe) > 0) {
-  }
-  return pclose(pipe) == 0;
-}
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string ReadAll(const fs::path& path) { return sendquay_test::ReadWholeFile(path.string()); }
 
 struct Session : EditorSession {
   std::unique_ptr<sendmoor_test::YoutubePortal> site;
@@ -86,7 +69,7 @@ class Environment : public ::testing::Environment {
     // the site reads it slowly.
     const std::string m = s.media.string() + "/";
     ASSERT_TRUE(
-        Shell("ffmpeg -loglevel error -y -f lavfi -i 'color=c=0x2070A0:size=320x240:rate=15,hue=H=t*2' -f lavfi "
+        RunCommand("ffmpeg -loglevel error -y -f lavfi -i 'color=c=0x2070A0:size=320x240:rate=15,hue=H=t*2' -f lavfi "
               "-i sine=frequency=440 -t 8 -vf noise=alls=40:allf=t -pix_fmt yuv420p -c:v libx264 -crf 30 -c:a aac -shortest '" +
               m + "kite.mp4'"));
     CClipGeneralManager clips;
@@ -107,26 +90,6 @@ class Environment : public ::testing::Environment {
   }
 };
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
-
-std::string Popup() { return VisibleWindow("Vistrel", 440, 500); }
-
-void Type(const std::string& text) {
-  Sleep(300);
-  Xdotool({"type", "--delay", "60", text});
-  Sleep(300);
-}
-
-void ClickIn(const Geometry& w, const int (&at)[2]) { ClickAt(w.x + at[0], w.y + at[1]); }
-
-// Answers the message box with OK; its shot first.
-bool AnswerBox(const std::string& step) {
-  std::string box;
-  if (!WaitFor([&] { return !(box = EditorSession::MessageBox()).empty(); }, 120)) return false;
-  Sleep(300);
-  s.Shot(step);
-  ClickIn(GeometryOf(box), kOkAlone);
-  return WaitFor([&] { return EditorSession::MessageBox().empty(); }, 10);
-}
 
 // How much of the progress bar is filled, in pixels of its row on screen.
 int BarFilled(const Geometry& w) {
@@ -169,7 +132,7 @@ TEST(YoutubeUploadXvfb, ANewUserUploadsAProjectToTheVideoSite) {
   ClickIn(w, kPassword);
   Type("wrong");
   Keys({"Return"});
-  ASSERT_TRUE(AnswerBox("wrong-password")) << "no refusal";
+  ASSERT_TRUE(AnswerBox(s, kOkAlone, "wrong-password")) << "no refusal";
   s.site->AcceptLogin();
   ClickIn(w, kPassword);
   Keys({"ctrl+a", "BackSpace"});
@@ -190,7 +153,7 @@ TEST(YoutubeUploadXvfb, ANewUserUploadsAProjectToTheVideoSite) {
   Type("kite, beach");
   ClickIn(w, kPrivate);
   ClickIn(w, kNext);
-  ASSERT_TRUE(AnswerBox("terms-not-agreed")) << "Next went on without the agreement";
+  ASSERT_TRUE(AnswerBox(s, kOkAlone, "terms-not-agreed")) << "Next went on without the agreement";
   ClickIn(w, kAgree);
   s.Shot("information-filled");
   // The site reads slowly, so the bar is seen moving while the file goes out.
@@ -214,7 +177,7 @@ TEST(YoutubeUploadXvfb, ANewUserUploadsAProjectToTheVideoSite) {
       },
       120);
   ASSERT_TRUE(finished) << "the upload never ended";
-  ASSERT_TRUE(AnswerBox("upload-complete"));
+  ASSERT_TRUE(AnswerBox(s, kOkAlone, "upload-complete"));
   ASSERT_TRUE(WaitFor([] { return Popup().empty(); }, 10)) << "the wizard stayed open";
   int below_full = 0;
   for (int filled : upload_fills) below_full += filled > 0 && filled < kBarWidth ? 1 : 0;

@@ -1,0 +1,211 @@
+// A new user uploads a short project to the second portal from the editor
+// on a real display (Xvfb, the SDL2 back-end), driven with xdotool: the
+// upload wizard opened with the save wizard's upload choice, the second
+// portal picked, a wrong password refused by the portal, the right one
+// opening the information page; title and description typed (Japanese
+// included), the second category and its second viewer level chosen from
+// the portal's lists, the "19" box ticked; the progress page encodes and
+// then uploads with its bar moving on screen; the completion message's OK
+// opens the user's channel through the desktop (a stand-in opener records
+// the address). The portal, in this process on 127.0.0.1 over TLS, received
+// exactly the encoded file's bytes and the chosen fields; the program's log
+// never holds the password. Each step is a screenshot.
+//
+// Environment: VISTREL_UPLOAD_PROGRAM (the editor), VISTREL_UPLOAD_OUT.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "app/tests/editor_session.h"
+#include "app/tests/main_window_places.h"
+#include "app/tests/media_clip.h"
+#include "app/tests/shell_command.h"
+#include "app/tests/xdotool_user_actions.h"
+#include "clips/clip_movie.h"
+#include "clips/general_manager.h"
+#include "files/project_file.h"
+#include "portalupload/tests/test_files.h"
+#include "portalupload/transfer/tests/kestavo_test_portal.h"
+#include "ui/toolkit/tests/x_screen.h"
+#include "upload_xvfb_steps.h"
+
+namespace fs = std::filesystem;
+using namespace xvfb_user;
+using namespace upload_xvfb;
+
+namespace {
+
+// Places of the second portal's pages, from their layouts.
+constexpr int kKestavo[2] = {kPageX + 44 + 150, kPageY + 180 + 24};
+constexpr int kId[2] = {kPageX + 150 + 90, kPageY + 59 + 11};
+constexpr int kPassword[2] = {kPageX + 150 + 90, kPageY + 87 + 11};
+constexpr int kLogIn[2] = {kPageX + 150 + 42, kPageY + 158 + 14};
+constexpr int kTitle[2] = {kPageX + 106 + 130, kPageY + 97 + 11};
+constexpr int kCategory[2] = {kPageX + 106 + 72, kPageY + 125 + 11};
+constexpr int kDescription[2] = {kPageX + 106 + 130, kPageY + 158 + 20};
+constexpr int kViewerLevel[2] = {kPageX + 106 + 72, kPageY + 310 + 11};
+constexpr int kAdult[2] = {kPageX + 106 + 6, kPageY + 346 + 6};
+// The progress page's bar: its middle row, and the colour of its fill.
+constexpr int kBarX = kPageX + 39, kBarY = kPageY + 327, kBarWidth = 300;
+constexpr COLORREF kBarFill = RGB(46, 92, 158);
+
+constexpr const char* kPasswordText = "Kv-right-2207";
+
+std::string ReadAll(const fs::path& path) { return sendquay_test::ReadWholeFile(path.string()); }
+
+struct Session : EditorSession {
+  std::unique_ptr<sendquay_test::TestPortal> portal;
+};
+Session s;
+
+class Environment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    ASSERT_TRUE(s.Prepare("VISTREL_UPLOAD_PROGRAM", "VISTREL_UPLOAD_OUT"));
+    const std::string m = s.media.string() + "/";
+    ASSERT_TRUE(
+        RunCommand("ffmpeg -loglevel error -y -f lavfi -i 'testsrc2=size=160x120:rate=25' -f lavfi "
+                   "-i sine=frequency=440 -t 12 -pix_fmt yuv420p -c:v libx264 -c:a aac -shortest '" +
+                   m + "kite.mp4'"));
+    CClipGeneralManager clips;
+    AddMediaClip(clips, new CClipMovie, m + "kite.mp4", 12000);
+    clips.m_Premier.RelayoutMainTrack();
+    ASSERT_EQ(CProjectHandler("Vistrel(EN)").SaveProject((s.out / "kite.vpj").string(), clips), 1);
+    // The portal, the library's settings naming it and its authority, and
+    // the user's channel pages on it.
+    s.portal = std::make_unique<sendquay_test::TestPortal>(s.out.string());
+    kestavo_test::UseKestavoRoutes(*s.portal);
+    s.portal->SetRoute(kestavo_test::kLoginPath, {200, kestavo_test::LoginReply(-2)});
+    s.portal->SetRoute(kestavo_test::kCategoryPath,
+                       {200, kestavo_test::CategoryReply({"10,20,0,Music", "11,21,10002,旅行, 海"})});
+    kestavo_test::WriteTransferSettings(s.out.string(), kestavo_test::PortalAddress(*s.portal), s.portal->ca_file());
+    std::ofstream(s.out / "Transfer.ini", std::ios::app) << "[pages]\nhome=" << Channel() << "\n";
+    // The desktop's opener: records the address it was given.
+    std::ofstream(s.out / "opener.sh") << "#!/bin/sh\necho \"$1\" >> '" << (s.out / "opened.txt").string() << "'\n";
+    fs::permissions(s.out / "opener.sh", fs::perms::owner_all);
+    setenv("VISTREL_DESKTOP_OPENER", (s.out / "opener.sh").c_str(), 1);
+  }
+  void TearDown() override {
+    s.End();
+    s.portal.reset();
+  }
+  static std::string Channel() {
+    return "https://127.0.0.1:" + std::to_string(s.portal->tls_port()) + "/kestavo/channel/";
+  }
+};
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+
+// How much of the progress bar is filled on a shot, in pixels.
+int BarFill(const vs::Bitmap& shot, const Geometry& w) {
+  int filled = 0;
+  for (COLORREF pixel : Area(shot, w.x + kBarX, w.y + kBarY, kBarWidth, 1)) filled += pixel == kBarFill ? 1 : 0;
+  return filled;
+}
+
+TEST(KestavoWizardXvfb, ANewUserUploadsAProjectToTheSecondPortal) {
+  ASSERT_TRUE(s.Start(s.out / "editor.log"));
+  ASSERT_TRUE(s.ChooseFile(main_window::kProjectLoad, "Open File", s.out / "kite.vpj"));
+  Sleep(2000);
+  const std::string wizard = s.OpenWindow(main_window::kSaveVideo, "Vistrel", 440, 500);
+  ASSERT_FALSE(wizard.empty());
+  Sleep(500);
+  ClickIn(GeometryOf(wizard), kUploadChoice);
+  std::string popup;
+  ASSERT_TRUE(WaitFor([&] { return !(popup = Popup()).empty() && popup != wizard; }, 10)) << "no upload wizard";
+  Sleep(500);
+  const Geometry w = GeometryOf(popup);
+  s.Shot("site-list");
+
+  // The second portal: a wrong password, then the right one.
+  ClickIn(w, kKestavo);
+  Sleep(800);
+  s.Shot("login-page");
+  ClickIn(w, kId);
+  Type("mina");
+  ClickIn(w, kPassword);
+  Type("wrong");
+  Keys({"Return"});
+  ASSERT_TRUE(AnswerBox(s, kOkAlone, "wrong-password")) << "no refusal";
+  s.portal->SetRoute(kestavo_test::kLoginPath, {200, kestavo_test::LoginReply(0)});
+  ClickIn(w, kPassword);
+  Keys({"ctrl+a", "BackSpace"});
+  Type(kPasswordText);
+  ClickIn(w, kLogIn);
+  Sleep(1500);
+  ASSERT_TRUE(EditorSession::MessageBox().empty()) << "a message instead of the information page";
+  s.Shot("information-page");
+
+  // The information page, filled as a user fills it.
+  ClickIn(w, kTitle);
+  Type("海辺の一日");
+  ClickIn(w, kDescription);
+  Type("A day by the sea");
+  ClickIn(w, kCategory);
+  Sleep(500);
+  Keys({"Down", "Return"});
+  Sleep(500);
+  ClickIn(w, kViewerLevel);
+  Sleep(500);
+  Keys({"Down", "Return"});
+  Sleep(500);
+  ClickIn(w, kAdult);
+  Sleep(300);
+  s.Shot("information-filled");
+  // The portal reads the file slowly, so that the upload's bar is seen.
+  s.portal->SetReadPause(std::chrono::milliseconds(60));
+  ClickIn(w, kNext);
+
+  // Encode, then upload: the bar fills during the encode, starts again for
+  // the upload and moves.
+  // The screen is read often; a shot is kept when the bar shows a new phase
+  // or a new fill of the upload.
+  int last = 0;
+  bool uploading = false, encoding_kept = false;
+  std::set<int> seen;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        if (!EditorSession::MessageBox().empty()) return true;
+        const int fill = BarFill(GrabScreen(), w);
+        if (!uploading && fill + 30 < last) uploading = true;
+        if (!uploading && fill > 0 && !encoding_kept) encoding_kept = s.Shot("encoding").Width() > 0;
+        if (uploading && fill > 0 && fill < kBarWidth && seen.insert(fill).second && seen.size() <= 3)
+          s.Shot("uploading");
+        last = fill;
+        Sleep(200);
+        return false;
+      },
+      240))
+      << "the upload never finished";
+  EXPECT_TRUE(uploading) << "the bar never started again for the upload";
+  EXPECT_GE(seen.size(), 1u) << "no partly filled bar during the upload";
+  ASSERT_TRUE(AnswerBox(s, kOkOfTwo, "uploaded"));
+  ASSERT_TRUE(WaitFor([] { return Popup().empty(); }, 10));
+  s.Shot("after-upload");
+
+  // What the portal received: the encoded file's bytes and the chosen fields.
+  const fs::path file = s.home / "kestavo-upload.mp4";
+  ASSERT_TRUE(fs::exists(file));
+  std::optional<sendquay_test::RecordedRequest> upload =
+      s.portal->WaitForRequest(kestavo_test::kUploadPath, std::chrono::seconds(5));
+  ASSERT_TRUE(upload && upload->complete);
+  const kestavo_test::ReceivedForm form = kestavo_test::ParseForm(upload->body);
+  ASSERT_TRUE(form.well_formed);
+  EXPECT_EQ(sendquay_test::Sha256Hex(form.values.at("file")), sendquay_test::Sha256Hex(ReadAll(file)));
+  EXPECT_EQ(form.values.at("title"), "海辺の一日");
+  EXPECT_EQ(form.values.at("description"), "A day by the sea");
+  EXPECT_EQ(form.values.at("category_first"), "11");
+  EXPECT_EQ(form.values.at("viewer_level"), "10003");
+  EXPECT_EQ(form.values.at("adult"), "y");
+  EXPECT_EQ(form.values.at("size"), "448*336");
+  EXPECT_TRUE(WaitFor([] { return fs::exists(s.out / "opened.txt"); }, 10));
+  EXPECT_EQ(ReadAll(s.out / "opened.txt"), Environment::Channel() + "mina\n");
+  EXPECT_TRUE(s.Quit());
+  EXPECT_EQ(ReadAll(s.out / "editor.log").find(kPasswordText), std::string::npos) << "the password reached the log";
+}
+
+}  // namespace

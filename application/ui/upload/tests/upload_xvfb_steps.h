@@ -1,0 +1,47 @@
+// What the upload wizard's tests under Xvfb share: the wizard's places
+// (440 x 500, its page at (26, 52)) and the message box's, and a user's
+// steps in them.
+#pragma once
+#include <string>
+
+#include "app/tests/editor_session.h"
+#include "app/tests/xdotool_user_actions.h"
+
+namespace upload_xvfb {
+
+using xvfb_user::Geometry;
+
+constexpr int kPageX = 26, kPageY = 52;
+// The save wizard's upload choice, on its index page.
+constexpr int kUploadChoice[2] = {kPageX + 44 + 150, kPageY + 180 + 24};
+constexpr int kNext[2] = {178 + 42, 456 + 14};
+constexpr int kCancel[2] = {268 + 42, 456 + 14};
+// The message box (360 x 190): its OK alone, and its OK beside Cancel.
+constexpr int kOkAlone[2] = {138 + 42, 140 + 14};
+constexpr int kOkOfTwo[2] = {94 + 42, 140 + 14};
+
+inline std::string Popup() { return xvfb_user::VisibleWindow("Vistrel", 440, 500); }
+
+// Types as a user does, the keyboard given the characters it lacks.
+inline void Type(const std::string& text) {
+  xvfb_user::MapSpareKeys(text);
+  xvfb_user::Sleep(300);
+  xvfb_user::Xdotool({"type", "--delay", "80", text});
+  xvfb_user::Sleep(300);
+}
+
+// Clicks a place of a window at `w`.
+inline void ClickIn(const Geometry& w, const int (&at)[2]) { xvfb_user::ClickAt(w.x + at[0], w.y + at[1]); }
+
+// Answers the message box with the button at `at`; its shot first.
+inline bool AnswerBox(xvfb_user::EditorSession& s, const int (&at)[2], const std::string& step, int seconds = 120) {
+  std::string box;
+  if (!xvfb_user::WaitFor([&] { return !(box = xvfb_user::EditorSession::MessageBox()).empty(); }, seconds))
+    return false;
+  xvfb_user::Sleep(300);
+  s.Shot(step);
+  ClickIn(xvfb_user::GeometryOf(box), at);
+  return xvfb_user::WaitFor([] { return xvfb_user::EditorSession::MessageBox().empty(); }, 10);
+}
+
+}  // namespace upload_xvfb
