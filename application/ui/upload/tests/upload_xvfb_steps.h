@@ -5,7 +5,13 @@
 #include <string>
 
 #include "app/tests/editor_session.h"
+#include "app/tests/media_clip.h"
+#include "app/tests/shell_command.h"
 #include "app/tests/xdotool_user_actions.h"
+#include "clips/clip_movie.h"
+#include "clips/general_manager.h"
+#include "files/project_file.h"
+#include "ui/toolkit/tests/x_screen.h"
 
 namespace upload_xvfb {
 
@@ -42,6 +48,33 @@ inline bool AnswerBox(xvfb_user::EditorSession& s, const int (&at)[2], const std
   s.Shot(step);
   ClickIn(xvfb_user::GeometryOf(box), at);
   return xvfb_user::WaitFor([] { return xvfb_user::EditorSession::MessageBox().empty(); }, 10);
+}
+
+// The progress page's bar: one row of it, and the colour of its fill.
+constexpr int kBarX = kPageX + 39, kBarY = kPageY + 327, kBarWidth = 300;
+constexpr COLORREF kBarFill = RGB(46, 92, 158);
+
+// How many pixels of the bar's row show the fill on the screen now.
+inline int ProgressBarFill(const Geometry& w) {
+  int filled = 0;
+  for (COLORREF pixel : xvfb_user::Area(GrabScreen(), w.x + kBarX, w.y + kBarY, kBarWidth, 1))
+    filled += pixel == kBarFill ? 1 : 0;
+  return filled;
+}
+
+// The session's project: one movie of `seconds` made by ffmpeg from the
+// lavfi `video` source (a tone beside it) as media/kite.mp4, saved as
+// kite.vpj in the session's folder.
+inline bool SaveMovieProject(const xvfb_user::EditorSession& s, const std::string& video, int seconds) {
+  const std::string movie = (s.media / "kite.mp4").string();
+  if (!xvfb_user::RunCommand("ffmpeg -loglevel error -y -f lavfi -i '" + video + "' -f lavfi -i sine=frequency=440 -t " +
+                             std::to_string(seconds) + " -pix_fmt yuv420p -c:v libx264 -c:a aac -shortest '" + movie +
+                             "'"))
+    return false;
+  CClipGeneralManager clips;
+  AddMediaClip(clips, new CClipMovie, movie, seconds * 1000);
+  clips.m_Premier.RelayoutMainTrack();
+  return CProjectHandler("Vistrel(EN)").SaveProject((s.out / "kite.vpj").string(), clips) == 1;
 }
 
 }  // namespace upload_xvfb

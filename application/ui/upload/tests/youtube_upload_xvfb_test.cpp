@@ -13,9 +13,6 @@
 // Environment: VISTREL_UPLOAD_PROGRAM (the editor), VISTREL_UPLOAD_OUT.
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -23,12 +20,7 @@
 
 #include "app/tests/editor_session.h"
 #include "app/tests/main_window_places.h"
-#include "app/tests/media_clip.h"
-#include "app/tests/shell_command.h"
 #include "app/tests/xdotool_user_actions.h"
-#include "clips/clip_movie.h"
-#include "clips/general_manager.h"
-#include "files/project_file.h"
 #include "portalupload/sendmoor/tests/youtube_portal.h"
 #include "portalupload/tests/test_files.h"
 #include "upload_xvfb_steps.h"
@@ -49,9 +41,6 @@ constexpr int kDescription[2] = {kPageX + 106 + 130, kPageY + 109 + 30};
 constexpr int kTags[2] = {kPageX + 106 + 130, kPageY + 189 + 11};
 constexpr int kPrivate[2] = {kPageX + 238 + 56, kPageY + 253 + 12};
 constexpr int kAgree[2] = {kPageX + 14 + 6, kPageY + 336 + 6};
-// The progress page's bar: a row of its fill inside the page.
-constexpr int kBarLeft = kPageX + 39, kBarRow = kPageY + 320 + 7, kBarWidth = 300;
-constexpr COLORREF kBarFill = RGB(46, 92, 158);
 
 std::string ReadAll(const fs::path& path) { return sendquay_test::ReadWholeFile(path.string()); }
 
@@ -67,15 +56,7 @@ class Environment : public ::testing::Environment {
     // Eight seconds of noise on a turning colour (no pixel of the skins' key
     // colour): its encoded file is large enough to be seen going out while
     // the site reads it slowly.
-    const std::string m = s.media.string() + "/";
-    ASSERT_TRUE(
-        RunCommand("ffmpeg -loglevel error -y -f lavfi -i 'color=c=0x2070A0:size=320x240:rate=15,hue=H=t*2' -f lavfi "
-              "-i sine=frequency=440 -t 8 -vf noise=alls=40:allf=t -pix_fmt yuv420p -c:v libx264 -crf 30 -c:a aac -shortest '" +
-              m + "kite.mp4'"));
-    CClipGeneralManager clips;
-    AddMediaClip(clips, new CClipMovie, m + "kite.mp4", 8000);
-    clips.m_Premier.RelayoutMainTrack();
-    ASSERT_EQ(CProjectHandler("Vistrel(EN)").SaveProject((s.out / "kite.vpj").string(), clips), 1);
+    ASSERT_TRUE(SaveMovieProject(s, "color=c=0x2070A0:size=320x240:rate=15,hue=H=t*2,noise=alls=40:allf=t", 8));
     // The site, and the library's settings file that names it and its authority.
     const fs::path site = s.out / "site";
     fs::create_directories(site);
@@ -90,24 +71,6 @@ class Environment : public ::testing::Environment {
   }
 };
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
-
-// How much of the progress bar is filled, in pixels of its row on screen.
-int BarFilled(const Geometry& w) {
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) return -1;
-  XImage* row = XGetImage(display, DefaultRootWindow(display), w.x + kBarLeft, w.y + kBarRow, kBarWidth, 1, AllPlanes,
-                          ZPixmap);
-  int filled = 0;
-  if (row) {
-    for (int x = 0; x < kBarWidth; ++x) {
-      const unsigned long p = XGetPixel(row, x, 0);
-      filled += RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF) == kBarFill ? 1 : 0;
-    }
-    XDestroyImage(row);
-  }
-  XCloseDisplay(display);
-  return filled;
-}
 
 TEST(YoutubeUploadXvfb, ANewUserUploadsAProjectToTheVideoSite) {
   ASSERT_TRUE(s.Start(s.out / "editor.log"));
@@ -166,7 +129,7 @@ TEST(YoutubeUploadXvfb, ANewUserUploadsAProjectToTheVideoSite) {
   const bool finished = WaitFor(
       [&] {
         if (!EditorSession::MessageBox().empty()) return true;
-        const int filled = BarFilled(w);
+        const int filled = ProgressBarFill(w);
         if (filled < last && upload_fills.empty()) upload_fills.push_back(filled);
         if (!upload_fills.empty() && filled != upload_fills.back()) {
           upload_fills.push_back(filled);
