@@ -6,13 +6,17 @@ constexpr const char* kPage = "WS_CHILD|WS_CLIPCHILDREN";
 
 const std::vector<LayoutDialog>& SaveWizardDialogs() {
   static const std::vector<LayoutDialog> dialogs{
-      {535, "IDD_SAVE_MAIN", 440, 500,
+      {535,
+       "IDD_SAVE_MAIN",
+       440,
+       500,
        "BasePath='skin/skin00/bg/pop_save_main_bg.KUB' RgnPath='rbg/pop_save_main.rbg' Htcaption='top'",
        {
            {1140, "BUTTON", "WS_VISIBLE", 412, 9, 18, 18, "", "KUB_SKIN_BTN",
             "BasePath='skin/skin00/btn/main_btn_close.KUB' CtrlPoint='412,9'"},
-           {1234, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 20, 44, 400, 394, "", "ZRGROUP_BOX",
-            "Text='lang:save_wizard/title' TextClr='E6EEF8' CtrlPoint='20,40' CtrlSize='400,396' BdrClrs='5C6678,23272F'"},
+           {1234, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 20, 34, 400, 402, "", "ZRGROUP_BOX",
+            "Text='lang:save_wizard/title' TextClr='E6EEF8' CtrlPoint='20,34' CtrlSize='400,402' "
+            "BdrClrs='5C6678,23272F'"},
            {1141, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 88, 456, 84, 28, "", "KUB_SKIN_BTN",
             "BasePath='skin/skin00/btn/pop_btn_pre.KUB' CtrlPoint='88,456' Disable='true'"},
            {1142, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 178, 456, 84, 28, "", "KUB_SKIN_BTN",
@@ -20,7 +24,11 @@ const std::vector<LayoutDialog>& SaveWizardDialogs() {
            {1143, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 268, 456, 84, 28, "Cancel", "KUB_SKIN_BTN",
             "BasePath='skin/skin00/btn/pop_btn_cancel.KUB' CtrlPoint='268,456'"},
        }},
-      {536, "IDD_SAVE_SUB_INDEX", 388, 377, "",
+      {536,
+       "IDD_SAVE_SUB_INDEX",
+       388,
+       377,
+       "",
        {
            {1141, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 44, 120, 300, 48, "", "KUB_SKIN_BTN",
             "BasePath='skin/skin00/btn/pop_save_sub_index_btn_file_save.KUB' CtrlPoint='44,120'"},
@@ -35,16 +43,22 @@ const std::vector<LayoutDialog>& SaveWizardDialogs() {
             "BasePath='skin/skin00/img/pop_save_sub_index_logo.KUB' CtrlPoint='134,20'"},
        },
        kPage},
-      {537, "IDD_SAVE_SUB_FILE_SAVE_INFO", 388, 377, "",
+      {537,
+       "IDD_SAVE_SUB_FILE_SAVE_INFO",
+       388,
+       377,
+       "",
        {
            {1290, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 10, 8, 368, 60, "", "ZRGROUP_BOX",
-            "Text='lang:save_wizard/group_format' TextClr='222222' CtrlPoint='10,8' CtrlSize='368,60' BdrClrs='979797,FFFFFF'"},
+            "Text='lang:save_wizard/group_format' TextClr='222222' CtrlPoint='10,8' CtrlSize='368,60' "
+            "BdrClrs='979797,FFFFFF'"},
            {1293, "STATIC", "WS_VISIBLE", 30, 36, 10, 10, "", "ZRSTATICEX",
             "Text='lang:save_wizard/format' TextClr='222222' CtrlPoint='30,36'"},
            {1142, "COMBOBOX", "WS_VISIBLE|WS_TABSTOP|CBS_DROPDOWNLIST", 200, 32, 150, 120, "", "KUBCOMBO_BOX",
             "CtrlPoint='200,32' CtrlSize='150,22'"},
            {1291, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 10, 80, 368, 150, "", "ZRGROUP_BOXEX",
-            "BasePath='skin/skin00/img/cmm_icon_info.KUB' Text='lang:save_wizard/group_video' TextClr='222222' CtrlPoint='10,80' CtrlSize='368,150' BdrClrs='979797,FFFFFF'"},
+            "BasePath='skin/skin00/img/cmm_icon_info.KUB' Text='lang:save_wizard/group_video' TextClr='222222' "
+            "CtrlPoint='10,80' CtrlSize='368,150' BdrClrs='979797,FFFFFF'"},
            {1294, "STATIC", "WS_VISIBLE", 30, 108, 10, 10, "", "ZRSTATICEX",
             "Text='lang:save_wizard/frame_size' TextClr='222222' CtrlPoint='30,108'"},
            {1143, "COMBOBOX", "WS_VISIBLE|WS_TABSTOP|CBS_DROPDOWNLIST", 200, 104, 150, 160, "", "KUBCOMBO_BOX",
@@ -62,7 +76,8 @@ const std::vector<LayoutDialog>& SaveWizardDialogs() {
            {1146, "COMBOBOX", "WS_VISIBLE|WS_TABSTOP|CBS_DROPDOWNLIST", 200, 194, 150, 120, "", "KUBCOMBO_BOX",
             "CtrlPoint='200,194' CtrlSize='150,22'"},
            {1292, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 10, 242, 368, 60, "", "ZRGROUP_BOXEX",
-            "BasePath='skin/skin00/img/cmm_icon_info.KUB' Text='lang:save_wizard/group_audio' TextClr='222222' CtrlPoint='10,242' CtrlSize='368,60' BdrClrs='979797,FFFFFF'"},
+            "BasePath='skin/skin00/img/cmm_icon_info.KUB' Text='lang:save_wizard/group_audio' TextClr='222222' "
+            "CtrlPoint='10,242' CtrlSize='368,60' BdrClrs='979797,FFFFFF'"},
            {1298, "STATIC", "WS_VISIBLE", 30, 270, 10, 10, "", "ZRSTATICEX",
             "Text='lang:save_wizard/audio_bitrate' TextClr='222222' CtrlPoint='30,270'"},
            {1147, "COMBOBOX", "WS_VISIBLE|WS_TABSTOP|CBS_DROPDOWNLIST", 200, 266, 150, 120, "", "KUBCOMBO_BOX",
@@ -76,7 +91,11 @@ const std::vector<LayoutDialog>& SaveWizardDialogs() {
             "ToolTip='lang:btn_tooltip_info/pop_save_file_save_info_btn_file_find'"},
        },
        kPage},
-      {538, "IDD_SAVE_SUB_FILE_SAVE_PROGRESS", 388, 377, "",
+      {538,
+       "IDD_SAVE_SUB_FILE_SAVE_PROGRESS",
+       388,
+       377,
+       "",
        {
            {1300, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 28, 2, 332, 252, "", "ZRGROUP_BOX",
             "Text='' TextClr='222222' CtrlPoint='28,2' CtrlSize='332,252' BdrClrs='979797,FFFFFF'"},
@@ -84,7 +103,8 @@ const std::vector<LayoutDialog>& SaveWizardDialogs() {
            {1301, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 10, 262, 368, 56, "", "ZRGROUP_BOX",
             "Text='' TextClr='222222' CtrlPoint='10,262' CtrlSize='368,56' BdrClrs='979797,FFFFFF'"},
            {1304, "STATIC", "WS_VISIBLE", 20, 266, 10, 10, "", "ZRSTATICEX",
-            "BasePath='skin/skin00/img/cmm_icon_info.KUB' Text='lang:save_wizard/finish_caption' TextClr='222222' CtrlPoint='20,266'"},
+            "BasePath='skin/skin00/img/cmm_icon_info.KUB' Text='lang:save_wizard/finish_caption' TextClr='222222' "
+            "CtrlPoint='20,266'"},
            {1151, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 20, 288, 112, 24, "", "ZRHOVER_BTN",
             "BasePath='skin/skin00/btn/pop_save_sub_progress_hbtn_close.KUB' CtrlPoint='20,288' Check='true'"},
            {1152, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 138, 288, 112, 24, "", "ZRHOVER_BTN",

@@ -109,8 +109,9 @@ const std::vector<LayoutDialog>& UploadWizardDialogs() {
        {
            {1198, "BUTTON", "WS_VISIBLE", 412, 9, 18, 18, "", "KUB_SKIN_BTN",
             "BasePath='skin/skin00/btn/main_btn_close.KUB' CtrlPoint='412,9'"},
-           {1320, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 20, 44, 400, 394, "", "ZRGROUP_BOX",
-            "Text='lang:upload_wizard/title' TextClr='E6EEF8' CtrlPoint='20,40' CtrlSize='400,396' BdrClrs='5C6678,23272F'"},
+           {1320, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 20, 34, 400, 402, "", "ZRGROUP_BOX",
+            "Text='lang:upload_wizard/title' TextClr='E6EEF8' CtrlPoint='20,34' CtrlSize='400,402' "
+            "BdrClrs='5C6678,23272F'"},
            {1199, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 88, 456, 84, 28, "", "KUB_SKIN_BTN",
             "BasePath='skin/skin00/btn/pop_btn_pre.KUB' CtrlPoint='88,456' Disable='true'"},
            {1200, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 178, 456, 84, 28, "", "KUB_SKIN_BTN",
@@ -118,7 +119,11 @@ const std::vector<LayoutDialog>& UploadWizardDialogs() {
            {1201, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 268, 456, 84, 28, "Cancel", "KUB_SKIN_BTN",
             "BasePath='skin/skin00/btn/pop_btn_cancel.KUB' CtrlPoint='268,456'"},
        }},
-      {549, "IDD_SAVE_SUB_FILE_UPLOAD_SITE_LIST", 388, 377, "",
+      {549,
+       "IDD_SAVE_SUB_FILE_UPLOAD_SITE_LIST",
+       388,
+       377,
+       "",
        {
            {1241, "STATIC", "WS_VISIBLE", 134, 20, 120, 80, "", "ZRPICTURE_STATIC",
             "BasePath='skin/skin00/img/pop_save_sub_index_logo.KUB' CtrlPoint='134,20'"},
@@ -130,7 +135,11 @@ const std::vector<LayoutDialog>& UploadWizardDialogs() {
             "BasePath='skin/skin00/btn/pop_save_sub_site_btn_youtube.KUB' CtrlPoint='44,240'"},
        },
        kPage},
-      {556, "IDD_SAVE_SUB_FILE_UPLOAD_ZELVANO_LOGIN", 388, 377, "",
+      {556,
+       "IDD_SAVE_SUB_FILE_UPLOAD_ZELVANO_LOGIN",
+       388,
+       377,
+       "",
        {
            {1319, "STATIC", "WS_VISIBLE", 134, 20, 120, 80, "", "ZRPICTURE_STATIC",
             "BasePath='skin/skin00/img/pop_save_sub_zelvano_logo.KUB' CtrlPoint='134,20'"},
@@ -145,9 +154,11 @@ const std::vector<LayoutDialog>& UploadWizardDialogs() {
            {1216, "EDIT", "WS_VISIBLE|WS_TABSTOP|ES_AUTOHSCROLL|ES_PASSWORD", 150, 200, 180, 22, "", "ZRCOLOR_EDIT",
             "CtrlPoint='150,200' CtrlSize='180,22'"},
            {1213, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 150, 234, 10, 10, "", "ZRCHECK_BOX",
-            "BasePath='skin/skin00/ctrl/cmm_check_box.KUB' Text='lang:upload_wizard/id_save' TextClr='222222' CtrlPoint='150,234'"},
+            "BasePath='skin/skin00/ctrl/cmm_check_box.KUB' Text='lang:upload_wizard/id_save' TextClr='222222' "
+            "CtrlPoint='150,234'"},
            {1214, "BUTTON", "WS_TABSTOP", 250, 234, 10, 10, "", "ZRCHECK_BOX",
-            "BasePath='skin/skin00/ctrl/cmm_check_box.KUB' Text='lang:upload_wizard/public' TextClr='222222' CtrlPoint='250,234' Hide='true'"},
+            "BasePath='skin/skin00/ctrl/cmm_check_box.KUB' Text='lang:upload_wizard/public' TextClr='222222' "
+            "CtrlPoint='250,234' Hide='true'"},
            {1217, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 150, 258, 84, 28, "", "KUB_SKIN_BTN",
             "BasePath='skin/skin00/btn/pop_save_sub_login_btn_login.KUB' CtrlPoint='150,258'"},
            {1314, "STATIC", "WS_VISIBLE", 20, 306, 10, 10, "", "ZRSTATIC",
@@ -160,7 +171,11 @@ const std::vector<LayoutDialog>& UploadWizardDialogs() {
             "BasePath='skin/skin00/btn/pop_save_sub_login_btn_join.KUB' CtrlPoint='240,334'"},
        },
        kPage},
-      {557, "IDD_SAVE_SUB_FILE_UPLOAD_ZELVANO_INFO", 388, 377, "",
+      {557,
+       "IDD_SAVE_SUB_FILE_UPLOAD_ZELVANO_INFO",
+       388,
+       377,
+       "",
        {
            {1350, "STATIC", "WS_VISIBLE", 14, 47, 10, 10, "", "ZRSTATIC",
             "Text='lang:upload_wizard/file' TextClr='222222' CtrlPoint='14,47'"},
@@ -196,11 +211,14 @@ const std::vector<LayoutDialog>& UploadWizardDialogs() {
            {1225, "COMBOBOX", "WS_VISIBLE|WS_TABSTOP|CBS_DROPDOWNLIST", 106, 311, 124, 120, "", "KUBCOMBO_BOX",
             "CtrlPoint='106,311' CtrlSize='124,22'"},
            {1226, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 49, 346, 10, 10, "", "ZRCHECK_BOX",
-            "BasePath='skin/skin00/ctrl/cmm_check_box.KUB' Text='lang:upload_wizard/adult' TextClr='222222' CtrlPoint='49,346'"},
+            "BasePath='skin/skin00/ctrl/cmm_check_box.KUB' Text='lang:upload_wizard/adult' TextClr='222222' "
+            "CtrlPoint='49,346'"},
            {1227, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 174, 346, 10, 10, "", "ZRCHECK_BOX",
-            "BasePath='skin/skin00/ctrl/cmm_check_box.KUB' Text='lang:upload_wizard/scrap' TextClr='222222' CtrlPoint='174,346'"},
+            "BasePath='skin/skin00/ctrl/cmm_check_box.KUB' Text='lang:upload_wizard/scrap' TextClr='222222' "
+            "CtrlPoint='174,346'"},
            {1230, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 269, 346, 10, 10, "", "ZRCHECK_BOX",
-            "BasePath='skin/skin00/ctrl/cmm_check_box.KUB' Text='lang:upload_wizard/link' TextClr='222222' CtrlPoint='269,346'"},
+            "BasePath='skin/skin00/ctrl/cmm_check_box.KUB' Text='lang:upload_wizard/link' TextClr='222222' "
+            "CtrlPoint='269,346'"},
            {1357, "STATIC", "WS_VISIBLE", 14, 12, 10, 10, "", "ZRSTATIC",
             "Text='lang:upload_wizard/zelvano_info_intro' TextClr='222222' CtrlPoint='14,12'"},
        },

@@ -59,6 +59,10 @@ class Backend {
   // null restores the full rectangle.
   virtual void SetShape(int id, const Region* shape) = 0;
   virtual void Show(int id, bool visible) = 0;
+  // Gives a shown top-level the keyboard and raises it (a desktop without a
+  // window manager hands the keyboard to no window when the one holding it
+  // goes away).
+  virtual void Activate(int id) {}
   // Iconifies a shown window (the desktop's task bar gives it back).
   virtual void Minimize(int id) {}
   // The title the desktop shows for the window.

@@ -14,11 +14,13 @@ int HeadlessBackend::CreateTopLevel(const TopLevelLook& look) {
   TopLevel& t = windows_[id];
   t.rect = look.screen_rect;
   t.topmost = look.topmost || look.tooltip;
+  t.takes_keyboard = !look.tooltip;
   order_.push_back(id);
   return id;
 }
 
 void HeadlessBackend::DestroyTopLevel(int id) {
+  if (keyboard_ == id) keyboard_ = -1;
   windows_.erase(id);
   order_.erase(std::remove(order_.begin(), order_.end(), id), order_.end());
 }
@@ -45,7 +47,23 @@ void HeadlessBackend::Show(int id, bool visible) {
   if (visible) {
     order_.erase(std::remove(order_.begin(), order_.end(), id), order_.end());
     order_.push_back(id);
+    if (it->second.takes_keyboard) keyboard_ = id;
+  } else if (keyboard_ == id) {
+    keyboard_ = -1;
   }
+}
+
+void HeadlessBackend::Activate(int id) {
+  auto it = windows_.find(id);
+  if (it == windows_.end() || !it->second.visible) return;
+  order_.erase(std::remove(order_.begin(), order_.end(), id), order_.end());
+  order_.push_back(id);
+  keyboard_ = id;
+}
+
+RECT HeadlessBackend::TopLevelRect(int id) const {
+  auto it = windows_.find(id);
+  return it == windows_.end() ? RECT{} : it->second.rect;
 }
 
 void HeadlessBackend::Minimize(int id) {

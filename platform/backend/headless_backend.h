@@ -18,6 +18,7 @@ class HeadlessBackend : public Backend {
   void SetShape(int id, const Region* shape) override;
   void Show(int id, bool visible) override;
   void Minimize(int id) override;
+  void Activate(int id) override;
   void Present(int id, const Bitmap& back_buffer, const Region& dirty) override;
   bool PollInput(RawInput*) override { return false; }
   void Wait(int timeout_ms) override;
@@ -32,6 +33,11 @@ class HeadlessBackend : public Backend {
   std::optional<RECT> Confinement() const;
   // A minimised window is left off the virtual screen until shown again.
   bool IsMinimized(int id) const;
+  // The top-level that has the keyboard, as on a desktop without a window
+  // manager: each one shown takes it, and it goes nowhere when that one is
+  // hidden, until Activate gives it to another. -1: none.
+  int KeyboardTopLevel() const { return keyboard_; }
+  RECT TopLevelRect(int id) const;
   bool TextInputOn() const { return text_input_; }
   RECT TextInputCaret() const { return caret_; }
   // The pointer shape shown, and how often the layer changed it.
@@ -50,6 +56,7 @@ class HeadlessBackend : public Backend {
     bool visible = false;
     bool minimized = false;
     bool topmost = false;
+    bool takes_keyboard = true;
     Bitmap shown;  // copy of the presented pixels
   };
   std::map<int, TopLevel> windows_;
@@ -57,6 +64,7 @@ class HeadlessBackend : public Backend {
   int next_id_ = 1;
   std::size_t presents_ = 0;
   int confined_id_ = -1;
+  int keyboard_ = -1;
   RECT confined_{};
   PointerShape cursor_shape_ = PointerShape::kArrow;
   std::size_t cursor_changes_ = 0;

@@ -187,6 +187,13 @@ class Sdl2Backend : public Backend {
       SDL_HideWindow(w.window);
     }
   }
+  void Activate(int id) override {
+    auto it = windows_.find(id);
+    if (it == windows_.end() || !it->second.window) return;
+    SDL_RaiseWindow(it->second.window);
+    // Without a window manager nothing else gives the keyboard back.
+    SDL_SetWindowInputFocus(it->second.window);
+  }
   void SetTitle(int id, const std::string& title) override {
     auto it = windows_.find(id);
     if (it == windows_.end()) return;

@@ -95,7 +95,7 @@ INT_PTR CDialog::DoModal() {
     DestroyWindow();
   }
   if (owner_handle && IsWindow(owner_handle) && !(CWnd::FromHandle(owner_handle)->GetStyle() & WS_CHILD))
-    vs::layer::S().active = owner_handle;
+    if (vs::layer::S().active != owner_handle) vs::layer::ActivateTopLevel(owner_handle);
   return result_;
 }
 
@@ -142,12 +142,18 @@ bool IsInside(HWND dialog, HWND hwnd) {
   return false;
 }
 
-void MoveFocus(CWnd* dialog, bool backwards) {
+std::vector<CWnd*> TabStops(CWnd* dialog) {
   std::vector<CWnd*> stops;
-  for (HWND c : vs::layer::Resolve(dialog->m_hWnd)->children) {
-    CWnd* w = CWnd::FromHandle(c);
-    if (w && (w->GetStyle() & WS_TABSTOP) && w->IsWindowVisible() && w->IsWindowEnabled()) stops.push_back(w);
-  }
+  if (auto* d = vs::layer::Resolve(dialog->m_hWnd))
+    for (HWND c : d->children) {
+      CWnd* w = CWnd::FromHandle(c);
+      if (w && (w->GetStyle() & WS_TABSTOP) && w->IsWindowVisible() && w->IsWindowEnabled()) stops.push_back(w);
+    }
+  return stops;
+}
+
+void MoveFocus(CWnd* dialog, bool backwards) {
+  std::vector<CWnd*> stops = TabStops(dialog);
   if (stops.empty()) return;
   HWND focus = GetFocus();
   std::size_t at = stops.size();
@@ -160,6 +166,13 @@ void MoveFocus(CWnd* dialog, bool backwards) {
   if (::SendMessage(reached, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) ::SendMessage(reached, 0x00B1 /* EM_SETSEL */, 0, -1);
 }
 }  // namespace
+
+BOOL FocusFirstTabStop(CWnd* dialog) {
+  const std::vector<CWnd*> stops = dialog ? TabStops(dialog) : std::vector<CWnd*>{};
+  if (stops.empty()) return FALSE;
+  stops.front()->SetFocus();
+  return TRUE;
+}
 
 BOOL IsDialogMessage(HWND dialog, MSG* msg) {
   CWnd* dlg = CWnd::FromHandle(dialog);

@@ -52,3 +52,6 @@ class CDialog : public CWnd {
 };
 
 BOOL IsDialogMessage(HWND dialog, MSG* msg);
+// Gives the focus to the first of the dialog's controls that Tab stops at
+// (shown, enabled, in the template's order); FALSE when there is none.
+BOOL FocusFirstTabStop(CWnd* dialog);

@@ -360,6 +360,18 @@ BOOL ReleaseCapture() {
 
 CWnd* CWnd::SetCapture() { return FromHandle(::SetCapture(m_hWnd)); }
 
+namespace vs::layer {
+void DropFocusWithin(HWND hwnd) {
+  State& s = S();
+  const HWND old = GetFocus();
+  WindowData* w = Resolve(old);
+  while (w && w->handle != hwnd) w = w->IsChild() ? Resolve(w->parent) : nullptr;
+  if (!w) return;
+  s.focus = nullptr;
+  ::SendMessage(old, WM_KILLFOCUS, 0, 0);
+}
+}  // namespace vs::layer
+
 CWnd* CWnd::SetFocus() {
   State& s = S();
   HWND self = m_hWnd;  // the focus handlers may delete this object

@@ -169,6 +169,12 @@ void ForgetWindowInput(HWND hwnd);
 void PostInternal(const MSG& msg, bool pointer_input = false);
 void PostInternalFront(const MSG& msg);
 void ReleaseConfinement();
+// Takes the focus from `hwnd` or the window within it that holds it, with
+// WM_KILLFOCUS (a field that can no longer be typed into stops waiting for
+// text); no window has it afterwards.
+void DropFocusWithin(HWND hwnd);
+// Makes a shown top-level the active one and gives it the desktop's keyboard.
+void ActivateTopLevel(HWND top);
 LRESULT Call(WindowData* w, UINT message, WPARAM wparam, LPARAM lparam);
 void FlushGraveyard();
 

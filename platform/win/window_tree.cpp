@@ -557,7 +557,7 @@ BOOL CWnd::ShowWindow(int command) {
   if (!Resolve(self)) return was;
   if (w->IsChild()) {
     if (show && top) AddDirty(top, VisibleArea(w));
-    if (!show && (s.focus == self)) s.focus = nullptr;
+    if (!show) DropFocusWithin(self);
   } else {
     if (show) {
       std::erase(s.top_levels, self);
@@ -573,10 +573,26 @@ BOOL CWnd::ShowWindow(int command) {
       s.backend->Show(w->backend_id, show);
       if (show) PresentTopLevel(w);
     }
-    if (!show && s.active == self) s.active = nullptr;
+    if (!show && s.active == self) {
+      s.active = nullptr;
+      // The keyboard goes back to the owner (a modal dialog's, once it
+      // ends), as the desktop would not always give it back.
+      WindowData* owner = Resolve(w->owner);
+      if (owner && (owner->style & WS_VISIBLE) && !(owner->style & WS_DISABLED)) ActivateTopLevel(owner->handle);
+    }
   }
   return was;
 }
+
+namespace vs::layer {
+void ActivateTopLevel(HWND top) {
+  State& s = S();
+  WindowData* w = Resolve(top);
+  if (!w || w->IsChild()) return;
+  s.active = top;
+  if (s.backend && w->backend_id >= 0 && (w->style & WS_VISIBLE)) s.backend->Activate(w->backend_id);
+}
+}  // namespace vs::layer
 
 BOOL CWnd::IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }
 BOOL IsWindowVisible(HWND hwnd) {
@@ -596,7 +612,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
     w->style |= WS_DISABLED;
   State& s = S();
   if (!enable) {
-    if (s.focus == hwnd) s.focus = nullptr;
+    if (s.focus == hwnd) DropFocusWithin(hwnd);
     if (s.capture == hwnd) ReleaseCapture();
   }
   Call(w, WM_ENABLE, enable, 0);

@@ -9,6 +9,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 namespace xvfb_user {
 
@@ -133,6 +134,20 @@ void MapSpareKeys(const std::string& text) {
   }
   XSync(display, False);
   XFree(map);
+  XCloseDisplay(display);
+}
+
+void MapFunctionKeys() {
+  // The keycodes of F13 to F24 under the X server's evdev rules (the Linux
+  // key number plus 8).
+  constexpr int kF13Keycode = 191;
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return;
+  for (int n = 0; n < 12; ++n) {
+    KeySym keysym = XK_F13 + n;
+    if (!XKeysymToKeycode(display, keysym)) XChangeKeyboardMapping(display, kF13Keycode + n, 1, &keysym, 1);
+  }
+  XSync(display, False);
   XCloseDisplay(display);
 }
 

@@ -34,6 +34,12 @@ int KeysHeld();
 // read too late).
 void MapSpareKeys(const std::string& text);
 
+// Binds F13 to F24, where the keymap lacks them, to the keycodes of those
+// keys on a PC keyboard, for the rest of the X session. Xvfb's keymap gives
+// those keycodes to launcher keys, and xdotool would lend F17 a keycode of
+// no key, which the program drops; a user's F17 key sends its own keycode.
+void MapFunctionKeys();
+
 // Pixels of the skins' transparent key colour.
 int KeyColoured(const vs::Bitmap& shot);
 

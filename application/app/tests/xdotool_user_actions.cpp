@@ -40,6 +40,11 @@ void ClickAt(int x, int y, int button) {
 }
 
 void Keys(const std::vector<std::string>& keys) {
+  for (const std::string& key : keys)
+    if (key.size() == 3 && key >= "F13" && key <= "F24") {
+      MapFunctionKeys();
+      break;
+    }
   std::vector<std::string> args{"key", "--delay", "40"};
   args.insert(args.end(), keys.begin(), keys.end());
   Xdotool(args);

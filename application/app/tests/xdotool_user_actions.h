@@ -16,7 +16,8 @@ bool WaitFor(const std::function<bool()>& done, int seconds = 60);
 // The pointer moved there (waiting until it is).
 void MoveTo(int x, int y);
 void ClickAt(int x, int y, int button = 1);
-// Key names as xdotool knows them ("Down", "Return", "ctrl+l").
+// Key names as xdotool knows them ("Down", "Return", "ctrl+l", "F17": F13 to
+// F24 pressed as a PC keyboard sends them, see MapFunctionKeys).
 void Keys(const std::vector<std::string>& keys);
 // The whole screen, kept in folder as "NN-step.png" (NN counts up from
 // *count); the shot is returned, null when the screen could not be read.

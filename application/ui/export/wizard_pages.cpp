@@ -11,6 +11,8 @@ void WizardPages::Show(CSubDialog* page) {
   }
   pre.EnableWindow(page->PrevPage != nullptr);
   next.EnableWindow(page->NextPage != nullptr);
+  // The keyboard goes to the page shown, never stays in the one hidden.
+  FocusFirstTabStop(page);
 }
 
 void WizardPages::Back() {

@@ -239,6 +239,52 @@ TEST_F(LayerTest, AChildTemplateMakesAPageThatLeavesEscapeToItsDialog) {
   EXPECT_FALSE(page.EndRequested()) << "and not the page";
 }
 
+// The keyboard never stays where the user can no longer type: a page
+// hidden with the focus in its field takes the focus away (the field stops
+// waiting for text), and a modal dialog that ends gives the desktop's
+// keyboard back to its owner, which a desktop without a window manager
+// would leave with no window.
+TEST_F(LayerTest, TheKeyboardLeavesAHiddenPageAndReturnsToTheOwnerOfAnEndedDialog) {
+  auto* backend = dynamic_cast<vs::HeadlessBackend*>(vs::CurrentBackend());
+  ASSERT_NE(backend, nullptr);
+  vs::DialogTemplate page_template;
+  page_template.size = SIZE{120, 80};
+  page_template.style = WS_CHILD;
+  page_template.items = {{601, "EDIT", WS_CHILD | WS_VISIBLE | WS_TABSTOP, RECT{10, 10, 100, 30}, ""}};
+  vs::RegisterDialogTemplate(9106, page_template);
+  vs::DialogTemplate box_template;
+  box_template.size = SIZE{80, 40};
+  vs::RegisterDialogTemplate(9107, box_template);
+  Recorder owner;
+  ASSERT_TRUE(owner.CreateEx(0, "", "", WS_POPUP | WS_VISIBLE, RECT{0, 0, 400, 300}, nullptr, 0));
+  auto keyboard_rect = [&] { return backend->TopLevelRect(backend->KeyboardTopLevel()); };
+  RECT owner_rect;
+  owner.GetWindowRect(&owner_rect);
+  CDialog page;
+  ASSERT_TRUE(page.Create(9106, &owner));
+  page.ShowWindow(SW_SHOW);
+  ASSERT_TRUE(FocusFirstTabStop(&page));
+  CWnd* field = page.GetDlgItem(601);
+  EXPECT_EQ(GetFocus(), field->m_hWnd) << "the first control that Tab stops at";
+  EXPECT_TRUE(backend->TextInputOn());
+  page.ShowWindow(SW_HIDE);
+  EXPECT_EQ(GetFocus(), nullptr);
+  EXPECT_FALSE(backend->TextInputOn()) << "the hidden field was told it lost the focus";
+  EXPECT_FALSE(FocusFirstTabStop(&page)) << "nothing to stop at on a hidden page";
+
+  CDialog box(9107, &owner);
+  RECT keyboard_inside{};
+  vs::PostThreadTask([&] {
+    PumpUntilIdle();
+    keyboard_inside = keyboard_rect();
+    box.EndDialog(IDOK);
+  });
+  EXPECT_EQ(box.DoModal(), IDOK);
+  EXPECT_NE(keyboard_inside, owner_rect) << "the dialog had the keyboard";
+  EXPECT_EQ(keyboard_rect(), owner_rect);
+  EXPECT_EQ(GetActiveWindow(), owner.m_hWnd);
+}
+
 TEST_F(LayerTest, PaintingClipsChildrenToTheirRegionsAndParents) {
   Recorder top;
   top.colour = RGB(10, 10, 10);

@@ -121,8 +121,12 @@ class BasicWizardScript {
       // ends and reports the step.
       std::fprintf(stderr, "wizard script: step %zu found no window (active %p)\n", next_, static_cast<void*>(active));
       if (auto* dialog = dynamic_cast<CDialog*>(active)) dialog->EndDialog(-3);
-      if (timer_.m_hWnd) timer_.KillTimer(1);
-      return;
+      // A message box ended so leaves its wizard under it: a later turn
+      // ends that too.
+      if (!dynamic_cast<CCommDefDlg*>(active)) {
+        if (timer_.m_hWnd) timer_.KillTimer(1);
+        return;
+      }
     }
     if (!clock_) {
       Post();

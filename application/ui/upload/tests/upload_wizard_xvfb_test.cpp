@@ -166,6 +166,11 @@ TEST(UploadWizardXvfb, ANewUserUploadsAProjectToTheFirstPortal) {
   EXPECT_EQ(s.portal->CountRequests("/common/movie/getMyQBBSInfo.asp"), 1u);
   EXPECT_EQ(s.portal->CountRequests("/common/movie/getMovieCategoryInfo.asp"), 1u);
   EXPECT_TRUE(EditorSession::MessageBox().empty()) << "a message instead of the information page";
+  ClickIn(w, {kPageX + 106 + 100, kPageY + 77 + 11});
+  Type("Trip");
+  ClickIn(w, {kPageX + 106 + 100, kPageY + 109 + 30});
+  Type("A day");
+  s.Shot("typed");
   ClickIn(w, kCancel);
   ASSERT_TRUE(WaitFor([] { return Popup().empty(); }, 10));
   EXPECT_TRUE(s.Quit());

@@ -28,6 +28,12 @@ TEST_F(UploadWizardTest, EveryPageAppliesItsWholeSkinSection) {
       w.ShowPage(page);
     log = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(w.CurrentPage, &w.m_siteList);
+    // The frame's title stands above the pages, none of it under them.
+    RECT frame;
+    w.m_frame.GetWindowRect(&frame);
+    w.ScreenToClient(&frame);
+    EXPECT_LE(frame.top + w.m_frame.m_captionRect.bottom, CPopUploadSiteList::PageRect.top);
+    EXPECT_GT(w.m_frame.m_captionRect.bottom, 0);
     EXPECT_FALSE(w.m_pre.IsWindowEnabled());
     EXPECT_FALSE(w.m_next.IsWindowEnabled());
     w.m_zelvanoProgress.Cancel();
@@ -217,6 +223,41 @@ TEST_F(UploadWizardTest, TheInformationPageOffersThePortalsListsAndKeepsToItsLim
   });
   Run(second, again);
   EXPECT_EQ(portal_->CountRequests(kLoginPath), logins);
+}
+
+// A user's own clicks and keys: the login page takes the typing at once
+// (its first field has the focus), Enter logs in, and the information page
+// shown in its place takes what is typed into the field the user clicks;
+// the hidden login page gets none of it.
+TEST_F(UploadWizardTest, TypingReachesTheFieldsOfThePageShown) {
+  MakeProject(2000);
+  CPopUploadSiteList popup(nullptr, context_.get());
+  PopupScript script = Script();
+  ChooseZelvano(script);
+  script.Wizard([](CPopUploadSiteList& w) {
+    ASSERT_EQ(w.CurrentPage, &w.m_zelvanoLogin);
+    vs::testing::TypeText("mina");
+    vs::testing::ClickWindow(&w.m_zelvanoLogin.m_password, 4, 4);
+    vs::testing::TypeText("secret");
+    vs::testing::PressKey(VK_RETURN);
+  });
+  script.WizardWhen([](CPopUploadSiteList& w) { return w.CurrentPage == &w.m_zelvanoInfo; },
+                    [](CPopUploadSiteList& w) {
+                      CSaveSubFileUploadZelvanoInfo& info = w.m_zelvanoInfo;
+                      EXPECT_EQ(::GetFocus(), info.m_fileFind.m_hWnd) << "the page's first control";
+                      const std::pair<CZRColorEdit*, const char*> fields[] = {
+                          {&info.m_title, "海辺"}, {&info.m_content, "A day by the sea"}, {&info.m_tags, "sea"}};
+                      for (const auto& [field, text] : fields) {
+                        vs::testing::ClickWindow(field, 4, 4);
+                        vs::testing::TypeText(text);
+                      }
+                      for (const auto& [field, text] : fields) EXPECT_EQ(field->GetWindowText(), text);
+                      EXPECT_EQ(w.m_zelvanoLogin.m_id.GetWindowText(), "mina");
+                      EXPECT_EQ(w.m_zelvanoLogin.m_password.GetWindowText(), "");
+                      w.EndDialog(IDCANCEL);
+                    });
+  Run(script, popup);
+  EXPECT_EQ(portal_->CountRequests(kLoginPath), 1u);
 }
 
 // A project over thirty minutes asks first (message 9): Cancel keeps the
