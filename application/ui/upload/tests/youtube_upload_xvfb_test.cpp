@@ -62,7 +62,10 @@ class Environment : public ::testing::Environment {
     fs::create_directories(site);
     s.site = std::make_unique<sendmoor_test::YoutubePortal>(site.string() + "/");
     s.site->RefuseLogin();
-    const std::string settings = s.site->WriteSettings((s.out / "Sendmoor.ini").string());
+    // The site reads slowly for the bar to be seen moving: the whole upload
+    // takes longer than the library's usual limit for one request.
+    const std::string settings =
+        s.site->WriteSettings((s.out / "Sendmoor.ini").string(), {{"request_timeout_ms", "60000"}});
     setenv("VISTREL_SENDMOOR_SETTINGS", settings.c_str(), 1);
   }
   void TearDown() override {
