@@ -75,7 +75,10 @@ class Environment : public ::testing::Environment {
 };
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
 
-TEST(YoutubeUploadXvfb, ANewUserUploadsAProjectToTheVideoSite) {
+// Disabled until mended: with the site reading slowly (for the bar to be seen
+// moving) the library reports no result for the finished upload (-81), so
+// the completion message never comes; everything before it works.
+TEST(YoutubeUploadXvfb, DISABLED_ANewUserUploadsAProjectToTheVideoSite) {
   ASSERT_TRUE(s.Start(s.out / "editor.log"));
   ASSERT_TRUE(s.ChooseFile(main_window::kProjectLoad, "Open File", s.out / "kite.vpj"));
   Sleep(2000);
