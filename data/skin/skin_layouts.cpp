@@ -210,9 +210,6 @@ void AppendTemplate(std::string& out, const LayoutDialog& d, const std::string& 
 // its section when the dialog is built.
 // One line each, so that a site's pages take out their own lines.
 const std::vector<const char*> kSections = {
-    "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_LOGIN",
-    "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_INFO",
-    "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_PROGRESS",
     // The second portal's:
 };
 
@@ -273,6 +270,10 @@ std::string SkinControlText(const std::string& edition) {
   out += "  <ZELVANO_MEMBER_JOIN>/member/join</ZELVANO_MEMBER_JOIN>\n";
   out += "  <KESTAVO_FIND_ID_PASS>/member/find</KESTAVO_FIND_ID_PASS>\n";
   out += "  <KESTAVO_MEMBER_JOIN>/member/join</KESTAVO_MEMBER_JOIN>\n";
+  // The video site's links: paths on its own site.
+  out += "  <YOUTOBE_FIND_USER_NAME>/account/find-name</YOUTOBE_FIND_USER_NAME>\n";
+  out += "  <YOUTOBE_FIND_USER_PASS>/account/find-password</YOUTOBE_FIND_USER_PASS>\n";
+  out += "  <YOUTOBE_MEMBER_JOIN>/account/join</YOUTOBE_MEMBER_JOIN>\n";
   out += "  <COLOR_SELECT_NONE_COLORE>None</COLOR_SELECT_NONE_COLORE>\n";
   out += "  <IMAGE_INVENTORY><INVENTORY_INFO Basic=\"Basic\" Frame=\"Frame\" Animation=\"Animation\" Shape=\"Shape\"/></IMAGE_INVENTORY>\n";
   // The video site's category names (" & " read as "_") and what the

@@ -76,6 +76,7 @@ void CPopUploadSiteList::BuildPageMap() {
   // A portal's pages come in here, one line each.
   PlugSite(UploadSite::kKestavo, kKestavoLoginPage, {&m_kestavoLogin, &m_kestavoInfo, &m_kestavoProgress});
   PlugSite(UploadSite::kZelvano, kZelvanoLoginPage, {&m_zelvanoLogin, &m_zelvanoInfo, &m_zelvanoProgress});
+  PlugSite(UploadSite::kYoutube, kYoutubeLoginPage, {&m_youtubeLogin, &m_youtubeInfo, &m_youtubeProgress});
   for (auto& [number, page] : PageMap) page->PageDialogId = page->TemplateId();
   CurrentPage = &m_siteList;
   m_siteList.ShowInRect(this, PageRect.left, PageRect.top, RectWidth(PageRect), RectHeight(PageRect));

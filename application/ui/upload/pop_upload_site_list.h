@@ -25,6 +25,9 @@
 #include "ui/upload/save_sub_file_upload_zelvano_info.h"
 #include "ui/upload/save_sub_file_upload_zelvano_login.h"
 #include "ui/upload/save_sub_file_upload_zelvano_progress.h"
+#include "ui/upload/save_sub_file_upload_youtube_info.h"
+#include "ui/upload/save_sub_file_upload_youtube_login.h"
+#include "ui/upload/save_sub_file_upload_youtube_progress.h"
 #include "upload/upload_site.h"
 
 class CUploadProgressPage;
@@ -69,6 +72,9 @@ class CPopUploadSiteList : public CBaseDialog {
   CSaveSubFileUploadKestavoProgress m_kestavoProgress;
   CKubSkinBtn m_close, m_pre, m_next, m_cancel;
   CZRGroupBox m_frame;
+  CSaveSubFileUploadYoutubeLogin m_youtubeLogin;
+  CSaveSubFileUploadYoutubeInfo m_youtubeInfo;
+  CSaveSubFileUploadYoutubeProgress m_youtubeProgress;
 
   const SitePages& Pages(UploadSite site) const { return sites_[static_cast<int>(site)]; }
   const vs::MessageMapBase* GetMessageMap() const override { return &Map(); }

@@ -104,3 +104,15 @@ PortalPages LoadKestavoPages() {
   if (!pages.home.empty() && !pages.IsPortalAddress(pages.home)) pages.home.clear();
   return pages;
 }
+
+PortalPages LoadYoutubePages() {
+  const std::string service =
+      vs::GetProfileString(SettingsPath("VISTREL_SENDMOOR_SETTINGS", "Sendmoor.ini"), "portal", "service", "");
+  PortalPages pages;
+  const std::string host = AddressHost(service);
+  if (host.empty()) return pages;
+  pages.hosts.push_back(host);
+  const std::size_t path = service.find('/', service.find("://") + 3);
+  pages.home = service.substr(0, path) + "/";
+  return pages;
+}

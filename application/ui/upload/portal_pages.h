@@ -39,5 +39,9 @@ PortalPages LoadZelvanoPages();
 // The second portal's pages, from Transfer.ini (or VISTREL_TRANSFER_SETTINGS):
 // [pages] home, on the host of [portal] address; no recovery page.
 PortalPages LoadKestavoPages();
+// The video site's pages, from its upload library's settings
+// (VISTREL_SENDMOOR_SETTINGS, else Sendmoor.ini in the program folder):
+// home is the root of [portal] service's site, its only host.
+PortalPages LoadYoutubePages();
 // The host of an http(s) address, lower case; empty when it has none.
 std::string AddressHost(const std::string& address);

@@ -99,9 +99,6 @@ TEST_F(DemoDialogTest, ControlsSitWhereTheLayoutPutsThemWithTheirImages) {
 // property dialog tests).
 TEST(SkinControlFilesTest, EveryNamedSectionOfEveryEditionParses) {
   const std::vector<const char*> sections = {
-      "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_LOGIN",
-      "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_INFO",
-      "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_PROGRESS",
       // The second portal's:
   };
   vs::testing::StartHeadlessUi();

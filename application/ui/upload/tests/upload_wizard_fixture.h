@@ -19,6 +19,7 @@
 #include "ui/export/tests/wizard_script.h"
 #include "ui/shell/pop_message.h"
 #include "ui/toolkit/lang_text.h"
+#include "ui/toolkit/skin_layout.h"
 #include "ui/upload/pop_upload_site_list.h"
 #include "upload/define_save.h"
 #include "win/dialog_service.h"
@@ -105,6 +106,15 @@ class UploadWizardTest : public export_test::ExportMediaSuite {
     setup.play_time = [](const std::string& path) {
       const std::string duration = export_test::Probe(path, "format=duration");
       return duration.size() > 9 ? static_cast<std::int32_t>(std::stod(duration.substr(9)) * 1000) : 0;
+    };
+    // As the program hands them over: the skin's inventories and the language texts.
+    setup.skin_inventory = [this](std::string_view xpath) {
+      std::map<std::string, std::string> inventory;
+      GetSkinControlInventory(*context_, xpath, &inventory);
+      return inventory;
+    };
+    setup.lang_text = [this](std::string_view section, std::string_view key) {
+      return context_->LangText(section, key);
     };
     holder_ = std::make_unique<CDefineSave>(setup);
   }

@@ -11,6 +11,7 @@
 #include "clips/clip_movie.h"
 #include "clips/general_manager.h"
 #include "files/project_file.h"
+#include "ui/toolkit/tests/x_screen.h"
 
 namespace upload_xvfb {
 
@@ -49,13 +50,24 @@ inline bool AnswerBox(xvfb_user::EditorSession& s, const int (&at)[2], const std
   return xvfb_user::WaitFor([] { return xvfb_user::EditorSession::MessageBox().empty(); }, 10);
 }
 
-// A project of one movie of `seconds` (a slowly turning colour, a tone),
-// saved as kite.vpj in the session's output folder; its movie is kite.mp4
-// in the media folder. False when either could not be written.
-inline bool SaveMovieProject(const xvfb_user::EditorSession& s, int seconds) {
-  const std::string movie = s.media.string() + "/kite.mp4";
-  if (!xvfb_user::RunCommand("ffmpeg -loglevel error -y -f lavfi -i 'color=c=0x2070A0:size=160x120:rate=25,hue=H=t*2' "
-                             "-f lavfi -i sine=frequency=440 -t " +
+// The progress page's bar: one row of it, and the colour of its fill.
+constexpr int kBarX = kPageX + 39, kBarY = kPageY + 327, kBarWidth = 300;
+constexpr COLORREF kBarFill = RGB(46, 92, 158);
+
+// How many pixels of the bar's row show the fill on the screen now.
+inline int ProgressBarFill(const Geometry& w) {
+  int filled = 0;
+  for (COLORREF pixel : xvfb_user::Area(GrabScreen(), w.x + kBarX, w.y + kBarY, kBarWidth, 1))
+    filled += pixel == kBarFill ? 1 : 0;
+  return filled;
+}
+
+// The session's project: one movie of `seconds` made by ffmpeg from the
+// lavfi `video` source (a tone beside it) as media/kite.mp4, saved as
+// kite.vpj in the session's folder.
+inline bool SaveMovieProject(const xvfb_user::EditorSession& s, const std::string& video, int seconds) {
+  const std::string movie = (s.media / "kite.mp4").string();
+  if (!xvfb_user::RunCommand("ffmpeg -loglevel error -y -f lavfi -i '" + video + "' -f lavfi -i sine=frequency=440 -t " +
                              std::to_string(seconds) + " -pix_fmt yuv420p -c:v libx264 -c:a aac -shortest '" + movie +
                              "'"))
     return false;
@@ -63,6 +75,11 @@ inline bool SaveMovieProject(const xvfb_user::EditorSession& s, int seconds) {
   AddMediaClip(clips, new CClipMovie, movie, seconds * 1000);
   clips.m_Premier.RelayoutMainTrack();
   return CProjectHandler("Vistrel(EN)").SaveProject((s.out / "kite.vpj").string(), clips) == 1;
+}
+
+// The same with a slowly turning colour at 160x120, 25 frames a second.
+inline bool SaveMovieProject(const xvfb_user::EditorSession& s, int seconds) {
+  return SaveMovieProject(s, "color=c=0x2070A0:size=160x120:rate=25,hue=H=t*2", seconds);
 }
 
 }  // namespace upload_xvfb

@@ -261,9 +261,9 @@ TEST_F(UploadWizardTest, TypingReachesTheFieldsOfThePageShown) {
 }
 
 // A project over thirty minutes asks first (message 9): Cancel keeps the
-// site list, OK goes on. YouTube says it is not available while its pages
-// are not built.
-TEST_F(UploadWizardTest, SiteChoiceAsksAboutLengthAndNamesTheSitesNotBuilt) {
+// site list, OK goes on. YouTube refuses it (message 10) and the site list
+// stays.
+TEST_F(UploadWizardTest, SiteChoiceAsksAboutLengthAndYoutubeRefusesALongProject) {
   MakeProject(2000);
   std::unique_ptr<CClipBgm> music(client_test::Timed<CClipBgm>(media_ + "red.mp4", 0, 0, 1800001));
   ASSERT_TRUE(m.clips.PasteClip(CLIP_TRACK_AUDIO, music.get(), 0));
@@ -290,7 +290,7 @@ TEST_F(UploadWizardTest, SiteChoiceAsksAboutLengthAndNamesTheSitesNotBuilt) {
   ASSERT_EQ(script.BoxTexts().size(), 3u);
   EXPECT_EQ(script.BoxTexts()[0], PopText(9));
   EXPECT_EQ(script.BoxTexts()[1], PopText(9));
-  EXPECT_EQ(script.BoxTexts()[2], ReplaceLineMarks(context_->LangText("upload_wizard", "site_not_built"), "\n\n"));
+  EXPECT_EQ(script.BoxTexts()[2], PopText(10));
 }
 
 }  // namespace

@@ -1,0 +1,86 @@
+#include "ui/upload/save_sub_file_upload_youtube_login.h"
+
+#include "ui/export/save_wizard_messages.h"
+#include "ui/toolkit/app_context.h"
+#include "ui/toolkit/skin_layout.h"
+#include "upload/define_save.h"
+#include "upload/youtube_upload.h"
+
+namespace {
+
+using Page = CSaveSubFileUploadYoutubeLogin;
+
+constexpr LoginAnswer kAnswers[] = {
+    {Page::kEmptyId, 19, Page::kId},
+    {Page::kEmptyPassword, 20, Page::kPassword},
+    {CYoutubeUpload::kLoginRefused, 22, Page::kPassword},
+    {CYoutubeUpload::kLoginUnreachable, 23, 0},
+};
+
+}  // namespace
+
+CSaveSubFileUploadYoutubeLogin::CSaveSubFileUploadYoutubeLogin()
+    : CPortalLoginPage(kTemplateId, {kId, kPassword, kLogin, kFindUserName, kMemberJoin, kIdSave,
+                                     "//IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_LOGIN", "//YOUTOBE_FIND_USER_NAME",
+                                     "//YOUTOBE_MEMBER_JOIN"}) {}
+
+const vs::MessageMap<CSaveSubFileUploadYoutubeLogin>& CSaveSubFileUploadYoutubeLogin::Map() {
+  static const vs::MessageMap<CSaveSubFileUploadYoutubeLogin> map{
+      {
+          vs::OnCommand<&CSaveSubFileUploadYoutubeLogin::OnFindUserPass>(kFindUserPass),
+      },
+      &CPortalLoginPage::Map()};
+  return map;
+}
+
+void CSaveSubFileUploadYoutubeLogin::InitSiteControls() {
+  m_findUserPass.SubclassDlgItem(kFindUserPass, this);
+  m_secondBox.SubclassDlgItem(kSecondBox, this);
+  m_logo.SubclassDlgItem(kLogo, this);
+  m_picture.SubclassDlgItem(kPicture, this);
+  m_boxLabel[0].SubclassDlgItem(kIdSaveLabel, this);
+  m_boxLabel[1].SubclassDlgItem(kSecondBoxLabel, this);
+  m_fieldLabel[0].SubclassDlgItem(kIdLabel, this);
+  m_fieldLabel[1].SubclassDlgItem(kPasswordLabel, this);
+}
+
+int CSaveSubFileUploadYoutubeLogin::Login(CDefineSave& holder, const std::string& id,
+                                          const std::string& password) const {
+  // The library is never asked with an empty field.
+  if (id.empty()) return kEmptyId;
+  if (password.empty()) return kEmptyPassword;
+  return holder.Youtube() ? holder.LoginYoutube(id, password) : NoClientResult();
+}
+
+int CSaveSubFileUploadYoutubeLogin::NoClientResult() const { return CYoutubeUpload::kLoginNoLibrary; }
+
+bool CSaveSubFileUploadYoutubeLogin::Accept(int result) {
+  CDefineSave* holder = CDefineSave::Instance();
+  CYoutubeUpload* client = holder ? holder->Youtube() : nullptr;
+  if (result != CYoutubeUpload::kLoginOk || !client) return false;
+  client->SkipLogin = m_idSave.Checked ? 1 : 0;
+  m_password.SetWindowText("");
+  PostToHost(WM_LOGIN_DONE_YOUTUBE);
+  return true;
+}
+
+std::span<const LoginAnswer> CSaveSubFileUploadYoutubeLogin::Answers() const { return kAnswers; }
+
+std::string CSaveSubFileUploadYoutubeLogin::LibraryError() const {
+  const CDefineSave* holder = CDefineSave::Instance();
+  return holder && holder->Youtube() ? holder->Youtube()->LibraryError() : std::string();
+}
+
+void CSaveSubFileUploadYoutubeLogin::OnFindUserPass() {
+  const std::string text = GetSkinControlText(ContextOf(this), "//YOUTOBE_FIND_USER_PASS");
+  const PortalPages pages = Pages();
+  if (!text.empty()) pages.Open(pages.Link(text));
+}
+
+void CSaveSubFileUploadYoutubeLogin::DrawPage(CDC& dc) {
+  // Two etched lines part the site's picture, the fields and the links.
+  for (int y : {150, 290}) {
+    dc.FillSolidRect(RECT{20, y, PageWidth - 20, y + 1}, RGB(151, 151, 151));
+    dc.FillSolidRect(RECT{20, y + 1, PageWidth - 20, y + 2}, RGB(255, 255, 255));
+  }
+}

@@ -1,0 +1,61 @@
+#include "ui/upload/save_sub_file_upload_youtube_progress.h"
+
+#include "upload/define_save.h"
+#include "upload/youtube_upload.h"
+
+namespace {
+
+using Page = CSaveSubFileUploadYoutubeProgress;
+
+CYoutubeUpload* Client() {
+  CDefineSave* holder = CDefineSave::Instance();
+  return holder ? holder->Youtube() : nullptr;
+}
+
+class YoutubeProgressAdapter : public UploadProgressAdapter {
+ public:
+  const char* SiteName() const override { return "video site"; }
+  std::string UploadFilePath() const override {
+    const CYoutubeUpload* client = Client();
+    return client ? client->UploadFilePath : std::string();
+  }
+  void ApplyPreset(CTimelineEditor& encoder) const override { ApplyUploadPreset(encoder, Page::kPreset); }
+  bool StartUpload() override {
+    CYoutubeUpload* client = Client();
+    return client && client->StartUpload() == 1;
+  }
+  int Progress() const override {
+    const CYoutubeUpload* client = Client();
+    const int progress = client ? client->GetUploadProgress() : CYoutubeUpload::kProgressConnectionLost;
+    return progress == CYoutubeUpload::kProgressConnectionLost ? Page::kConnectionLost : progress;
+  }
+  // The library waits (within its time limit) for the site's answer, so a
+  // slow answer is not taken for a failure.
+  int FinishUpload() override {
+    CYoutubeUpload* client = Client();
+    return client && client->FinishUpload() == 1 ? 0 : Page::kNotCreated;
+  }
+  void CancelUpload() override {
+    if (CYoutubeUpload* client = Client()) client->CancelUpload();
+  }
+  // A lost connection is a failed upload like any other here (message 18).
+  int ConnectionLostCode() const override { return kNoCode; }
+  const char* FailureKey(int code) const override {
+    return code == Page::kNotCreated        ? "youtube_fail_result"
+           : code == Page::kConnectionLost ? "youtube_fail_connection"
+                                            : nullptr;
+  }
+  int CompletionMessage() const override { return 14; }
+  std::string FinishedPageAddress() const override { return {}; }
+  bool OpenFinishedPage() const override { return false; }
+
+ private:
+  static constexpr int kNoCode = 1;  // never a failure code
+};
+
+}  // namespace
+
+CSaveSubFileUploadYoutubeProgress::CSaveSubFileUploadYoutubeProgress()
+    : CPortalProgressPage(kTemplateId, {{kChoiceClose, kChoiceClose + 1, kChoiceClose + 2}, kVideo, kFrame,
+                                        "//IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_PROGRESS"},
+                          std::make_unique<YoutubeProgressAdapter>()) {}

@@ -1,0 +1,19 @@
+// The video site's progress page: the shared progress page with the site's
+// preset (MP4, 640 x 480, 2000 / 56 kbit/s, a key frame every 5 s, 30
+// frames per second). Only the site's result 201 counts as done; any other
+// answer, or the connection lost, is a failed upload (message 18 with its
+// cause). A finished upload shows message 14 and offers no page.
+#pragma once
+#include "ui/upload/portal_progress_page.h"
+
+class CSaveSubFileUploadYoutubeProgress : public CPortalProgressPage {
+ public:
+  static constexpr UINT kTemplateId = 161;
+  enum : UINT { kChoiceClose = 1271, kFrame = 1300, kVideo = 1303 };
+  static constexpr UploadPreset kPreset{640, 480, 2000, 56};
+  // The page's codes for the client's answers: the site's result was not
+  // 201; the connection was lost.
+  static constexpr int kNotCreated = -81, kConnectionLost = -99;
+
+  CSaveSubFileUploadYoutubeProgress();
+};
