@@ -56,7 +56,8 @@ TEST(MainWindowPlaces, TheTestsPlacesAreTheGeneratedLayouts) {
       const auto points = Points(context, c.section);
       const auto at = points.find({c.type, c.cid});
       ASSERT_NE(at, points.end()) << "the layout has no such entry";
-      EXPECT_EQ(at->second, (POINT{c.x, c.y}));
+      EXPECT_EQ(at->second.x, c.x);
+      EXPECT_EQ(at->second.y, c.y);
     }
   }
   // The trim slider's width, on which the end mark's place depends.
