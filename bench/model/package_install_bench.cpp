@@ -4,7 +4,9 @@
 // in ten files). The two sides run alternately, each round into a fresh
 // folder; the best and median times and their ratio are printed with the
 // load average. Goal (of the work that asked for it): the large package
-// within 1.5 x the time of cp.
+// within 1.5 x the time of cp. cp's time includes starting it through the
+// shell (a few milliseconds on an idle machine, more on a busy one), which
+// weighs on the typical package's ratio, hardly on the large one's.
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,16 +30,6 @@ namespace {
 
 constexpr int kShapes = 10300;
 
-std::string Bytes(std::size_t size, unsigned seed) {
-  std::string out(size, '\0');
-  unsigned v = seed * 2654435761u + 1;
-  for (char& c : out) {
-    v = v * 1103515245u + 12345u;
-    c = static_cast<char>(v >> 24);
-  }
-  return out;
-}
-
 struct Sample {
   const char* name;
   int files;
@@ -58,7 +50,7 @@ Result Run(const Sample& sample, const std::string& scratch, int rounds) {
   fs::create_directories(source);
   for (int i = 0; i < sample.files; ++i) {
     const std::string name = "part" + std::to_string(i) + ".epn";
-    contents.data.push_back({name, Bytes(sample.file_size, static_cast<unsigned>(i))});
+    contents.data.push_back({name, VariedBytes(sample.file_size, static_cast<unsigned>(i))});
     std::ofstream(source + "/" + name, std::ios::binary) << contents.data.back().second;
   }
   const std::string package = scratch + "/" + sample.name + ".eft";
@@ -106,8 +98,10 @@ int main(int argc, char** argv) {
   vs::bench::ScratchFolder scratch("vs-package-bench");
   if (!scratch.Valid()) return 1;
   const Sample samples[] = {{"typical", 3, 64 * 1024}, {"large", 10, 5 * 1000 * 1000}};
+  double large_ratio = 0;
   for (const Sample& s : samples) {
     const Result r = Run(s, scratch.Path(), rounds);
+    large_ratio = r.install_median / r.copy_median;
     std::printf("%-8s %2d x %8zu bytes  install best %8.2f ms median %8.2f ms (read %.2f ms)   cp best %8.2f ms"
                 " median %8.2f ms   ratio (medians) %.2f\n",
                 s.name, s.files, s.file_size, r.install_best, r.install_median, r.read_median, r.copy_best,
@@ -115,7 +109,8 @@ int main(int argc, char** argv) {
   }
   const double load = vs::bench::OneMinuteLoad();
   const unsigned cores = std::thread::hardware_concurrency();
-  std::printf("goal: the large package within 1.5 x cp's time; load average %.2f on %u cores%s\n", load, cores,
+  std::printf("goal: the large package within 1.5 x cp's time: %s; load average %.2f on %u cores%s\n",
+              large_ratio <= 1.5 ? "met" : "missed", load, cores,
               load > cores ? " (the machine was too busy to trust these figures)" : "");
   return 0;
 }

@@ -101,6 +101,29 @@ bool EditorSession::Ended() {
 
 void EditorSession::Click(const int (&at)[2], int button) const { ClickAt(X(at[0]), Y(at[1]), button); }
 
+void EditorSession::Drag(const int (&from)[2], const int (&to)[2]) const {
+  MoveTo(X(from[0]), Y(from[1]));
+  Sleep(100);
+  Xdotool({"mousedown", "1"});
+  for (int step = 1; step <= 8; ++step)
+    MoveTo(X(from[0] + (to[0] - from[0]) * step / 8), Y(from[1] + (to[1] - from[1]) * step / 8));
+  Sleep(200);
+  Xdotool({"mouseup", "1"});
+}
+
+bool EditorSession::PickPaletteColour(const int (&button)[2], int cell, const std::string& step) {
+  const std::string palette = OpenWindow(button, "Vistrel", 224, 180, 5);
+  if (palette.empty()) return false;
+  const Geometry p = GeometryOf(palette);
+  // Cells of 15 pixels, 20 apart from (14, 52); "no colour" under them.
+  const int x = cell < 0 ? 9 + 50 : 14 + (cell % 10) * 20 + 7, y = cell < 0 ? 142 + 14 : 52 + (cell / 10) * 20 + 7;
+  MoveTo(p.x + x, p.y + y);
+  Sleep(200);
+  Shot(step);
+  ClickAt(p.x + x, p.y + y);
+  return WaitFor([&] { return VisibleWindow("Vistrel", 224, 180).empty(); }, 10);
+}
+
 vs::Bitmap EditorSession::Shot(const std::string& step) {
   vs::Bitmap shot = KeepNumberedShot(out.string(), &shots, step);
   EXPECT_FALSE(shot.IsNull());

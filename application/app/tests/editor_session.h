@@ -46,6 +46,14 @@ class EditorSession {
   int X(int clientX) const { return g.x + clientX; }
   int Y(int clientY) const { return g.y + clientY; }
   void Click(const int (&at)[2], int button = 1) const;
+  // A drag with the left button held, in eight moves, as a user drags a
+  // list item onto a view (main-window client pixels).
+  void Drag(const int (&from)[2], const int (&to)[2]) const;
+  // The colour palette (224 x 180) opened with the colour button at
+  // `button`, its cell `cell` (0 to 29, rows of ten) or, with -1, its
+  // "no colour" button clicked, the pointer over it kept as the shot
+  // `step`. True once the palette is gone.
+  bool PickPaletteColour(const int (&button)[2], int cell, const std::string& step);
   // The whole screen kept as the next numbered shot; expects a shot and no
   // key-coloured pixels on it.
   vs::Bitmap Shot(const std::string& step);

@@ -13,7 +13,7 @@ namespace main_window {
 // inside them the edit tab's buttons (x in its tab row), the preview's cut
 // button and trim slider, and the time display.
 inline constexpr int kSaveAt[2] = {10, 45}, kOpenAt[2] = {212, 45}, kTextGroupAt[2] = {753, 45},
-                     kCloseAt[2] = {939, 18};
+                     kTransGroupAt[2] = {551, 45}, kTitleGroupAt[2] = {854, 45}, kCloseAt[2] = {939, 18};
 inline constexpr int kPreviewAt[2] = {10, 82}, kMediaBarAt[2] = {453, 89}, kEditTabAt[2] = {11, 497};
 inline constexpr int kProjectLoadX = 197, kProjectSaveX = 223, kZoomInX = 249;
 inline constexpr int kCutAt[2] = {298, 340}, kTrimAt[2] = {8, 320}, kTrimWidth = 418;
@@ -23,6 +23,8 @@ inline constexpr int kTimeDisplayAt[2] = {18, 348};
 inline constexpr int kSaveVideo[2] = {kSaveAt[0] + 48, kSaveAt[1] + 16};
 inline constexpr int kOpenMedia[2] = {kOpenAt[0] + 48, kOpenAt[1] + 16};
 inline constexpr int kTextGroup[2] = {kTextGroupAt[0] + 48, kTextGroupAt[1] + 16};
+inline constexpr int kTransitionGroup[2] = {kTransGroupAt[0] + 48, kTransGroupAt[1] + 16},
+                     kTitleGroup[2] = {kTitleGroupAt[0] + 48, kTitleGroupAt[1] + 16};
 inline constexpr int kClose[2] = {kCloseAt[0] + 9, kCloseAt[1] + 9};
 // The edit tab: its buttons in the 24-pixel row on top, and its two page
 // buttons.
@@ -47,6 +49,13 @@ inline constexpr int kListPageX = kMediaBarAt[0] + 2, kListPageY = kMediaBarAt[1
 constexpr std::array<int, 2> MovieCell(int row, int cut) {
   return {kListPageX + 13 + 52 + 120 * cut, kListPageY + 8 + 40 + 90 * row};
 }
+// A group's tabs, 92 pixels apart along its tab bar.
+constexpr std::array<int, 2> GroupTab(int tab) { return {453 + 10 + 92 * tab + 46, 89 + 10}; }
+// The storyboard fills the edit tab's page as the timeline does: its cards
+// 133 pixels apart from x 20, between y 31 and 111; the transition slot in
+// the gap after card `card`.
+inline constexpr int kStoryboardX = 11 + 2, kStoryboardY = 497 + 24;
+constexpr std::array<int, 2> StoryboardGap(int card) { return {kStoryboardX + 133 * card + 139, kStoryboardY + 70}; }
 }  // namespace main_window
 
 namespace save_wizard {

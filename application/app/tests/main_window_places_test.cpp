@@ -35,6 +35,8 @@ TEST(MainWindowPlaces, TheTestsPlacesAreTheGeneratedLayouts) {
       {"//IDD_VISTREL_DIALOG", "KUB_SKIN_BTN", 1000, main_window::kSaveAt[0], main_window::kSaveAt[1]},
       {"//IDD_VISTREL_DIALOG", "KUB_SKIN_BTN", 1002, main_window::kOpenAt[0], main_window::kOpenAt[1]},
       {"//IDD_VISTREL_DIALOG", "ZRHOVER_BTN", 1004, main_window::kTextGroupAt[0], main_window::kTextGroupAt[1]},
+      {"//IDD_VISTREL_DIALOG", "ZRHOVER_BTN", 1006, main_window::kTransGroupAt[0], main_window::kTransGroupAt[1]},
+      {"//IDD_VISTREL_DIALOG", "ZRHOVER_BTN", 1007, main_window::kTitleGroupAt[0], main_window::kTitleGroupAt[1]},
       {"//IDD_VISTREL_DIALOG", "KUB_SKIN_BTN", 1008, main_window::kCloseAt[0], main_window::kCloseAt[1]},
       {"//IDD_VISTREL_DIALOG", "EXT_CONTROL_POSITION", 145, main_window::kPreviewAt[0], main_window::kPreviewAt[1]},
       {"//IDD_VISTREL_DIALOG", "EXT_CONTROL_POSITION", 501, main_window::kMediaBarAt[0], main_window::kMediaBarAt[1]},

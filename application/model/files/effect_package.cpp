@@ -1,13 +1,20 @@
 #include "files/effect_package.h"
 
+#include <algorithm>
 #include <cerrno>
-
-#include "base/atomic_file.h"
+#include <string_view>
 
 namespace {
 constexpr std::size_t kMaxPackageBytes = 512u << 20;
-// A data entry takes at least a text count and a size.
+// A data entry takes at least a text count and a size, at most a longest
+// text besides.
 constexpr std::size_t kMinDataEntryBytes = 8;
+constexpr std::size_t kMaxDataEntryBytes = kMinDataEntryBytes + SCRAMBLED_TEXT_MAX_UNITS;
+// Read at once from a package file: a typical package whole, a large one's
+// head with its clip file.
+constexpr std::size_t kHeadBytes = std::size_t{1} << 20;
+// The data count after the clip file.
+constexpr std::size_t kCountBytes = 4;
 }  // namespace
 
 int CMoneyFile::Read() {
@@ -20,7 +27,14 @@ int CMoneyFile::Read() {
   m_nClipFileSize = static_cast<std::uint32_t>(clipSize);
   m_nClipFileOffset = f.Position();
   // The clip file is installed under this name, so it must stay in its folder.
-  if (!IsPlainFileName(m_strClipFileName) || m_nClipFileSize > f.Remaining()) return EFFECT_FILE_DAMAGED;
+  if (!IsPlainFileName(m_strClipFileName) || m_nClipFileSize > m_nPackageSize - m_nClipFileOffset)
+    return EFFECT_FILE_DAMAGED;
+  // The clip file and the data count are parsed in memory.
+  const std::uint64_t head = std::min<std::uint64_t>(m_nClipFileOffset + m_nClipFileSize + kCountBytes, m_nPackageSize);
+  if (head > f.Size()) {
+    m_nHeadNeeded = static_cast<std::size_t>(head);
+    return EFFECT_FILE_DAMAGED;
+  }
 
   m_pClipReader = std::make_unique<CClipFileReader>();
   m_pClipReader->m_pFile = &f;
@@ -33,40 +47,80 @@ int CMoneyFile::Read() {
   if (f.Position() - m_nClipFileOffset != m_nClipFileSize) return EFFECT_FILE_DAMAGED;
 
   if (!f.ReadScrambledUInt(m_nDataFileCount)) return EFFECT_FILE_DAMAGED;
-  if (m_nDataFileCount > f.Remaining() / kMinDataEntryBytes) return EFFECT_FILE_DAMAGED;
+  std::uint64_t at = f.Position();
+  if (m_nDataFileCount > (m_nPackageSize - at) / kMinDataEntryBytes) return EFFECT_FILE_DAMAGED;
   for (std::uint32_t i = 0; i < m_nDataFileCount; ++i) {
     std::string name;
     std::uint32_t size;
-    if (!f.ReadStringV1(name) || !f.ReadScrambledUInt(size)) return EFFECT_FILE_DAMAGED;
+    std::size_t used = 0;
+    if (!ReadDataEntry(static_cast<std::size_t>(at), name, size, &used)) return EFFECT_FILE_DAMAGED;
     if (!IsPlainFileName(name)) return EFFECT_FILE_DAMAGED;
-    const std::size_t offset = f.Position();
-    if (!f.Skip(size)) return EFFECT_FILE_DAMAGED;
+    const std::uint64_t offset = at + used;
+    if (size > m_nPackageSize - offset) return EFFECT_FILE_DAMAGED;
     m_arrDataNames.push_back(std::move(name));
     m_arrDataSizes.push_back(size);
-    m_arrDataOffsets.push_back(offset);
+    m_arrDataOffsets.push_back(static_cast<std::size_t>(offset));
+    at = offset + size;
   }
   return EFFECT_FILE_OK;
 }
 
-CEffectPackageReader::~CEffectPackageReader() { CloseEffectPackage(*this); }
-
-int OpenEffectPackage(CEffectPackageReader& reader, const std::string& path) {
-  std::string bytes;
-  if (!vs::ReadWholeFile(path, bytes, kMaxPackageBytes))
-    return errno == EFBIG ? EFFECT_FILE_DAMAGED : EFFECT_FILE_OPEN_FAILED;
-  return ParseEffectPackage(reader, std::move(bytes));
+bool CMoneyFile::ReadDataEntry(std::size_t offset, std::string& name, std::uint32_t& size, std::size_t* used) {
+  std::string window;
+  std::string_view bytes = m_file.Bytes().substr(std::min(offset, m_file.Size()));
+  // An entry that may reach past the bytes in memory is read from the file.
+  if (m_pRest && bytes.size() < kMaxDataEntryBytes && offset + bytes.size() < m_nPackageSize) {
+    const std::size_t count =
+        static_cast<std::size_t>(std::min<std::uint64_t>(kMaxDataEntryBytes, m_nPackageSize - offset));
+    if (!m_pRest->ReadAt(offset, count, window)) return false;
+    bytes = window;
+  }
+  ScrambledReader entry(bytes);
+  if (!entry.ReadStringV1(name) || !entry.ReadScrambledUInt(size)) return false;
+  *used = entry.Position();
+  return true;
 }
 
-int ParseEffectPackage(CEffectPackageReader& reader, std::string bytes) {
-  CloseEffectPackage(reader);
+CEffectPackageReader::~CEffectPackageReader() { CloseEffectPackage(*this); }
+
+namespace {
+
+// Parses the bytes of the package's start; rest holds any past them.
+int Parse(CEffectPackageReader& reader, std::string bytes, const PackageFile* rest) {
+  reader.m_pBody.reset();
   reader.m_bytes = std::move(bytes);
   reader.m_file = std::make_unique<ScrambledReader>(reader.m_bytes);
   ScrambledReader& f = *reader.m_file;
   if (!f.ReadScrambledBytes(19, reader.m_strMagic) || reader.m_strMagic != PACKAGE_FILE_MAGIC) return PACKAGE_BAD_MAGIC;
   if (!f.ReadScrambledUInt(reader.m_nVersion)) return PACKAGE_BAD_VERSION;
   if (!IsVersion2Value(reader.m_nVersion) && !IsVersion1Value(reader.m_nVersion)) return PACKAGE_BAD_VERSION;
-  reader.m_pBody = std::make_unique<CMoneyFile>(f);
+  reader.m_pBody = std::make_unique<CMoneyFile>(f, rest);
   return reader.m_pBody->Read();
+}
+
+}  // namespace
+
+int OpenEffectPackage(CEffectPackageReader& reader, const std::string& path) {
+  CloseEffectPackage(reader);
+  auto file = std::make_unique<PackageFile>();
+  if (!file->Open(path, kMaxPackageBytes)) return errno == EFBIG ? EFFECT_FILE_DAMAGED : EFFECT_FILE_OPEN_FAILED;
+  std::string head;
+  if (!file->ReadAt(0, static_cast<std::size_t>(std::min<std::uint64_t>(file->Size(), kHeadBytes)), head))
+    return EFFECT_FILE_OPEN_FAILED;
+  int result = Parse(reader, std::move(head), file.get());
+  // A clip file larger than the first read: its whole head, once.
+  const std::size_t needed = reader.m_pBody ? reader.m_pBody->m_nHeadNeeded : 0;
+  if (result != EFFECT_FILE_OK && needed > reader.m_bytes.size()) {
+    if (!file->ReadAt(0, needed, head)) return EFFECT_FILE_OPEN_FAILED;
+    result = Parse(reader, std::move(head), file.get());
+  }
+  reader.m_pPackageFile = std::move(file);
+  return result;
+}
+
+int ParseEffectPackage(CEffectPackageReader& reader, std::string bytes) {
+  CloseEffectPackage(reader);
+  return Parse(reader, std::move(bytes), nullptr);
 }
 
 void CloseEffectPackage(CEffectPackageReader& reader) {
@@ -74,6 +128,21 @@ void CloseEffectPackage(CEffectPackageReader& reader) {
   reader.m_file.reset();
   reader.m_bytes.clear();
   reader.m_strMagic.clear();
+  reader.m_pPackageFile.reset();
+}
+
+std::uint64_t PackageSize(const CEffectPackageReader& reader) {
+  return reader.m_pBody ? reader.m_pBody->m_nPackageSize : 0;
+}
+
+bool CopyPackageBytes(const CEffectPackageReader& reader, std::uint64_t offset, std::uint64_t count, int out_fd) {
+  if (offset > PackageSize(reader) || count > PackageSize(reader) - offset) return false;
+  const std::uint64_t in_memory =
+      offset < reader.m_bytes.size() ? std::min<std::uint64_t>(count, reader.m_bytes.size() - offset) : 0;
+  if (in_memory && !WriteAllTo(out_fd, reader.m_bytes.data() + offset, static_cast<std::size_t>(in_memory)))
+    return false;
+  if (in_memory == count) return true;
+  return reader.m_pPackageFile && reader.m_pPackageFile->CopyTo(out_fd, offset + in_memory, count - in_memory);
 }
 
 std::uint64_t GetPackageTotalSize(const CEffectPackageReader& reader) {

@@ -1,7 +1,9 @@
 // Effect packages (.eft): the scrambled magic "money_file_zentaril", a
 // version value, a few 8-bit texts and values, an embedded effect clip file
 // and the data files the effect needs. The reader records where each part
-// lies; the installer copies the bytes from there.
+// lies; the installer copies the bytes from there. A package read from a
+// file is held in memory only up to its head (its first bytes, with the
+// clip file); the data files stay in the file, which stays open.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -9,15 +11,24 @@
 #include <vector>
 
 #include "files/clip_file.h"
+#include "files/package_file.h"
 
 class CMoneyFile {
  public:
-  explicit CMoneyFile(ScrambledReader& file) : m_file(file) {}
+  // file: the package's bytes in memory from its start; rest: the file that
+  // holds the bytes past them (none: they are all in memory).
+  explicit CMoneyFile(ScrambledReader& file, const PackageFile* rest = nullptr)
+      : m_file(file), m_pRest(rest), m_nPackageSize(rest ? rest->Size() : file.Size()) {}
   virtual ~CMoneyFile() = default;
   // 0, an embedded clip file's error (1 to 3), or EFFECT_FILE_DAMAGED.
   virtual int Read();
 
   ScrambledReader& m_file;
+  const PackageFile* m_pRest;
+  std::uint64_t m_nPackageSize;
+  // When the clip file lies past the bytes in memory: how many the head
+  // needs (Read then fails; read that many and parse again).
+  std::size_t m_nHeadNeeded = 0;
   std::unique_ptr<CClipFileReader> m_pClipReader;
   ClipBitmapPtr m_hThumbnail;  // the caller may take it
   std::string m_strEffectName;
@@ -32,6 +43,11 @@ class CMoneyFile {
   std::vector<std::string> m_arrDataNames;
   std::vector<std::uint32_t> m_arrDataSizes;
   std::vector<std::size_t> m_arrDataOffsets;
+
+ private:
+  // The name and size of the data file whose entry starts at offset; *used:
+  // the entry's bytes.
+  bool ReadDataEntry(std::size_t offset, std::string& name, std::uint32_t& size, std::size_t* used);
 };
 
 class CEffectPackageReader {
@@ -42,13 +58,23 @@ class CEffectPackageReader {
   std::string m_strMagic;
   std::uint32_t m_nVersion = 0;
   std::unique_ptr<CMoneyFile> m_pBody;
+  // The package's bytes from its start: all of them when it was parsed from
+  // memory or is small, else its head.
   std::string m_bytes;
   std::unique_ptr<ScrambledReader> m_file;
+  // The package file, open while a package read from a path is held.
+  std::unique_ptr<PackageFile> m_pPackageFile;
 };
 
 int OpenEffectPackage(CEffectPackageReader& reader, const std::string& path);
 // The same from bytes in memory.
 int ParseEffectPackage(CEffectPackageReader& reader, std::string bytes);
 void CloseEffectPackage(CEffectPackageReader& reader);
+// The whole package's size in bytes (0 without a parsed body).
+std::uint64_t PackageSize(const CEffectPackageReader& reader);
+// Copies the package's bytes [offset, offset + count) to the end of what
+// out_fd writes: those in memory from there, the rest from the file. False
+// when the package has fewer bytes or a write fails.
+bool CopyPackageBytes(const CEffectPackageReader& reader, std::uint64_t offset, std::uint64_t count, int out_fd);
 // Clip file size plus the sizes of all data files.
 std::uint64_t GetPackageTotalSize(const CEffectPackageReader& reader);

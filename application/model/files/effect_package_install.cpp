@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <string_view>
+#include <cstdio>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -14,9 +16,10 @@
 namespace {
 
 struct Part {
-  std::string path;
+  std::string folder, name;
   std::size_t offset;
   std::uint32_t size;
+  std::string Path() const { return folder + name; }
 };
 
 // Something (a file, folder or link, dangling or not) is at path.
@@ -25,35 +28,25 @@ bool Occupied(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
+// Hidden names in the part's folder that end in no effect file's extension,
+// so an install cut short by a crash leaves nothing the library loads.
+constexpr std::size_t kNameRoom = 200;
+constexpr int kTemporaryTries = 16;
 
-// A new file (never an existing one, never through a link) with exactly the
-// bytes.
-bool WriteNewFile(const std::string& path, std::string_view bytes) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  const bool written = WriteAll(fd, bytes);
-  const bool closed = close(fd) == 0;
-  if (written && closed) return true;
-  unlink(path.c_str());
-  return false;
-}
-
-// Removes what an install wrote when it cannot finish.
+// What an install has written so far; a failure removes it all (the parts'
+// temporary files, the files renamed into place, the folder it made).
 class Rollback {
  public:
   ~Rollback() {
-    if (!done_) RemoveExtractedFiles(written_);
+    if (done_) return;
+    for (const std::string& temp : temporaries_) unlink(temp.c_str());
+    RemoveExtractedFiles(written_);
   }
-  void File(const std::string& path) { written_.files.push_back(path); }
+  void Temporary(const std::string& path) { temporaries_.push_back(path); }
+  void Renamed(const std::string& temp, const std::string& path) {
+    temporaries_.erase(std::find(temporaries_.begin(), temporaries_.end(), temp));
+    written_.files.push_back(path);
+  }
   void Folder(const std::string& path) { written_.folder = path; }
   ExtractedFiles Done() {
     done_ = true;
@@ -61,9 +54,37 @@ class Rollback {
   }
 
  private:
+  std::vector<std::string> temporaries_;
   ExtractedFiles written_;
   bool done_ = false;
 };
+
+// The part's bytes copied into a new temporary file in its folder (never
+// an existing file, never through a link); its name, empty on failure.
+std::string WriteTemporary(const CEffectPackageReader& reader, const Part& part, Rollback& rollback) {
+  for (int attempt = 0; attempt < kTemporaryTries; ++attempt) {
+    const std::string temp = part.folder + "." + part.name.substr(0, kNameRoom) + ".install-" +
+                             std::to_string(getpid()) + "-" + std::to_string(attempt);
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return {};
+    rollback.Temporary(temp);
+    const bool copied = CopyPackageBytes(reader, part.offset, part.size, fd);
+    return close(fd) == 0 && copied ? temp : std::string();
+  }
+  return {};
+}
+
+// The temporary file renamed to path, which must still be free.
+bool RenameIntoPlace(const std::string& temp, const std::string& path) {
+  if (renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the no-replace rename: a new link fails on a
+  // taken name as well.
+  if (link(temp.c_str(), path.c_str()) != 0) return false;
+  unlink(temp.c_str());
+  return true;
+}
 
 }  // namespace
 
@@ -102,17 +123,17 @@ PackageExtract ExtractEffectPackage(const CEffectPackageReader& reader, const st
     data_folder = sub_folder + "/";
   }
 
-  std::vector<Part> parts{{clip_folder + body->m_strClipFileName, body->m_nClipFileOffset, body->m_nClipFileSize}};
+  std::vector<Part> parts{{clip_folder, body->m_strClipFileName, body->m_nClipFileOffset, body->m_nClipFileSize}};
   for (std::size_t i = 0; i < body->m_arrDataNames.size(); ++i)
-    parts.push_back({data_folder + body->m_arrDataNames[i], body->m_arrDataOffsets[i], body->m_arrDataSizes[i]});
+    parts.push_back({data_folder, body->m_arrDataNames[i], body->m_arrDataOffsets[i], body->m_arrDataSizes[i]});
+  const std::uint64_t package_size = PackageSize(reader);
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const Part& part = parts[i];
-    if (part.offset > reader.m_bytes.size() || part.size > reader.m_bytes.size() - part.offset)
-      return PackageExtract::kDamaged;
+    if (part.offset > package_size || part.size > package_size - part.offset) return PackageExtract::kDamaged;
     // Two data files of one name would replace each other.
     for (std::size_t j = 0; j < i; ++j)
-      if (parts[j].path == part.path) return PackageExtract::kExists;
-    if (Occupied(part.path)) return PackageExtract::kExists;
+      if (parts[j].Path() == part.Path()) return PackageExtract::kExists;
+    if (Occupied(part.Path())) return PackageExtract::kExists;
   }
 
   Rollback rollback;
@@ -126,10 +147,16 @@ PackageExtract ExtractEffectPackage(const CEffectPackageReader& reader, const st
         return PackageExtract::kWriteFailed;
     }
   }
+  // Every part is written whole before any takes its name.
+  std::vector<std::string> temporaries;
   for (const Part& part : parts) {
-    if (!WriteNewFile(part.path, std::string_view(reader.m_bytes).substr(part.offset, part.size)))
-      return PackageExtract::kWriteFailed;
-    rollback.File(part.path);
+    temporaries.push_back(WriteTemporary(reader, part, rollback));
+    if (temporaries.back().empty()) return PackageExtract::kWriteFailed;
+  }
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (!RenameIntoPlace(temporaries[i], parts[i].Path()))
+      return errno == EEXIST ? PackageExtract::kExists : PackageExtract::kWriteFailed;
+    rollback.Renamed(temporaries[i], parts[i].Path());
   }
   ExtractedFiles made = rollback.Done();
   if (written) *written = std::move(made);

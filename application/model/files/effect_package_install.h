@@ -2,8 +2,10 @@
 // the category's clip folder and its data files into the category's data
 // folder (or a sub-folder named after the effect's data name). Every name
 // must be a plain file name, nothing that exists is replaced and no link is
-// followed, each file gets exactly its stored size, and a failure removes
-// what the install wrote so far: an effect is installed whole or not at all.
+// followed, each file gets exactly its stored size, copied from the package
+// file in bounded pieces to a hidden name in its folder and renamed into
+// place once every file is written; a failure removes what the install wrote
+// so far: an effect is installed whole or not at all.
 #pragma once
 #include <string>
 #include <vector>

@@ -57,6 +57,7 @@ class ScrambledReader {
   std::size_t Position() const { return m_pos; }
   std::size_t Remaining() const { return m_bytes.size() - m_pos; }
   std::size_t Size() const { return m_bytes.size(); }
+  std::string_view Bytes() const { return m_bytes; }
   bool Failed() const { return m_failed; }
   // True when the failure was a text count outside the format's limits
   // rather than the end of the bytes.

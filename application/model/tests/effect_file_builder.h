@@ -7,6 +7,18 @@
 
 #include "files/scrambled.h"
 
+// Data file contents of varied bytes, so a piece copied to the wrong place
+// shows.
+inline std::string VariedBytes(std::size_t size, unsigned seed) {
+  std::string out(size, '\0');
+  unsigned v = seed * 2654435761u + 1;
+  for (char& c : out) {
+    v = v * 1103515245u + 12345u;
+    c = static_cast<char>(v >> 24);
+  }
+  return out;
+}
+
 struct ClipFileSpec {
   bool byteOrderMark = false;
   std::string magic = "clip_file_zentaril";

@@ -204,3 +204,83 @@ TEST_F(PackageInstall, ACategoryWithoutADataFolderTakesOnlyAClipFile) {
   EXPECT_EQ(ExtractEffectPackage(with_data, program_, kTransitions), PackageExtract::kUnknownCategory);
   EXPECT_EQ(Files(root_), before);
 }
+
+TEST_F(PackageInstall, ALargePackageIsCopiedFromItsFileAndOnlyItsHeadIsHeldInMemory) {
+  // Data files past the first read, one of them across its end; a clip file
+  // whose picture alone is larger than the first read; a package on another
+  // file system (memory), which the kernel does not copy from.
+  ClipFileSpec big_picture;
+  big_picture.major = 1, big_picture.minor = 3;
+  big_picture.thumbnail = PackedDib24(700, 600, 0, 0, 255);
+  const PackageSpec past_head{
+      .clipName = "Star.ica",
+      .clip = Clip(),
+      .data = {{"a.epn", VariedBytes(900 * 1024, 1)}, {"b.epn", VariedBytes(700 * 1024, 2)}, {"c.epn", "c"}}};
+  const fs::path memory = "/dev/shm";
+  struct Case {
+    const char* what;
+    PackageSpec spec;
+    fs::path folder;
+  } cases[] = {
+      {"data past the head", past_head, root_},
+      {"a clip file past the first read",
+       {.clipName = "Big.ica", .clip = BuildClipFile(big_picture), .data = {{"d.epn", VariedBytes(300 * 1024, 3)}}},
+       root_},
+      {"a package on another file system", past_head, fs::is_directory(memory) ? memory : root_},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(program_);
+    fs::create_directories(ClipFolder());
+    fs::create_directories(DataFolder());
+    const std::string bytes = BuildPackage(c.spec);
+    const fs::path package = c.folder / (root_.filename().string() + ".eft");
+    const struct Removed {
+      fs::path path;
+      ~Removed() {
+        std::error_code error;
+        fs::remove(path, error);
+      }
+    } removed{package};
+    std::ofstream(package, std::ios::binary) << bytes;
+    CEffectPackageReader reader;
+    ASSERT_EQ(OpenEffectPackage(reader, package.string()), EFFECT_FILE_OK);
+    EXPECT_LT(reader.m_bytes.size(), bytes.size() - 200 * 1024) << "the data files stay in the file";
+    EXPECT_EQ(PackageSize(reader), bytes.size());
+    ASSERT_EQ(ExtractEffectPackage(reader, program_, kShapes), PackageExtract::kDone);
+    std::vector<std::string> expected{"effect_clip/image_clip/image_shape_clip/" + c.spec.clipName};
+    for (const auto& [name, data] : c.spec.data) {
+      EXPECT_EQ(Read(DataFolder() / name), data) << name;
+      expected.push_back("effect_data/image_data/image_shape_data/" + name);
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Files(program_, false), expected) << "no temporary file left";
+    EXPECT_EQ(Read(ClipFolder() / c.spec.clipName), c.spec.clip);
+  }
+}
+
+TEST_F(PackageInstall, ALargePackageCutShortIsRefusedAndOneThatShrinksAfterItsReadInstallsNothing) {
+  const PackageSpec spec{.clipName = "Star.ica",
+                         .clip = Clip(),
+                         .data = {{"a.epn", VariedBytes(1200 * 1024, 1)}, {"b.epn", VariedBytes(400 * 1024, 2)}}};
+  const std::string bytes = BuildPackage(spec);
+  const fs::path package = root_ / "large.eft";
+  // Cut inside the first data file, inside the second one's entry, and one
+  // byte short of the end.
+  const std::size_t second_entry = bytes.size() - 400 * 1024 - 8 - 5;
+  for (std::size_t size : {std::size_t{1100 * 1024}, second_entry + 3, second_entry + 9, bytes.size() - 1}) {
+    SCOPED_TRACE(size);
+    std::ofstream(package, std::ios::binary | std::ios::trunc) << bytes.substr(0, size);
+    CEffectPackageReader reader;
+    EXPECT_EQ(OpenEffectPackage(reader, package.string()), EFFECT_FILE_DAMAGED);
+  }
+  // Read whole, then cut inside the second data file before the install.
+  std::ofstream(package, std::ios::binary | std::ios::trunc) << bytes;
+  CEffectPackageReader reader;
+  ASSERT_EQ(OpenEffectPackage(reader, package.string()), EFFECT_FILE_OK);
+  fs::resize_file(package, bytes.size() - 1000);
+  const std::vector<std::string> before = Files(root_);
+  EXPECT_NE(ExtractEffectPackage(reader, program_, kShapes), PackageExtract::kDone);
+  std::vector<std::string> after = Files(root_);
+  EXPECT_EQ(after, before) << "no part, no temporary file left";
+}
