@@ -35,11 +35,13 @@ const std::vector<LayoutDialog>& UploadWizardDialogs();
 // transition and image overlay clips. All share one background and button row.
 const std::vector<LayoutDialog>& MediaPropertyDialogs();
 const std::vector<LayoutDialog>& EffectPropertyDialogs();
-// The main window: its background, outline, caption logo and drag area, and
-// its top row's buttons with their places, images and tool tips.
+// The main window: its background, outline, caption logo and drag area, its
+// top row's buttons with their places, images and tool tips, its panels'
+// places and its list groups' tab pictures.
 const LayoutDialog& MainWindowDialog();
 // Panels that make their controls themselves and take only a skin-control
-// section (no template): the preview's transport buttons.
+// section (no template): the preview's transport buttons, sliders, video and
+// time display; the edit tab's page tabs and command buttons.
 const std::vector<LayoutDialog>& PanelLayouts();
 // The effect pick-list pages (image and caption groups): child pages with
 // the controls they bind.

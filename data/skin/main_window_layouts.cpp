@@ -33,14 +33,38 @@ std::vector<LayoutControl> Controls(const std::vector<SkinnedButton>& buttons) {
   return controls;
 }
 
-// The place of a window made in code (a panel or a control of one): no
-// template row, only its section's entry.
-LayoutControl Place(unsigned id, int x, int y, int w = 0, int h = 0) {
+// The place of a window made in code (a panel or a control of one), or of
+// a part a window paints itself: no template row, only its section's entry.
+LayoutControl Placed(const char* type, unsigned id, int x, int y, int w, int h) {
   static std::deque<std::string> attributes;
   std::string a = "CtrlPoint='" + std::to_string(x) + "," + std::to_string(y) + "'";
   if (w || h) a += " CtrlSize='" + std::to_string(w) + "," + std::to_string(h) + "'";
   attributes.push_back(std::move(a));
-  return {id, "", "", x, y, w, h, "", "EXT_CONTROL_POSITION", attributes.back().c_str()};
+  return {id, "", "", x, y, w, h, "", type, attributes.back().c_str()};
+}
+LayoutControl Place(unsigned id, int x, int y, int w = 0, int h = 0) {
+  return Placed("EXT_CONTROL_POSITION", id, x, y, w, h);
+}
+LayoutControl PaintedPlace(unsigned id, int x, int y, int w, int h) { return Placed("EXT_DRAW_POSITION", id, x, y, w, h); }
+
+// One tab of a tab bar made in code: its page's id, its picture below
+// skin/skin00/tab/ and its tool tip key ("" for none).
+struct Tab {
+  unsigned page;
+  const char* image;
+  const char* tooltip;
+};
+
+std::vector<LayoutControl> Tabs(const std::vector<Tab>& tabs) {
+  static std::deque<std::string> attributes;
+  std::vector<LayoutControl> controls;
+  for (const Tab& t : tabs) {
+    std::string a = "BasePath='skin/skin00/tab/" + std::string(t.image) + "'";
+    if (*t.tooltip) a += " ToolTip='lang:btn_tooltip_info/" + std::string(t.tooltip) + "'";
+    attributes.push_back(std::move(a));
+    controls.push_back({t.page, "", "", 0, 0, 0, 0, "", "KUB_TAB", attributes.back().c_str()});
+  }
+  return controls;
 }
 
 template <typename... Lists>
@@ -85,7 +109,26 @@ const LayoutDialog& MainWindowDialog() {
           Place(505, 453, 89, 502, 286),
           Place(522, 453, 381, 502, 106),
           Place(1111111, 11, 497, 941, 191),
-      }),
+      },
+      // The list groups' tabs by their pages: movies, photos and music;
+      // the captions; the pictures; the transitions; the titles.
+      Tabs({
+          {131, "main_tab_file_movie.kub", ""},
+          {129, "main_tab_file_photo.kub", ""},
+          {130, "main_tab_file_bgm.kub", ""},
+          {132, "main_tab_text_base.kub", ""},
+          {133, "main_tab_text_title.kub", ""},
+          {134, "main_tab_text_news.kub", ""},
+          {543, "main_tab_text_balloon.kub", ""},
+          {544, "main_tab_text_action.kub", ""},
+          {135, "main_tab_image_base.kub", ""},
+          {136, "main_tab_image_frame.kub", ""},
+          {137, "main_tab_image_ani.kub", ""},
+          {163, "main_tab_image_shape.kub", ""},
+          {141, "main_tab_trans.kub", ""},
+          {139, "main_tab_title_opening.kub", ""},
+          {140, "main_tab_title_ending.kub", ""},
+      })),
       "WS_MINIMIZEBOX|WS_CLIPCHILDREN", "WS_EX_ACCEPTFILES", "Tahoma"};
   return dialog;
 }
@@ -102,21 +145,26 @@ const std::vector<LayoutDialog>& PanelLayouts() {
            {1021, "KUB_SKIN_BTN", "media_view_btn_volume.KUB", 392, 340, 24, 20, "media_view_btn_volume"},
        }),
        // The trim slider, the volume slider (sized by its picture) and the
-       // video.
+       // video; the time display, which the panel paints.
        std::vector<LayoutControl>{
            Place(520, 8, 320, 418, 18),
            Place(521, 400, 257),
            Place(65535, 37, 8, 360, 271),
+           PaintedPlace(1019, 18, 348, 117, 8),
        })},
-      // The edit tab's command buttons in its tab row (their ids are the
-      // messages they post: project load and save, zoom in and out).
+      // The edit tab's page tabs (the timeline, the storyboard) and its
+      // command buttons in its tab row (their ids are the messages they
+      // post: project load and save, zoom in and out).
       {1111111, "IDD_EDIT_TAB", 941, 191, "",
-       Controls({
+       Joined(Tabs({
+           {138, "main_tab_edit_detail.KUB", "main_tab_edit_detail"},
+           {142, "main_tab_edit_base.KUB", "main_tab_edit_base"},
+       }), Controls({
            {1204, "KUB_SKIN_BTN", "edit_btn_project_load.KUB", 197, 0, 24, 24, "edit_btn_project_load"},
            {1205, "KUB_SKIN_BTN", "edit_btn_project_save.KUB", 223, 0, 24, 24, "edit_btn_project_save"},
            {1206, "KUB_SKIN_BTN", "edit_btn_zoom_in.KUB", 249, 0, 24, 24, "edit_btn_zoom_in"},
            {1207, "KUB_SKIN_BTN", "edit_btn_zoom_out.KUB", 275, 0, 24, 24, "edit_btn_zoom_out"},
-       })},
+       }))},
       // Windows that load their background themselves: the message box and
       // the opening window.
       {152, "IDD_COMM_DEF", 360, 190, "BasePath='skin/skin00/bg/comm_def_bg.KUB'", {}},

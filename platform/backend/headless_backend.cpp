@@ -1,9 +1,10 @@
 #include "backend/headless_backend.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include "gfx/dc.h"
 

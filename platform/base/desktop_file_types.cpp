@@ -5,7 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <initializer_list>
+#include <memory>
+#include <system_error>
+#include <vector>
 
 #include "base/atomic_file.h"
 #include "base/paths.h"

@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstdio>
 #include <thread>
+#include <utility>
 
 #include "base/log.h"
 #include "base/utf.h"

@@ -1,11 +1,11 @@
 #include "base/paths.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <system_error>
+#include <utility>
 
 #include "base/utf.h"
 

@@ -5,9 +5,10 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
-
-#include "com/object.h"
+#include <iterator>
+#include <memory>
 
 namespace vs::components {
 

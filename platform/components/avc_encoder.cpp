@@ -5,8 +5,11 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
-#include <cmath>
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "base/atomic_file.h"
 #include "base/row_bands.h"

@@ -1,13 +1,13 @@
 #include "components/lame_encoder.h"
 
 extern "C" {
-#include <libavcodec/avcodec.h>
 }
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
-
-#include "com/object.h"
+#include <iterator>
+#include <memory>
 
 namespace vs::components {
 

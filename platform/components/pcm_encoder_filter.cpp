@@ -4,8 +4,6 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
-#include <algorithm>
-
 #include "com/object.h"
 
 namespace vs::components {

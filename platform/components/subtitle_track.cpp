@@ -4,8 +4,9 @@ extern "C" {
 #include <ass/ass.h>
 }
 
+#include <cstdio>
 #include <fstream>
-#include <iterator>
+#include <utility>
 
 #include "base/utf.h"
 #include "components/srt_to_ass.h"

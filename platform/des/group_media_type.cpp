@@ -1,5 +1,4 @@
 // The group's media type: the format the group's output pin delivers.
-#include <cmath>
 
 #include "des/timeline_node.h"
 #include "contract/video_rate.h"

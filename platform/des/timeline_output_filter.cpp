@@ -1,7 +1,9 @@
 #include "des/timeline_output_filter.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "des/audio_group_renderer.h"
 #include "des/frame_timing.h"
@@ -9,7 +11,6 @@
 #include "des/group_frame_writer.h"
 #include "des/video_group_renderer.h"
 #include "base/utf.h"
-#include "dshow/errors.h"
 
 namespace vs::des {
 namespace {

@@ -2,9 +2,10 @@
 #include "des/timeline_output_filter.h"
 
 #include <algorithm>
+#include <mutex>
+#include <vector>
 
 #include "dshow/control.h"
-#include "dshow/guids.h"
 
 namespace vs::des {
 namespace {

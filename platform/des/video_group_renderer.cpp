@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
+#include <iosfwd>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <system_error>
 
 #include "base/log.h"
 #include "com/creation.h"
 #include "des/group_frame_writer.h"
 #include "des/video_source_reader.h"
-#include "dxt/base/frame_ops.h"
 
 namespace vs::des {
 

@@ -1,8 +1,9 @@
+#include <cstddef>
+#include <cstdint>
+#include <new>
+
 #include "dshow/allocator.h"
 
-#include <algorithm>
-
-#include "com/creation.h"
 
 // ---- CMediaSample --------------------------------------------------------
 

@@ -1,7 +1,7 @@
 #include "dshow/event_queue.h"
 
 #include <atomic>
-#include <chrono>
+#include <cstdint>
 
 #include "base/message_pump.h"
 

@@ -1,8 +1,8 @@
 // The graph's state machine and clock.
-#include <chrono>
-#include <thread>
 
-#include "dshow/builtin.h"
+#include <algorithm>
+#include <vector>
+
 #include "dshow/filter_graph.h"
 #include "dshow/reference_clock.h"
 

@@ -1,6 +1,6 @@
-#include "dshow/reference_clock.h"
+#include <new>
 
-#include <chrono>
+#include "dshow/reference_clock.h"
 
 namespace vs::dshow {
 

@@ -1,6 +1,6 @@
-#include "dshow/renderer_base.h"
+#include <algorithm>
 
-#include <chrono>
+#include "dshow/renderer_base.h"
 
 namespace vs::dshow {
 

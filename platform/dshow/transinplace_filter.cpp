@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "com/ptr.h"
-
 // ---- pins ----------------------------------------------------------------
 
 CTransInPlaceInputPin::CTransInPlaceInputPin(const char* object_name, CTransInPlaceFilter* filter, HRESULT* result,

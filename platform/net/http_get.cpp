@@ -3,8 +3,9 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <chrono>
+#include <compare>
 #include <mutex>
+#include <utility>
 
 namespace vs {
 

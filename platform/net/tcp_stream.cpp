@@ -1,6 +1,8 @@
-#include "net/byte_stream.h"
+#include <cstddef>
+#include <memory>
+#include <string>
 
-#include <algorithm>
+#include "net/byte_stream.h"
 
 namespace vs::net {
 

@@ -1,13 +1,14 @@
 #include <arpa/inet.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
-#include <openssl/x509v3.h>
 #include <poll.h>
 #include <sys/socket.h>
 
-#include <cerrno>
 #include <algorithm>
-#include <cstdint>
+#include <cerrno>
+#include <cstddef>
+#include <memory>
+#include <string>
 
 #include "net/byte_stream.h"
 

@@ -1,7 +1,5 @@
 #include "win/dialog_service.h"
 
-#include <cstdio>
-
 #include "backend/backend.h"
 #include "base/log.h"
 

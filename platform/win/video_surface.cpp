@@ -1,8 +1,9 @@
 #include "win/video_surface.h"
 
 #include <atomic>
-#include <chrono>
 #include <map>
+#include <type_traits>
+#include <utility>
 
 namespace vs {
 

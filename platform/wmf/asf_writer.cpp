@@ -1,10 +1,15 @@
+#include <atomic>
+#include <cstdlib>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <tuple>
+
 #include "wmf/asf_writer.h"
 
 #include "com/creation.h"
-#include "com/object.h"
 #include "com/server.h"
 #include "dshow/capture_graph_builder.h"
-#include "dshow/control.h"
 #include "wmf/profile.h"
 #include "wmf/wm_catalogue.h"
 

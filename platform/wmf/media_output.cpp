@@ -1,7 +1,6 @@
 #include "wmf/media_output.h"
 
 extern "C" {
-#include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 }
 
@@ -10,6 +9,7 @@ extern "C" {
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 #include "base/log.h"
 #include "dshow/av_common.h"

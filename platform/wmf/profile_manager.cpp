@@ -4,11 +4,14 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "base/utf.h"
 #include "com/object.h"
 #include "com/ptr.h"
-#include "com/server.h"
 #include "wmf/profile.h"
 #include "wmf/stream_config.h"
 #include "wmf/text_out.h"

@@ -1,37 +1,51 @@
 // The places a user works with in the editor's windows, as the tests under
 // Xvfb click them: the main window's in its client pixels, the pop-ups'
-// and the save wizard's in their own.
+// and the save wizard's in their own. Each is a point inside a part the
+// skin's layout places (the `...At` origins, held to the generated layout
+// by main_window_places_test).
 #pragma once
 #include <array>
 
 namespace xvfb_user {
 
 namespace main_window {
+// Where the layout puts the parts: the top row's buttons, the panels, and
+// inside them the edit tab's buttons (x in its tab row), the preview's cut
+// button and trim slider, and the time display.
+inline constexpr int kSaveAt[2] = {10, 45}, kOpenAt[2] = {212, 45}, kTextGroupAt[2] = {753, 45},
+                     kTransGroupAt[2] = {551, 45}, kTitleGroupAt[2] = {854, 45}, kCloseAt[2] = {939, 18};
+inline constexpr int kPreviewAt[2] = {10, 82}, kMediaBarAt[2] = {453, 89}, kEditTabAt[2] = {11, 497};
+inline constexpr int kProjectLoadX = 197, kProjectSaveX = 223, kZoomInX = 249;
+inline constexpr int kCutAt[2] = {298, 340}, kTrimAt[2] = {8, 320}, kTrimWidth = 418;
+inline constexpr int kTimeDisplayAt[2] = {18, 348};
+
 // The skin's buttons along the top.
-inline constexpr int kSaveVideo[2] = {10 + 48, 45 + 16};
-inline constexpr int kOpenMedia[2] = {212 + 48, 45 + 16};
-inline constexpr int kTextGroup[2] = {753 + 48, 45 + 16};
-inline constexpr int kTransitionGroup[2] = {553 + 48, 45 + 16}, kTitleGroup[2] = {853 + 48, 45 + 16};
-inline constexpr int kClose[2] = {939 + 9, 18 + 9};
-// The edit tab at (11, 497): its buttons in the 24-pixel row on top, and its
-// two page buttons.
-inline constexpr int kProjectLoad[2] = {11 + 197 + 12, 497 + 12};
-inline constexpr int kProjectSave[2] = {11 + 223 + 12, 497 + 12};
-inline constexpr int kZoomIn[2] = {11 + 249 + 12, 497 + 12};
-inline constexpr int kTimelineTab[2] = {11 + 45, 497 + 10}, kStoryboardTab[2] = {11 + 139, 497 + 10};
+inline constexpr int kSaveVideo[2] = {kSaveAt[0] + 48, kSaveAt[1] + 16};
+inline constexpr int kOpenMedia[2] = {kOpenAt[0] + 48, kOpenAt[1] + 16};
+inline constexpr int kTextGroup[2] = {kTextGroupAt[0] + 48, kTextGroupAt[1] + 16};
+inline constexpr int kTransitionGroup[2] = {kTransGroupAt[0] + 48, kTransGroupAt[1] + 16},
+                     kTitleGroup[2] = {kTitleGroupAt[0] + 48, kTitleGroupAt[1] + 16};
+inline constexpr int kClose[2] = {kCloseAt[0] + 9, kCloseAt[1] + 9};
+// The edit tab: its buttons in the 24-pixel row on top, and its two page
+// buttons.
+inline constexpr int kProjectLoad[2] = {kEditTabAt[0] + kProjectLoadX + 12, kEditTabAt[1] + 12};
+inline constexpr int kProjectSave[2] = {kEditTabAt[0] + kProjectSaveX + 12, kEditTabAt[1] + 12};
+inline constexpr int kZoomIn[2] = {kEditTabAt[0] + kZoomInX + 12, kEditTabAt[1] + 12};
+inline constexpr int kTimelineTab[2] = {kEditTabAt[0] + 45, kEditTabAt[1] + 10},
+                     kStoryboardTab[2] = {kEditTabAt[0] + 139, kEditTabAt[1] + 10};
 // The timeline (its page at (2, 24) under the tab row, the timeline 105
 // pixels into it) and its rows' middles.
-inline constexpr int kTimelineX = 11 + 2 + 105, kTimelineY = 497 + 24 + 2;
+inline constexpr int kTimelineX = kEditTabAt[0] + 2 + 105, kTimelineY = kEditTabAt[1] + 24 + 2;
 inline constexpr int kRulerY = kTimelineY + 10, kMainY = kTimelineY + 38, kCaptionY = kTimelineY + 110,
                      kMusicY = kTimelineY + 134;
-// The preview panel at (10, 82): its cut button and its trim slider's end
-// mark.
-inline constexpr int kCutButton[2] = {10 + 298 + 12, 82 + 340 + 10};
-inline constexpr int kEndMark[2] = {10 + 418, 82 + 323};
-// The media group's tab bar at (453, 89), its pages at (2, 22) under the
-// tab row; the movie and music lists show a file a row (its picture first,
-// its cuts right of it), 90 pixels apart: the middle of a cell's picture.
-inline constexpr int kListPageX = 453 + 2, kListPageY = 89 + 22;
+// The preview panel: its cut button and its trim slider's end mark (8
+// pixels inside the slider's right end).
+inline constexpr int kCutButton[2] = {kPreviewAt[0] + kCutAt[0] + 12, kPreviewAt[1] + kCutAt[1] + 10};
+inline constexpr int kEndMark[2] = {kPreviewAt[0] + kTrimAt[0] + kTrimWidth - 8, kPreviewAt[1] + kTrimAt[1] + 3};
+// The media group's tab bar, its pages at (2, 22) under the tab row; the
+// movie and music lists show a file a row (its picture first, its cuts
+// right of it), 90 pixels apart: the middle of a cell's picture.
+inline constexpr int kListPageX = kMediaBarAt[0] + 2, kListPageY = kMediaBarAt[1] + 22;
 constexpr std::array<int, 2> MovieCell(int row, int cut) {
   return {kListPageX + 13 + 52 + 120 * cut, kListPageY + 8 + 40 + 90 * row};
 }
@@ -58,12 +72,13 @@ inline constexpr int kWidth = 224, kHeight = 110, kRight[2] = {152 + 30, 50 + 22
 
 namespace save_wizard {
 inline constexpr int kWidth = 440, kHeight = 500;
-// Its page lies at (26, 52).
+// Its page lies at (26, 52); where the layout puts the index page's video
+// file button, the settings page's format combo and the frame's Next.
 inline constexpr int kPageX = 26, kPageY = 52;
-inline constexpr int kVideoFileChoice[2] = {kPageX + 44 + 150, kPageY + 120 + 24};
-// The settings page's format combo.
-inline constexpr int kFormatCombo[2] = {kPageX + 200 + 75, kPageY + 32 + 8};
-inline constexpr int kNext[2] = {178 + 42, 456 + 14};
+inline constexpr int kVideoFileAt[2] = {44, 120}, kFormatAt[2] = {200, 32}, kNextAt[2] = {178, 456};
+inline constexpr int kVideoFileChoice[2] = {kPageX + kVideoFileAt[0] + 150, kPageY + kVideoFileAt[1] + 24};
+inline constexpr int kFormatCombo[2] = {kPageX + kFormatAt[0] + 75, kPageY + kFormatAt[1] + 8};
+inline constexpr int kNext[2] = {kNextAt[0] + 42, kNextAt[1] + 14};
 }  // namespace save_wizard
 
 }  // namespace xvfb_user

@@ -35,7 +35,7 @@ BOOL CPopEftFileDeclare::OnInitDialog() {
       {&m_loadLabel, kLoadLabel}, {&m_nameLabel, kNameLabel},    {&m_sizeLabel, kSizeLabel},
       {&m_effectLabel, kEffectLabel}};
   for (const auto& [control, id] : controls) control->SubclassDlgItem(id, this);
-  frame_.LoadFile(Context().SkinFolder("def") + "def_eft_declare.KUB");
+  frame_.Load(Context().SkinFolder("def") + "def_eft_declare.KUB");
   LoadSkinControls(this, "//IDD_POP_EFT_FILE_DECLARE");
   // Nothing to install until a package is read.
   m_declare.EnableWindow(FALSE);
@@ -48,7 +48,7 @@ void CPopEftFileDeclare::OnCancel() {
 }
 
 void CPopEftFileDeclare::OnDrawExtra(CDC* dc) {
-  frame_.DrawItemTransparent(0, dc, kFramePoint.x, kFramePoint.y);
+  frame_.DrawImage(*dc, 0, kFramePoint.x, kFramePoint.y, true);
   if (!picture_.IsNull())
     dc->BitBlt(kPicturePoint.x, kPicturePoint.y, picture_.Width(), picture_.Height(), picture_, 0, 0);
 }

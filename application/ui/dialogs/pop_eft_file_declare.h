@@ -16,7 +16,7 @@
 #include "ui/controls/zr_group_box.h"
 #include "ui/controls/zr_static_ex.h"
 #include "ui/toolkit/base_dialog.h"
-#include "ui/toolkit/load_sprite.h"
+#include "ui/toolkit/skin_face.h"
 
 class CPopEftFileDeclare : public CBaseDialog {
  public:
@@ -70,5 +70,5 @@ class CPopEftFileDeclare : public CBaseDialog {
 
   std::unique_ptr<CEffectPackageReader> package_;
   vs::Bitmap picture_;
-  CLoadSprite frame_;
+  SkinFace frame_;
 };

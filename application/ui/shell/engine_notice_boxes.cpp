@@ -1,7 +1,6 @@
 #include "ui/shell/engine_notice_boxes.h"
 
-#include <cstdio>
-
+#include "base/log.h"
 #include "ui/shell/comm_def_dlg.h"
 #include "win/wnd.h"
 
@@ -28,7 +27,7 @@ void CEngineNoticeBoxes::Post(const std::shared_ptr<Pending>& pending, const std
   }
   if (vs::PostThreadTask([pending] { ShowQueued(pending); })) return;
   // No interface to show it on: the log has it.
-  std::fprintf(stderr, "Vistrel: %s\n", text.c_str());
+  vs::LogWarning("shell", "%s", text.c_str());
   std::lock_guard<std::mutex> hold(pending->lock);
   pending->queue.clear();
   pending->texts.clear();

@@ -75,6 +75,7 @@ BOOL CMediaView::CreatePanel(CWnd* parent, UINT id, const RECT& rect) {
     const auto at = places.find(static_cast<int>(control));
     return at == places.end() ? RECT{} : at->second;
   };
+  m_timeRect = place(kTimeDisplay);
   CreateSliders(place(kTrim), place(kVolumeSlider));
   m_video.Create(place(kVideo), this, kVideo);
   LoadSkinControls(this, kLayout);
@@ -163,13 +164,12 @@ void CMediaView::OnPaint(CDC& paint) {
   dc.FillSolidRect(f.right - 1, f.top, 1, RectHeight(f), RGB(0x51, 0x51, 0x55));
   // The time: each glyph placed by the width w of digit 0.
   if (m_digits.Loaded())
-    ForEachTimeGlyph(TimeText(Position(), Duration()), m_digits.ImageSize().cx,
-                     [&](int image, int x) { m_digits.DrawImage(dc, image, x, 348, true); });
+    ForEachTimeGlyph(TimeText(Position(), Duration()), TimePen(), m_digits.ImageSize().cx,
+                     [&](int image, int x) { m_digits.DrawImage(dc, image, x, m_timeRect.top, true); });
   dc.Flush();
 }
 
-void CMediaView::ForEachTimeGlyph(const std::string& text, int w, const std::function<void(int, int)>& glyph) {
-  int x = 12;
+void CMediaView::ForEachTimeGlyph(const std::string& text, int x, int w, const std::function<void(int, int)>& glyph) {
   for (char ch : text) {
     if (ch >= '0' && ch <= '9') {
       x = x + w + 1;
@@ -188,14 +188,14 @@ void CMediaView::InvalidateTime() {
   // The display's place, stretched to where the skin's glyphs end: wider
   // digits would otherwise leave the length's last digits as they were
   // when another item comes into the preview.
-  RECT r = kTimeRect;
+  RECT r = m_timeRect;
   if (m_digits.Loaded()) {
     const SIZE zero = m_digits.ImageSize();
-    ForEachTimeGlyph(TimeText(0, 0), zero.cx, [&](int image, int x) {
+    ForEachTimeGlyph(TimeText(0, 0), TimePen(), zero.cx, [&](int image, int x) {
       const vs::Bitmap& g = m_digits.Image(image);
       r.right = std::max<LONG>(r.right, x + (g.IsNull() ? zero.cx : g.Width()));
     });
-    r.bottom = std::max<LONG>(r.bottom, 348 + zero.cy);
+    r.bottom = std::max<LONG>(r.bottom, m_timeRect.top + zero.cy);
   }
   InvalidateRect(&r, FALSE);
 }

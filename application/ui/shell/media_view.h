@@ -25,9 +25,9 @@
 
 class CMediaView : public CMediaViewPlace, private PreviewDisplay, private PreviewTransport {
  public:
+  // kTimeDisplay names no control: the time display the panel paints.
   enum : UINT { kPlay = 1016, kStop = 1017, kPre = 1018, kNext = 519, kClip = 1020, kVolume = 1021,
-                kTrim = 520, kVolumeSlider = 521, kVideo = 65535 };
-  static constexpr RECT kTimeRect{18, 348, 135, 356};
+                kTrim = 520, kVolumeSlider = 521, kVideo = 65535, kTimeDisplay = 1019 };
 
   CMediaView();
   ~CMediaView() override;
@@ -70,9 +70,11 @@ class CMediaView : public CMediaViewPlace, private PreviewDisplay, private Previ
   int Muted() const { return m_nMute; }
   // The time display's text, "HH:MM:SS.hh / HH:MM:SS.hh".
   static std::string TimeText(std::int32_t position, std::int32_t duration);
+  // The time display's place, as the layout gives it.
+  const RECT& TimeRect() const { return m_timeRect; }
   // Calls glyph(image, x) for each glyph of the time text, placed by the
-  // width w of digit 0.
-  static void ForEachTimeGlyph(const std::string& text, int w, const std::function<void(int, int)>& glyph);
+  // width w of digit 0 from the pen's start x.
+  static void ForEachTimeGlyph(const std::string& text, int x, int w, const std::function<void(int, int)>& glyph);
   // The play button's image file ("...play.kub" or "...pause.kub").
   const std::string& PlayImage() const { return m_strPlayImage; }
 
@@ -136,7 +138,12 @@ class CMediaView : public CMediaViewPlace, private PreviewDisplay, private Previ
 
   CTimelineEditor m_engine;
   CVideoWindow m_video;
+  // Where the time text's pen starts: 6 pixels left of the display's place,
+  // so that the first digit, one advance on, lands inside it.
+  int TimePen() const { return m_timeRect.left - 6; }
+
   SkinFace m_bottom, m_digits;
+  RECT m_timeRect{};
   CSliderCut m_trim;
   CKubSkinVolSlider m_volumeSlider;
   CKubSkinBtn m_btnPlay, m_btnStop, m_btnPre, m_btnNext, m_btnClip, m_btnVolume;

@@ -1,9 +1,7 @@
-// A child window that keeps the place of a panel not built yet (the
-// pick-list pages): it has the panel's control id, place and size and
-// paints a plain dark face, so the panel can be created in its stead
-// without moving anything.
-// Commands of its child controls go on to its parent, as the owner of the
-// real panel hears them.
+// A panel's own child window (the preview's base): it has the panel's
+// control id, place and size and paints a plain dark face under what the
+// panel draws on it. Commands of its child controls go on to its parent, as
+// the owner of the panel hears them.
 #pragma once
 #include <string>
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/log.h"
 #include "base/open_url.h"
 #include "win/dialog_service.h"
 #include "clips/general_manager.h"
@@ -39,38 +40,49 @@ constexpr UINT kGroupButtons[] = {CVistrelDlg::kFile, CVistrelDlg::kText, CVistr
 // The list groups' control ids, in the order of the groups.
 constexpr UINT kGroupIds[] = {CVistrelDlg::kFileGroup, CVistrelDlg::kTextGroup, CVistrelDlg::kImageGroup,
                               CVistrelDlg::kTransGroup, CVistrelDlg::kTitleGroup};
-// The list groups' tabs in tab order: the group, the tab image and the
-// effect category the page lists (a tab of a category without installed
-// effects is left out); the media tabs and the single-category groups are
-// always there (an empty single-category page shows an empty list).
+// The list groups' tabs in tab order: the group, the id of the tab's page
+// (its picture is the layout's entry of that id) and the effect category
+// the page lists (a tab of a category without installed effects is left
+// out); the media tabs and the single-category groups are always there (an
+// empty single-category page shows an empty list).
 constexpr int kAlways = -1;
 struct ListTab {
   int group;
-  const char* image;
+  UINT page;
   int category;
   bool always = false;
 };
 constexpr ListTab kListTabs[] = {
-    {CVistrelDlg::kGroupFile, "main_tab_file_movie.kub", kAlways},
-    {CVistrelDlg::kGroupFile, "main_tab_file_photo.kub", kAlways},
-    {CVistrelDlg::kGroupFile, "main_tab_file_bgm.kub", kAlways},
-    {CVistrelDlg::kGroupText, "main_tab_text_base.kub", TEXT_BASE},
-    {CVistrelDlg::kGroupText, "main_tab_text_title.kub", TEXT_TITLE},
-    {CVistrelDlg::kGroupText, "main_tab_text_news.kub", TEXT_NEWS},
-    {CVistrelDlg::kGroupText, "main_tab_text_balloon.kub", TEXT_BALLOON},
-    {CVistrelDlg::kGroupText, "main_tab_text_action.kub", TEXT_ACTION},
-    {CVistrelDlg::kGroupImage, "main_tab_image_base.kub", IMAGE_BASE},
-    {CVistrelDlg::kGroupImage, "main_tab_image_frame.kub", IMAGE_FRAME},
-    {CVistrelDlg::kGroupImage, "main_tab_image_ani.kub", IMAGE_ANI},
-    {CVistrelDlg::kGroupImage, "main_tab_image_shape.kub", IMAGE_SHAPE},
-    {CVistrelDlg::kGroupTrans, "main_tab_trans.kub", TRANS_BASE, true},
-    {CVistrelDlg::kGroupTitle, "main_tab_title_opening.kub", TITLE_OPENING, true},
-    {CVistrelDlg::kGroupTitle, "main_tab_title_ending.kub", TITLE_ENDING, true},
+    {CVistrelDlg::kGroupFile, 131, kAlways},
+    {CVistrelDlg::kGroupFile, 129, kAlways},
+    {CVistrelDlg::kGroupFile, 130, kAlways},
+    {CVistrelDlg::kGroupText, 132, TEXT_BASE},
+    {CVistrelDlg::kGroupText, 133, TEXT_TITLE},
+    {CVistrelDlg::kGroupText, 134, TEXT_NEWS},
+    {CVistrelDlg::kGroupText, 543, TEXT_BALLOON},
+    {CVistrelDlg::kGroupText, 544, TEXT_ACTION},
+    {CVistrelDlg::kGroupImage, 135, IMAGE_BASE},
+    {CVistrelDlg::kGroupImage, 136, IMAGE_FRAME},
+    {CVistrelDlg::kGroupImage, 137, IMAGE_ANI},
+    {CVistrelDlg::kGroupImage, 163, IMAGE_SHAPE},
+    {CVistrelDlg::kGroupTrans, 141, TRANS_BASE, true},
+    {CVistrelDlg::kGroupTitle, 139, TITLE_OPENING, true},
+    {CVistrelDlg::kGroupTitle, 140, TITLE_ENDING, true},
 };
-constexpr COLORREF kPickListPlaceFace = RGB(0x14, 0x17, 0x1C);
 // The edit tab's command buttons: pictures, places in its tab row and tool
 // tips; each one's id is the message its click posts to the main window.
 constexpr char kEditTabLayout[] = "//IDD_EDIT_TAB";
+
+// The face the layout gives the tab of a page; none, with one log line
+// when the layout has other tabs, when it names none: the tab is then left
+// out, as one whose picture cannot be read.
+const SkinTabFace& TabFace(const std::map<int, SkinTabFace>& faces, UINT page) {
+  static const SkinTabFace none;
+  const auto at = faces.find(static_cast<int>(page));
+  if (at != faces.end()) return at->second;
+  if (!faces.empty()) vs::LogWarning("skin", "the skin-control file names no tab for page %u; the tab is left out", page);
+  return none;
+}
 
 }  // namespace
 
@@ -208,7 +220,7 @@ void CVistrelDlg::CreateListTabs() {
     caption->SetChoosers(&m_pickListPopups);
   m_pageImageShape.SetChoosers(&m_pickListPopups);
   CCaptionPropertyDialog::SetChoosers(&m_pickListPopups);
-  const std::string folder = Context().SkinFolder("tab");
+  const std::map<int, SkinTabFace> faces = GetSkinControlTabs(Context(), kLayout);
   const CDefineEffect* library = Context().EffectLibrary();
   CMediaListPage* media[] = {&m_pageMovie, &m_pagePhoto, &m_pageBgm};
   for (int group = 0; group < 5; ++group) {
@@ -218,24 +230,19 @@ void CVistrelDlg::CreateListTabs() {
     for (const ListTab& tab : kListTabs) {
       if (tab.group != group) continue;
       if (!tab.always && tab.category != kAlways && !(library && library->Count(tab.category) > 0)) continue;
-      if (group == kGroupFile) {
-        CMediaListPage& page = *media[media_page++];
-        tabs.AddTab(folder + tab.image, page, [&page](CWnd& bar, const RECT& r) { return page.Create(r, &bar) != FALSE; });
+      CMediaListPage* media_list = group == kGroupFile ? media[media_page++] : nullptr;
+      const std::string& picture = TabFace(faces, tab.page).picture;
+      if (picture.empty()) continue;
+      if (media_list) {
+        CMediaListPage& page = *media_list;
+        tabs.AddTab(picture, page, [&page](CWnd& bar, const RECT& r) { return page.Create(r, &bar) != FALSE; });
         continue;
       }
-      if (CEffectPickPage* pick = PickListPage(tab.category)) {
-        tabs.AddTab(folder + tab.image, *pick, [pick](CWnd& bar, const RECT& r) {
-          if (!pick->CreatePage(&bar)) return false;
-          pick->MoveWindow(r, FALSE);
-          return true;
-        });
-        continue;
-      }
-      auto place = std::make_unique<CPanelPlace>();
-      CPanelPlace& page = *place;
-      m_pickListPlaces.push_back(std::move(place));
-      tabs.AddTab(folder + tab.image, page, [&page, &tab](CWnd& bar, const RECT& r) {
-        return page.Create(tab.image, r, &bar, 0, true, kPickListPlaceFace) != FALSE;
+      CEffectPickPage* pick = PickListPage(tab.category);
+      tabs.AddTab(picture, *pick, [pick](CWnd& bar, const RECT& r) {
+        if (!pick->CreatePage(&bar)) return false;
+        pick->MoveWindow(r, FALSE);
+        return true;
       });
     }
     // The first tab pressed; every page hidden until its bar is shown,
@@ -299,16 +306,17 @@ CMediaListPage* CVistrelDlg::MediaList(int kind) {
 void CVistrelDlg::CreateEditTabs() {
   if (!m_editTab.Create(PanelPlace(kEditTab), this, kEditTab)) return;
   AppContext& context = Context();
-  const std::string tabs = context.SkinFolder("tab");
-  const std::string detail_tip = context.ButtonTooltip(11), base_tip = context.ButtonTooltip(12);
-  m_editTab.AddTab(tabs + "main_tab_edit_detail.KUB", m_editDetail, [this](CWnd& bar, const RECT& r) {
+  const std::map<int, SkinTabFace> faces = GetSkinControlTabs(context, kEditTabLayout);
+  const SkinTabFace& detail = TabFace(faces, CEditDetailWnd::kTemplateId);
+  const SkinTabFace& base = TabFace(faces, CEditBaseWnd::kId);
+  m_editTab.AddTab(detail.picture, m_editDetail, [this](CWnd& bar, const RECT& r) {
     if (!m_editDetail.Create(CEditDetailWnd::kTemplateId, &bar)) return false;
     m_editDetail.MoveWindow(r);
     return true;
-  }, &detail_tip);
-  m_editTab.AddTab(tabs + "main_tab_edit_base.KUB", m_editBase, [this](CWnd& bar, const RECT& r) {
+  }, detail.tool_tip.empty() ? nullptr : &detail.tool_tip);
+  m_editTab.AddTab(base.picture, m_editBase, [this](CWnd& bar, const RECT& r) {
     return m_editBase.Create(r, &bar, CEditBaseWnd::kId) != FALSE;
-  }, &base_tip);
+  }, base.tool_tip.empty() ? nullptr : &base.tool_tip);
   ForEachSkinControlEntry(context, kEditTabLayout, "the edit tab has no buttons",
                           [this](std::string_view type, const SkinAttrs& button) {
                             if (type != "KUB_SKIN_BTN") return;

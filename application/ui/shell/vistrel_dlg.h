@@ -8,8 +8,7 @@
 //
 // The five list groups (501 to 505) are skinned tab bars; the media group
 // holds the movie, photo and music lists; the other groups hold the effect
-// pick lists, and the pick lists not built yet keep their places as empty
-// CPanelPlace pages under their tabs.
+// pick lists. The tabs' pictures are the layout's, by their pages' ids.
 // The edit tab (1111111) is a tab bar too: the detailed timeline and the
 // storyboard, and four command buttons in its row. The drop strip (522,
 // hidden with the file group) is a spin list of copies of effect items,
@@ -47,7 +46,6 @@
 #include "ui/shell/loading_wait_dlg.h"
 #include "ui/shell/main_panels.h"
 #include "ui/shell/media_view.h"
-#include "ui/shell/panel_place.h"
 #include "ui/shell/pick_list_popups.h"
 #include "ui/toolkit/base_dialog.h"
 
@@ -241,8 +239,6 @@ class CVistrelDlg : public CBaseDialog, public FileLoadTarget {
   CListCtrlTitleOpening m_pageTitleOpening;
   CListCtrlTitleEnding m_pageTitleEnding;
   PickListPopups m_pickListPopups{this, nullptr};
-  // The empty pages of the pick lists not built yet, under their tabs.
-  std::vector<std::unique_ptr<CPanelPlace>> m_pickListPlaces;
   CListSpin m_dropStrip;
   CKubTabCtrl m_editTab;
   CEditBaseWnd m_editBase;

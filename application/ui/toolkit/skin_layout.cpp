@@ -157,11 +157,19 @@ bool ForEachSkinControlEntry(const AppContext& context, std::string_view xpath, 
 std::map<int, RECT> GetSkinControlPlaces(const AppContext& context, std::string_view xpath) {
   std::map<int, RECT> places;
   ForEachSkinControlEntry(context, xpath, "its panels have no place", [&](std::string_view type, const SkinAttrs& a) {
-    if (type != "EXT_CONTROL_POSITION") return;
+    if (type != "EXT_CONTROL_POSITION" && type != "EXT_DRAW_POSITION") return;
     const POINT at = a.Pair("CtrlPoint"), size = a.Empty("CtrlSize") ? POINT{0, 0} : a.Pair("CtrlSize");
     places[a.Int("Cid")] = RECT{at.x, at.y, at.x + size.x, at.y + size.y};
   });
   return places;
+}
+
+std::map<int, SkinTabFace> GetSkinControlTabs(const AppContext& context, std::string_view xpath) {
+  std::map<int, SkinTabFace> tabs;
+  ForEachSkinControlEntry(context, xpath, "its tabs have no pictures", [&](std::string_view type, const SkinAttrs& a) {
+    if (type == "KUB_TAB") tabs[a.Int("Cid")] = SkinTabFace{a.Path("BasePath"), a.Text("ToolTip")};
+  });
+  return tabs;
 }
 
 std::string GetSkinControlBackground(const AppContext& context, std::string_view xpath) {

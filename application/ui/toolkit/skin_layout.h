@@ -16,7 +16,10 @@
 // An entry applies to the dialog's child whose id is Cid when that child is a
 // SkinLayoutTarget that accepts the type; the child then runs the type's
 // steps (its setters) itself. BASE_DIALOG applies to the dialog, and
-// EXT_CONTROL_POSITION only places any child. A missing or malformed file, a
+// EXT_CONTROL_POSITION only places any child. EXT_DRAW_POSITION (a part the
+// window paints itself) and KUB_TAB (a tab's picture and tool tip, by its
+// page's id) are read by the windows that make those parts in code. A
+// missing or malformed file, a
 // missing section, an entry without its control or of another class: the
 // dialog and its controls keep their template layout and stay usable, and
 // one log line names the file.
@@ -64,11 +67,20 @@ int ApplySkinControls(const SkinControlLoader& loader);
 // line ending in `purpose`, when the file or the section is missing.
 bool ForEachSkinControlEntry(const AppContext& context, std::string_view xpath, std::string_view purpose,
                              const std::function<void(std::string_view type, const SkinAttrs& attrs)>& entry);
-// The places of the section's EXT_CONTROL_POSITION entries by Cid
-// (CtrlPoint, and CtrlSize when given, else an empty size), for the controls
-// a window makes in code before its section is applied. Empty, with one log
-// line, when the file or the section is missing.
+// The places of the section's EXT_CONTROL_POSITION and EXT_DRAW_POSITION
+// entries by Cid (CtrlPoint, and CtrlSize when given, else an empty size),
+// for the controls a window makes in code before its section is applied and
+// the parts it paints. Empty, with one log line, when the file or the
+// section is missing.
 std::map<int, RECT> GetSkinControlPlaces(const AppContext& context, std::string_view xpath);
+// A tab's face: its picture (program-folder path) and tool tip text.
+struct SkinTabFace {
+  std::string picture;
+  std::string tool_tip;
+};
+// The section's KUB_TAB entries by Cid (the id of the tab's page). Empty,
+// with one log line, when the file or the section is missing.
+std::map<int, SkinTabFace> GetSkinControlTabs(const AppContext& context, std::string_view xpath);
 // The program-folder path of the section's BASE_DIALOG BasePath, for the
 // windows that load their background themselves; empty, with one log line,
 // when the file, the section or the entry is missing.

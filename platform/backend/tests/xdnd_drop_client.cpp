@@ -4,9 +4,11 @@
 // Exit status 0 once the target said the drop is finished; 1 when nothing
 // under the point takes drops, the target refused or did not finish, within
 // ten seconds in all; 2 for wrong arguments or no display.
-#include <chrono>
+#include <compare>
 #include <cstdio>
 #include <cstdlib>
+#include <ratio>
+#include <string>
 #include <thread>
 
 #include "xdnd_source.h"

@@ -3,14 +3,13 @@
 // at the pointer. The other client is this test's own X connection playing
 // the drag source: enter, position, drop, then the uri list on request.
 #include <gtest/gtest.h>
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <atomic>
-#include <chrono>
+#include <compare>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
+#include <ratio>
 #include <string>
 #include <thread>
 #include <vector>

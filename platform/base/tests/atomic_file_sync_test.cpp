@@ -2,7 +2,6 @@
 // fsync and renameat in front of the C library's (the save routine is linked
 // into it statically), records each call, and passes it on.
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 

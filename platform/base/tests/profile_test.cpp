@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "base/atomic_file.h"
 #include "base/temp_folder.h"
 
 namespace {

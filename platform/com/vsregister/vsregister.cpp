@@ -5,9 +5,9 @@
 // one named by VISTREL_REGISTRY (see registry/registry.h). Exits 0 when every
 // module succeeded, 1 when any failed, 2 on a usage error.
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "base/dynlib.h"

@@ -4,16 +4,17 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cmath>
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <mutex>
+#include <functional>
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,6 @@ extern "C" {
 #include "components/avc_encoder.h"
 #include "components/lame_encoder.h"
 #include "contract/mp4_writer.h"
-#include "dshow/builtin.h"
 #include "dshow/control.h"
 #include "dshow/picture.h"
 #include "testing/graph_testing.h"

@@ -1,7 +1,7 @@
 #include "des/testing/raw_render.h"
 
 #include <atomic>
-#include <chrono>
+#include <cstdio>
 #include <filesystem>
 
 #include "com/ptr.h"

@@ -1,11 +1,10 @@
 #include "des/testing/raw_writer.h"
 
-#include <chrono>
+#include <algorithm>
 #include <cstring>
 #include <thread>
 
 #include "base/utf.h"
-#include "dshow/errors.h"
 
 namespace vs::des::testing {
 namespace {

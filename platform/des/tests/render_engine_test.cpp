@@ -3,12 +3,20 @@
 // in priority order, trimming, stretch modes, padding and the audio mix.
 #include <atomic>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <ios>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "base/row_bands.h"
 #include "des/amtimeline.h"
 #include "dshow/control.h"
 #include "des/testing/raw_render.h"
-#include "des/frame_timing.h"
 #include "des/timeline_output_filter.h"
 #include "des/tests/render_fixture.h"
 #include "des/testing/raw_writer.h"

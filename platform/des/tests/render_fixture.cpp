@@ -1,9 +1,11 @@
 #include "des/tests/render_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
+#include <system_error>
 
-#include "base/utf.h"
 #include "des/amtimeline.h"
 #include "des/property_setter.h"
 #include "des/registration.h"

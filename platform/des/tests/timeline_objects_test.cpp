@@ -1,8 +1,10 @@
+#include <memory>
+#include <string_view>
+
 #include <gtest/gtest.h>
 
 #include "com/ptr.h"
 #include "des/amtimeline.h"
-#include "des/timeline_node.h"
 
 namespace vs::des {
 namespace {

@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <initializer_list>
 #include <random>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "com/ptr.h"
 #include "dshow/builtin.h"

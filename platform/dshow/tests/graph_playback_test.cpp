@@ -3,7 +3,10 @@
 // pace is checked from below, and the upper bounds only catch a hang.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <compare>
+#include <memory>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "com/ptr.h"

@@ -1,6 +1,8 @@
-#include <gtest/gtest.h>
+#include <initializer_list>
+#include <memory>
+#include <string>
 
-#include <chrono>
+#include <gtest/gtest.h>
 
 #include "com/ptr.h"
 #include "dshow/builtin.h"

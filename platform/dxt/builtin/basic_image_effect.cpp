@@ -1,7 +1,9 @@
 #include "dxt/builtin/basic_image_effect.h"
 
 #include <algorithm>
-#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 #include "base/row_bands.h"
 #include "dxt/builtin/pixel_ops.h"

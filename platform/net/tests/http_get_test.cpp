@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <initializer_list>
 #include <thread>
 
 #include "loopback_server.h"

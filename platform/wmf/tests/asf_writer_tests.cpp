@@ -2,8 +2,8 @@
 
 #include <unistd.h>
 
-#include <cmath>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "base/utf.h"

@@ -22,6 +22,8 @@
 #include "modal_steps.h"
 #include "ui/shell/comm_def_dlg.h"
 #include "ui/toolkit/dialog_templates.h"
+#include "ui/toolkit/skin_face.h"
+#include "ui/toolkit/skin_image.h"
 #include "ui/toolkit/tests/ui_fixture.h"
 #include "win/dialog_service.h"
 
@@ -125,6 +127,7 @@ TEST_F(PackageInstallDialogTest, SamplePackagesShowAndInstallIntoTheirCategoryAn
     CPopEftFileDeclare dialog(nullptr, context_.get());
     std::string name, size_text, effect;
     COLORREF shown = vs::CLR_INVALID, expected = vs::CLR_INVALID;
+    int frame_seen = 0, frame_wrong = 0;
     bool declare_before = true;
     const INT_PTR result = Run(dialog, {
         [&](CPopEftFileDeclare& d) { declare_before = d.m_declare.IsWindowEnabled(); Click(d.m_open); },
@@ -135,6 +138,15 @@ TEST_F(PackageInstallDialogTest, SamplePackagesShowAndInstallIntoTheirCategoryAn
           const vs::Bitmap pixels = vs::testing::WindowPixels(&d);
           shown = pixels.GetPixel(CPopEftFileDeclare::kPicturePoint.x + d.Picture().Width() / 2,
                                   CPopEftFileDeclare::kPicturePoint.y + d.Picture().Height() / 2);
+          // The frame's own pixels along its middle row, left of the picture.
+          const vs::Bitmap frame = FirstSkinImage(context_->SkinFolder("def") + "def_eft_declare.KUB");
+          ASSERT_FALSE(frame.IsNull());
+          const POINT at = CPopEftFileDeclare::kFramePoint;
+          for (int x = 0; x < CPopEftFileDeclare::kPicturePoint.x - at.x; ++x)
+            if (const COLORREF c = frame.GetPixel(x, frame.Height() / 2); c != SkinImageKeyColor) {
+              ++frame_seen;
+              frame_wrong += pixels.GetPixel(at.x + x, at.y + frame.Height() / 2) != c;
+            }
           Click(d.m_declare);
         }});
     EXPECT_EQ(result, IDOK);
@@ -144,6 +156,8 @@ TEST_F(PackageInstallDialogTest, SamplePackagesShowAndInstallIntoTheirCategoryAn
     EXPECT_EQ(size_text, std::to_string(size) + " bytes");
     EXPECT_EQ(effect, c.effect);
     EXPECT_EQ(shown, expected) << "the package's picture inside its frame";
+    EXPECT_GT(frame_seen, 0);
+    EXPECT_EQ(frame_wrong, 0) << "the frame round the picture";
     EXPECT_EQ(dialog.m_nCategoryCode, c.category);
     ASSERT_EQ(library_->Count(c.category), count + 1);
     EXPECT_EQ(library_->GetName(c.category, count), c.effect);

@@ -7,6 +7,8 @@
 #include <fstream>
 
 #include "backend/backend.h"
+#include "base/log.h"
+#include "ui/shell/engine_notice_boxes.h"
 #include "ui/toolkit/tests/ui_fixture.h"
 #include "ui/toolkit/lang_text.h"
 #include "ui/toolkit/app_context.h"
@@ -238,6 +240,21 @@ TEST_F(CommDefDlgTest, MissingOrDamagedSkinFilesLeaveAWorkingBoxAndDeleteNothing
   EXPECT_TRUE(std::filesystem::exists(bg));
   EXPECT_TRUE(std::filesystem::exists(rbg));
   std::filesystem::remove_all(folder);
+}
+
+// Without a window layer to show it on, an engine notice goes to the log,
+// once, not to the bare standard error stream.
+TEST(EngineNoticeBoxes, WithoutAWindowLayerANoticeGoesToTheLog) {
+  ASSERT_FALSE(vs::WindowLayerStarted());
+  vs::LogCapture log;
+  {
+    CEngineNoticeBoxes boxes;
+    engine_client::ShowNotice(engine_client::kImageEffectFailed);
+  }
+  const std::vector<vs::LogLine> lines = log.Lines();
+  ASSERT_EQ(lines.size(), 1u) << log.Text();
+  EXPECT_EQ(lines[0].module, "shell");
+  EXPECT_EQ(lines[0].text, engine_client::kImageEffectFailed);
 }
 
 }  // namespace

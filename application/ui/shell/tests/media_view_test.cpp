@@ -55,7 +55,7 @@ class MediaView : public MainWindowWithEngine {
   vs::Bitmap TimePixels() {
     PumpUntilIdle();
     vs::Bitmap all = vs::testing::WindowPixels(&V());
-    const RECT& r = CMediaView::kTimeRect;
+    const RECT& r = V().TimeRect();
     vs::Bitmap part = vs::Bitmap::Create(RectWidth(r) + 40, 12);
     for (int y = 0; y < part.Height(); ++y)
       for (int x = 0; x < part.Width(); ++x) part.SetPixel(x, y, all.GetPixel(r.left + x, r.top + y));

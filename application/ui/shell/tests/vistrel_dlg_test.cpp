@@ -27,6 +27,8 @@
 #include "ui/shell/pop_eft_link.h"
 #include "clips/clip_text.h"
 #include "ui/toolkit/lang_text.h"
+#include "ui/toolkit/load_sprite.h"
+#include "ui/toolkit/skin_image.h"
 #include "ui/toolkit/tests/ui_fixture.h"
 #include "ui/panels/picklists/tests/pick_list_fixture.h"
 #include "ui/panels/timeline/timeline_geometry.h"
@@ -171,7 +173,16 @@ class LaidOutFromDataTest : public HeadlessUiTest {
                {"Cid=\"503\" CtrlPoint=\"453,89\" CtrlSize=\"502,286\"", "Cid=\"503\" CtrlPoint=\"460,95\" CtrlSize=\"490,280\""},
                {"edit_btn_zoom_in.KUB\" CtrlPoint=\"249,0\"", "edit_btn_zoom_in.KUB\" CtrlPoint=\"310,0\""},
                {"Cid=\"520\" CtrlPoint=\"8,320\" CtrlSize=\"418,18\"", "Cid=\"520\" CtrlPoint=\"20,310\" CtrlSize=\"400,18\""},
-               {"Cid=\"65535\" CtrlPoint=\"37,8\" CtrlSize=\"360,271\"", "Cid=\"65535\" CtrlPoint=\"40,12\" CtrlSize=\"350,260\""}}) {
+               {"Cid=\"65535\" CtrlPoint=\"37,8\" CtrlSize=\"360,271\"", "Cid=\"65535\" CtrlPoint=\"40,12\" CtrlSize=\"350,260\""},
+               // The movie tab takes the taller timeline tab's picture, the
+               // opening title's tab goes, the storyboard's tab takes the
+               // music tab's picture and no tool tip; the time display moves.
+               {"Cid=\"131\" BasePath=\"skin/skin00/tab/main_tab_file_movie.kub\"",
+                "Cid=\"131\" BasePath=\"skin/skin00/tab/main_tab_edit_detail.KUB\""},
+               {"Cid=\"139\" BasePath", "Cid=\"9139\" BasePath"},
+               {"Cid=\"142\" BasePath=\"skin/skin00/tab/main_tab_edit_base.KUB\" ToolTip=\"lang:btn_tooltip_info/main_tab_edit_base\"",
+                "Cid=\"142\" BasePath=\"skin/skin00/tab/main_tab_file_bgm.kub\""},
+               {"Cid=\"1019\" CtrlPoint=\"18,348\" CtrlSize=\"117,8\"", "Cid=\"1019\" CtrlPoint=\"60,300\" CtrlSize=\"117,8\""}}) {
         const std::size_t at = text.find(from);
         ASSERT_NE(at, std::string::npos) << from;
         text.replace(at, from.size(), to);
@@ -238,6 +249,52 @@ TEST_F(LaidOutFromDataTest, ButtonsFollowTheSkinControlFile) {
   EXPECT_EQ(PlaceIn(window.Preview(), play), (POINT{150, 330}));
   EXPECT_EQ(PlaceIn(window.Preview(), window.Preview().GetDlgItem(CMediaView::kStop)), (POINT{191, 340}));
   EXPECT_NE(static_cast<CSkinButton*>(play)->ToolTip(), nullptr);
+}
+
+// The tabs' pictures and tool tips are the file's, by their pages' ids: a
+// tab the file does not name is left out; the time display is painted where
+// the file puts it, and nothing is left where it was.
+TEST_F(LaidOutFromDataTest, TabsAndTheTimeDisplayFollowTheSkinControlFile) {
+  CVistrelDlg window(context_.get());
+  ASSERT_TRUE(window.Create(CVistrelDlg::kTemplateId, nullptr));
+  window.ShowWindow(SW_SHOW);
+  PumpUntilIdle();
+  struct Case {
+    CKubTabCtrl* bar;
+    int tabs, tab, height;
+    bool tool_tip;
+  } cases[] = {
+      {window.TabGroup(CVistrelDlg::kGroupFile), 3, 0, 22, false},
+      {window.TabGroup(CVistrelDlg::kGroupFile), 3, 1, 20, false},
+      {window.TabGroup(CVistrelDlg::kGroupTitle), 1, 0, 20, false},
+      {&window.EditTab(), 2, 0, 22, true},
+      {&window.EditTab(), 2, 1, 20, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.bar->GetDlgCtrlID()) + " tab " + std::to_string(c.tab));
+    ASSERT_EQ(c.bar->TabCount(), c.tabs);
+    EXPECT_EQ(c.bar->TabButton(c.tab)->ImageHeight(), c.height);
+    EXPECT_EQ(c.bar->TabButton(c.tab)->ToolTip() != nullptr, c.tool_tip);
+  }
+  EXPECT_EQ(window.TabGroup(CVistrelDlg::kGroupTitle)->Page(0), window.PickListPage(TITLE_ENDING));
+
+  CMediaView& preview = window.Preview();
+  EXPECT_EQ(preview.TimeRect(), (RECT{60, 300, 177, 308}));
+  CLoadSprite glyphs;
+  ASSERT_GE(glyphs.LoadFile(context_->SkinFolder("img") + "media_view_img_number.kub"), 1);
+  const vs::Bitmap zero = glyphs.GetImage(0)->CreateHBitmap();
+  COLORREF ink = SkinImageKeyColor;
+  for (int y = 0; y < zero.Height() && ink == SkinImageKeyColor; ++y)
+    for (int x = 0; x < zero.Width() && ink == SkinImageKeyColor; ++x) ink = zero.GetPixel(x, y);
+  const vs::Bitmap pixels = vs::testing::WindowPixels(&preview);
+  auto inked = [&](const RECT& r) {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) n += pixels.GetPixel(x, y) == ink;
+    return n;
+  };
+  EXPECT_GT(inked(RECT{54, 300, 200, 308}), 20);
+  EXPECT_EQ(inked(RECT{12, 348, 160, 356}), 0);
 }
 
 // The top row's Open button opens media of the shown page (or a project

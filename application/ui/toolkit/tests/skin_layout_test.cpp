@@ -301,18 +301,31 @@ TEST_F(SkinLayoutTest, TextsAndInventoriesAreLookedUpByName) {
   EXPECT_TRUE(none.empty());
 }
 
-// The places of windows made in code and the backgrounds of windows that
-// load their own are read from a section without a window; a missing file
-// or section reads as none, with one line naming the file.
-TEST_F(SkinLayoutTest, PlacesAndBackgroundsAreReadFromTheirSection) {
+// The places of windows made in code and of parts a window paints, the
+// faces of the tabs it adds and the backgrounds of windows that load their
+// own are read from a section without a window; a missing file or section
+// reads as none, with one line naming the file.
+TEST_F(SkinLayoutTest, PlacesTabsAndBackgroundsAreReadFromTheirSection) {
   WriteLayout(
       "<BASE_DIALOG><CONTROL_INFO BasePath='skin/skin00/bg/dialog.KUB'/></BASE_DIALOG>"
       "<EXT_CONTROL_POSITION><CONTROL_INFO Cid='501' CtrlPoint='453,89' CtrlSize='502,398'/></EXT_CONTROL_POSITION>"
       "<EXT_CONTROL_POSITION><CONTROL_INFO Cid='521' CtrlPoint='400,257'/></EXT_CONTROL_POSITION>"
-      "<KUB_SKIN_BTN><CONTROL_INFO Cid='7' CtrlPoint='1,2' CtrlSize='3,4'/></KUB_SKIN_BTN>");
+      "<EXT_DRAW_POSITION><CONTROL_INFO Cid='1019' CtrlPoint='18,348' CtrlSize='117,8'/></EXT_DRAW_POSITION>"
+      "<KUB_SKIN_BTN><CONTROL_INFO Cid='7' CtrlPoint='1,2' CtrlSize='3,4'/></KUB_SKIN_BTN>"
+      "<KUB_TAB><CONTROL_INFO Cid='131' BasePath='skin/skin00/tab/movie.kub'/></KUB_TAB>"
+      "<KUB_TAB><CONTROL_INFO Cid='138' BasePath='skin/skin00/tab/detail.KUB' ToolTip='Timeline'/></KUB_TAB>"
+      "<KUB_TAB><CONTROL_INFO Cid='140' BasePath='../outside.kub'/></KUB_TAB>");
   AppContext context(folder_.Path());
   EXPECT_EQ(GetSkinControlPlaces(context, "//IDD_TEST_LAYOUT"),
-            (std::map<int, RECT>{{501, RECT{453, 89, 955, 487}}, {521, RECT{400, 257, 400, 257}}}));
+            (std::map<int, RECT>{{501, RECT{453, 89, 955, 487}}, {521, RECT{400, 257, 400, 257}},
+                                 {1019, RECT{18, 348, 135, 356}}}));
+  const std::map<int, SkinTabFace> tabs = GetSkinControlTabs(context, "//IDD_TEST_LAYOUT");
+  ASSERT_EQ(tabs.size(), 3u);
+  EXPECT_EQ(tabs.at(131).picture, context.ProgramFolder() + "skin/skin00/tab/movie.kub");
+  EXPECT_EQ(tabs.at(131).tool_tip, "");
+  EXPECT_EQ(tabs.at(138).picture, context.ProgramFolder() + "skin/skin00/tab/detail.KUB");
+  EXPECT_EQ(tabs.at(138).tool_tip, "Timeline");
+  EXPECT_EQ(tabs.at(140).picture, "") << "a picture outside the program folder is refused";
   EXPECT_EQ(GetSkinControlBackground(context, "//IDD_TEST_LAYOUT"), context.ProgramFolder() + "skin/skin00/bg/dialog.KUB");
   const std::string file = context.SkinControlPath();
   struct Case {
@@ -325,11 +338,12 @@ TEST_F(SkinLayoutTest, PlacesAndBackgroundsAreReadFromTheirSection) {
     else std::filesystem::remove(file);
     ::testing::internal::CaptureStderr();
     EXPECT_TRUE(GetSkinControlPlaces(context, "//IDD_TEST_LAYOUT").empty());
+    EXPECT_TRUE(GetSkinControlTabs(context, "//IDD_TEST_LAYOUT").empty());
     EXPECT_EQ(GetSkinControlBackground(context, "//IDD_TEST_LAYOUT"), "");
     const std::string log = ::testing::internal::GetCapturedStderr();
     int lines = 0;
     for (std::size_t at = log.find(file); at != std::string::npos; at = log.find(file, at + 1)) ++lines;
-    EXPECT_EQ(lines, 2) << log;
+    EXPECT_EQ(lines, 3) << log;
   }
 }
 

@@ -1,4 +1,6 @@
-#include <cmath>
+
+#include <cstdint>
+#include <memory>
 
 #include "dxt/builtin/alpha_setter_effect.h"
 #include "dxt/builtin/basic_image_effect.h"
