@@ -4,8 +4,8 @@
 // pin delivers the mix in blocks of a tenth of a second. In preview mode a
 // video pin that runs late skips frames to catch up with the graph clock;
 // otherwise (encoding) every frame is delivered. A video pin composes the
-// next frames on a thread of its own while the filters behind it work on
-// the current one, and offers, besides the group format, planar YUV (I420
+// next frames on a thread of its own, into the samples it delivers, while
+// the filters behind it work on the current one, and offers, besides the group format, planar YUV (I420
 // or YV12) of the same size to a filter that asks for it by that type.
 #pragma once
 #include <memory>
@@ -36,6 +36,9 @@ class CGroupOutputPin : public CSourceStream {
   HRESULT CheckMediaType(const CMediaType* mt) override;
   HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) override;
   HRESULT FillBuffer(IMediaSample* sample) override;
+  // Video: the sample its frame was composed in ahead (late frames of a
+  // preview skipped first).
+  HRESULT GetSampleToFill(IMediaSample** sample) override;
   HRESULT OnThreadStartPlay() override;
   // Keeps the clock and the run's start for the streaming thread, which must
   // not take the filter's lock (Stop holds it while joining the thread).
@@ -75,6 +78,8 @@ class CGroupOutputPin : public CSourceStream {
   LONGLONG count_ = 0;
   LONGLONG next_ = 0;   // next unit to deliver, counted from first_
   LONGLONG dropped_ = 0;
+  LONGLONG skipped_ = 0;  // frames left out before the one being filled
+  bool made_ = false;     // the sample being filled holds its frame
   std::mutex clock_lock_;
   ComPtr<IReferenceClock> clock_;
   REFERENCE_TIME run_start_ = 0;
