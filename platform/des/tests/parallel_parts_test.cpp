@@ -12,6 +12,7 @@
 
 #include "base/row_bands.h"
 #include "des/frames_ahead.h"
+#include "dshow/allocator.h"
 #include "dxt/builtin/blend_rows.h"
 #include "dxt/builtin/pixel_ops.h"
 
@@ -144,6 +145,68 @@ TEST(FramesAhead, InOrderAndEqualToFramesMadeOnTheSpot) {
   failing.Start(0, 10);
   for (LONGLONG n = 0; n < 5; ++n) EXPECT_TRUE(failing.Take(n, got.data())) << n;
   EXPECT_FALSE(failing.Take(5, got.data()));
+}
+
+// Made into samples of an allocator: the taker gets frame n's own sample,
+// with no copy; every sample passed over, left ready at a stop, or made for
+// a failing frame goes back to the allocator; an allocator that stops ends
+// the work, which is no failure.
+TEST(FramesAhead, FramesMadeInSamplesGoOutInThem) {
+  constexpr std::size_t kBytes = 4096;
+  ComPtr<IMemAllocator> allocator;
+  ASSERT_EQ(CMemAllocator::Create(allocator.Put()), S_OK);
+  ALLOCATOR_PROPERTIES want{5, LONG(kBytes), 1, 0}, got{};
+  ASSERT_EQ(allocator->SetProperties(&want, &got), S_OK);
+  ASSERT_EQ(allocator->Commit(), S_OK);
+  auto* pool = static_cast<CBaseAllocator*>(allocator.Get());
+  auto acquire = [&] {
+    ComPtr<IMediaSample> sample;
+    if (FAILED(allocator->GetBuffer(sample.Put(), nullptr, nullptr, 0))) sample = nullptr;
+    return sample;
+  };
+  std::atomic<int> fail_at{-1};
+  FramesAhead ahead(
+      kBytes, 2, [&](LONGLONG n, std::uint8_t* out) { return n != fail_at.load() && MakeNumbered(n, out, kBytes); },
+      acquire);
+  ahead.Start(0, 100);
+  for (LONGLONG n : {0, 1, 2, 40, 41, 99}) {
+    ComPtr<IMediaSample> sample = ahead.TakeSample(n);
+    ASSERT_TRUE(sample) << n;
+    BYTE* data = nullptr;
+    sample->GetPointer(&data);
+    EXPECT_EQ(data[0], std::uint8_t(n)) << n;
+    EXPECT_EQ(data[kBytes - 1], std::uint8_t(n)) << n;
+  }
+  EXPECT_FALSE(ahead.TakeSample(100)) << "past the end";
+  EXPECT_FALSE(ahead.Failed());
+  ahead.Stop();
+  EXPECT_EQ(pool->OutstandingCount(), 0);
+
+  ahead.Start(0, 100);
+  ASSERT_TRUE(ahead.TakeSample(0));
+  ahead.Stop();  // frames made ahead and not taken
+  EXPECT_EQ(pool->OutstandingCount(), 0);
+
+  fail_at = 3;
+  ahead.Start(0, 100);
+  for (LONGLONG n = 0; n < 3; ++n) EXPECT_TRUE(ahead.TakeSample(n)) << n;
+  EXPECT_FALSE(ahead.TakeSample(3));
+  EXPECT_TRUE(ahead.Failed());
+  ahead.Stop();
+  EXPECT_EQ(pool->OutstandingCount(), 0);
+
+  // Every sample held by the taker: the work waits for one, and ends when
+  // the allocator stops.
+  fail_at = -1;
+  ahead.Start(0, 100);
+  std::vector<ComPtr<IMediaSample>> held;
+  for (LONGLONG n = 0; n < 5; ++n) held.push_back(ahead.TakeSample(n));
+  allocator->Decommit();
+  EXPECT_FALSE(ahead.TakeSample(5));
+  EXPECT_FALSE(ahead.Failed());
+  ahead.Stop();
+  held.clear();
+  EXPECT_EQ(pool->OutstandingCount(), 0);
 }
 
 }  // namespace
