@@ -3,6 +3,9 @@
 // at every width and weight (in place too), and frames made ahead come in
 // order, equal to frames made on the spot, with frames passed over dropped.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstring>
@@ -44,6 +47,35 @@ TEST(RowBands, EveryRowOnceForEveryCallerAndThreadCount) {
     EXPECT_EQ(wrong.load(), 0);
   }
   SetRowBandThreads(0);
+}
+
+// A process pinned to one core (taskset) splits no picture into bands:
+// waking other threads would only take turns on that core. Run in a child
+// process, whose affinity is narrowed alone.
+TEST(RowBands, OneUsableCoreKeepsEveryBandOnTheCaller) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) _exit(2);
+    int first = 0;
+    while (first < CPU_SETSIZE && !CPU_ISSET(first, &set)) ++first;
+    CPU_ZERO(&set);
+    CPU_SET(first, &set);
+    if (sched_setaffinity(0, sizeof set, &set) != 0) _exit(2);
+    std::atomic<int> elsewhere{0}, bands{0};
+    const auto caller = std::this_thread::get_id();
+    ForEachRowBand(1080, 1920 * 4, [&](int, int) {
+      bands.fetch_add(1);
+      if (std::this_thread::get_id() != caller) elsewhere.fetch_add(1);
+    });
+    _exit(UsableCores() == 1 && RowBandThreads() == 1 && bands.load() == 1 && elsewhere.load() == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(BlendRows, EqualsTheOnePixelRuleAtEveryWidthAndWeight) {
