@@ -1,11 +1,11 @@
 #include "upload/youtube_upload.h"
 
-#include <charconv>
 #include <cstdint>
 
 #include "base/log.h"
 #include "upload/ansi_buffer.h"
 #include "upload/define_save.h"
+#include "upload/whole_number.h"
 #include "upload/youtube_categories.h"
 
 namespace {
@@ -13,16 +13,10 @@ namespace {
 constexpr const char* kLibraryFile = "Sendmoor.so";
 constexpr const char* kCategoryInventory = "//YOUTUBE_CATEGORY";
 
-// A whole decimal number (an optional sign, then digits) that fits an int;
-// anything else reads 0, so a reply with trailing text is never taken for a
-// status or a result.
+// Anything but a whole number reads 0, which is neither a status nor a result.
 int ReadNumber(const std::string& text) {
-  const char* begin = text.data();
-  const char* end = begin + text.size();
-  if (begin != end && *begin == '+') ++begin;
   int value = 0;
-  auto [stop, error] = std::from_chars(begin, end, value);
-  return begin != end && error == std::errc() && stop == end ? value : 0;
+  return ReadWholeNumber(text, &value) ? value : 0;
 }
 
 }  // namespace

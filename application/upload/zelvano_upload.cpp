@@ -2,26 +2,17 @@
 
 #include <string.h>
 
-#include <charconv>
 #include <chrono>
 #include <memory>
 #include <thread>
 
 #include "base/log.h"
 #include "upload/utf16_buffer.h"
+#include "upload/whole_number.h"
 
 namespace {
 
 constexpr const char* kLibraryFile = "Sendquay.so";
-
-// A whole decimal number (an optional sign, then digits) that fits an int.
-bool ReadNumber(const std::string& text, int* value) {
-  const char* begin = text.data();
-  const char* end = begin + text.size();
-  if (begin != end && *begin == '+') ++begin;
-  auto [stop, error] = std::from_chars(begin, end, *value);
-  return begin != end && error == std::errc() && stop == end;
-}
 
 void Pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
@@ -83,7 +74,7 @@ int CZelvanoUpload::RequestLogin(const std::string& id, const std::string& passw
     return kLoginFailed;
   }
   int number = 0;
-  if (!ReadNumber(code.Text(), &number)) {
+  if (!ReadWholeNumber(code.Text(), &number)) {
     vs::LogError("upload", "the first portal's login code is not a number");
     return kLoginFailed;
   }
@@ -194,7 +185,7 @@ int CZelvanoUpload::FinishUpload() {
   if (answer == "1") return kFinishOk;
   // Only "1" is success: "0" or a text that is not a number is a failure.
   int code = 0;
-  if (!ReadNumber(answer, &code) || code == 0) {
+  if (!ReadWholeNumber(answer, &code) || code == 0) {
     vs::LogError("upload", "the first portal's post answered a result that is not a success");
     return kFinishPostNotUnderstood;
   }

@@ -22,18 +22,6 @@ bool SendquayLibrary::Load(std::string* error) {
   return true;
 }
 
-GuardedBuffer::GuardedBuffer(std::size_t units, char16_t fill)
-    : units_(units), fill_(fill), storage_(units + 64, fill) {}
-
-std::u16string GuardedBuffer::Text() const {
-  auto end = storage_.find(u'\0');
-  return storage_.substr(0, end == std::u16string::npos ? units_ : std::min(end, units_));
-}
-
-bool GuardedBuffer::Untouched() const { return storage_ == std::u16string(units_ + 64, fill_); }
-
-bool GuardedBuffer::GuardIntact() const { return storage_.substr(units_) == std::u16string(64, fill_); }
-
 std::u16string U16(const std::string& utf8) { return vs::Utf8ToUtf16(utf8); }
 std::string U8(const std::u16string& utf16) { return vs::Utf16ToUtf8(utf16); }
 

@@ -12,6 +12,7 @@
 
 #include "portalupload/sendquay.h"
 #include "portalupload/sendquay_binding.h"
+#include "guarded_buffer.h"
 #include "test_portal.h"
 
 namespace sendquay_test {
@@ -23,21 +24,7 @@ struct SendquayLibrary : SendquayEntryPoints {
   bool Load(std::string* error);
 };
 
-// A UTF-16 buffer of n units with a guard zone behind it, pre-filled so that
-// tests can tell written from unwritten and catch writes past the end.
-class GuardedBuffer {
- public:
-  explicit GuardedBuffer(std::size_t units, char16_t fill = u'#');
-  char16_t* data() { return storage_.data(); }
-  std::u16string Text() const;  // up to the terminator
-  bool Untouched() const;       // still the fill, no terminator written
-  bool GuardIntact() const;
-
- private:
-  std::size_t units_;
-  char16_t fill_;
-  std::u16string storage_;
-};
+using GuardedBuffer = portal_test::GuardedBuffer<char16_t>;
 
 std::u16string U16(const std::string& utf8);
 std::string U8(const std::u16string& utf16);

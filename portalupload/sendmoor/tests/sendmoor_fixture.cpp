@@ -37,16 +37,6 @@ bool SendmoorLibrary::Load(const std::string& path, std::string* error) {
   return true;
 }
 
-CharBuffer::CharBuffer(std::size_t size, const std::string& text) : size_(size), storage_(size + 64, '#') {
-  std::fill(storage_.begin(), storage_.begin() + static_cast<std::ptrdiff_t>(size), '\0');
-  text.copy(storage_.data(), std::min(text.size(), size));
-}
-
-bool CharBuffer::GuardIntact() const {
-  return std::all_of(storage_.begin() + static_cast<std::ptrdiff_t>(size_), storage_.end(),
-                     [](char c) { return c == '#'; });
-}
-
 SendmoorLibrary& SendmoorTest::Lib() {
   static SendmoorLibrary* library = [] {
     auto* lib = new SendmoorLibrary;

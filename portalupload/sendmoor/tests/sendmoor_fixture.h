@@ -12,6 +12,7 @@
 
 #include "base/dynlib.h"
 #include "portalupload/sendmoor.h"
+#include "portalupload/tests/guarded_buffer.h"
 #include "youtube_portal.h"
 
 namespace sendmoor_test {
@@ -31,19 +32,7 @@ struct SendmoorLibrary {
   bool Load(const std::string& path, std::string* error);
 };
 
-// A zeroed buffer of n bytes, as the editor passes them, with a guard zone
-// behind it to catch writes past the end.
-class CharBuffer {
- public:
-  explicit CharBuffer(std::size_t size, const std::string& text = {});
-  char* data() { return storage_.data(); }
-  std::string Text() const { return std::string(storage_.data()); }
-  bool GuardIntact() const;
-
- private:
-  std::size_t size_;
-  std::vector<char> storage_;
-};
+using CharBuffer = portal_test::TextBuffer;
 
 class SendmoorTest : public ::testing::Test {
  public:

@@ -11,26 +11,14 @@
 #include <string>
 
 #include "kestavo_test_portal.h"
+#include "portalupload/tests/guarded_buffer.h"
 #include "portalupload/tests/test_files.h"
 #include "portalupload/transfer.h"
 #include "portalupload/transfer_binding.h"
 
 namespace kestavo_test {
 
-// A zeroed buffer of n bytes with a guard zone behind it.
-class ByteBuffer {
- public:
-  explicit ByteBuffer(std::size_t size) : size_(size), storage_(size + 64, '\0') {
-    std::fill(storage_.begin() + static_cast<long>(size), storage_.end(), '#');
-  }
-  char* data() { return storage_.data(); }
-  std::string Text() const { return std::string(storage_.c_str()); }
-  bool GuardIntact() const { return storage_.substr(size_) == std::string(64, '#'); }
-
- private:
-  std::size_t size_;
-  std::string storage_;
-};
+using ByteBuffer = portal_test::TextBuffer;
 
 class TransferTest : public ::testing::Test {
  public:
