@@ -231,12 +231,21 @@ TEST(VarnothAvcEncoder, SettingsThroughThePrivateInterface) {
 namespace {
 using vs::testing::SolidBmp32;
 
-// Runs `frames` frames through an encoder prepared by setup and returns the grab.
-std::vector<BYTE> GrabAfter(const std::function<void(IVarnothAvcEncoder*)>& setup, int frames = 3) {
+// An encode of the source's frames by an encoder prepared by setup: its
+// stream, its grab and the samples the source's allocator had not got back
+// at the end.
+struct AvcRun {
+  std::vector<Delivered> samples;
+  std::vector<BYTE> grab;
+  LONG outstanding = -1;
+};
+
+AvcRun EncodeThroughAvc(const RawSourcePlan& plan, const std::function<void(IVarnothAvcEncoder*)>& setup) {
   TestGraph g;
-  auto source = Source(frames, 0);
+  auto source = MakeFilter<RawSource>(static_cast<RawSource**>(nullptr), plan);
   auto encoder = MakeAvc(nullptr);
-  auto sink = MakeFilter<Collector>(static_cast<Collector**>(nullptr));
+  Collector* collector = nullptr;
+  auto sink = MakeFilter<Collector>(&collector);
   EXPECT_EQ(g.Add(source.Get(), u"Source"), S_OK);
   EXPECT_EQ(g.Add(encoder.Get(), kVarnothAvcEncoderName), S_OK);
   EXPECT_EQ(g.Add(sink.Get(), u"Collector"), S_OK);
@@ -244,12 +253,25 @@ std::vector<BYTE> GrabAfter(const std::function<void(IVarnothAvcEncoder*)>& setu
   EXPECT_EQ(g.Connect(encoder.Get(), sink.Get()), S_OK);
   auto settings = encoder.As<IVarnothAvcEncoder>();
   setup(settings.Get());
+  AvcRun run;
   EXPECT_EQ(g.RunToEnd(), EC_COMPLETE);
+  auto input = vs::dshow::FirstPin(encoder.Get(), PINDIR_INPUT).As<IMemInputPin>();
+  ComPtr<IMemAllocator> allocator;
+  if (input && SUCCEEDED(input->GetAllocator(allocator.Put())))
+    run.outstanding = static_cast<CBaseAllocator*>(allocator.Get())->OutstandingCount();
+  run.samples = collector->Samples();
   LONG w, h, size = 0;
   settings->GetCurrentFrame(nullptr, &w, &h, &size);
-  std::vector<BYTE> frame(size);
-  settings->GetCurrentFrame(frame.data(), &w, &h, &size);
-  return frame;
+  run.grab.resize(std::size_t(std::max<LONG>(size, 0)));
+  settings->GetCurrentFrame(run.grab.data(), &w, &h, &size);
+  return run;
+}
+
+// Runs `frames` frames through an encoder prepared by setup and returns the grab.
+std::vector<BYTE> GrabAfter(const std::function<void(IVarnothAvcEncoder*)>& setup, int frames = 3) {
+  RawSourcePlan plan;
+  plan.frames = frames;
+  return EncodeThroughAvc(plan, setup).grab;
 }
 }  // namespace
 
@@ -317,46 +339,6 @@ TEST(VarnothAvcEncoder, TheGrabIsTheLastFrameEncoded) {
   }
 }
 
-namespace {
-// An encode of planar frames (which the encoder takes without a copy unless
-// it draws a logo on them): its stream, its grab and the samples the
-// source's allocator had not got back at the end.
-struct PlanarRun {
-  std::vector<Delivered> samples;
-  std::vector<BYTE> grab;
-  LONG outstanding = -1;
-};
-
-PlanarRun EncodePlanar(int frames, const std::function<void(IVarnothAvcEncoder*)>& setup) {
-  RawSourcePlan plan;
-  plan.frames = frames;
-  plan.i420 = true;
-  TestGraph g;
-  auto source = MakeFilter<RawSource>(static_cast<RawSource**>(nullptr), plan);
-  auto encoder = MakeAvc(nullptr);
-  Collector* collector = nullptr;
-  auto sink = MakeFilter<Collector>(&collector);
-  EXPECT_EQ(g.Add(source.Get(), u"Source"), S_OK);
-  EXPECT_EQ(g.Add(encoder.Get(), kVarnothAvcEncoderName), S_OK);
-  EXPECT_EQ(g.Add(sink.Get(), u"Collector"), S_OK);
-  EXPECT_EQ(g.Connect(source.Get(), encoder.Get()), S_OK);
-  EXPECT_EQ(g.Connect(encoder.Get(), sink.Get()), S_OK);
-  auto settings = encoder.As<IVarnothAvcEncoder>();
-  setup(settings.Get());
-  PlanarRun run;
-  EXPECT_EQ(g.RunToEnd(), EC_COMPLETE);
-  auto input = vs::dshow::FirstPin(encoder.Get(), PINDIR_INPUT).As<IMemInputPin>();
-  ComPtr<IMemAllocator> allocator;
-  if (input && SUCCEEDED(input->GetAllocator(allocator.Put())))
-    run.outstanding = static_cast<CBaseAllocator*>(allocator.Get())->OutstandingCount();
-  run.samples = collector->Samples();
-  LONG w, h, size = 0;
-  settings->GetCurrentFrame(nullptr, &w, &h, &size);
-  run.grab.resize(std::size_t(std::max<LONG>(size, 0)));
-  settings->GetCurrentFrame(run.grab.data(), &w, &h, &size);
-  return run;
-}
-}  // namespace
 
 // Pictures that come as I420 of the encoder's size are encoded from the
 // upstream's samples: the stream is the one a copy of them gives (the
@@ -369,8 +351,11 @@ TEST(VarnothAvcEncoder, PlanarPicturesTakenFromTheSamplesEncodeAsCopiedOnes) {
   const auto clear = SolidBmp32(16, 16, 255, 255, 255, 0);
   for (int frames : {1, 2, 5}) {
     SCOPED_TRACE(std::to_string(frames) + " frames");
-    const PlanarRun borrowed = EncodePlanar(frames, [](IVarnothAvcEncoder*) {});
-    const PlanarRun copied = EncodePlanar(frames, [&](IVarnothAvcEncoder* e) {
+    RawSourcePlan planar;
+    planar.frames = frames;
+    planar.i420 = true;
+    const AvcRun borrowed = EncodeThroughAvc(planar, [](IVarnothAvcEncoder*) {});
+    const AvcRun copied = EncodeThroughAvc(planar, [&](IVarnothAvcEncoder* e) {
       EXPECT_EQ(e->put_LogoImage(1, 8, 8, 32, 32, clear.data(), static_cast<LONG>(clear.size())), S_OK);
     });
     ASSERT_EQ(borrowed.samples.size(), std::size_t(frames));
