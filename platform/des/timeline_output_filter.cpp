@@ -42,14 +42,18 @@ CGroupOutputPin::CGroupOutputPin(CSource* filter, GroupPlan& plan, LPCWSTR name,
     : CSourceStream("group output", hr, filter, name), plan_(plan), type_(MediaTypeOf(plan)) {
   if (plan.format.kind == GroupFormat::Kind::kVideo) {
     video_ = std::make_unique<VideoGroupRenderer>(plan, plan.preview);
-    // Frames are made in the samples they go out in.
+    // An export's frames are made in the samples they go out in; a
+    // preview's are copied into the sample that comes when one is due.
+    FramesAhead::Acquire acquire;
+    if (!plan.preview)
+      acquire = [this] {
+        ComPtr<IMediaSample> sample;
+        if (FAILED(GetDeliveryBuffer(sample.Put(), nullptr, nullptr, 0))) sample = nullptr;
+        return sample;
+      };
     ahead_ = std::make_unique<FramesAhead>(
         GroupFrameBytes(plan.format), kFramesAhead, [this](LONGLONG n, std::uint8_t* out) { return MakeFrame(n, out); },
-        [this] {
-          ComPtr<IMediaSample> sample;
-          if (FAILED(GetDeliveryBuffer(sample.Put(), nullptr, nullptr, 0))) sample = nullptr;
-          return sample;
-        });
+        std::move(acquire));
   } else {
     audio_ = std::make_unique<AudioGroupRenderer>(plan);
   }
@@ -180,14 +184,17 @@ bool CGroupOutputPin::MakeFrame(LONGLONG n, std::uint8_t* out) {
   return true;
 }
 
-HRESULT CGroupOutputPin::GetSampleToFill(IMediaSample** sample) {
-  if (!video_ || next_ >= count_) return GetDeliveryBuffer(sample, nullptr, nullptr, 0);
-  const REFERENCE_TIME t0 = segment_start_;
-  skipped_ = std::min(LateFrames(FrameStartTime(first_ + next_, plan_.rate) - t0), count_ - 1 - next_);
+void CGroupOutputPin::SkipLateFrames() {
+  skipped_ = std::min(LateFrames(FrameStartTime(first_ + next_, plan_.rate) - segment_start_), count_ - 1 - next_);
   if (skipped_ > 0) {
     next_ += skipped_;
     dropped_ += skipped_;
   }
+}
+
+HRESULT CGroupOutputPin::GetSampleToFill(IMediaSample** sample) {
+  if (!video_ || plan_.preview || next_ >= count_) return GetDeliveryBuffer(sample, nullptr, nullptr, 0);
+  SkipLateFrames();
   const LONGLONG n = first_ + next_;
   if (!ahead_->Started()) ahead_->Start(n, first_ + count_);
   ComPtr<IMediaSample> made = ahead_->TakeSample(n);
@@ -203,9 +210,21 @@ HRESULT CGroupOutputPin::GetSampleToFill(IMediaSample** sample) {
 
 HRESULT CGroupOutputPin::FillVideo(IMediaSample* sample) {
   const REFERENCE_TIME t0 = segment_start_;
-  const LONGLONG n = first_ + next_;
   const std::size_t bytes = DeliveredFrameBytes();
-  if (!made_ || !writer_ || sample->GetSize() < LONG(bytes)) return E_FAIL;
+  if (!writer_ || sample->GetSize() < LONG(bytes)) return E_FAIL;
+  if (plan_.preview) {
+    // A preview decides which frame is due once its sample comes, and
+    // copies it out of the frames made ahead.
+    SkipLateFrames();
+    BYTE* data = nullptr;
+    HRESULT hr = sample->GetPointer(&data);
+    if (FAILED(hr)) return hr;
+    if (!ahead_->Started()) ahead_->Start(first_ + next_, first_ + count_);
+    if (!ahead_->Take(first_ + next_, data)) return E_FAIL;
+  } else if (!made_) {
+    return E_FAIL;
+  }
+  const LONGLONG n = first_ + next_;
   sample->SetActualDataLength(LONG(bytes));
   REFERENCE_TIME start = FrameStartTime(n, plan_.rate) - t0, stop = FrameStartTime(n + 1, plan_.rate) - t0;
   sample->SetTime(&start, &stop);
