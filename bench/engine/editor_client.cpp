@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "base/run_program.h"
 #include "com/creation.h"
@@ -13,13 +15,15 @@ bool EditorClient::Start() {
   ::setenv("VISTREL_REGISTRY", registry_folder_.File("registry").c_str(), 1);
   const std::string folder = VISTREL_PROGRAM_DIR;
   // The engine, its encoders and writers, the editing services' classes and
-  // the caption plug-in.
-  for (const char* module : {"Vidrune.so", "VarnothEncoders.so", "Boxwright.so", "Glyphora.so"}) {
-    ProgramResult r = RunProgram({folder + "/vsregister", folder + "/" + module});
-    if (r.exit_code != 0) {
-      failure_ = std::string("vsregister ") + module + ": exit " + std::to_string(r.exit_code) + " " + r.output;
-      return false;
-    }
+  // the caption plug-in, in one run of the tool as the start script
+  // registers them: each run loads the libraries the modules share (most of
+  // its cost), so one run for all four costs about a quarter of one each.
+  std::vector<std::string> command{folder + "/vsregister"};
+  for (const char* module : {"Vidrune.so", "VarnothEncoders.so", "Boxwright.so", "Glyphora.so"})
+    command.push_back(folder + "/" + module);
+  if (ProgramResult r = RunProgram(command); r.exit_code != 0) {
+    failure_ = "vsregister: exit " + std::to_string(r.exit_code) + " " + r.output;
+    return false;
   }
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   CLSID clsid{};

@@ -20,6 +20,11 @@ class COverlayRenderer {
   HRESULT Setup(const OverlayProperties& props);
   // E_FAIL when no drawing surface could be made on the output.
   HRESULT Render(const DXFrame& input, DXFrame& output, const OverlayProperties& props);
+  // The rectangle (right and bottom exclusive) outside which the next Render
+  // on a frame of width x height leaves the input as it is; all zero when it
+  // draws nothing; S_FALSE when it cannot tell. What moves does not move.
+  HRESULT DrawnArea(LONG width, LONG height, const OverlayProperties& props, LONG* left, LONG* top, LONG* right,
+                    LONG* bottom);
 
   const OverlayState& State() const { return state_; }
 

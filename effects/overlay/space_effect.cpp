@@ -63,3 +63,9 @@ HRESULT CSpaceEffect::OnSetup() { return renderer_.Setup(props_); }
 HRESULT CSpaceEffect::WorkProc(const DXFrame* inputs, ULONG, DXFrame* output) {
   return renderer_.Render(inputs[0], *output, props_);
 }
+
+HRESULT CSpaceEffect::GetDrawnArea(LONG* left, LONG* top, LONG* right, LONG* bottom) {
+  if (!left || !top || !right || !bottom) return E_POINTER;
+  if (!IsSetUp()) return S_FALSE;
+  return renderer_.DrawnArea(Width(), Height(), props_, left, top, right, bottom);
+}

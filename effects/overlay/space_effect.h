@@ -7,9 +7,15 @@
 #include "overlay/overlay_renderer.h"
 #include "overlay/space_effect_interface.h"
 
-class CSpaceEffect : public vs::DXBaseNTo1<ISpaceEffect> {
+class CSpaceEffect : public vs::DXBaseNTo1<ISpaceEffect>, public IDXDrawnArea {
  public:
   CSpaceEffect();
+
+  HRESULT QueryInterface(REFIID iid, void** object) override { return DXBaseNTo1::QueryInterface(iid, object); }
+  ULONG AddRef() override { return DXBaseNTo1::AddRef(); }
+  ULONG Release() override { return DXBaseNTo1::Release(); }
+  // IDXDrawnArea: where the next frame's picture lands.
+  HRESULT GetDrawnArea(LONG* left, LONG* top, LONG* right, LONG* bottom) override;
 
   HRESULT FinalConstruct() override;
 
@@ -25,6 +31,9 @@ class CSpaceEffect : public vs::DXBaseNTo1<ISpaceEffect> {
  protected:
   HRESULT OnSetup() override;
   HRESULT WorkProc(const DXFrame* inputs, ULONG input_count, DXFrame* output) override;
+  IUnknown* OwnInterface(REFIID iid) override {
+    return iid == IID_IDXDrawnArea ? static_cast<IUnknown*>(static_cast<IDXDrawnArea*>(this)) : nullptr;
+  }
 
  private:
   overlay::OverlayProperties props_;

@@ -1,5 +1,7 @@
 #include "base/row_bands.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -16,12 +18,10 @@ constexpr std::size_t kMinBandBytes = 256 * 1024;
 thread_local bool inside_band = false;
 std::atomic<int> thread_cap{0};
 
-// Counted once: asking the system reads a file each time, and every banded
-// call asks.
-int DefaultThreads() {
-  static const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u));
-  return threads;
-}
+// Half the cores the process may run on (a process pinned to fewer cores
+// than the machine has gains nothing from more threads, and pays for their
+// wake-ups).
+int DefaultThreads() { return std::clamp(UsableCores() / 2, 1, 4); }
 
 class BandPool {
  public:
@@ -101,6 +101,13 @@ BandPool& Pool() {
   return *pool;
 }
 }  // namespace
+
+int UsableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(CPU_COUNT(&set), 1);
+  return std::max(static_cast<int>(std::thread::hardware_concurrency()), 1);
+}
 
 int RowBandThreads() {
   const int cap = thread_cap.load(std::memory_order_relaxed);

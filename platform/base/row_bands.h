@@ -15,8 +15,11 @@ void ForEachRowBand(int rows, std::size_t row_bytes, const std::function<void(in
 
 // Threads that work on one picture, the caller's included.
 int RowBandThreads();
+// The cores the process may run on now (its affinity mask, which taskset
+// narrows), at least 1.
+int UsableCores();
 // Caps the threads of later calls (1: every band on the caller's thread; 0
-// or less: the default, half the cores up to 4). The results do not change,
+// or less: the default, half the usable cores up to 4). The results do not change,
 // only who computes them.
 void SetRowBandThreads(int threads);
 

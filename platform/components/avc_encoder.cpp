@@ -193,6 +193,7 @@ HRESULT CVarnothAvcEncoder::StartStreaming() {
 HRESULT CVarnothAvcEncoder::StopStreaming() {
   CAutoLock lock(&m_csReceive);
   CloseEncoder();
+  OwnGrab();
   return S_OK;
 }
 
@@ -232,12 +233,16 @@ HRESULT CVarnothAvcEncoder::Receive(IMediaSample* sample) {
   to.width = frame_->width;
   to.height = frame_->height;
   to.colour = dshow::ColourForOutput(to.width, to.height);
-  if (!scaler_->Convert(from, to)) {
-    NotifyStreamError(E_FAIL);
-    return E_FAIL;
+  if (!logo_.Active() && dshow::PictureScaler::SamePlanarYuv(from, to)) {
+    if (!BorrowSample(sample, from)) return E_OUTOFMEMORY;
+  } else {
+    if (!scaler_->Convert(from, to)) {
+      NotifyStreamError(E_FAIL);
+      return E_FAIL;
+    }
+    logo_.Apply(frame_);
+    KeepFrameForGrab();
   }
-  logo_.Apply(frame_);
-  KeepFrameForGrab();
 
   REFERENCE_TIME start = 0, stop = 0;
   if (FAILED(sample->GetTime(&start, &stop))) {
@@ -304,6 +309,7 @@ HRESULT CVarnothAvcEncoder::EndOfStream() {
   {
     CAutoLock lock(&m_csReceive);
     if (codec_) EncodeAndDeliver(nullptr);  // frames still inside the encoder go first
+    OwnGrab();
   }
   return CTransformFilter::EndOfStream();
 }
@@ -328,6 +334,54 @@ void CVarnothAvcEncoder::KeepFrameForGrab() {
   std::lock_guard lock(grab_mutex_);
   if (!grab_) grab_ = av_frame_alloc();
   if (grab_) std::swap(frame_, grab_);
+  grab_borrowed_ = false;
+}
+
+namespace {
+void ReleaseSample(void* sample, std::uint8_t*) { static_cast<IMediaSample*>(sample)->Release(); }
+}  // namespace
+
+bool CVarnothAvcEncoder::BorrowSample(IMediaSample* sample, const dshow::PictureView& planes) {
+  AVFrame* borrowed = av_frame_alloc();
+  if (!borrowed) return false;
+  BYTE* data = nullptr;
+  sample->GetPointer(&data);
+  // Read-only: the picture stays the upstream's, and a writer has to copy.
+  borrowed->buf[0] = av_buffer_create(data, std::size_t(sample->GetActualDataLength()), ReleaseSample, sample,
+                                      AV_BUFFER_FLAG_READONLY);
+  if (!borrowed->buf[0]) {
+    av_frame_free(&borrowed);
+    return false;
+  }
+  sample->AddRef();
+  for (int i = 0; i < 4; ++i) {
+    borrowed->data[i] = const_cast<std::uint8_t*>(planes.data[i]);
+    borrowed->linesize[i] = planes.linesize[i];
+  }
+  borrowed->format = planes.format;
+  borrowed->width = planes.width;
+  borrowed->height = planes.height;
+  std::lock_guard lock(grab_mutex_);
+  av_frame_free(&grab_);
+  grab_ = borrowed;
+  grab_borrowed_ = true;
+  return true;
+}
+
+void CVarnothAvcEncoder::OwnGrab() {
+  std::lock_guard lock(grab_mutex_);
+  if (!grab_borrowed_) return;
+  grab_borrowed_ = false;
+  AVFrame* own = av_frame_alloc();
+  if (own) {
+    own->format = grab_->format;
+    own->width = grab_->width;
+    own->height = grab_->height;
+    if (av_frame_get_buffer(own, 32) < 0 || av_frame_copy(own, grab_) < 0) av_frame_free(&own);
+  }
+  // Without memory for the copy the grab is lost rather than the sample kept.
+  av_frame_free(&grab_);
+  grab_ = own;
 }
 
 namespace {

@@ -81,6 +81,13 @@ class CVarnothAvcEncoder : public CTransformFilter, public IVarnothAvcEncoder {
   bool ReadyFrame();
   // The picture in frame_ becomes the grab (no copy: the two swap).
   void KeepFrameForGrab();
+  // A sample that already holds the encoder's picture (I420 of its size and
+  // colour, no logo to draw) is encoded from its own memory, held by
+  // reference by the encoder and the grab, instead of being copied.
+  bool BorrowSample(IMediaSample* sample, const dshow::PictureView& planes);
+  // The grab copied out of a borrowed sample, which goes back to its
+  // allocator: at the end of the stream the upstream gets all its samples.
+  void OwnGrab();
 
   // Settings (changed while stopped).
   float fps_ = 0;
@@ -102,6 +109,7 @@ class CVarnothAvcEncoder : public CTransformFilter, public IVarnothAvcEncoder {
   // The last picture encoded, for GetCurrentFrame (kept after a stop).
   std::mutex grab_mutex_;
   AVFrame* grab_ = nullptr;
+  bool grab_borrowed_ = false;  // grab_ holds a sample's memory
 };
 
 }  // namespace vs::components

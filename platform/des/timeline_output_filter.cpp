@@ -16,11 +16,13 @@ namespace vs::des {
 namespace {
 // Audio leaves in blocks of this fraction of a second.
 constexpr LONG kAudioBlocksPerSecond = 10;
-// Frames the video pin keeps in flight downstream.
-constexpr long kVideoBuffers = 4;
-
 // Frames the video pin composes ahead of the one being delivered.
 constexpr std::size_t kFramesAhead = 2;
+
+// The video pin's samples: those composed ahead, the one being made, the
+// one being delivered and two the filters behind may hold (an encoder's
+// last picture, a renderer's picture on show).
+constexpr long kVideoBuffers = long(kFramesAhead) + 4;
 
 CMediaType MediaTypeOf(const GroupPlan& plan) {
   CMediaType mt;
@@ -41,8 +43,18 @@ CGroupOutputPin::CGroupOutputPin(CSource* filter, GroupPlan& plan, LPCWSTR name,
     : CSourceStream("group output", hr, filter, name), plan_(plan), type_(MediaTypeOf(plan)) {
   if (plan.format.kind == GroupFormat::Kind::kVideo) {
     video_ = std::make_unique<VideoGroupRenderer>(plan, plan.preview);
-    ahead_ = std::make_unique<FramesAhead>(GroupFrameBytes(plan.format), kFramesAhead,
-                                           [this](LONGLONG n, std::uint8_t* out) { return MakeFrame(n, out); });
+    // An export's frames are made in the samples they go out in; a
+    // preview's are copied into the sample that comes when one is due.
+    FramesAhead::Acquire acquire;
+    if (!plan.preview)
+      acquire = [this] {
+        ComPtr<IMediaSample> sample;
+        if (FAILED(GetDeliveryBuffer(sample.Put(), nullptr, nullptr, 0))) sample = nullptr;
+        return sample;
+      };
+    ahead_ = std::make_unique<FramesAhead>(
+        GroupFrameBytes(plan.format), kFramesAhead, [this](LONGLONG n, std::uint8_t* out) { return MakeFrame(n, out); },
+        std::move(acquire));
   } else {
     audio_ = std::make_unique<AudioGroupRenderer>(plan);
   }
@@ -173,27 +185,52 @@ bool CGroupOutputPin::MakeFrame(LONGLONG n, std::uint8_t* out) {
   return true;
 }
 
+void CGroupOutputPin::SkipLateFrames() {
+  skipped_ = std::min(LateFrames(FrameStartTime(first_ + next_, plan_.rate) - segment_start_), count_ - 1 - next_);
+  if (skipped_ > 0) {
+    next_ += skipped_;
+    dropped_ += skipped_;
+  }
+}
+
+HRESULT CGroupOutputPin::GetSampleToFill(IMediaSample** sample) {
+  if (!video_ || plan_.preview || next_ >= count_) return GetDeliveryBuffer(sample, nullptr, nullptr, 0);
+  SkipLateFrames();
+  const LONGLONG n = first_ + next_;
+  if (!ahead_->Started()) ahead_->Start(n, first_ + count_);
+  ComPtr<IMediaSample> made = ahead_->TakeSample(n);
+  made_ = bool(made);
+  if (made) {
+    *sample = made.Detach();
+    return S_OK;
+  }
+  // Stopping; or the frame could not be made, which FillVideo reports.
+  if (stop_requested_ || !ahead_->Failed()) return VFW_E_NOT_COMMITTED;
+  return GetDeliveryBuffer(sample, nullptr, nullptr, 0);
+}
+
 HRESULT CGroupOutputPin::FillVideo(IMediaSample* sample) {
   const REFERENCE_TIME t0 = segment_start_;
-  LONGLONG skip = LateFrames(FrameStartTime(first_ + next_, plan_.rate) - t0);
-  skip = std::min(skip, count_ - 1 - next_);
-  if (skip > 0) {
-    next_ += skip;
-    dropped_ += skip;
-  }
-  const LONGLONG n = first_ + next_;
-  BYTE* data = nullptr;
-  HRESULT hr = sample->GetPointer(&data);
-  if (FAILED(hr)) return hr;
   const std::size_t bytes = DeliveredFrameBytes();
   if (!writer_ || sample->GetSize() < LONG(bytes)) return E_FAIL;
-  if (!ahead_->Started()) ahead_->Start(n, first_ + count_);
-  if (!ahead_->Take(n, data)) return E_FAIL;
+  if (plan_.preview) {
+    // A preview decides which frame is due once its sample comes, and
+    // copies it out of the frames made ahead.
+    SkipLateFrames();
+    BYTE* data = nullptr;
+    HRESULT hr = sample->GetPointer(&data);
+    if (FAILED(hr)) return hr;
+    if (!ahead_->Started()) ahead_->Start(first_ + next_, first_ + count_);
+    if (!ahead_->Take(first_ + next_, data)) return E_FAIL;
+  } else if (!made_) {
+    return E_FAIL;
+  }
+  const LONGLONG n = first_ + next_;
   sample->SetActualDataLength(LONG(bytes));
   REFERENCE_TIME start = FrameStartTime(n, plan_.rate) - t0, stop = FrameStartTime(n + 1, plan_.rate) - t0;
   sample->SetTime(&start, &stop);
   sample->SetSyncPoint(TRUE);
-  sample->SetDiscontinuity(next_ == 0 || skip > 0 ? TRUE : FALSE);
+  sample->SetDiscontinuity(next_ == 0 || skipped_ > 0 ? TRUE : FALSE);
   ++next_;
   return S_OK;
 }

@@ -4,9 +4,10 @@
 // pin delivers the mix in blocks of a tenth of a second. In preview mode a
 // video pin that runs late skips frames to catch up with the graph clock;
 // otherwise (encoding) every frame is delivered. A video pin composes the
-// next frames on a thread of its own while the filters behind it work on
-// the current one, and offers, besides the group format, planar YUV (I420
-// or YV12) of the same size to a filter that asks for it by that type.
+// next frames on a thread of its own (an export's into the samples it
+// delivers) while the filters behind it work on the current one, and
+// offers, besides the group format, planar YUV (I420 or YV12) of the same
+// size to a filter that asks for it by that type.
 #pragma once
 #include <memory>
 #include <mutex>
@@ -36,6 +37,8 @@ class CGroupOutputPin : public CSourceStream {
   HRESULT CheckMediaType(const CMediaType* mt) override;
   HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) override;
   HRESULT FillBuffer(IMediaSample* sample) override;
+  // Video of an export: the sample its frame was composed in ahead.
+  HRESULT GetSampleToFill(IMediaSample** sample) override;
   HRESULT OnThreadStartPlay() override;
   // Keeps the clock and the run's start for the streaming thread, which must
   // not take the filter's lock (Stop holds it while joining the thread).
@@ -58,6 +61,8 @@ class CGroupOutputPin : public CSourceStream {
 
  private:
   HRESULT FillVideo(IMediaSample* sample);
+  // In a preview, moves past the frames already due by the clock.
+  void SkipLateFrames();
   HRESULT FillAudio(IMediaSample* sample);
   LONGLONG LateFrames(REFERENCE_TIME frame_start);
   // Renders and writes frame n in the delivered layout (on the thread ahead).
@@ -75,6 +80,8 @@ class CGroupOutputPin : public CSourceStream {
   LONGLONG count_ = 0;
   LONGLONG next_ = 0;   // next unit to deliver, counted from first_
   LONGLONG dropped_ = 0;
+  LONGLONG skipped_ = 0;  // frames left out before the one being filled
+  bool made_ = false;     // the sample being filled holds its frame
   std::mutex clock_lock_;
   ComPtr<IReferenceClock> clock_;
   REFERENCE_TIME run_start_ = 0;

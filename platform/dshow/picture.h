@@ -62,6 +62,8 @@ class PictureScaler {
   // A decoded frame (its colour tags honoured) into a graph buffer of the
   // given subtype and size.
   bool FrameToBuffer(const AVFrame* frame, const GUID& subtype, int width, int height, BYTE* buffer, size_t size);
+  // Whether both are planar YUV of one format, size and colour (a copy).
+  static bool SamePlanarYuv(const PictureView& from, const PictureView& to);
 
  private:
   struct Key {
@@ -79,8 +81,6 @@ class PictureScaler {
   // next row when the rows lie end to end. Written in order, the next row
   // puts that right; written by two threads, it can come out damaged.
   static bool RowsApart(const PictureView& to);
-  // Whether both are planar YUV of one format, size and colour (a copy).
-  static bool SamePlanarYuv(const PictureView& from, const PictureView& to);
   // Whether packed RGB goes into subsampled chroma at an odd width, same
   // size: FFmpeg's vector code then gets the last chroma column wrong on
   // some rows (from memory it never wrote).

@@ -102,7 +102,7 @@ void CSourceStream::ThreadProc() {
 HRESULT CSourceStream::DoBufferProcessingLoop() {
   while (!stop_requested_) {
     IMediaSample* sample = nullptr;
-    HRESULT hr = GetDeliveryBuffer(&sample, nullptr, nullptr, 0);
+    HRESULT hr = GetSampleToFill(&sample);
     if (FAILED(hr) || !sample) return S_OK;  // decommitted: stopping
     if (stop_requested_) {
       sample->Release();

@@ -62,6 +62,10 @@ class CSourceStream : public CBaseOutputPin {
   virtual HRESULT OnThreadStartPlay() { return S_OK; }
   // The thread body: get a buffer, fill, deliver, until told to stop.
   virtual HRESULT DoBufferProcessingLoop();
+  // The sample the loop fills next: a delivery buffer, or one that a pin
+  // making its samples ahead hands over already holding its data. A
+  // failure or no sample ends the loop (stopping).
+  virtual HRESULT GetSampleToFill(IMediaSample** sample) { return GetDeliveryBuffer(sample, nullptr, nullptr, 0); }
 
   // Flush, stop the thread, change, new segment (start, stop, rate), restart.
   HRESULT Reposition(const std::function<void()>& change, REFERENCE_TIME segment_start = 0,

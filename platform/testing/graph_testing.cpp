@@ -20,13 +20,13 @@ class VideoStream : public CSourceStream {
       : CSourceStream("video", hr, filter, u"Video"), plan_(plan) {}
   HRESULT GetMediaType(int position, CMediaType* mt) override {
     if (position != 0) return VFW_S_NO_MORE_ITEMS;
-    *mt = MakeVideoType(MEDIASUBTYPE_RGB24, plan_.width, plan_.height, plan_.frame_duration);
+    *mt = MakeVideoType(Subtype(), plan_.width, plan_.height, plan_.frame_duration);
     return S_OK;
   }
-  HRESULT CheckMediaType(const CMediaType* mt) override { return mt->subtype == MEDIASUBTYPE_RGB24 ? S_OK : E_FAIL; }
+  HRESULT CheckMediaType(const CMediaType* mt) override { return mt->subtype == Subtype() ? S_OK : E_FAIL; }
   HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* want) override {
     want->cBuffers = 2;
-    want->cbBuffer = static_cast<LONG>(FrameSizeBytes(MEDIASUBTYPE_RGB24, plan_.width, plan_.height));
+    want->cbBuffer = static_cast<LONG>(FrameSizeBytes(Subtype(), plan_.width, plan_.height));
     ALLOCATOR_PROPERTIES got{};
     return allocator->SetProperties(want, &got);
   }
@@ -38,6 +38,7 @@ class VideoStream : public CSourceStream {
     if (next_ >= plan_.frames) return S_FALSE;
     BYTE* data = nullptr;
     sample->GetPointer(&data);
+    if (plan_.i420) return FillPlanes(sample, data);
     const int stride = (plan_.width * 3 + 3) & ~3;
     std::uint32_t seed = 2463534242u + static_cast<std::uint32_t>(next_);
     for (int y = 0; y < plan_.height; ++y)
@@ -59,6 +60,26 @@ class VideoStream : public CSourceStream {
         }
       }
     sample->SetActualDataLength(stride * plan_.height);
+    return Stamp(sample);
+  }
+
+ private:
+  const GUID& Subtype() const { return plan_.i420 ? MEDIASUBTYPE_I420 : MEDIASUBTYPE_RGB24; }
+  HRESULT FillPlanes(IMediaSample* sample, BYTE* data) {
+    const int w = plan_.width, h = plan_.height;
+    BYTE* u = data + std::size_t(w) * h;
+    BYTE* v = u + std::size_t(w / 2) * (h / 2);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) data[std::size_t(y) * w + x] = static_cast<BYTE>(x + next_);
+    for (int y = 0; y < h / 2; ++y)
+      for (int x = 0; x < w / 2; ++x) {
+        u[std::size_t(y) * (w / 2) + x] = static_cast<BYTE>(y);
+        v[std::size_t(y) * (w / 2) + x] = static_cast<BYTE>(128 + next_);
+      }
+    sample->SetActualDataLength(static_cast<LONG>(FrameSizeBytes(MEDIASUBTYPE_I420, w, h)));
+    return Stamp(sample);
+  }
+  HRESULT Stamp(IMediaSample* sample) {
     REFERENCE_TIME start = next_ * plan_.frame_duration, stop = (next_ + 1) * plan_.frame_duration;
     sample->SetTime(&start, &stop);
     sample->SetSyncPoint(TRUE);
@@ -66,7 +87,6 @@ class VideoStream : public CSourceStream {
     return S_OK;
   }
 
- private:
   RawSourcePlan plan_;
   int next_ = 0;
 };

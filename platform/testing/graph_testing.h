@@ -22,6 +22,9 @@ struct RawSourcePlan {
   int frames = 0;
   int audio_blocks = 0;
   bool noise = false;
+  // Planar I420 pictures (luma x + frame, blue-difference y / 2, red-difference
+  // 128 + frame) instead of RGB24.
+  bool i420 = false;
 };
 
 class RawSource : public CSource {

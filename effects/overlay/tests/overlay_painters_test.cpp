@@ -4,6 +4,7 @@
 // coloured. Pictures are made with ffmpeg and written as .epn files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "base/run_program.h"
@@ -214,6 +215,51 @@ TEST_F(OverlayPainters, NothingToDrawLeavesTheFrame) {
   for (const auto& k : cases) {
     OverlayRun run(Overlay{k.type, k.path, 0, Corner(0, 0), Corner(50, 50), 0});
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(AllOf(run.Next(), kGrey)) << k.type << " " << k.path;
+  }
+}
+
+// Where the next frame draws, as the compositor asks before each frame:
+// every pixel the frame changes lies inside it, a sprite's is a band of the
+// frame, nothing drawn answers all zero, and asking moves nothing (the
+// frames equal those of a run that never asks).
+TEST_F(OverlayPainters, DrawnAreaHoldsWhatTheNextFrameChanges) {
+  struct {
+    const char* what;
+    Overlay overlay;
+    bool band;  // fewer rows than the frame's
+  } cases[] = {
+      {"still", {1000, Path("blue.epn"), 0}, false},
+      {"sequence", {2000, Path("anim/fire.epn"), 0, 33, 1}, false},
+      {"sprite", {3000, Path("sprite.epn"), 0, Corner(20, 30), Corner(120, 80), 0}, true},
+      {"turning sprite", {3000, Path("sprite.epn"), 0, Corner(20, 30), Corner(120, 80), 1 | (10 << 16)}, false},
+      {"flipping sprite", {3000, Path("sprite.epn"), 0, Corner(20, 30), Corner(120, 80), 8}, true},
+      {"zooming sprite", {3000, Path("sprite.epn"), 0, Corner(20, 30), Corner(120, 60), 0x20 | (3 << 16)}, true},
+      {"missing picture", {3000, Path("missing.epn"), 0, Corner(20, 30), Corner(120, 80), 0}, true},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    OverlayRun asked(k.overlay), plain(k.overlay);
+    asked.Next();
+    plain.Next();
+    LONG fewest_rows = kH;
+    for (int i = 0; i < 12; ++i) {
+      LONG l = -1, t = -1, r = -1, b = -1;
+      ASSERT_EQ(asked.Effect()->GetDrawnArea(&l, &t, &r, &b), S_OK);
+      const Frame f = asked.Next();
+      ASSERT_EQ(f.pixels, plain.Next().pixels) << "frame " << i;
+      for (LONG y = 0; y < kH; ++y)
+        for (LONG x = 0; x < kW; ++x) {
+          const bool inside = x >= l && x < r && y >= t && y < b;
+          ASSERT_TRUE(inside || f.At(x, y) == kGrey) << x << "," << y << " frame " << i;
+        }
+      fewest_rows = std::min(fewest_rows, b - t);
+      if (k.overlay.path == Path("missing.epn")) {
+        EXPECT_TRUE(l == 0 && t == 0 && r == 0 && b == 0);
+      }
+    }
+    if (k.band) {
+      EXPECT_LT(fewest_rows, kH * 3 / 4);
+    }
   }
 }
 

@@ -28,6 +28,8 @@ extern "C" {
 #include "contract/mp4_writer.h"
 #include "dshow/control.h"
 #include "dshow/picture.h"
+#include "dshow/pin_lookup.h"
+#include "dshow/allocator.h"
 #include "testing/graph_testing.h"
 #include "testing/module_registration.h"
 
@@ -229,12 +231,21 @@ TEST(VarnothAvcEncoder, SettingsThroughThePrivateInterface) {
 namespace {
 using vs::testing::SolidBmp32;
 
-// Runs `frames` frames through an encoder prepared by setup and returns the grab.
-std::vector<BYTE> GrabAfter(const std::function<void(IVarnothAvcEncoder*)>& setup, int frames = 3) {
+// An encode of the source's frames by an encoder prepared by setup: its
+// stream, its grab and the samples the source's allocator had not got back
+// at the end.
+struct AvcRun {
+  std::vector<Delivered> samples;
+  std::vector<BYTE> grab;
+  LONG outstanding = -1;
+};
+
+AvcRun EncodeThroughAvc(const RawSourcePlan& plan, const std::function<void(IVarnothAvcEncoder*)>& setup) {
   TestGraph g;
-  auto source = Source(frames, 0);
+  auto source = MakeFilter<RawSource>(static_cast<RawSource**>(nullptr), plan);
   auto encoder = MakeAvc(nullptr);
-  auto sink = MakeFilter<Collector>(static_cast<Collector**>(nullptr));
+  Collector* collector = nullptr;
+  auto sink = MakeFilter<Collector>(&collector);
   EXPECT_EQ(g.Add(source.Get(), u"Source"), S_OK);
   EXPECT_EQ(g.Add(encoder.Get(), kVarnothAvcEncoderName), S_OK);
   EXPECT_EQ(g.Add(sink.Get(), u"Collector"), S_OK);
@@ -242,12 +253,25 @@ std::vector<BYTE> GrabAfter(const std::function<void(IVarnothAvcEncoder*)>& setu
   EXPECT_EQ(g.Connect(encoder.Get(), sink.Get()), S_OK);
   auto settings = encoder.As<IVarnothAvcEncoder>();
   setup(settings.Get());
+  AvcRun run;
   EXPECT_EQ(g.RunToEnd(), EC_COMPLETE);
+  auto input = vs::dshow::FirstPin(encoder.Get(), PINDIR_INPUT).As<IMemInputPin>();
+  ComPtr<IMemAllocator> allocator;
+  if (input && SUCCEEDED(input->GetAllocator(allocator.Put())))
+    run.outstanding = static_cast<CBaseAllocator*>(allocator.Get())->OutstandingCount();
+  run.samples = collector->Samples();
   LONG w, h, size = 0;
   settings->GetCurrentFrame(nullptr, &w, &h, &size);
-  std::vector<BYTE> frame(size);
-  settings->GetCurrentFrame(frame.data(), &w, &h, &size);
-  return frame;
+  run.grab.resize(std::size_t(std::max<LONG>(size, 0)));
+  settings->GetCurrentFrame(run.grab.data(), &w, &h, &size);
+  return run;
+}
+
+// Runs `frames` frames through an encoder prepared by setup and returns the grab.
+std::vector<BYTE> GrabAfter(const std::function<void(IVarnothAvcEncoder*)>& setup, int frames = 3) {
+  RawSourcePlan plan;
+  plan.frames = frames;
+  return EncodeThroughAvc(plan, setup).grab;
 }
 }  // namespace
 
@@ -312,6 +336,47 @@ TEST(VarnothAvcEncoder, TheGrabIsTheLastFrameEncoded) {
     ASSERT_TRUE(vs::dshow::PictureScaler().Convert(from, to));
     // 320 wide: the grab's rows have no padding.
     EXPECT_EQ(GrabAfter([](IVarnothAvcEncoder*) {}, frames), yuv);
+  }
+}
+
+
+// Pictures that come as I420 of the encoder's size are encoded from the
+// upstream's samples: the stream is the one a copy of them gives (the
+// transparent logo makes the encoder copy and draw, changing nothing), the
+// grab is the last picture, and every sample is back with its allocator at
+// the end of the stream, the grab kept in the encoder's own memory.
+TEST(VarnothAvcEncoder, PlanarPicturesTakenFromTheSamplesEncodeAsCopiedOnes) {
+  const RawSourcePlan plan;
+  const int w = plan.width, h = plan.height;
+  const auto clear = SolidBmp32(16, 16, 255, 255, 255, 0);
+  for (int frames : {1, 2, 5}) {
+    SCOPED_TRACE(std::to_string(frames) + " frames");
+    RawSourcePlan planar;
+    planar.frames = frames;
+    planar.i420 = true;
+    const AvcRun borrowed = EncodeThroughAvc(planar, [](IVarnothAvcEncoder*) {});
+    const AvcRun copied = EncodeThroughAvc(planar, [&](IVarnothAvcEncoder* e) {
+      EXPECT_EQ(e->put_LogoImage(1, 8, 8, 32, 32, clear.data(), static_cast<LONG>(clear.size())), S_OK);
+    });
+    ASSERT_EQ(borrowed.samples.size(), std::size_t(frames));
+    ASSERT_EQ(copied.samples.size(), borrowed.samples.size());
+    for (std::size_t i = 0; i < borrowed.samples.size(); ++i)
+      EXPECT_EQ(borrowed.samples[i].data, copied.samples[i].data) << "sample " << i;
+    EXPECT_EQ(borrowed.outstanding, 0) << "the grab keeps no sample of the source";
+    EXPECT_EQ(copied.outstanding, 0);
+    // The source's last picture, in the grab's layout (320 wide: no padding).
+    std::vector<BYTE> last(std::size_t(w) * h * 3 / 2);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) last[std::size_t(y) * w + x] = static_cast<BYTE>(x + frames - 1);
+    BYTE* u = last.data() + std::size_t(w) * h;
+    BYTE* v = u + std::size_t(w / 2) * (h / 2);
+    for (int y = 0; y < h / 2; ++y)
+      for (int x = 0; x < w / 2; ++x) {
+        u[std::size_t(y) * (w / 2) + x] = static_cast<BYTE>(y);
+        v[std::size_t(y) * (w / 2) + x] = static_cast<BYTE>(128 + frames - 1);
+      }
+    EXPECT_EQ(borrowed.grab, last);
+    EXPECT_EQ(copied.grab, last);
   }
 }
 

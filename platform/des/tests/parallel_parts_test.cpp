@@ -3,6 +3,9 @@
 // at every width and weight (in place too), and frames made ahead come in
 // order, equal to frames made on the spot, with frames passed over dropped.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstring>
@@ -12,6 +15,7 @@
 
 #include "base/row_bands.h"
 #include "des/frames_ahead.h"
+#include "dshow/allocator.h"
 #include "dxt/builtin/blend_rows.h"
 #include "dxt/builtin/pixel_ops.h"
 
@@ -43,6 +47,35 @@ TEST(RowBands, EveryRowOnceForEveryCallerAndThreadCount) {
     EXPECT_EQ(wrong.load(), 0);
   }
   SetRowBandThreads(0);
+}
+
+// A process pinned to one core (taskset) splits no picture into bands:
+// waking other threads would only take turns on that core. Run in a child
+// process, whose affinity is narrowed alone.
+TEST(RowBands, OneUsableCoreKeepsEveryBandOnTheCaller) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) _exit(2);
+    int first = 0;
+    while (first < CPU_SETSIZE && !CPU_ISSET(first, &set)) ++first;
+    CPU_ZERO(&set);
+    CPU_SET(first, &set);
+    if (sched_setaffinity(0, sizeof set, &set) != 0) _exit(2);
+    std::atomic<int> elsewhere{0}, bands{0};
+    const auto caller = std::this_thread::get_id();
+    ForEachRowBand(1080, 1920 * 4, [&](int, int) {
+      bands.fetch_add(1);
+      if (std::this_thread::get_id() != caller) elsewhere.fetch_add(1);
+    });
+    _exit(UsableCores() == 1 && RowBandThreads() == 1 && bands.load() == 1 && elsewhere.load() == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(BlendRows, EqualsTheOnePixelRuleAtEveryWidthAndWeight) {
@@ -144,6 +177,68 @@ TEST(FramesAhead, InOrderAndEqualToFramesMadeOnTheSpot) {
   failing.Start(0, 10);
   for (LONGLONG n = 0; n < 5; ++n) EXPECT_TRUE(failing.Take(n, got.data())) << n;
   EXPECT_FALSE(failing.Take(5, got.data()));
+}
+
+// Made into samples of an allocator: the taker gets frame n's own sample,
+// with no copy; every sample passed over, left ready at a stop, or made for
+// a failing frame goes back to the allocator; an allocator that stops ends
+// the work, which is no failure.
+TEST(FramesAhead, FramesMadeInSamplesGoOutInThem) {
+  constexpr std::size_t kBytes = 4096;
+  ComPtr<IMemAllocator> allocator;
+  ASSERT_EQ(CMemAllocator::Create(allocator.Put()), S_OK);
+  ALLOCATOR_PROPERTIES want{5, LONG(kBytes), 1, 0}, got{};
+  ASSERT_EQ(allocator->SetProperties(&want, &got), S_OK);
+  ASSERT_EQ(allocator->Commit(), S_OK);
+  auto* pool = static_cast<CBaseAllocator*>(allocator.Get());
+  auto acquire = [&] {
+    ComPtr<IMediaSample> sample;
+    if (FAILED(allocator->GetBuffer(sample.Put(), nullptr, nullptr, 0))) sample = nullptr;
+    return sample;
+  };
+  std::atomic<int> fail_at{-1};
+  FramesAhead ahead(
+      kBytes, 2, [&](LONGLONG n, std::uint8_t* out) { return n != fail_at.load() && MakeNumbered(n, out, kBytes); },
+      acquire);
+  ahead.Start(0, 100);
+  for (LONGLONG n : {0, 1, 2, 40, 41, 99}) {
+    ComPtr<IMediaSample> sample = ahead.TakeSample(n);
+    ASSERT_TRUE(sample) << n;
+    BYTE* data = nullptr;
+    sample->GetPointer(&data);
+    EXPECT_EQ(data[0], std::uint8_t(n)) << n;
+    EXPECT_EQ(data[kBytes - 1], std::uint8_t(n)) << n;
+  }
+  EXPECT_FALSE(ahead.TakeSample(100)) << "past the end";
+  EXPECT_FALSE(ahead.Failed());
+  ahead.Stop();
+  EXPECT_EQ(pool->OutstandingCount(), 0);
+
+  ahead.Start(0, 100);
+  ASSERT_TRUE(ahead.TakeSample(0));
+  ahead.Stop();  // frames made ahead and not taken
+  EXPECT_EQ(pool->OutstandingCount(), 0);
+
+  fail_at = 3;
+  ahead.Start(0, 100);
+  for (LONGLONG n = 0; n < 3; ++n) EXPECT_TRUE(ahead.TakeSample(n)) << n;
+  EXPECT_FALSE(ahead.TakeSample(3));
+  EXPECT_TRUE(ahead.Failed());
+  ahead.Stop();
+  EXPECT_EQ(pool->OutstandingCount(), 0);
+
+  // Every sample held by the taker: the work waits for one, and ends when
+  // the allocator stops.
+  fail_at = -1;
+  ahead.Start(0, 100);
+  std::vector<ComPtr<IMediaSample>> held;
+  for (LONGLONG n = 0; n < 5; ++n) held.push_back(ahead.TakeSample(n));
+  allocator->Decommit();
+  EXPECT_FALSE(ahead.TakeSample(5));
+  EXPECT_FALSE(ahead.Failed());
+  ahead.Stop();
+  held.clear();
+  EXPECT_EQ(pool->OutstandingCount(), 0);
 }
 
 }  // namespace
