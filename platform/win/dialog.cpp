@@ -78,6 +78,9 @@ INT_PTR CDialog::DoModal() {
   if (!owner) owner = CWnd::FromHandle(GetActiveWindow());
   if (!owner) owner = AfxGetMainWnd();
   HWND owner_handle = owner ? owner->m_hWnd : nullptr;
+  // The window the user was in when this one opened (it may be another
+  // dialog over the owner) gets the keyboard back when this one ends.
+  const HWND was_active = vs::layer::S().active;
   ended_ = false;
   result_ = -1;
   if (!CreateFromTemplate(owner, nullptr)) return -1;
@@ -94,8 +97,12 @@ INT_PTR CDialog::DoModal() {
     ShowWindow(SW_HIDE);
     DestroyWindow();
   }
-  if (owner_handle && IsWindow(owner_handle) && !(CWnd::FromHandle(owner_handle)->GetStyle() & WS_CHILD))
-    if (vs::layer::S().active != owner_handle) vs::layer::ActivateTopLevel(owner_handle);
+  HWND back = owner_handle;
+  if (was_active && was_active != m_hWnd && IsWindow(was_active) && ::IsWindowVisible(was_active) &&
+      ::IsWindowEnabled(was_active))
+    back = was_active;
+  if (back && IsWindow(back) && !(CWnd::FromHandle(back)->GetStyle() & WS_CHILD))
+    if (vs::layer::S().active != back) vs::layer::ActivateTopLevel(back);
   return result_;
 }
 

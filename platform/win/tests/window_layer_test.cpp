@@ -286,6 +286,44 @@ TEST_F(LayerTest, TheKeyboardLeavesAHiddenPageAndReturnsToTheOwnerOfAnEndedDialo
   EXPECT_EQ(GetActiveWindow(), owner.m_hWnd);
 }
 
+// A pop-up owned by the main window but opened from a dialog over it (a
+// colour palette from a property dialog) hands the keyboard back to that
+// dialog, not to the main window, which would be raised over the dialog.
+TEST_F(LayerTest, AnEndedPopUpGivesTheKeyboardBackToTheDialogItOpenedFrom) {
+  auto* backend = dynamic_cast<vs::HeadlessBackend*>(vs::CurrentBackend());
+  ASSERT_NE(backend, nullptr);
+  vs::DialogTemplate small;
+  small.size = SIZE{120, 80};
+  vs::RegisterDialogTemplate(9108, small);
+  small.size = SIZE{60, 30};
+  vs::RegisterDialogTemplate(9109, small);
+  Recorder main_window;
+  ASSERT_TRUE(main_window.CreateEx(0, "", "", WS_POPUP | WS_VISIBLE, RECT{0, 0, 400, 300}, nullptr, 0));
+  auto keyboard_rect = [&] { return backend->TopLevelRect(backend->KeyboardTopLevel()); };
+  CDialog dialog(9108, &main_window);
+  RECT dialog_rect{}, after_popup{};
+  HWND active_after_popup = nullptr;
+  vs::PostThreadTask([&] {
+    PumpUntilIdle();
+    dialog.GetWindowRect(&dialog_rect);
+    CDialog popup(9109, &main_window);
+    vs::PostThreadTask([&] {
+      PumpUntilIdle();
+      popup.EndDialog(IDOK);
+    });
+    EXPECT_EQ(popup.DoModal(), IDOK);
+    after_popup = keyboard_rect();
+    active_after_popup = GetActiveWindow();
+    dialog.EndDialog(IDOK);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(after_popup, dialog_rect) << "the keyboard went to the pop-up's owner";
+  EXPECT_NE(active_after_popup, main_window.m_hWnd);
+  RECT main_rect;
+  main_window.GetWindowRect(&main_rect);
+  EXPECT_EQ(keyboard_rect(), main_rect) << "the dialog's end gives it to the main window";
+}
+
 TEST_F(LayerTest, PaintingClipsChildrenToTheirRegionsAndParents) {
   Recorder top;
   top.colour = RGB(10, 10, 10);
