@@ -56,11 +56,11 @@ class PackageInstall : public ::testing::Test {
   fs::path ClipFolder() const { return EffectFolderPath(program_, kShapes); }
   fs::path DataFolder() const { return EffectFolderPath(program_, kShapes + 1); }
   static std::string Clip(const std::string& data_name = "") {
-    ClipFileSpec spec;
-    spec.major = 1, spec.minor = 3;
-    spec.texts[3] = data_name;
-    spec.thumbnail = PackedDib24(2, 2, 0, 0, 255);
-    return BuildClipFile(spec);
+    ClipFileSpec clip_file;
+    clip_file.major = 1, clip_file.minor = 3;
+    clip_file.texts[3] = data_name;
+    clip_file.thumbnail = PackedDib24(2, 2, 0, 0, 255);
+    return BuildClipFile(clip_file);
   }
   fs::path root_;
   std::string program_;
@@ -72,7 +72,7 @@ class PackageInstall : public ::testing::Test {
 TEST_F(PackageInstall, EachPartGoesToItsCategorysFolderWithItsBytes) {
   struct Case {
     const char* what;
-    PackageSpec spec;
+    PackageSpec clip_file;
     std::vector<std::string> written;  // below the program folder's effect folders
   } cases[] = {
       {"data files", {.clipName = "Star.ica", .clip = Clip(), .data = {{"star.epn", "abc"}, {"empty.epn", ""}}},
@@ -89,19 +89,19 @@ TEST_F(PackageInstall, EachPartGoesToItsCategorysFolderWithItsBytes) {
     fs::create_directories(ClipFolder());
     fs::create_directories(DataFolder());
     CEffectPackageReader reader;
-    ASSERT_EQ(ParseEffectPackage(reader, BuildPackage(c.spec)), EFFECT_FILE_OK);
+    ASSERT_EQ(ParseEffectPackage(reader, BuildPackage(c.clip_file)), EFFECT_FILE_OK);
     ASSERT_EQ(PackageCategoryCode(reader), kShapes);
     std::string clip_name;
     ASSERT_EQ(ExtractEffectPackage(reader, program_, kShapes, &clip_name), PackageExtract::kDone);
-    EXPECT_EQ(clip_name, c.spec.clipName);
+    EXPECT_EQ(clip_name, c.clip_file.clipName);
     std::vector<std::string> written = Files(program_, false);
     std::vector<std::string> expected = c.written;
     std::sort(expected.begin(), expected.end());
     std::sort(written.begin(), written.end());
     EXPECT_EQ(written, expected);
-    EXPECT_EQ(Read(ClipFolder() / c.spec.clipName), c.spec.clip);
-    const fs::path data = c.spec.subFolder ? DataFolder() / "sun" : DataFolder();
-    for (const auto& [name, bytes] : c.spec.data) EXPECT_EQ(Read(data / name), bytes) << name;
+    EXPECT_EQ(Read(ClipFolder() / c.clip_file.clipName), c.clip_file.clip);
+    const fs::path data = c.clip_file.subFolder ? DataFolder() / "sun" : DataFolder();
+    for (const auto& [name, bytes] : c.clip_file.data) EXPECT_EQ(Read(data / name), bytes) << name;
   }
 }
 
@@ -112,7 +112,7 @@ TEST_F(PackageInstall, BadPackagesAreRefusedAndNothingIsWritten) {
   auto data_size = [](std::uint32_t size) { return [size](CEffectPackageReader& r) { r.m_pBody->m_arrDataSizes[0] = size; }; };
   struct Case {
     const char* what;
-    PackageSpec spec;
+    PackageSpec clip_file;
     Tamper tamper;
     std::function<void()> plant;
     int code;
@@ -158,7 +158,7 @@ TEST_F(PackageInstall, BadPackagesAreRefusedAndNothingIsWritten) {
     if (c.plant) c.plant();
     const std::vector<std::string> before = Files(root_);
     CEffectPackageReader reader;
-    ASSERT_EQ(ParseEffectPackage(reader, BuildPackage(c.spec)), EFFECT_FILE_OK);
+    ASSERT_EQ(ParseEffectPackage(reader, BuildPackage(c.clip_file)), EFFECT_FILE_OK);
     c.tamper(reader);
     EXPECT_EQ(ExtractEffectPackage(reader, program_, c.code), c.result);
     EXPECT_EQ(Files(root_), before) << "nothing written, nothing replaced";
@@ -187,10 +187,10 @@ TEST_F(PackageInstall, AFailureMidwayTakesBackWhatWasWritten) {
 
 TEST_F(PackageInstall, ACategoryWithoutADataFolderTakesOnlyAClipFile) {
   constexpr int kTransitions = 20000;
-  ClipFileSpec spec;
-  spec.major = 2, spec.minor = 0;
-  spec.texts[1] = "Wipe.sca";
-  const std::string clip = BuildClipFile(spec);
+  ClipFileSpec clip_file;
+  clip_file.major = 2, clip_file.minor = 0;
+  clip_file.texts[1] = "Wipe.sca";
+  const std::string clip = BuildClipFile(clip_file);
   fs::create_directories(EffectFolderPath(program_, kTransitions));
   CEffectPackageReader reader;
   ASSERT_EQ(ParseEffectPackage(reader, BuildPackage({.clipName = "Wipe.sca", .clip = clip})), EFFECT_FILE_OK);
@@ -219,7 +219,7 @@ TEST_F(PackageInstall, ALargePackageIsCopiedFromItsFileAndOnlyItsHeadIsHeldInMem
   const fs::path memory = "/dev/shm";
   struct Case {
     const char* what;
-    PackageSpec spec;
+    PackageSpec clip_file;
     fs::path folder;
   } cases[] = {
       {"data past the head", past_head, root_},
@@ -233,7 +233,7 @@ TEST_F(PackageInstall, ALargePackageIsCopiedFromItsFileAndOnlyItsHeadIsHeldInMem
     fs::remove_all(program_);
     fs::create_directories(ClipFolder());
     fs::create_directories(DataFolder());
-    const std::string bytes = BuildPackage(c.spec);
+    const std::string bytes = BuildPackage(c.clip_file);
     const fs::path package = c.folder / (root_.filename().string() + ".eft");
     const struct Removed {
       fs::path path;
@@ -248,22 +248,22 @@ TEST_F(PackageInstall, ALargePackageIsCopiedFromItsFileAndOnlyItsHeadIsHeldInMem
     EXPECT_LT(reader.m_bytes.size(), bytes.size() - 200 * 1024) << "the data files stay in the file";
     EXPECT_EQ(PackageSize(reader), bytes.size());
     ASSERT_EQ(ExtractEffectPackage(reader, program_, kShapes), PackageExtract::kDone);
-    std::vector<std::string> expected{"effect_clip/image_clip/image_shape_clip/" + c.spec.clipName};
-    for (const auto& [name, data] : c.spec.data) {
+    std::vector<std::string> expected{"effect_clip/image_clip/image_shape_clip/" + c.clip_file.clipName};
+    for (const auto& [name, data] : c.clip_file.data) {
       EXPECT_EQ(Read(DataFolder() / name), data) << name;
       expected.push_back("effect_data/image_data/image_shape_data/" + name);
     }
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Files(program_, false), expected) << "no temporary file left";
-    EXPECT_EQ(Read(ClipFolder() / c.spec.clipName), c.spec.clip);
+    EXPECT_EQ(Read(ClipFolder() / c.clip_file.clipName), c.clip_file.clip);
   }
 }
 
 TEST_F(PackageInstall, ALargePackageCutShortIsRefusedAndOneThatShrinksAfterItsReadInstallsNothing) {
-  const PackageSpec spec{.clipName = "Star.ica",
+  const PackageSpec clip_file{.clipName = "Star.ica",
                          .clip = Clip(),
                          .data = {{"a.epn", VariedBytes(1200 * 1024, 1)}, {"b.epn", VariedBytes(400 * 1024, 2)}}};
-  const std::string bytes = BuildPackage(spec);
+  const std::string bytes = BuildPackage(clip_file);
   const fs::path package = root_ / "large.eft";
   // Cut inside the first data file, inside the second one's entry, and one
   // byte short of the end.
