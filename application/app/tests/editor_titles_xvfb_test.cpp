@@ -80,6 +80,8 @@ constexpr int kFirstTransition[2] = {kPageX + 12 + 42, kPageY + 7 + 31};
 constexpr int kFirstTitle[2] = {kPageX + 3 + 19 + 5 + 42, kPageY + 11 + 31};
 constexpr int kFontList[2] = {kPageX + 92 + 100, kPageY + 103 + 7};
 constexpr int kBold[2] = {kPageX + 17 + 10, kPageY + 163 + 10};
+// A style toggle's face while it is on.
+constexpr COLORREF kToggleOn = RGB(0x44, 0x96, 0xE8);
 constexpr int kFontColour[2] = {kPageX + 83 + 10, kPageY + 163 + 10};
 constexpr int kBackgroundColour[2] = {kPageX + 127 + 10, kPageY + 163 + 10};
 constexpr int kText[2] = {kPageX + 17 + 100, kPageY + 192 + 20};
@@ -206,16 +208,23 @@ struct Session : EditorSession {
     }
     // A click soon after the list closed may be taken for a double click,
     // which leaves the toggle as it was: the user looks and clicks again.
-    const auto toggle = [&] { return Area(GrabScreen(), X(kBold[0] - 6), Y(kBold[1] - 6), 12, 12); };
+    // The toggle is on when its face is the skin's pressed blue; any other
+    // change (a hover light, the focus) does not count.
+    const auto boldOn = [&] {
+      int blue = 0;
+      for (COLORREF pixel : Area(GrabScreen(), X(kBold[0] - 6), Y(kBold[1] - 6), 12, 12))
+        blue += Near(pixel, kToggleOn, 24) ? 1 : 0;
+      return blue > 12 * 12 / 2;
+    };
     MoveTo(X(kText[0]), Y(kText[1]));
     Sleep(300);
-    const auto plain = toggle();
+    ASSERT_FALSE(boldOn()) << "bold was on before it was chosen";
     bool bold = false;
     for (int i = 0; i < 3 && !bold; ++i) {
       Sleep(600);
       Click(kBold);
       MoveTo(X(kText[0]), Y(kText[1]));
-      bold = WaitFor([&] { return toggle() != plain; }, 3);
+      bold = WaitFor(boldOn, 5);
     }
     ASSERT_TRUE(bold) << "bold did not switch on";
     ASSERT_TRUE(PickPaletteColour(kFontColour, style.font_cell, name + "-font-colour"));
