@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <system_error>
@@ -138,6 +139,11 @@ bool StreamUpload::SendOrFail(vs::net::ByteStream& stream, const void* data, std
 
 void StreamUpload::Send() {
   vs::net::SocketTimeouts timeouts = limits_.timeouts;
+  // After the last byte a healthy but slow site stays silent while it still
+  // reads what the connection holds: the reply may take the whole request
+  // time, however much longer than one receive's limit that is. The file's
+  // sends keep the shorter limit through a deadline each.
+  timeouts.io_ms = std::max(timeouts.io_ms, limits_.request_ms);
   timeouts.deadline = WithinRequestTime(limits_);
   int error = 0;
   std::unique_ptr<vs::net::ByteStream> stream =
@@ -154,7 +160,6 @@ void StreamUpload::Send() {
   } release{this};
 
   if (!SendOrFail(*stream, head_.data(), head_.size())) return;
-  stream->SetDeadline(vs::net::kNoDeadline);
   std::vector<char> chunk(kChunkBytes);
   for (;;) {
     std::size_t count = std::fread(chunk.data(), 1, chunk.size(), file_);
@@ -165,6 +170,7 @@ void StreamUpload::Send() {
       }
       break;
     }
+    stream->SetDeadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(limits_.timeouts.io_ms));
     if (!SendOrFail(*stream, chunk.data(), count)) return;
     sent_ += static_cast<std::int64_t>(count);
   }

@@ -2,8 +2,9 @@
 // callers start an upload and then poll counters: text fields and one file
 // part posted to an http:// or https:// address (TLS checked against the
 // system store and ca_file). Connecting and the form's head must go out, and
-// the reply must arrive after the last byte, each within request_ms; every
-// single send of the file within io_ms. Cancel ends the upload without the
+// the reply must arrive after the last byte, each within request_ms (a site
+// still reading may say nothing for that long); every single send of the
+// file within io_ms. Cancel ends the upload without the
 // closing delimiter, so the server never takes it for a whole upload.
 #pragma once
 #include <atomic>

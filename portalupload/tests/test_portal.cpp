@@ -366,6 +366,14 @@ void TestPortal::Exchange(int fd, void* tls_session, bool tls) {
         }
         break;
       }
+      case Fault::kLateAnswer: {
+        std::unique_lock lock(mutex_);
+        if (changed_.wait_for(lock, std::chrono::milliseconds(route.fault_bytes), [this] { return stopping_.load(); }))
+          break;
+        lock.unlock();
+        connection.Write(Reply(route.status, route.body, true, route.encoding));
+        break;
+      }
       case Fault::kServerError:
         connection.Write(Reply(500, route.body));
         break;

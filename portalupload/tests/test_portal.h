@@ -26,6 +26,7 @@ enum class Fault {
   kResetMidUpload,  // resets the connection after fault_bytes of the body
   kDrip,            // sends the reply one byte at a time, fault_bytes milliseconds apart
   kStallMidUpload,  // stops reading after fault_bytes of the body and stays silent
+  kLateAnswer,      // reads the whole request, answers fault_bytes milliseconds later
 };
 
 // How the reply's body goes out, with its Content-Encoding.

@@ -192,6 +192,23 @@ TEST_F(SendmoorTest, UploadFailuresEndWithAStatusOrNoResult) {
   }
 }
 
+// A healthy site that reads slowly says nothing until it has read the bytes
+// the connection still holds, and may take a while more to answer: any
+// answer within the request time after the last byte is the result, however
+// much longer than one receive may wait it comes.
+TEST_F(SendmoorTest, ASlowSiteThatAnswersLateStillGivesItsResult) {
+  ASSERT_EQ(Login(), "1");  // settings: one receive 1.5 s, one request 4 s
+  site_->portal().SetReadPause(20ms);
+  site_->portal().SetRoute(kUploadPath, {201, "created", Fault::kLateAnswer, 2500});
+  StartUpload(MakeFile("slow.mp4", 2 * 1024 * 1024));
+  ASSERT_TRUE(WaitUntil([] { return Lib().HttpSendedSize() == Lib().HttpTotalSize(); }, 10s));
+  EXPECT_EQ(UploadReturn(), "201");
+  EXPECT_EQ(Lib().HttpConnectStatus(), 0);
+  auto request = site_->portal().WaitForRequest(kUploadPath, 1s);
+  ASSERT_TRUE(request);
+  EXPECT_TRUE(ParseForm(request->body).closed);
+}
+
 TEST_F(SendmoorTest, UploadsThatCannotStartSayNotConnected) {
   ASSERT_EQ(Login(), "1");
   StartUpload(folder_ + "/missing.mp4");
