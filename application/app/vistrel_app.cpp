@@ -83,14 +83,16 @@ EditorExit RunWithServices(CAppConfig& config, AppContext& context, const Editor
     return inventory;
   };
   CDefineSave uploads(upload_setup);
-  // The windows reach both through the context, while they live.
+  // The windows reach all three through the context, while they live.
   context.SetClips(&clips);
   context.SetEffectLibrary(&effects);
+  context.SetUploadClients(&uploads);
   struct Withdraw {
     AppContext& context;
     ~Withdraw() {
       context.SetClips(nullptr);
       context.SetEffectLibrary(nullptr);
+      context.SetUploadClients(nullptr);
     }
   } withdraw{context};
   const StartRequest request = ClassifyStartArguments(options.arguments);

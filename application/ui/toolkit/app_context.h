@@ -2,7 +2,8 @@
 // instead of taken from process-wide singletons: the configuration, the
 // program and skin folders, the language file, the edition (which names the
 // skin-control file), the open project's clips, the effect library, the
-// engine client slot, the main window and the clock.
+// holder of the upload clients, the engine client slot, the main window and
+// the clock.
 //
 // The program makes one context over its configuration at start-up and
 // installs it; a test or tool makes one over a program folder. Skinned
@@ -21,6 +22,7 @@
 class CAppConfig;
 class CClipGeneralManager;
 class CDefineEffect;
+class CDefineSave;
 class CTimelineEditor;
 
 class AppContext {
@@ -72,6 +74,10 @@ class AppContext {
   // install dialog).
   CDefineEffect* InstallableEffectLibrary() const;
   void SetEffectLibrary(CDefineEffect* library) { effects_ = library; }
+  // The holder of the upload clients the program handed over, which keeps
+  // their libraries and logins for the run; null until it does.
+  CDefineSave* UploadClients() const { return uploads_; }
+  void SetUploadClients(CDefineSave* uploads) { uploads_ = uploads; }
 
   const vs::UiClock& Clock() const { return clock_ ? *clock_ : vs::CurrentUiClock(); }
   void SetClock(const vs::UiClock* clock) { clock_ = clock; }
@@ -89,6 +95,7 @@ class AppContext {
   const vs::UiClock* clock_ = nullptr;
   CClipGeneralManager* clips_ = nullptr;
   CDefineEffect* effects_ = nullptr;
+  CDefineSave* uploads_ = nullptr;
   CTimelineEditor* engine_ = nullptr;
   HWND main_window_ = nullptr;
 };

@@ -87,7 +87,7 @@ void CPopUploadSiteList::OnPre() { pages_.Back(); }
 void CPopUploadSiteList::OnNext() { pages_.Forward(); }
 
 void CPopUploadSiteList::ChooseSite(UploadSite site) {
-  CDefineSave* holder = CDefineSave::Instance();
+  CDefineSave* holder = Context().UploadClients();
   const CClipGeneralManager* clips = Context().Clips();
   const SitePages& pages = Pages(site);
   if (!holder || !clips || !pages.login) {

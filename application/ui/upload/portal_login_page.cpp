@@ -4,6 +4,7 @@
 #include "ui/shell/comm_def_dlg.h"
 #include "ui/toolkit/app_context.h"
 #include "ui/toolkit/skin_layout.h"
+#include "ui/upload/upload_clients.h"
 #include "upload/define_save.h"
 
 CPortalLoginPage::CPortalLoginPage(UINT template_id, const LoginPageControls& controls)
@@ -65,8 +66,10 @@ void CPortalLoginPage::EnableInput(bool enable) {
     if (control->m_hWnd) control->EnableWindow(enable);
 }
 
+CDefineSave* CPortalLoginPage::Holder() const { return UploadClientsOf(this); }
+
 bool CPortalLoginPage::OnLoginButton() {
-  CDefineSave* holder = CDefineSave::Instance();
+  CDefineSave* holder = Holder();
   if (LoginRunning()) return false;
   if (!holder) {
     Answer(NoClientResult());

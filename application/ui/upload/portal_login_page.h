@@ -73,6 +73,8 @@ class CPortalLoginPage : public CSubDialog {
   virtual std::string LibraryError() const = 0;
   virtual const char* SiteName() const = 0;
   virtual PortalPages Pages() const = 0;
+  // The holder of the clients in the page's context; null when none.
+  CDefineSave* Holder() const;
   static constexpr PopMessageIndex kUnusualError = 25;
 
  private:

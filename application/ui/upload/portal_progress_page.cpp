@@ -9,6 +9,7 @@
 #include "ui/shell/pop_message.h"
 #include "ui/toolkit/app_context.h"
 #include "ui/toolkit/skin_layout.h"
+#include "ui/upload/upload_clients.h"
 
 namespace {
 
@@ -59,12 +60,14 @@ void CPortalProgressPage::InitPage() {
   if (CWnd* placeholder = GetDlgItem(controls_.video)) placeholder->DestroyWindow();
   m_video.Create(kPreviewRect, this, controls_.video);
   LoadSkinControls(this, controls_.skin_layout);
+  adapter_->UseClients(UploadClientsOf(this));
 }
 
 void CPortalProgressPage::OnShowWindow(BOOL show) {
   Default();
   if (!show || step_ != kNone) return;
   // Every showing is a new job.
+  adapter_->UseClients(UploadClientsOf(this));
   upload_phase_ = 0;
   progress_ = 0;
   error_.clear();

@@ -8,20 +8,21 @@
 #include "ui/shell/comm_def_dlg.h"
 #include "ui/toolkit/app_context.h"
 #include "ui/toolkit/skin_layout.h"
+#include "ui/upload/upload_clients.h"
 #include "upload/define_save.h"
 #include "upload/kestavo_upload.h"
 
 namespace {
 constexpr PopMessageIndex kNoTitle = 11, kNoDescription = 12, kNoCategory = 26;
 
-CKestavoUpload* Client() {
-  CDefineSave* holder = CDefineSave::Instance();
+CKestavoUpload* Client(const CWnd* page) {
+  CDefineSave* holder = UploadClientsOf(page);
   return holder ? holder->Kestavo() : nullptr;
 }
 
 // The category under the selection, or null for none of the portal's.
 const KestavoCategory* SelectedCategory(const CKubComboBox& box) {
-  const CKestavoUpload* client = Client();
+  const CKestavoUpload* client = Client(&box);
   const int index = box.GetCurSel();
   if (!client || index < 0 || static_cast<std::size_t>(index) >= client->Categories.size()) return nullptr;
   return &client->Categories[static_cast<std::size_t>(index)];
@@ -75,7 +76,7 @@ std::string CSaveSubFileUploadKestavoInfo::MakeUploadFileName() {
 
 void CSaveSubFileUploadKestavoInfo::ShowFileName(const std::string& path) {
   m_file.SetWindowText(std::filesystem::path(path).filename().string());
-  CDefineSave* holder = CDefineSave::Instance();
+  CDefineSave* holder = UploadClientsOf(this);
   if (!holder || !holder->Kestavo()) return;
   holder->SetKestavoUploadFilePath(path);
   holder->SetKestavoUploadFileName(std::filesystem::path(path).filename().string());
@@ -83,7 +84,7 @@ void CSaveSubFileUploadKestavoInfo::ShowFileName(const std::string& path) {
 
 void CSaveSubFileUploadKestavoInfo::OnShowWindow(BOOL show) {
   Default();
-  CKestavoUpload* client = Client();
+  CKestavoUpload* client = Client(this);
   if (!show || !client) return;
   // A name proposed here and since written by an earlier upload of this
   // run gives way to the next free one: a new upload never overwrites it.
@@ -101,7 +102,7 @@ void CSaveSubFileUploadKestavoInfo::OnShowWindow(BOOL show) {
 void CSaveSubFileUploadKestavoInfo::FillViewerLevels() {
   m_viewerLevel.ResetContent();
   const KestavoCategory* category = SelectedCategory(m_category);
-  const CKestavoUpload* client = Client();
+  const CKestavoUpload* client = Client(this);
   if (!category || !client) return;
   std::vector<std::string> names;
   client->FillViewerLevels(&names, LevelCode(category->MinViewerLevel));
@@ -126,7 +127,7 @@ BOOL CSaveSubFileUploadKestavoInfo::Refuse(unsigned message, CWnd& field) {
 }
 
 BOOL CSaveSubFileUploadKestavoInfo::CanGoNext() {
-  CDefineSave* holder = CDefineSave::Instance();
+  CDefineSave* holder = UploadClientsOf(this);
   if (!holder || !holder->Kestavo()) return FALSE;
   const std::string title = m_title.GetWindowText(), description = m_description.GetWindowText();
   if (title.empty()) return Refuse(kNoTitle, m_title);

@@ -21,11 +21,6 @@ constexpr LoginAnswer kAnswers[] = {
     {CKestavoUpload::kLoginNoReply, 21, 0},
 };
 
-CKestavoUpload* Client() {
-  CDefineSave* holder = CDefineSave::Instance();
-  return holder ? holder->Kestavo() : nullptr;
-}
-
 }  // namespace
 
 CSaveSubFileUploadKestavoLogin::CSaveSubFileUploadKestavoLogin()
@@ -47,7 +42,8 @@ int CSaveSubFileUploadKestavoLogin::Login(CDefineSave& holder, const std::string
 int CSaveSubFileUploadKestavoLogin::NoClientResult() const { return CKestavoUpload::kLoginUnusual; }
 
 bool CSaveSubFileUploadKestavoLogin::Accept(int result) {
-  CKestavoUpload* client = Client();
+  CDefineSave* holder = Holder();
+  CKestavoUpload* client = holder ? holder->Kestavo() : nullptr;
   if (result != CKestavoUpload::kLoginOk || !client) return false;
   client->SkipLogin = m_idSave.Checked ? 1 : 0;
   m_password.SetWindowText("");
@@ -58,8 +54,8 @@ bool CSaveSubFileUploadKestavoLogin::Accept(int result) {
 std::span<const LoginAnswer> CSaveSubFileUploadKestavoLogin::Answers() const { return kAnswers; }
 
 std::string CSaveSubFileUploadKestavoLogin::LibraryError() const {
-  const CKestavoUpload* client = Client();
-  return client ? client->LibraryError() : std::string();
+  const CDefineSave* holder = Holder();
+  return holder && holder->Kestavo() ? holder->Kestavo()->LibraryError() : std::string();
 }
 
 void CSaveSubFileUploadKestavoLogin::DrawPage(CDC& dc) {

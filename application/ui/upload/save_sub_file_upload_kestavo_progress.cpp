@@ -9,11 +9,6 @@ namespace {
 
 using Page = CSaveSubFileUploadKestavoProgress;
 
-CKestavoUpload* Client() {
-  CDefineSave* holder = CDefineSave::Instance();
-  return holder ? holder->Kestavo() : nullptr;
-}
-
 class KestavoProgressAdapter : public UploadProgressAdapter {
  public:
   const char* SiteName() const override { return "second portal"; }
@@ -56,6 +51,9 @@ class KestavoProgressAdapter : public UploadProgressAdapter {
     return client ? LoadKestavoPages().PersonalPage(client->LoginId) : std::string();
   }
   bool OpenFinishedPage() const override { return LoadKestavoPages().Open(FinishedPageAddress()); }
+
+ private:
+  CKestavoUpload* Client() const { return Clients() ? Clients()->Kestavo() : nullptr; }
 };
 
 }  // namespace

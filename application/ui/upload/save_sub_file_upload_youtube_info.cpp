@@ -8,6 +8,7 @@
 #include "ui/toolkit/app_context.h"
 #include "ui/toolkit/skin_layout.h"
 #include "ui/upload/portal_pages.h"
+#include "ui/upload/upload_clients.h"
 #include "upload/define_save.h"
 #include "upload/youtube_upload.h"
 
@@ -56,7 +57,7 @@ void CSaveSubFileUploadYoutubeInfo::InitPage() {
 
 void CSaveSubFileUploadYoutubeInfo::OnShowWindow(BOOL show) {
   Default();
-  CDefineSave* holder = CDefineSave::Instance();
+  CDefineSave* holder = UploadClientsOf(this);
   if (!show || !holder || !holder->Youtube()) return;
   UploadPath = FirstFreeFileName(UserDesktopFolder(), "youtube-upload", "mp4");
   m_file.SetWindowText(std::filesystem::path(UploadPath).filename().string());
@@ -71,7 +72,7 @@ void CSaveSubFileUploadYoutubeInfo::OnShowWindow(BOOL show) {
 }
 
 void CSaveSubFileUploadYoutubeInfo::OnFileFind() {
-  CDefineSave* holder = CDefineSave::Instance();
+  CDefineSave* holder = UploadClientsOf(this);
   const std::string chosen = ChooseOutputFile(m_hWnd, m_file.GetWindowText(), "mp4");
   if (chosen.empty()) return;
   UploadPath = chosen;
@@ -86,7 +87,7 @@ BOOL CSaveSubFileUploadYoutubeInfo::Refuse(unsigned message, CWnd& field) {
 }
 
 BOOL CSaveSubFileUploadYoutubeInfo::CanGoNext() {
-  CDefineSave* holder = CDefineSave::Instance();
+  CDefineSave* holder = UploadClientsOf(this);
   CYoutubeUpload* client = holder ? holder->Youtube() : nullptr;
   if (!client) return FALSE;
   const std::string title = m_title.GetWindowText(), description = m_description.GetWindowText(),

@@ -55,7 +55,7 @@ int CSaveSubFileUploadYoutubeLogin::Login(CDefineSave& holder, const std::string
 int CSaveSubFileUploadYoutubeLogin::NoClientResult() const { return CYoutubeUpload::kLoginNoLibrary; }
 
 bool CSaveSubFileUploadYoutubeLogin::Accept(int result) {
-  CDefineSave* holder = CDefineSave::Instance();
+  CDefineSave* holder = Holder();
   CYoutubeUpload* client = holder ? holder->Youtube() : nullptr;
   if (result != CYoutubeUpload::kLoginOk || !client) return false;
   client->SkipLogin = m_idSave.Checked ? 1 : 0;
@@ -67,7 +67,7 @@ bool CSaveSubFileUploadYoutubeLogin::Accept(int result) {
 std::span<const LoginAnswer> CSaveSubFileUploadYoutubeLogin::Answers() const { return kAnswers; }
 
 std::string CSaveSubFileUploadYoutubeLogin::LibraryError() const {
-  const CDefineSave* holder = CDefineSave::Instance();
+  const CDefineSave* holder = Holder();
   return holder && holder->Youtube() ? holder->Youtube()->LibraryError() : std::string();
 }
 

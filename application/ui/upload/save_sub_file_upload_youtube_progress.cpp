@@ -7,11 +7,6 @@ namespace {
 
 using Page = CSaveSubFileUploadYoutubeProgress;
 
-CYoutubeUpload* Client() {
-  CDefineSave* holder = CDefineSave::Instance();
-  return holder ? holder->Youtube() : nullptr;
-}
-
 class YoutubeProgressAdapter : public UploadProgressAdapter {
  public:
   const char* SiteName() const override { return "video site"; }
@@ -50,6 +45,7 @@ class YoutubeProgressAdapter : public UploadProgressAdapter {
   bool OpenFinishedPage() const override { return false; }
 
  private:
+  CYoutubeUpload* Client() const { return Clients() ? Clients()->Youtube() : nullptr; }
   static constexpr int kNoCode = 1;  // never a failure code
 };
 

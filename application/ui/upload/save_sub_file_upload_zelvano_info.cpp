@@ -7,6 +7,7 @@
 #include "ui/shell/comm_def_dlg.h"
 #include "ui/toolkit/app_context.h"
 #include "ui/toolkit/skin_layout.h"
+#include "ui/upload/upload_clients.h"
 #include "upload/define_save.h"
 
 namespace {
@@ -55,7 +56,7 @@ std::string CSaveSubFileUploadZelvanoInfo::MakeUploadFileName() {
 
 void CSaveSubFileUploadZelvanoInfo::OnShowWindow(BOOL show) {
   Default();
-  CDefineSave* holder = CDefineSave::Instance();
+  CDefineSave* holder = UploadClientsOf(this);
   if (!show || !holder) return;
   AdultLock = 0;
   UploadPath = MakeUploadFileName();
@@ -81,7 +82,7 @@ void CSaveSubFileUploadZelvanoInfo::OnShowWindow(BOOL show) {
 
 void CSaveSubFileUploadZelvanoInfo::FillCategories() {
   m_category.ResetContent();
-  CDefineSave* holder = CDefineSave::Instance();
+  CDefineSave* holder = UploadClientsOf(this);
   const int group = m_group.GetCurSel();
   if (!holder || !InList(group, holder->Zelvano().CategoryGroups.size())) return;
   for (const std::string& name : holder->Zelvano().CategoryGroups[group].ItemNames) m_category.AddString(name);
@@ -111,7 +112,7 @@ void CSaveSubFileUploadZelvanoInfo::OnCategoryChange() {
 }
 
 void CSaveSubFileUploadZelvanoInfo::OnFileFind() {
-  CDefineSave* holder = CDefineSave::Instance();
+  CDefineSave* holder = UploadClientsOf(this);
   const std::string chosen = ChooseOutputFile(m_hWnd, m_file.GetWindowText(), "mp4");
   if (chosen.empty()) return;
   UploadPath = chosen;
@@ -126,7 +127,7 @@ BOOL CSaveSubFileUploadZelvanoInfo::Refuse(unsigned message, CWnd& field) {
 }
 
 BOOL CSaveSubFileUploadZelvanoInfo::CanGoNext() {
-  CDefineSave* holder = CDefineSave::Instance();
+  CDefineSave* holder = UploadClientsOf(this);
   if (!holder) return FALSE;
   const std::string title = m_title.GetWindowText(), content = m_content.GetWindowText();
   if (title.empty()) return Refuse(kNoTitle, m_title);

@@ -37,7 +37,7 @@ int CSaveSubFileUploadZelvanoLogin::Login(CDefineSave& holder, const std::string
 int CSaveSubFileUploadZelvanoLogin::NoClientResult() const { return CZelvanoUpload::kLoginFailed; }
 
 bool CSaveSubFileUploadZelvanoLogin::Accept(int result) {
-  CDefineSave* holder = CDefineSave::Instance();
+  CDefineSave* holder = Holder();
   if (result == CZelvanoUpload::kLoginOk && holder) {
     holder->Zelvano().SkipLogin = m_idSave.Checked ? 1 : 0;
     m_password.SetWindowText("");
@@ -55,7 +55,7 @@ bool CSaveSubFileUploadZelvanoLogin::Accept(int result) {
 std::span<const LoginAnswer> CSaveSubFileUploadZelvanoLogin::Answers() const { return kAnswers; }
 
 std::string CSaveSubFileUploadZelvanoLogin::LibraryError() const {
-  const CDefineSave* holder = CDefineSave::Instance();
+  const CDefineSave* holder = Holder();
   return holder ? holder->Zelvano().LibraryError() : std::string();
 }
 

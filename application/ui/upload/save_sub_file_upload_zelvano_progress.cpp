@@ -20,11 +20,6 @@ constexpr FailureCause kCauses[] = {
     {CZelvanoUpload::kFinishChoiceOutOfRange, "fail_choice"},
 };
 
-CZelvanoUpload* Client() {
-  CDefineSave* holder = CDefineSave::Instance();
-  return holder ? &holder->Zelvano() : nullptr;
-}
-
 class ZelvanoProgressAdapter : public UploadProgressAdapter {
  public:
   const char* SiteName() const override { return "first portal"; }
@@ -60,6 +55,9 @@ class ZelvanoProgressAdapter : public UploadProgressAdapter {
     return client ? LoadZelvanoPages().PersonalPage(client->LoginId) : std::string();
   }
   bool OpenFinishedPage() const override { return LoadZelvanoPages().Open(FinishedPageAddress()); }
+
+ private:
+  CZelvanoUpload* Client() const { return Clients() ? &Clients()->Zelvano() : nullptr; }
 };
 
 }  // namespace

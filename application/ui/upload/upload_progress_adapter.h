@@ -5,6 +5,7 @@
 #pragma once
 #include <string>
 
+class CDefineSave;
 class CTimelineEditor;
 
 class UploadProgressAdapter {
@@ -38,4 +39,15 @@ class UploadProgressAdapter {
   virtual std::string FinishedPageAddress() const = 0;
   // Opens that page through the desktop; false when it is not the portal's.
   virtual bool OpenFinishedPage() const = 0;
+
+  // The holder whose client the calls above use: the page hands over its
+  // context's before each job, so its calls off the interface thread never
+  // look for one.
+  void UseClients(CDefineSave* holder) { holder_ = holder; }
+
+ protected:
+  CDefineSave* Clients() const { return holder_; }
+
+ private:
+  CDefineSave* holder_ = nullptr;
 };

@@ -16,23 +16,13 @@ using kestavo_test::LoginReply;
 using Login = CSaveSubFileUploadKestavoLogin;
 
 TEST_F(KestavoWizardTest, EveryPageAppliesItsWholeSkinSection) {
-  MakeProject(2000);
   CPopUploadSiteList popup(nullptr, context_.get());
-  PopupScript script = Script();
-  std::string log;
-  script.Wizard([&](CPopUploadSiteList& w) {
-    ::testing::internal::CaptureStderr();
-    for (CSubDialog* page : {static_cast<CSubDialog*>(&w.m_kestavoLogin), static_cast<CSubDialog*>(&w.m_kestavoInfo),
-                             static_cast<CSubDialog*>(&w.m_kestavoProgress), static_cast<CSubDialog*>(&w.m_siteList)})
-      w.ShowPage(page);
-    log = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(w.m_kestavoInfo.SizeGroup.GetCheckedIndex(), 0) << "NORMAL is chosen at the start";
-    EXPECT_EQ(w.m_kestavoProgress.FinishChoice(), 0);
-    w.m_kestavoProgress.Cancel();
-    w.EndDialog(IDCANCEL);
-  });
-  EXPECT_EQ(Run(script, popup), IDCANCEL);
-  EXPECT_EQ(log.find("skin-control"), std::string::npos) << log;
+  ShowEveryPage(
+      popup, [](CPopUploadSiteList& w) { return SitePages{&w.m_kestavoLogin, &w.m_kestavoInfo, &w.m_kestavoProgress}; },
+      [](CPopUploadSiteList& w) {
+        EXPECT_EQ(w.m_kestavoInfo.SizeGroup.GetCheckedIndex(), 0) << "NORMAL is chosen at the start";
+        EXPECT_EQ(w.m_kestavoProgress.FinishChoice(), 0);
+      });
   EXPECT_EQ(popup.m_kestavoInfo.m_title.GetLimitText(), 20u);
   EXPECT_EQ(popup.m_kestavoInfo.m_description.GetLimitText(), 50u);
 }

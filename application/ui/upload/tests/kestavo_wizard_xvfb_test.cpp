@@ -46,10 +46,8 @@ constexpr int kCategory[2] = {kPageX + 106 + 72, kPageY + 125 + 11};
 constexpr int kDescription[2] = {kPageX + 106 + 130, kPageY + 158 + 20};
 constexpr int kViewerLevel[2] = {kPageX + 106 + 72, kPageY + 310 + 11};
 constexpr int kAdult[2] = {kPageX + 106 + 6, kPageY + 346 + 6};
-// The progress page's bar with its text below, and the text's first words
-// (what the page is doing: preparing the video, uploading).
+// The progress page's bar with its text below.
 constexpr int kProgress[4] = {kPageX + 39, kPageY + 320, 300, 48};
-constexpr int kPhase[4] = {kPageX + 39, kPageY + 338, 60, 30};
 
 constexpr const char* kPasswordText = "Kv-right-2207";
 

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -90,6 +91,7 @@ class UploadWizardTest : public export_test::ExportMediaSuite {
     MakeHolder(VISTREL_PROGRAM_DIR);
   }
   void TearDown() override {
+    context_->SetUploadClients(nullptr);
     holder_.reset();
     InstallAppContext(nullptr);
     context_.reset();
@@ -99,7 +101,9 @@ class UploadWizardTest : public export_test::ExportMediaSuite {
     portal_.reset();
     unsetenv("VISTREL_SENDQUAY_SETTINGS");
   }
+  // The holder of the upload clients, handed to the context as the program does.
   void MakeHolder(const std::string& program_folder) {
+    context_->SetUploadClients(nullptr);
     holder_.reset();
     UploadClientSetup setup;
     setup.program_folder = program_folder;
@@ -117,6 +121,7 @@ class UploadWizardTest : public export_test::ExportMediaSuite {
       return context_->LangText(section, key);
     };
     holder_ = std::make_unique<CDefineSave>(setup);
+    context_->SetUploadClients(holder_.get());
   }
   std::string PortalBase(bool tls) const {
     return std::string(tls ? "https" : "http") +
@@ -187,6 +192,37 @@ class UploadWizardTest : public export_test::ExportMediaSuite {
     return result;
   }
   PopupScript Script() { return PopupScript(clock_, 100, 6000, 5); }
+
+  // A site's three pages.
+  struct SitePages {
+    CSubDialog* login;
+    CSubDialog* info;
+    CPortalProgressPage* progress;
+  };
+  // Shows a site's pages and then the site list in a wizard over a short
+  // project, runs `check` on the wizard and closes it. Every page must lay
+  // its skin section out whole (a control the section lacks is logged) and
+  // the wizard must end on its site list.
+  void ShowEveryPage(CPopUploadSiteList& popup, SitePages (*pages_of)(CPopUploadSiteList&),
+                     const std::function<void(CPopUploadSiteList&)>& check) {
+    MakeProject(2000);
+    PopupScript script = Script();
+    std::string log;
+    script.Wizard([&](CPopUploadSiteList& w) {
+      const SitePages site = pages_of(w);
+      ::testing::internal::CaptureStderr();
+      for (CSubDialog* page : {site.login, site.info, static_cast<CSubDialog*>(site.progress),
+                               static_cast<CSubDialog*>(&w.m_siteList)})
+        w.ShowPage(page);
+      log = ::testing::internal::GetCapturedStderr();
+      EXPECT_EQ(w.CurrentPage, &w.m_siteList);
+      check(w);
+      site.progress->Cancel();
+      w.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(Run(script, popup), IDCANCEL);
+    EXPECT_EQ(log.find("skin-control"), std::string::npos) << log;
+  }
 
   static inline std::string noise_;
   fs::path home_;

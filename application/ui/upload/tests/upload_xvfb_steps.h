@@ -3,6 +3,7 @@
 // steps in them.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "app/tests/editor_session.h"
 #include "app/tests/media_clip.h"
@@ -50,8 +51,40 @@ inline bool AnswerBox(xvfb_user::EditorSession& s, const int (&at)[2], const std
   return xvfb_user::WaitFor([] { return xvfb_user::EditorSession::MessageBox().empty(); }, 10);
 }
 
+// The wizard's page area (its page is 388 x 382) as the screen shows it now.
+inline std::vector<COLORREF> PageLook(const Geometry& w) {
+  return xvfb_user::Area(GrabScreen(), w.x + kPageX, w.y + kPageY, 388, 382);
+}
+
+// Whether the page area shows the same on two looks (painted whole); the
+// look in *look.
+inline bool PageSettled(const Geometry& w, std::vector<COLORREF>* look) {
+  *look = PageLook(w);
+  xvfb_user::Sleep(150);
+  return PageLook(w) == *look;
+}
+
+// Clicks a place of the wizard's page and waits until the page shows
+// something else, painted whole (the same on two looks), or a message box
+// shows. The pointer rests off the page before and after, so that no hover
+// light is taken for the new page.
+inline bool ClickForNextPage(const Geometry& w, const int (&at)[2], int seconds = 60) {
+  const auto rest = [&] { xvfb_user::MoveTo(w.x + 10, w.y + 490); };
+  rest();
+  std::vector<COLORREF> before, now;
+  if (!xvfb_user::WaitFor([&] { return PageSettled(w, &before); }, seconds)) return false;
+  ClickIn(w, at);
+  rest();
+  return xvfb_user::WaitFor(
+      [&] { return !xvfb_user::EditorSession::MessageBox().empty() || (PageSettled(w, &now) && now != before); },
+      seconds);
+}
+
 // The progress page's bar: one row of it, and the colour of its fill.
 constexpr int kBarX = kPageX + 39, kBarY = kPageY + 327, kBarWidth = 300;
+// The first words of the text below the bar (what the page is doing:
+// encoding, uploading).
+constexpr int kPhase[4] = {kPageX + 39, kPageY + 338, 60, 30};
 constexpr COLORREF kBarFill = RGB(46, 92, 158);
 
 // How many pixels of the bar's row show the fill on the screen now.

@@ -15,22 +15,10 @@ using sendmoor_test::kCategoriesPath;
 using sendmoor_test::kLoginPath;
 
 TEST_F(YoutubeWizardTest, EveryPageAppliesItsWholeSkinSection) {
-  MakeProject(2000);
   CPopUploadSiteList popup(nullptr, context_.get());
-  PopupScript script = Script();
-  std::string log;
-  script.Wizard([&](CPopUploadSiteList& w) {
-    ::testing::internal::CaptureStderr();
-    for (CSubDialog* page : {static_cast<CSubDialog*>(&w.m_youtubeLogin), static_cast<CSubDialog*>(&w.m_youtubeInfo),
-                             static_cast<CSubDialog*>(&w.m_youtubeProgress), static_cast<CSubDialog*>(&w.m_siteList)})
-      w.ShowPage(page);
-    log = ::testing::internal::GetCapturedStderr();
-    EXPECT_FALSE(w.m_youtubeInfo.m_terms.GetWindowText().empty());
-    w.m_youtubeProgress.Cancel();
-    w.EndDialog(IDCANCEL);
-  });
-  EXPECT_EQ(Run(script, popup), IDCANCEL);
-  EXPECT_EQ(log.find("skin-control"), std::string::npos) << log;
+  ShowEveryPage(
+      popup, [](CPopUploadSiteList& w) { return SitePages{&w.m_youtubeLogin, &w.m_youtubeInfo, &w.m_youtubeProgress}; },
+      [](CPopUploadSiteList& w) { EXPECT_FALSE(w.m_youtubeInfo.m_terms.GetWindowText().empty()); });
   // The terms link goes to the site's own page.
   EXPECT_EQ(popup.m_youtubeInfo.m_terms.Page(), "https://127.0.0.1:" + std::to_string(site_->portal().tls_port()) +
                                                     "/terms");

@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -62,10 +63,9 @@ class Environment : public ::testing::Environment {
     fs::create_directories(site);
     s.site = std::make_unique<sendmoor_test::YoutubePortal>(site.string() + "/");
     s.site->RefuseLogin();
-    // The site reads slowly for the bar to be seen moving: the whole upload
-    // takes longer than the library's usual limit for one request.
-    const std::string settings =
-        s.site->WriteSettings((s.out / "Sendmoor.ini").string(), {{"request_timeout_ms", "60000"}});
+    // Limits a machine busy with other work keeps within.
+    const std::string settings = s.site->WriteSettings((s.out / "Sendmoor.ini").string(),
+                                                       {{"receive_timeout_ms", "20000"}, {"request_timeout_ms", "60000"}});
     setenv("VISTREL_SENDMOOR_SETTINGS", settings.c_str(), 1);
   }
   void TearDown() override {
@@ -75,26 +75,23 @@ class Environment : public ::testing::Environment {
 };
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
 
-// Disabled until mended: with the site reading slowly (for the bar to be seen
-// moving) the library reports no result for the finished upload (-81), so
-// the completion message never comes; everything before it works.
-TEST(YoutubeUploadXvfb, DISABLED_ANewUserUploadsAProjectToTheVideoSite) {
+TEST(YoutubeUploadXvfb, ANewUserUploadsAProjectToTheVideoSite) {
   ASSERT_TRUE(s.Start(s.out / "editor.log"));
-  ASSERT_TRUE(s.ChooseFile(main_window::kProjectLoad, "Open File", s.out / "kite.vpj"));
-  Sleep(2000);
+  ASSERT_TRUE(s.OpenProject(s.out / "kite.vpj"));
 
   // The save wizard's upload choice opens the upload wizard.
   const std::string wizard = s.OpenWindow(main_window::kSaveVideo, "Vistrel", 440, 500);
   ASSERT_FALSE(wizard.empty());
-  Sleep(500);
-  ClickIn(GeometryOf(wizard), kUploadChoice);
+  const Geometry saving = GeometryOf(wizard);
+  std::vector<COLORREF> look;
+  ASSERT_TRUE(WaitFor([&] { return PageSettled(saving, &look); }, 30));
+  ClickIn(saving, kUploadChoice);
   std::string popup;
-  ASSERT_TRUE(WaitFor([&] { return !(popup = Popup()).empty() && popup != wizard; }, 10)) << "no upload wizard";
+  ASSERT_TRUE(WaitFor([&] { return !(popup = Popup()).empty() && popup != wizard; }, 30)) << "no upload wizard";
   const Geometry w = GeometryOf(popup);
 
   // The video site; a wrong password, then the right one.
-  ClickIn(w, kYoutube);
-  Sleep(800);
+  ASSERT_TRUE(ClickForNextPage(w, kYoutube)) << "no login page";
   s.Shot("login-page");
   ClickIn(w, kId);
   Type("mina");
@@ -106,8 +103,7 @@ TEST(YoutubeUploadXvfb, DISABLED_ANewUserUploadsAProjectToTheVideoSite) {
   ClickIn(w, kPassword);
   Keys({"ctrl+a", "BackSpace"});
   Type("Right-Pass-42");
-  ClickIn(w, kLogIn);
-  Sleep(1500);
+  ASSERT_TRUE(ClickForNextPage(w, kLogIn)) << "the login never ended";
   ASSERT_TRUE(EditorSession::MessageBox().empty()) << "a message instead of the information page";
   EXPECT_EQ(s.site->portal().CountRequests(sendmoor_test::kLoginPath), 2u);
   EXPECT_EQ(s.site->portal().CountRequests(sendmoor_test::kCategoriesPath), 1u);
@@ -125,32 +121,40 @@ TEST(YoutubeUploadXvfb, DISABLED_ANewUserUploadsAProjectToTheVideoSite) {
   ASSERT_TRUE(AnswerBox(s, kOkAlone, "terms-not-agreed")) << "Next went on without the agreement";
   ClickIn(w, kAgree);
   s.Shot("information-filled");
-  // The site reads slowly, so the bar is seen moving while the file goes out.
+  // The site reads slowly: seconds after the last byte went into the
+  // connection (the loopback's buffers take the whole file at once) it is
+  // still reading, and answers only then.
   s.site->portal().SetReadPause(std::chrono::milliseconds(120));
   ClickIn(w, kNext);
 
-  // The bar fills with the encode, starts again for the upload and moves.
-  int last = 0;
-  std::vector<int> upload_fills;  // from the bar's new start on
+  // The bar fills with the encode; then the text below it says the file is
+  // going out, until the site's answer brings the completion message.
+  std::set<int> encode_fills;
+  std::vector<COLORREF> encoding;
+  bool uploading = false;
   const bool finished = WaitFor(
       [&] {
         if (!EditorSession::MessageBox().empty()) return true;
+        const vs::Bitmap shot = GrabScreen();
         const int filled = ProgressBarFill(w);
-        if (filled < last && upload_fills.empty()) upload_fills.push_back(filled);
-        if (!upload_fills.empty() && filled != upload_fills.back()) {
-          upload_fills.push_back(filled);
-          if (filled < kBarWidth && upload_fills.size() <= 3) s.Shot("uploading");
+        const std::vector<COLORREF> phase = Area(shot, w.x + kPhase[0], w.y + kPhase[1], kPhase[2], kPhase[3]);
+        if (filled > 0 && encoding.empty()) {
+          encoding = phase;
+          s.Shot("encoding");
         }
-        last = filled;
+        if (!encoding.empty() && !uploading && phase == encoding && filled < kBarWidth) encode_fills.insert(filled);
+        if (!encoding.empty() && !uploading && phase != encoding) {
+          uploading = true;
+          s.Shot("uploading");
+        }
         return false;
       },
-      120);
+      240);
   ASSERT_TRUE(finished) << "the upload never ended";
   ASSERT_TRUE(AnswerBox(s, kOkAlone, "upload-complete"));
   ASSERT_TRUE(WaitFor([] { return Popup().empty(); }, 10)) << "the wizard stayed open";
-  int below_full = 0;
-  for (int filled : upload_fills) below_full += filled > 0 && filled < kBarWidth ? 1 : 0;
-  EXPECT_GE(below_full, 2) << "the upload's bar was not seen moving";
+  EXPECT_GE(encode_fills.size(), 2u) << "the encode's bar was not seen moving";
+  EXPECT_TRUE(uploading) << "the upload was never on the screen";
   s.Shot("finished");
 
   // The site received exactly the encoded file and the chosen fields.

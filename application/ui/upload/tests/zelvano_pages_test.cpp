@@ -17,30 +17,19 @@ using namespace upload_test;
 namespace {
 
 TEST_F(UploadWizardTest, EveryPageAppliesItsWholeSkinSection) {
-  MakeProject(2000);
   CPopUploadSiteList popup(nullptr, context_.get());
-  PopupScript script = Script();
-  std::string log;
-  script.Wizard([&](CPopUploadSiteList& w) {
-    ::testing::internal::CaptureStderr();
-    for (CSubDialog* page : {static_cast<CSubDialog*>(&w.m_zelvanoLogin), static_cast<CSubDialog*>(&w.m_zelvanoInfo),
-                             static_cast<CSubDialog*>(&w.m_zelvanoProgress), static_cast<CSubDialog*>(&w.m_siteList)})
-      w.ShowPage(page);
-    log = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(w.CurrentPage, &w.m_siteList);
-    // The frame's title stands above the pages, none of it under them.
-    RECT frame;
-    w.m_frame.GetWindowRect(&frame);
-    w.ScreenToClient(&frame);
-    EXPECT_LE(frame.top + w.m_frame.m_captionRect.bottom, CPopUploadSiteList::PageRect.top);
-    EXPECT_GT(w.m_frame.m_captionRect.bottom, 0);
-    EXPECT_FALSE(w.m_pre.IsWindowEnabled());
-    EXPECT_FALSE(w.m_next.IsWindowEnabled());
-    w.m_zelvanoProgress.Cancel();
-    w.EndDialog(IDCANCEL);
-  });
-  EXPECT_EQ(Run(script, popup), IDCANCEL);
-  EXPECT_EQ(log.find("skin-control"), std::string::npos) << log;
+  ShowEveryPage(
+      popup, [](CPopUploadSiteList& w) { return SitePages{&w.m_zelvanoLogin, &w.m_zelvanoInfo, &w.m_zelvanoProgress}; },
+      [](CPopUploadSiteList& w) {
+        // The frame's title stands above the pages, none of it under them.
+        RECT frame;
+        w.m_frame.GetWindowRect(&frame);
+        w.ScreenToClient(&frame);
+        EXPECT_LE(frame.top + w.m_frame.m_captionRect.bottom, CPopUploadSiteList::PageRect.top);
+        EXPECT_GT(w.m_frame.m_captionRect.bottom, 0);
+        EXPECT_FALSE(w.m_pre.IsWindowEnabled());
+        EXPECT_FALSE(w.m_next.IsWindowEnabled());
+      });
   EXPECT_EQ(popup.m_zelvanoInfo.m_title.GetLimitText(), 20u);
   EXPECT_EQ(popup.m_zelvanoInfo.m_content.GetLimitText(), 50u);
   EXPECT_EQ(popup.m_zelvanoInfo.m_tags.GetLimitText(), 20u);
