@@ -88,6 +88,32 @@ TEST_F(YoutubeWizardTest, UploadsTheEncodedFileWithTheChosenFieldsAfterARefusedL
   EXPECT_EQ(FilesHolding(m.folder.path(), password), std::vector<std::string>{});
 }
 
+// The pages reach the clients through the holder their context was given,
+// never through the process's latest one: with another holder made after it
+// (its folder without the library), the upload goes through the context's
+// and the other's client is never touched.
+TEST_F(YoutubeWizardTest, ThePagesUseTheHolderOfTheirContext) {
+  MakeProject(2000);
+  UploadClientSetup elsewhere;
+  elsewhere.program_folder = m.folder.path();
+  CDefineSave stray(elsewhere);
+  CPopUploadSiteList popup(nullptr, context_.get());
+  PopupScript script = Script();
+  ChooseYoutube(script);
+  Login(script, "mina", "secret", false);
+  Describe(script);
+  script.Box(IDOK);
+  script.UntilClosed();
+  EXPECT_EQ(Run(script, popup), IDOK);
+  ASSERT_EQ(script.BoxTexts().size(), 1u);
+  EXPECT_EQ(script.BoxTexts()[0], PopText(14));
+  EXPECT_EQ(Client().Title, "Kite day");
+  EXPECT_EQ(Client().UploadFilePath, (home_ / "youtube-upload.mp4").string());
+  EXPECT_FALSE(stray.Youtube()->IsLibraryBound());
+  EXPECT_TRUE(stray.Youtube()->Title.empty());
+  EXPECT_TRUE(stray.Youtube()->UploadFilePath.empty());
+}
+
 // Cancel while the file goes out (the site reading it slowly): the upload
 // ends unfinished, the wizard says so and is back on its site list, from
 // which the next upload goes through.

@@ -3,12 +3,13 @@
 // wizard opened with the save wizard's upload choice, the video site picked,
 // a wrong password refused by the site, the right one opening the
 // information page; title, description and tags typed, private chosen, Next
-// refused until the terms are agreed; the encode and the upload with the
-// progress bar moving on screen; the completion message's OK closes the
-// wizard. The site runs in this process on 127.0.0.1 over TLS, with the test
-// certificate authority named in the upload library's settings file; it
-// received exactly the encoded file's bytes and the chosen fields. Each step
-// is a screenshot; the program's log never holds the password.
+// refused until the terms are agreed; the encode with its bar moving, then
+// the upload on screen while the site, reading slowly, answers seconds after
+// the last byte; the completion message's OK closes the wizard. The site
+// runs in this process on 127.0.0.1 over TLS, with the test certificate
+// authority named in the upload library's settings file; it received
+// exactly the encoded file's bytes and the chosen fields. Each step is a
+// screenshot; the program's log never holds the password.
 //
 // Environment: VISTREL_UPLOAD_PROGRAM (the editor), VISTREL_UPLOAD_OUT.
 #include <gtest/gtest.h>
