@@ -95,6 +95,20 @@ TEST_F(TransferTest, PortalThatStopsReadingMidUploadEndsItWithinTheSendTimeLimit
   EXPECT_LT(Lib().HttpSendedSize(), Lib().HttpTotalSize());
 }
 
+// A portal that reads slowly and confirms seconds after the last byte (one
+// receive's limit is 1.5 s, one request's 5 s) has confirmed the upload.
+TEST_F(TransferTest, ASlowPortalThatConfirmsLateHasTheUpload) {
+  portal_->SetReadPause(20ms);
+  portal_->SetRoute(kUploadPath, {200, UploadConfirmed(), Fault::kLateAnswer, 2500});
+  std::string path = MakeFile("kestavo-upload.mp4", 2 * 1024 * 1024);
+  Login("tester", "secret");
+  KestavoUploadRecord record = Record(path);
+  Lib().HttpFileUpload(&record);
+  ASSERT_TRUE(WaitForEnd(15s));
+  EXPECT_EQ(Lib().HttpConnectStatus(), 0);
+  EXPECT_EQ(Lib().HttpSendedSize(), Lib().HttpTotalSize());
+}
+
 TEST_F(TransferTest, CancelEndsTheUploadWithoutItsClosingDelimiter) {
   portal_->SetReadPause(20ms);
   std::string path = MakeFile("kestavo-upload.mp4", 16 * 1024 * 1024);
