@@ -55,10 +55,10 @@ class Environment : public ::testing::Environment {
  public:
   void SetUp() override {
     ASSERT_TRUE(s.Prepare("VISTREL_UPLOAD_PROGRAM", "VISTREL_UPLOAD_OUT"));
-    // Eight seconds of noise on a turning colour (no pixel of the skins' key
-    // colour): its encoded file is large enough to be seen going out while
-    // the site reads it slowly.
-    ASSERT_TRUE(SaveMovieProject(s, "color=c=0x2070A0:size=320x240:rate=15,hue=H=t*2,noise=alls=40:allf=t", 8));
+    // Eight seconds of noise on a turning colour, dark enough that neither it
+    // nor its encode holds a pixel of the skins' key colour: its encoded
+    // file takes the site seconds to read.
+    ASSERT_TRUE(SaveMovieProject(s, "color=c=0x305070:size=320x240:rate=15,hue=H=t*2,noise=alls=20:allf=t", 8));
     // The site, and the library's settings file that names it and its authority.
     const fs::path site = s.out / "site";
     fs::create_directories(site);
