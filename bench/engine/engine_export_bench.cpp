@@ -42,6 +42,7 @@ using namespace vs::bench;
 
 constexpr long kOutputBuffering = 30;
 constexpr int kPollMs = 5;
+constexpr long kLongestPollMs = 250;
 constexpr int kDefaultRounds = 3;  // each side runs three times, alternating with the others; its fastest run counts
 constexpr const char* kEngineMode = "--engine-once";
 
@@ -67,6 +68,17 @@ struct EngineTimes {
   double build = 0;  // SetTimeline and SetMP4Encoding
 };
 
+// How long the client may sleep before its next look at the position: half
+// the time the end is still away at the pace so far, so that the end is seen
+// within kPollMs of reaching it while a long export costs tens of wake-ups,
+// not one every kPollMs (whose calls and switches are CPU time ffmpeg does
+// not spend). Before the position moves, kPollMs.
+std::chrono::milliseconds NextPollWait(LONG position, LONG duration, double seconds_running) {
+  if (position <= 0 || duration <= position || seconds_running <= 0) return std::chrono::milliseconds(kPollMs);
+  const double remaining_ms = (duration - position) * (seconds_running * 1000.0 / position);
+  return std::chrono::milliseconds(std::clamp<long>(long(remaining_ms / 2), kPollMs, kLongestPollMs));
+}
+
 // Polls as the export page does: until the position reaches the duration,
 // or comes back to 0 after moving. False (recorded) when it never gets there.
 bool WaitForEnd(EditorClient& editor, double limit) {
@@ -84,7 +96,7 @@ bool WaitForEnd(EditorClient& editor, double limit) {
                                std::to_string(duration) + " ms after " + std::to_string(int(limit)) + " s",
                            false);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    std::this_thread::sleep_for(NextPollWait(position, duration, SecondsSince(start)));
   }
 }
 
