@@ -277,8 +277,8 @@ long RunShape(const ProjectShape& shape, const vs::TempFolder& folder, bool melt
       double total = 0, registration = 0;
       const auto at = run.output.rfind("export_seconds=");
       if (run.ok && at != std::string::npos)
-        std::sscanf(run.output.c_str() + at, "export_seconds=%lf build_seconds=%lf registration_cpu=%lf", &total, &build,
-                    &registration);
+        std::sscanf(run.output.c_str() + at, "export_seconds=%lf build_seconds=%lf registration_cpu=%lf", &total,
+                    &build, &registration);
       else
         run.ok = false;
       engine.Record(run, total, registration);

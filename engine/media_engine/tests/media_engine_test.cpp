@@ -14,15 +14,15 @@
 
 #include "base/message_pump.h"
 #include "base/utf.h"
+#include "com/creation.h"
 #include "dshow/errors.h"
 #include "dshow/event_queue.h"
+#include "media_engine/media_engine.h"
+#include "media_engine/volume_curve.h"
+#include "output/output_chains.h"
 #include "testing/graph_testing.h"
 #include "testing/module_registration.h"
-#include "com/creation.h"
-#include "media_engine/media_engine.h"
-#include "output/output_chains.h"
 #include "timeline/timeline_builder.h"
-#include "media_engine/volume_curve.h"
 #include "win/video_surface.h"
 
 namespace vidrune {
