@@ -621,8 +621,7 @@ TEST_F(EditorEndToEnd, Step11b_APortraitMovieKeepsItsShapeInThePreview) {
 
 TEST_F(EditorEndToEnd, Step12_TheProjectIsSavedWithTheEdits) {
   if (Failed("Step06_AProjectOfTheMediaOpensOnTheTimeline")) GTEST_SKIP() << "no project";
-  ASSERT_TRUE(s.ChooseFile(Places::kProjectSave, "Save File", s.out / "edited.vpj"));
-  ASSERT_TRUE(WaitFor([&] { return fs::exists(s.out / "edited.vpj"); }, 30));
+  ASSERT_TRUE(s.SaveProject(s.out / "edited.vpj"));
   s.Shot("saved");
   const SavedProject p = ReadProject(s.out / "edited.vpj");
   ASSERT_TRUE(p.read);
@@ -672,8 +671,7 @@ TEST_F(EditorEndToEnd, Step13_TheEditorEndsAndStartsAgainWithTheSameProject) {
   ASSERT_TRUE(s.ChooseFile(Places::kProjectLoad, "Open File", s.out / "edited.vpj"));
   Sleep(1000);
   s.Shot("reopened");
-  ASSERT_TRUE(s.ChooseFile(Places::kProjectSave, "Save File", s.out / "again.vpj"));
-  ASSERT_TRUE(WaitFor([&] { return fs::exists(s.out / "again.vpj"); }, 30));
+  ASSERT_TRUE(s.SaveProject(s.out / "again.vpj"));
   // What was opened is what had been saved, clip for clip and byte for byte.
   EXPECT_EQ(ReadAll(s.out / "again.vpj"), ReadAll(s.out / "edited.vpj"));
   EXPECT_TRUE(s.Quit());

@@ -148,6 +148,10 @@ bool EditorSession::OpenProject(const fs::path& project) {
   return ChooseFile(main_window::kProjectLoad, "Open File", project) && WaitFor([&] { return row() != empty; }, 60);
 }
 
+bool EditorSession::SaveProject(const fs::path& project) {
+  return ChooseFile(main_window::kProjectSave, "Save File", project) && WaitFor([&] { return fs::exists(project); }, 30);
+}
+
 bool EditorSession::ExportMp4(const std::string& step) {
   const std::string wizard = OpenWindow(main_window::kSaveVideo, "Vistrel", save_wizard::kWidth, save_wizard::kHeight);
   EXPECT_FALSE(wizard.empty()) << "Save opened no wizard";

@@ -406,8 +406,7 @@ TEST(EditorTitles, Step5_TheExportedMp4ShowsTheFadeAndTheTitles) {
 TEST(EditorTitles, Step6_TheSavedProjectKeepsTheFadeAndTheTitlesAsSet) {
   if (!s.titlesDropped) GTEST_SKIP() << "no titles on the timeline";
   const fs::path saved = s.home / "titled.vpj";
-  ASSERT_TRUE(s.ChooseFile(kProjectSave, "Save File", saved));
-  ASSERT_TRUE(WaitFor([&] { return fs::exists(saved); }, 20));
+  ASSERT_TRUE(s.SaveProject(saved));
   EXPECT_TRUE(s.Quit()) << "the program did not end with 0";
 
   CProjectHandler handler("Vistrel(EN)");

@@ -473,8 +473,7 @@ TEST_F(PropertyDialogs, Step06_TheExportedMp4HasTheCutTheVolumeAndThePhotoLength
 
 TEST_F(PropertyDialogs, Step07_SavedQuitAndOpenedAgainTheValuesAreKept) {
   const fs::path saved = s.out / "edited.vpj";
-  ASSERT_TRUE(s.ChooseFile(kProjectSave, "Save File", saved));
-  ASSERT_TRUE(WaitFor([&] { return fs::exists(saved); }, 30));
+  ASSERT_TRUE(s.SaveProject(saved));
   const int mainEnd = s.RowEnd(kMainY), musicStart = s.RowStart(kMusicY);
   ASSERT_TRUE(s.Quit()) << "the program did not quit with 0";
   // The file holds what the dialogs set.
@@ -669,8 +668,7 @@ TEST_F(PropertyDialogs, Step12_TheExportedMp4HasTheFadesLengthAndTheOverlaysTran
 
 TEST_F(PropertyDialogs, Step13_TheTransitionAndOverlaySavedQuitAndOpenedAgain) {
   const fs::path saved = s.out / "trip-edited.vpj";
-  ASSERT_TRUE(s.ChooseFile(kProjectSave, "Save File", saved));
-  ASSERT_TRUE(WaitFor([&] { return fs::exists(saved); }, 30));
+  ASSERT_TRUE(s.SaveProject(saved));
   const Span main = RowSpan(kMainY), trans = RowSpan(kTransY), image = RowSpan(kImageY);
   ASSERT_TRUE(s.Quit()) << "the program did not quit with 0";
   CProjectHandler handler("Vistrel(EN)");
