@@ -15,16 +15,8 @@ std::string At(int x, int y) { return "CtrlPoint='" + std::to_string(x) + "," + 
 LayoutControl BoundButton(unsigned id) { return {id, "BUTTON", "WS_VISIBLE", 0, 0, 20, 20, "", "", ""}; }
 
 LayoutControl PageLabel(unsigned id, const std::string& key, int x, int y, int w) {
-  return {id,
-          "STATIC",
-          "WS_VISIBLE",
-          x,
-          y,
-          w,
-          14,
-          "",
-          "ZRSTATICEX",
-          Keep("Text='lang:" + key + "' TextClr='C8C8C8' " + At(x, y))};
+  const char* text = Keep("Text='lang:" + key + "' TextClr='C8C8C8' " + At(x, y));
+  return {id, "STATIC", "WS_VISIBLE", x, y, w, 14, "", "ZRSTATICEX", text};
 }
 
 LayoutControl CloseButton(unsigned id, int x) {
@@ -33,14 +25,7 @@ LayoutControl CloseButton(unsigned id, int x) {
 
 LayoutControl SkinButton(unsigned id, int x, int y, const char* image, const char* text, const std::string& more, int w,
                          int h, const char* style) {
-  return {id,
-          "BUTTON",
-          style,
-          x,
-          y,
-          w,
-          h,
-          text,
-          "KUB_SKIN_BTN",
-          Keep(std::string("BasePath='skin/skin00/btn/") + image + "' " + At(x, y) + (more.empty() ? "" : " " + more))};
+  const std::string place = At(x, y) + (more.empty() ? "" : " " + more);
+  const char* skin = Keep(std::string("BasePath='skin/skin00/btn/") + image + "' " + place);
+  return {id, "BUTTON", style, x, y, w, h, text, "KUB_SKIN_BTN", skin};
 }
