@@ -18,16 +18,16 @@
 // VISTREL_RENDER_CAPTION (the program that renders a caption through the
 // effect alone).
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <X11/Xlib.h>
 
 #include <algorithm>
-#include <cmath>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>

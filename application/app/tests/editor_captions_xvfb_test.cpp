@@ -25,17 +25,18 @@
 // effect alone).
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "caption_rendering.h"
@@ -265,8 +266,7 @@ class Environment : public ::testing::Environment {
                              " -pix_fmt yuv420p -c:v libx264 -c:a aac -shortest '" + m + movie.file + "'"));
       AddMediaClip(clips, new CClipMovie, m + movie.file, movie.ms);
     }
-    clips.m_Premier.RelayoutMainTrack();
-    ASSERT_EQ(CProjectHandler("Vistrel(EN)").SaveProject((s.out / "two.vpj").string(), clips), 1);
+    ASSERT_TRUE(WriteProject(clips, s.out / "two.vpj"));
   }
   void TearDown() override { s.End(); }
 };

@@ -18,17 +18,17 @@
 
 #include <array>
 #include <atomic>
-#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
+#include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
-#include "base/run_program.h"
 #include "clips/clip_bgm.h"
 #include "clips/clip_movie.h"
 #include "clips/clip_photo.h"
@@ -201,8 +201,7 @@ class Environment : public ::testing::Environment {
     add(new CClipPhoto, "sky.jpg", 4000);
     add(new CClipMovie, "party.mp4", 4000);
     add(new CClipBgm, "song.mp3", 6000);
-    clips.m_Premier.RelayoutMainTrack();
-    ASSERT_EQ(CProjectHandler("Vistrel(EN)").SaveProject((s.out / "holiday.vpj").string(), clips), 1);
+    ASSERT_TRUE(WriteProject(clips, s.out / "holiday.vpj"));
   }
   void TearDown() override { s.End(); }
 };

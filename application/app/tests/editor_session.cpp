@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
+#include <vector>
 
 #include "main_window_places.h"
 #include "ui/toolkit/tests/x_screen.h"

@@ -18,17 +18,17 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "clips/clip_image.h"
 #include "clips/clip_movie.h"
 #include "clips/general_manager.h"
 #include "editor_session.h"
@@ -176,8 +176,7 @@ class Environment : public ::testing::Environment {
                    movie + "'"));
     CClipGeneralManager clips;
     AddMediaClip(clips, new CClipMovie, movie, kMovieMs);
-    clips.m_Premier.RelayoutMainTrack();
-    ASSERT_EQ(CProjectHandler("Vistrel(EN)").SaveProject((s.out / "grey.vpj").string(), clips), 1);
+    ASSERT_TRUE(WriteProject(clips, s.out / "grey.vpj"));
   }
   void TearDown() override { s.End(); }
 };

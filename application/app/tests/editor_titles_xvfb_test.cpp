@@ -264,8 +264,7 @@ class Environment : public ::testing::Environment {
                              ":size=320x240 -frames:v 1 '" + path + "'"));
       AddMediaClip(clips, new CClipPhoto, path, kPhotoMs);
     }
-    clips.m_Premier.RelayoutMainTrack();
-    ASSERT_EQ(CProjectHandler("Vistrel(EN)").SaveProject((s.out / "photos.vpj").string(), clips), 1);
+    ASSERT_TRUE(WriteProject(clips, s.out / "photos.vpj"));
   }
   void TearDown() override { s.End(); }
 };

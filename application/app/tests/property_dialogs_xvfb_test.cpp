@@ -151,8 +151,7 @@ class Environment : public ::testing::Environment {
     AddMediaClip(clips, new CClipMovie, m + "kite.mp4", kMovieMs);
     AddMediaClip(clips, new CClipPhoto, m + "sand.jpg", kPhotoMs);
     AddMediaClip(clips, new CClipBgm, m + "song.wav", kMusicMs);
-    clips.m_Premier.RelayoutMainTrack();
-    ASSERT_EQ(CProjectHandler("Vistrel(EN)").SaveProject((s.out / "kite.vpj").string(), clips), 1);
+    ASSERT_TRUE(WriteProject(clips, s.out / "kite.vpj"));
     MakeTripProject(m);
   }
   // The transition and overlay project: a still-coloured 6 s movie, the
@@ -185,8 +184,7 @@ class Environment : public ::testing::Environment {
     picture->m_tmStart = kTripImageStart;
     picture->m_tmLength = picture->m_tmOut = kTripImageMs;
     clips.AddClip(picture);
-    clips.m_Premier.RelayoutMainTrack();
-    ASSERT_EQ(CProjectHandler("Vistrel(EN)").SaveProject((s.out / "trip.vpj").string(), clips), 1);
+    ASSERT_TRUE(WriteProject(clips, s.out / "trip.vpj"));
   }
   void TearDown() override { s.End(); }
 };
