@@ -2,9 +2,10 @@
 
 #include <sys/stat.h>
 
-#include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <system_error>
+#include <type_traits>
 
 #include "base/utf.h"
 #include "multipart_form.h"

@@ -4,13 +4,12 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
-#include "portalupload/sendquay.h"
 #include "portalupload/sendquay_binding.h"
 #include "guarded_buffer.h"
 #include "test_portal.h"

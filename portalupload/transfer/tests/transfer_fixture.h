@@ -4,15 +4,12 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <filesystem>
-#include <functional>
+#include <cstddef>
 #include <memory>
 #include <string>
 
 #include "kestavo_test_portal.h"
 #include "portalupload/tests/guarded_buffer.h"
-#include "portalupload/tests/test_files.h"
 #include "portalupload/transfer.h"
 #include "portalupload/transfer_binding.h"
 
