@@ -1,11 +1,12 @@
 // GUIDs with compile-time parsing of the "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}"
 // form, so identities are written once, exactly as the registry shows them.
 #pragma once
-#include <cstddef>
-#include <cstdint>
+#include <compare>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "base/types.h"
 
 struct GUID {
   std::uint32_t Data1 = 0;

@@ -4,6 +4,7 @@
 // identity the registry entries name.
 #pragma once
 #include "com/unknown.h"
+#include "contract/mov_source.h"
 
 namespace vs::components {
 HRESULT CreateMovMp4Source(IUnknown* outer, REFIID iid, void** object);

@@ -14,6 +14,8 @@
 #pragma once
 #include <utility>
 
+#include "win/scroll_info.h"
+
 // Parts, numbered with the notification codes they send.
 constexpr int kScrollPartNone = -1, kScrollFirstArrow = 0, kScrollSecondArrow = 1, kScrollTrackBefore = 2,
               kScrollTrackAfter = 3, kScrollThumb = 5;

@@ -4,12 +4,13 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <cstddef>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "portalupload/sendquay.h"
 #include "portalupload/sendquay_binding.h"
 #include "guarded_buffer.h"
 #include "test_portal.h"

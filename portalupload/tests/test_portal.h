@@ -4,6 +4,7 @@
 // in the ways a real server fails, and records what it received.
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <map>

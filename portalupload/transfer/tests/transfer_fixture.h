@@ -4,12 +4,15 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <cstddef>
+#include <chrono>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "kestavo_test_portal.h"
 #include "portalupload/tests/guarded_buffer.h"
+#include "portalupload/tests/test_files.h"
 #include "portalupload/transfer.h"
 #include "portalupload/transfer_binding.h"
 
