@@ -202,10 +202,10 @@ class RealTableTest(unittest.TestCase):
         return problems
 
     def test_every_row_stops_a_planted_crossing(self):
-        rows = ["platform/gfx", "platform/backend", "platform/win", "platform/ctl", "engine/timeline",
-                "engine/analysis", "engine/output", "engine/media_engine", "engine/server", "application/model",
-                "application/engine_client", "application/ui/toolkit", "application/ui/controls",
-                "application/ui/panels", "application/ui/export", "application/ui/shell", "application/app"]
+        # Every row of the table but one that allows everything.
+        rows = [f for f in self.folders()
+                if "*" not in self.check.layer_of(f + "/probe.cpp", self.layers)[0].allowed]
+        self.assertIn("application/ui/upload", rows)
         for folder in rows:
             crossings = self.crossings(folder)
             self.assertTrue(crossings, folder + " may include every folder")

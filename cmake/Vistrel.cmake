@@ -90,3 +90,52 @@ function(vistrel_test name)
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_script})
   endif()
 endfunction()
+
+# vistrel_xvfb_test(NAME sources... [LIBS libs...] [DEPENDS targets...]
+#   [ENV_PREFIX VISTREL_X] [ENV vars...] [SERVERS modules...] [LABELS labels...]
+#   [TIMEOUT seconds]): a test program that works the editor on a real display
+# under Xvfb, and its one CTest test NAME (the program NAME_test), run one at a
+# time: several X servers and editors at once starve each other. The
+# component servers (by default the engine, the encoders, the MP4 writer and
+# both plug-ins) are registered into the test's own registry first;
+# ENV_PREFIX_PROGRAM names the English edition and ENV_PREFIX_OUT the test's
+# folder of screenshots. A program of its own (RUN target) may take the
+# place of NAME_test, given ARGS.
+function(vistrel_xvfb_test name)
+  cmake_parse_arguments(T "" "TIMEOUT;ENV_PREFIX;RUN" "LIBS;DEPENDS;ENV;SERVERS;LABELS;ARGS" ${ARGN})
+  if(NOT T_SERVERS)
+    set(T_SERVERS Vidrune VarnothEncoders Boxwright Glyphora Stampora)
+  endif()
+  if(NOT T_RUN)
+    set(T_RUN ${name}_test)
+    add_executable(${T_RUN} ${T_UNPARSED_ARGUMENTS})
+    target_link_libraries(${T_RUN} PRIVATE vs_editor_session vs_model_files vs_xdotool_driver vs_toolkit ${T_LIBS}
+      X11::X11 GTest::gtest GTest::gtest_main Threads::Threads)
+    set_target_properties(${T_RUN} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VISTREL_TEST_DIR})
+    add_dependencies(${T_RUN} vistrel_programEN vsregister ${T_SERVERS} ${T_DEPENDS})
+  endif()
+  find_program(VISTREL_XVFB_RUN xvfb-run)
+  if(NOT VISTREL_XVFB_RUN)
+    return()
+  endif()
+  set(registry ${CMAKE_CURRENT_BINARY_DIR}/${name}/registry)
+  set(env VISTREL_REGISTRY=${registry})
+  if(T_ENV_PREFIX)
+    list(APPEND env ${T_ENV_PREFIX}_PROGRAM=$<TARGET_FILE:vistrel_programEN> ${T_ENV_PREFIX}_OUT=${VISTREL_TEST_DIR}/${name})
+  endif()
+  set(servers "")
+  foreach(server IN LISTS T_SERVERS)
+    string(APPEND servers " '$<TARGET_FILE:${server}>'")
+  endforeach()
+  set(run "'$<TARGET_FILE:${T_RUN}>'")
+  foreach(arg IN LISTS T_ARGS)
+    string(APPEND run " '${arg}'")
+  endforeach()
+  add_test(NAME ${name}
+    COMMAND ${CMAKE_COMMAND} -E env ${env} ${T_ENV}
+            sh -c "rm -f '${registry}' && '$<TARGET_FILE_DIR:vsregister>/vsregister'${servers} >/dev/null && exec '${VISTREL_XVFB_RUN}' -a -s '-screen 0 1280x800x24' ${run}")
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT} RUN_SERIAL TRUE)
+endfunction()

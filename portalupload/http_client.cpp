@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstdlib>
+#include <memory>
 
 #include "base/utf.h"
 #include "content_coding.h"

@@ -2,10 +2,10 @@
 // the closing delimiter. The declared Content-Length is computed from the very
 // texts that are sent, so the two always agree.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace sendquay {
 

@@ -1,7 +1,5 @@
 #include "portalupload/sendquay_binding.h"
 
-#include "base/log.h"
-
 SendquayBinding::~SendquayBinding() {
   // The library's working object (and any sender it still runs) ends before
   // its code is unloaded.

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <system_error>
+#include <type_traits>
 
 #include "base/utf.h"
 #include "multipart_form.h"

@@ -2,11 +2,20 @@
 // sender thread that posts the multipart form in chunks, raising the
 // sent count after each, and stores the server's reply for UploadRet.
 #include <sys/resource.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 #include "base/utf.h"
 #include "content_type.h"

@@ -2,8 +2,9 @@
 
 #include <string.h>
 
-#include <chrono>
+#include <initializer_list>
 #include <limits>
+#include <utility>
 
 #include "base/utf.h"
 #include "form_encoding.h"

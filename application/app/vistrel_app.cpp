@@ -1,10 +1,10 @@
 #include "app/vistrel_app.h"
 
-#include <chrono>
-#include <cstdio>
+#include <cstdint>
 #include <filesystem>
 #include <map>
-#include <memory>
+#include <string_view>
+#include <system_error>
 #include <thread>
 
 #include "app/startup_arguments.h"

@@ -1,6 +1,5 @@
 #include "engine_client/engine_notices.h"
 
-#include <cstdio>
 #include <mutex>
 
 #include "base/log.h"

@@ -1,6 +1,7 @@
-#include "upload/zelvano_lists.h"
+#include <cstddef>
+#include <utility>
 
-#include <algorithm>
+#include "upload/zelvano_lists.h"
 
 namespace {
 

@@ -2,9 +2,12 @@
 
 #include <string.h>
 
-#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "base/log.h"
 #include "upload/utf16_buffer.h"

@@ -12,8 +12,8 @@
 // for the library's sender. Login, StartUpload and FinishUpload block for
 // their portal exchanges, each bounded by the library's time limits.
 #pragma once
-#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "upload/remembered_login.h"

@@ -1,33 +1,21 @@
 // The caption and title property dialogs: basic, title, news, speech
 // balloon and action captions, opening and ending titles. Their style rows use the caption pages'
 // toggle and colour button pictures.
-#include <deque>
 #include <string>
 
-#include "layout_table.h"
+#include "layout_rows.h"
 
 namespace {
 constexpr int kW = 360;
 constexpr const char* kCombo = "WS_VISIBLE|WS_TABSTOP|WS_VSCROLL|CBS_DROPDOWNLIST";
 
-const char* Keep(std::string text) {
-  static std::deque<std::string> kept;
-  kept.push_back(std::move(text));
-  return kept.back().c_str();
-}
-std::string At(int x, int y) { return "CtrlPoint='" + std::to_string(x) + "," + std::to_string(y) + "'"; }
-
 const char* Background(const char* name) {
   return Keep(std::string("BasePath='skin/skin00/bg/") + name + "_bg.KUB' RgnPath='rbg/" + name +
               ".rbg' Htcaption='top'");
 }
-LayoutControl Close(unsigned id) {
-  return {id, "BUTTON", "WS_VISIBLE", kW - 28, 9, 18, 18, "", "KUB_SKIN_BTN",
-          Keep("BasePath='skin/skin00/btn/main_btn_close.KUB' " + At(kW - 28, 9))};
-}
+LayoutControl Close(unsigned id) { return CloseButton(id, kW - 28); }
 LayoutControl Bottom(unsigned id, int x, int y, const char* image, const char* text) {
-  return {id, "BUTTON", "WS_VISIBLE|WS_TABSTOP", x, y, 84, 28, text, "KUB_SKIN_BTN",
-          Keep(std::string("BasePath='skin/skin00/btn/") + image + "' " + At(x, y))};
+  return SkinButton(id, x, y, image, text);
 }
 LayoutControl Group(unsigned id, int y, int h, const char* key) {
   return {id, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 14, y, kW - 28, h, "", "ZRGROUP_BOX",

@@ -2,34 +2,16 @@
 // (the controls the pages bind) and skin-control sections (labels, option
 // boxes, the shape page's buttons). The pages place their lists, sliders,
 // previews, toggles and colour buttons themselves.
-#include <deque>
 #include <string>
 #include <vector>
 
-#include "layout_table.h"
+#include "layout_rows.h"
 
 namespace {
 
-constexpr const char* kPage = "WS_CHILD|WS_CLIPCHILDREN";
 constexpr const char* kCombo = "WS_VISIBLE|WS_TABSTOP|WS_VSCROLL|CBS_DROPDOWNLIST";
-constexpr const char* kEdit = "WS_VISIBLE|WS_TABSTOP|ES_MULTILINE|ES_WANTRETURN";
-constexpr int kPageW = 500, kPageH = 262;
 
-// Kept for the life of the generator, as the tables point into them.
-const char* Keep(std::string text) {
-  static std::deque<std::string> kept;
-  kept.push_back(std::move(text));
-  return kept.back().c_str();
-}
-
-std::string At(int x, int y) { return " CtrlPoint='" + std::to_string(x) + "," + std::to_string(y) + "'"; }
-
-LayoutControl Button(unsigned id) { return {id, "BUTTON", "WS_VISIBLE", 0, 0, 20, 20, "", "", ""}; }
-
-LayoutControl Label(unsigned id, const char* text_key, int x, int y) {
-  return {id, "STATIC", "WS_VISIBLE", x, y, 110, 14, "", "ZRSTATICEX",
-          Keep("Text='lang:" + std::string(text_key) + "' TextClr='C8C8C8'" + At(x, y))};
-}
+LayoutControl Label(unsigned id, const char* text_key, int x, int y) { return PageLabel(id, text_key, x, y, 110); }
 
 // A title page: the style panel's lists, text, toggles, colour buttons and
 // two labels.
@@ -42,23 +24,23 @@ LayoutDialog TitlePage(unsigned id, const char* section, unsigned font, unsigned
                      Label(first_label, "caption_panel/font", 17, 104),
                      Label(first_label + 1, "caption_panel/size", 17, 133)},
                     kPage};
-  for (unsigned b : buttons) page.controls.push_back(Button(b));
+  for (unsigned b : buttons) page.controls.push_back(BoundButton(b));
   return page;
 }
 
 LayoutControl OptionBox(unsigned id, const char* key, int x, int y) {
   return {id, "BUTTON", "WS_VISIBLE|WS_TABSTOP", x, y, 76, 18, "", "ZRCHECK_BOX",
           Keep("BasePath='skin/skin00/ctrl/cmm_check_box.KUB' Text='lang:shape_panel/" + std::string(key) +
-               "' TextClr='C8C8C8'" + At(x, y))};
+               "' TextClr='C8C8C8' " + At(x, y))};
 }
 
 LayoutDialog ShapePage() {
   return {163, "IDD_MAIN_LIST_IMAGE_SHAPE", kPageW, kPageH, "",
           {Label(1491, "shape_panel/transparency", 17, 106),
            {1495, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 17, 136, 20, 20, "", "ZRCOLOR_BTN",
-            Keep("BasePath='skin/skin00/btn/list_shape_btn_color.KUB'" + At(17, 136))},
+            Keep("BasePath='skin/skin00/btn/list_shape_btn_color.KUB' " + At(17, 136))},
            {1494, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 203, 136, 60, 20, "", "KUB_SKIN_BTN",
-            Keep("BasePath='skin/skin00/btn/list_shape_btn_init.KUB'" + At(203, 136))},
+            Keep("BasePath='skin/skin00/btn/list_shape_btn_init.KUB' " + At(203, 136))},
            {1496, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 17, 162, 249, 58, "", "ZRGROUP_BOX",
             "CtrlPoint='17,162' CtrlSize='249,58' BdrClrs='5C6678,23272F'"},
            OptionBox(1498, "rotate", 25, 170), OptionBox(1499, "invert", 105, 170), OptionBox(1500, "paid", 185, 170),

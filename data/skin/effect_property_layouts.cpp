@@ -1,4 +1,4 @@
-#include "layout_table.h"
+#include "layout_rows.h"
 
 namespace {
 // The property dialogs' shared background, close button and button row
@@ -16,8 +16,7 @@ const std::vector<LayoutDialog>& EffectPropertyDialogs() {
   static const std::vector<LayoutDialog> dialogs{
       {527, "IDD_PROPERTY_TRANS", 320, 340, kBackground,
        {
-           {1043, "BUTTON", "WS_VISIBLE", 292, 9, 18, 18, "", "KUB_SKIN_BTN",
-            "BasePath='skin/skin00/btn/main_btn_close.KUB' CtrlPoint='292,9'"},
+           CloseButton(1043, 292),
            {1439, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 14, 44, 292, 50, "", "ZRGROUP_BOX",
             "Text='lang:property/group_effect' TextClr='E6EEF8' CtrlPoint='14,44' CtrlSize='292,50' BdrClrs='5C6678,23272F'"},
            {1441, "STATIC", "WS_VISIBLE", 30, 66, 10, 10, "", "ZRSTATICEX",
@@ -30,15 +29,12 @@ const std::vector<LayoutDialog>& EffectPropertyDialogs() {
             "Text='lang:property/duration' TextClr='E6EEF8' CtrlPoint='30,108'"},
            {1443, "STATIC", "WS_VISIBLE", 30, 187, 10, 10, "", "ZRSTATICEX",
             "Text='lang:property/track_time' TextClr='E6EEF8' CtrlPoint='30,187'"},
-           {1044, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 70, 296, 84, 28, "", "KUB_SKIN_BTN",
-            "BasePath='skin/skin00/btn/pop_btn_save.KUB' CtrlPoint='70,296'"},
-           {1045, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 166, 296, 84, 28, "Cancel", "KUB_SKIN_BTN",
-            "BasePath='skin/skin00/btn/pop_btn_cancel.KUB' CtrlPoint='166,296'"},
+           SkinButton(1044, 70, 296, "pop_btn_save.KUB"),
+           SkinButton(1045, 166, 296, "pop_btn_cancel.KUB", "Cancel"),
        }},
       {525, "IDD_PROPERTY_IMAGE", 320, 340, kBackground,
        {
-           {1033, "BUTTON", "WS_VISIBLE", 292, 9, 18, 18, "", "KUB_SKIN_BTN",
-            "BasePath='skin/skin00/btn/main_btn_close.KUB' CtrlPoint='292,9'"},
+           CloseButton(1033, 292),
            {1432, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 14, 38, 292, 82, "", "ZRGROUP_BOX",
             "Text='lang:property/group_effect' TextClr='E6EEF8' CtrlPoint='14,38' CtrlSize='292,82' BdrClrs='5C6678,23272F'"},
            {1434, "STATIC", "WS_VISIBLE", 30, 60, 10, 10, "", "ZRSTATICEX",
@@ -57,10 +53,8 @@ const std::vector<LayoutDialog>& EffectPropertyDialogs() {
             "Text='lang:property/duration' TextClr='E6EEF8' CtrlPoint='30,172'"},
            {1438, "STATIC", "WS_VISIBLE", 30, 251, 10, 10, "", "ZRSTATICEX",
             "Text='lang:property/track_time' TextClr='E6EEF8' CtrlPoint='30,251'"},
-           {1034, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 70, 296, 84, 28, "", "KUB_SKIN_BTN",
-            "BasePath='skin/skin00/btn/pop_btn_save.KUB' CtrlPoint='70,296'"},
-           {1035, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 166, 296, 84, 28, "Cancel", "KUB_SKIN_BTN",
-            "BasePath='skin/skin00/btn/pop_btn_cancel.KUB' CtrlPoint='166,296'"},
+           SkinButton(1034, 70, 296, "pop_btn_save.KUB"),
+           SkinButton(1035, 166, 296, "pop_btn_cancel.KUB", "Cancel"),
        }},
   };
   return dialogs;

@@ -2,12 +2,10 @@
 // templates (child pages) and skin-control sections. The pages place their
 // lists, sliders and previews themselves; the templates hold the controls
 // they bind, and the sections move the labels and dress the buttons.
-#include "layout_table.h"
+#include "layout_rows.h"
 
 namespace {
-constexpr const char* kPage = "WS_CHILD|WS_CLIPCHILDREN";
 constexpr const char* kCombo = "WS_VISIBLE|WS_TABSTOP|CBS_DROPDOWNLIST";
-constexpr const char* kMultiLine = "WS_VISIBLE|WS_TABSTOP|ES_MULTILINE|ES_WANTRETURN";
 constexpr const char* kButton = "WS_VISIBLE|WS_TABSTOP";
 
 // The style panel of a picture caption page (balloon and action): font and
@@ -21,7 +19,7 @@ std::vector<LayoutControl> CaptionPanel(const CaptionPanelIds& ids) {
   return {
       {ids.font, "COMBOBOX", kCombo, 92, 103, 174, 200, "", "", ""},
       {ids.size, "COMBOBOX", kCombo, 92, 132, 174, 200, "", "", ""},
-      {ids.text, "EDIT", kMultiLine, 17, 196, 249, 56, "", "", ""},
+      {ids.text, "EDIT", kEdit, 17, 196, 249, 56, "", "", ""},
       {ids.bold, "BUTTON", kButton, 17, 163, 20, 20, "", "", ""},
       {ids.italic, "BUTTON", kButton, 39, 163, 20, 20, "", "", ""},
       {ids.underline, "BUTTON", kButton, 61, 163, 20, 20, "", "", ""},

@@ -1,4 +1,4 @@
-#include "layout_table.h"
+#include "layout_rows.h"
 
 namespace {
 // Every property dialog shares one background, its close button in the
@@ -6,18 +6,9 @@ namespace {
 constexpr const char* kBackground =
     "BasePath='skin/skin00/bg/pop_property_bg.KUB' RgnPath='rbg/pop_property.rbg' Htcaption='top'";
 
-LayoutControl Close(unsigned id) {
-  return {id, "BUTTON", "WS_VISIBLE", 292, 9, 18, 18, "", "KUB_SKIN_BTN",
-          "BasePath='skin/skin00/btn/main_btn_close.KUB' CtrlPoint='292,9'"};
-}
-LayoutControl Save(unsigned id) {
-  return {id, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 70, 296, 84, 28, "", "KUB_SKIN_BTN",
-          "BasePath='skin/skin00/btn/pop_btn_save.KUB' CtrlPoint='70,296'"};
-}
-LayoutControl Cancel(unsigned id) {
-  return {id, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 166, 296, 84, 28, "Cancel", "KUB_SKIN_BTN",
-          "BasePath='skin/skin00/btn/pop_btn_cancel.KUB' CtrlPoint='166,296'"};
-}
+LayoutControl Close(unsigned id) { return CloseButton(id, 292); }
+LayoutControl Save(unsigned id) { return SkinButton(id, 70, 296, "pop_btn_save.KUB"); }
+LayoutControl Cancel(unsigned id) { return SkinButton(id, 166, 296, "pop_btn_cancel.KUB", "Cancel"); }
 LayoutControl Group(unsigned id, int y, int h, const char* text) {
   return {id, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 14, y, 292, h, "", "ZRGROUP_BOX", text};
 }

@@ -1,8 +1,4 @@
-#include "layout_table.h"
-
-namespace {
-constexpr const char* kPage = "WS_CHILD|WS_CLIPCHILDREN";
-}  // namespace
+#include "layout_rows.h"
 
 const std::vector<LayoutDialog>& SaveWizardDialogs() {
   static const std::vector<LayoutDialog> dialogs{
@@ -12,17 +8,13 @@ const std::vector<LayoutDialog>& SaveWizardDialogs() {
        500,
        "BasePath='skin/skin00/bg/pop_save_main_bg.KUB' RgnPath='rbg/pop_save_main.rbg' Htcaption='top'",
        {
-           {1140, "BUTTON", "WS_VISIBLE", 412, 9, 18, 18, "", "KUB_SKIN_BTN",
-            "BasePath='skin/skin00/btn/main_btn_close.KUB' CtrlPoint='412,9'"},
+           CloseButton(1140, 412),
            {1234, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 20, 34, 400, 402, "", "ZRGROUP_BOX",
             "Text='lang:save_wizard/title' TextClr='E6EEF8' CtrlPoint='20,34' CtrlSize='400,402' "
             "BdrClrs='5C6678,23272F'"},
-           {1141, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 88, 456, 84, 28, "", "KUB_SKIN_BTN",
-            "BasePath='skin/skin00/btn/pop_btn_pre.KUB' CtrlPoint='88,456' Disable='true'"},
-           {1142, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 178, 456, 84, 28, "", "KUB_SKIN_BTN",
-            "BasePath='skin/skin00/btn/pop_btn_next.KUB' CtrlPoint='178,456' Disable='true'"},
-           {1143, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 268, 456, 84, 28, "Cancel", "KUB_SKIN_BTN",
-            "BasePath='skin/skin00/btn/pop_btn_cancel.KUB' CtrlPoint='268,456'"},
+           SkinButton(1141, 88, 456, "pop_btn_pre.KUB", "", "Disable='true'"),
+           SkinButton(1142, 178, 456, "pop_btn_next.KUB", "", "Disable='true'"),
+           SkinButton(1143, 268, 456, "pop_btn_cancel.KUB", "Cancel"),
        }},
       {536,
        "IDD_SAVE_SUB_INDEX",
@@ -30,15 +22,11 @@ const std::vector<LayoutDialog>& SaveWizardDialogs() {
        377,
        "",
        {
-           {1141, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 44, 120, 300, 48, "", "KUB_SKIN_BTN",
-            "BasePath='skin/skin00/btn/pop_save_sub_index_btn_file_save.KUB' CtrlPoint='44,120'"},
-           {1142, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 44, 180, 300, 48, "", "KUB_SKIN_BTN",
-            "BasePath='skin/skin00/btn/pop_save_sub_index_btn_file_upload.KUB' CtrlPoint='44,180'"},
-           {1143, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 44, 240, 300, 48, "", "KUB_SKIN_BTN",
-            "BasePath='skin/skin00/btn/pop_save_sub_index_btn_project_save.KUB' CtrlPoint='44,240'"},
+           SkinButton(1141, 44, 120, "pop_save_sub_index_btn_file_save.KUB", "", "", 300, 48),
+           SkinButton(1142, 44, 180, "pop_save_sub_index_btn_file_upload.KUB", "", "", 300, 48),
+           SkinButton(1143, 44, 240, "pop_save_sub_index_btn_project_save.KUB", "", "", 300, 48),
            // Saving a single clip does nothing, so the layout keeps its button hidden.
-           {1144, "BUTTON", "WS_TABSTOP", 44, 300, 300, 48, "", "KUB_SKIN_BTN",
-            "BasePath='skin/skin00/btn/pop_save_sub_index_btn_project_save.KUB' CtrlPoint='44,300' Hide='true'"},
+           SkinButton(1144, 44, 300, "pop_save_sub_index_btn_project_save.KUB", "", "Hide='true'", 300, 48, "WS_TABSTOP"),
            {1237, "STATIC", "WS_VISIBLE", 134, 20, 120, 80, "", "ZRPICTURE_STATIC",
             "BasePath='skin/skin00/img/pop_save_sub_index_logo.KUB' CtrlPoint='134,20'"},
        },

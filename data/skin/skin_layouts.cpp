@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "layout_table.h"
+#include "layout_rows.h"
 
 namespace {
 
@@ -12,8 +12,7 @@ const LayoutDialog& DemoDialog() {
       9900, "IDD_TOOLKIT_DEMO", 480, 400,
       "BasePath='skin/skin00/bg/pop_toolkit_demo_bg.KUB' RgnPath='rbg/pop_toolkit_demo.rbg' Htcaption='top'",
       {
-          {1168, "BUTTON", "WS_VISIBLE", 448, 9, 18, 18, "", "KUB_SKIN_BTN",
-           "BasePath='skin/skin00/btn/main_btn_close.KUB' CtrlPoint='448,9'"},
+          CloseButton(1168, 448),
           {1200, "STATIC", "WS_VISIBLE", 20, 52, 10, 10, "", "ZRSTATIC",
            "Text='lang:toolkit_demo/caption' TextClr='E6EEF8' CtrlPoint='20,52'"},
           {1201, "EDIT", "WS_VISIBLE|WS_TABSTOP|ES_MULTILINE|ES_WANTRETURN", 20, 72, 220, 70, "", "ZRCOLOR_EDIT",
@@ -40,21 +39,18 @@ const LayoutDialog& DemoDialog() {
            "CtrlPoint='300,216' CtrlSize='160,90'"},
           {1213, "STATIC", "WS_VISIBLE", 20, 276, 10, 10, "", "ZRSTATIC_LINK",
            "Text='lang:toolkit_demo/link' LinkPage='https://example.invalid/vistrel' CtrlPoint='20,276'"},
-          {1214, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 20, 310, 84, 28, "", "KUB_SKIN_BTN",
-           "BasePath='skin/skin00/btn/pop_btn_open.KUB' CtrlPoint='20,310' ToolTip='lang:btn_tooltip_info/pop_save_file_save_info_btn_file_find'"},
+          SkinButton(1214, 20, 310, "pop_btn_open.KUB", "", "ToolTip='lang:btn_tooltip_info/pop_save_file_save_info_btn_file_find'"),
           {1215, "STATIC", "WS_VISIBLE", 112, 316, 10, 10, "", "ZRSTATIC",
            "Text='lang:toolkit_demo/no_file' TextClr='AFC6E6' CtrlPoint='112,316'"},
-          {1, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 282, 356, 84, 28, "OK", "KUB_SKIN_BTN",
-           "BasePath='skin/skin00/btn/pop_btn_check.KUB' CtrlPoint='282,356'"},
-          {2, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 376, 356, 84, 28, "Cancel", "KUB_SKIN_BTN",
-           "BasePath='skin/skin00/btn/pop_btn_cancel.KUB' CtrlPoint='376,356'"},
+          SkinButton(1, 282, 356, "pop_btn_check.KUB", "OK"),
+          SkinButton(2, 376, 356, "pop_btn_cancel.KUB", "Cancel"),
       }};
   return dialog;
 }
 
 // The options' first page: a label, an edit and its spin per row.
 LayoutDialog OptionFunctionPage() {
-  LayoutDialog page{533, "IDD_OPTION_SUB_FUNCTION", 400, 317, "", {}, "WS_CHILD|WS_CLIPCHILDREN"};
+  LayoutDialog page{533, "IDD_OPTION_SUB_FUNCTION", 400, 317, "", {}, kPage};
   struct Row {
     unsigned edit, spin, label;
     const char* text;
@@ -85,27 +81,22 @@ const std::vector<LayoutDialog>& ProgramDialogs() {
       {552, "IDD_POP_EFT_LINK", 320, 220,
        "BasePath='skin/skin00/bg/pop_eft_link_bg.KUB' RgnPath='rbg/pop_eft_link.rbg' Htcaption='top'",
        {
-           {1201, "BUTTON", "WS_VISIBLE", 288, 9, 18, 18, "", "KUB_SKIN_BTN",
-            "BasePath='skin/skin00/btn/main_btn_close.KUB' CtrlPoint='288,9'"},
+           CloseButton(1201, 288),
            {1329, "STATIC", "WS_VISIBLE", 20, 48, 10, 10, "", "ZRSTATIC",
             "Text='lang:pop_eft_link/description' TextClr='E6EEF8' CtrlPoint='20,48'"},
            {1330, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 20, 76, 134, 88, "", "ZRGROUP_BOX",
             "Text='lang:pop_eft_link/effects' TextClr='E6EEF8' CtrlPoint='20,76' CtrlSize='134,88' BdrClrs='5C6678,23272F'"},
            {1328, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 166, 76, 134, 88, "", "ZRGROUP_BOX",
             "Text='lang:pop_eft_link/music' TextClr='E6EEF8' CtrlPoint='166,76' CtrlSize='134,88' BdrClrs='5C6678,23272F'"},
-           {1203, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 45, 112, 84, 28, "", "KUB_SKIN_BTN",
-            "BasePath='skin/skin00/btn/pop_btn_effect_shop.KUB' CtrlPoint='45,112' ToolTip='lang:pop_eft_link/effects_tip'"},
-           {1204, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 191, 112, 84, 28, "", "KUB_SKIN_BTN",
-            "BasePath='skin/skin00/btn/pop_btn_music_shop.KUB' CtrlPoint='191,112' ToolTip='lang:pop_eft_link/music_tip'"},
-           {1202, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 118, 178, 84, 28, "Cancel", "KUB_SKIN_BTN",
-            "BasePath='skin/skin00/btn/pop_btn_cancel.KUB' CtrlPoint='118,178'"},
+           SkinButton(1203, 45, 112, "pop_btn_effect_shop.KUB", "", "ToolTip='lang:pop_eft_link/effects_tip'"),
+           SkinButton(1204, 191, 112, "pop_btn_music_shop.KUB", "", "ToolTip='lang:pop_eft_link/music_tip'"),
+           SkinButton(1202, 118, 178, "pop_btn_cancel.KUB", "Cancel"),
        }},
       // The package picture's frame is drawn by the dialog at (34, 213).
       {551, "IDD_POP_EFT_FILE_DECLARE", 360, 344,
        "BasePath='skin/skin00/bg/pop_eft_declare_bg.KUB' RgnPath='rbg/pop_eft_declare.rbg' Htcaption='top'",
        {
-           {1199, "BUTTON", "WS_VISIBLE", 328, 9, 18, 18, "", "KUB_SKIN_BTN",
-            "BasePath='skin/skin00/btn/main_btn_close.KUB' CtrlPoint='328,9'"},
+           CloseButton(1199, 328),
            {1343, "STATIC", "WS_VISIBLE", 20, 48, 10, 10, "", "ZRSTATICEX",
             "Text='lang:pop_eft_declare/load' TextClr='E6EEF8' CtrlPoint='20,48'"},
            {1341, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 20, 74, 320, 118, "", "ZRGROUP_BOX",
@@ -124,48 +115,35 @@ const std::vector<LayoutDialog>& ProgramDialogs() {
             "CtrlPoint='130,158' CtrlSize='196,22'"},
            {1342, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 20, 202, 320, 92, "", "ZRGROUP_BOX",
             "CtrlPoint='20,202' CtrlSize='320,92' BdrClrs='5C6678,23272F'"},
-           {1206, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 150, 236, 84, 28, "", "KUB_SKIN_BTN",
-            "BasePath='skin/skin00/btn/pop_btn_open.KUB' CtrlPoint='150,236' ToolTip='lang:pop_eft_declare/open_tip'"},
-           {1204, "BUTTON", "WS_VISIBLE|WS_TABSTOP|WS_DISABLED", 86, 304, 84, 28, "Install", "KUB_SKIN_BTN",
-            "BasePath='skin/skin00/btn/pop_btn_install.KUB' CtrlPoint='86,304'"},
-           {1205, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 190, 304, 84, 28, "Cancel", "KUB_SKIN_BTN",
-            "BasePath='skin/skin00/btn/pop_btn_cancel.KUB' CtrlPoint='190,304'"},
+           SkinButton(1206, 150, 236, "pop_btn_open.KUB", "", "ToolTip='lang:pop_eft_declare/open_tip'"),
+           SkinButton(1204, 86, 304, "pop_btn_install.KUB", "Install", "", 84, 28, "WS_VISIBLE|WS_TABSTOP|WS_DISABLED"),
+           SkinButton(1205, 190, 304, "pop_btn_cancel.KUB", "Cancel"),
        }},
       {151, "IDD_COLOR_SELECT_DIALOG", 224, 180,
        "BasePath='skin/skin00/bg/pop_color_select_bg.KUB' RgnPath='rbg/pop_color_select.rbg' Htcaption='top'",
        {
-           {1168, "BUTTON", "WS_VISIBLE", 196, 9, 18, 18, "", "KUB_SKIN_BTN",
-            "BasePath='skin/skin00/btn/main_btn_close.KUB' CtrlPoint='196,9'"},
+           CloseButton(1168, 196),
            {1326, "STATIC", "WS_VISIBLE", 33, 11, 10, 10, "", "ZRSTATICEX",
             "Text='lang:pop_color_select/title' TextClr='E6EEF8' CtrlPoint='33,11'"},
-           {1152, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 9, 142, 100, 28, "", "KUB_SKIN_BTN",
-            "BasePath='skin/skin00/btn/pop_btn_non_color.KUB' CtrlPoint='9,142'"},
-           {1153, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 114, 142, 100, 28, "", "KUB_SKIN_BTN",
-            "BasePath='skin/skin00/btn/pop_btn_user_color.KUB' CtrlPoint='114,142'"},
+           SkinButton(1152, 9, 142, "pop_btn_non_color.KUB", "", "", 100),
+           SkinButton(1153, 114, 142, "pop_btn_user_color.KUB", "", "", 100),
        }},
       {546, "IDD_BALLOON_TAIL_SELECT_DIALOG", 224, 110,
        "BasePath='skin/skin00/bg/pop_balloon_tail_bg.KUB' RgnPath='rbg/pop_balloon_tail.rbg' Htcaption='top'",
        {
-           {1171, "BUTTON", "WS_VISIBLE", 196, 9, 18, 18, "", "KUB_SKIN_BTN",
-            "BasePath='skin/skin00/btn/main_btn_close.KUB' CtrlPoint='196,9'"},
+           CloseButton(1171, 196),
            {1325, "STATIC", "WS_VISIBLE", 33, 11, 10, 10, "", "ZRSTATICEX",
             "Text='lang:pop_balloon_tail/title' TextClr='E6EEF8' CtrlPoint='33,11'"},
-           {1321, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 12, 50, 60, 44, "", "KUB_SKIN_BTN",
-            "BasePath='skin/skin00/btn/pop_btn_tail_left.KUB' CtrlPoint='12,50'"},
-           {1322, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 82, 50, 60, 44, "", "KUB_SKIN_BTN",
-            "BasePath='skin/skin00/btn/pop_btn_tail_center.KUB' CtrlPoint='82,50'"},
-           {1323, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 152, 50, 60, 44, "", "KUB_SKIN_BTN",
-            "BasePath='skin/skin00/btn/pop_btn_tail_right.KUB' CtrlPoint='152,50'"},
+           SkinButton(1321, 12, 50, "pop_btn_tail_left.KUB", "", "", 60, 44),
+           SkinButton(1322, 82, 50, "pop_btn_tail_center.KUB", "", "", 60, 44),
+           SkinButton(1323, 152, 50, "pop_btn_tail_right.KUB", "", "", 60, 44),
        }},
       {149, "IDD_OPTION_MAIN", 440, 450,
        "BasePath='skin/skin00/bg/pop_option_main_bg.KUB' RgnPath='rbg/pop_option_main.rbg' Htcaption='top'",
        {
-           {1118, "BUTTON", "WS_VISIBLE", 412, 9, 18, 18, "", "KUB_SKIN_BTN",
-            "BasePath='skin/skin00/btn/main_btn_close.KUB' CtrlPoint='412,9'"},
-           {1119, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 128, 402, 84, 28, "Save", "KUB_SKIN_BTN",
-            "BasePath='skin/skin00/btn/pop_btn_save.KUB' CtrlPoint='128,402'"},
-           {1120, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 228, 402, 84, 28, "Cancel", "KUB_SKIN_BTN",
-            "BasePath='skin/skin00/btn/pop_btn_cancel.KUB' CtrlPoint='228,402'"},
+           CloseButton(1118, 412),
+           SkinButton(1119, 128, 402, "pop_btn_save.KUB", "Save"),
+           SkinButton(1120, 228, 402, "pop_btn_cancel.KUB", "Cancel"),
        }},
       OptionFunctionPage(),
       {534, "IDD_OPTION_SUB_LOGO", 400, 317, "",
@@ -180,14 +158,11 @@ const std::vector<LayoutDialog>& ProgramDialogs() {
             "Text='lang:option/transparency' TextClr='222222' CtrlPoint='60,264'"},
            {1338, "STATIC", "WS_VISIBLE", 330, 264, 10, 10, "", "ZRSTATIC",
             "Text='lang:option/transparency_range' TextClr='222222' CtrlPoint='330,264'"},
-           {1139, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 60, 284, 84, 28, "", "KUB_SKIN_BTN",
-            "BasePath='skin/skin00/btn/pop_btn_open.KUB' CtrlPoint='60,284'"},
-           {1140, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 152, 284, 84, 28, "", "KUB_SKIN_BTN",
-            "BasePath='skin/skin00/btn/pop_btn_delete.KUB' CtrlPoint='152,284'"},
-           {1141, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 244, 284, 96, 28, "", "KUB_SKIN_BTN",
-            "BasePath='skin/skin00/btn/pop_btn_natural_size.KUB' CtrlPoint='244,284'"},
+           SkinButton(1139, 60, 284, "pop_btn_open.KUB"),
+           SkinButton(1140, 152, 284, "pop_btn_delete.KUB"),
+           SkinButton(1141, 244, 284, "pop_btn_natural_size.KUB", "", "", 96),
        },
-       "WS_CHILD|WS_CLIPCHILDREN"},
+       kPage},
       // The loading indicator sizes itself to its background.
       {147, "IDD_LOADING_WAIT", 260, 60, "BasePath='skin/skin00/bg/loading_bg_wnd.kub'", {}},
   };

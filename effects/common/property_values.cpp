@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "base/utf.h"
 #include "com/bstr.h"
 
 namespace effect_values {

@@ -9,7 +9,6 @@
 // n <= 0 means nothing is scrambled. Readers hold at most 260 scrambled
 // bytes, so a larger n is refused, as is a file too short for its count.
 #pragma once
-#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>

@@ -3,6 +3,9 @@
 // captions that belong to it. The picture path and captions come from the
 // renderer's split of `Text` (4002 splits it itself). A picture that cannot
 // be read draws nothing at all, its captions included.
+#include <cstddef>
+#include <memory>
+#include <string>
 #include <string_view>
 
 #include "picture/picture_drawing.h"
@@ -10,7 +13,6 @@
 #include "text/caption_painter.h"
 #include "text/caption_picture.h"
 #include "text/caption_rules.h"
-#include "text/caption_types.h"
 
 namespace mmfx {
 namespace {

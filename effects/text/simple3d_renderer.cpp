@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <memory>
 
 #include "gdiplus/graphics.h"
 #include "picture/picture_drawing.h"

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "analysis/codec_codes.h"
 #include "analysis/file_reader.h"
 #include "analysis/stream_detector.h"
 #include "com/guid.h"
-#include "dshow/guids.h"
 #include "dshow/media_type.h"
 
 namespace vidrune {

@@ -1,8 +1,9 @@
+#include <string_view>
+
 #include "analysis/graph_helper.h"
 
 #include "analysis/stream_detector.h"
 
-#include "com/bstr.h"
 #include "com/ptr.h"
 #include "dshow/builtin.h"
 #include "dshow/guids.h"

@@ -1,7 +1,6 @@
 #include "analysis/media_analysis.h"
 
 #include <algorithm>
-#include <climits>
 
 #include "analysis/asf_analyzer.h"
 #include "analysis/avi_analyzer.h"

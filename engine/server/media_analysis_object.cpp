@@ -1,7 +1,8 @@
 #include "server/media_analysis_object.h"
 
 #include <algorithm>
-#include <climits>
+#include <cstdint>
+#include <optional>
 
 #include "analysis/media_analysis.h"
 #include "interfaces/media_analysis_dispatch.h"

@@ -1,8 +1,8 @@
 // Where the writer's bytes go. Media data is appended as it arrives; at the
 // end the header is put in front of it and the file is committed.
 #pragma once
-#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 

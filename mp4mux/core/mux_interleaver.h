@@ -4,7 +4,6 @@
 // the other stream catches up (back-pressure) instead of growing the queue.
 #pragma once
 #include <array>
-#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>

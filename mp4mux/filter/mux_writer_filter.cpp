@@ -3,13 +3,13 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "base/log.h"
 #include "base/utf.h"
 #include "com/creation.h"
 #include "com/object.h"
 #include "dshow/errors.h"
-#include "dshow/guids.h"
 
 namespace {
 

@@ -1,10 +1,12 @@
 #include "encoded_streams.h"
 
 #include <cmath>
+#include <cstddef>
 #include <map>
 #include <mutex>
 #include <stdexcept>
-#include <tuple>
+#include <string>
+#include <utility>
 
 extern "C" {
 #include <libavcodec/avcodec.h>

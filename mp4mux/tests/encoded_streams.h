@@ -4,7 +4,7 @@
 // 256-byte frame table followed by raw AAC frames.
 #pragma once
 #include <cstdint>
-#include <string>
+#include <memory>
 #include <vector>
 
 namespace boxwright::test {

@@ -1,7 +1,6 @@
 #include "encoder_source.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <thread>
 

@@ -1,11 +1,15 @@
 // The writer filter on the media graph's base kit, fed by two encoder
 // stand-ins whose streaming threads deliver real libx264 and AAC samples.
+#include <algorithm>
+#include <cstdlib>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
-
-#include <cmath>
-#include <thread>
 
 #include "base/utf.h"
 #include "com/creation.h"

@@ -6,7 +6,6 @@
 // the system's) is the other program's: it is never changed.
 #pragma once
 #include <string>
-#include <vector>
 
 namespace vs {
 

@@ -34,7 +34,6 @@
 // the script wrote are removed in any case.
 #pragma once
 #include <span>
-#include <string>
 #include <string_view>
 
 #include "com/hresult.h"

@@ -6,10 +6,10 @@
 // encoded; the frames still held at the end of the stream are flushed
 // before the end of stream goes on.
 #pragma once
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <string>
 #include <vector>
 
 #include "components/yuv_logo.h"

@@ -14,7 +14,6 @@
 //   checked   0 off, non-zero on; a click flips it (kToggle), sets it
 //             (kLatch), or leaves it (kNone)
 #pragma once
-#include "base/types.h"
 
 class ButtonStateTracker {
  public:

@@ -1,7 +1,7 @@
 #include "ctl/rect_tracker.h"
 
 #include <algorithm>
-#include <functional>
+#include <utility>
 
 namespace {
 

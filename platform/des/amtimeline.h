@@ -1,6 +1,5 @@
 // The timeline object: a factory of nodes and the ordered list of groups.
 #pragma once
-#include <atomic>
 #include <vector>
 
 #include "com/object.h"

@@ -1,8 +1,8 @@
 // The property setter: named values at times for one timeline object, handed
 // to the effect, transition or generated source that the object stands for.
 #pragma once
-#include <atomic>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "com/object.h"

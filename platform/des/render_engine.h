@@ -1,6 +1,5 @@
 // The render engine object (CLSID_RenderEngine).
 #pragma once
-#include <atomic>
 
 #include "com/object.h"
 #include "com/ptr.h"

@@ -5,7 +5,10 @@
 // output paced by the same clock, now the wall clock, so a graph never fails
 // for lack of sound hardware. IBasicAudio sets volume and balance.
 #pragma once
-#include <memory>
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
 
 #include "dshow/control.h"
 #include "dshow/renderer_base.h"

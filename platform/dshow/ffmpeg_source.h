@@ -9,7 +9,6 @@
 // Seeking (IMediaSeeking on the filter) restarts both streams at the new
 // position; sample times count from the position set (0 = that position).
 #pragma once
-#include <memory>
 #include <mutex>
 #include <string>
 

@@ -2,8 +2,8 @@
 // streaming thread. CFfmpegStream keeps the decoder and the segment;
 // the video and audio pins convert frames into their agreed format.
 #pragma once
-#include <algorithm>
-#include <iterator>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "dshow/audio_resampler.h"

@@ -19,7 +19,6 @@
 //   // EndOfStream:             sink_.EndOfStream(i);
 //   sink_.FileName();          // UTF-16 path, empty when none was set
 #pragma once
-#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>

@@ -4,9 +4,10 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>
-#include <cstring>
-#include <vector>
 #include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
 
 #include "base/utf.h"
 

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "gdiplus/font.h"
-#include "gdiplus/string_format.h"
 
 typedef struct _cairo cairo_t;
 typedef struct _PangoContext PangoContext;

@@ -3,7 +3,6 @@
 #pragma once
 #include <pango/pango.h>
 
-#include <memory>
 #include <string>
 
 namespace vs {

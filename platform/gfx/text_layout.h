@@ -4,9 +4,9 @@
 // clusters, so a Korean syllable or an accented letter is one step), word
 // edges, and drawing with a selected range and an underlined composition.
 #pragma once
-#include <pango/pango.h>
 
 #include <string>
+#include <utility>
 
 #include "gfx/font.h"
 #include "gfx/geometry.h"

@@ -2,11 +2,12 @@
 // audio, a renderer that keeps what it receives, and a clock-less graph that
 // runs as fast as the filters can.
 #pragma once
+#include <cstdint>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "com/ptr.h"
-#include "dshow/control.h"
 #include "dshow/renderer_base.h"
 #include "dshow/source.h"
 

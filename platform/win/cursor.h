@@ -9,7 +9,6 @@
 // ends it), then shows the class cursor of the window under the pointer.
 #pragma once
 #include "backend/backend.h"
-#include "base/types.h"
 
 struct HINSTANCE__;
 using HINSTANCE = HINSTANCE__*;

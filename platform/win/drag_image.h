@@ -11,7 +11,6 @@
 // ctl/image_list.h act on it).
 #pragma once
 #include "gfx/bitmap.h"
-#include "win/wnd.h"
 
 namespace vs {
 

@@ -32,8 +32,9 @@
 // to the control itself as reflected messages (OCM_COMMAND, OCM_NOTIFY), then
 // sent to the parent: see vs::NotifyParent.
 #pragma once
+#include <cstdint>
 #include <initializer_list>
-#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "win/wnd.h"

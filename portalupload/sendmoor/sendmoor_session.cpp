@@ -1,9 +1,13 @@
 #include "sendmoor_session.h"
 
-#include <chrono>
+#include <compare>
 #include <filesystem>
+#include <optional>
+#include <ratio>
+#include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "base/utf.h"
 #include "portalupload/form_encoding.h"

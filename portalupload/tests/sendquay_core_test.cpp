@@ -4,11 +4,17 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <unistd.h>
 
-#include "base/utf.h"
 #include "portalupload/content_type.h"
 #include "portalupload/form_encoding.h"
 #include "portalupload/http_client.h"

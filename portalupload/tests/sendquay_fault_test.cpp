@@ -1,13 +1,12 @@
 // Faults of the network and of the user's file, one table: each ends with the
 // failure result the caller expects, within a bounded time, with no crash,
 // endless wait or death by SIGPIPE (left at its default for these tests).
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
+#include <cstddef>
 #include <functional>
+#include <memory>
+#include <string>
 
 #include "net/winsock.h"
 #include "sendquay_fixture.h"

@@ -1,12 +1,11 @@
 #include "sendquay_fixture.h"
 
-#include <stdlib.h>
-
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
-#include <thread>
+#include <system_error>
+#include <type_traits>
 
 #include "base/utf.h"
 #include "test_files.h"

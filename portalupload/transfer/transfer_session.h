@@ -7,7 +7,6 @@
 //   [network]  connect_timeout_ms  receive_timeout_ms  request_timeout_ms  ca_file
 #pragma once
 #include <atomic>
-#include <cstdint>
 #include <string>
 
 #include "portalupload/http_client.h"

@@ -18,16 +18,16 @@
 // VISTREL_RENDER_CAPTION (the program that renders a caption through the
 // effect alone).
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <X11/Xlib.h>
 
 #include <algorithm>
-#include <cmath>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -478,8 +478,7 @@ TEST_F(CaptionDialogs, Step10_TheMainPreviewShowsTheSavedCaption) {
 
 TEST_F(CaptionDialogs, Step11_TheSavedProjectHoldsWhatTheDialogsSet) {
   s.savedProject = s.out / "edited.vpj";
-  ASSERT_TRUE(s.ChooseFile(kProjectSave, "Save File", s.savedProject));
-  ASSERT_TRUE(WaitFor([&] { return fs::exists(s.savedProject); }, 30));
+  ASSERT_TRUE(s.SaveProject(s.savedProject));
   Sleep(500);
   CProjectHandler handler("Vistrel(EN)");
   ASSERT_EQ(handler.LoadProject(s.savedProject.string()), 1);

@@ -4,8 +4,9 @@
 // and the difference over the caption's ink. Shared by the Xvfb tests that
 // export captions.
 #pragma once
+#include <cstddef>
 #include <filesystem>
-#include <string>
+#include <utility>
 #include <vector>
 
 #include "clips/clip_base.h"

@@ -25,17 +25,18 @@
 // effect alone).
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "caption_rendering.h"
@@ -265,8 +266,7 @@ class Environment : public ::testing::Environment {
                              " -pix_fmt yuv420p -c:v libx264 -c:a aac -shortest '" + m + movie.file + "'"));
       AddMediaClip(clips, new CClipMovie, m + movie.file, movie.ms);
     }
-    clips.m_Premier.RelayoutMainTrack();
-    ASSERT_EQ(CProjectHandler("Vistrel(EN)").SaveProject((s.out / "two.vpj").string(), clips), 1);
+    ASSERT_TRUE(WriteProject(clips, s.out / "two.vpj"));
   }
   void TearDown() override { s.End(); }
 };
@@ -274,10 +274,7 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environ
 
 TEST(EditorCaptions, Step1_TheEditorStartsAndOpensTwoMovies) {
   ASSERT_TRUE(s.Start());
-  const auto row = [&] { return Area(GrabScreen(), s.X(kTimelineX), s.Y(kMainY), 100, 1); };
-  const auto empty = row();
-  ASSERT_TRUE(s.ChooseFile(kProjectLoad, "Open File", s.out / "two.vpj"));
-  ASSERT_TRUE(WaitFor([&] { return row() != empty; }, 60)) << "no clips on the main row";
+  ASSERT_TRUE(s.OpenProject(s.out / "two.vpj")) << "no clips on the main row";
   Sleep(500);
   s.Shot("project-opened");
   s.projectOpen = true;
@@ -538,8 +535,7 @@ std::string StampedValues(const CClipBase& c) {
 TEST(EditorCaptions, Step5_TheSavedProjectKeepsEveryStampedValue) {
   if (!s.captionDropped) GTEST_SKIP() << "no caption on the timeline";
   const fs::path saved = s.savedProject = s.home / "captioned.vpj";
-  ASSERT_TRUE(s.ChooseFile(kProjectSave, "Save File", saved));
-  ASSERT_TRUE(WaitFor([&] { return fs::exists(saved); }, 20));
+  ASSERT_TRUE(s.SaveProject(saved));
   EXPECT_TRUE(s.Quit()) << "the program did not end with 0";
 
   CProjectHandler handler("Vistrel(EN)");
@@ -654,8 +650,7 @@ TEST(EditorCaptions, Step7_ReopenedTheProjectShowsAndKeepsEveryCaption) {
   }
   // The reopened program's clips, saved again, hold what the first save held.
   const fs::path again = s.home / "reopened.vpj";
-  ASSERT_TRUE(s.ChooseFile(kProjectSave, "Save File", again));
-  ASSERT_TRUE(WaitFor([&] { return fs::exists(again); }, 20));
+  ASSERT_TRUE(s.SaveProject(again));
   EXPECT_TRUE(s.Quit()) << "the program did not end with 0";
   std::vector<std::string> values[2];
   for (int i = 0; i < 2; ++i) {

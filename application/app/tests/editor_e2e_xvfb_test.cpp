@@ -18,17 +18,17 @@
 
 #include <array>
 #include <atomic>
-#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
+#include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
-#include "base/run_program.h"
 #include "clips/clip_bgm.h"
 #include "clips/clip_movie.h"
 #include "clips/clip_photo.h"
@@ -201,8 +201,7 @@ class Environment : public ::testing::Environment {
     add(new CClipPhoto, "sky.jpg", 4000);
     add(new CClipMovie, "party.mp4", 4000);
     add(new CClipBgm, "song.mp3", 6000);
-    clips.m_Premier.RelayoutMainTrack();
-    ASSERT_EQ(CProjectHandler("Vistrel(EN)").SaveProject((s.out / "holiday.vpj").string(), clips), 1);
+    ASSERT_TRUE(WriteProject(clips, s.out / "holiday.vpj"));
   }
   void TearDown() override { s.End(); }
 };
@@ -621,8 +620,7 @@ TEST_F(EditorEndToEnd, Step11b_APortraitMovieKeepsItsShapeInThePreview) {
 
 TEST_F(EditorEndToEnd, Step12_TheProjectIsSavedWithTheEdits) {
   if (Failed("Step06_AProjectOfTheMediaOpensOnTheTimeline")) GTEST_SKIP() << "no project";
-  ASSERT_TRUE(s.ChooseFile(Places::kProjectSave, "Save File", s.out / "edited.vpj"));
-  ASSERT_TRUE(WaitFor([&] { return fs::exists(s.out / "edited.vpj"); }, 30));
+  ASSERT_TRUE(s.SaveProject(s.out / "edited.vpj"));
   s.Shot("saved");
   const SavedProject p = ReadProject(s.out / "edited.vpj");
   ASSERT_TRUE(p.read);
@@ -672,8 +670,7 @@ TEST_F(EditorEndToEnd, Step13_TheEditorEndsAndStartsAgainWithTheSameProject) {
   ASSERT_TRUE(s.ChooseFile(Places::kProjectLoad, "Open File", s.out / "edited.vpj"));
   Sleep(1000);
   s.Shot("reopened");
-  ASSERT_TRUE(s.ChooseFile(Places::kProjectSave, "Save File", s.out / "again.vpj"));
-  ASSERT_TRUE(WaitFor([&] { return fs::exists(s.out / "again.vpj"); }, 30));
+  ASSERT_TRUE(s.SaveProject(s.out / "again.vpj"));
   // What was opened is what had been saved, clip for clip and byte for byte.
   EXPECT_EQ(ReadAll(s.out / "again.vpj"), ReadAll(s.out / "edited.vpj"));
   EXPECT_TRUE(s.Quit());

@@ -17,29 +17,28 @@
 // Environment: VISTREL_EXPORT_PROGRAM (the editor), VISTREL_EXPORT_OUT
 // (screenshots, media, the project and the private home the files go to).
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <array>
-#include <cstdio>
 #include <atomic>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <mutex>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "clips/clip_movie.h"
 #include "clips/clip_photo.h"
 #include "clips/general_manager.h"
-#include "files/project_file.h"
 #include "gfx/bitmap.h"
 #include "editor_session.h"
 #include "gfx/dc.h"
@@ -50,7 +49,6 @@
 #include "ui/toolkit/app_context.h"
 #include "ui/toolkit/lang_text.h"
 #include "ui/toolkit/tests/x_screen.h"
-#include "shell_command.h"
 #include "xdotool_driver.h"
 #include "xdotool_user_actions.h"
 
@@ -209,8 +207,7 @@ class Environment : public ::testing::Environment {
     auto add = [&](CClipBase* c, const char* file, std::int32_t length) { AddMediaClip(clips, c, m + file, length); };
     add(new CClipMovie, "kite.mp4", kMovieMs);
     add(new CClipPhoto, "sand.jpg", kPhotoMs);
-    clips.m_Premier.RelayoutMainTrack();
-    ASSERT_EQ(CProjectHandler("Vistrel(EN)").SaveProject((s.out / "kite.vpj").string(), clips), 1);
+    ASSERT_TRUE(WriteProject(clips, s.out / "kite.vpj"));
   }
   void TearDown() override { s.End(); }
 };

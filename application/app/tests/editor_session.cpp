@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
+#include <vector>
 
 #include "main_window_places.h"
 #include "ui/toolkit/tests/x_screen.h"
@@ -146,6 +146,10 @@ bool EditorSession::OpenProject(const fs::path& project) {
   const auto row = [&] { return Area(GrabScreen(), X(main_window::kTimelineX), Y(main_window::kMainY), 100, 1); };
   const auto empty = row();
   return ChooseFile(main_window::kProjectLoad, "Open File", project) && WaitFor([&] { return row() != empty; }, 60);
+}
+
+bool EditorSession::SaveProject(const fs::path& project) {
+  return ChooseFile(main_window::kProjectSave, "Save File", project) && WaitFor([&] { return fs::exists(project); }, 30);
 }
 
 bool EditorSession::ExportMp4(const std::string& step) {

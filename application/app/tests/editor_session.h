@@ -76,6 +76,9 @@ class EditorSession {
   // The project opened through the desktop's chooser from the edit tab's
   // load button; true once clips show on the timeline's main row.
   bool OpenProject(const std::filesystem::path& project);
+  // The project saved through the desktop's chooser from the edit tab's
+  // save button; true once the file is there.
+  bool SaveProject(const std::filesystem::path& project);
   // The save wizard opened from the main window, MP4 chosen and Next
   // clicked; true once the wizard has closed after its encode (the file is
   // Output.MP4 in the home folder). The wizard with MP4 chosen is the shot

@@ -18,17 +18,17 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "clips/clip_image.h"
 #include "clips/clip_movie.h"
 #include "clips/general_manager.h"
 #include "editor_session.h"
@@ -176,8 +176,7 @@ class Environment : public ::testing::Environment {
                    movie + "'"));
     CClipGeneralManager clips;
     AddMediaClip(clips, new CClipMovie, movie, kMovieMs);
-    clips.m_Premier.RelayoutMainTrack();
-    ASSERT_EQ(CProjectHandler("Vistrel(EN)").SaveProject((s.out / "grey.vpj").string(), clips), 1);
+    ASSERT_TRUE(WriteProject(clips, s.out / "grey.vpj"));
   }
   void TearDown() override { s.End(); }
 };
@@ -185,10 +184,7 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environ
 
 TEST(EditorShapes, Step1_TheEditorStartsAndOpensAMovie) {
   ASSERT_TRUE(s.Start());
-  const auto row = [&] { return Area(GrabScreen(), s.X(kTimelineX), s.Y(kMainY), 100, 1); };
-  const auto empty = row();
-  ASSERT_TRUE(s.ChooseFile(kProjectLoad, "Open File", s.out / "grey.vpj"));
-  ASSERT_TRUE(WaitFor([&] { return row() != empty; }, 60)) << "no clip on the main row";
+  ASSERT_TRUE(s.OpenProject(s.out / "grey.vpj")) << "no clip on the main row";
   Sleep(500);
   s.Shot("project-opened");
   s.projectOpen = true;
@@ -308,8 +304,7 @@ TEST(EditorShapes, Step4_TheExportedMp4ShowsTheShapeWhereAndAsChosen) {
 TEST(EditorShapes, Step5_TheSavedProjectHoldsEveryStampedValue) {
   if (!s.shapeDropped) GTEST_SKIP() << "no shape on the timeline";
   const fs::path saved = s.home / "shaped.vpj";
-  ASSERT_TRUE(s.ChooseFile(kProjectSave, "Save File", saved));
-  ASSERT_TRUE(WaitFor([&] { return fs::exists(saved); }, 20));
+  ASSERT_TRUE(s.SaveProject(saved));
   EXPECT_TRUE(s.Quit()) << "the program did not end with 0";
 
   CProjectHandler handler("Vistrel(EN)");

@@ -264,8 +264,7 @@ class Environment : public ::testing::Environment {
                              ":size=320x240 -frames:v 1 '" + path + "'"));
       AddMediaClip(clips, new CClipPhoto, path, kPhotoMs);
     }
-    clips.m_Premier.RelayoutMainTrack();
-    ASSERT_EQ(CProjectHandler("Vistrel(EN)").SaveProject((s.out / "photos.vpj").string(), clips), 1);
+    ASSERT_TRUE(WriteProject(clips, s.out / "photos.vpj"));
   }
   void TearDown() override { s.End(); }
 };
@@ -406,8 +405,7 @@ TEST(EditorTitles, Step5_TheExportedMp4ShowsTheFadeAndTheTitles) {
 TEST(EditorTitles, Step6_TheSavedProjectKeepsTheFadeAndTheTitlesAsSet) {
   if (!s.titlesDropped) GTEST_SKIP() << "no titles on the timeline";
   const fs::path saved = s.home / "titled.vpj";
-  ASSERT_TRUE(s.ChooseFile(kProjectSave, "Save File", saved));
-  ASSERT_TRUE(WaitFor([&] { return fs::exists(saved); }, 20));
+  ASSERT_TRUE(s.SaveProject(saved));
   EXPECT_TRUE(s.Quit()) << "the program did not end with 0";
 
   CProjectHandler handler("Vistrel(EN)");

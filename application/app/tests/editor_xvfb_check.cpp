@@ -19,16 +19,14 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <cctype>
-#include <chrono>
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-#include <atomic>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <string>

@@ -1,12 +1,13 @@
 // A clip of a media file made in a test, as the loader makes it: its path,
 // name and length, and the file's size as its identity; appended to the
-// project's clips.
+// project's clips. The clips written as a project a test opens.
 #pragma once
 #include <cstdint>
 #include <filesystem>
 #include <string>
 
 #include "clips/general_manager.h"
+#include "files/project_file.h"
 
 inline void AddMediaClip(CClipGeneralManager& clips, CClipBase* clip, const std::string& path, std::int32_t length) {
   clip->m_strPath = path;
@@ -15,4 +16,11 @@ inline void AddMediaClip(CClipGeneralManager& clips, CClipBase* clip, const std:
   clip->m_tmLength = clip->m_tmOut = length;
   clip->m_llEffectId = static_cast<std::int64_t>(std::filesystem::file_size(path));
   clips.AddClip(clip);
+}
+
+// The main row laid out and the clips saved as the project at `path`; true
+// once written.
+inline bool WriteProject(CClipGeneralManager& clips, const std::filesystem::path& path) {
+  clips.m_Premier.RelayoutMainTrack();
+  return CProjectHandler("Vistrel(EN)").SaveProject(path.string(), clips) == 1;
 }

@@ -14,19 +14,24 @@
 // (screenshots, media, the program folder and the private home).
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
+#include <memory>
+#include <sstream>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "clips/clip_photo.h"
 #include "editor_session.h"
 #include "clips/general_manager.h"
 #include "files/effect_package.h"
-#include "files/project_file.h"
 #include "gfx/bitmap.h"
 #include "main_window_places.h"
 #include "media_clip.h"
@@ -178,8 +183,7 @@ class Environment : public ::testing::Environment {
                       ":size=320x240 -frames:v 1 '" + path + "'"));
       AddMediaClip(clips, new CClipPhoto, path, kPhotoMs);
     }
-    clips.m_Premier.RelayoutMainTrack();
-    ASSERT_EQ(CProjectHandler("Vistrel(EN)").SaveProject((s.out / "photos.vpj").string(), clips), 1);
+    ASSERT_TRUE(WriteProject(clips, s.out / "photos.vpj"));
   }
   void TearDown() override { s.End(); }
 };

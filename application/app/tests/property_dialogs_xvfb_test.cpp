@@ -151,8 +151,7 @@ class Environment : public ::testing::Environment {
     AddMediaClip(clips, new CClipMovie, m + "kite.mp4", kMovieMs);
     AddMediaClip(clips, new CClipPhoto, m + "sand.jpg", kPhotoMs);
     AddMediaClip(clips, new CClipBgm, m + "song.wav", kMusicMs);
-    clips.m_Premier.RelayoutMainTrack();
-    ASSERT_EQ(CProjectHandler("Vistrel(EN)").SaveProject((s.out / "kite.vpj").string(), clips), 1);
+    ASSERT_TRUE(WriteProject(clips, s.out / "kite.vpj"));
     MakeTripProject(m);
   }
   // The transition and overlay project: a still-coloured 6 s movie, the
@@ -185,8 +184,7 @@ class Environment : public ::testing::Environment {
     picture->m_tmStart = kTripImageStart;
     picture->m_tmLength = picture->m_tmOut = kTripImageMs;
     clips.AddClip(picture);
-    clips.m_Premier.RelayoutMainTrack();
-    ASSERT_EQ(CProjectHandler("Vistrel(EN)").SaveProject((s.out / "trip.vpj").string(), clips), 1);
+    ASSERT_TRUE(WriteProject(clips, s.out / "trip.vpj"));
   }
   void TearDown() override { s.End(); }
 };
@@ -473,8 +471,7 @@ TEST_F(PropertyDialogs, Step06_TheExportedMp4HasTheCutTheVolumeAndThePhotoLength
 
 TEST_F(PropertyDialogs, Step07_SavedQuitAndOpenedAgainTheValuesAreKept) {
   const fs::path saved = s.out / "edited.vpj";
-  ASSERT_TRUE(s.ChooseFile(kProjectSave, "Save File", saved));
-  ASSERT_TRUE(WaitFor([&] { return fs::exists(saved); }, 30));
+  ASSERT_TRUE(s.SaveProject(saved));
   const int mainEnd = s.RowEnd(kMainY), musicStart = s.RowStart(kMusicY);
   ASSERT_TRUE(s.Quit()) << "the program did not quit with 0";
   // The file holds what the dialogs set.
@@ -669,8 +666,7 @@ TEST_F(PropertyDialogs, Step12_TheExportedMp4HasTheFadesLengthAndTheOverlaysTran
 
 TEST_F(PropertyDialogs, Step13_TheTransitionAndOverlaySavedQuitAndOpenedAgain) {
   const fs::path saved = s.out / "trip-edited.vpj";
-  ASSERT_TRUE(s.ChooseFile(kProjectSave, "Save File", saved));
-  ASSERT_TRUE(WaitFor([&] { return fs::exists(saved); }, 30));
+  ASSERT_TRUE(s.SaveProject(saved));
   const Span main = RowSpan(kMainY), trans = RowSpan(kTransY), image = RowSpan(kImageY);
   ASSERT_TRUE(s.Quit()) << "the program did not quit with 0";
   CProjectHandler handler("Vistrel(EN)");

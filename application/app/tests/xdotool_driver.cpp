@@ -1,6 +1,5 @@
 #include "xdotool_driver.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <sstream>
 #include <thread>

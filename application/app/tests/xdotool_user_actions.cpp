@@ -1,6 +1,6 @@
 #include "xdotool_user_actions.h"
 
-#include <chrono>
+#include <compare>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>

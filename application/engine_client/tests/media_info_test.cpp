@@ -1,9 +1,16 @@
 // The media information client against the real engine: usable, unusable
 // and unseekable files and stills, their thumbnails and picture files.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-
-#include <chrono>
 
 #include "base/atomic_file.h"
 #include "client_test_support.h"

@@ -1,8 +1,9 @@
 #include "clips/general_manager.h"
 
 #include <algorithm>
-
-#include "clips/clip_durations.h"
+#include <cstddef>
+#include <utility>
+#include <vector>
 
 CClipGeneralManager::~CClipGeneralManager() {
   m_Bgm.DeleteAll();

@@ -1,8 +1,12 @@
 // Replays the fuzzing corpus (seeds and every input that once failed) through
 // the readers, so a fixed fault stays fixed without running the fuzzer.
-#include <gtest/gtest.h>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
 
-#include <filesystem>
+#include <gtest/gtest.h>
 
 #include "base/atomic_file.h"
 #include "base/paths.h"

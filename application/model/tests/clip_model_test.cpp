@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <typeinfo>
 
+#include <initializer_list>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "clips/clip_durations.h"
 #include "clips/clip_logo.h"

@@ -9,10 +9,15 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
+#include <initializer_list>
+#include <memory>
+#include <system_error>
+#include <utility>
 
 #include "config/effect_folders.h"
 #include "effect_file_builder.h"

@@ -8,8 +8,8 @@
 // arrow moves it; every key press is swallowed. The wheel moves the
 // selection on every third message only (one count for all item lists).
 #pragma once
-#include <memory>
-#include <vector>
+
+#include <string>
 
 #include "ui/controls/list_wnd_base.h"
 #include "ui/toolkit/skin_face.h"

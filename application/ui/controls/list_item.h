@@ -6,7 +6,6 @@
 
 #include "clips/clip_base.h"
 #include "gfx/bitmap.h"
-#include "win/wnd.h"
 
 class CListItem {
  public:

@@ -7,8 +7,8 @@
 // WM_LISTSPIN_SELCHANGE. Keys act on release: Enter activates, Shift with
 // Left or Right moves the selection; Up and Down pass on.
 #pragma once
-#include <memory>
-#include <vector>
+
+#include <string>
 
 #include "ui/controls/kub_skin_btn.h"
 #include "ui/controls/list_wnd_base.h"

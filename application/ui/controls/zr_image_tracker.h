@@ -11,7 +11,6 @@
 #include "ctl/static_text.h"
 #include "gdiplus/image.h"
 #include "gfx/bitmap.h"
-#include "win/cursor.h"
 #include "win/message_map.h"
 
 class CZRImageTracker : public CStatic {

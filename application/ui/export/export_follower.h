@@ -6,7 +6,6 @@
 // overlap; End returns once the worker has stopped.
 #pragma once
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>

@@ -1,8 +1,9 @@
 #include "ui/export/save_sub_file_save_info.h"
 
-#include <unistd.h>
-
+#include <cstddef>
 #include <filesystem>
+#include <span>
+#include <string_view>
 
 #include "config/app_config.h"
 #include "ui/export/export_options.h"

@@ -2,7 +2,6 @@
 // skin generator from the same table as the skin-control layouts).
 #pragma once
 #include "ui/toolkit/app_context.h"
-#include "win/messages.h"
 
 // Registers every template of the context's program folder; false, with one
 // log line, when the file is missing or malformed.

@@ -2,9 +2,8 @@
 // packed DIB bytes until it is first drawn, then only the bitmap made from
 // them. Transparent drawing leaves out the key colour 0xFF00FF.
 #pragma once
-#include <cstdint>
-#include <list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "win/wnd.h"

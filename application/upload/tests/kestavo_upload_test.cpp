@@ -1,10 +1,21 @@
 // The second portal's client against the loopback portal, through Transfer.so
 // loaded from the program folder as the editor loads it.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
+#include <array>
+#include <compare>
+#include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 #include "base/log.h"
 #include "portalupload/tests/test_certificate.h"

@@ -3,8 +3,6 @@
 // Its other exports must never be called.
 #include <cstdlib>
 
-#include "portalupload/sendmoor.h"
-
 extern "C" {
 int HttpLogin(char*, char*, char*) { std::abort(); }
 int HttpCategory(char*) { std::abort(); }

@@ -1,6 +1,10 @@
 // The first portal's client logging in against the loopback portal: refusals,
 // the cached login and the lists as the portal sent them.
-#include "upload/define_save.h"
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "zelvano_portal_fixture.h"
 
 namespace zelvano_test {

@@ -3,11 +3,14 @@
 #include <openssl/evp.h>
 #include <stdlib.h>
 
+#include <compare>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <system_error>
 #include <thread>
+#include <type_traits>
 
 namespace zelvano_test {
 

@@ -5,8 +5,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>

@@ -1,9 +1,18 @@
 // Nothing secret reaches a log or a file: a whole login and upload with a
 // distinctive password, then the library's log, the program's log and every
 // file under the test's home are searched for it and for the session key.
-#include <stdlib.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
+#include <iosfwd>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "base/log.h"
 #include "base/utf.h"

@@ -5,13 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "base/run_program.h"
 #include "base/temp_folder.h"
 #include "effects/common/tests/picture_fixture.h"
 #include "overlay_fixture.h"
-#include "picture/epn_file.h"
 
 using namespace overlay_test;
 

@@ -1,8 +1,8 @@
 // The sprite's motion frame by frame: turning, colour cycling, the fading
 // pulse, flipping over, the zoom pulse and their bounds.
-#include <gtest/gtest.h>
+#include <memory>
 
-#include <cmath>
+#include <gtest/gtest.h>
 
 #include "overlay/sprite_motion.h"
 

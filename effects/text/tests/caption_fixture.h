@@ -2,10 +2,11 @@
 // registry, a caption as the engine sets it up, and probes of caption ink
 // (over the frames and puts of effect_fixture.h).
 #pragma once
-#include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "com/ptr.h"

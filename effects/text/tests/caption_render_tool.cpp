@@ -5,11 +5,12 @@
 //   glyphora_render_caption WIDTH HEIGHT PROGRESS GROUND_RGB PROPERTIES OUT
 // PROPERTIES holds a line "Name value" per property of the effect, by its
 // name; Text and Font give their UTF-8 bytes in hex, so any text passes.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "base/utf.h"
 #include "caption_fixture.h"

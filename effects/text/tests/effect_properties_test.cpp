@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
-#include "base/utf.h"
 #include "caption_fixture.h"
 
 using namespace caption_test;

@@ -2,11 +2,15 @@
 // the registration tool, created by CLSID through the registry, configured by
 // property name and run frame by frame.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+#include <iosfwd>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "caption_fixture.h"
 #include "com/creation.h"

@@ -6,12 +6,19 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
+#include <ios>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
-#include "analysis/asf_analyzer.h"
 #include "analysis/avi_analyzer.h"
 #include "analysis/codec_codes.h"
 #include "analysis/file_reader.h"

@@ -5,10 +5,12 @@
 // in the gaps between them.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <compare>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>

@@ -4,11 +4,14 @@
 // answer for files that ffmpeg makes here, one per container and codec mix.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
-#include <cmath>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "base/paths.h"
 #include "com/bstr.h"

@@ -6,9 +6,13 @@
 // every member gives its nothing-open answer.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cmath>
+#include <compare>
+#include <cstdint>
+#include <initializer_list>
 #include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
 #include <thread>
 
 #include "base/paths.h"

@@ -1,8 +1,12 @@
 // Parts of the server tested in-process: CWinUtil and the registration script.
+#include <cstddef>
+#include <iterator>
+#include <span>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "base/atomic_file.h"
-#include "com/registry_script.h"
 #include "contract/mov_source.h"
 #include "interfaces/transcoding.h"
 #include "registry/scoped_registry.h"

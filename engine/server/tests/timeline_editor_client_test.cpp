@@ -7,13 +7,19 @@
 // files are checked with FFmpeg's own tools.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <compare>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
+#include <ios>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
-#include "base/utf.h"
 #include "com/bstr.h"
 #include "com/creation.h"
 #include "com/ptr.h"

@@ -4,10 +4,16 @@
 // build checks for leaks and freed memory.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <array>
+#include <compare>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
+#include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "com/bstr.h"
 #include "com/object.h"

@@ -3,13 +3,18 @@
 // scrolling; with the notices its parent hears and the pixels it paints.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <initializer_list>
+#include <memory>
 #include <sstream>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "backend/headless_backend.h"
 #include "ctl/controls.h"
 #include "ctl/edit.h"
-#include "win/dialog.h"
 #include "win/ui_testing.h"
 
 using namespace vs::testing;

@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -11,7 +12,6 @@
 
 #include "com/ptr.h"
 #include "des/render_engine.h"
-#include "des/testing/raw_writer.h"
 #include "des/timeline_interfaces.h"
 
 namespace vs::des::test {

@@ -42,8 +42,9 @@
 #pragma once
 #include <atomic>
 #include <mutex>
+#include <new>
 #include <string_view>
-#include <type_traits>
+#include <vector>
 
 #include "com/dispatch_table.h"
 #include "com/object.h"

@@ -4,7 +4,8 @@
 // "Mirror" non-zero flips it left to right; "XRay" non-zero shows it as an
 // inverted grey picture.
 #pragma once
-#include <vector>
+
+#include <new>
 
 #include "dxt/base/effect_base.h"
 #include "dxt/builtin/frame_scratch.h"

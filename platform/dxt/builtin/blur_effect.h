@@ -4,7 +4,8 @@
 // shape whose opacity is "ShadowOpacity" (0..255); an opaque picture then
 // shows unchanged.
 #pragma once
-#include <vector>
+
+#include <new>
 
 #include "dxt/base/effect_base.h"
 #include "dxt/builtin/frame_scratch.h"

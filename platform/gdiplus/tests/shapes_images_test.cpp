@@ -2,15 +2,17 @@
 
 #include <cairo.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "canvas.h"
-#include "gdiplus/gdiplus.h"
 #include "gfx/dc.h"
 
 using namespace Gdiplus;

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
 
 #include "base/utf.h"
 #include "canvas.h"
 #include "gdiplus/diagnostics.h"
-#include "gdiplus/gdiplus.h"
 
 using namespace Gdiplus;
 using gdiplus_test::Canvas;

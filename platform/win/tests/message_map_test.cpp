@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "ctl/controls.h"
 #include "win/message_map.h"
 #include "win/ui_testing.h"
 

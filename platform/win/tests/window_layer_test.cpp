@@ -2,11 +2,19 @@
 // timers, the keyboard hook, pre-translation, painting and input routing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "backend/headless_backend.h"
-#include "ctl/button.h"
 #include "ctl/controls.h"
 #include "win/dialog.h"
 #include "win/dialog_template_file.h"

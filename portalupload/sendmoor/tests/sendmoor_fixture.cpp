@@ -1,10 +1,12 @@
 #include "sendmoor_fixture.h"
 
-#include <stdlib.h>
-
+#include <compare>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <string_view>
+#include <system_error>
 #include <thread>
 
 namespace sendmoor_test {

@@ -4,11 +4,11 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "base/dynlib.h"
 #include "portalupload/sendmoor.h"

@@ -1,6 +1,15 @@
 // Sendmoor.so against the loopback video site: what it sends, what it writes
 // into the caller's buffers, and how each fault ends.
-#include <thread>
+
+#include <cstddef>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "sendmoor_fixture.h"
 

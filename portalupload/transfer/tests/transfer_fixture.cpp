@@ -1,9 +1,9 @@
 #include "transfer_fixture.h"
 
-#include <stdlib.h>
-
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <system_error>
 
 #include "portalupload/tests/test_files.h"
 

@@ -1,6 +1,6 @@
-#include "ui/controls/demo/toolkit_demo_dialog.h"
+#include <vector>
 
-#include <cstdio>
+#include "ui/controls/demo/toolkit_demo_dialog.h"
 
 #include "ctl/file_dialog.h"
 #include "gfx/font_list.h"

@@ -4,9 +4,14 @@
 // notices to the owner, the main window and the window under the pointer
 // (the drag out posts the selection to the owner before the drop); and every
 // item deleting its clip exactly once.
+#include <cstddef>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
-#include "backend/headless_backend.h"
 #include "ui/controls/list_edit.h"
 #include "ui/controls/tests/list_fixture.h"
 #include "win/drag_image.h"

@@ -11,17 +11,20 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <memory>
-#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "effects/define_effect.h"
 #include "model/tests/effect_file_builder.h"
 #include "modal_steps.h"
-#include "ui/shell/comm_def_dlg.h"
-#include "ui/toolkit/dialog_templates.h"
 #include "ui/toolkit/skin_face.h"
 #include "ui/toolkit/skin_image.h"
 #include "ui/toolkit/tests/ui_fixture.h"

@@ -12,13 +12,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <array>
+#include <compare>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
+#include <initializer_list>
+#include <map>
 #include <set>
-#include <sstream>
+#include <span>
+#include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -26,7 +32,6 @@
 #include "base/run_program.h"
 #include "engine_client/engine_objects.h"
 #include "engine_client/tests/client_test_support.h"
-#include "engine_client/tests/engine_media.h"
 #include "engine_client/tests/planted_class.h"
 #include "engine_client/tests/recording_timeline_editor.h"
 #include "engine_client/timeline_editor.h"

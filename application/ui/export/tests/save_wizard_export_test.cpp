@@ -7,15 +7,20 @@
 // output folder that cannot be written ends with the failure message.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <deque>
 #include <filesystem>
-#include <fstream>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "engine_client/tests/client_test_support.h"
-#include "engine_client/tests/engine_media.h"
-#include "engine_client/timeline_editor.h"
 #include "export_test_media.h"
 #include "ui/export/save_main_dlg.h"
 #include "ui/toolkit/lang_text.h"

@@ -7,10 +7,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <deque>
 #include <filesystem>
 #include <fstream>
-#include <functional>
+#include <initializer_list>
 #include <memory>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "clips/clip_photo.h"
 #include "clips/general_manager.h"
@@ -19,7 +25,6 @@
 #include "engine_client/timeline_editor.h"
 #include "ui/export/export_options.h"
 #include "ui/export/save_main_dlg.h"
-#include "ui/shell/comm_def_dlg.h"
 #include "ui/toolkit/lang_text.h"
 #include "ui/toolkit/tests/ui_fixture.h"
 #include "win/dialog_service.h"

@@ -1,7 +1,7 @@
 #include "ui/panels/clips/clip_card_images.h"
 
 #include <memory>
-#include <typeinfo>
+#include <string>
 
 #include "clips/clip_movie.h"
 #include "clips/clip_title.h"

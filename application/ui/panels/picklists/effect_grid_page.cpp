@@ -2,7 +2,6 @@
 
 #include "ui/controls/skin_scroll_wnd.h"
 #include "ui/controls/skin_scrollbar.h"
-#include "ui/toolkit/app_context.h"
 
 namespace {
 constexpr int kCellWidth = 85, kCellHeight = 63;

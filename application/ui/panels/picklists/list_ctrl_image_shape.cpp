@@ -1,10 +1,11 @@
+#include <string>
+
 #include "ui/panels/picklists/list_ctrl_image_shape.h"
 
 #include "clips/clip_image.h"
 #include "config/app_config.h"
 #include "config/preview_kind.h"
 #include "effects/define_effect.h"
-#include "gfx/dc.h"
 #include "ui/controls/list_messages.h"
 #include "ui/controls/slider_messages.h"
 #include "ui/toolkit/app_context.h"

@@ -1,7 +1,10 @@
 // The detailed timeline's context menu and its commands: a clip's property
 // dialog (directly, or through a submenu of the overlays under the mouse),
 // copy and paste, and the deletes of one clip, of one kind and of all.
-#include <algorithm>
+
+#include <cstddef>
+#include <initializer_list>
+#include <string>
 
 #include "clips/clip_edits.h"
 #include "config/app_config.h"

@@ -3,11 +3,11 @@
 // cursor on the ruler, moving and trimming clips through the clip manager,
 // drops from the editor's lists, and following the preview's play position.
 #include <algorithm>
+#include <array>
 
 #include "clips/clip_edits.h"
 #include "config/app_config.h"
 #include "ui/controls/list_item.h"
-#include "ui/controls/list_messages.h"
 #include "ui/panels/panel_messages.h"
 #include "ui/panels/timeline/edit_detail_ctrl.h"
 #include "ui/panels/timeline/timeline_geometry.h"

@@ -1,16 +1,18 @@
 // The toolkit's framework: skin faces and what bad image files do, the
 // application context, and skin-control layouts (value syntax, appliers,
 // broken files), on the headless back-end with files written by the tests.
-#include <gmock/gmock.h>
 
-#include <map>
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "ui/toolkit/app_context.h"
 #include "ui/toolkit/base_dialog.h"
-#include "ui/controls/color_btn.h"
 #include "ui/controls/hover_button.h"
 #include "ui/controls/kub_skin_btn.h"
-#include "ui/toolkit/skin_layout.h"
 #include "ui/toolkit/tests/skin_files.h"
 #include "ui/toolkit/tests/ui_fixture.h"
 

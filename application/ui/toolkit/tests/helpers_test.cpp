@@ -2,10 +2,15 @@
 // the test, and menus put into the language file's words.
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "ctl/menu.h"
 #include "ui/toolkit/scroll_position.h"

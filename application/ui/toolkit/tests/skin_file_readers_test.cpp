@@ -2,10 +2,14 @@
 // 32-bit range, and region files as large as they may be. Every extreme is
 // refused without undefined behaviour (this program also runs under UBSan).
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <optional>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "base/temp_folder.h"
 #include "gfx/region.h"

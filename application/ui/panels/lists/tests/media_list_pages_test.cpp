@@ -9,17 +9,18 @@
 
 #include <stdlib.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <memory>
+#include <initializer_list>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "clips/clip_bgm.h"
 #include "clips/clip_durations.h"
 #include "clips/clip_movie.h"
 #include "clips/clip_photo.h"
-#include "ctl/menu.h"
 #include "ui/panels/clips/tests/solid_thumbnail.h"
 #include "ui/controls/list_messages.h"
 #include "ui/panels/lists/list_ctrl_file_bgm.h"

@@ -5,9 +5,10 @@
 // storyboard, and empty or damaged effect data.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <functional>

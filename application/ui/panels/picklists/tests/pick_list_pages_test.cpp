@@ -6,14 +6,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <ios>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/atomic_file.h"
 #include "clips/clip_durations.h"
 #include "clips/clip_image.h"
-#include "clips/clip_text.h"
 #include "config/effect_folders.h"
 #include "model/tests/effect_file_builder.h"
 #include "ui/panels/picklists/image_opacity_page.h"

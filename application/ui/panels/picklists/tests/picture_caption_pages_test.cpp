@@ -4,8 +4,10 @@
 // button's click opens them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
-#include <filesystem>
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 

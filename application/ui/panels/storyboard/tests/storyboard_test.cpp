@@ -1,6 +1,16 @@
 // The storyboard headless over the program's skin: cards, empty cells and
 // transition slots read back pixel by pixel, the hit-tests, dragging a card
 // to another place, drops of each kind and each menu command.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
 #include "ui/panels/storyboard/edit_base_wnd.h"
 
 #include "clips/clip_bgm.h"
@@ -10,7 +20,6 @@
 #include "clips/clip_trans.h"
 #include "clips/property_dialogs.h"
 #include "config/app_config.h"
-#include "ctl/menu.h"
 #include "ui/controls/list_item.h"
 #include "ui/controls/list_messages.h"
 #include "ui/panels/clips/clip_card_images.h"

@@ -3,8 +3,14 @@
 // are offered, the property submenu of overlapping overlays, copy and
 // paste, and the deletes with what they report and where they leave the
 // play cursor.
+#include <algorithm>
+#include <cstdint>
 #include <functional>
-#include <map>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "clips/property_dialogs.h"
 #include "timeline_fixture.h"

@@ -8,9 +8,12 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
 
-#include <chrono>
+#include <algorithm>
+#include <compare>
 #include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace timeline_test;
 
