@@ -182,7 +182,16 @@ class LaidOutFromDataTest : public HeadlessUiTest {
                {"Cid=\"139\" BasePath", "Cid=\"9139\" BasePath"},
                {"Cid=\"142\" BasePath=\"skin/skin00/tab/main_tab_edit_base.KUB\" ToolTip=\"lang:btn_tooltip_info/main_tab_edit_base\"",
                 "Cid=\"142\" BasePath=\"skin/skin00/tab/main_tab_file_bgm.kub\""},
-               {"Cid=\"1019\" CtrlPoint=\"18,348\" CtrlSize=\"117,8\"", "Cid=\"1019\" CtrlPoint=\"60,300\" CtrlSize=\"117,8\""}}) {
+               {"Cid=\"1019\" CtrlPoint=\"18,348\" CtrlSize=\"117,8\"", "Cid=\"1019\" CtrlPoint=\"60,300\" CtrlSize=\"117,8\""},
+               // The banner, its frame and the bottom strip move; the muted
+               // volume button takes the cut button's picture; the drop
+               // strip's right arrow and item area move.
+               {"Cid=\"146\" CtrlPoint=\"13,372\" CtrlSize=\"408,24\"", "Cid=\"146\" CtrlPoint=\"30,380\" CtrlSize=\"380,20\""},
+               {"Cid=\"1023\" CtrlPoint=\"7,371\" CtrlSize=\"420,26\"", "Cid=\"1023\" CtrlPoint=\"30,379\" CtrlSize=\"384,22\""},
+               {"Cid=\"1022\" CtrlPoint=\"0,289\" CtrlSize=\"434,82\"", "Cid=\"1022\" CtrlPoint=\"0,250\" CtrlSize=\"434,40\""},
+               {"OnPath=\"skin/skin00/btn/media_view_btn_mute_volume.KUB\"", "OnPath=\"skin/skin00/btn/media_view_btn_clip.kub\""},
+               {"Cid=\"10001\" CtrlPoint=\"483,22\"", "Cid=\"10001\" CtrlPoint=\"470,30\""},
+               {"Cid=\"10002\" CtrlPoint=\"24,22\" CtrlSize=\"460,63\"", "Cid=\"10002\" CtrlPoint=\"40,30\" CtrlSize=\"440,63\""}}) {
         const std::size_t at = text.find(from);
         ASSERT_NE(at, std::string::npos) << from;
         text.replace(at, from.size(), to);
@@ -295,6 +304,44 @@ TEST_F(LaidOutFromDataTest, TabsAndTheTimeDisplayFollowTheSkinControlFile) {
   };
   EXPECT_GT(inked(RECT{54, 300, 200, 308}), 20);
   EXPECT_EQ(inked(RECT{12, 348, 160, 356}), 0);
+}
+
+// What the preview paints (the bottom strip, the banner's frame), the
+// banner, the muted volume button's picture and the drop strip's arrow and
+// item area are where and what the file says; nothing stays where they were.
+TEST_F(LaidOutFromDataTest, ThePreviewsPaintedPartsAndTheDropStripFollowTheSkinControlFile) {
+  CVistrelDlg window(context_.get());
+  ASSERT_TRUE(window.Create(CVistrelDlg::kTemplateId, nullptr));
+  window.ShowWindow(SW_SHOW);
+  PumpUntilIdle();
+  auto rect = [](CWnd& parent, CWnd& child) {
+    RECT r;
+    child.GetWindowRect(&r);
+    parent.ScreenToClient(&r);
+    return r;
+  };
+  CMediaView& preview = window.Preview();
+  ASSERT_NE(preview.Banner(), nullptr);
+  EXPECT_EQ(rect(preview, *preview.Banner()), (RECT{30, 380, 410, 400}));
+  SkinFace strip;
+  ASSERT_TRUE(strip.Load(context_->SkinFolder("bg") + "media_view_bg_bottom.kub"));
+  const COLORREF face = strip.Image(0).GetPixel(5, 40), bare = RGB(1, 1, 1);
+  const vs::Bitmap pixels = vs::testing::WindowPixels(&preview);
+  EXPECT_EQ(pixels.GetPixel(5, 270), face) << "the strip at its new place";
+  EXPECT_EQ(pixels.GetPixel(5, 330), bare) << "nothing where the strip was";
+  EXPECT_EQ(pixels.GetPixel(30, 379), RGB(0, 0, 0)) << "the frame's dark corner";
+  EXPECT_EQ(pixels.GetPixel(413, 400), RGB(0x51, 0x51, 0x55)) << "the frame's light corner";
+  EXPECT_EQ(pixels.GetPixel(7, 371), bare) << "nothing where the frame was";
+  preview.SendMessage(WM_VOLSLIDER_MUTE, CMediaView::kVolumeSlider, 1);
+  EXPECT_EQ(preview.Button(CMediaView::kVolume).Face().Path(), context_->SkinFolder("btn") + "media_view_btn_clip.kub");
+  preview.SendMessage(WM_VOLSLIDER_MUTE, CMediaView::kVolumeSlider, 0);
+  EXPECT_EQ(preview.Button(CMediaView::kVolume).Face().Path(), context_->SkinFolder("btn") + "media_view_btn_volume.KUB");
+
+  CListSpin& drop = window.DropStrip();
+  EXPECT_EQ(rect(drop, drop.RightButton()).left, 470);
+  EXPECT_EQ(rect(drop, drop.RightButton()).top, 30);
+  EXPECT_EQ(rect(drop, drop.LeftButton()).left, 5) << "the other stays";
+  EXPECT_EQ(drop.SlotRect(0), (RECT{42, 30, 127, 93}));
 }
 
 // The top row's Open button opens media of the shown page (or a project
