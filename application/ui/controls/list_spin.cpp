@@ -40,17 +40,17 @@ int CListSpin::OnCreateSpin() {
 bool CListSpin::LoadLayout(std::string_view section) {
   const AppContext& context = ContextOf(this);
   bool buttons[2] = {false, false}, items = false;
-  ForEachSkinControlEntry(context, section, "the spin list keeps its bare buttons",
-                          [&](std::string_view type, const SkinAttrs& a) {
-                            const int id = a.Int("Cid");
-                            const POINT at = a.Pair("CtrlPoint");
-                            if (type == "EXT_CONTROL_IMAGE" && (id == kLeftId || id == kRightId))
-                              buttons[id == kLeftId] = SetSpinButtonImage(a.Path("BasePath"), at.x, at.y, id == kLeftId);
-                            if (type != "EXT_DRAW_POSITION" || id != kItemAreaId) return;
-                            const POINT size = a.Pair("CtrlSize");
-                            SetItemArea(a.Path("BasePath"), at.x, at.y, at.x + size.x, at.y + size.y);
-                            items = frames_.Loaded();
-                          });
+  ForEachSkinControlEntry(
+      context, section, "the spin list keeps its bare buttons", [&](std::string_view type, const SkinAttrs& a) {
+        const int id = a.Int("Cid");
+        const POINT at = a.Pair("CtrlPoint");
+        if (type == "EXT_CONTROL_IMAGE" && (id == kLeftId || id == kRightId))
+          buttons[id == kLeftId] = SetSpinButtonImage(a.Path("BasePath"), at.x, at.y, id == kLeftId);
+        if (type != "EXT_DRAW_POSITION" || id != kItemAreaId) return;
+        const POINT size = a.Pair("CtrlSize");
+        SetItemArea(a.Path("BasePath"), at.x, at.y, at.x + size.x, at.y + size.y);
+        items = frames_.Loaded();
+      });
   for (auto [done, part] : {std::pair{buttons[1], "left arrow button"}, std::pair{buttons[0], "right arrow button"},
                             std::pair{items, "item area"}})
     if (!done)

@@ -15,7 +15,8 @@ bool CEffectSpinPage::SelectItem(int index) { return strip_.SetSelection(index);
 bool CEffectSpinPage::CreateList() {
   if (!strip_.Create(WS_CHILD | WS_VISIBLE, strip_rect_, this, Info().list_id)) return false;
   strip_.LoadLayout(kStripLayout);
-  strip_.m_dragEnabled = strip_.m_dragImages.Create(CListSpin::kSlot.cx, CListSpin::kSlot.cy, ILC_COLORDDB | ILC_MASK, 1, 1);
+  strip_.m_dragEnabled =
+      strip_.m_dragImages.Create(CListSpin::kSlot.cx, CListSpin::kSlot.cy, ILC_COLORDDB | ILC_MASK, 1, 1);
   strip_.EnableToolTip();
   strip_.m_reportFocus = TRUE;
   return true;

@@ -2,16 +2,16 @@
 // background their skin-control sections name, through a skin face; a
 // background picture that is missing is logged by its name, and the window
 // still comes up at its size and answers.
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
+#include <memory>
+#include <string>
 
 #include "base/log.h"
 #include "ui/shell/app_opening_dlg.h"
 #include "ui/shell/comm_def_dlg.h"
 #include "ui/shell/loading_wait_dlg.h"
 #include "ui/toolkit/skin_face.h"
+#include "ui/toolkit/tests/edited_program_folder.h"
 #include "ui/toolkit/tests/ui_fixture.h"
 
 using vs::testing::PumpUntilIdle;
@@ -66,37 +66,23 @@ class WindowBackgrounds : public HeadlessUiTest {
   void TearDown() override {
     InstallAppContext(nullptr);
     vs::SetProgramFolder(std::string(VISTREL_PROGRAM_DIR) + "/");
-    if (!folder_.empty()) std::filesystem::remove_all(folder_);
+    folder_.reset();
     HeadlessUiTest::TearDown();
   }
   // The generated program folder, its skin-control files with `from`
   // replaced by `to` (nothing replaced for an empty `from`).
   AppContext& Program(const std::string& from, const std::string& to) {
-    namespace fs = std::filesystem;
     InstallAppContext(nullptr);
-    if (!folder_.empty()) fs::remove_all(folder_);
-    char pattern[] = "/tmp/vistrel-backgrounds-XXXXXX";
-    EXPECT_NE(mkdtemp(pattern), nullptr);
-    folder_ = std::string(pattern) + "/";
-    for (const fs::directory_entry& e : fs::directory_iterator(VISTREL_PROGRAM_DIR))
-      if (e.path().filename() != "skin_control") fs::create_symlink(e.path(), folder_ + e.path().filename().string());
-    fs::create_directories(folder_ + "skin_control");
-    for (const fs::directory_entry& e : fs::directory_iterator(std::string(VISTREL_PROGRAM_DIR) + "/skin_control")) {
-      std::ifstream in(e.path());
-      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      if (!from.empty()) {
-        const std::size_t at = text.find(from);
-        EXPECT_NE(at, std::string::npos) << from;
-        if (at != std::string::npos) text.replace(at, from.size(), to);
-      }
-      std::ofstream(folder_ + "skin_control/" + e.path().filename().string()) << text;
-    }
-    vs::SetProgramFolder(folder_);
-    context_ = std::make_unique<AppContext>(folder_, "Vistrel");
+    folder_.reset();
+    folder_ = std::make_unique<EditedProgramFolder>(
+        from.empty() ? EditedProgramFolder::Edits{} : EditedProgramFolder::Edits{{from, to}});
+    EXPECT_EQ(folder_->Missing(), "");
+    vs::SetProgramFolder(folder_->Path());
+    context_ = std::make_unique<AppContext>(folder_->Path(), "Vistrel");
     InstallAppContext(context_.get());
     return *context_;
   }
-  std::string folder_;
+  std::unique_ptr<EditedProgramFolder> folder_;
   std::unique_ptr<AppContext> context_;
 };
 

@@ -137,7 +137,7 @@ TEST_F(ToolkitTest, ThreeImageBackgroundStretchesTheMiddleBand) {
   dlg.m_height = 500;
   ASSERT_TRUE(dlg.Create(9001));
   dlg.m_background.Load(Write("bg3.KUB", Kub({Solid(200, 60, RGB(200, 0, 0)), Solid(200, 10, RGB(0, 200, 0)),
-                                                  Solid(200, 40, RGB(0, 0, 200))})));
+                                              Solid(200, 40, RGB(0, 0, 200))})));
   dlg.ShowWindow(SW_SHOW);
   dlg.Invalidate();
   vs::Bitmap pixels = WindowPixels(&dlg);
