@@ -13,8 +13,10 @@ BOOL CMediaViewPlace::CreatePanel(CWnd* parent, UINT id, const RECT& rect) {
   const std::map<int, RECT> places = GetSkinControlPlaces(context, kLayout);
   const auto banner = places.find(static_cast<int>(CPublicity::kId));
   if (banner == places.end()) {
-    vs::LogWarning("skin", "skin-control file %s gives the preview's banner no place; the panel shows none",
-                   context.SkinControlPath().c_str());
+    // A missing file or section was logged by the reader already.
+    if (!places.empty())
+      vs::LogWarning("skin", "skin-control file %s gives the preview's banner no place; the panel shows none",
+                     context.SkinControlPath().c_str());
     return TRUE;
   }
   banner_ = CreatePublicityBanner(this, context.ProgramFolder() + "option.ini", banner->second);
