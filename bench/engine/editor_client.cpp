@@ -1,5 +1,7 @@
 #include "editor_client.h"
 
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -9,6 +11,15 @@
 #include "com/creation.h"
 
 namespace vs::bench {
+namespace {
+// User + system time of the children this process has waited for.
+double ChildrenCpuSeconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_CHILDREN, &usage);
+  const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+}  // namespace
 
 bool EditorClient::Start() {
   if (!Expect("a scratch folder for the registry", registry_folder_.Valid())) return false;
@@ -21,7 +32,10 @@ bool EditorClient::Start() {
   std::vector<std::string> command{folder + "/vsregister"};
   for (const char* module : {"Vidrune.so", "VarnothEncoders.so", "Boxwright.so", "Glyphora.so"})
     command.push_back(folder + "/" + module);
-  if (ProgramResult r = RunProgram(command); r.exit_code != 0) {
+  const double before = ChildrenCpuSeconds();
+  const ProgramResult r = RunProgram(command);
+  registration_cpu_ = ChildrenCpuSeconds() - before;
+  if (r.exit_code != 0) {
     failure_ = "vsregister: exit " + std::to_string(r.exit_code) + " " + r.output;
     return false;
   }

@@ -32,6 +32,9 @@ class EditorClient {
   // Records `what` as the failure when `holds` is false.
   bool Expect(const std::string& what, bool holds);
   const std::string& Failure() const { return failure_; }
+  // CPU time (user + system) of the registration run, an install step the
+  // program itself never repeats: a reader can tell it from the export.
+  double RegistrationCpuSeconds() const { return registration_cpu_; }
 
  private:
   bool Outcome(const std::string& call, HRESULT hr, long answer, long wanted);
@@ -39,6 +42,7 @@ class EditorClient {
   ScratchFolder registry_folder_{"vs-bench-registry"};
   ComPtr<ITimelineEditor> editor_;
   std::string failure_;
+  double registration_cpu_ = 0;
 };
 
 }  // namespace vs::bench

@@ -42,6 +42,7 @@ using namespace vs::bench;
 
 constexpr long kOutputBuffering = 30;
 constexpr int kPollMs = 5;
+constexpr long kLongestPollMs = 250;
 constexpr int kDefaultRounds = 3;  // each side runs three times, alternating with the others; its fastest run counts
 constexpr const char* kEngineMode = "--engine-once";
 
@@ -67,6 +68,17 @@ struct EngineTimes {
   double build = 0;  // SetTimeline and SetMP4Encoding
 };
 
+// How long the client may sleep before its next look at the position: half
+// the time the end is still away at the pace so far, so that the end is seen
+// within kPollMs of reaching it while a long export costs tens of wake-ups,
+// not one every kPollMs (whose calls and switches are CPU time ffmpeg does
+// not spend). Before the position moves, kPollMs.
+std::chrono::milliseconds NextPollWait(LONG position, LONG duration, double seconds_running) {
+  if (position <= 0 || duration <= position || seconds_running <= 0) return std::chrono::milliseconds(kPollMs);
+  const double remaining_ms = (duration - position) * (seconds_running * 1000.0 / position);
+  return std::chrono::milliseconds(std::clamp<long>(long(remaining_ms / 2), kPollMs, kLongestPollMs));
+}
+
 // Polls as the export page does: until the position reaches the duration,
 // or comes back to 0 after moving. False (recorded) when it never gets there.
 bool WaitForEnd(EditorClient& editor, double limit) {
@@ -84,7 +96,7 @@ bool WaitForEnd(EditorClient& editor, double limit) {
                                std::to_string(duration) + " ms after " + std::to_string(int(limit)) + " s",
                            false);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    std::this_thread::sleep_for(NextPollWait(position, duration, SecondsSince(start)));
   }
 }
 
@@ -187,9 +199,10 @@ struct Side {
   const char* name;
   bool ok = true;
   double wall = 0, cpu = 0, export_only = 0;
+  double cpu_unregistered = 0;  // the engine's CPU time less its registration run's
   long peak_kb = -1;
   static double Least(double best, double seconds) { return best == 0 ? seconds : std::min(best, seconds); }
-  void Record(const MeasuredRun& run, double export_seconds = 0) {
+  void Record(const MeasuredRun& run, double export_seconds = 0, double registration_cpu = 0) {
     if (!run.ok) {
       ok = false;
       std::printf("  %s: FAILED: %s\n", name, run.output.c_str());
@@ -197,9 +210,11 @@ struct Side {
     }
     std::printf("  %s: wall %.2f s, CPU %.2f s (user + system)", name, run.seconds, run.cpu_seconds);
     if (export_seconds > 0) std::printf(", export alone %.2f s", export_seconds);
+    if (registration_cpu > 0) std::printf(", of which registration CPU %.2f s", registration_cpu);
     std::printf(", peak %ld KiB\n", run.peak_kb);
     wall = Least(wall, run.seconds);
     cpu = Least(cpu, run.cpu_seconds);
+    if (registration_cpu > 0) cpu_unregistered = Least(cpu_unregistered, run.cpu_seconds - registration_cpu);
     if (export_seconds > 0) export_only = Least(export_only, export_seconds);
     peak_kb = std::max(peak_kb, run.peak_kb);
   }
@@ -216,6 +231,8 @@ void PrintRatios(const Side& engine, const Side& other, double goal) {
   if (!engine.ok || !other.ok) return;
   PrintRatio("whole-process wall time", engine.wall, other.wall, other.name, goal);
   PrintRatio("CPU time", engine.cpu, other.cpu, other.name, goal);
+  PrintRatio("CPU time less the registration run (an install step)", engine.cpu_unregistered, other.cpu, other.name,
+             goal);
   PrintRatio("export alone against the whole process", engine.export_only, other.wall, other.name, goal);
 }
 
@@ -257,13 +274,14 @@ long RunShape(const ProjectShape& shape, const vs::TempFolder& folder, bool melt
     std::printf("round %d (load average %s)\n", round, LoadAverage().c_str());
     if (engine.ok) {
       MeasuredRun run = RunMeasured(EngineCommand(shape, clips, engine_out), limit + kProcessAllowance);
-      double total = 0;
+      double total = 0, registration = 0;
       const auto at = run.output.rfind("export_seconds=");
       if (run.ok && at != std::string::npos)
-        std::sscanf(run.output.c_str() + at, "export_seconds=%lf build_seconds=%lf", &total, &build);
+        std::sscanf(run.output.c_str() + at, "export_seconds=%lf build_seconds=%lf registration_cpu=%lf", &total,
+                    &build, &registration);
       else
         run.ok = false;
-      engine.Record(run, total);
+      engine.Record(run, total, registration);
     }
     if (ffmpeg.ok) ffmpeg.Record(RunMeasured(FfmpegReferenceCommand(clips, caption, ffmpeg_out, shape), limit));
     if (melt.ok) melt.Record(RunMeasured(MeltCommand(shape, clips, melt_out), limit));
@@ -316,7 +334,7 @@ long RunShape(const ProjectShape& shape, const vs::TempFolder& folder, bool melt
 
 // The engine's side of one round, in a process of its own:
 //   --engine-once WIDTH HEIGHT OUT CLIP...
-// prints "export_seconds=T build_seconds=B" and exits 0, or the failing call
+// prints "export_seconds=T build_seconds=B registration_cpu=R" and exits 0, or the failing call
 // and exits 2.
 int EngineOnce(int argc, char** argv) {
   if (argc < 6) return 2;
@@ -330,7 +348,8 @@ int EngineOnce(int argc, char** argv) {
     std::printf("%s\n", editor.Failure().c_str());
     return 2;
   }
-  std::printf("export_seconds=%.3f build_seconds=%.3f\n", times.total, times.build);
+  std::printf("export_seconds=%.3f build_seconds=%.3f registration_cpu=%.3f\n", times.total, times.build,
+              editor.RegistrationCpuSeconds());
   return 0;
 }
 }  // namespace

@@ -10,7 +10,6 @@
 #include "media_engine/volume_curve.h"
 #include "output/output_chains.h"
 #include "output/wm_codec_catalog.h"
-#include "timeline/encode_settings.h"
 #include "timeline/timeline_builder.h"
 
 namespace vidrune {
@@ -61,7 +60,7 @@ int32_t CMediaEngine::SetupOutput(Setup setup) {
   if (!model_) return 0;
   IGraphBuilder* graph = nullptr;
   builder_->GetGraph(&graph);
-  return (outputs_.get()->*setup)(graph, builder_->RenderEngine(), ComputeEncodeSettings(*model_)) == 1 ? 1 : 0;
+  return (outputs_.get()->*setup)(graph, builder_->RenderEngine(), builder_->OutputSettings()) == 1 ? 1 : 0;
 }
 
 int32_t CMediaEngine::SetupWMVOutput() { return SetupOutput(&COutputChains::SetupWMVOutput); }

@@ -33,8 +33,10 @@ class CMediaEngine {
   CMediaEngine(const CMediaEngine&) = delete;
   CMediaEngine& operator=(const CMediaEngine&) = delete;
 
-  // Timeline and outputs. The model is read, never written: each output
-  // takes the encode settings of the model as it stands at the call.
+  // Timeline and outputs. The model is read, never written: an output takes
+  // the encode settings worked out when the timeline was built (with the
+  // output kind and codecs chosen since), so that its encoders and the
+  // timeline's group agree on size, rate and path.
   void InitBuilder();
   int32_t SetTimeline(const CTimelineModel* model);
   int32_t BuildTimeline();
@@ -111,7 +113,7 @@ class CMediaEngine {
   // The status a graph event leaves; events that say nothing of the outcome
   // (stream errors) keep the current one.
   void NoteEvent(LONG code);
-  // Attaches an output chain with the model's encode settings.
+  // Attaches an output chain with the build's encode settings.
   template <class Setup>
   int32_t SetupOutput(Setup setup);
 

@@ -8,7 +8,7 @@ namespace vidrune {
 EncodeSettings ComputeEncodeSettings(const CTimelineModel& m) {
   EncodeSettings s;
   s.OutputPath = m.OutputPath;
-  s.OutputMode = m.OutputMode;
+  TakeOutputChoice(m, &s);
 
   s.Width = m.Width;
   s.Height = m.Height;
@@ -32,9 +32,6 @@ EncodeSettings ComputeEncodeSettings(const CTimelineModel& m) {
   s.Mp4VideoKBitrate = m.Mp4VideoKBitrate;
   s.Mp4AudioKBitrate = m.Mp4AudioKBitrate;
 
-  s.Wmv.VideoCodec = m.VideoCodec;
-  s.Wmv.AudioCodec = m.AudioCodec;
-  s.Wmv.AudioFormat = m.WmAudioFormat;
   s.Wmv.VideoBufferWindow = m.VideoBufferWindow;
   s.Wmv.AudioBufferWindow = m.AudioBufferWindow;
   s.Wmv.Quality = m.WmvVideoQuality;
@@ -59,6 +56,13 @@ EncodeSettings ComputeEncodeSettings(const CTimelineModel& m) {
   s.Logo.Alpha = m.LogoAlpha;
   s.Logo.Rect = m.LogoRect;
   return s;
+}
+
+void TakeOutputChoice(const CTimelineModel& m, EncodeSettings* s) {
+  s->OutputMode = m.OutputMode;
+  s->Wmv.VideoCodec = m.VideoCodec;
+  s->Wmv.AudioCodec = m.AudioCodec;
+  s->Wmv.AudioFormat = m.WmAudioFormat;
 }
 
 int32_t KBitsToBits(int32_t kbps) {

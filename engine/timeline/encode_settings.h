@@ -1,8 +1,9 @@
 // EncodeSettings: what one encode makes of the timeline model's output block,
-// worked out in one place (ComputeEncodeSettings) and read by the builder
-// (the video group's format, the resizer) and by every output chain (WMV,
-// FLV, MP4). Nothing here writes into the model: a build or an encode leaves
-// the model as the client set it.
+// worked out once per build (ComputeEncodeSettings, by the builder) and read
+// by the builder (the video group's format, the resizer) and then by the
+// output chain (WMV, FLV, MP4) attached to that build, so that the group and
+// its encoder never work from two readings of the model. Nothing here writes
+// into the model: a build or an encode leaves the model as the client set it.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -78,6 +79,10 @@ struct EncodeSettings {
 };
 
 EncodeSettings ComputeEncodeSettings(const CTimelineModel& model);
+
+// The output kind and codecs, which the encoding calls (SetWMVEncoding,
+// SetMP4Encoding) choose in the model after the timeline is built.
+void TakeOutputChoice(const CTimelineModel& model, EncodeSettings* settings);
 
 // kbit/s as bit/s, kept inside 32 bits.
 int32_t KBitsToBits(int32_t kbps);

@@ -77,6 +77,11 @@ void CTimelineBuilder::SetModel(const CTimelineModel* model) {
   if (model->AudioGroup.Exists) CopyGroup(model->AudioGroup, audio_copy_);
 }
 
+const EncodeSettings& CTimelineBuilder::OutputSettings() {
+  if (model_) TakeOutputChoice(*model_, &settings_);
+  return settings_;
+}
+
 void CTimelineBuilder::Skip(std::string what) {
   vs::LogWarning("timeline", "%s is left out", what.c_str());
   skipped_.push_back(std::move(what));

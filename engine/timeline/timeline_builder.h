@@ -91,6 +91,10 @@ class CTimelineBuilder {
 
   IAMTimeline* Timeline() const { return timeline_.Get(); }
   const EncodeSettings& Settings() const { return settings_; }
+  // The settings of the last build with the output choice made since (the
+  // encoding calls choose it after the build): what an encode attached to
+  // this build works from, so the chain and the group agree.
+  const EncodeSettings& OutputSettings();
   IRenderEngine* RenderEngine() const { return render_engine_.Get(); }
   const BuilderGroup& VideoCopy() const { return video_copy_; }
   const BuilderGroup& AudioCopy() const { return audio_copy_; }

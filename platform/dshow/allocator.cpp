@@ -245,12 +245,9 @@ HRESULT CMemAllocator::Alloc() {
   Free();
   std::size_t align = static_cast<std::size_t>(props_.cbAlign);
   std::size_t stride = (static_cast<std::size_t>(props_.cbBuffer) + props_.cbPrefix + align - 1) / align * align;
-  try {
-    memory_.assign(stride * props_.cBuffers + align, 0);
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  }
-  auto base = reinterpret_cast<std::uintptr_t>(memory_.data());
+  memory_.reset(static_cast<BYTE*>(std::calloc(stride * props_.cBuffers + align, 1)));
+  if (!memory_) return E_OUTOFMEMORY;
+  auto base = reinterpret_cast<std::uintptr_t>(memory_.get());
   base = (base + align - 1) / align * align;
   for (LONG i = 0; i < props_.cBuffers; ++i) {
     BYTE* p = reinterpret_cast<BYTE*>(base + stride * i) + props_.cbPrefix;
@@ -265,6 +262,5 @@ void CMemAllocator::Free() {
   for (CMediaSample* s : all_) delete s;
   all_.clear();
   free_.clear();
-  memory_.clear();
-  memory_.shrink_to_fit();
+  memory_.reset();
 }

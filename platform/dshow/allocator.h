@@ -11,6 +11,8 @@
 //   ... s->Release();                                                 // back to the pool
 #pragma once
 #include <condition_variable>
+#include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -97,7 +99,11 @@ class CBaseAllocator : public CUnknown, public IMemAllocator {
   bool decommit_pending_ = false;
 };
 
-// The plain memory allocator: one block, split into cBuffers aligned buffers.
+// The plain memory allocator: one block, split into cBuffers aligned buffers,
+// which start zeroed. The block is taken zeroed from the C library, which
+// hands fresh pages of a large block over as they are (the system zeroes
+// them) instead of writing every byte: a pool sized for the largest frame
+// costs memory only where samples are written.
 class CMemAllocator : public CBaseAllocator {
  public:
   CMemAllocator(const char* name, IUnknown* outer, HRESULT* result);
@@ -110,5 +116,8 @@ class CMemAllocator : public CBaseAllocator {
   void Free() override;
 
  private:
-  std::vector<BYTE> memory_;
+  struct FreeBlock {
+    void operator()(BYTE* block) const { std::free(block); }
+  };
+  std::unique_ptr<BYTE, FreeBlock> memory_;
 };

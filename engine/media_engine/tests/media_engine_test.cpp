@@ -2,7 +2,8 @@
 // (run, pause, seek, volume, balance, video window, frame steps), graph events
 // turned into the status word, the message-pumping wait ended by completion
 // and by an abort sent from inside the pump, and timelines built, previewed
-// and released again.
+// and released again; an encode attached to a build works from that build's
+// encode settings.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,12 +14,15 @@
 
 #include "base/message_pump.h"
 #include "base/utf.h"
+#include "com/creation.h"
 #include "dshow/errors.h"
 #include "dshow/event_queue.h"
-#include "testing/graph_testing.h"
 #include "media_engine/media_engine.h"
-#include "timeline/timeline_builder.h"
 #include "media_engine/volume_curve.h"
+#include "output/output_chains.h"
+#include "testing/graph_testing.h"
+#include "testing/module_registration.h"
+#include "timeline/timeline_builder.h"
 #include "win/video_surface.h"
 
 namespace vidrune {
@@ -313,6 +317,42 @@ TEST_F(MediaEngineTest, TimelinesBuildPreviewAndReleaseRepeatedly) {
     EXPECT_EQ(engine.GetDuration(), 0);
     vs::DetachVideoSurface(window);
   }
+}
+
+// The encode attached to a build takes the settings worked out for that
+// build (with the output kind chosen after it), not a second reading of the
+// model: a model changed between the build and the chain's set-up leaves
+// the group and the encoder agreeing with each other.
+TEST_F(MediaEngineTest, AnEncodeWorksFromTheSettingsOfItsBuild) {
+  setenv("VISTREL_REGISTRY", (dir_ / "registry").c_str(), 1);
+  for (const char* module : {"VarnothEncoders.so", "Boxwright.so"})
+    ASSERT_TRUE(vs::testing::RegisterProgramModule(module)) << module;
+  CTimelineModel model;
+  model.Width = 64;
+  model.Height = 48;
+  model.FrameRate = 10.0;
+  const std::string built = (dir_ / "built.mp4").string(), later = (dir_ / "later.mp4").string();
+  model.SetOutputPath(vs::Utf8ToUtf16(built));
+  SourceInfo colour;
+  colour.MediaFormat = kColorSourceFormat;
+  ASSERT_EQ(model.AddSource(kVideo, 0, 0, 1, {0, 0, 0, 1000}, u"", colour, 0x0000FF, 2), 1);
+  CMediaEngine engine;
+  ASSERT_EQ(engine.SetTimeline(&model), 1);
+  ASSERT_EQ(engine.BuildTimeline(), 1);
+  model.SetOutputPath(vs::Utf8ToUtf16(later));
+  model.OutputMode = kOutputMp4;  // as SetMP4Encoding chooses it, after the build
+  model.VideoCodec = kVideoCodecH264;
+  ASSERT_EQ(engine.SetupMP4Output(), 1);
+  EXPECT_EQ(engine.Builder().Settings().OutputMode, kOutputMp4);
+  EXPECT_EQ(engine.Builder().Settings().Wmv.VideoCodec, kVideoCodecH264);
+  auto sink = ComPtr<IBaseFilter>(engine.Outputs().Writer()).As<IFileSinkFilter>();
+  ASSERT_TRUE(sink);
+  LPOLESTR file = nullptr;
+  ASSERT_EQ(sink->GetCurFile(&file, nullptr), S_OK);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(vs::Utf16ToUtf8(file), built);
+  CoTaskMemFree(file);
+  engine.ReleaseTimeline();
 }
 
 }  // namespace

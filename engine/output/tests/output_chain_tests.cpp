@@ -60,14 +60,15 @@ class OutputChainTest : public ::testing::Test {
 
   enum class Chain { kWmv, kFlv, kMp4 };
 
-  // Builds the model's timeline and attaches the chain with the model's
-  // encode settings: the set-up's answer (0 when the build fails).
+  // Builds the model's timeline and attaches the chain with the build's
+  // encode settings, as the engine does: the set-up's answer (0 when the
+  // build fails).
   int32_t Attach(Chain chain) {
     builder_.SetModel(&model_);
     if (builder_.Build() != 1) return 0;
     IGraphBuilder* graph = nullptr;
     builder_.GetGraph(&graph);
-    const EncodeSettings settings = ComputeEncodeSettings(model_);
+    const EncodeSettings& settings = builder_.OutputSettings();
     switch (chain) {
       case Chain::kWmv: return outputs_.SetupWMVOutput(graph, builder_.RenderEngine(), settings);
       case Chain::kFlv: return outputs_.SetupFLVOutput(graph, builder_.RenderEngine(), settings);

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -30,6 +31,33 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 // ---- allocator ------------------------------------------------------------
+
+// Buffers start zeroed, also when the pool is made again in memory the
+// process used before (small pools come from the heap, whose memory keeps
+// what was written), and whatever their size (large ones from fresh pages).
+TEST(AllocatorTest, BuffersStartZeroedInSmallAndLargePools) {
+  for (const LONG size : {1000L, 3'000'000L}) {
+    ComPtr<IMemAllocator> allocator;
+    ASSERT_EQ(S_OK, CMemAllocator::Create(allocator.Put()));
+    for (int round = 0; round < 3; ++round) {
+      // A size that changes makes the pool again (on the next Commit).
+      ALLOCATOR_PROPERTIES want{2, size + round % 2, 16, 0}, got{};
+      ASSERT_EQ(S_OK, allocator->SetProperties(&want, &got));
+      ASSERT_EQ(S_OK, allocator->Commit());
+      IMediaSample* samples[2] = {};
+      for (IMediaSample*& sample : samples) {
+        ASSERT_EQ(S_OK, allocator->GetBuffer(&sample, nullptr, nullptr, AM_GBF_NOWAIT));
+        BYTE* p = nullptr;
+        sample->GetPointer(&p);
+        const std::vector<BYTE> zeros(std::size_t(sample->GetSize()), 0);
+        EXPECT_EQ(std::memcmp(p, zeros.data(), zeros.size()), 0) << "size " << size << ", round " << round;
+        std::memset(p, 0xAB, zeros.size());  // what the next pool must not show
+      }
+      for (IMediaSample* sample : samples) sample->Release();
+      allocator->Decommit();
+    }
+  }
+}
 
 TEST(AllocatorTest, FixedPoolBlocksUntilABufferComesBack) {
   ComPtr<IMemAllocator> allocator;
