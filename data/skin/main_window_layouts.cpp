@@ -10,13 +10,15 @@
 namespace {
 
 // One skinned button: control id, skin type, image below skin/skin00/btn/,
-// place, size in the template and tool tip key ("" for none).
+// place, size in the template, tool tip key ("" for none) and the image it
+// shows while its state is on (playing, muted; "" for none).
 struct SkinnedButton {
   unsigned id;
   const char* type;
   const char* image;
   int x, y, w, h;
   const char* tooltip;
+  const char* on_image = "";
 };
 
 // The attributes of each button, kept for the life of the generator.
@@ -27,6 +29,7 @@ std::vector<LayoutControl> Controls(const std::vector<SkinnedButton>& buttons) {
     std::string a = "BasePath='skin/skin00/btn/" + std::string(b.image) + "' CtrlPoint='" + std::to_string(b.x) + "," +
                     std::to_string(b.y) + "'";
     if (*b.tooltip) a += " ToolTip='lang:btn_tooltip_info/" + std::string(b.tooltip) + "'";
+    if (*b.on_image) a += " OnPath='skin/skin00/btn/" + std::string(b.on_image) + "'";
     attributes.push_back(std::move(a));
     controls.push_back({b.id, "BUTTON", "WS_VISIBLE", b.x, b.y, b.w, b.h, "", b.type, attributes.back().c_str()});
   }
@@ -34,18 +37,35 @@ std::vector<LayoutControl> Controls(const std::vector<SkinnedButton>& buttons) {
 }
 
 // The place of a window made in code (a panel or a control of one), or of
-// a part a window paints itself: no template row, only its section's entry.
-LayoutControl Placed(const char* type, unsigned id, int x, int y, int w, int h) {
+// a part a window paints itself with its picture below skin/skin00/ ("" for
+// none): no template row, only its section's entry.
+LayoutControl Placed(const char* type, unsigned id, int x, int y, int w, int h, const char* picture = "") {
   static std::deque<std::string> attributes;
   std::string a = "CtrlPoint='" + std::to_string(x) + "," + std::to_string(y) + "'";
   if (w || h) a += " CtrlSize='" + std::to_string(w) + "," + std::to_string(h) + "'";
+  if (*picture) a += " BasePath='skin/skin00/" + std::string(picture) + "'";
   attributes.push_back(std::move(a));
   return {id, "", "", x, y, w, h, "", type, attributes.back().c_str()};
 }
 LayoutControl Place(unsigned id, int x, int y, int w = 0, int h = 0) {
   return Placed("EXT_CONTROL_POSITION", id, x, y, w, h);
 }
-LayoutControl PaintedPlace(unsigned id, int x, int y, int w, int h) { return Placed("EXT_DRAW_POSITION", id, x, y, w, h); }
+LayoutControl PaintedPlace(unsigned id, int x, int y, int w, int h, const char* picture = "") {
+  return Placed("EXT_DRAW_POSITION", id, x, y, w, h, picture);
+}
+// The pictures of a control made in code, by their roles' attributes.
+LayoutControl Pictures(unsigned id, const char* attributes) {
+  return {id, "", "", 0, 0, 0, 0, "", "EXT_CONTROL_IMAGE", attributes};
+}
+
+// A spin list's dress, its row `top` pixels down: its arrow buttons'
+// pictures and places (LeftBTN 10000, RightBTN 10001) and its item area
+// (10002, one 63-pixel row of slots) with the empty slots' frame.
+std::vector<LayoutControl> SpinList(int top, int left_button, int right_button, int items_left, int items_right) {
+  return {Placed("EXT_CONTROL_IMAGE", 10000, left_button, top, 0, 0, "ctrl/cmn_list_spin_btn_left.KUB"),
+          Placed("EXT_CONTROL_IMAGE", 10001, right_button, top, 0, 0, "ctrl/cmn_list_spin_btn_right.KUB"),
+          Placed("EXT_DRAW_POSITION", 10002, items_left, top, items_right - items_left, 63, "def/def_cmm_spin.KUB")};
+}
 
 // One tab of a tab bar made in code: its page's id, its picture below
 // skin/skin00/tab/ and its tool tip key ("" for none).
@@ -137,21 +157,39 @@ const std::vector<LayoutDialog>& PanelLayouts() {
   static const std::vector<LayoutDialog> panels{
       {145, "IDD_MEDIA_VIEW", 434, 406, "",
        Joined(Controls({
-           {1016, "KUB_SKIN_BTN", "media_view_btn_play.kub", 162, 340, 24, 20, "media_view_btn_play"},
+           {1016, "KUB_SKIN_BTN", "media_view_btn_play.kub", 162, 340, 24, 20, "media_view_btn_play",
+            "media_view_btn_pause.kub"},
            {1017, "KUB_SKIN_BTN", "media_view_btn_stop.kub", 191, 340, 24, 20, "media_view_btn_stop"},
            {1018, "KUB_SKIN_BTN", "media_view_btn_pre.kub", 220, 340, 24, 20, "media_view_btn_pre"},
            {519, "KUB_SKIN_BTN", "media_view_btn_next.kub", 249, 340, 24, 20, "media_view_btn_next"},
            {1020, "KUB_SKIN_BTN", "media_view_btn_clip.kub", 298, 340, 24, 20, "media_view_btn_clip"},
-           {1021, "KUB_SKIN_BTN", "media_view_btn_volume.KUB", 392, 340, 24, 20, "media_view_btn_volume"},
+           {1021, "KUB_SKIN_BTN", "media_view_btn_volume.KUB", 392, 340, 24, 20, "media_view_btn_volume",
+            "media_view_btn_mute_volume.KUB"},
        }),
-       // The trim slider, the volume slider (sized by its picture) and the
-       // video; the time display, which the panel paints.
+       // The trim slider, the volume slider (sized by its picture), the
+       // video and the publicity banner; what the panel paints: the time
+       // display with its digits, the bottom strip and the banner's frame.
        std::vector<LayoutControl>{
            Place(520, 8, 320, 418, 18),
            Place(521, 400, 257),
            Place(65535, 37, 8, 360, 271),
-           PaintedPlace(1019, 18, 348, 117, 8),
+           Place(146, 13, 372, 408, 24),
+           PaintedPlace(1019, 18, 348, 117, 8, "img/media_view_img_number.kub"),
+           PaintedPlace(1022, 0, 289, 434, 82, "bg/media_view_bg_bottom.kub"),
+           PaintedPlace(1023, 7, 371, 420, 26),
+           // The sliders' pictures: the trim slider's channel, marks and
+           // thumb; the volume slider's channel and its mute icon's picture
+           // and place.
+           Pictures(520, "ChannelPath='skin/skin00/slider/slider_cut_bg.kub' "
+                         "CutPath='skin/skin00/slider/slider_cut_cut.kub' "
+                         "ThumbPath='skin/skin00/slider/slider_cut_thumb.kub'"),
+           Pictures(521, "ChannelPath='skin/skin00/slider/slider_volume.kub' "
+                         "MutePath='skin/skin00/slider/slider_volume_mute.kub' MutePoint='8,66'"),
        })},
+      // The strip of dropped clips under the pick lists.
+      {522, "IDD_DROP_STRIP", 502, 106, "", SpinList(22, 5, 483, 24, 484)},
+      // The spin lists of the caption, title and shape style pages.
+      {0, "IDD_EFFECT_SPIN_LIST", 498, 63, "", SpinList(0, 0, 478, 19, 474)},
       // The edit tab's page tabs (the timeline, the storyboard) and its
       // command buttons in its tab row (their ids are the messages they
       // post: project load and save, zoom in and out).

@@ -41,6 +41,7 @@
 #include "files/project_file.h"
 #include "gdiplus/diagnostics.h"
 #include "gfx/bitmap.h"
+#include "main_window_places.h"
 #include "ui/toolkit/tests/x_screen.h"
 #include "xdotool_driver.h"
 
@@ -325,6 +326,20 @@ int main(int argc, char** argv) {
   // The outline cuts the rounded corner: the desktop shows there.
   Check(shot.GetPixel(g.x, g.y) == shot.GetPixel(0, 0), "the window is shaped by its outline");
   Check(LooksChecked(shot, g.x + 450, g.y + 45), "the media group is checked at start");
+  {
+    // The preview paints its bottom strip and the banner's frame where its
+    // layout puts them: the strip's lighter top line, the frame's dark and
+    // light corners on it.
+    using namespace main_window;
+    const int x = g.x + kPreviewAt[0], y = g.y + kPreviewAt[1];
+    const int strip = y + kBottomStripAt[1], fx = x + kBannerFrameAt[0], fy = y + kBannerFrameAt[1];
+    Check(shot.GetPixel(x + 2, strip) != shot.GetPixel(x + 2, strip + 2) &&
+              shot.GetPixel(x + 2, strip - 1) != shot.GetPixel(x + 2, strip + 2),
+          "the preview's bottom strip starts where its layout puts it");
+    Check(shot.GetPixel(fx, fy) == RGB(0, 0, 0) && shot.GetPixel(fx - 1, fy) != RGB(0, 0, 0) &&
+              shot.GetPixel(fx + kBannerFrameSize[0] - 1, fy + kBannerFrameSize[1] - 1) == RGB(0x51, 0x51, 0x55),
+          "the banner's frame stands where the preview's layout puts it");
+  }
 
   struct Group {
     const char* name;

@@ -18,6 +18,10 @@ inline constexpr int kPreviewAt[2] = {10, 82}, kMediaBarAt[2] = {453, 89}, kEdit
 inline constexpr int kProjectLoadX = 197, kProjectSaveX = 223, kZoomInX = 249;
 inline constexpr int kCutAt[2] = {298, 340}, kTrimAt[2] = {8, 320}, kTrimWidth = 418;
 inline constexpr int kTimeDisplayAt[2] = {18, 348};
+// What the preview paints below its buttons: the bottom strip and the
+// banner's frame (420 x 26); the drop strip's item area inside the strip.
+inline constexpr int kBottomStripAt[2] = {0, 289}, kBannerFrameAt[2] = {7, 371}, kBannerFrameSize[2] = {420, 26};
+inline constexpr int kDropStripAt[2] = {453, 381}, kDropItemsAt[2] = {24, 22};
 
 // The skin's buttons along the top.
 inline constexpr int kSaveVideo[2] = {kSaveAt[0] + 48, kSaveAt[1] + 16};

@@ -1,12 +1,12 @@
 #include "ui/controls/list_spin.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "base/log.h"
+#include "ui/toolkit/app_context.h"
 #include "ui/toolkit/mem_dc.h"
-
-namespace {
-constexpr int kSlotWidth = 85, kSlotHeight = 63;
-}  // namespace
+#include "ui/toolkit/skin_layout.h"
 
 const vs::MessageMap<CListSpin>& CListSpin::Map() {
   static const vs::MessageMap<CListSpin> map{{
@@ -37,11 +37,33 @@ int CListSpin::OnCreateSpin() {
   return 0;
 }
 
+bool CListSpin::LoadLayout(std::string_view section) {
+  const AppContext& context = ContextOf(this);
+  bool buttons[2] = {false, false}, items = false;
+  ForEachSkinControlEntry(
+      context, section, "the spin list keeps its bare buttons", [&](std::string_view type, const SkinAttrs& a) {
+        const int id = a.Int("Cid");
+        const POINT at = a.Pair("CtrlPoint");
+        if (type == "EXT_CONTROL_IMAGE" && (id == kLeftId || id == kRightId))
+          buttons[id == kLeftId] = SetSpinButtonImage(a.Path("BasePath"), at.x, at.y, id == kLeftId);
+        if (type != "EXT_DRAW_POSITION" || id != kItemAreaId) return;
+        const POINT size = a.Pair("CtrlSize");
+        SetItemArea(a.Path("BasePath"), at.x, at.y, at.x + size.x, at.y + size.y);
+        items = frames_.Loaded();
+      });
+  for (auto [done, part] : {std::pair{buttons[1], "left arrow button"}, std::pair{buttons[0], "right arrow button"},
+                            std::pair{items, "item area"}})
+    if (!done)
+      vs::LogWarning("skin", "skin-control file %s: %.*s gives the spin list no %s", context.SkinControlPath().c_str(),
+                     static_cast<int>(section.size()), section.data(), part);
+  return buttons[0] && buttons[1] && items;
+}
+
 void CListSpin::SetItemArea(const std::string& frame_list, int left, int top, int right, int bottom) {
   item_area_ = RECT{left, top, right, bottom};
-  item_width_ = kSlotWidth;
-  item_height_ = kSlotHeight;
-  gap_ = (right - left - kPerPage * kSlotWidth) / (kPerPage + 1);
+  item_width_ = kSlot.cx;
+  item_height_ = kSlot.cy;
+  gap_ = (right - left - kPerPage * kSlot.cx) / (kPerPage + 1);
   frames_.Load(frame_list);
 }
 

@@ -7,8 +7,10 @@
 // WM_LISTSPIN_SELCHANGE. Keys act on release: Enter activates, Shift with
 // Left or Right moves the selection; Up and Down pass on.
 #pragma once
-
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "ui/controls/kub_skin_btn.h"
 #include "ui/controls/list_wnd_base.h"
@@ -17,12 +19,21 @@
 class CListSpin : public CListWndBase {
  public:
   static constexpr UINT kLeftId = 10000, kRightId = 10001;
+  // The item area's entry in a layout section (it names no window).
+  static constexpr UINT kItemAreaId = 10002;
   static constexpr int kPerPage = 5;
+  static constexpr SIZE kSlot{85, 63};
 
   // A child of class "CListSpin" with the given style; the buttons are made
   // with the window.
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
-  // Five 85 x 63 slots in the rectangle, with equal gaps before, between
+  // Dresses the list from its section ("//IDD_...") of the skin-control
+  // file: the arrow buttons' pictures and places (EXT_CONTROL_IMAGE kLeftId
+  // and kRightId) and the item area with the empty slots' frame
+  // (EXT_DRAW_POSITION kItemAreaId). False, with one log line for each part
+  // the section lacks, when a part stays undressed.
+  bool LoadLayout(std::string_view section);
+  // Five kSlot slots in the rectangle, with equal gaps before, between
   // and after them; picture 0 of the frame list fills slots without an item.
   void SetItemArea(const std::string& frame_list, int left, int top, int right, int bottom);
   // Gives the left (left != 0) or right button its image list, place and

@@ -57,7 +57,7 @@ BOOL CAppOpeningDlg::OnInitDialog() {
   RECT screen{0, 0, 1280, 1024};
   if (vs::Backend* b = vs::CurrentBackend()) screen = RECT{0, 0, b->ScreenSize().cx, b->ScreenSize().cy};
   MoveWindow((RectWidth(screen) - kWidth) / 2, (RectHeight(screen) - kHeight) / 2, kWidth, kHeight);
-  return m_background.LoadFile(GetSkinControlBackground(Context(), "//IDD_APP_OPENING")) ? TRUE : FALSE;
+  return m_background.Load(GetSkinControlBackground(Context(), "//IDD_APP_OPENING")) ? TRUE : FALSE;
 }
 
 std::string CAppOpeningDlg::VersionText(std::int32_t version) {

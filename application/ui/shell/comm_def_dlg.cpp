@@ -2,6 +2,7 @@
 
 #include "gfx/dc.h"
 #include "ui/toolkit/lang_text.h"
+#include "ui/toolkit/skin_image.h"
 #include "ui/toolkit/skin_layout.h"
 
 namespace {
@@ -50,9 +51,9 @@ BOOL CCommDefDlg::OnInitDialog() {
   m_ok.SubclassDlgItem(kOkId, this);
   m_cancel.SubclassDlgItem(kCancelId, this);
 
-  if (m_background.LoadFile(GetSkinControlBackground(Context(), "//IDD_COMM_DEF")) && m_background.GetImage(0)) {
-    CImgB* first = m_background.GetImage(0);
-    m_dragRect = RECT{0, 0, first->Width, std::abs(first->Height)};
+  if (m_background.Load(GetSkinControlBackground(Context(), "//IDD_COMM_DEF"))) {
+    const SIZE first = m_background.ImageSize();
+    m_dragRect = RECT{0, 0, first.cx, first.cy};
     m_dragEnabled = TRUE;
   }
   LoadRegionFile(Context().RegionFolder() + "comm_def.rbg");

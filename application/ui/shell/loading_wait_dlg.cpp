@@ -31,10 +31,10 @@ const vs::MessageMap<CLoadingWaitDlg>& CLoadingWaitDlg::Map() {
 BOOL CLoadingWaitDlg::OnInitDialog() {
   CBaseDialog::OnInitDialog();
   int width = kBareWidth, height = kBareHeight;
-  if (m_background.LoadFile(GetSkinControlBackground(Context(), "//IDD_LOADING_WAIT")) && m_background.GetImage(0)) {
+  if (m_background.Load(GetSkinControlBackground(Context(), "//IDD_LOADING_WAIT"))) {
     m_backgroundKind = 1;
-    width = m_background.GetImage(0)->Width;
-    height = std::abs(m_background.GetImage(0)->Height);
+    width = m_background.ImageSize().cx;
+    height = m_background.ImageSize().cy;
   }
   m_width = width;
   m_height = height;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 
 #include "clips/clip_durations.h"
@@ -14,15 +15,9 @@
 
 namespace {
 
-// The panel's section of the skin-control file: the transport buttons'
-// places, pictures and tool tips, the sliders' and the video's places.
-constexpr char kLayout[] = "//IDD_MEDIA_VIEW";
 // The transport buttons, in set-up order.
 constexpr UINT kButtons[] = {CMediaView::kPlay, CMediaView::kStop, CMediaView::kPre,
                              CMediaView::kNext, CMediaView::kClip, CMediaView::kVolume};
-// The play button's picture while nothing plays.
-constexpr char kPlayImage[] = "media_view_btn_play.kub";
-constexpr RECT kBannerFrame{7, 371, 427, 397};
 
 bool CanCut(const CClipBase& clip) { return clip.m_nClipType == CLIP_TYPE_MOVIE || clip.m_nClipType == CLIP_TYPE_BGM; }
 
@@ -69,14 +64,25 @@ BOOL CMediaView::CreatePanel(CWnd* parent, UINT id, const RECT& rect) {
   PreviewDisplay& display = *this;
   m_player = std::make_unique<CPreviewPlayer>(m_commands, transport, display, Kind(),
                                               config ? config->m_nMoveUnit : m_nOwnMoveUnit);
+  const AppContext& context = ContextOf(this);
+  const std::map<int, SkinAttrs> buttons = GetSkinControlEntries(context, kLayout, "KUB_SKIN_BTN");
+  for (int on : {0, 1}) {
+    m_playPictures[on] = SkinEntryPath(buttons, kPlay, on ? "OnPath" : "BasePath");
+    m_volumePictures[on] = SkinEntryPath(buttons, kVolume, on ? "OnPath" : "BasePath");
+  }
   SetupButtons();
-  const std::map<int, RECT> places = GetSkinControlPlaces(ContextOf(this), kLayout);
+  const std::map<int, RECT> places = GetSkinControlPlaces(context, kLayout);
   auto place = [&](UINT control) {
     const auto at = places.find(static_cast<int>(control));
     return at == places.end() ? RECT{} : at->second;
   };
   m_timeRect = place(kTimeDisplay);
-  CreateSliders(place(kTrim), place(kVolumeSlider));
+  m_bottomRect = place(kBottomStrip);
+  m_bannerFrame = place(kBannerFrame);
+  const std::map<int, SkinAttrs> painted = GetSkinControlEntries(context, kLayout, "EXT_DRAW_POSITION");
+  m_bottom.Load(SkinEntryPath(painted, kBottomStrip, "BasePath"));
+  m_digits.Load(SkinEntryPath(painted, kTimeDisplay, "BasePath"));
+  CreateSliders(place(kTrim), place(kVolumeSlider), GetSkinControlEntries(context, kLayout, "EXT_CONTROL_IMAGE"));
   m_video.Create(place(kVideo), this, kVideo);
   LoadSkinControls(this, kLayout);
   m_engine.m_nOutputKind = OUTPUT_PREVIEW;
@@ -100,19 +106,15 @@ CKubSkinBtn& CMediaView::Button(UINT id) {
 
 void CMediaView::SetupButtons() {
   for (UINT id : kButtons) Button(id).Create("", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, RECT{0, 0, 24, 20}, this, id);
-  m_strPlayImage = kPlayImage;
+  m_strPlayImage = std::filesystem::path(m_playPictures[0]).filename().string();
   m_btnClip.EnableWindow(FALSE);
 }
 
-void CMediaView::CreateSliders(const RECT& trim, const RECT& volume) {
-  AppContext& context = ContextOf(this);
-  m_bottom.Load(context.SkinFolder("bg") + "media_view_bg_bottom.kub");
-  m_digits.Load(context.SkinFolder("img") + "media_view_img_number.kub");
-  const std::string sliders = context.SkinFolder("slider");
+void CMediaView::CreateSliders(const RECT& trim, const RECT& volume, const std::map<int, SkinAttrs>& pictures) {
   if (m_trim.Create(trim, this)) {
-    m_trim.SetChannelImage(sliders + "slider_cut_bg.kub");
-    m_trim.SetCutImage(sliders + "slider_cut_cut.kub");
-    m_trim.SetThumbImage(sliders + "slider_cut_thumb.kub");
+    m_trim.SetChannelImage(SkinEntryPath(pictures, kTrim, "ChannelPath"));
+    m_trim.SetCutImage(SkinEntryPath(pictures, kTrim, "CutPath"));
+    m_trim.SetThumbImage(SkinEntryPath(pictures, kTrim, "ThumbPath"));
     m_trim.m_background = RGB(0x28, 0x28, 0x28);
     m_trim.SetRange(0, 0, 0);
     m_trim.RecalcLayout();
@@ -120,10 +122,12 @@ void CMediaView::CreateSliders(const RECT& trim, const RECT& volume) {
   if (m_volumeSlider.Create(WS_CHILD, volume, this, kVolumeSlider)) {
     m_volumeSlider.m_transparent = TRUE;
     m_volumeSlider.SetRange(0, 100);
-    m_volumeSlider.SetChannelImage(sliders + "slider_volume.kub");
+    m_volumeSlider.SetChannelImage(SkinEntryPath(pictures, kVolumeSlider, "ChannelPath"));
     m_volumeSlider.m_insetLeft = 0, m_volumeSlider.m_insetTop = 11;
     m_volumeSlider.m_insetRight = 0, m_volumeSlider.m_insetBottom = 19;
-    m_volumeSlider.SetMuteImage(sliders + "slider_volume_mute.kub", POINT{8, 66});
+    const auto volumePictures = pictures.find(static_cast<int>(kVolumeSlider));
+    m_volumeSlider.SetMuteImage(SkinEntryPath(pictures, kVolumeSlider, "MutePath"),
+                                volumePictures == pictures.end() ? POINT{} : volumePictures->second.Pair("MutePoint"));
     m_volumeSlider.SizeToImage();
     m_volumeSlider.SetPos(m_nVolume);
   }
@@ -154,10 +158,9 @@ void CMediaView::OnPaint(CDC& paint) {
   GetClientRect(&client);
   CMemDC dc(&paint, client);
   dc.FillSolidRect(0, 0, RectWidth(client), RectHeight(client), RGB(1, 1, 1));
-  const SIZE strip = m_bottom.ImageSize();
-  m_bottom.StretchImage(dc, 0, RECT{0, 289, RectWidth(client), 289 + strip.cy}, strip);
+  m_bottom.StretchImage(dc, 0, m_bottomRect, m_bottom.ImageSize());
   // The banner's frame: dark top and left, light bottom and right.
-  const RECT& f = kBannerFrame;
+  const RECT& f = m_bannerFrame;
   dc.FillSolidRect(f.left, f.top, RectWidth(f), 1, RGB(0, 0, 0));
   dc.FillSolidRect(f.left, f.top, 1, RectHeight(f), RGB(0, 0, 0));
   dc.FillSolidRect(f.left, f.bottom - 1, RectWidth(f), 1, RGB(0x51, 0x51, 0x55));
@@ -211,14 +214,14 @@ std::int32_t CMediaView::Duration() {
 }
 
 void CMediaView::SetPlayImage(bool pause) {
-  m_strPlayImage = pause ? "media_view_btn_pause.kub" : kPlayImage;
-  m_btnPlay.SetImage(ContextOf(this).SkinFolder("btn") + m_strPlayImage);
+  const std::string& picture = m_playPictures[pause ? 1 : 0];
+  m_strPlayImage = std::filesystem::path(picture).filename().string();
+  m_btnPlay.SetImage(picture);
   m_btnPlay.Invalidate();
 }
 
 void CMediaView::SetVolumeImage() {
-  m_btnVolume.SetImage(ContextOf(this).SkinFolder("btn") +
-                       (m_nMute ? "media_view_btn_mute_volume.KUB" : "media_view_btn_volume.KUB"));
+  m_btnVolume.SetImage(m_volumePictures[m_nMute ? 1 : 0]);
   m_btnVolume.Invalidate();
 }
 

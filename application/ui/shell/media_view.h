@@ -11,6 +11,7 @@
 // new clip, which goes to the main window (WM_CUT_CLIP_CREATED).
 #pragma once
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -20,14 +21,17 @@
 #include "ui/controls/slider_cut.h"
 #include "ui/panels/preview/preview_player.h"
 #include "ui/shell/media_view_place.h"
+#include "ui/toolkit/skin_attrs.h"
 #include "ui/toolkit/skin_face.h"
 #include "win/video_window.h"
 
 class CMediaView : public CMediaViewPlace, private PreviewDisplay, private PreviewTransport {
  public:
-  // kTimeDisplay names no control: the time display the panel paints.
+  // kTimeDisplay, kBottomStrip and kBannerFrame name no control: the parts
+  // the panel paints.
   enum : UINT { kPlay = 1016, kStop = 1017, kPre = 1018, kNext = 519, kClip = 1020, kVolume = 1021,
-                kTrim = 520, kVolumeSlider = 521, kVideo = 65535, kTimeDisplay = 1019 };
+                kTrim = 520, kVolumeSlider = 521, kVideo = 65535, kTimeDisplay = 1019, kBottomStrip = 1022,
+                kBannerFrame = 1023 };
 
   CMediaView();
   ~CMediaView() override;
@@ -86,7 +90,9 @@ class CMediaView : public CMediaViewPlace, private PreviewDisplay, private Previ
 
  private:
   void SetupButtons();
-  void CreateSliders(const RECT& trim, const RECT& volume);
+  // The sliders at their places, with their pictures (the layout's
+  // EXT_CONTROL_IMAGE entries by Cid).
+  void CreateSliders(const RECT& trim, const RECT& volume, const std::map<int, SkinAttrs>& pictures);
   void OnPaint(CDC& dc);
   void OnDestroy();
   void OnPlayButton();
@@ -143,7 +149,9 @@ class CMediaView : public CMediaViewPlace, private PreviewDisplay, private Previ
   int TimePen() const { return m_timeRect.left - 6; }
 
   SkinFace m_bottom, m_digits;
-  RECT m_timeRect{};
+  RECT m_timeRect{}, m_bottomRect{}, m_bannerFrame{};
+  // The play and volume buttons' pictures: [0] off, [1] on (playing, muted).
+  std::string m_playPictures[2], m_volumePictures[2];
   CSliderCut m_trim;
   CKubSkinVolSlider m_volumeSlider;
   CKubSkinBtn m_btnPlay, m_btnStop, m_btnPre, m_btnNext, m_btnClip, m_btnVolume;

@@ -10,7 +10,12 @@
 
 class CMediaViewPlace : public CPanelPlace, public IPreviewPanel {
  public:
-  // At rect of the parent (its layout's place for the panel).
+  // The panel's section of the skin-control file: its buttons' places,
+  // pictures and tool tips; the places of its sliders, video and banner;
+  // the parts it paints and their pictures.
+  static constexpr char kLayout[] = "//IDD_MEDIA_VIEW";
+  // At rect of the parent (its layout's place for the panel); the banner at
+  // its place in the panel's layout.
   BOOL CreatePanel(CWnd* parent, UINT id, const RECT& rect);
   // The banner (null when it could not be made).
   CPublicity* Banner() { return banner_.get(); }
@@ -31,5 +36,5 @@ class CMediaViewPlace : public CPanelPlace, public IPreviewPanel {
 // "/launcher/" replaced by "/publicity/", then "/publicity.txt".
 std::string PublicityAddress(const std::string& option_file);
 // Creates the banner as the player does: a visible child with id 146 at
-// (13, 372)-(421, 396) of the panel.
-std::unique_ptr<CPublicity> CreatePublicityBanner(CWnd* panel, const std::string& option_file);
+// `place` in the panel.
+std::unique_ptr<CPublicity> CreatePublicityBanner(CWnd* panel, const std::string& option_file, const RECT& place);

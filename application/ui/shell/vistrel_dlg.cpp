@@ -72,6 +72,8 @@ constexpr ListTab kListTabs[] = {
 // The edit tab's command buttons: pictures, places in its tab row and tool
 // tips; each one's id is the message its click posts to the main window.
 constexpr char kEditTabLayout[] = "//IDD_EDIT_TAB";
+// The drop strip's arrow buttons and item area.
+constexpr char kDropStripLayout[] = "//IDD_DROP_STRIP";
 
 // The face the layout gives the tab of a page; none, with one log line
 // when the layout has other tabs, when it names none: the tab is then left
@@ -275,14 +277,10 @@ CEffectPickPage* CVistrelDlg::PickListPage(int category) {
 
 void CVistrelDlg::CreateDropStrip() {
   if (!m_dropStrip.Create(WS_CHILD, PanelPlace(kDropStrip), this, kDropStrip)) return;
-  AppContext& context = Context();
-  const std::string controls = context.SkinFolder("ctrl");
-  m_dropStrip.SetSpinButtonImage(controls + "cmn_list_spin_btn_left.KUB", 5, 22, 1);
-  m_dropStrip.SetSpinButtonImage(controls + "cmn_list_spin_btn_right.KUB", 483, 22, 0);
-  m_dropStrip.SetItemArea(context.SkinFolder("def") + "def_cmm_spin.KUB", 24, 22, 484, 85);
+  m_dropStrip.LoadLayout(kDropStripLayout);
   m_dropStrip.m_background = 0x111111;
   m_dropStrip.m_frameFocused = m_dropStrip.m_frameUnfocused = 0x045CFB;
-  const SIZE slot{85, 63};
+  const SIZE slot = CListSpin::kSlot;
   m_dropStrip.m_dragEnabled = m_dropStrip.m_dragImages.Create(slot.cx, slot.cy, ILC_COLORDDB | ILC_MASK, 1, 1);
   m_dropStrip.EnableToolTip();
   m_dropStrip.m_border = TRUE;

@@ -70,9 +70,9 @@ BOOL CBaseDialog::LoadRegionFile(const std::string& requested) {
 
 void CBaseDialog::SetCaptionArea(int mode) {
   if (mode == 1) {
-    CImgB* first = m_background.GetImage(0);
-    if (m_backgroundKind != 3 || !first) return;
-    m_dragRect = RECT{0, 0, first->Width, std::abs(first->Height)};
+    if (m_backgroundKind != 3 || !m_background.Loaded()) return;
+    const SIZE first = m_background.ImageSize();
+    m_dragRect = RECT{0, 0, first.cx, first.cy};
     m_dragEnabled = TRUE;
   } else if (mode == 2) {
     GetClientRect(&m_dragRect);
@@ -81,27 +81,29 @@ void CBaseDialog::SetCaptionArea(int mode) {
 }
 
 BOOL CBaseDialog::SetTitleImage(const std::string& path, int x, int y) {
-  if (path.empty() || !m_title.LoadFile(path)) return FALSE;
+  if (path.empty() || !m_title.Load(path)) return FALSE;
   m_titleX = x;
   m_titleY = y;
-  if (m_title.GetCount() > 0) m_titleShown = TRUE;
+  m_titleShown = TRUE;
   return TRUE;
 }
 
 void CBaseDialog::DrawSkin(CDC* dc) {
-  int count = m_background.GetCount();
+  const int count = m_background.ImageCount();
   if (count == 3) {
-    CImgB* top = m_background.GetImage(0);
-    CImgB* middle = m_background.GetImage(1);
-    CImgB* bottom = m_background.GetImage(2);
-    int top_h = std::abs(top->Height), middle_h = std::abs(middle->Height), bottom_h = std::abs(bottom->Height);
-    top->DrawTransparent(dc, 0, 0);
-    middle->StretchDrawAtY(dc, top_h, m_width, m_height - bottom_h - top_h, m_width, middle_h);
-    bottom->DrawTransparent(dc, 0, m_height - bottom_h);
+    // A damaged band draws as image 0 (the face says so in the log).
+    auto height = [&](int image) {
+      const vs::Bitmap& band = m_background.Image(image);
+      return band.IsNull() ? m_background.ImageSize().cy : band.Height();
+    };
+    const int top_h = height(0), middle_h = height(1), bottom_h = height(2);
+    m_background.DrawImage(*dc, 0, 0, 0, true);
+    m_background.StretchImage(*dc, 1, RECT{0, top_h, m_width, m_height - bottom_h}, SIZE{m_width, middle_h});
+    m_background.DrawImage(*dc, 2, 0, m_height - bottom_h, true);
   } else if (count == 1) {
-    m_background.GetImage(0)->DrawTransparent(dc, 0, 0);
+    m_background.DrawImage(*dc, 0, 0, 0, true);
   }
-  if (m_titleShown) m_title.DrawItemTransparent(0, dc, m_titleX, m_titleY);
+  if (m_titleShown) m_title.DrawImage(*dc, 0, m_titleX, m_titleY, true);
 }
 
 void CBaseDialog::OnPaint(CDC& dc) {
@@ -120,8 +122,8 @@ void CBaseDialog::OnLButtonDown(UINT, POINT point) {
 
 bool CBaseDialog::ApplySkin(std::string_view, const SkinAttrs& attrs) {
   std::string background = attrs.Path("BasePath");
-  if (background.empty() || !m_background.LoadFile(background)) m_background.Clear();
-  m_backgroundKind = m_background.GetCount();
+  if (background.empty() || !m_background.Load(background)) m_background.Clear();
+  m_backgroundKind = m_background.ImageCount();
   if (std::string region = attrs.Path("RgnPath"); !region.empty()) LoadRegionFile(region);
   if (!attrs.Empty("TitlePath")) {
     POINT at = attrs.Pair("TitlePoint");

@@ -12,7 +12,7 @@
 
 #include "ui/toolkit/app_context.h"
 #include "ui/toolkit/focus_word_hold.h"
-#include "ui/toolkit/load_sprite.h"
+#include "ui/toolkit/skin_face.h"
 #include "ui/toolkit/skin_layout.h"
 #include "win/dialog.h"
 
@@ -36,8 +36,8 @@ class CBaseDialog : public CDialog, public ContextCarrier, public SkinLayoutTarg
   static const vs::MessageMap<CBaseDialog>& Map();
 
   // Read by derived dialogs and tests.
-  CLoadSprite m_background;
-  CLoadSprite m_title;
+  SkinFace m_background;
+  SkinFace m_title;
   int m_width = 0;
   int m_height = 0;
   int m_titleX = 0;

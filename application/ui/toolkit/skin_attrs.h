@@ -2,14 +2,16 @@
 // the readers of their value syntax, shared by every control type:
 //
 //   decimal   Cid TextSize TextMarg TextLimit IconMarg   blanks, sign, digits; else 0
-//   pair      CtrlPoint CtrlSize TitlePoint              "a,b"; "b" alone is (0, b)
+//   pair      CtrlPoint CtrlSize TitlePoint MutePoint    "a,b"; "b" alone is (0, b)
 //   colour    TextClr RgnClr                             hex 0x00BBGGRR, "0x" optional;
 //                                                        too large: 0xFFFFFFFF
 //   colours   BdrClrs                                    "c1,c2"
 //   rectangle AddRgn                                     "l,t,r,b"; missing parts 0
 //   flag      Disable Hide Check ReadOnly TextBold IconRight   "true" in any case
 //   word      TextAlign (left/center/right), Htcaption (top/all)
-//   path      BasePath RgnPath TitlePath                 below the program folder
+//   path      BasePath RgnPath TitlePath, the pictures   below the program folder
+//             by role: OnPath ChannelPath CutPath
+//             ThumbPath MutePath
 //   text      Text ToolTip LinkPage                      "lang:section/key" reads
 //                                                        the language file
 //

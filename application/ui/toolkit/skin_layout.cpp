@@ -164,6 +164,23 @@ std::map<int, RECT> GetSkinControlPlaces(const AppContext& context, std::string_
   return places;
 }
 
+std::map<int, SkinAttrs> GetSkinControlEntries(const AppContext& context, std::string_view xpath,
+                                               std::string_view type) {
+  std::map<int, SkinAttrs> entries;
+  ForEachSkinControlEntry(context, xpath, "its parts have no pictures", [&](std::string_view t, const SkinAttrs& a) {
+    if (t != type) return;
+    const int id = a.Int("Cid");
+    entries.erase(id);
+    entries.emplace(id, a);
+  });
+  return entries;
+}
+
+std::string SkinEntryPath(const std::map<int, SkinAttrs>& entries, int id, std::string_view role) {
+  const auto entry = entries.find(id);
+  return entry == entries.end() || entry->second.Empty(role) ? std::string() : entry->second.Path(role);
+}
+
 std::map<int, SkinTabFace> GetSkinControlTabs(const AppContext& context, std::string_view xpath) {
   std::map<int, SkinTabFace> tabs;
   ForEachSkinControlEntry(context, xpath, "its tabs have no pictures", [&](std::string_view type, const SkinAttrs& a) {

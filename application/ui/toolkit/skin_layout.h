@@ -17,12 +17,14 @@
 // SkinLayoutTarget that accepts the type; the child then runs the type's
 // steps (its setters) itself. BASE_DIALOG applies to the dialog, and
 // EXT_CONTROL_POSITION only places any child. EXT_DRAW_POSITION (a part the
-// window paints itself) and KUB_TAB (a tab's picture and tool tip, by its
-// page's id) are read by the windows that make those parts in code. A
-// missing or malformed file, a
-// missing section, an entry without its control or of another class: the
-// dialog and its controls keep their template layout and stay usable, and
-// one log line names the file.
+// window paints itself, with the picture it paints there as BasePath when
+// it has one), EXT_CONTROL_IMAGE (the pictures of a control made in code,
+// one attribute per role: BasePath, ChannelPath, ThumbPath, ...) and KUB_TAB
+// (a tab's picture and tool tip, by its page's id) are read by the windows
+// that make those parts in code. A missing or malformed file, a missing
+// section, an entry without its control or of another class: the dialog and
+// its controls keep their template layout and stay usable, and one log line
+// names the file.
 #pragma once
 #include <functional>
 #include <map>
@@ -73,6 +75,15 @@ bool ForEachSkinControlEntry(const AppContext& context, std::string_view xpath, 
 // the parts it paints. Empty, with one log line, when the file or the
 // section is missing.
 std::map<int, RECT> GetSkinControlPlaces(const AppContext& context, std::string_view xpath);
+// The section's entries of one type by Cid (the last one of a Cid wins),
+// for windows that read more of a part than its place: the pictures of the
+// parts they paint and of the controls they make. Empty, with one log line,
+// when the file or the section is missing.
+std::map<int, SkinAttrs> GetSkinControlEntries(const AppContext& context, std::string_view xpath,
+                                               std::string_view type);
+// The program-folder path of the picture attribute `role` of entry `id`;
+// empty when the entry or the attribute is missing.
+std::string SkinEntryPath(const std::map<int, SkinAttrs>& entries, int id, std::string_view role);
 // A tab's face: its picture (program-folder path) and tool tip text.
 struct SkinTabFace {
   std::string picture;

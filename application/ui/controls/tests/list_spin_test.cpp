@@ -4,6 +4,9 @@
 // the frame picture, the border, and every item deleting its clip.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "base/log.h"
 #include "ui/controls/list_spin.h"
 #include "ui/controls/tests/list_fixture.h"
 
@@ -186,6 +189,39 @@ TEST_F(ListSpinTest, EmptySlotsShowTheFramePictureInsideTheBorder) {
   EXPECT_EQ(px.GetPixel(2, 100), kBackground);
   RECT cell = spin_.SlotRect(1);
   EXPECT_EQ(px.GetPixel(cell.left + 1, cell.top + 30), spin_.m_frameUnfocused);
+}
+
+// The list dresses itself from its layout section: the arrows' pictures and
+// places and the item area with its frame. A section it cannot read leaves
+// it bare but working, with log lines naming the file and what is missing.
+TEST_F(ListSpinTest, ItsLayoutSectionDressesItAndAMissingOneLeavesItWorking) {
+  files_.Write("skin/skin00/ctrl/arrow.KUB", Kub({Solid(18, 40, RGB(9, 9, 9))}));
+  files_.Write("skin/skin00/def/frame.KUB", Kub({Solid(10, 10, RGB(0, 0, 200))}));
+  const std::string section =
+      "<SKIN_CONTROL><IDD_STRIP>"
+      "<EXT_CONTROL_IMAGE><CONTROL_INFO Cid='10000' CtrlPoint='2,12' BasePath='skin/skin00/ctrl/arrow.KUB'/>"
+      "<CONTROL_INFO Cid='10001' CtrlPoint='490,12' BasePath='skin/skin00/ctrl/arrow.KUB'/></EXT_CONTROL_IMAGE>"
+      "<EXT_DRAW_POSITION><CONTROL_INFO Cid='10002' CtrlPoint='30,10' CtrlSize='455,63'"
+      " BasePath='skin/skin00/def/frame.KUB'/></EXT_DRAW_POSITION></IDD_STRIP></SKIN_CONTROL>";
+  AppContext skinned(files_.Path() + "/");
+  files_.WriteText("skin_control/" + std::filesystem::path(skinned.SkinControlPath()).filename().string(), section);
+  InstallAppContext(&skinned);
+  EXPECT_TRUE(spin_.LoadLayout("//IDD_STRIP"));
+  RECT right;
+  spin_.RightButton().GetWindowRect(&right);
+  spin_.ScreenToClient(&right);
+  EXPECT_EQ(right, (RECT{490, 12, 508, 52}));
+  EXPECT_EQ(spin_.SlotRect(0), (RECT{35, 10, 120, 73})) << "gaps of 5 in the 455-pixel area";
+  EXPECT_EQ(SlotPixel(0), RGB(0, 0, 200)) << "the section's frame in an empty slot";
+
+  vs::LogCapture log;
+  EXPECT_FALSE(spin_.LoadLayout("//IDD_NO_STRIP"));
+  EXPECT_NE(log.Text().find(skinned.SkinControlPath()), std::string::npos) << log.Text();
+  EXPECT_NE(log.Text().find("item area"), std::string::npos) << log.Text();
+  InstallAppContext(&context_);
+  Fill(6, TRUE);
+  EXPECT_EQ(spin_.GetSelected(), 5);
+  EXPECT_EQ(Buttons(), std::make_pair(true, false));
 }
 
 TEST_F(ListSpinTest, ItemsDraggedOutAreDroppedOnTheWindowUnderThePointer) {

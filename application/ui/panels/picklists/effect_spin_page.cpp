@@ -1,11 +1,8 @@
 #include "ui/panels/picklists/effect_spin_page.h"
 
-#include "ui/toolkit/app_context.h"
-
 namespace {
-constexpr int kCellWidth = 85, kCellHeight = 63;
-constexpr RECT kItemArea{19, 0, 474, 63};
-constexpr POINT kLeftButton{0, 0}, kRightButton{478, 0};
+// The arrow buttons and the item area of every style page's strip.
+constexpr char kStripLayout[] = "//IDD_EFFECT_SPIN_LIST";
 }  // namespace
 
 CClipBase* CEffectSpinPage::TemplateAt(int index) const {
@@ -17,13 +14,9 @@ bool CEffectSpinPage::SelectItem(int index) { return strip_.SetSelection(index);
 
 bool CEffectSpinPage::CreateList() {
   if (!strip_.Create(WS_CHILD | WS_VISIBLE, strip_rect_, this, Info().list_id)) return false;
-  AppContext& context = Context();
-  const std::string controls = context.SkinFolder("ctrl");
-  strip_.SetSpinButtonImage(controls + "cmn_list_spin_btn_left.KUB", kLeftButton.x, kLeftButton.y, 1);
-  strip_.SetSpinButtonImage(controls + "cmn_list_spin_btn_right.KUB", kRightButton.x, kRightButton.y, 0);
-  strip_.SetItemArea(context.SkinFolder("def") + "def_cmm_spin.KUB", kItemArea.left, kItemArea.top, kItemArea.right,
-                     kItemArea.bottom);
-  strip_.m_dragEnabled = strip_.m_dragImages.Create(kCellWidth, kCellHeight, ILC_COLORDDB | ILC_MASK, 1, 1);
+  strip_.LoadLayout(kStripLayout);
+  strip_.m_dragEnabled =
+      strip_.m_dragImages.Create(CListSpin::kSlot.cx, CListSpin::kSlot.cy, ILC_COLORDDB | ILC_MASK, 1, 1);
   strip_.EnableToolTip();
   strip_.m_reportFocus = TRUE;
   return true;

@@ -6,10 +6,8 @@
 
 #include <array>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <initializer_list>
-#include <iterator>
 #include <thread>
 #include <utility>
 
@@ -29,6 +27,7 @@
 #include "ui/toolkit/lang_text.h"
 #include "ui/toolkit/load_sprite.h"
 #include "ui/toolkit/skin_image.h"
+#include "ui/toolkit/tests/edited_program_folder.h"
 #include "ui/toolkit/tests/ui_fixture.h"
 #include "ui/panels/picklists/tests/pick_list_fixture.h"
 #include "ui/panels/timeline/timeline_geometry.h"
@@ -151,50 +150,45 @@ class LaidOutFromDataTest : public HeadlessUiTest {
  protected:
   void SetUp() override {
     HeadlessUiTest::SetUp();
-    namespace fs = std::filesystem;
-    char pattern[] = "/tmp/vistrel-layout-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = std::string(pattern) + "/";
-    for (const fs::directory_entry& e : fs::directory_iterator(VISTREL_PROGRAM_DIR))
-      if (e.path().filename() != "skin_control") fs::create_symlink(e.path(), folder_ + e.path().filename().string());
-    fs::create_directories(folder_ + "skin_control");
     // Every edition's file, so the test holds whichever the context reads.
-    for (const fs::directory_entry& e : fs::directory_iterator(std::string(VISTREL_PROGRAM_DIR) + "/skin_control")) {
-      std::ifstream in(e.path());
-      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      for (auto [from, to] : std::initializer_list<std::pair<std::string, std::string>>{
-               {"main_btn_save.kub\" CtrlPoint=\"10,45\" ToolTip=\"lang:btn_tooltip_info/main_btn_save\"",
-                "main_btn_save.kub\" CtrlPoint=\"30,50\""},
-               {"main_btn_help.kub\" CtrlPoint=\"897,18\"",
-                "main_btn_help.kub\" CtrlPoint=\"890,20\" ToolTip=\"lang:btn_tooltip_info/main_btn_save\""},
-               {"media_view_btn_play.kub\" CtrlPoint=\"162,340\"", "media_view_btn_play.kub\" CtrlPoint=\"150,330\""},
-               {"Cid=\"1111111\" CtrlPoint=\"11,497\" CtrlSize=\"941,191\"",
-                "Cid=\"1111111\" CtrlPoint=\"15,490\" CtrlSize=\"930,195\""},
-               {"Cid=\"503\" CtrlPoint=\"453,89\" CtrlSize=\"502,286\"", "Cid=\"503\" CtrlPoint=\"460,95\" CtrlSize=\"490,280\""},
-               {"edit_btn_zoom_in.KUB\" CtrlPoint=\"249,0\"", "edit_btn_zoom_in.KUB\" CtrlPoint=\"310,0\""},
-               {"Cid=\"520\" CtrlPoint=\"8,320\" CtrlSize=\"418,18\"", "Cid=\"520\" CtrlPoint=\"20,310\" CtrlSize=\"400,18\""},
-               {"Cid=\"65535\" CtrlPoint=\"37,8\" CtrlSize=\"360,271\"", "Cid=\"65535\" CtrlPoint=\"40,12\" CtrlSize=\"350,260\""},
-               // The movie tab takes the taller timeline tab's picture, the
-               // opening title's tab goes, the storyboard's tab takes the
-               // music tab's picture and no tool tip; the time display moves.
-               {"Cid=\"131\" BasePath=\"skin/skin00/tab/main_tab_file_movie.kub\"",
-                "Cid=\"131\" BasePath=\"skin/skin00/tab/main_tab_edit_detail.KUB\""},
-               {"Cid=\"139\" BasePath", "Cid=\"9139\" BasePath"},
-               {"Cid=\"142\" BasePath=\"skin/skin00/tab/main_tab_edit_base.KUB\" ToolTip=\"lang:btn_tooltip_info/main_tab_edit_base\"",
-                "Cid=\"142\" BasePath=\"skin/skin00/tab/main_tab_file_bgm.kub\""},
-               {"Cid=\"1019\" CtrlPoint=\"18,348\" CtrlSize=\"117,8\"", "Cid=\"1019\" CtrlPoint=\"60,300\" CtrlSize=\"117,8\""}}) {
-        const std::size_t at = text.find(from);
-        ASSERT_NE(at, std::string::npos) << from;
-        text.replace(at, from.size(), to);
-      }
-      std::ofstream(folder_ + "skin_control/" + e.path().filename().string()) << text;
-    }
-    context_ = std::make_unique<AppContext>(folder_, "Vistrel");
+    folder_ = std::make_unique<EditedProgramFolder>(EditedProgramFolder::Edits{
+        {"main_btn_save.kub\" CtrlPoint=\"10,45\" ToolTip=\"lang:btn_tooltip_info/main_btn_save\"",
+         "main_btn_save.kub\" CtrlPoint=\"30,50\""},
+        {"main_btn_help.kub\" CtrlPoint=\"897,18\"",
+         "main_btn_help.kub\" CtrlPoint=\"890,20\" ToolTip=\"lang:btn_tooltip_info/main_btn_save\""},
+        {"media_view_btn_play.kub\" CtrlPoint=\"162,340\"", "media_view_btn_play.kub\" CtrlPoint=\"150,330\""},
+        {"Cid=\"1111111\" CtrlPoint=\"11,497\" CtrlSize=\"941,191\"",
+         "Cid=\"1111111\" CtrlPoint=\"15,490\" CtrlSize=\"930,195\""},
+        {"Cid=\"503\" CtrlPoint=\"453,89\" CtrlSize=\"502,286\"", "Cid=\"503\" CtrlPoint=\"460,95\" CtrlSize=\"490,280\""},
+        {"edit_btn_zoom_in.KUB\" CtrlPoint=\"249,0\"", "edit_btn_zoom_in.KUB\" CtrlPoint=\"310,0\""},
+        {"Cid=\"520\" CtrlPoint=\"8,320\" CtrlSize=\"418,18\"", "Cid=\"520\" CtrlPoint=\"20,310\" CtrlSize=\"400,18\""},
+        {"Cid=\"65535\" CtrlPoint=\"37,8\" CtrlSize=\"360,271\"", "Cid=\"65535\" CtrlPoint=\"40,12\" CtrlSize=\"350,260\""},
+        // The movie tab takes the taller timeline tab's picture, the
+        // opening title's tab goes, the storyboard's tab takes the
+        // music tab's picture and no tool tip; the time display moves.
+        {"Cid=\"131\" BasePath=\"skin/skin00/tab/main_tab_file_movie.kub\"",
+         "Cid=\"131\" BasePath=\"skin/skin00/tab/main_tab_edit_detail.KUB\""},
+        {"Cid=\"139\" BasePath", "Cid=\"9139\" BasePath"},
+        {"Cid=\"142\" BasePath=\"skin/skin00/tab/main_tab_edit_base.KUB\" ToolTip=\"lang:btn_tooltip_info/main_tab_edit_base\"",
+         "Cid=\"142\" BasePath=\"skin/skin00/tab/main_tab_file_bgm.kub\""},
+        {"Cid=\"1019\" CtrlPoint=\"18,348\" CtrlSize=\"117,8\"", "Cid=\"1019\" CtrlPoint=\"60,300\" CtrlSize=\"117,8\""},
+        // The banner, its frame and the bottom strip move; the muted
+        // volume button takes the cut button's picture; the drop
+        // strip's right arrow and item area move.
+        {"Cid=\"146\" CtrlPoint=\"13,372\" CtrlSize=\"408,24\"", "Cid=\"146\" CtrlPoint=\"30,380\" CtrlSize=\"380,20\""},
+        {"Cid=\"1023\" CtrlPoint=\"7,371\" CtrlSize=\"420,26\"", "Cid=\"1023\" CtrlPoint=\"30,379\" CtrlSize=\"384,22\""},
+        {"Cid=\"1022\" CtrlPoint=\"0,289\" CtrlSize=\"434,82\"", "Cid=\"1022\" CtrlPoint=\"0,250\" CtrlSize=\"434,40\""},
+        {"OnPath=\"skin/skin00/btn/media_view_btn_mute_volume.KUB\"", "OnPath=\"skin/skin00/btn/media_view_btn_clip.kub\""},
+        {"Cid=\"10001\" CtrlPoint=\"483,22\"", "Cid=\"10001\" CtrlPoint=\"470,30\""},
+        {"Cid=\"10002\" CtrlPoint=\"24,22\" CtrlSize=\"460,63\"", "Cid=\"10002\" CtrlPoint=\"40,30\" CtrlSize=\"440,63\""}});
+    ASSERT_FALSE(folder_->Path().empty());
+    ASSERT_EQ(folder_->Missing(), "");
+    context_ = std::make_unique<AppContext>(folder_->Path(), "Vistrel");
     InstallAppContext(context_.get());
   }
   void TearDown() override {
     InstallAppContext(nullptr);
-    std::filesystem::remove_all(folder_);
+    folder_.reset();
     HeadlessUiTest::TearDown();
   }
   POINT PlaceIn(CWnd& parent, CWnd* child) {
@@ -203,7 +197,13 @@ class LaidOutFromDataTest : public HeadlessUiTest {
     child->GetWindowRect(&c);
     return POINT{c.left - p.left, c.top - p.top};
   }
-  std::string folder_;
+  static RECT RectIn(CWnd& parent, CWnd& child) {
+    RECT r;
+    child.GetWindowRect(&r);
+    parent.ScreenToClient(&r);
+    return r;
+  }
+  std::unique_ptr<EditedProgramFolder> folder_;
   std::unique_ptr<AppContext> context_;
 };
 
@@ -215,22 +215,16 @@ TEST_F(LaidOutFromDataTest, PanelsFollowTheSkinControlFile) {
   ASSERT_TRUE(window.Create(CVistrelDlg::kTemplateId, nullptr));
   window.ShowWindow(SW_SHOW);
   PumpUntilIdle();
-  auto rect = [](CWnd& parent, CWnd& child) {
-    RECT r;
-    child.GetWindowRect(&r);
-    parent.ScreenToClient(&r);
-    return r;
-  };
-  EXPECT_EQ(rect(window, window.EditTab()), (RECT{15, 490, 945, 685}));
-  EXPECT_EQ(rect(window, *window.TabGroup(CVistrelDlg::kGroupImage)), (RECT{460, 95, 950, 375}));
-  EXPECT_EQ(rect(window, *window.TabGroup(CVistrelDlg::kGroupText)), (RECT{453, 89, 955, 375})) << "the others stay";
-  EXPECT_EQ(rect(window.EditTab(), window.DetailPage()).right, 930 - 2) << "the page fills the moved bar";
+  EXPECT_EQ(RectIn(window, window.EditTab()), (RECT{15, 490, 945, 685}));
+  EXPECT_EQ(RectIn(window, *window.TabGroup(CVistrelDlg::kGroupImage)), (RECT{460, 95, 950, 375}));
+  EXPECT_EQ(RectIn(window, *window.TabGroup(CVistrelDlg::kGroupText)), (RECT{453, 89, 955, 375})) << "the others stay";
+  EXPECT_EQ(RectIn(window.EditTab(), window.DetailPage()).right, 930 - 2) << "the page fills the moved bar";
   ASSERT_NE(window.ZoomInButton(), nullptr);
-  EXPECT_EQ(rect(window.EditTab(), *window.ZoomInButton()).left, 310);
-  EXPECT_EQ(rect(window.EditTab(), *window.ZoomOutButton()).left, 275) << "the others stay";
-  EXPECT_EQ(rect(window.Preview(), window.Preview().TrimSlider()), (RECT{20, 310, 420, 328}));
-  EXPECT_EQ(rect(window.Preview(), window.Preview().VideoWindow()), (RECT{40, 12, 390, 272}));
-  EXPECT_EQ(rect(window, window.Preview()), (RECT{10, 82, 444, 486}));
+  EXPECT_EQ(RectIn(window.EditTab(), *window.ZoomInButton()).left, 310);
+  EXPECT_EQ(RectIn(window.EditTab(), *window.ZoomOutButton()).left, 275) << "the others stay";
+  EXPECT_EQ(RectIn(window.Preview(), window.Preview().TrimSlider()), (RECT{20, 310, 420, 328}));
+  EXPECT_EQ(RectIn(window.Preview(), window.Preview().VideoWindow()), (RECT{40, 12, 390, 272}));
+  EXPECT_EQ(RectIn(window, window.Preview()), (RECT{10, 82, 444, 486}));
 }
 
 TEST_F(LaidOutFromDataTest, ButtonsFollowTheSkinControlFile) {
@@ -295,6 +289,38 @@ TEST_F(LaidOutFromDataTest, TabsAndTheTimeDisplayFollowTheSkinControlFile) {
   };
   EXPECT_GT(inked(RECT{54, 300, 200, 308}), 20);
   EXPECT_EQ(inked(RECT{12, 348, 160, 356}), 0);
+}
+
+// What the preview paints (the bottom strip, the banner's frame), the
+// banner, the muted volume button's picture and the drop strip's arrow and
+// item area are where and what the file says; nothing stays where they were.
+TEST_F(LaidOutFromDataTest, ThePreviewsPaintedPartsAndTheDropStripFollowTheSkinControlFile) {
+  CVistrelDlg window(context_.get());
+  ASSERT_TRUE(window.Create(CVistrelDlg::kTemplateId, nullptr));
+  window.ShowWindow(SW_SHOW);
+  PumpUntilIdle();
+  CMediaView& preview = window.Preview();
+  ASSERT_NE(preview.Banner(), nullptr);
+  EXPECT_EQ(RectIn(preview, *preview.Banner()), (RECT{30, 380, 410, 400}));
+  SkinFace strip;
+  ASSERT_TRUE(strip.Load(context_->SkinFolder("bg") + "media_view_bg_bottom.kub"));
+  const COLORREF face = strip.Image(0).GetPixel(5, 40), bare = RGB(1, 1, 1);
+  const vs::Bitmap pixels = vs::testing::WindowPixels(&preview);
+  EXPECT_EQ(pixels.GetPixel(5, 270), face) << "the strip at its new place";
+  EXPECT_EQ(pixels.GetPixel(5, 330), bare) << "nothing where the strip was";
+  EXPECT_EQ(pixels.GetPixel(30, 379), RGB(0, 0, 0)) << "the frame's dark corner";
+  EXPECT_EQ(pixels.GetPixel(413, 400), RGB(0x51, 0x51, 0x55)) << "the frame's light corner";
+  EXPECT_EQ(pixels.GetPixel(7, 371), bare) << "nothing where the frame was";
+  preview.SendMessage(WM_VOLSLIDER_MUTE, CMediaView::kVolumeSlider, 1);
+  EXPECT_EQ(preview.Button(CMediaView::kVolume).Face().Path(), context_->SkinFolder("btn") + "media_view_btn_clip.kub");
+  preview.SendMessage(WM_VOLSLIDER_MUTE, CMediaView::kVolumeSlider, 0);
+  EXPECT_EQ(preview.Button(CMediaView::kVolume).Face().Path(), context_->SkinFolder("btn") + "media_view_btn_volume.KUB");
+
+  CListSpin& drop = window.DropStrip();
+  EXPECT_EQ(RectIn(drop, drop.RightButton()).left, 470);
+  EXPECT_EQ(RectIn(drop, drop.RightButton()).top, 30);
+  EXPECT_EQ(RectIn(drop, drop.LeftButton()).left, 5) << "the other stays";
+  EXPECT_EQ(drop.SlotRect(0), (RECT{42, 30, 127, 93}));
 }
 
 // The top row's Open button opens media of the shown page (or a project

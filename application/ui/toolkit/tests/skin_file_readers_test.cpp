@@ -14,6 +14,7 @@
 #include "base/temp_folder.h"
 #include "gfx/region.h"
 #include "ui/toolkit/base_dialog.h"
+#include "ui/toolkit/load_sprite.h"
 #include "ui/controls/hover_button.h"
 #include "ui/controls/kub_skin_btn.h"
 #include "ui/toolkit/tests/ui_fixture.h"
@@ -86,18 +87,19 @@ TEST_F(SkinFileReaders, ImageSizesOutsideTheBitmapRangeAreRefused) {
     EXPECT_EQ(sprite.LoadFile(path), c.accepted ? 1 : 0);
     EXPECT_EQ(sprite.GetCount(), c.accepted ? 1 : 0);
     // The buttons and the dialog size themselves from |Height| of image 0;
-    // a button takes only an image it can decode (the large ones here hold
-    // too few pixels and leave it with its plain face).
+    // they take only an image they can decode (the large ones here hold too
+    // few pixels and leave a button with its plain face, the dialog without
+    // a background and its drag area).
     const bool whole = c.accepted && SmallImageBytes(c.width, c.height) > 0;
     CKubSkinBtn button;
     EXPECT_EQ(button.SetImage(path), whole ? TRUE : FALSE);
     CZRHoverButton hover;
     EXPECT_EQ(hover.SetImage(path), whole ? TRUE : FALSE);
     CBaseDialog dialog(150, nullptr);
-    dialog.m_background.LoadFile(path);
+    dialog.m_background.Load(path);
     dialog.SetCaptionArea(1);
-    EXPECT_EQ(dialog.m_dragEnabled, c.accepted ? TRUE : FALSE);
-    if (c.accepted) {
+    EXPECT_EQ(dialog.m_dragEnabled, whole ? TRUE : FALSE);
+    if (whole) {
       EXPECT_EQ(RectHeight(dialog.m_dragRect), c.height < 0 ? -c.height : c.height);
     }
   }

@@ -302,15 +302,21 @@ TEST_F(SkinLayoutTest, TextsAndInventoriesAreLookedUpByName) {
 }
 
 // The places of windows made in code and of parts a window paints, the
-// faces of the tabs it adds and the backgrounds of windows that load their
-// own are read from a section without a window; a missing file or section
-// reads as none, with one line naming the file.
-TEST_F(SkinLayoutTest, PlacesTabsAndBackgroundsAreReadFromTheirSection) {
+// faces of the tabs it adds, the pictures of its parts by their roles and
+// the backgrounds of windows that load their own are read from a section
+// without a window; a missing file or section reads as none, with one line
+// naming the file.
+TEST_F(SkinLayoutTest, PlacesTabsPicturesAndBackgroundsAreReadFromTheirSection) {
   WriteLayout(
       "<BASE_DIALOG><CONTROL_INFO BasePath='skin/skin00/bg/dialog.KUB'/></BASE_DIALOG>"
       "<EXT_CONTROL_POSITION><CONTROL_INFO Cid='501' CtrlPoint='453,89' CtrlSize='502,398'/></EXT_CONTROL_POSITION>"
       "<EXT_CONTROL_POSITION><CONTROL_INFO Cid='521' CtrlPoint='400,257'/></EXT_CONTROL_POSITION>"
-      "<EXT_DRAW_POSITION><CONTROL_INFO Cid='1019' CtrlPoint='18,348' CtrlSize='117,8'/></EXT_DRAW_POSITION>"
+      "<EXT_DRAW_POSITION><CONTROL_INFO Cid='1019' CtrlPoint='18,348' CtrlSize='117,8'"
+      " BasePath='skin/skin00/img/digits.kub'/></EXT_DRAW_POSITION>"
+      "<EXT_CONTROL_IMAGE><CONTROL_INFO Cid='520' ChannelPath='skin/skin00/slider/old.kub'/>"
+      "  <CONTROL_INFO Cid='521' ChannelPath='skin/skin00/slider/volume.kub' MutePath='/etc/passwd'/>"
+      "  <CONTROL_INFO Cid='520' ChannelPath='skin/skin00/slider/cut.kub' ThumbPath='skin/skin00/slider/thumb.kub'/>"
+      "</EXT_CONTROL_IMAGE>"
       "<KUB_SKIN_BTN><CONTROL_INFO Cid='7' CtrlPoint='1,2' CtrlSize='3,4'/></KUB_SKIN_BTN>"
       "<KUB_TAB><CONTROL_INFO Cid='131' BasePath='skin/skin00/tab/movie.kub'/></KUB_TAB>"
       "<KUB_TAB><CONTROL_INFO Cid='138' BasePath='skin/skin00/tab/detail.KUB' ToolTip='Timeline'/></KUB_TAB>"
@@ -327,6 +333,23 @@ TEST_F(SkinLayoutTest, PlacesTabsAndBackgroundsAreReadFromTheirSection) {
   EXPECT_EQ(tabs.at(138).tool_tip, "Timeline");
   EXPECT_EQ(tabs.at(140).picture, "") << "a picture outside the program folder is refused";
   EXPECT_EQ(GetSkinControlBackground(context, "//IDD_TEST_LAYOUT"), context.ProgramFolder() + "skin/skin00/bg/dialog.KUB");
+  // The entries of one type by Cid, the last of a Cid winning; a picture by
+  // its role, none for a role, an entry or a type the section lacks, or
+  // for a path leaving the program folder.
+  const std::map<int, SkinAttrs> pictures = GetSkinControlEntries(context, "//IDD_TEST_LAYOUT", "EXT_CONTROL_IMAGE");
+  ASSERT_EQ(pictures.size(), 2u);
+  const std::string skin = context.ProgramFolder() + "skin/skin00/";
+  struct Role {
+    int cid;
+    const char* role;
+    std::string path;
+  } roles[] = {{520, "ChannelPath", skin + "slider/cut.kub"}, {520, "ThumbPath", skin + "slider/thumb.kub"},
+               {520, "CutPath", ""},  {521, "ChannelPath", skin + "slider/volume.kub"},
+               {521, "MutePath", ""}, {522, "ChannelPath", ""}};
+  for (const Role& r : roles) EXPECT_EQ(SkinEntryPath(pictures, r.cid, r.role), r.path) << r.cid << " " << r.role;
+  const std::map<int, SkinAttrs> painted = GetSkinControlEntries(context, "//IDD_TEST_LAYOUT", "EXT_DRAW_POSITION");
+  EXPECT_EQ(SkinEntryPath(painted, 1019, "BasePath"), skin + "img/digits.kub");
+  EXPECT_TRUE(GetSkinControlEntries(context, "//IDD_TEST_LAYOUT", "KUB_SLIDER").empty());
   const std::string file = context.SkinControlPath();
   struct Case {
     const char* name;
@@ -339,11 +362,12 @@ TEST_F(SkinLayoutTest, PlacesTabsAndBackgroundsAreReadFromTheirSection) {
     ::testing::internal::CaptureStderr();
     EXPECT_TRUE(GetSkinControlPlaces(context, "//IDD_TEST_LAYOUT").empty());
     EXPECT_TRUE(GetSkinControlTabs(context, "//IDD_TEST_LAYOUT").empty());
+    EXPECT_TRUE(GetSkinControlEntries(context, "//IDD_TEST_LAYOUT", "EXT_CONTROL_IMAGE").empty());
     EXPECT_EQ(GetSkinControlBackground(context, "//IDD_TEST_LAYOUT"), "");
     const std::string log = ::testing::internal::GetCapturedStderr();
     int lines = 0;
     for (std::size_t at = log.find(file); at != std::string::npos; at = log.find(file, at + 1)) ++lines;
-    EXPECT_EQ(lines, 3) << log;
+    EXPECT_EQ(lines, 4) << log;
   }
 }
 

@@ -11,6 +11,7 @@
 #include "config/app_config.h"
 #include "ui/toolkit/base_dialog.h"
 #include "ui/toolkit/lang_text.h"
+#include "ui/toolkit/load_sprite.h"
 #include "ui/toolkit/app_context.h"
 
 namespace fs = std::filesystem;
@@ -135,8 +136,8 @@ TEST_F(ToolkitTest, ThreeImageBackgroundStretchesTheMiddleBand) {
   dlg.m_width = 200;
   dlg.m_height = 500;
   ASSERT_TRUE(dlg.Create(9001));
-  dlg.m_background.LoadFile(Write("bg3.KUB", Kub({Solid(200, 60, RGB(200, 0, 0)), Solid(200, 10, RGB(0, 200, 0)),
-                                                  Solid(200, 40, RGB(0, 0, 200))})));
+  dlg.m_background.Load(Write("bg3.KUB", Kub({Solid(200, 60, RGB(200, 0, 0)), Solid(200, 10, RGB(0, 200, 0)),
+                                              Solid(200, 40, RGB(0, 0, 200))})));
   dlg.ShowWindow(SW_SHOW);
   dlg.Invalidate();
   vs::Bitmap pixels = WindowPixels(&dlg);
@@ -145,14 +146,14 @@ TEST_F(ToolkitTest, ThreeImageBackgroundStretchesTheMiddleBand) {
   EXPECT_EQ(pixels.GetPixel(100, 459), RGB(0, 200, 0));
   EXPECT_EQ(pixels.GetPixel(100, 460), RGB(0, 0, 200));
   // Two images draw no background at all.
-  dlg.m_background.LoadFile(Write("bg2.KUB", Kub({Solid(200, 60, RGB(1, 1, 1)), Solid(200, 60, RGB(2, 2, 2))})));
+  dlg.m_background.Load(Write("bg2.KUB", Kub({Solid(200, 60, RGB(1, 1, 1)), Solid(200, 60, RGB(2, 2, 2))})));
   dlg.Invalidate();
   pixels = WindowPixels(&dlg);
   EXPECT_NE(pixels.GetPixel(100, 30), RGB(1, 1, 1));
   // The title image is drawn over the background with its key colour left out.
   vs::Bitmap title = Solid(30, 10, RGB(250, 250, 0));
   title.SetPixel(0, 0, kKey);
-  dlg.m_background.LoadFile(Write("bg1.KUB", Kub({Solid(200, 500, RGB(0, 0, 90))})));
+  dlg.m_background.Load(Write("bg1.KUB", Kub({Solid(200, 500, RGB(0, 0, 90))})));
   EXPECT_FALSE(dlg.SetTitleImage(dir_ + "/missing.KUB", 1, 1));
   ASSERT_TRUE(dlg.SetTitleImage(Write("title.KUB", Kub({title})), 20, 30));
   dlg.Invalidate();
