@@ -81,12 +81,12 @@ TEST_F(PickListBadInput, AnEntryWithoutAUsableThumbnailShowsAPlainFace) {
       {"image_base_92.ica", "Huge picture", PackedDib24(1, 1, 0, 0, 255).replace(4, 4, std::string("\xFF\xFF\xFF\x7F", 4))},
   };
   for (const Entry& e : entries) {
-    ClipFileSpec spec;
-    spec.major = 1;
-    spec.texts[0] = e.name;
-    spec.texts[1] = e.file;
-    spec.thumbnail = e.thumbnail;
-    ASSERT_TRUE(vs::WriteFileAtomically(clips + e.file, BuildClipFile(spec)));
+    ClipFileSpec clip_file;
+    clip_file.major = 1;
+    clip_file.texts[0] = e.name;
+    clip_file.texts[1] = e.file;
+    clip_file.thumbnail = e.thumbnail;
+    ASSERT_TRUE(vs::WriteFileAtomically(clips + e.file, BuildClipFile(clip_file)));
   }
   UseLibrary(folder.Path());
   const int count = library_->Count(IMAGE_BASE);

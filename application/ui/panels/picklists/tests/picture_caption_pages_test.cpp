@@ -143,16 +143,16 @@ TEST_F(PictureCaptionPages, ThePreviewShowsTheSelectedEntryAlsoAfterATurnOfThePa
     CDefineEffect generated(std::string(VISTREL_PROGRAM_DIR) + "/");
     generated.LoadEffectLibrary();
     for (int n = generated.Count(code); n < 7; ++n) {
-      ClipFileSpec spec;
-      spec.minor = code / 100;
-      spec.texts[0] = "Extra " + std::to_string(n);
-      spec.texts[1] = "extra_" + std::to_string(n) + ".lca";
-      spec.texts[3] = generated.GetDataName(code, n % generated.Count(code));
-      spec.values[3] = 10 + n;
-      spec.values[4] = 20 + n;
-      spec.id = 9000 + code + n;
-      spec.thumbnail = PackedDib24(85, 63, 40, 80, 120);
-      ASSERT_TRUE(vs::WriteFileAtomically(EffectFolderPath(folder.Path(), code) + spec.texts[1], BuildClipFile(spec)));
+      ClipFileSpec clip_file;
+      clip_file.minor = code / 100;
+      clip_file.texts[0] = "Extra " + std::to_string(n);
+      clip_file.texts[1] = "extra_" + std::to_string(n) + ".lca";
+      clip_file.texts[3] = generated.GetDataName(code, n % generated.Count(code));
+      clip_file.values[3] = 10 + n;
+      clip_file.values[4] = 20 + n;
+      clip_file.id = 9000 + code + n;
+      clip_file.thumbnail = PackedDib24(85, 63, 40, 80, 120);
+      ASSERT_TRUE(vs::WriteFileAtomically(EffectFolderPath(folder.Path(), code) + clip_file.texts[1], BuildClipFile(clip_file)));
     }
   }
   UseLibrary(folder.Path());
