@@ -216,8 +216,13 @@ const PlanesTwin* VideoGroupRenderer::KeepPlanes(LayerPlan& layer, const SourceP
                                                  const DXFrame& drawn) {
   if (!CanKeepPlanes(source, picture)) return nullptr;
   PlanesTwin& twin = layer.twin;
-  twin.planes.resize(planes_writer_->FrameBytes());
-  if (!planes_writer_->WritePicture(picture, {0, 0, Width(), Height()}, twin.planes.data())) return nullptr;
+  // The decoder's planes are read where they are when they hold the
+  // delivered numbers; else converted once into the twin's own.
+  if (!planes_writer_->KeepInPlace(picture, &twin.kept)) {
+    twin.planes.resize(planes_writer_->FrameBytes());
+    if (!planes_writer_->WritePicture(picture, {0, 0, Width(), Height()}, twin.planes.data())) return nullptr;
+    twin.kept = planes_writer_->KeptIn(twin.planes.data());
+  }
   DXFrame& base = Ready(twin.base);
   for (LONG y = rows_first_; y < rows_end_; ++y) std::memcpy(base.Row(y), drawn.Row(y), std::size_t(Width()) * 4);
   return &twin;
@@ -277,12 +282,24 @@ bool VideoGroupRenderer::CollectDrawnRows(LayerPlan& layer, const FrameMoment& m
 
 const PlanesTwin* VideoGroupRenderer::MixPlanes(LayerPlan& layer, TransformPlan& transition, const PlanesTwin* a,
                                                 const PlanesTwin* b) {
-  if (!a || !b || !transition.mix || a->planes.size() != b->planes.size()) return nullptr;
-  // a may be this layer's own twin (a second transition): the mix works in place.
+  if (!a || !b || !transition.mix) return nullptr;
+  // a may be this layer's own twin (a second transition): the mix works in
+  // place, row by row, reading a's and b's planes where they are.
   PlanesTwin& out = layer.twin;
-  out.planes.resize(a->planes.size());
-  if (FAILED(transition.mix->MixBytes(a->planes.data(), b->planes.data(), out.planes.data(), out.planes.size())))
-    return nullptr;
+  const KeptPlanes from_a = a->kept, from_b = b->kept;
+  out.planes.resize(planes_writer_->FrameBytes());
+  out.kept = planes_writer_->KeptIn(out.planes.data());
+  for (int i = 0; i < 3; ++i) {
+    const LONG rows = i == 0 ? Height() : (Height() + 1) / 2, bytes = i == 0 ? Width() : (Width() + 1) / 2;
+    const bool packed = from_a.linesize[i] == bytes && from_b.linesize[i] == bytes && out.kept.linesize[i] == bytes;
+    for (LONG y = 0; y < rows; y += packed ? rows : 1) {
+      auto* to = const_cast<std::uint8_t*>(out.kept.data[i]) + std::ptrdiff_t(y) * out.kept.linesize[i];
+      if (FAILED(transition.mix->MixBytes(from_a.data[i] + std::ptrdiff_t(y) * from_a.linesize[i],
+                                          from_b.data[i] + std::ptrdiff_t(y) * from_b.linesize[i], to,
+                                          std::size_t(bytes) * std::size_t(packed ? rows : 1))))
+        return nullptr;
+    }
+  }
   if (!MixRows(transition, a->base.Frame(), b->base.Frame(), Ready(out.base))) return nullptr;
   return &out;
 }
@@ -412,8 +429,7 @@ void WriteGroupFrame(VideoGroupRenderer& renderer, GroupFrameWriter& writer, con
     frame = renderer.Render(moment);  // composed after all (the readers stay where they are)
   }
   if (frame.twin)
-    writer.WriteKeeping(*frame.frame, frame.twin->planes.data(), frame.twin->base.Frame(), out, frame.first_row,
-                        frame.end_row);
+    writer.WriteKeeping(*frame.frame, frame.twin->kept, frame.twin->base.Frame(), out, frame.first_row, frame.end_row);
   else
     writer.Write(*frame.frame, out);
 }
