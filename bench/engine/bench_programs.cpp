@@ -1,11 +1,15 @@
 #include "bench_programs.h"
 
 #include <sched.h>
+#include <sys/resource.h>
+#include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <thread>
 
 #include "base/run_program.h"
 
@@ -42,12 +46,69 @@ std::string LoadAverage() {
   return read == 1 ? text : "unknown";
 }
 
+namespace {
+// CPU seconds the whole machine has spent busy since boot (/proc/stat's
+// first line: every state but idle and I/O wait); negative when unreadable.
+double MachineBusySeconds() {
+  std::FILE* file = std::fopen("/proc/stat", "r");
+  if (!file) return -1;
+  unsigned long long user = 0, nice = 0, system = 0, idle = 0, iowait = 0, irq = 0, softirq = 0, steal = 0;
+  const int read = std::fscanf(file, "cpu %llu %llu %llu %llu %llu %llu %llu %llu", &user, &nice, &system, &idle, &iowait,
+                               &irq, &softirq, &steal);
+  std::fclose(file);
+  if (read < 7) return -1;
+  return double(user + nice + system + irq + softirq + steal) / double(::sysconf(_SC_CLK_TCK));
+}
+
+double Seconds(const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; }
+
+// CPU seconds (user + system) of this process and of the children it has
+// waited for: the benchmark's own work, its sides included.
+double OwnCpuSeconds() {
+  rusage self{}, children{};
+  ::getrusage(RUSAGE_SELF, &self);
+  ::getrusage(RUSAGE_CHILDREN, &children);
+  return Seconds(self.ru_utime) + Seconds(self.ru_stime) + Seconds(children.ru_utime) + Seconds(children.ru_stime);
+}
+
+struct BusySample {
+  Clock::time_point when;
+  double machine = 0, own = 0;
+};
+BusySample TakeBusySample() { return {Clock::now(), MachineBusySeconds(), OwnCpuSeconds()}; }
+}  // namespace
+
+double OtherWorkCores(double first_sample_seconds) {
+  static BusySample last{};
+  static bool have_last = false;
+  if (!have_last) {
+    last = TakeBusySample();
+    have_last = true;
+    std::this_thread::sleep_for(std::chrono::duration<double>(first_sample_seconds));
+  }
+  const BusySample now = TakeBusySample();
+  const double wall = std::chrono::duration<double>(now.when - last.when).count();
+  const bool readable = now.machine >= 0 && last.machine >= 0 && wall > 0;
+  const double others = readable ? ((now.machine - last.machine) - (now.own - last.own)) / wall : -1;
+  last = now;
+  return readable ? std::max(others, 0.0) : -1;
+}
+
 void WarnWhenBusy() {
-  const double load = std::atof(LoadAverage().c_str());
   const long cores = ::sysconf(_SC_NPROCESSORS_ONLN);
-  if (load > cores / 4.0)
-    std::printf("WARNING: the machine is busy (load average %.2f on %ld cores): the figures below cannot be trusted\n",
-                load, cores);
+  const double others = OtherWorkCores();
+  if (others < 0) {
+    // No busy time to read: the load average, which counts this benchmark's own processes too.
+    const double load = std::atof(LoadAverage().c_str());
+    if (load > cores / 4.0)
+      std::printf("WARNING: the machine is busy (load average %.2f on %ld cores): the figures below cannot be trusted\n",
+                  load, cores);
+    return;
+  }
+  if (others > cores / 4.0)
+    std::printf("WARNING: the machine is busy: other work kept %.2f of its %ld cores busy since the last look (this "
+                "benchmark's own processes left out): the figures cannot be trusted\n",
+                others, cores);
 }
 
 int UsableCores() {

@@ -28,9 +28,18 @@ bool OnPath(const std::string& program);
 // busy machine from a slow program; "unknown" when unreadable.
 std::string LoadAverage();
 
-// Prints a warning when the 1-minute load average is above a quarter of the
-// machine's cores: a busy machine slows the sides of a comparison unevenly,
-// so its ratios cannot be trusted.
+// The cores that work other than this benchmark's kept busy, on average,
+// since the previous call: the machine's busy CPU time (/proc/stat) less
+// the CPU time of this process and of the children it has waited for (the
+// sides it ran), over the wall time between. The first call samples for
+// `first_sample_seconds`. Negative when the machine's time is unreadable.
+double OtherWorkCores(double first_sample_seconds = 1.0);
+
+// Prints a warning when work other than this benchmark's kept more than a
+// quarter of the machine's cores busy since the last look (see
+// OtherWorkCores): a busy machine slows the sides of a comparison unevenly,
+// so its ratios cannot be trusted. The benchmark's own processes (a side
+// running on every core it is pinned to) are not what the warning means.
 void WarnWhenBusy();
 
 // The cores this process may run on (its affinity mask, which taskset narrows).

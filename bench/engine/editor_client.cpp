@@ -4,41 +4,50 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "base/run_program.h"
+#include "com/classfactory.h"
 #include "com/creation.h"
 
 namespace vs::bench {
 namespace {
-// User + system time of the children this process has waited for.
-double ChildrenCpuSeconds() {
+// User + system time of this process so far (all its threads).
+double OwnCpuSeconds() {
   rusage usage{};
-  ::getrusage(RUSAGE_CHILDREN, &usage);
+  ::getrusage(RUSAGE_SELF, &usage);
   const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 }  // namespace
 
+bool EditorClient::RegisterModules() {
+  // The engine, its encoders and writers, the editing services' classes and
+  // the caption plug-in, registered by their own entry points as the
+  // registration tool calls them, but in this process: the libraries are
+  // loaded once and stay for the classes created from them (a separate run
+  // of the tool loads every library a second time, most of its cost).
+  const std::string folder = VISTREL_PROGRAM_DIR;
+  for (const char* name : {"Vidrune.so", "VarnothEncoders.so", "Boxwright.so", "Glyphora.so"}) {
+    const std::string path = folder + "/" + name;
+    auto module = std::make_unique<DynamicLibrary>();
+    if (!Expect("loading " + path + ": " + module->Error(), module->Open(path))) return false;
+    auto call = module->Function<DllRegisterServerFn>("DllRegisterServer");
+    if (!Expect(path + " has no DllRegisterServer", call != nullptr)) return false;
+    if (!Outcome("DllRegisterServer(" + std::string(name) + ")", call(), 1, 1)) return false;
+    modules_.push_back(std::move(module));
+  }
+  return true;
+}
+
 bool EditorClient::Start() {
   if (!Expect("a scratch folder for the registry", registry_folder_.Valid())) return false;
   ::setenv("VISTREL_REGISTRY", registry_folder_.File("registry").c_str(), 1);
-  const std::string folder = VISTREL_PROGRAM_DIR;
-  // The engine, its encoders and writers, the editing services' classes and
-  // the caption plug-in, in one run of the tool as the start script
-  // registers them: each run loads the libraries the modules share (most of
-  // its cost), so one run for all four costs about a quarter of one each.
-  std::vector<std::string> command{folder + "/vsregister"};
-  for (const char* module : {"Vidrune.so", "VarnothEncoders.so", "Boxwright.so", "Glyphora.so"})
-    command.push_back(folder + "/" + module);
-  const double before = ChildrenCpuSeconds();
-  const ProgramResult r = RunProgram(command);
-  registration_cpu_ = ChildrenCpuSeconds() - before;
-  if (r.exit_code != 0) {
-    failure_ = "vsregister: exit " + std::to_string(r.exit_code) + " " + r.output;
-    return false;
-  }
+  const double before = OwnCpuSeconds();
+  const bool registered = RegisterModules();
+  registration_cpu_ = OwnCpuSeconds() - before;
+  if (!registered) return false;
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   CLSID clsid{};
   HRESULT hr = CLSIDFromProgID(u"Vidrune.TimelineEditor", &clsid);

@@ -1,12 +1,15 @@
 // The engine as the editor's engine client meets it: its modules registered
-// into a private registry by the registration tool (in a scratch folder that
-// also goes when the run is interrupted), and one TimelineEditor
+// into a private registry by their own registration entry points (in a
+// scratch folder that also goes when the run is interrupted), and one TimelineEditor
 // created by ProgID through the component layer. Every call's outcome goes
 // through Check, which keeps the first failing call so a benchmark can say
 // exactly where the engine stopped.
 #pragma once
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "base/dynlib.h"
 #include "bench/bench_support.h"
 #include "com/ptr.h"
 #include "interfaces/timeline_editor.h"
@@ -32,14 +35,17 @@ class EditorClient {
   // Records `what` as the failure when `holds` is false.
   bool Expect(const std::string& what, bool holds);
   const std::string& Failure() const { return failure_; }
-  // CPU time (user + system) of the registration run, an install step the
+  // CPU time (user + system) of the registration, an install step the
   // program itself never repeats: a reader can tell it from the export.
   double RegistrationCpuSeconds() const { return registration_cpu_; }
 
  private:
+  // Loads each module and calls its DllRegisterServer; the modules stay loaded.
+  bool RegisterModules();
   bool Outcome(const std::string& call, HRESULT hr, long answer, long wanted);
 
   ScratchFolder registry_folder_{"vs-bench-registry"};
+  std::vector<std::unique_ptr<DynamicLibrary>> modules_;  // before the editor: they outlive it
   ComPtr<ITimelineEditor> editor_;
   std::string failure_;
   double registration_cpu_ = 0;

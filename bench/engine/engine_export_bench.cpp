@@ -199,7 +199,7 @@ struct Side {
   const char* name;
   bool ok = true;
   double wall = 0, cpu = 0, export_only = 0;
-  double cpu_unregistered = 0;  // the engine's CPU time less its registration run's
+  double cpu_unregistered = 0;  // the engine's CPU time less its registration's
   long peak_kb = -1;
   static double Least(double best, double seconds) { return best == 0 ? seconds : std::min(best, seconds); }
   void Record(const MeasuredRun& run, double export_seconds = 0, double registration_cpu = 0) {
@@ -210,7 +210,7 @@ struct Side {
     }
     std::printf("  %s: wall %.2f s, CPU %.2f s (user + system)", name, run.seconds, run.cpu_seconds);
     if (export_seconds > 0) std::printf(", export alone %.2f s", export_seconds);
-    if (registration_cpu > 0) std::printf(", of which registration CPU %.2f s", registration_cpu);
+    if (registration_cpu > 0) std::printf(", of which registration CPU %.2f s (the modules' loading in it)", registration_cpu);
     std::printf(", peak %ld KiB\n", run.peak_kb);
     wall = Least(wall, run.seconds);
     cpu = Least(cpu, run.cpu_seconds);
@@ -231,7 +231,7 @@ void PrintRatios(const Side& engine, const Side& other, double goal) {
   if (!engine.ok || !other.ok) return;
   PrintRatio("whole-process wall time", engine.wall, other.wall, other.name, goal);
   PrintRatio("CPU time", engine.cpu, other.cpu, other.name, goal);
-  PrintRatio("CPU time less the registration run (an install step)", engine.cpu_unregistered, other.cpu, other.name,
+  PrintRatio("CPU time less the registration (an install step; it also loads the modules)", engine.cpu_unregistered, other.cpu, other.name,
              goal);
   PrintRatio("export alone against the whole process", engine.export_only, other.wall, other.name, goal);
 }

@@ -123,7 +123,42 @@ void GroupFrameWriter::Write(const DXFrame& frame, std::uint8_t* out) {
 
 bool GroupFrameWriter::KeepsPlanes() const { return IsYuv(delivery_); }
 
+KeptPlanes GroupFrameWriter::KeptIn(const std::uint8_t* planes) const {
+  const dshow::PictureView view = Planes(const_cast<std::uint8_t*>(planes));
+  KeptPlanes kept;
+  for (int i = 0; i < 3; ++i) {
+    kept.data[i] = view.data[i];
+    kept.linesize[i] = view.linesize[i];
+  }
+  return kept;
+}
+
+bool GroupFrameWriter::KeepInPlace(const Picture& picture, KeptPlanes* kept) const {
+  dshow::PictureView from, delivered;
+  delivered.format = AV_PIX_FMT_YUV420P;
+  delivered.width = width_;
+  delivered.height = height_;
+  delivered.colour = dshow::ColourForOutput(width_, height_);
+  if (!KeepsPlanes() || !ViewOfPicture(picture, {0, 0, width_, height_}, &from) ||
+      !dshow::PictureScaler::SamePlanarYuv(from, delivered))
+    return false;
+  for (int i = 0; i < 3; ++i) {
+    kept->data[i] = from.data[i];
+    kept->linesize[i] = from.linesize[i];
+  }
+  return true;
+}
+
 void GroupFrameWriter::WriteKeeping(const DXFrame& frame, const std::uint8_t* planes, const DXFrame& base,
+                                    std::uint8_t* out, LONG first_row, LONG end_row) {
+  if (!KeepsPlanes()) {
+    Write(frame, out);
+    return;
+  }
+  WriteKeeping(frame, KeptIn(planes), base, out, first_row, end_row);
+}
+
+void GroupFrameWriter::WriteKeeping(const DXFrame& frame, const KeptPlanes& planes, const DXFrame& base,
                                     std::uint8_t* out, LONG first_row, LONG end_row) {
   if (end_row < 0) end_row = height_;
   if (!KeepsPlanes() || frame.width != width_ || frame.height != height_ || base.width != width_ ||
@@ -194,32 +229,41 @@ bool GroupFrameWriter::WriteRows(const DXFrame& frame, LONG first, LONG end, std
   return rows_scaler_->Convert(from, to);
 }
 
-void GroupFrameWriter::CopyRows(const std::uint8_t* planes, LONG first, LONG end, std::uint8_t* out) const {
-  const dshow::PictureView kept = Planes(const_cast<std::uint8_t*>(planes));
+void GroupFrameWriter::CopyRows(const KeptPlanes& kept, LONG first, LONG end, std::uint8_t* out) const {
+  const dshow::PictureView to = Planes(out);
   for (int i = 0; i < 3; ++i) {
-    const LONG from = i == 0 ? first : first / 2, to = i == 0 ? end : (end + 1) / 2;
-    const std::ptrdiff_t at = std::ptrdiff_t(from) * kept.linesize[i];
-    std::memcpy(out + (kept.data[i] - planes) + at, kept.data[i] + at, std::size_t(to - from) * kept.linesize[i]);
+    const LONG from_row = i == 0 ? first : first / 2, end_row = i == 0 ? end : (end + 1) / 2;
+    const std::size_t row_bytes = std::size_t(i == 0 ? width_ : (width_ + 1) / 2);
+    auto* dst = const_cast<std::uint8_t*>(to.data[i]) + std::ptrdiff_t(from_row) * to.linesize[i];
+    const std::uint8_t* src = kept.data[i] + std::ptrdiff_t(from_row) * kept.linesize[i];
+    if (kept.linesize[i] == to.linesize[i]) {  // one block (the delivered layout has no gaps)
+      std::memcpy(dst, src, std::size_t(end_row - from_row) * std::size_t(to.linesize[i]));
+      continue;
+    }
+    for (LONG y = from_row; y < end_row; ++y, dst += to.linesize[i], src += kept.linesize[i])
+      std::memcpy(dst, src, row_bytes);
   }
 }
 
-void GroupFrameWriter::KeepUnchanged(const DXFrame& frame, const std::uint8_t* planes, const DXFrame& base, LONG first,
+void GroupFrameWriter::KeepUnchanged(const DXFrame& frame, const KeptPlanes& kept, const DXFrame& base, LONG first,
                                      LONG end, std::uint8_t* out) const {
-  // Both buffers have the delivered layout: the same offsets address the same samples.
-  const dshow::PictureView kept = Planes(const_cast<std::uint8_t*>(planes));
-  std::uint8_t* const luma = out + (kept.data[0] - planes);
-  std::uint8_t* const chroma_u = out + (kept.data[1] - planes);
-  std::uint8_t* const chroma_v = out + (kept.data[2] - planes);
+  const dshow::PictureView to = Planes(out);
+  std::uint8_t* const luma = const_cast<std::uint8_t*>(to.data[0]);
+  std::uint8_t* const chroma_u = const_cast<std::uint8_t*>(to.data[1]);
+  std::uint8_t* const chroma_v = const_cast<std::uint8_t*>(to.data[2]);
   const LONG chroma_width = (width_ + 1) / 2, first_pair = first / 2;
   ForEachRowBand((end - first + 1) / 2, std::size_t(width_) * 16, [&](int first_band, int end_band) {
     for (LONG cy = first_pair + first_band; cy < first_pair + end_band; ++cy) {
       const LONG y0 = 2 * cy, y1 = std::min<LONG>(y0 + 1, height_ - 1);
       const std::uint32_t *f0 = frame.Row(y0), *f1 = frame.Row(y1), *b0 = base.Row(y0), *b1 = base.Row(y1);
-      std::uint8_t* luma0 = luma + std::ptrdiff_t(y0) * kept.linesize[0];
-      std::uint8_t* luma1 = luma + std::ptrdiff_t(y1) * kept.linesize[0];
+      std::uint8_t* luma0 = luma + std::ptrdiff_t(y0) * to.linesize[0];
+      std::uint8_t* luma1 = luma + std::ptrdiff_t(y1) * to.linesize[0];
       const std::uint8_t* kept0 = kept.data[0] + std::ptrdiff_t(y0) * kept.linesize[0];
       const std::uint8_t* kept1 = kept.data[0] + std::ptrdiff_t(y1) * kept.linesize[0];
-      const std::ptrdiff_t chroma_row = std::ptrdiff_t(cy) * kept.linesize[1];
+      std::uint8_t* const out_u = chroma_u + std::ptrdiff_t(cy) * to.linesize[1];
+      std::uint8_t* const out_v = chroma_v + std::ptrdiff_t(cy) * to.linesize[2];
+      const std::uint8_t* const kept_u = kept.data[1] + std::ptrdiff_t(cy) * kept.linesize[1];
+      const std::uint8_t* const kept_v = kept.data[2] + std::ptrdiff_t(cy) * kept.linesize[2];
       for (LONG cx = 0; cx < chroma_width; ++cx) {
         const LONG x0 = 2 * cx, x1 = std::min<LONG>(x0 + 1, width_ - 1);
         const bool same00 = f0[x0] == b0[x0], same01 = f0[x1] == b0[x1];
@@ -229,8 +273,8 @@ void GroupFrameWriter::KeepUnchanged(const DXFrame& frame, const std::uint8_t* p
         if (same10) luma1[x0] = kept1[x0];
         if (same11) luma1[x1] = kept1[x1];
         if (same00 && same01 && same10 && same11) {
-          chroma_u[chroma_row + cx] = kept.data[1][chroma_row + cx];
-          chroma_v[chroma_row + cx] = kept.data[2][chroma_row + cx];
+          out_u[cx] = kept_u[cx];
+          out_v[cx] = kept_v[cx];
         }
       }
     }

@@ -46,6 +46,15 @@ class GroupFrameWriter {
   // composed: the planes go out there, and frame and base are not read.
   void WriteKeeping(const DXFrame& frame, const std::uint8_t* planes, const DXFrame& base, std::uint8_t* out,
                     LONG first_row = 0, LONG end_row = -1);
+  // The same with the planes wherever they are (read in place, never copied first).
+  void WriteKeeping(const DXFrame& frame, const KeptPlanes& kept, const DXFrame& base, std::uint8_t* out,
+                    LONG first_row = 0, LONG end_row = -1);
+  // The planes of a buffer of the delivered layout (FrameBytes long).
+  KeptPlanes KeptIn(const std::uint8_t* planes) const;
+  // The picture's planes read in place, when they already hold the
+  // delivered numbers at the writer's size (YUV 4:2:0 of the output's
+  // colour rule); false otherwise.
+  bool KeepInPlace(const Picture& picture, KeptPlanes* kept) const;
   // Rows are converted apart from the rest in blocks of this many, so that
   // a run starts on whole chroma rows and at the same phase of any row
   // pattern the conversion follows.
@@ -65,11 +74,11 @@ class GroupFrameWriter {
   // Rows [first, end) of a composed frame of the writer's size into the
   // same rows of `out` (YUV; first even).
   bool WriteRows(const DXFrame& frame, LONG first, LONG end, std::uint8_t* out);
-  // Rows [first, end) of `planes` into `out` (both delivered YUV; first even).
-  void CopyRows(const std::uint8_t* planes, LONG first, LONG end, std::uint8_t* out) const;
+  // Rows [first, end) of the kept planes into `out` (delivered YUV; first even).
+  void CopyRows(const KeptPlanes& kept, LONG first, LONG end, std::uint8_t* out) const;
   // Where rows [first, end) (first even) still equal `base`, the kept planes
   // replace the converted values.
-  void KeepUnchanged(const DXFrame& frame, const std::uint8_t* planes, const DXFrame& base, LONG first, LONG end,
+  void KeepUnchanged(const DXFrame& frame, const KeptPlanes& kept, const DXFrame& base, LONG first, LONG end,
                      std::uint8_t* out) const;
 
   LONG width_, height_;

@@ -20,6 +20,14 @@ struct Picture {
   int colorspace = 0, color_range = 0;
 };
 
+// 4:2:0 YUV planes in a group's delivered numbers (Y, then U and V at half
+// size), each with its row step: in a buffer of the delivered layout, or a
+// decoder's picture read in place.
+struct KeptPlanes {
+  const std::uint8_t* data[3] = {};
+  int linesize[3] = {};
+};
+
 // A frame (premultiplied ARGB32, native byte order) viewed as a picture.
 Picture PictureOf(const DXFrame& frame);
 

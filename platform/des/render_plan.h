@@ -76,7 +76,10 @@ struct SourcePlan {
 // a picture keeps the colours RGB cannot hold (decoded YUV often lies
 // outside the RGB range) and makes no round trip.
 struct PlanesTwin {
-  std::vector<std::uint8_t> planes;
+  std::vector<std::uint8_t> planes;  // the planes when the twin owns them (a mix's result)
+  // Where the planes are: in `planes`, or in a source's decoded picture,
+  // which stays as it is until the frame is written.
+  KeptPlanes kept;
   FrameBuffer base;
 };
 

@@ -121,7 +121,8 @@ SourcePlan* VideoGroupRenderer::PlainSource(LayerPlan& track, REFERENCE_TIME pic
   return source && !source->is_color && !source->unreadable && !source->path.empty() ? source : nullptr;
 }
 
-bool VideoGroupRenderer::PicturePlanes(SourcePlan& source, REFERENCE_TIME pick, std::vector<std::uint8_t>& planes) {
+bool VideoGroupRenderer::PicturePlanes(SourcePlan& source, REFERENCE_TIME pick, std::vector<std::uint8_t>& planes,
+                                       KeptPlanes* kept) {
   Picture picture;
   if (!SourcePicture(source, pick, &picture) || picture.width != Width() || picture.height != Height() ||
       !planes_writer_->TakesStraight(picture))
@@ -129,8 +130,30 @@ bool VideoGroupRenderer::PicturePlanes(SourcePlan& source, REFERENCE_TIME pick, 
   const PixelRect whole{0, 0, Width(), Height()};
   const Placement place = PlacePicture(picture, Width(), Height(), source.stretch_mode);
   if (place.dest != whole || place.source != whole) return false;
+  if (planes_writer_->KeepInPlace(picture, kept)) return true;
   planes.resize(planes_writer_->FrameBytes());
-  return planes_writer_->WritePicture(picture, whole, planes.data());
+  if (!planes_writer_->WritePicture(picture, whole, planes.data())) return false;
+  *kept = planes_writer_->KeptIn(planes.data());
+  return true;
+}
+
+bool VideoGroupRenderer::MixKept(TransformPlan& transition, const KeptPlanes& a, const KeptPlanes& b,
+                                 std::vector<std::uint8_t>& planes, KeptPlanes* out) {
+  // Row by row, reading a's and b's planes where they are; out may be a.
+  planes.resize(planes_writer_->FrameBytes());
+  *out = planes_writer_->KeptIn(planes.data());
+  for (int i = 0; i < 3; ++i) {
+    const LONG rows = i == 0 ? Height() : (Height() + 1) / 2, bytes = i == 0 ? Width() : (Width() + 1) / 2;
+    const bool packed = a.linesize[i] == bytes && b.linesize[i] == bytes && out->linesize[i] == bytes;
+    for (LONG y = 0; y < rows; y += packed ? rows : 1) {
+      auto* to = const_cast<std::uint8_t*>(out->data[i]) + std::ptrdiff_t(y) * out->linesize[i];
+      if (FAILED(transition.mix->MixBytes(a.data[i] + std::ptrdiff_t(y) * a.linesize[i],
+                                          b.data[i] + std::ptrdiff_t(y) * b.linesize[i], to,
+                                          std::size_t(bytes) * std::size_t(packed ? rows : 1))))
+        return false;
+    }
+  }
+  return true;
 }
 
 const std::uint8_t* VideoGroupRenderer::MixedPictures(const FrameMoment& m) {
@@ -149,9 +172,11 @@ const std::uint8_t* VideoGroupRenderer::MixedPictures(const FrameMoment& m) {
   SourcePlan* b = PlainSource(*top, m.pick);
   SourcePlan* a = PlainSource(*below, m.pick);
   if (!a || !b || !PrepareTransform(*transition, m, 2) || !transition->mix) return nullptr;
-  if (!PicturePlanes(*a, m.pick, mix_a_) || !PicturePlanes(*b, m.pick, mix_b_)) return nullptr;
-  if (FAILED(transition->mix->MixBytes(mix_a_.data(), mix_b_.data(), mix_a_.data(), mix_a_.size()))) return nullptr;
-  return mix_a_.data();
+  KeptPlanes kept_a, kept_b, mixed;
+  if (!PicturePlanes(*a, m.pick, mix_a_, &kept_a) || !PicturePlanes(*b, m.pick, mix_b_, &kept_b) ||
+      !MixKept(*transition, kept_a, kept_b, mix_out_, &mixed))
+    return nullptr;
+  return mix_out_.data();
 }
 
 void VideoGroupRenderer::OpenUpcomingReaders(LayerPlan& layer, REFERENCE_TIME t) {
@@ -216,8 +241,13 @@ const PlanesTwin* VideoGroupRenderer::KeepPlanes(LayerPlan& layer, const SourceP
                                                  const DXFrame& drawn) {
   if (!CanKeepPlanes(source, picture)) return nullptr;
   PlanesTwin& twin = layer.twin;
-  twin.planes.resize(planes_writer_->FrameBytes());
-  if (!planes_writer_->WritePicture(picture, {0, 0, Width(), Height()}, twin.planes.data())) return nullptr;
+  // The decoder's planes are read where they are when they hold the
+  // delivered numbers; else converted once into the twin's own.
+  if (!planes_writer_->KeepInPlace(picture, &twin.kept)) {
+    twin.planes.resize(planes_writer_->FrameBytes());
+    if (!planes_writer_->WritePicture(picture, {0, 0, Width(), Height()}, twin.planes.data())) return nullptr;
+    twin.kept = planes_writer_->KeptIn(twin.planes.data());
+  }
   DXFrame& base = Ready(twin.base);
   for (LONG y = rows_first_; y < rows_end_; ++y) std::memcpy(base.Row(y), drawn.Row(y), std::size_t(Width()) * 4);
   return &twin;
@@ -277,12 +307,11 @@ bool VideoGroupRenderer::CollectDrawnRows(LayerPlan& layer, const FrameMoment& m
 
 const PlanesTwin* VideoGroupRenderer::MixPlanes(LayerPlan& layer, TransformPlan& transition, const PlanesTwin* a,
                                                 const PlanesTwin* b) {
-  if (!a || !b || !transition.mix || a->planes.size() != b->planes.size()) return nullptr;
+  if (!a || !b || !transition.mix) return nullptr;
   // a may be this layer's own twin (a second transition): the mix works in place.
   PlanesTwin& out = layer.twin;
-  out.planes.resize(a->planes.size());
-  if (FAILED(transition.mix->MixBytes(a->planes.data(), b->planes.data(), out.planes.data(), out.planes.size())))
-    return nullptr;
+  const KeptPlanes from_a = a->kept, from_b = b->kept;
+  if (!MixKept(transition, from_a, from_b, out.planes, &out.kept)) return nullptr;
   if (!MixRows(transition, a->base.Frame(), b->base.Frame(), Ready(out.base))) return nullptr;
   return &out;
 }
@@ -412,8 +441,7 @@ void WriteGroupFrame(VideoGroupRenderer& renderer, GroupFrameWriter& writer, con
     frame = renderer.Render(moment);  // composed after all (the readers stay where they are)
   }
   if (frame.twin)
-    writer.WriteKeeping(*frame.frame, frame.twin->planes.data(), frame.twin->base.Frame(), out, frame.first_row,
-                        frame.end_row);
+    writer.WriteKeeping(*frame.frame, frame.twin->kept, frame.twin->base.Frame(), out, frame.first_row, frame.end_row);
   else
     writer.Write(*frame.frame, out);
 }

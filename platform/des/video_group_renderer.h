@@ -99,9 +99,14 @@ class VideoGroupRenderer {
   const std::uint8_t* MixedPictures(const FrameMoment& m);
   // The track's file source at the pick when it has no effect showing.
   SourcePlan* PlainSource(LayerPlan& track, REFERENCE_TIME pick);
-  // The source's picture into `planes` in the output's layout, when it fills
-  // the frame unscaled and keeps its looks.
-  bool PicturePlanes(SourcePlan& source, REFERENCE_TIME pick, std::vector<std::uint8_t>& planes);
+  // The source's planes in the output's numbers (`kept`), when it fills the
+  // frame unscaled and keeps its looks: read where the decoder left them
+  // when they already are, else converted into `planes`.
+  bool PicturePlanes(SourcePlan& source, REFERENCE_TIME pick, std::vector<std::uint8_t>& planes, KeptPlanes* kept);
+  // a and b mixed by the transition's weight into `planes` (the delivered
+  // layout), which `out` then names.
+  bool MixKept(TransformPlan& transition, const KeptPlanes& a, const KeptPlanes& b, std::vector<std::uint8_t>& planes,
+               KeptPlanes* out);
   // Makes the transform (on its first use) and gives it its properties and
   // progress for the moment; false when it cannot be made.
   bool PrepareTransform(TransformPlan& plan, const FrameMoment& m, ULONG inputs);
@@ -121,7 +126,9 @@ class VideoGroupRenderer {
   GroupPlan& plan_;
   bool fast_;
   Picture lone_picture_;
-  std::vector<std::uint8_t> mix_a_, mix_b_;  // a cross-fade's two pictures in the output's planes
+  // A cross-fade's two pictures in the output's planes (when they cannot be
+  // read where they are), and their mix.
+  std::vector<std::uint8_t> mix_a_, mix_b_, mix_out_;
   GroupFrameWriter* planes_writer_ = nullptr;  // during Render: the output that keeps planes
   // During Render: the rows composed in RGB, and whether a layer could not
   // keep its planes (the frame is then composed again, whole).

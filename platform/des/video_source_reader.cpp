@@ -17,7 +17,9 @@ VideoSourceReader::~VideoSourceReader() {
 }
 
 bool VideoSourceReader::Open(const std::string& path) {
-  return current_ && next_ && SUCCEEDED(stream_.Open(path, AVMEDIA_TYPE_VIDEO));
+  // The composition and the encoder work beside the decoder.
+  return current_ && next_ &&
+         SUCCEEDED(stream_.Open(path, AVMEDIA_TYPE_VIDEO, -1, false, dshow::DecodeThreads::kBesideOtherWork));
 }
 
 bool VideoSourceReader::Advance() {

@@ -1,5 +1,8 @@
 #include "dshow/stream_decoder.h"
 
+#include <algorithm>
+
+#include "base/row_bands.h"
 #include "dshow/alpha_over_black.h"
 
 namespace vs::dshow {
@@ -14,14 +17,22 @@ bool IsStillFormat(const AVFormatContext* format, const AVStream* stream) {
 }
 }  // namespace
 
-HRESULT StreamDecoder::Open(const std::string& path, AVMediaType type, int stream_index, bool single_frames) {
+int ThreadsBesideOtherWork(int width, int height, int cores) {
+  constexpr long long kFullHd = 1920LL * 1088;  // coded heights round up to whole macroblocks
+  if (std::max(width, 0) * static_cast<long long>(std::max(height, 0)) <= kFullHd) return 1;
+  return std::max(cores / 2, 1);
+}
+
+HRESULT StreamDecoder::Open(const std::string& path, AVMediaType type, int stream_index, bool single_frames,
+                            DecodeThreads threads) {
   FormatPtr format;
   HRESULT hr = OpenMediaFile(path, &format);
   if (FAILED(hr)) return hr;
-  return Open(std::move(format), type, stream_index, single_frames);
+  return Open(std::move(format), type, stream_index, single_frames, threads);
 }
 
-HRESULT StreamDecoder::Open(FormatPtr format, AVMediaType type, int stream_index, bool single_frames) {
+HRESULT StreamDecoder::Open(FormatPtr format, AVMediaType type, int stream_index, bool single_frames,
+                            DecodeThreads threads) {
   format_ = std::move(format);
   int index = stream_index;
   if (index < 0) index = av_find_best_stream(format_.get(), type, -1, -1, nullptr, 0);
@@ -34,6 +45,8 @@ HRESULT StreamDecoder::Open(FormatPtr format, AVMediaType type, int stream_index
   if (!codec_) return E_OUTOFMEMORY;
   if (avcodec_parameters_to_context(codec_.get(), stream_->codecpar) < 0) return VFW_E_INVALID_FILE_FORMAT;
   codec_->thread_count = 0;  // FFmpeg picks a sensible number
+  if (type == AVMEDIA_TYPE_VIDEO && threads == DecodeThreads::kBesideOtherWork)
+    codec_->thread_count = ThreadsBesideOtherWork(codec_->width, codec_->height, UsableCores());
   // Reaching a frame far from its key frame decodes many frames: frame
   // threads pay off even for one picture.
   (void)single_frames;

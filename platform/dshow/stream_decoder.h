@@ -6,6 +6,21 @@
 
 namespace vs::dshow {
 
+// How a video stream's decoder uses threads.
+enum class DecodeThreads {
+  kAuto,             // FFmpeg's choice: frame threads on every usable core
+  kBesideOtherWork,  // ThreadsBesideOtherWork
+};
+
+// Decoding threads for a video decoder that works beside other work on the
+// same frames (a timeline's composition and its encoder, which keep the
+// other cores busy): one for pictures up to full HD, which one thread
+// decodes well ahead of the encoder, and where frame threads cost more CPU
+// than they save (a decoder context and frames in flight per thread, the
+// hand-overs between them); half the usable cores for larger pictures, so
+// that the two decoders of a cross-fade keep a preview's pace.
+int ThreadsBesideOtherWork(int width, int height, int cores);
+
 class StreamDecoder {
  public:
   // Opens path and decodes its best stream of type (or stream index when
@@ -13,9 +28,12 @@ class StreamDecoder {
   // is no such stream or no decoder for it.
   // single_frames: the caller wants few frames at random places (stills,
   // thumbnails); kept for callers, decoding is the same.
-  HRESULT Open(const std::string& path, AVMediaType type, int stream_index = -1, bool single_frames = false);
+  // threads: how a video decoder uses threads (audio decoders: FFmpeg's choice).
+  HRESULT Open(const std::string& path, AVMediaType type, int stream_index = -1, bool single_frames = false,
+               DecodeThreads threads = DecodeThreads::kAuto);
   // Takes over an opened file (used when one probe already opened it).
-  HRESULT Open(FormatPtr format, AVMediaType type, int stream_index = -1, bool single_frames = false);
+  HRESULT Open(FormatPtr format, AVMediaType type, int stream_index = -1, bool single_frames = false,
+               DecodeThreads threads = DecodeThreads::kAuto);
 
   AVStream* Stream() const { return stream_; }
   AVCodecContext* Codec() const { return codec_.get(); }

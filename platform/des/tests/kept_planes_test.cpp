@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <set>
 #include <utility>
@@ -169,6 +170,57 @@ TEST(KeptPlanes, ThreadedConversionEqualsOneThreadAtAnyWidth) {
       pooled.Write(frame, got.data());
       ASSERT_EQ(got, want) << w << "x" << h << " run " << run;
     }
+  }
+}
+
+// The kept planes read where a decoder left them, rows apart by more than
+// their width (its row padding holds other bytes), give what the same
+// planes give from a buffer of the delivered layout, in both YUV layouts,
+// whatever rows changed.
+TEST(KeptPlanes, ReadInPlaceFromPaddedRowsAsFromTheDeliveredLayout) {
+  struct Case {
+    LONG w, h;
+    Delivery delivery;
+    std::pair<LONG, LONG> changed_rows;
+    int padding;  // bytes past each row
+  } cases[] = {
+      {1280, 96, Delivery::kI420, {32, 64}, 64},   // a caption's band, rows in whole blocks
+      {333, 250, Delivery::kI420, {120, 190}, 51},  // odd width
+      {64, 48, Delivery::kYv12, {0, 48}, 32},       // every row, V before U in the output
+      {333, 251, Delivery::kI420, {3, 4}, 19},      // odd height: converted whole
+      {640, 64, Delivery::kI420, {0, 0}, 32},       // nothing changed: the planes alone
+  };
+  std::mt19937 random(23);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " + " + std::to_string(c.padding));
+    std::vector<std::uint32_t> base = OpaqueNoise(c.w, c.h, random), changed = base;
+    for (LONG y = c.changed_rows.first; y < c.changed_rows.second; ++y)
+      for (LONG x = 0; x < c.w; ++x)
+        if (random() % 3 == 0) changed[std::size_t(y) * c.w + x] ^= 0x00404040u;
+    const DXFrame frame = FrameOver(changed, c.w, c.h), before = FrameOver(base, c.w, c.h);
+    GroupFrameWriter writer(c.w, c.h, c.delivery);
+    std::vector<std::uint8_t> planes(writer.FrameBytes());
+    for (auto& v : planes) v = std::uint8_t(random());
+    // The same samples, each row followed by padding of other bytes.
+    const KeptPlanes packed = writer.KeptIn(planes.data());
+    const LONG rows[3] = {c.h, (c.h + 1) / 2, (c.h + 1) / 2}, widths[3] = {c.w, (c.w + 1) / 2, (c.w + 1) / 2};
+    std::vector<std::uint8_t> padded[3];
+    KeptPlanes in_place;
+    for (int i = 0; i < 3; ++i) {
+      in_place.linesize[i] = int(widths[i]) + c.padding;
+      padded[i].assign(std::size_t(in_place.linesize[i]) * rows[i], 0xA5);
+      for (LONG y = 0; y < rows[i]; ++y)
+        std::memcpy(padded[i].data() + std::size_t(y) * in_place.linesize[i],
+                    packed.data[i] + std::size_t(y) * packed.linesize[i], std::size_t(widths[i]));
+      in_place.data[i] = padded[i].data();
+    }
+    std::vector<std::uint8_t> want(planes.size()), out(planes.size(), 0x5A);
+    writer.WriteKeeping(frame, planes.data(), before, want.data(), c.changed_rows.first, c.changed_rows.second);
+    writer.WriteKeeping(frame, in_place, before, out.data(), c.changed_rows.first, c.changed_rows.second);
+    std::size_t wrong = 0, first_wrong = 0;
+    for (std::size_t i = 0; i < out.size(); ++i)
+      if (out[i] != want[i] && wrong++ == 0) first_wrong = i;
+    EXPECT_EQ(wrong, 0u) << "first at byte " << first_wrong << " of " << out.size();
   }
 }
 
