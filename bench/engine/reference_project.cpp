@@ -76,10 +76,14 @@ std::vector<std::string> FfmpegReferenceCommand(const std::vector<std::string>& 
     graph += step;
   }
   for (int c = 0; c < 3; ++c) last[c] = std::string("p0") + planes[c];
+  // xfade's own fade truncates its mix, half a level darker on average than
+  // the exact blend; the reference rounds it (the timed command keeps the
+  // fast built-in fade).
+  const char* transition = lossless ? "custom:expr='A*P+B*(1-P)+0.5'" : "fade";
   for (int j = 1; j < shape.clips; ++j)
     for (int c = 0; c < 3; ++c) {
-      std::snprintf(step, sizeof step, "[%s][p%d%s]xfade=transition=fade:duration=%g:offset=%g[x%d%s];", last[c].c_str(), j,
-                    planes[c], fade, (kClipStepMs * j) / 1000.0, j, planes[c]);
+      std::snprintf(step, sizeof step, "[%s][p%d%s]xfade=transition=%s:duration=%g:offset=%g[x%d%s];", last[c].c_str(), j,
+                    planes[c], transition, fade, (kClipStepMs * j) / 1000.0, j, planes[c]);
       graph += step;
       last[c] = "x" + std::to_string(j) + planes[c];
     }
