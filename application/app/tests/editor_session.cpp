@@ -8,6 +8,7 @@
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "main_window_places.h"
 #include "ui/toolkit/tests/x_screen.h"
 #include "xdotool_user_actions.h"
+#include "ui/toolkit/tests/profile_clock.h"
 
 extern char** environ;
 
@@ -61,9 +63,11 @@ void EditorSession::End() {
   }
   if (!options_.empty()) std::ofstream(program.parent_path() / "option.ini", std::ios::binary) << options_;
   std::printf("screenshots in %s\n", out.c_str());
+  xvfb_prof::Print();
 }
 
 bool EditorSession::Start(const fs::path& log) {
+  xvfb_prof::Scope p{xvfb_prof::start};
   std::string path = program.string();
   char* argv[] = {path.data(), nullptr};
   posix_spawn_file_actions_t actions;
@@ -101,6 +105,51 @@ bool EditorSession::Ended() {
 }
 
 void EditorSession::Click(const int (&at)[2], int button) const { ClickAt(X(at[0]), Y(at[1]), button); }
+
+bool EditorSession::SwitchEditPage(const int (&tab)[2]) {
+  // The area under the edit tabs, where both pages draw.
+  const auto area = [&] { return ScreenArea(X(main_window::kTimelineX), Y(main_window::kTimelineY), 300, 100); };
+  const auto before = area();
+  for (int tries = 0; tries < 3; ++tries) {
+    Click(tab);
+    if (WaitFor([&] { return area() != before; }, 5)) return true;
+  }
+  return false;
+}
+
+int EditorSession::MenuTop(int y) {
+  constexpr int kScreenHeight = 800, kMenuHeight = 149;
+  return std::min(y, kScreenHeight - kMenuHeight);
+}
+
+bool EditorSession::OpenContextMenu(int x, int y) {
+  const vs::Bitmap screen = GrabScreen();
+  const std::string menu = ClickForNewWindow(x, y, 3);
+  if (menu.empty()) return false;
+  const Geometry m = GeometryOf(menu);
+  WaitUntilPainted(m.x, m.y, m.width, m.height, Area(screen, m.x, m.y, m.width, m.height));
+  return true;
+}
+
+int EditorSession::OpenFirstSubmenu(int x, int y) {
+  const int top = MenuTop(y);
+  const auto menuRight = [&] {
+    const std::vector<COLORREF> row = ScreenArea(x + 5, top + 4, 395, 1);
+    int right = x + 5;
+    while (right < x + 400 && row[right - x - 5] == row[0]) ++right;
+    return right;
+  };
+  // A click the busy program dropped shows no submenu: the edge is read as
+  // the menu stands after the time the click took before.
+  if (ClickForNewWindow(x + 40, top + 13).empty()) Sleep(600);
+  int right = -1;
+  WaitFor([&] {
+    const int seen = menuRight();
+    Sleep(60);
+    return (right = menuRight()) == seen;
+  }, 10);
+  return right;
+}
 
 void EditorSession::Drag(const int (&from)[2], const int (&to)[2]) const {
   MoveTo(X(from[0]), Y(from[1]));
@@ -143,7 +192,7 @@ std::string EditorSession::OpenWindow(const int (&at)[2], const std::string& tit
 }
 
 bool EditorSession::OpenProject(const fs::path& project) {
-  const auto row = [&] { return Area(GrabScreen(), X(main_window::kTimelineX), Y(main_window::kMainY), 100, 1); };
+  const auto row = [&] { return ScreenArea(X(main_window::kTimelineX), Y(main_window::kMainY), 100, 1); };
   const auto empty = row();
   return ChooseFile(main_window::kProjectLoad, "Open File", project) && WaitFor([&] { return row() != empty; }, 60);
 }

@@ -46,6 +46,20 @@ class EditorSession {
   int X(int clientX) const { return g.x + clientX; }
   int Y(int clientY) const { return g.y + clientY; }
   void Click(const int (&at)[2], int button = 1) const;
+  // The edit area's other page shown with its tab (the timeline's or the
+  // storyboard's), the tab clicked again while the area stays as it was (a
+  // program just out of a dialog may drop a click). True once it changed.
+  bool SwitchEditPage(const int (&tab)[2]);
+  // A context menu opened with a right click at screen (x, y), waited for
+  // until painted; false when none showed. A menu opens with its top-left
+  // corner at the pointer, or higher when it would reach past the screen's
+  // bottom (MenuTop); its first entry's middle lies 13 pixels down.
+  static bool OpenContextMenu(int x, int y);
+  static int MenuTop(int y);
+  // The first entry of the menu opened at screen (x, y) clicked, which opens
+  // its submenu beside the menu's right edge; that edge once the submenu
+  // shows (the highlighted entry runs to it in one colour above its text).
+  static int OpenFirstSubmenu(int x, int y);
   // A drag with the left button held, in eight moves, as a user drags a
   // list item onto a view (main-window client pixels).
   void Drag(const int (&from)[2], const int (&to)[2]) const;

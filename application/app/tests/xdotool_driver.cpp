@@ -1,10 +1,14 @@
 #include "xdotool_driver.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <sstream>
 #include <thread>
 
 #include "base/run_program.h"
+#include "ui/toolkit/tests/profile_clock.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -12,9 +16,10 @@
 
 namespace xvfb_user {
 
-void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void Sleep(int ms) { xvfb_prof::Scope p{xvfb_prof::sleep_}; std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 std::string Xdotool(const std::vector<std::string>& args) {
+  xvfb_prof::Scope p{xvfb_prof::xdo};
   std::vector<std::string> argv{"xdotool"};
   argv.insert(argv.end(), args.begin(), args.end());
   return vs::RunProgram(argv).output;
@@ -85,6 +90,37 @@ std::string VisibleWindow(const std::string& title, int width, int height) {
   return found;
 }
 
+std::vector<std::string> VisibleWindows() {
+  std::vector<std::string> found;
+  Display* display = SharedDisplay();
+  if (!display) return found;
+  Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, root, &root, &parent, &children, &count)) return found;
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes a;
+    if (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable)
+      found.push_back(std::to_string(children[i]));
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+bool Shown(const std::string& id) {
+  const std::vector<std::string> shown = VisibleWindows();
+  return std::find(shown.begin(), shown.end(), id) != shown.end();
+}
+
+void PointerAt(int* x, int* y) {
+  *x = *y = -1;
+  Display* display = SharedDisplay();
+  if (!display) return;
+  Window root = 0, child = 0;
+  int wx = 0, wy = 0;
+  unsigned mask = 0;
+  XQueryPointer(display, DefaultRootWindow(display), &root, &child, x, y, &wx, &wy, &mask);
+}
+
 int KeysHeld() {
   Display* display = SharedDisplay();
   if (!display) return 0;
@@ -96,11 +132,19 @@ int KeysHeld() {
   return held;
 }
 
+// The surface's rows read directly: a call a pixel costs more than the shot.
 int KeyColoured(const vs::Bitmap& shot) {
+  if (shot.IsNull()) return 0;
+  cairo_surface_t* surface = shot.Surface();
+  cairo_surface_flush(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
   int n = 0;
-  for (int y = 0; y < shot.Height(); ++y)
+  for (int y = 0; y < shot.Height(); ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
     for (int x = 0; x < shot.Width(); ++x)
-      if (shot.GetPixel(x, y) == 0xFF00FF) ++n;
+      if ((row[x] & 0xFFFFFFu) == 0xFF00FFu) ++n;
+  }
   return n;
 }
 
