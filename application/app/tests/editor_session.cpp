@@ -9,6 +9,7 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -106,9 +107,24 @@ bool EditorSession::Ended() {
 
 void EditorSession::Click(const int (&at)[2], int button) const { ClickAt(X(at[0]), Y(at[1]), button); }
 
+void EditorSession::ClickAndSettle(const int (&at)[2], const int (&area)[4], int boundMs) const {
+  const auto look = [&] { return ScreenArea(X(area[0]), Y(area[1]), area[2], area[3]); };
+  const auto before = look();
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
+  Click(at);
+  while (std::chrono::steady_clock::now() < end) {
+    const auto now = look();
+    if (now != before) {
+      Sleep(60);
+      if (look() == now) return;
+    } else {
+      Sleep(20);
+    }
+  }
+}
+
 bool EditorSession::SwitchEditPage(const int (&tab)[2]) {
-  // The area under the edit tabs, where both pages draw.
-  const auto area = [&] { return ScreenArea(X(main_window::kTimelineX), Y(main_window::kTimelineY), 300, 100); };
+  const auto area = [&] { return ScreenArea(X(kEditPageArea[0]), Y(kEditPageArea[1]), kEditPageArea[2], kEditPageArea[3]); };
   const auto before = area();
   for (int tries = 0; tries < 3; ++tries) {
     Click(tab);
@@ -207,12 +223,14 @@ bool EditorSession::ExportMp4(const std::string& step) {
   if (wizard.empty()) return false;
   const Geometry w = GeometryOf(wizard);
   Sleep(500);
+  // The video file choice leads to the format page.
+  const int page[4] = {w.x + save_wizard::kPageX, w.y + save_wizard::kPageY, 388, 377};
+  const auto index = ScreenArea(page[0], page[1], page[2], page[3]);
   ClickAt(w.x + save_wizard::kVideoFileChoice[0], w.y + save_wizard::kVideoFileChoice[1]);
-  Sleep(1000);
-  // MP4: the format list's second entry.
+  if (!WaitUntilPainted(page[0], page[1], page[2], page[3], index)) Sleep(1000);
+  // MP4: the format list's second entry, the keys to the open list.
   Xdotool({"windowfocus", "--sync", wizard});
-  ClickAt(w.x + save_wizard::kFormatCombo[0], w.y + save_wizard::kFormatCombo[1]);
-  Sleep(300);
+  if (ClickForNewWindow(w.x + save_wizard::kFormatCombo[0], w.y + save_wizard::kFormatCombo[1]).empty()) Sleep(300);
   Xdotool({"key", "--delay", "40", "Up", "Up", "Up", "Down"});
   Keys({"Return"});
   Sleep(300);
