@@ -18,7 +18,6 @@
 #include "main_window_places.h"
 #include "ui/toolkit/tests/x_screen.h"
 #include "xdotool_user_actions.h"
-#include "ui/toolkit/tests/profile_clock.h"
 
 extern char** environ;
 
@@ -64,11 +63,9 @@ void EditorSession::End() {
   }
   if (!options_.empty()) std::ofstream(program.parent_path() / "option.ini", std::ios::binary) << options_;
   std::printf("screenshots in %s\n", out.c_str());
-  xvfb_prof::Print();
 }
 
 bool EditorSession::Start(const fs::path& log) {
-  xvfb_prof::Scope p{xvfb_prof::start};
   std::string path = program.string();
   char* argv[] = {path.data(), nullptr};
   posix_spawn_file_actions_t actions;

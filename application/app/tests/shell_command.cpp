@@ -1,12 +1,10 @@
 #include "shell_command.h"
 
 #include <cstdio>
-#include "ui/toolkit/tests/profile_clock.h"
 
 namespace xvfb_user {
 
 bool RunCommand(const std::string& command, std::string* out) {
-  xvfb_prof::Scope p{xvfb_prof::cmd};
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return false;
   char buffer[4096];

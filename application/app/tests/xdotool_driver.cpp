@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "base/run_program.h"
-#include "ui/toolkit/tests/profile_clock.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -16,10 +15,9 @@
 
 namespace xvfb_user {
 
-void Sleep(int ms) { xvfb_prof::Scope p{xvfb_prof::sleep_}; std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 std::string Xdotool(const std::vector<std::string>& args) {
-  xvfb_prof::Scope p{xvfb_prof::xdo};
   std::vector<std::string> argv{"xdotool"};
   argv.insert(argv.end(), args.begin(), args.end());
   return vs::RunProgram(argv).output;

@@ -1,20 +1,18 @@
 #include "xdotool_user_actions.h"
 
 #include <algorithm>
+#include <chrono>
 #include <compare>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 
 #include "ui/toolkit/tests/x_screen.h"
 #include "xdotool_driver.h"
-#include "ui/toolkit/tests/profile_clock.h"
 
 namespace xvfb_user {
 
 bool WaitFor(const std::function<bool()>& done, int seconds) {
-  xvfb_prof::Scope p{xvfb_prof::wait};
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   while (!done()) {
     if (std::chrono::steady_clock::now() > end) return false;
@@ -146,8 +144,10 @@ vs::Bitmap KeepNumberedShot(const std::string& folder, int* count, const std::st
   vs::Bitmap shot = GrabScreen();
   char name[16];
   std::snprintf(name, sizeof name, "%02d-", ++*count);
-  xvfb_prof::Scope p{xvfb_prof::png};
-  std::printf("SHOT %.1fs %s\n", (xvfb_prof::Now()-xvfb_prof::t0)/1000, step.c_str()); std::fflush(stdout);
+  // When each step's shot was taken: where a slow run spent its time.
+  static const auto start = std::chrono::steady_clock::now();
+  std::printf("%s%s.png at %.1f s\n", name, step.c_str(),
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   if (!shot.IsNull()) shot.SavePng((std::filesystem::path(folder) / (name + step + ".png")).string());
   return shot;
 }

@@ -9,10 +9,8 @@
 #include <cstdint>
 
 #include "gfx/bitmap.h"
-#include "ui/toolkit/tests/profile_clock.h"
 
 inline vs::Bitmap GrabScreen() {
-  xvfb_prof::Scope p{xvfb_prof::grab};
   Display* display = XOpenDisplay(nullptr);
   if (!display) return {};
   Window root = DefaultRootWindow(display);

@@ -33,7 +33,7 @@ inline std::string Popup() { return xvfb_user::VisibleWindow("Vistrel", 440, 500
 inline void Type(const std::string& text) {
   xvfb_user::MapSpareKeys(text);
   xvfb_user::Sleep(300);
-  xvfb_user::Xdotool({"type", "--delay", "80", text});
+  xvfb_user::Xdotool({"type", "--delay", "40", text});
   xvfb_user::Sleep(300);
 }
 
