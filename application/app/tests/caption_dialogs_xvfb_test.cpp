@@ -518,21 +518,7 @@ TEST_F(CaptionDialogs, Step11_TheSavedProjectHoldsWhatTheDialogsSet) {
 
 TEST_F(CaptionDialogs, Step12_TheExportShowsEachCaptionAsTheEffectDrawsIt) {
   if (!s.saved) GTEST_SKIP() << "the project was not saved";
-  Geometry w;
-  const std::string wizard = s.OpenWindow(kSaveVideo, "Vistrel", save_wizard::kWidth, save_wizard::kHeight);
-  ASSERT_FALSE(wizard.empty()) << "no save wizard";
-  w = GeometryOf(wizard);
-  Sleep(500);
-  ClickAt(w.x + save_wizard::kVideoFileChoice[0], w.y + save_wizard::kVideoFileChoice[1]);
-  Sleep(1000);
-  ClickAt(w.x + save_wizard::kFormatCombo[0], w.y + save_wizard::kFormatCombo[1]);
-  Sleep(300);
-  Xdotool({"key", "--delay", "40", "Up", "Up", "Down", "Return"});
-  Sleep(300);
-  s.Shot("wizard-mp4");
-  ClickAt(w.x + save_wizard::kNext[0], w.y + save_wizard::kNext[1]);
-  ASSERT_TRUE(WaitFor([&] { return VisibleWindow("Vistrel", save_wizard::kWidth, save_wizard::kHeight).empty(); }, 180))
-      << "the export did not end";
+  ASSERT_TRUE(s.ExportMp4("wizard-mp4", 180)) << "the export did not end";
   const fs::path file = s.home / "Output.MP4";
   ASSERT_TRUE(fs::exists(file));
   s.Shot("exported");

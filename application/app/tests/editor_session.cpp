@@ -105,10 +105,14 @@ bool EditorSession::Ended() {
 void EditorSession::Click(const int (&at)[2], int button) const { ClickAt(X(at[0]), Y(at[1]), button); }
 
 void EditorSession::ClickAndSettle(const int (&at)[2], const int (&area)[4], int boundMs) const {
+  ActAndSettle([&] { Click(at); }, area, boundMs);
+}
+
+void EditorSession::ActAndSettle(const std::function<void()>& act, const int (&area)[4], int boundMs) const {
   const auto look = [&] { return ScreenArea(X(area[0]), Y(area[1]), area[2], area[3]); };
   const auto before = look();
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
-  Click(at);
+  act();
   while (std::chrono::steady_clock::now() < end) {
     const auto now = look();
     if (now != before) {
@@ -214,7 +218,7 @@ bool EditorSession::SaveProject(const fs::path& project) {
   return ChooseFile(main_window::kProjectSave, "Save File", project) && WaitFor([&] { return fs::exists(project); }, 30);
 }
 
-bool EditorSession::ExportMp4(const std::string& step) {
+bool EditorSession::ExportMp4(const std::string& step, int seconds) {
   const std::string wizard = OpenWindow(main_window::kSaveVideo, "Vistrel", save_wizard::kWidth, save_wizard::kHeight);
   EXPECT_FALSE(wizard.empty()) << "Save opened no wizard";
   if (wizard.empty()) return false;
@@ -233,7 +237,7 @@ bool EditorSession::ExportMp4(const std::string& step) {
   Sleep(300);
   Shot(step);
   ClickAt(w.x + save_wizard::kNext[0], w.y + save_wizard::kNext[1]);  // the encode starts
-  return WaitFor([&] { return VisibleWindow("Vistrel", save_wizard::kWidth, save_wizard::kHeight).empty(); }, 120);
+  return WaitFor([&] { return VisibleWindow("Vistrel", save_wizard::kWidth, save_wizard::kHeight).empty(); }, seconds);
 }
 
 bool EditorSession::ChooseDesktopColour(int x, int y, COLORREF colour, const std::string& step) {

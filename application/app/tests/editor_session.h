@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "gfx/bitmap.h"
@@ -52,11 +53,13 @@ class EditorSession {
   // for at most `boundMs`: what a click that changes nothing there (a page
   // already shown) or a program too busy to show it yet is given.
   void ClickAndSettle(const int (&at)[2], const int (&area)[4], int boundMs = 800) const;
+  // The same for any action (keys pressed, ...).
+  void ActAndSettle(const std::function<void()>& act, const int (&area)[4], int boundMs) const;
   // An effect group's or its page's tab clicked: the list page below the
   // group tabs changes.
   void ShowGroupPage(const int (&tab)[2]) const { ClickAndSettle(tab, kGroupPageArea); }
   // The same for the edit area's tabs (the timeline's, the storyboard's).
-  void ShowEditPage(const int (&tab)[2]) const { ClickAndSettle(tab, kEditPageArea); }
+  void ShowEditPage(const int (&tab)[2], int boundMs = 800) const { ClickAndSettle(tab, kEditPageArea, boundMs); }
   static constexpr int kGroupPageArea[4] = {main_window::kListPageX, main_window::kListPageY, 480, 300};
   static constexpr int kEditPageArea[4] = {main_window::kTimelineX, main_window::kTimelineY, 300, 100};
   // The edit area's other page shown with its tab (the timeline's or the
@@ -107,10 +110,10 @@ class EditorSession {
   // save button; true once the file is there.
   bool SaveProject(const std::filesystem::path& project);
   // The save wizard opened from the main window, MP4 chosen and Next
-  // clicked; true once the wizard has closed after its encode (the file is
-  // Output.MP4 in the home folder). The wizard with MP4 chosen is the shot
-  // `step`.
-  bool ExportMp4(const std::string& step);
+  // clicked; true once the wizard has closed after its encode, within
+  // `seconds` (the file is Output.MP4 in the home folder). The wizard with
+  // MP4 chosen is the shot `step`.
+  bool ExportMp4(const std::string& step, int seconds = 120);
   // The colour pop-up (224 x 180) opened with a click at screen (x, y),
   // its "other colour" button, then the desktop's colour chooser worked as
   // a user does: the "+" under "Custom" opens its editor, whose entry takes
