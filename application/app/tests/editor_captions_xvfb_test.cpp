@@ -282,7 +282,8 @@ TEST(EditorCaptions, Step1_TheEditorStartsAndOpensTwoMovies) {
 
 TEST(EditorCaptions, Step2_ABasicCaptionIsStyledAndDraggedOntoTheCaptionRow) {
   if (!s.projectOpen) GTEST_SKIP() << "no project open";
-  s.ShowGroupPage(kTextGroup);
+  s.Click(kTextGroup);
+  Sleep(800);
   s.Shot("caption-group");
   // The font list: its entries are the machine's families in name order;
   // the user opens it and walks to the Japanese face.
@@ -361,8 +362,10 @@ TEST(EditorCaptions, Step2_ABasicCaptionIsStyledAndDraggedOntoTheCaptionRow) {
 
 TEST(EditorCaptions, Step2b_AFrameWithItsTransparencyIsDraggedOntoTheImageRow) {
   if (!s.captionDropped) GTEST_SKIP() << "no caption on the timeline";
-  s.ShowGroupPage(kImageGroup);
-  s.ShowGroupPage(kFrameTab);
+  s.Click(kImageGroup);
+  Sleep(800);
+  s.Click(kFrameTab);
+  Sleep(800);
   s.Shot("frame-page");
   // The slider's thumb put at 40 with a click, then the first frame picked
   // and dragged onto the image row (it lands at the play cursor).
@@ -380,8 +383,10 @@ void DropLaterCaption(Later k, const int (&tab)[2], const std::function<void()>&
   if (!s.captionDropped) GTEST_SKIP() << "no basic caption on the timeline";
   // The keys go to the main window (a pop-up may have had them last).
   Xdotool({"windowfocus", "--sync", s.window});
-  s.ShowGroupPage(kTextGroup);
-  s.ShowGroupPage(tab);
+  s.Click(kTextGroup);
+  Sleep(800);
+  s.Click(tab);
+  Sleep(800);
   s.Shot(std::string(kLater[k].name) + "-page");
   style();
   if (::testing::Test::HasFatalFailure()) return;

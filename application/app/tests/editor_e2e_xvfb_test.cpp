@@ -146,7 +146,8 @@ struct Session : EditorSession {
     Click(Places::kListTabRow);
     Xdotool({"windowfocus", window});
     Sleep(200);
-    ActAndSettle([] { Keys({"Tab"}); }, kGroupPageArea, 600);
+    Keys({"Tab"});
+    Sleep(600);
   }
 };
 
@@ -401,7 +402,8 @@ TEST_F(EditorEndToEnd, Step05_ListItemsDraggedOntoTheStoryboardAndTimeline) {
   s.Shot("dropped-on-timeline");
   s.NextListPage();  // the movies again
   // The kite movie onto the storyboard: its card shows the movie's picture.
-  s.ShowEditPage(Places::kStoryboardTab, 600);
+  s.Click(Places::kStoryboardTab);
+  Sleep(600);
   const auto& b = Places::kStoryboard;
   const auto kitePixels = [&] {
     int n = 0;
@@ -438,7 +440,8 @@ TEST_F(EditorEndToEnd, Step05_ListItemsDraggedOntoTheStoryboardAndTimeline) {
   EXPECT_TRUE(WaitFor([&] { return kiteIn(s.X(b[0] + 20), s.Y(b[1] + 31), 105, 80) > 4000; }, 10))
       << "the kite's card is not first";
   s.Shot("card-moved");
-  s.ShowEditPage(Places::kTimelineTab, 600);
+  s.Click(Places::kTimelineTab);
+  Sleep(600);
 }
 
 TEST_F(EditorEndToEnd, Step06_AProjectOfTheMediaOpensOnTheTimeline) {

@@ -104,32 +104,17 @@ bool EditorSession::Ended() {
 
 void EditorSession::Click(const int (&at)[2], int button) const { ClickAt(X(at[0]), Y(at[1]), button); }
 
-void EditorSession::ClickAndSettle(const int (&at)[2], const int (&area)[4], int boundMs) const {
-  ActAndSettle([&] { Click(at); }, area, boundMs);
-}
-
-void EditorSession::ActAndSettle(const std::function<void()>& act, const int (&area)[4], int boundMs) const {
-  const auto look = [&] { return ScreenArea(X(area[0]), Y(area[1]), area[2], area[3]); };
-  const auto before = look();
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
-  act();
-  while (std::chrono::steady_clock::now() < end) {
-    const auto now = look();
-    if (now != before) {
-      Sleep(60);
-      if (look() == now) return;
-    } else {
-      Sleep(20);
-    }
-  }
-}
-
 bool EditorSession::SwitchEditPage(const int (&tab)[2]) {
-  const auto area = [&] { return ScreenArea(X(kEditPageArea[0]), Y(kEditPageArea[1]), kEditPageArea[2], kEditPageArea[3]); };
-  const auto before = area();
+  // The other tab's face leaves the picked look once its page has gone (the
+  // pages themselves repaint at any time; the pointer rests on the tab
+  // clicked, not on the other one).
+  const bool timeline = tab[0] == main_window::kTimelineTab[0];
+  const int(&other)[2] = timeline ? main_window::kStoryboardTab : main_window::kTimelineTab;
+  const auto face = [&] { return ScreenArea(X(other[0] - 32), Y(other[1] - 3), 4, 6); };
+  const auto before = face();
   for (int tries = 0; tries < 3; ++tries) {
     Click(tab);
-    if (WaitFor([&] { return area() != before; }, 5)) return true;
+    if (WaitFor([&] { return face() != before; }, 5)) return true;
   }
   return false;
 }

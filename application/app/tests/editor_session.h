@@ -7,7 +7,6 @@
 #include <sys/types.h>
 
 #include <filesystem>
-#include <functional>
 #include <string>
 
 #include "gfx/bitmap.h"
@@ -48,20 +47,6 @@ class EditorSession {
   int X(int clientX) const { return g.x + clientX; }
   int Y(int clientY) const { return g.y + clientY; }
   void Click(const int (&at)[2], int button = 1) const;
-  // Clicks the place and waits until the rectangle (main-window client
-  // pixels: left, top, width, height) shows something else, painted whole,
-  // for at most `boundMs`: what a click that changes nothing there (a page
-  // already shown) or a program too busy to show it yet is given.
-  void ClickAndSettle(const int (&at)[2], const int (&area)[4], int boundMs = 800) const;
-  // The same for any action (keys pressed, ...).
-  void ActAndSettle(const std::function<void()>& act, const int (&area)[4], int boundMs) const;
-  // An effect group's or its page's tab clicked: the list page below the
-  // group tabs changes.
-  void ShowGroupPage(const int (&tab)[2]) const { ClickAndSettle(tab, kGroupPageArea); }
-  // The same for the edit area's tabs (the timeline's, the storyboard's).
-  void ShowEditPage(const int (&tab)[2], int boundMs = 800) const { ClickAndSettle(tab, kEditPageArea, boundMs); }
-  static constexpr int kGroupPageArea[4] = {main_window::kListPageX, main_window::kListPageY, 480, 300};
-  static constexpr int kEditPageArea[4] = {main_window::kTimelineX, main_window::kTimelineY, 300, 100};
   // The edit area's other page shown with its tab (the timeline's or the
   // storyboard's), the tab clicked again while the area stays as it was (a
   // program just out of a dialog may drop a click). True once it changed.

@@ -192,8 +192,10 @@ TEST(EditorShapes, Step1_TheEditorStartsAndOpensAMovie) {
 
 TEST(EditorShapes, Step2_ACircleIsPlacedStyledAndDraggedOntoTheImageRow) {
   if (!s.projectOpen) GTEST_SKIP() << "no project open";
-  s.ShowGroupPage(kImageGroup);
-  s.ShowGroupPage({kShapeTab[0], kShapeTab[1]});
+  s.Click(kImageGroup);
+  Sleep(800);
+  s.Click({kShapeTab[0], kShapeTab[1]});
+  Sleep(800);
   s.Click(kCircle);
   Sleep(500);
   // The placement preview shows the circle in its own colour, fitted in

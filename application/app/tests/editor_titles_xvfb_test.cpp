@@ -279,8 +279,10 @@ TEST(EditorTitles, Step1_TheEditorOpensAProjectOfThreePhotos) {
 
 TEST(EditorTitles, Step2_TheFadeIsDroppedBetweenTheFirstTwoPhotosOnTheStoryboard) {
   if (!s.projectOpen) GTEST_SKIP() << "no project open";
-  s.ShowEditPage(kStoryboardTab);
-  s.ShowGroupPage(kTransitionGroup);
+  s.Click(kStoryboardTab);
+  Sleep(800);
+  s.Click(kTransitionGroup);
+  Sleep(800);
   s.Shot("storyboard-and-transitions");
   const auto gap = StoryboardGap(0);
   ASSERT_TRUE(s.DropOnto(kFirstTransition, {gap[0], gap[1]}, {gap[0] - 10, gap[1] - 30, 20, 60}, "fade-dropped"))
@@ -290,9 +292,12 @@ TEST(EditorTitles, Step2_TheFadeIsDroppedBetweenTheFirstTwoPhotosOnTheStoryboard
 
 TEST(EditorTitles, Step3_TwoStyledTitlesAreDroppedOntoTheVideoRow) {
   if (!s.projectOpen) GTEST_SKIP() << "no project open";
-  s.ShowEditPage(kTimelineTab);
-  s.ShowGroupPage(kTitleGroup);
-  s.ShowGroupPage({GroupTab(0)[0], GroupTab(0)[1]});
+  s.Click(kTimelineTab);
+  Sleep(800);
+  s.Click(kTitleGroup);
+  Sleep(800);
+  s.Click({GroupTab(0)[0], GroupTab(0)[1]});
+  Sleep(800);
   s.Shot("title-group");
   // The opening title in a serif face near the default one in the list
   // (the caption effect takes face names of up to 15 characters).
@@ -313,7 +318,8 @@ TEST(EditorTitles, Step3_TwoStyledTitlesAreDroppedOntoTheVideoRow) {
   const int drop[2] = {kTimelineX + 40, kMainY}, row[4] = {kTimelineX, kMainY, 200, 1};
   ASSERT_TRUE(s.DropOnto(kFirstTitle, drop, row, "opening-dropped")) << "the opening title did not land";
 
-  s.ShowGroupPage({GroupTab(1)[0], GroupTab(1)[1]});
+  s.Click({GroupTab(1)[0], GroupTab(1)[1]});
+  Sleep(800);
   s.StyleTitle(kEnding, 0, 0, "ending");
   ASSERT_FALSE(::testing::Test::HasFatalFailure());
   // The caption's cursor dragged up in the position preview.

@@ -227,7 +227,8 @@ TEST(PackageInstall, Step2_TheBalloonIsListedAfterARestart) {
   if (!s.installed) GTEST_SKIP() << "nothing installed";
   ASSERT_TRUE(s.Quit());
   ASSERT_TRUE(s.Start());
-  s.ShowGroupPage(kTextGroup);
+  s.Click(kTextGroup);
+  Sleep(800);
   s.Click(kBalloonTab);
   ASSERT_TRUE(WaitFor([&] { return s.BalloonInStrip().first >= 0; }, 20)) << "the balloon is gone after a restart";
   s.Shot("restarted-balloons");
