@@ -2,7 +2,6 @@
 // through the utility interface (IMMUtil::Thumbnail, a new detector per call
 // as the editor does it), against `ffmpeg -ss T -i F -frames:v 1` for the
 // same seconds and size. Prints both wall times and their ratio.
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>

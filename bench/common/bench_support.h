@@ -1,8 +1,8 @@
 // What every benchmark program needs: a command line that answers --help,
 // and temporary folders that are removed also when the run is interrupted.
 #pragma once
-#include <chrono>
 #include <cstddef>
+#include <ratio>
 #include <string>
 #include <vector>
 

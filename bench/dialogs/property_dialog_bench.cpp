@@ -8,10 +8,11 @@
 // beside the figures: on a busy machine (load above the cores) the times are
 // not to be trusted.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <ratio>
 #include <string>
 #include <thread>
 #include <vector>

@@ -16,13 +16,17 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <memory>
+#include <ratio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/row_bands.h"

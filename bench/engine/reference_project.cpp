@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
+#include <system_error>
 
 #include "base/run_program.h"
-#include "base/utf.h"
 #include "bench_programs.h"
 #include "com/bstr.h"
 #include "com/guid.h"

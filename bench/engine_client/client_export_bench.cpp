@@ -16,18 +16,18 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
-#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "../engine/bench_programs.h"
-#include "../engine/editor_client.h"
 #include "../engine/reference_project.h"
 #include "reference_model_project.h"
 #include "base/paths.h"
-#include "base/temp_folder.h"
 #include "clips/clip_bgm.h"
 #include "clips/clip_image.h"
 #include "clips/clip_movie.h"

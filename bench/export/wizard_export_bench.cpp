@@ -12,18 +12,20 @@
 //
 //   export_wizard_bench [rounds]
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "../engine/bench_programs.h"
-#include "../engine/editor_client.h"
 #include "../engine/reference_project.h"
 #include "../engine_client/reference_model_project.h"
 #include "base/paths.h"
-#include "clips/general_manager.h"
 #include "config/app_config.h"
 #include "effects/define_effect.h"
 #include "engine_client/timeline_editor.h"

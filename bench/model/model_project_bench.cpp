@@ -5,11 +5,12 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <ratio>
+#include <string>
 #include <vector>
 
 #include "bench/bench_support.h"

@@ -7,15 +7,16 @@
 // within 1.5 x the time of cp. cp's time includes starting it through the
 // shell (a few milliseconds on an idle machine, more on a busy one), which
 // weighs on the typical package's ratio, hardly on the large one's.
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "bench/bench_support.h"

@@ -2,10 +2,13 @@
 // into an MP4 file with the index in front: the project's writer (interleaver,
 // session, in-place move) against `ffmpeg -c copy -movflags +faststart` from
 // the same elementary streams. Prints both times and their ratio.
-#include <chrono>
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/bench_support.h"
 #include "mp4mux/core/mp4_mux_session.h"

@@ -2,7 +2,6 @@
 // joined by two one-second crossfades, with a tone for sound) to WMV through
 // the engine's WMV chain, then the same composition with one ffmpeg command
 // to wmv2/wmav2, and prints the ratio of wall times (goal: at most 1.1).
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>

@@ -2,7 +2,7 @@
 // caption's dialog (new text, size step, bold) up to the live preview
 // repainted, against the preview's repaint alone, run alternately. Goal: a
 // change on screen under 16 ms.
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <thread>

@@ -2,8 +2,9 @@
 // filled with every family of the machine (fontconfig's enumeration, the
 // combo box's entries and the default face), against fontconfig's
 // enumeration alone, run alternately. Goal: the list under 50 ms.
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
+#include <string>
 #include <thread>
 #include <vector>
 

@@ -4,9 +4,10 @@
 // thread), against ffmpeg making the same twenty thumbnails one process per
 // file. Both sides run alternately, three rounds each. Goal: the loading
 // within 1.5 times ffmpeg's time.
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>

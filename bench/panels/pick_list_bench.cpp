@@ -3,10 +3,14 @@
 // and a click's stamp on the balloon page (the panel read, the preview's
 // rectangle, the template written). Goals: a page under 100 ms, a stamp
 // under 1 ms.
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
+#include <ratio>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "backend/backend.h"

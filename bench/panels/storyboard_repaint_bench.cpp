@@ -1,10 +1,14 @@
 // Storyboard benchmark, headless: a full repaint of the storyboard with 300
 // photo cards (each with its thumbnail), at five scroll places along the
 // track, repeated. Goal: a repaint under 8 ms.
-#include <chrono>
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <ratio>
+#include <string>
+#include <vector>
 
 #include "backend/backend.h"
 #include "base/paths.h"

@@ -2,12 +2,13 @@
 // video site through Sendmoor.so, and posts the same form with `curl -F` to
 // the same TLS service, the two alternately in five rounds; prints the best
 // of each, their ratio and the load average. The goal: within 1.2 x curl.
-#include <stdlib.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "base/dynlib.h"
 #include "bench/bench_support.h"

@@ -2,14 +2,13 @@
 // test portal through Sendquay.so, then posts the same file with `curl -F` to
 // the same server, and prints the best of three runs of each and their ratio.
 // The goal: the library is no slower than curl.
-#include <stdlib.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
-#include <filesystem>
+#include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "base/dynlib.h"

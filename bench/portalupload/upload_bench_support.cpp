@@ -2,8 +2,8 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <thread>
 

@@ -2,7 +2,6 @@
 // verdict printed under the figures. Their large files of varied bytes come
 // from the tests' WriteVariedFile.
 #pragma once
-#include <cstddef>
 #include <string>
 #include <vector>
 

@@ -1,11 +1,11 @@
 // Renders a 10-second 1280x720 30 fps timeline of three generated H.264
 // clips with two one-second crossfades into a null sink, then does the same
 // with ffmpeg's xfade filter to -f null, and prints the ratio of wall times.
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "bench/bench_support.h"
 #include "com/ptr.h"

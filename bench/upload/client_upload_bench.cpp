@@ -6,15 +6,18 @@
 // thread standing for the interface handles a click every few milliseconds
 // and polls the progress every 100 ms: the longest wait of a click must stay
 // under 50 ms (the progress reads never wait for the sender).
-#include <stdlib.h>
 
 #include <algorithm>
-#include <chrono>
+#include <compare>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <fstream>
+#include <memory>
 #include <mutex>
+#include <ratio>
 #include <string>
 #include <thread>
 #include <vector>

@@ -6,13 +6,13 @@
 // the load average and the usable cores are printed beside the figures: on
 // a busy machine (load above the cores) the times are not to be trusted.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <fstream>
+#include <initializer_list>
+#include <ratio>
+#include <string>
 #include <thread>
 #include <vector>
 
-#include "backend/backend.h"
 #include "base/paths.h"
 #include "bench/bench_support.h"
 #include "ctl/controls.h"

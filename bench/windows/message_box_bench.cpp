@@ -1,8 +1,9 @@
 // Window layer benchmark, headless: the time from program start to the first
 // painted window (the common message box), and a full repaint of that box
 // repeated 1,000 times. Goals: first window under 300 ms, repaint under 2 ms.
-#include <chrono>
 #include <cstdio>
+#include <ratio>
+#include <string>
 
 #include "backend/backend.h"
 #include "base/paths.h"

@@ -5,11 +5,12 @@
 // per rectangle flat as the count quadruples. Runs each side alternately,
 // five times, and reports the best.
 #include <algorithm>
-#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <string_view>
+#include <initializer_list>
+#include <ratio>
 #include <vector>
 
 #include "bench/bench_support.h"

@@ -7,11 +7,14 @@
 // figures: on a busy machine (load above the cores) the times are not to be
 // trusted.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
+#include <ratio>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "backend/backend.h"

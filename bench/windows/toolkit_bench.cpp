@@ -4,9 +4,9 @@
 // the usable cores are printed beside the figures: on a busy machine (load
 // above the cores) the times are not to be trusted.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <fstream>
+#include <ratio>
+#include <string>
 #include <thread>
 #include <vector>
 

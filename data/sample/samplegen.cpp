@@ -14,13 +14,14 @@ extern "C" {
 #include <cairo.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
-
-#include "base/atomic_file.h"
+#include <system_error>
 
 namespace fs = std::filesystem;
 

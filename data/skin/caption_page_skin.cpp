@@ -1,7 +1,11 @@
 // The caption pages' pictures: the bold / italic / underline toggles, the
 // three colour buttons (a letter over the swatch strip the button paints)
 // and the position preview's cursor.
-#include <cmath>
+
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <memory>
 
 #include "shared_pictures.h"
 #include "skin_areas.h"

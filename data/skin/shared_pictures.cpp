@@ -1,7 +1,5 @@
 #include "shared_pictures.h"
 
-#include <cmath>
-
 namespace skingen {
 
 Picture PushButton(int w, int h, const std::string& label, const Rgb* faces, int state) {

@@ -1,6 +1,5 @@
 #include "skin_texts.h"
 
-#include <utility>
 #include <vector>
 
 namespace {

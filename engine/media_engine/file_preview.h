@@ -6,7 +6,6 @@
 // Every member returns its result as an HRESULT: 0 for success and
 // kPreviewClosed (-1, 0xFFFFFFFF) when nothing is open, unless noted.
 #pragma once
-#include <cstdint>
 
 #include "base/types.h"
 #include "com/ptr.h"

@@ -3,7 +3,9 @@
 // through. Frames of other types pass unchanged. The engine creates it
 // directly (it has no class factory) and adds it as "LogoFilter".
 #pragma once
-#include <string>
+
+#include <cstddef>
+#include <cstdint>
 
 #include "dshow/transinplace_filter.h"
 #include "logo_picture.h"

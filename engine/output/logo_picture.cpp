@@ -1,7 +1,7 @@
 #include "logo_picture.h"
 
 #include <algorithm>
-#include <cstring>
+#include <utility>
 
 #include "image_resampler.h"
 

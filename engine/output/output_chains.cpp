@@ -1,8 +1,11 @@
 #include "output/output_chains.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
+#include <new>
+#include <system_error>
 
 #include <unistd.h>
 
@@ -16,7 +19,6 @@
 #include "contract/mp4_writer.h"
 #include "contract/subtitle_renderer.h"
 #include "contract/varnoth_encoders.h"
-#include "dshow/capture_graph_builder.h"
 #include "dshow/pin_lookup.h"
 #include "output/logo_filter.h"
 #include "output/wm_codec_catalog.h"

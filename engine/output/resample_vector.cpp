@@ -4,7 +4,9 @@
 #include <emmintrin.h>
 
 #include <algorithm>
-#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 #include "image_resampler.h"
 

@@ -1,7 +1,11 @@
 #include "timeline/timeline_builder.h"
 
 #include <cmath>
-#include <cstring>
+#include <cstdlib>
+#include <initializer_list>
+#include <memory>
+#include <string_view>
+#include <utility>
 
 #include "base/log.h"
 #include "com/creation.h"

@@ -8,7 +8,6 @@
 
 #include "com/ptr.h"
 #include "des/render_engine_interfaces.h"
-#include "dshow/control.h"
 #include "dshow/interfaces.h"
 #include "timeline/encode_settings.h"
 #include "timeline/timeline_model.h"

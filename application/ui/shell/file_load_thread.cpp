@@ -1,6 +1,8 @@
-#include "ui/shell/file_load_thread.h"
+#include <system_error>
+#include <type_traits>
+#include <utility>
 
-#include <chrono>
+#include "ui/shell/file_load_thread.h"
 
 #include "com/creation.h"
 #include "ui/shell/main_messages.h"

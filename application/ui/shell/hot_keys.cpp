@@ -1,10 +1,9 @@
 #include "ui/shell/hot_keys.h"
 
-#include <chrono>
+#include <cstdint>
 #include <thread>
 
 #include "ui/shell/main_messages.h"
-#include "ui/shell/pop_message.h"
 #include "ui/shell/comm_def_dlg.h"
 #include "ui/shell/vistrel_dlg.h"
 

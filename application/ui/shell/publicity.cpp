@@ -1,7 +1,9 @@
 #include "ui/shell/publicity.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <atomic>
+#include <mutex>
+#include <utility>
 
 #include "base/log.h"
 #include "base/open_url.h"

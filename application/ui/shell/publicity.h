@@ -10,11 +10,10 @@
 // timers (so the layer's clock drives them). A failed download or a text
 // without a valid item leaves the band empty.
 #pragma once
-#include <atomic>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "gfx/bitmap.h"
 #include "net/http_get.h"

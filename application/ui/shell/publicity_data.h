@@ -2,7 +2,6 @@
 // between two copies of the same tag ("<text1>Hello<text1>"). It carries a
 // magic word and a version, four animation settings and up to N items.
 #pragma once
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>

@@ -1,6 +1,9 @@
-#include "ui/shell/vistrel_dlg.h"
+#include <algorithm>
+#include <initializer_list>
+#include <mutex>
+#include <string_view>
 
-#include <cstdio>
+#include "ui/shell/vistrel_dlg.h"
 
 #include "base/log.h"
 #include "base/open_url.h"
@@ -19,7 +22,6 @@
 #include "ui/toolkit/dialog_templates.h"
 #include "ui/toolkit/skin_layout.h"
 #include "ui/toolkit/focus_word_hold.h"
-#include "ui/toolkit/skin_image.h"
 
 namespace {
 

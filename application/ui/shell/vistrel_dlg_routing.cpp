@@ -1,14 +1,17 @@
 // The main window's part in the child views' traffic: list drops onto the
 // drop strip, the strip's menu and commands, and the news the lists, the
 // preview and the timeline views send, passed on to the panel concerned.
+#include <array>
+#include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <string>
 
 #include "clips/clip_codes.h"
 #include "config/app_config.h"
 #include "ctl/menu.h"
 #include "effects/define_effect.h"
 #include "ui/panels/clips/clip_drawing.h"
-#include "ui/shell/main_messages.h"
 #include "ui/shell/vistrel_dlg.h"
 #include "ui/toolkit/toolkit_helpers.h"
 

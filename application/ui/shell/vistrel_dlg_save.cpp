@@ -1,7 +1,6 @@
 // The main window's save button: the save wizard, and what it hands back
 // once closed (a project save, the upload wizard, closing the program,
 // switching off); the upload wizard of the upload hot key.
-#include "clips/general_manager.h"
 #include "ui/export/save_main_dlg.h"
 #include "ui/shell/comm_def_dlg.h"
 #include "ui/shell/power_off.h"

@@ -1,12 +1,13 @@
 #include "ui/upload/save_sub_file_upload_kestavo_info.h"
 
+#include <cstddef>
 #include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "ui/export/output_file_chooser.h"
 #include "ui/export/output_file_name.h"
 #include "ui/shell/comm_def_dlg.h"
-#include "ui/toolkit/app_context.h"
 #include "ui/toolkit/skin_layout.h"
 #include "ui/upload/upload_clients.h"
 #include "upload/define_save.h"

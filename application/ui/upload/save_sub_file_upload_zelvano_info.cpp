@@ -1,11 +1,14 @@
 #include "ui/upload/save_sub_file_upload_zelvano_info.h"
 
+#include <cstddef>
 #include <filesystem>
+#include <initializer_list>
+#include <memory>
+#include <vector>
 
 #include "ui/export/output_file_chooser.h"
 #include "ui/export/output_file_name.h"
 #include "ui/shell/comm_def_dlg.h"
-#include "ui/toolkit/app_context.h"
 #include "ui/toolkit/skin_layout.h"
 #include "ui/upload/upload_clients.h"
 #include "upload/define_save.h"

@@ -4,18 +4,21 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <compare>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "analysis/graph_helper.h"
 #include "dshow/errors.h"
 #include "dshow/event_queue.h"
-#include "dshow/guids.h"
 #include "dshow/tests/test_media.h"
 #include "dshow/video_renderer.h"
 #include "win/video_surface.h"

@@ -6,11 +6,16 @@
 // encode settings.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
+#include <memory>
 #include <string>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 #include "base/message_pump.h"
 #include "base/utf.h"

@@ -3,14 +3,17 @@
 // writer's position reaches the duration, and the file read back by FFmpeg.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <sstream>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "base/utf.h"
-#include "com/creation.h"
 #include "contract/varnoth_encoders.h"
 #include "output/output_chains.h"
 #include "testing/graph_testing.h"

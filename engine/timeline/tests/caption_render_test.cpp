@@ -4,12 +4,13 @@
 // effect of unknown kind before the caption does not keep it off the picture.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "des/testing/raw_render.h"
 #include "registry/scoped_registry.h"
-#include "timeline/effect_kinds.h"
 #include "timeline/timeline_builder.h"
 #include "testing/module_registration.h"
 

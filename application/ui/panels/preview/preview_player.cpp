@@ -1,6 +1,7 @@
 #include "ui/panels/preview/preview_player.h"
 
-#include <chrono>
+#include <algorithm>
+#include <mutex>
 #include <system_error>
 
 #include "com/creation.h"

@@ -5,8 +5,10 @@
 //
 // Usage (under Xvfb): comm_def_demo <screenshot.png>
 
-#include <chrono>
+#include <compare>
 #include <cstdio>
+#include <initializer_list>
+#include <string>
 #include <thread>
 
 #include "backend/backend.h"

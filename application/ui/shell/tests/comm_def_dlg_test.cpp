@@ -2,11 +2,15 @@
 // skin: every numbered message, both button sets, mouse and keyboard answers.
 #include "ui/shell/comm_def_dlg.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <vector>
 
-#include "backend/backend.h"
 #include "base/log.h"
 #include "ui/shell/engine_notice_boxes.h"
 #include "ui/toolkit/tests/ui_fixture.h"

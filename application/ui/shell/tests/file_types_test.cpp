@@ -10,7 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
+#include <string>
+#include <system_error>
 
 #include "base/desktop_file_types.h"
 #include "registry/registry.h"

@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <deque>
 #include <filesystem>
-#include <functional>
+#include <initializer_list>
 #include <memory>
+#include <string>
+#include <vector>
 
-#include "clips/general_manager.h"
 #include "effects/define_effect.h"
 #include "ui/dialogs/pop_eft_file_declare.h"
 #include "ui/panels/picklists/effect_pick_page.h"

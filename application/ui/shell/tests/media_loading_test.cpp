@@ -3,8 +3,16 @@
 // each kind takes only what it can use and reports the rest, large photos
 // are scaled into the work folder, dropped files, and projects (a damaged
 // one is refused and the open project stays).
-#include <chrono>
+#include <compare>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "clips/clip_bgm.h"
 #include "clips/clip_movie.h"

@@ -3,14 +3,18 @@
 // display and trim slider follow it, transport through the worker, the
 // shown clip deleted while it plays, and cutting a marked range into a new
 // clip under its file.
-#include <chrono>
+#include <algorithm>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
-#include "clips/clip_bgm.h"
 #include "clips/clip_movie.h"
-#include "clips/clip_photo.h"
 #include "loading_fixture.h"
-#include "ui/shell/hot_keys.h"
 #include "ui/shell/main_messages.h"
 #include "ui/toolkit/load_sprite.h"
 #include "ui/toolkit/skin_image.h"

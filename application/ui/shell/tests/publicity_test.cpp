@@ -5,7 +5,8 @@
 // the window keeps answering.
 #include "ui/shell/publicity.h"
 
-#include <chrono>
+#include <algorithm>
+#include <cstddef>
 #include <thread>
 
 #include "base/open_url.h"

@@ -5,10 +5,18 @@
 // timeline along.
 #include <gmock/gmock.h>
 
-#include <chrono>
+#include <algorithm>
+#include <compare>
+#include <cstdint>
 #include <cstdlib>
+#include <functional>
+#include <initializer_list>
+#include <ios>
 #include <memory>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "clips/clip_bgm.h"
 #include "clips/clip_movie.h"

@@ -4,12 +4,14 @@
 // keyboard hook.
 #include "ui/shell/vistrel_dlg.h"
 
+#include <algorithm>
 #include <array>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <thread>
-#include <utility>
+#include <tuple>
 
 #include "backend/headless_backend.h"
 #include "base/open_url.h"

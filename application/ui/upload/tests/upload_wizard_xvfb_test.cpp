@@ -19,12 +19,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,7 +36,6 @@
 #include "clips/general_manager.h"
 #include "files/project_file.h"
 #include "portalupload/tests/test_portal.h"
-#include "ui/toolkit/tests/x_screen.h"
 #include "upload_xvfb_steps.h"
 
 namespace fs = std::filesystem;

@@ -6,8 +6,17 @@
 // connection, ends with the failure message, in time, the wizard usable. A
 // cancel in the middle ends the upload unfinished and the wizard can start
 // again. The password reaches no log and no file.
-#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <istream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "youtube_wizard_fixture.h"
 

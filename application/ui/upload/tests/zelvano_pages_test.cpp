@@ -7,8 +7,14 @@
 // adult lock follows the category, and whose Next refuses what the portal
 // would not take. The site choice's length question, and a site whose
 // pages are not built.
-#include <chrono>
-#include <thread>
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "clips/clip_bgm.h"
 #include "upload_wizard_fixture.h"

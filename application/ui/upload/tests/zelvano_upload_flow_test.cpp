@@ -6,9 +6,16 @@
 // A cancel in the middle of the upload ends it with nothing posted and the
 // wizard back on its site list; every fault ends with its own message and
 // the wizard usable again.
-#include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <istream>
+#include <iterator>
+#include <memory>
+#include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "upload_wizard_fixture.h"
 

@@ -3,7 +3,11 @@
 // display shows. Then the worker that runs the cycles.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
+#include <compare>
+#include <cstdint>
+#include <initializer_list>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
