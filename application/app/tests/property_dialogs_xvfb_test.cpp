@@ -248,10 +248,10 @@ void PickInList(const std::string& dialog, const int (&list)[2], int entry) {
 void TypeTime(const Geometry& d, const int (&field)[2], const std::string& seconds, const std::string& hundredths) {
   ClickAt(d.x + field[0], d.y + field[1]);
   Sleep(200);
-  Xdotool({"key", "--delay", "40", "ctrl+a", "0", "0", "Tab", "ctrl+a", "0", "0", "Tab"});
-  Xdotool({"type", "--delay", "40", seconds});
-  Xdotool({"key", "--delay", "40", "Tab"});
-  Xdotool({"type", "--delay", "40", hundredths});
+  Xdotool({"key", "--delay", "80", "ctrl+a", "0", "0", "Tab", "ctrl+a", "0", "0", "Tab"});
+  Xdotool({"type", "--delay", "80", seconds});
+  Xdotool({"key", "--delay", "80", "Tab"});
+  Xdotool({"type", "--delay", "80", hundredths});
   Sleep(200);
 }
 

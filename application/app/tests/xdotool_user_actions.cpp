@@ -55,9 +55,7 @@ void MoveTo(int x, int y) {
 
 void ClickAt(int x, int y, int button) {
   MoveTo(x, y);
-  // The program takes the move and the press in their order: no pause is
-  // needed between them, only a moment for the pointer's place to settle.
-  Sleep(20);
+  Sleep(100);
   Xdotool({"click", std::to_string(button)});
 }
 
