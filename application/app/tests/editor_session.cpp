@@ -104,21 +104,6 @@ bool EditorSession::Ended() {
 
 void EditorSession::Click(const int (&at)[2], int button) const { ClickAt(X(at[0]), Y(at[1]), button); }
 
-bool EditorSession::SwitchEditPage(const int (&tab)[2]) {
-  // The other tab's face leaves the picked look once its page has gone (the
-  // pages themselves repaint at any time; the pointer rests on the tab
-  // clicked, not on the other one).
-  const bool timeline = tab[0] == main_window::kTimelineTab[0];
-  const int(&other)[2] = timeline ? main_window::kStoryboardTab : main_window::kTimelineTab;
-  const auto face = [&] { return ScreenArea(X(other[0] - 32), Y(other[1] - 3), 4, 6); };
-  const auto before = face();
-  for (int tries = 0; tries < 3; ++tries) {
-    Click(tab);
-    if (WaitFor([&] { return face() != before; }, 5)) return true;
-  }
-  return false;
-}
-
 int EditorSession::MenuTop(int y) {
   constexpr int kScreenHeight = 800, kMenuHeight = 149;
   return std::min(y, kScreenHeight - kMenuHeight);

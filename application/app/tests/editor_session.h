@@ -10,7 +10,6 @@
 #include <string>
 
 #include "gfx/bitmap.h"
-#include "main_window_places.h"
 #include "xdotool_driver.h"
 
 namespace xvfb_user {
@@ -47,10 +46,6 @@ class EditorSession {
   int X(int clientX) const { return g.x + clientX; }
   int Y(int clientY) const { return g.y + clientY; }
   void Click(const int (&at)[2], int button = 1) const;
-  // The edit area's other page shown with its tab (the timeline's or the
-  // storyboard's), the tab clicked again while the area stays as it was (a
-  // program just out of a dialog may drop a click). True once it changed.
-  bool SwitchEditPage(const int (&tab)[2]);
   // A context menu opened with a right click at screen (x, y), waited for
   // until painted; false when none showed. A menu opens with its top-left
   // corner at the pointer, or higher when it would reach past the screen's

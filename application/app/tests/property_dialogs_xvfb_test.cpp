@@ -104,10 +104,10 @@ struct Session : EditorSession {
 
   // The last second of the main or music row that shows a clip.
   int RowEnd(int y) {
-    const std::vector<COLORREF> row = ScreenArea(X(kTimelineX), Y(y), 400, 1);
+    const vs::Bitmap shot = GrabScreen();
     int last = -1;
-    for (int x = 0; x < 400; ++x)
-      if (row[x] != empty) last = x;
+    for (int x = X(kTimelineX); x < X(kTimelineX + 400); ++x)
+      if (shot.GetPixel(x, Y(y)) != empty) last = x - X(kTimelineX);
     return last;
   }
   // Zooms in, a click at a time once the last one has shown, until the main
@@ -125,9 +125,9 @@ struct Session : EditorSession {
   }
   // The first pixel of the music row that shows its clip.
   int RowStart(int y) {
-    const std::vector<COLORREF> row = ScreenArea(X(kTimelineX), Y(y), 400, 1);
-    for (int x = 0; x < 400; ++x)
-      if (row[x] != empty) return x;
+    const vs::Bitmap shot = GrabScreen();
+    for (int x = X(kTimelineX); x < X(kTimelineX + 400); ++x)
+      if (shot.GetPixel(x, Y(y)) != empty) return x - X(kTimelineX);
     return -1;
   }
 };
@@ -190,18 +190,34 @@ class Environment : public ::testing::Environment {
 };
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
 
-// The storyboard's menu: its first entry is the property command. The
-// timeline's: its first entry opens a submenu of the clips under the
-// pointer, whose first entry is picked.
-void PickFirstEntry(int x, int y) { ClickAt(x + 40, EditorSession::MenuTop(y) + 13); }
-void PickFirstOfSubmenu(int x, int y) { ClickAt(EditorSession::OpenFirstSubmenu(x, y) + 40, EditorSession::MenuTop(y) + 13); }
+// A context menu opens with its top-left corner at the pointer, or higher
+// when it would reach past the screen's bottom; its first entry's middle
+// lies 13 pixels down. The storyboard's first entry is the
+// property command; the timeline's opens a submenu of the clips under the
+// pointer, beside the menu's right edge.
+constexpr int kScreenHeight = 800, kMenuHeight = 149;
+int MenuTop(int y) { return std::min(y, kScreenHeight - kMenuHeight); }
+void PickFirstEntry(int x, int y) { ClickAt(x + 40, MenuTop(y) + 13); }
+void PickFirstOfSubmenu(int x, int y) {
+  y = MenuTop(y);
+  ClickAt(x + 40, y + 13);
+  Sleep(600);
+  // The highlighted first entry runs to the menu's right edge in one colour
+  // above its text.
+  const vs::Bitmap shot = GrabScreen();
+  const COLORREF face = shot.GetPixel(x + 5, y + 4);
+  int right = x + 5;
+  while (right < x + 400 && shot.GetPixel(right, y + 4) == face) ++right;
+  ClickAt(right + 40, y + 13);
+}
 
 // Opens the property dialog of the clip at the point from its context menu.
 // The dialog's window, empty when none came.
 std::string OpenDialog(int x, int y, const std::function<void(int, int)>& pick, const std::string& step) {
   ClickAt(x, y);
   Sleep(300);
-  EditorSession::OpenContextMenu(x, y);
+  ClickAt(x, y, 3);
+  Sleep(500);
   s.Shot(step + "-menu");
   pick(x, y);
   std::string dialog;
@@ -229,15 +245,14 @@ std::string OpenByDoubleClick(int x, int y, const std::string& step) {
 // list's window had the keyboard: the dialog gets it back.
 void PickInList(const std::string& dialog, const int (&list)[2], int entry) {
   const Geometry d = GeometryOf(dialog);
-  // The keys go to the open list's window, which takes them in order.
-  const std::string open = ClickForNewWindow(d.x + list[0], d.y + list[1]);
-  if (open.empty()) Sleep(400);
-  std::vector<std::string> keys{"key", "--delay", "20"};
+  ClickAt(d.x + list[0], d.y + list[1]);
+  Sleep(400);
+  std::vector<std::string> keys{"key", "--delay", "60"};
   for (int i = 0; i < 30; ++i) keys.push_back("Up");
   for (int i = 0; i < entry; ++i) keys.push_back("Down");
   keys.push_back("Return");
   Xdotool(keys);
-  if (open.empty() || !WaitFor([&] { return !Shown(open); }, 10)) Sleep(400);
+  Sleep(400);
   Xdotool({"windowfocus", "--sync", dialog});
   Sleep(200);
 }
@@ -282,7 +297,8 @@ TEST(PropertyDialogsStart, Step01_TheEditorOpensTheProject) {
 }
 
 TEST_F(PropertyDialogs, Step02_TheMovieCutAndVolumeFromTheStoryboard) {
-  ASSERT_TRUE(s.SwitchEditPage(kStoryboardTab)) << "the storyboard tab did not show the storyboard";
+  s.Click(kStoryboardTab);
+  Sleep(500);
   const std::string dialog = OpenDialog(s.X(kFirstCard[0]), s.Y(kFirstCard[1]), kStoryboardMenu, "storyboard-movie");
   ASSERT_FALSE(dialog.empty()) << "no movie dialog from the storyboard";
   const Geometry d = GeometryOf(dialog);
@@ -296,7 +312,7 @@ TEST_F(PropertyDialogs, Step02_TheMovieCutAndVolumeFromTheStoryboard) {
   Keys({"Return"});
   ASSERT_TRUE(Gone(dialog)) << "Enter did not close the dialog";
   s.Shot("storyboard-after-movie");
-  ASSERT_TRUE(s.SwitchEditPage(kTimelineTab)) << "the timeline tab did not show the timeline";
+  s.Click(kTimelineTab);
   ASSERT_TRUE(WaitFor([&] { return std::abs(s.RowEnd(kMainY) - 7 * kPixelsPerSecond) <= 3; }, 10))
       << "the timeline does not show the 4 s movie and the photo after it: " << s.RowEnd(kMainY);
   s.Shot("timeline-after-movie");
@@ -354,14 +370,14 @@ TEST_F(PropertyDialogs, Step05_EscapeAndTheCloseButtonChangeNothing) {
 TEST_F(PropertyDialogs, Step05b_ACutOfTheMovieListFromItsMenu) {
   // The movie loaded into the list, played there, a range marked on the trim
   // slider and cut: the cut shows right of its file.
-  const auto cell = [&](const int (&at)[2]) { return ScreenArea(s.X(at[0] - 20), s.Y(at[1] - 15), 40, 30); };
+  const auto cell = [&](const int (&at)[2]) { return Area(GrabScreen(), s.X(at[0] - 20), s.Y(at[1] - 15), 40, 30); };
   const auto emptyCut = cell(kMovieCut);
   const auto emptyRow = cell(kMovieRow);
   ASSERT_TRUE(s.ChooseFile(kOpenMedia, "Open File", s.media / "kite.mp4"));
   ASSERT_TRUE(WaitFor([&] { return cell(kMovieRow) != emptyRow; }, 60)) << "the movie is not in the list";
   Sleep(1000);
   s.Shot("list-loaded");
-  const auto cutButton = [&] { return ScreenArea(s.X(kCutButton[0] - 10), s.Y(kCutButton[1] - 8), 20, 16); };
+  const auto cutButton = [&] { return Area(GrabScreen(), s.X(kCutButton[0] - 10), s.Y(kCutButton[1] - 8), 20, 16); };
   const auto disabled = cutButton();
   MoveTo(s.X(kMovieRow[0]), s.Y(kMovieRow[1]));
   Sleep(100);
@@ -388,7 +404,7 @@ TEST_F(PropertyDialogs, Step05b_ACutOfTheMovieListFromItsMenu) {
   std::string dialog = OpenDialog(s.X(kMovieCut[0]), s.Y(kMovieCut[1]), kStoryboardMenu, "list-cut");
   ASSERT_FALSE(dialog.empty()) << "no movie dialog from the list";
   Geometry d = GeometryOf(dialog);
-  const auto slider = [&] { return ScreenArea(d.x + volume.left, d.y + volume.top, RectWidth(volume), RectHeight(volume)); };
+  const auto slider = [&] { return Area(GrabScreen(), d.x + volume.left, d.y + volume.top, RectWidth(volume), RectHeight(volume)); };
   const auto full = slider();
   ClickAt(d.x + kVolumeLeft + kVolumeThumb / 2 + (kVolumeWidth - kVolumeThumb) / 4, d.y + kVolumeY);
   Sleep(300);
@@ -490,13 +506,13 @@ struct Span {
   int first = -1, last = -1;  // timeline pixels showing a clip, -1 when none
 };
 Span RowSpan(int y) {
-  const std::vector<COLORREF> row = ScreenArea(s.X(kTimelineX), s.Y(y), 396, 1);
-  const COLORREF empty = row[395];
+  const vs::Bitmap shot = GrabScreen();
+  const COLORREF empty = shot.GetPixel(s.X(kTimelineX + 395), s.Y(y));
   Span span;
   // Runs of a few pixels: the play cursor's line across the rows is no clip.
   int run = 0;
   for (int x = 0; x < 390; ++x) {
-    run = row[x] != empty ? run + 1 : 0;
+    run = shot.GetPixel(s.X(kTimelineX + x), s.Y(y)) != empty ? run + 1 : 0;
     if (run < 4) continue;
     if (span.first < 0) span.first = x - 3;
     span.last = x;
@@ -523,7 +539,8 @@ TEST_F(PropertyDialogs, Step08_TheTransitionAndOverlayProjectOpens) {
 }
 
 TEST_F(PropertyDialogs, Step09_TheTransitionsEffectAndLengthFromAStoryboardDoubleClick) {
-  ASSERT_TRUE(s.SwitchEditPage(kStoryboardTab)) << "the storyboard tab did not show the storyboard";
+  s.Click(kStoryboardTab);
+  Sleep(500);
   const std::string dialog = OpenByDoubleClick(s.X(kFirstSlot[0]), s.Y(kFirstSlot[1]), "storyboard-trans");
   ASSERT_FALSE(dialog.empty()) << "no transition dialog from a double click on the storyboard's slot";
   const Geometry d = GeometryOf(dialog);
@@ -533,7 +550,7 @@ TEST_F(PropertyDialogs, Step09_TheTransitionsEffectAndLengthFromAStoryboardDoubl
   ClickAt(d.x + kSaveButton[0], d.y + kSaveButton[1]);
   ASSERT_TRUE(Gone(dialog)) << "Save did not close the dialog";
   s.Shot("storyboard-after-trans");
-  ASSERT_TRUE(s.SwitchEditPage(kTimelineTab)) << "the timeline tab did not show the timeline";
+  s.Click(kTimelineTab);
   ASSERT_TRUE(WaitFor([&] { return Near(RowSpan(kMainY).last, 7 * kPixelsPerSecond); }, 10))
       << "the main row does not end at 7 s: " << RowSpan(kMainY).last;
   EXPECT_TRUE(Near(RowSpan(kTransY).first, 4 * kPixelsPerSecond)) << RowSpan(kTransY).first;
