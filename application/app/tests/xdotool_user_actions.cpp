@@ -16,7 +16,7 @@ bool WaitFor(const std::function<bool()>& done, int seconds) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   while (!done()) {
     if (std::chrono::steady_clock::now() > end) return false;
-    Sleep(20);
+    Sleep(50);
   }
   return true;
 }
