@@ -138,18 +138,10 @@ struct Session : EditorSession {
     for (int tries = 0; tries < 3 && dialog.empty(); ++tries) {
       ClickAt(x, y);
       Sleep(300);
-      ClickAt(x, y, 3);
-      Sleep(600);
-      constexpr int kScreenHeight = 800, kMenuHeight = 149;
-      const int top = std::min(y, kScreenHeight - kMenuHeight);
-      ClickAt(x + 40, top + 13);
-      Sleep(600);
-      const vs::Bitmap shot = GrabScreen();
-      const COLORREF face = shot.GetPixel(x + 5, top + 4);
-      int right = x + 5;
-      while (right < x + 400 && shot.GetPixel(right, top + 4) == face) ++right;
+      if (!OpenContextMenu(x, y)) Sleep(600);
+      const int right = OpenFirstSubmenu(x, y);
       Shot(std::string(p.name) + "-menu");
-      ClickAt(right + 40, top + 13);
+      ClickAt(right + 40, MenuTop(y) + 13);
       WaitFor([&] { return !(dialog = VisibleWindow("Vistrel", p.dialogW, p.dialogH)).empty(); }, 15);
     }
     Sleep(500);
@@ -184,7 +176,7 @@ struct Session : EditorSession {
   // Pixels near a colour in a rectangle of the dialog.
   static int CountNear(const Geometry& d, const RECT& r, COLORREF colour, int tolerance = 24) {
     int n = 0;
-    for (const COLORREF c : Area(GrabScreen(), d.x + r.left, d.y + r.top, RectWidth(r), RectHeight(r)))
+    for (const COLORREF c : ScreenArea(d.x + r.left, d.y + r.top, RectWidth(r), RectHeight(r)))
       n += std::abs(GetRValue(c) - GetRValue(colour)) <= tolerance &&
            std::abs(GetGValue(c) - GetGValue(colour)) <= tolerance &&
            std::abs(GetBValue(c) - GetBValue(colour)) <= tolerance;
@@ -197,10 +189,10 @@ struct Session : EditorSession {
     MapSpareKeys(text);
     std::size_t from = 0;
     for (std::size_t at; (at = text.find('\n', from)) != std::string::npos; from = at + 1) {
-      Xdotool({"type", "--delay", "80", text.substr(from, at - from)});
+      Xdotool({"type", "--delay", "40", text.substr(from, at - from)});
       Xdotool({"key", "Return"});  // the caption edit takes Enter as a line break
     }
-    Xdotool({"type", "--delay", "80", text.substr(from)});
+    Xdotool({"type", "--delay", "40", text.substr(from)});
     Sleep(400);
   }
   // Presses, moves in steps and releases the left button.
@@ -217,11 +209,11 @@ struct Session : EditorSession {
   }
   // The next list entry (Down, Return on the open list).
   static void NextEntry(const Geometry& d, const int (&list)[2]) {
-    const auto shown = [&] { return Area(GrabScreen(), d.x + list[0] - 90, d.y + list[1] - 8, 150, 16); };
+    const auto shown = [&] { return ScreenArea(d.x + list[0] - 90, d.y + list[1] - 8, 150, 16); };
     const auto before = shown();
     for (int tries = 0; tries < 3 && shown() == before; ++tries) {
-      ClickAt(d.x + list[0], d.y + list[1]);
-      Sleep(800);
+      // The keys go to the open list's window.
+      if (ClickForNewWindow(d.x + list[0], d.y + list[1]).empty()) Sleep(800);
       Xdotool({"key", "--delay", "150", "Down", "Return"});
       WaitFor([&] { return shown() != before; }, 3);
     }
@@ -467,7 +459,7 @@ TEST_F(CaptionDialogs, Step10_TheMainPreviewShowsTheSavedCaption) {
   constexpr int kVideo[4] = {10 + 10, 82 + 10, 420, 300};
   const auto red = [&] {
     int n = 0;
-    for (const COLORREF c : Area(GrabScreen(), s.X(kVideo[0]), s.Y(kVideo[1]), kVideo[2], kVideo[3]))
+    for (const COLORREF c : ScreenArea(s.X(kVideo[0]), s.Y(kVideo[1]), kVideo[2], kVideo[3]))
       n += std::abs(GetRValue(c) - 0xCD) < 40 && GetGValue(c) < 40 && GetBValue(c) < 40;
     return n;
   };
@@ -526,21 +518,7 @@ TEST_F(CaptionDialogs, Step11_TheSavedProjectHoldsWhatTheDialogsSet) {
 
 TEST_F(CaptionDialogs, Step12_TheExportShowsEachCaptionAsTheEffectDrawsIt) {
   if (!s.saved) GTEST_SKIP() << "the project was not saved";
-  Geometry w;
-  const std::string wizard = s.OpenWindow(kSaveVideo, "Vistrel", save_wizard::kWidth, save_wizard::kHeight);
-  ASSERT_FALSE(wizard.empty()) << "no save wizard";
-  w = GeometryOf(wizard);
-  Sleep(500);
-  ClickAt(w.x + save_wizard::kVideoFileChoice[0], w.y + save_wizard::kVideoFileChoice[1]);
-  Sleep(1000);
-  ClickAt(w.x + save_wizard::kFormatCombo[0], w.y + save_wizard::kFormatCombo[1]);
-  Sleep(300);
-  Xdotool({"key", "--delay", "40", "Up", "Up", "Down", "Return"});
-  Sleep(300);
-  s.Shot("wizard-mp4");
-  ClickAt(w.x + save_wizard::kNext[0], w.y + save_wizard::kNext[1]);
-  ASSERT_TRUE(WaitFor([&] { return VisibleWindow("Vistrel", save_wizard::kWidth, save_wizard::kHeight).empty(); }, 180))
-      << "the export did not end";
+  ASSERT_TRUE(s.ExportMp4("wizard-mp4", 180)) << "the export did not end";
   const fs::path file = s.home / "Output.MP4";
   ASSERT_TRUE(fs::exists(file));
   s.Shot("exported");

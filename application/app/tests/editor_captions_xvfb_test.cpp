@@ -174,7 +174,7 @@ struct Session : EditorSession {
   // true once the row changed.
   bool DragOntoRow(const int (&item)[2], int rowY, const std::string& step) {
     const int drop_x = kTimelineX + kDropX;
-    const auto row = [&] { return Area(GrabScreen(), X(kTimelineX), Y(rowY), 300, 1); };
+    const auto row = [&] { return ScreenArea(X(kTimelineX), Y(rowY), 300, 1); };
     const auto before = row();
     MoveTo(X(item[0]), Y(item[1]));
     Sleep(100);
@@ -195,7 +195,7 @@ struct Session : EditorSession {
   bool Seek(int ms) {
     const int x = kTimelineX + ms * kPixelsPerSecond / 1000;
     const auto there = [&] {
-      for (const COLORREF c : Area(GrabScreen(), X(x + 1), Y(kMusicY), 9, 1))
+      for (const COLORREF c : ScreenArea(X(x + 1), Y(kMusicY), 9, 1))
         if (GetRValue(c) > 180 && GetGValue(c) < 100 && GetBValue(c) < 100) return true;
       return false;
     };
@@ -213,7 +213,7 @@ struct Session : EditorSession {
   // over it shows them (a loaded program may take a click as a move
   // only); true once they changed.
   bool Press(const int (&at)[2]) {
-    const auto area = [&] { return Area(GrabScreen(), X(at[0] - 10), Y(at[1] - 10), 20, 20); };
+    const auto area = [&] { return ScreenArea(X(at[0] - 10), Y(at[1] - 10), 20, 20); };
     MoveTo(X(at[0]), Y(at[1]));
     Sleep(300);
     const auto hovered = area();
@@ -228,7 +228,7 @@ struct Session : EditorSession {
   // The texts have no spaces: a space the main window gets plays the
   // preview.
   bool TypeInto(const int (&at)[2], const std::string& text) {
-    const auto field = [&] { return Area(GrabScreen(), X(at[0] - 90), Y(at[1] - 8), 180, 16); };
+    const auto field = [&] { return ScreenArea(X(at[0] - 90), Y(at[1] - 8), 180, 16); };
     const auto before = field();
     for (int tries = 0; tries < 3; ++tries) {
       Click(at);
@@ -296,7 +296,7 @@ TEST(EditorCaptions, Step2_ABasicCaptionIsStyledAndDraggedOntoTheCaptionRow) {
     const int top = std::max(0, current - 4), row = wanted - top;
     ASSERT_TRUE(row >= 0 && row < 6) << step << ": the entry is not in the open list";
     const int entry[2] = {list[0] - 40, list[1] - 7 + 29 + 17 * row};
-    const auto below = [&] { return Area(GrabScreen(), s.X(entry[0]), s.Y(list[1] + 12), 60, 100); };
+    const auto below = [&] { return ScreenArea(s.X(entry[0]), s.Y(list[1] + 12), 60, 100); };
     const auto closed = below();
     // A click that comes too soon after the previous list closed can be
     // taken as its double click; the user waits a moment and clicks again.
@@ -635,7 +635,7 @@ TEST(EditorCaptions, Step6_EachExportedCaptionIsAsTheEffectDrawsItsSavedClip) {
 TEST(EditorCaptions, Step7_ReopenedTheProjectShowsAndKeepsEveryCaption) {
   if (!s.saved) GTEST_SKIP() << "no saved project";
   ASSERT_TRUE(s.Start()) << "the program did not start again";
-  const auto row = [&] { return Area(GrabScreen(), s.X(kTimelineX), s.Y(kCaptionY), 100, 1); };
+  const auto row = [&] { return ScreenArea(s.X(kTimelineX), s.Y(kCaptionY), 100, 1); };
   const auto empty = row();
   ASSERT_TRUE(s.ChooseFile(kProjectLoad, "Open File", s.savedProject));
   ASSERT_TRUE(WaitFor([&] { return row() != empty; }, 60)) << "no captions on the caption row";

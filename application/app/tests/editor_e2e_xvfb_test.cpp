@@ -407,7 +407,7 @@ TEST_F(EditorEndToEnd, Step05_ListItemsDraggedOntoTheStoryboardAndTimeline) {
   const auto& b = Places::kStoryboard;
   const auto kitePixels = [&] {
     int n = 0;
-    for (COLORREF c : Area(GrabScreen(), s.X(b[0]), s.Y(b[1]), b[2], b[3])) n += Near(c, kMovieColours[2]);
+    for (COLORREF c : ScreenArea(s.X(b[0]), s.Y(b[1]), b[2], b[3])) n += Near(c, kMovieColours[2]);
     return n;
   };
   EXPECT_EQ(kitePixels(), 0);
@@ -418,7 +418,7 @@ TEST_F(EditorEndToEnd, Step05_ListItemsDraggedOntoTheStoryboardAndTimeline) {
   // the pointer, also over the media list, and the card lands first.
   const auto kiteIn = [&](int left, int top, int width, int height) {
     int n = 0;
-    for (COLORREF c : Area(GrabScreen(), left, top, width, height)) n += Near(c, kMovieColours[2]);
+    for (COLORREF c : ScreenArea(left, top, width, height)) n += Near(c, kMovieColours[2]);
     return n;
   };
   const int cardY = s.Y(b[1] + 31 + 40);
@@ -476,10 +476,10 @@ TEST_F(EditorEndToEnd, Step06_AProjectOfTheMediaOpensOnTheTimeline) {
 TEST_F(EditorEndToEnd, Step07_TheFirstPressShowsTheProjectInThePreview) {
   if (Failed("Step06_AProjectOfTheMediaOpensOnTheTimeline")) GTEST_SKIP() << "no project";
   const auto& t = Places::kTimeText;
-  const auto before = Area(GrabScreen(), s.X(t[0]), s.Y(t[1]), t[2], t[3]);
+  const auto before = ScreenArea(s.X(t[0]), s.Y(t[1]), t[2], t[3]);
   ClickAt(s.X(Places::kTimelineX + 30), s.Y(Places::kRulerY));
   // The time display shows the project's length.
-  EXPECT_TRUE(WaitFor([&] { return Area(GrabScreen(), s.X(t[0]), s.Y(t[1]), t[2], t[3]) != before; }, 30));
+  EXPECT_TRUE(WaitFor([&] { return ScreenArea(s.X(t[0]), s.Y(t[1]), t[2], t[3]) != before; }, 30));
   s.Shot("project-in-preview");
 }
 
@@ -513,7 +513,7 @@ TEST_F(EditorEndToEnd, Step09_ATrackHidesAndShowsWithItsEyeButton) {
   // The eye's face with the pointer away from it (hovering changes it too).
   const auto look = [&] {
     MoveTo(s.X(600), s.Y(300));
-    return Area(GrabScreen(), s.X(eye[0] - 8), s.Y(eye[1] - 8), 16, 16);
+    return ScreenArea(s.X(eye[0] - 8), s.Y(eye[1] - 8), 16, 16);
   };
   const auto open = look();
   s.Click(Places::kMusicEye);
@@ -527,12 +527,12 @@ TEST_F(EditorEndToEnd, Step09_ATrackHidesAndShowsWithItsEyeButton) {
 TEST_F(EditorEndToEnd, Step10_ThePreviewPlaysPausesSeeksAndSteps) {
   if (Failed("Step06_AProjectOfTheMediaOpensOnTheTimeline")) GTEST_SKIP() << "no project";
   const auto& t = Places::kTimeText;
-  const auto time = [&] { return Area(GrabScreen(), s.X(t[0]), s.Y(t[1]), t[2], t[3]); };
+  const auto time = [&] { return ScreenArea(s.X(t[0]), s.Y(t[1]), t[2], t[3]); };
   // The play button's face (pause while playing), with the pointer away.
   const auto& p = Places::kPlay;
   const auto button = [&] {
     MoveTo(s.X(600), s.Y(300));
-    return Area(GrabScreen(), s.X(p[0] - 10), s.Y(p[1] - 8), 20, 16);
+    return ScreenArea(s.X(p[0] - 10), s.Y(p[1] - 8), 20, 16);
   };
   const auto playFace = button();
   auto shown = time();
@@ -561,7 +561,7 @@ TEST_F(EditorEndToEnd, Step11_AMarkedRangeBecomesACutClip) {
   // preview, and the cut button can be used.
   const auto row = Places::MovieCell(0, 0), cut = Places::MovieCell(0, 1);
   const auto& c = Places::kCutButton;
-  const auto cutButton = [&] { return Area(GrabScreen(), s.X(c[0] - 10), s.Y(c[1] - 8), 20, 16); };
+  const auto cutButton = [&] { return ScreenArea(s.X(c[0] - 10), s.Y(c[1] - 8), 20, 16); };
   const auto disabled = cutButton();
   MoveTo(s.X(row[0]), s.Y(row[1]));
   Sleep(100);
@@ -571,7 +571,7 @@ TEST_F(EditorEndToEnd, Step11_AMarkedRangeBecomesACutClip) {
   // The movie itself shows in the video window (client 45..405 x 88..358).
   const auto beachShown = [&] {
     int n = 0;
-    for (COLORREF c : Area(GrabScreen(), s.X(60), s.Y(100), 200, 150)) n += Near(c, kMovieColours[0]);
+    for (COLORREF c : ScreenArea(s.X(60), s.Y(100), 200, 150)) n += Near(c, kMovieColours[0]);
     return n > 200 * 150 / 2;
   };
   EXPECT_TRUE(WaitFor(beachShown, 10)) << "the activated movie does not show in the preview";

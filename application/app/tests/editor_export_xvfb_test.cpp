@@ -232,7 +232,7 @@ void ChooseThroughTheWizard(const Preset& p, std::string* wizardOut) {
   ASSERT_FALSE(wizard.empty()) << "Save opened no wizard";
   const Geometry w = GeometryOf(wizard);
   Sleep(300);
-  const auto page = [&] { return Area(GrabScreen(), w.x + kPageX, w.y + kPageY, 388, 377); };
+  const auto page = [&] { return ScreenArea(w.x + kPageX, w.y + kPageY, 388, 377); };
   const auto index = page();
   s.Shot(std::string(p.name) + "-wizard-index");
   ClickAt(w.x + kVideoFileChoice[0], w.y + kVideoFileChoice[1]);
@@ -343,7 +343,7 @@ TEST(EditorExportStart, TheEditorStartsAndOpensTheProject) {
   // The program's log: its standard error stream, kept for the steps to read.
   ASSERT_TRUE(s.Start(s.Log())) << "no main window of 964 x 700";
   s.Shot("started");
-  const auto row = [&] { return Area(GrabScreen(), s.X(kTimelineX), s.Y(kMainY), 100, 1); };
+  const auto row = [&] { return ScreenArea(s.X(kTimelineX), s.Y(kMainY), 100, 1); };
   const auto empty = row();
   ASSERT_TRUE(s.ChooseFile(kProjectLoad, "Open File", s.out / "kite.vpj")) << "the chooser did not close";
   ASSERT_TRUE(WaitFor([&] { return row() != empty; }, 60)) << "no clips on the main row";

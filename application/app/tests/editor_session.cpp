@@ -8,6 +8,8 @@
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -102,6 +104,40 @@ bool EditorSession::Ended() {
 
 void EditorSession::Click(const int (&at)[2], int button) const { ClickAt(X(at[0]), Y(at[1]), button); }
 
+int EditorSession::MenuTop(int y) {
+  constexpr int kScreenHeight = 800, kMenuHeight = 149;
+  return std::min(y, kScreenHeight - kMenuHeight);
+}
+
+bool EditorSession::OpenContextMenu(int x, int y) {
+  const vs::Bitmap screen = GrabScreen();
+  const std::string menu = ClickForNewWindow(x, y, 3);
+  if (menu.empty()) return false;
+  const Geometry m = GeometryOf(menu);
+  WaitUntilPainted(m.x, m.y, m.width, m.height, Area(screen, m.x, m.y, m.width, m.height));
+  return true;
+}
+
+int EditorSession::OpenFirstSubmenu(int x, int y) {
+  const int top = MenuTop(y);
+  const auto menuRight = [&] {
+    const std::vector<COLORREF> row = ScreenArea(x + 5, top + 4, 395, 1);
+    int right = x + 5;
+    while (right < x + 400 && row[right - x - 5] == row[0]) ++right;
+    return right;
+  };
+  // A click the busy program dropped shows no submenu: the edge is read as
+  // the menu stands after the time the click took before.
+  if (ClickForNewWindow(x + 40, top + 13).empty()) Sleep(600);
+  int right = -1;
+  WaitFor([&] {
+    const int seen = menuRight();
+    Sleep(60);
+    return (right = menuRight()) == seen;
+  }, 10);
+  return right;
+}
+
 void EditorSession::Drag(const int (&from)[2], const int (&to)[2]) const {
   MoveTo(X(from[0]), Y(from[1]));
   Sleep(100);
@@ -143,7 +179,7 @@ std::string EditorSession::OpenWindow(const int (&at)[2], const std::string& tit
 }
 
 bool EditorSession::OpenProject(const fs::path& project) {
-  const auto row = [&] { return Area(GrabScreen(), X(main_window::kTimelineX), Y(main_window::kMainY), 100, 1); };
+  const auto row = [&] { return ScreenArea(X(main_window::kTimelineX), Y(main_window::kMainY), 100, 1); };
   const auto empty = row();
   return ChooseFile(main_window::kProjectLoad, "Open File", project) && WaitFor([&] { return row() != empty; }, 60);
 }
@@ -152,24 +188,26 @@ bool EditorSession::SaveProject(const fs::path& project) {
   return ChooseFile(main_window::kProjectSave, "Save File", project) && WaitFor([&] { return fs::exists(project); }, 30);
 }
 
-bool EditorSession::ExportMp4(const std::string& step) {
+bool EditorSession::ExportMp4(const std::string& step, int seconds) {
   const std::string wizard = OpenWindow(main_window::kSaveVideo, "Vistrel", save_wizard::kWidth, save_wizard::kHeight);
   EXPECT_FALSE(wizard.empty()) << "Save opened no wizard";
   if (wizard.empty()) return false;
   const Geometry w = GeometryOf(wizard);
   Sleep(500);
+  // The video file choice leads to the format page.
+  const int page[4] = {w.x + save_wizard::kPageX, w.y + save_wizard::kPageY, 388, 377};
+  const auto index = ScreenArea(page[0], page[1], page[2], page[3]);
   ClickAt(w.x + save_wizard::kVideoFileChoice[0], w.y + save_wizard::kVideoFileChoice[1]);
-  Sleep(1000);
-  // MP4: the format list's second entry.
+  if (!WaitUntilPainted(page[0], page[1], page[2], page[3], index)) Sleep(1000);
+  // MP4: the format list's second entry, the keys to the open list.
   Xdotool({"windowfocus", "--sync", wizard});
-  ClickAt(w.x + save_wizard::kFormatCombo[0], w.y + save_wizard::kFormatCombo[1]);
-  Sleep(300);
+  if (ClickForNewWindow(w.x + save_wizard::kFormatCombo[0], w.y + save_wizard::kFormatCombo[1]).empty()) Sleep(300);
   Xdotool({"key", "--delay", "40", "Up", "Up", "Up", "Down"});
   Keys({"Return"});
   Sleep(300);
   Shot(step);
   ClickAt(w.x + save_wizard::kNext[0], w.y + save_wizard::kNext[1]);  // the encode starts
-  return WaitFor([&] { return VisibleWindow("Vistrel", save_wizard::kWidth, save_wizard::kHeight).empty(); }, 120);
+  return WaitFor([&] { return VisibleWindow("Vistrel", save_wizard::kWidth, save_wizard::kHeight).empty(); }, seconds);
 }
 
 bool EditorSession::ChooseDesktopColour(int x, int y, COLORREF colour, const std::string& step) {

@@ -46,6 +46,16 @@ class EditorSession {
   int X(int clientX) const { return g.x + clientX; }
   int Y(int clientY) const { return g.y + clientY; }
   void Click(const int (&at)[2], int button = 1) const;
+  // A context menu opened with a right click at screen (x, y), waited for
+  // until painted; false when none showed. A menu opens with its top-left
+  // corner at the pointer, or higher when it would reach past the screen's
+  // bottom (MenuTop); its first entry's middle lies 13 pixels down.
+  static bool OpenContextMenu(int x, int y);
+  static int MenuTop(int y);
+  // The first entry of the menu opened at screen (x, y) clicked, which opens
+  // its submenu beside the menu's right edge; that edge once the submenu
+  // shows (the highlighted entry runs to it in one colour above its text).
+  static int OpenFirstSubmenu(int x, int y);
   // A drag with the left button held, in eight moves, as a user drags a
   // list item onto a view (main-window client pixels).
   void Drag(const int (&from)[2], const int (&to)[2]) const;
@@ -80,10 +90,10 @@ class EditorSession {
   // save button; true once the file is there.
   bool SaveProject(const std::filesystem::path& project);
   // The save wizard opened from the main window, MP4 chosen and Next
-  // clicked; true once the wizard has closed after its encode (the file is
-  // Output.MP4 in the home folder). The wizard with MP4 chosen is the shot
-  // `step`.
-  bool ExportMp4(const std::string& step);
+  // clicked; true once the wizard has closed after its encode, within
+  // `seconds` (the file is Output.MP4 in the home folder). The wizard with
+  // MP4 chosen is the shot `step`.
+  bool ExportMp4(const std::string& step, int seconds = 120);
   // The colour pop-up (224 x 180) opened with a click at screen (x, y),
   // its "other colour" button, then the desktop's colour chooser worked as
   // a user does: the "+" under "Custom" opens its editor, whose entry takes

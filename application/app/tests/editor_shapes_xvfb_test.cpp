@@ -138,7 +138,7 @@ struct Session : EditorSession {
   // A slider's thumb put with a click on its channel; again when the click
   // was lost (the thumb did not move), as a user would.
   bool PutThumb(int x, int y) const {
-    const auto channel = [&] { return Area(GrabScreen(), X(x - 60), Y(y - 6), 120, 12); };
+    const auto channel = [&] { return ScreenArea(X(x - 60), Y(y - 6), 120, 12); };
     for (int i = 0; i < 3; ++i) {
       const auto before = channel();
       Click({x, y});
@@ -248,7 +248,7 @@ TEST(EditorShapes, Step2_ACircleIsPlacedStyledAndDraggedOntoTheImageRow) {
   // The circle picked and dragged onto the image row (it lands at the play
   // cursor, the project's start).
   const int imageY = kTimelineY + 86, drop_x = kTimelineX + 30;
-  const auto row = [&] { return Area(GrabScreen(), s.X(kTimelineX), s.Y(imageY), 300, 1); };
+  const auto row = [&] { return ScreenArea(s.X(kTimelineX), s.Y(imageY), 300, 1); };
   const auto before = row();
   s.Drag(kCircle, {drop_x, imageY});
   ASSERT_TRUE(WaitFor([&] { return row() != before; }, 20)) << "nothing landed on the image row";

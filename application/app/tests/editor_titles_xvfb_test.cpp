@@ -165,7 +165,7 @@ struct Session : EditorSession {
   // An item dragged from a pick list onto a view; true once the watched
   // rectangle of the view changed, kept as the shot `step`.
   bool DropOnto(const int (&from)[2], const int (&to)[2], const int (&watch)[4], const std::string& step) {
-    const auto area = [&] { return Area(GrabScreen(), X(watch[0]), Y(watch[1]), watch[2], watch[3]); };
+    const auto area = [&] { return ScreenArea(X(watch[0]), Y(watch[1]), watch[2], watch[3]); };
     const auto before = area();
     Drag(from, to);
     if (!WaitFor([&] { return area() != before; }, 20)) return false;
@@ -190,7 +190,7 @@ struct Session : EditorSession {
       const int row = std::min(face, 4) + faceSteps;
       ASSERT_TRUE(row >= 0 && row < 6) << "the face is not in the open list";
       const int entry[2] = {kFontList[0] - 40, kFontList[1] - 7 + 29 + 17 * row};
-      const auto below = [&] { return Area(GrabScreen(), X(entry[0]), Y(kFontList[1] + 12), 60, 100); };
+      const auto below = [&] { return ScreenArea(X(entry[0]), Y(kFontList[1] + 12), 60, 100); };
       const auto closed = below();
       bool opened = false;
       for (int i = 0; i < 3 && !opened; ++i) {
@@ -212,7 +212,7 @@ struct Session : EditorSession {
     // change (a hover light, the focus) does not count.
     const auto boldOn = [&] {
       int blue = 0;
-      for (COLORREF pixel : Area(GrabScreen(), X(kBold[0] - 6), Y(kBold[1] - 6), 12, 12))
+      for (COLORREF pixel : ScreenArea(X(kBold[0] - 6), Y(kBold[1] - 6), 12, 12))
         blue += Near(pixel, kToggleOn, 24) ? 1 : 0;
       return blue > 12 * 12 / 2;
     };
@@ -233,7 +233,7 @@ struct Session : EditorSession {
     // The text shows in the page's preview in the font colour once typed;
     // a click that did not reach the text field is made again.
     const auto typed = [&] {
-      const Picture preview{200, 150, Area(GrabScreen(), X(kPreview[0]), Y(kPreview[1]), 200, 150)};
+      const Picture preview{200, 150, ScreenArea(X(kPreview[0]), Y(kPreview[1]), 200, 150)};
       return preview.CountNear(Rgb(style.font), 40) > 20;
     };
     for (int i = 0; i < 3 && !typed(); ++i) {

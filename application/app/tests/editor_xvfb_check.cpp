@@ -67,11 +67,12 @@ std::string FindWindow(const std::string& title, int width, int height) {
   return std::string();
 }
 
+// What a click brings is waited for by each step: the pointer moved first,
+// the press taken after it in order.
 void ClickAt(int x, int y) {
   Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
-  Sleep(150);
+  Sleep(20);
   Xdotool({"click", "1"});
-  Sleep(400);
 }
 
 vs::Bitmap Shot(const fs::path& folder, const std::string& step) {
@@ -404,20 +405,25 @@ int main(int argc, char** argv) {
     // program does not allow logo editing, so the page shows its description
     // (dark text on the page grey) and no position picker.
     ClickAt(o.x + 18 + 10 + 92 + 46, o.y + 40 + 11);
-    Sleep(300);
-    const vs::Bitmap logo_page = Shot(out, edition + "-5b-options-logo");
     int text = 0, picker = 0;
-    for (int y = o.y + 40 + 24 + 40; y < o.y + 40 + 24 + 120; ++y)
-      for (int x = o.x + 18 + 2 + 40; x < o.x + 18 + 2 + 380; ++x) {
-        const COLORREF c = logo_page.GetPixel(x, y);
-        if (GetRValue(c) < 0x60 && GetGValue(c) < 0x60 && GetBValue(c) < 0x60) ++text;
-      }
-    // The picker's frame picture is dark blue; the description's page is grey.
-    for (int y = o.y + 40 + 24 + 150; y < o.y + 40 + 24 + 220; ++y)
-      for (int x = o.x + 18 + 2 + 70; x < o.x + 18 + 2 + 330; ++x) {
-        const COLORREF c = logo_page.GetPixel(x, y);
-        if (GetBValue(c) > GetRValue(c) + 30) ++picker;
-      }
+    // Looked at until the page shows its description alone (the repaint may
+    // lag on a loaded machine), as it stands after a while otherwise.
+    for (int i = 0; i < 50 && !(text > 30 && picker == 0); ++i, Sleep(100)) {
+      const vs::Bitmap logo_page = GrabScreen();
+      text = picker = 0;
+      for (int y = o.y + 40 + 24 + 40; y < o.y + 40 + 24 + 120; ++y)
+        for (int x = o.x + 18 + 2 + 40; x < o.x + 18 + 2 + 380; ++x) {
+          const COLORREF c = logo_page.GetPixel(x, y);
+          if (GetRValue(c) < 0x60 && GetGValue(c) < 0x60 && GetBValue(c) < 0x60) ++text;
+        }
+      // The picker's frame picture is dark blue; the description's page is grey.
+      for (int y = o.y + 40 + 24 + 150; y < o.y + 40 + 24 + 220; ++y)
+        for (int x = o.x + 18 + 2 + 70; x < o.x + 18 + 2 + 330; ++x) {
+          const COLORREF c = logo_page.GetPixel(x, y);
+          if (GetBValue(c) > GetRValue(c) + 30) ++picker;
+        }
+    }
+    Shot(out, edition + "-5b-options-logo");
     Check(text > 30 && picker == 0, "the logo page shows its description alone without logo editing");
     ClickAt(o.x + 128 + 42, o.y + 402 + 14);
     bool gone = false;

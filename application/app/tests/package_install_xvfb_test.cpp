@@ -236,8 +236,8 @@ TEST(PackageInstall, Step2_TheBalloonIsListedAfterARestart) {
 
 TEST(PackageInstall, Step3_TheBalloonDraggedOntoTheCaptionRowShowsInThePreview) {
   if (!s.installed) GTEST_SKIP() << "nothing installed";
-  const auto row = [&] { return Area(GrabScreen(), s.X(kTimelineX), s.Y(kCaptionY), 300, 1); };
-  const auto main_row = [&] { return Area(GrabScreen(), s.X(kTimelineX), s.Y(kMainY), 100, 1); };
+  const auto row = [&] { return ScreenArea(s.X(kTimelineX), s.Y(kCaptionY), 300, 1); };
+  const auto main_row = [&] { return ScreenArea(s.X(kTimelineX), s.Y(kMainY), 100, 1); };
   const auto empty = main_row();
   ASSERT_TRUE(s.ChooseFile(kProjectLoad, "Open File", s.out / "photos.vpj"));
   ASSERT_TRUE(WaitFor([&] { return main_row() != empty; }, 60)) << "no photos on the main row";

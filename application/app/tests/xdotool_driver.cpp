@@ -1,5 +1,8 @@
 #include "xdotool_driver.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <sstream>
 #include <thread>
@@ -85,6 +88,37 @@ std::string VisibleWindow(const std::string& title, int width, int height) {
   return found;
 }
 
+std::vector<std::string> VisibleWindows() {
+  std::vector<std::string> found;
+  Display* display = SharedDisplay();
+  if (!display) return found;
+  Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, root, &root, &parent, &children, &count)) return found;
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes a;
+    if (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable)
+      found.push_back(std::to_string(children[i]));
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+bool Shown(const std::string& id) {
+  const std::vector<std::string> shown = VisibleWindows();
+  return std::find(shown.begin(), shown.end(), id) != shown.end();
+}
+
+void PointerAt(int* x, int* y) {
+  *x = *y = -1;
+  Display* display = SharedDisplay();
+  if (!display) return;
+  Window root = 0, child = 0;
+  int wx = 0, wy = 0;
+  unsigned mask = 0;
+  XQueryPointer(display, DefaultRootWindow(display), &root, &child, x, y, &wx, &wy, &mask);
+}
+
 int KeysHeld() {
   Display* display = SharedDisplay();
   if (!display) return 0;
@@ -96,11 +130,19 @@ int KeysHeld() {
   return held;
 }
 
+// The surface's rows read directly: a call a pixel costs more than the shot.
 int KeyColoured(const vs::Bitmap& shot) {
+  if (shot.IsNull()) return 0;
+  cairo_surface_t* surface = shot.Surface();
+  cairo_surface_flush(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
   int n = 0;
-  for (int y = 0; y < shot.Height(); ++y)
+  for (int y = 0; y < shot.Height(); ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
     for (int x = 0; x < shot.Width(); ++x)
-      if (shot.GetPixel(x, y) == 0xFF00FF) ++n;
+      if ((row[x] & 0xFFFFFFu) == 0xFF00FFu) ++n;
+  }
   return n;
 }
 

@@ -24,6 +24,13 @@ Geometry GeometryOf(const std::string& id);
 // title). Empty when there is none.
 std::string VisibleWindow(const std::string& title, int width = 0, int height = 0);
 
+// The viewable top-level windows, for telling which one a click opened.
+std::vector<std::string> VisibleWindows();
+// Whether the window of this id is viewable.
+bool Shown(const std::string& id);
+// The pointer's place on the screen.
+void PointerAt(int* x, int* y);
+
 // How many keys the X server holds down (a key pressed by XTEST and
 // released by another way stays down and repeats).
 int KeysHeld();

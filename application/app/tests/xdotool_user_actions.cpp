@@ -1,10 +1,11 @@
 #include "xdotool_user_actions.h"
 
+#include <algorithm>
+#include <chrono>
 #include <compare>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 
 #include "ui/toolkit/tests/x_screen.h"
 #include "xdotool_driver.h"
@@ -20,15 +21,34 @@ bool WaitFor(const std::function<bool()>& done, int seconds) {
   return true;
 }
 
+std::string ClickForNewWindow(int x, int y, int button, int seconds) {
+  const std::vector<std::string> before = VisibleWindows();
+  ClickAt(x, y, button);
+  std::string opened;
+  WaitFor([&] {
+    for (const std::string& w : VisibleWindows())
+      if (std::find(before.begin(), before.end(), w) == before.end()) opened = w;
+    return !opened.empty();
+  }, seconds);
+  return opened;
+}
+
+bool WaitUntilPainted(int left, int top, int width, int height, const std::vector<COLORREF>& before, int seconds,
+                      int apartMs) {
+  std::vector<COLORREF> look;
+  return WaitFor([&] {
+    look = ScreenArea(left, top, width, height);
+    if (!before.empty() && look == before) return false;
+    Sleep(apartMs);
+    return ScreenArea(left, top, width, height) == look;
+  }, seconds);
+}
+
 // A pointer already in place is not moved: xdotool's wait for the move
 // would never end.
 void MoveTo(int x, int y) {
-  std::istringstream at(Xdotool({"getmouselocation", "--shell"}));
   int px = -1, py = -1;
-  for (std::string line; std::getline(at, line);) {
-    if (line.rfind("X=", 0) == 0) px = std::atoi(line.c_str() + 2);
-    if (line.rfind("Y=", 0) == 0) py = std::atoi(line.c_str() + 2);
-  }
+  PointerAt(&px, &py);
   if (px == x && py == y) return;
   Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
 }
@@ -54,6 +74,29 @@ std::vector<COLORREF> Area(const vs::Bitmap& shot, int left, int top, int width,
   std::vector<COLORREF> pixels;
   for (int y = top; y < top + height; ++y)
     for (int x = left; x < left + width; ++x) pixels.push_back(shot.GetPixel(x, y));
+  return pixels;
+}
+
+std::vector<COLORREF> ScreenArea(int left, int top, int width, int height) {
+  static Display* const display = XOpenDisplay(nullptr);
+  XImage* image = nullptr;
+  if (display) {
+    const Window root = DefaultRootWindow(display);
+    XWindowAttributes screen;
+    // A rectangle reaching off the screen: as the whole screen's copy reads it.
+    if (width > 0 && height > 0 && left >= 0 && top >= 0 && XGetWindowAttributes(display, root, &screen) &&
+        left + width <= screen.width && top + height <= screen.height)
+      image = XGetImage(display, root, left, top, width, height, AllPlanes, ZPixmap);
+  }
+  if (!image) return Area(GrabScreen(), left, top, width, height);
+  std::vector<COLORREF> pixels;
+  pixels.reserve(static_cast<std::size_t>(width) * height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const unsigned long p = XGetPixel(image, x, y);
+      pixels.push_back(RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
+    }
+  XDestroyImage(image);
   return pixels;
 }
 
@@ -99,6 +142,10 @@ vs::Bitmap KeepNumberedShot(const std::string& folder, int* count, const std::st
   vs::Bitmap shot = GrabScreen();
   char name[16];
   std::snprintf(name, sizeof name, "%02d-", ++*count);
+  // When each step's shot was taken: where a slow run spent its time.
+  static const auto start = std::chrono::steady_clock::now();
+  std::printf("%s%s.png at %.1f s\n", name, step.c_str(),
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   if (!shot.IsNull()) shot.SavePng((std::filesystem::path(folder) / (name + step + ".png")).string());
   return shot;
 }

@@ -13,6 +13,14 @@ namespace xvfb_user {
 // Polls until the condition holds; the bound only keeps a broken run from
 // hanging (a loaded machine is slow, never wrong).
 bool WaitFor(const std::function<bool()>& done, int seconds = 60);
+// Clicks there and waits for a top-level window that was not shown before
+// (a menu, a submenu, a pop-up); the window, empty when none came.
+std::string ClickForNewWindow(int x, int y, int button = 1, int seconds = 10);
+// Waits until the screen's rectangle shows the same on two looks `apartMs`
+// apart, after the rectangle showed something other than `before` (when
+// given); false when that did not happen within the bound.
+bool WaitUntilPainted(int left, int top, int width, int height, const std::vector<COLORREF>& before = {},
+                      int seconds = 10, int apartMs = 60);
 // The pointer moved there (waiting until it is).
 void MoveTo(int x, int y);
 void ClickAt(int x, int y, int button = 1);
@@ -24,6 +32,9 @@ void Keys(const std::vector<std::string>& keys);
 vs::Bitmap KeepNumberedShot(const std::string& folder, int* count, const std::string& step);
 // The pixels of a rectangle of a screenshot, for comparisons.
 std::vector<COLORREF> Area(const vs::Bitmap& shot, int left, int top, int width, int height);
+// The same read from the screen now: only the rectangle is fetched, so
+// that a wait can look often without grabbing the whole screen each time.
+std::vector<COLORREF> ScreenArea(int left, int top, int width, int height);
 
 // The desktop's chooser window `chooser` titled `title` ("Open File",
 // "Save File"), worked as a user does: the filter picked `filterSteps`

@@ -95,8 +95,7 @@ std::vector<COLORREF> Pixels(const vs::Bitmap& shot, const Geometry& w, const in
 
 TEST(KestavoWizardXvfb, ANewUserUploadsAProjectToTheSecondPortal) {
   ASSERT_TRUE(s.Start(s.out / "editor.log"));
-  ASSERT_TRUE(s.ChooseFile(main_window::kProjectLoad, "Open File", s.out / "kite.vpj"));
-  Sleep(2000);
+  ASSERT_TRUE(s.OpenProject(s.out / "kite.vpj"));
   const std::string wizard = s.OpenWindow(main_window::kSaveVideo, "Vistrel", 440, 500);
   ASSERT_FALSE(wizard.empty());
   Sleep(500);

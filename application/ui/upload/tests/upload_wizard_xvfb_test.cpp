@@ -165,8 +165,7 @@ std::vector<COLORREF> ProgressPixels(const Geometry& w, const std::string& step)
 
 TEST(UploadWizardXvfb, ANewUserUploadsAProjectToTheFirstPortal) {
   ASSERT_TRUE(s.Start(s.out / "editor.log"));
-  ASSERT_TRUE(s.ChooseFile(main_window::kProjectLoad, "Open File", s.out / "kite.vpj"));
-  Sleep(3000);
+  ASSERT_TRUE(s.OpenProject(s.out / "kite.vpj"));
   s.Shot("project-open");
 
   // F17 opens the upload wizard on its site list; Cancel closes it.
@@ -289,6 +288,9 @@ TEST(UploadWizardXvfb, ANewUserUploadsAProjectToTheFirstPortal) {
   s.Shot("second-uploading");
   ClickIn(w2, kCancel);
   ASSERT_TRUE(AnswerBox(s, kOkAlone, "upload-cancelled", 30)) << "the wizard did not say it was cancelled";
+  // Cancelled: the portal takes what the loopback still holds at once, and
+  // sees the upload's end without reading the rest at the slow pace.
+  s.portal->SetReadPause(std::chrono::microseconds(0));
   Sleep(500);
   s.Shot("site-list-again");
   std::optional<sendquay_test::RecordedRequest> cancelled;

@@ -33,7 +33,7 @@ inline std::string Popup() { return xvfb_user::VisibleWindow("Vistrel", 440, 500
 inline void Type(const std::string& text) {
   xvfb_user::MapSpareKeys(text);
   xvfb_user::Sleep(300);
-  xvfb_user::Xdotool({"type", "--delay", "80", text});
+  xvfb_user::Xdotool({"type", "--delay", "40", text});
   xvfb_user::Sleep(300);
 }
 
@@ -53,7 +53,7 @@ inline bool AnswerBox(xvfb_user::EditorSession& s, const int (&at)[2], const std
 
 // The wizard's page area (its page is 388 x 382) as the screen shows it now.
 inline std::vector<COLORREF> PageLook(const Geometry& w) {
-  return xvfb_user::Area(GrabScreen(), w.x + kPageX, w.y + kPageY, 388, 382);
+  return xvfb_user::ScreenArea(w.x + kPageX, w.y + kPageY, 388, 382);
 }
 
 // Whether the page area shows the same on two looks (painted whole); the
@@ -90,7 +90,7 @@ constexpr COLORREF kBarFill = RGB(46, 92, 158);
 // How many pixels of the bar's row show the fill on the screen now.
 inline int ProgressBarFill(const Geometry& w) {
   int filled = 0;
-  for (COLORREF pixel : xvfb_user::Area(GrabScreen(), w.x + kBarX, w.y + kBarY, kBarWidth, 1))
+  for (COLORREF pixel : xvfb_user::ScreenArea(w.x + kBarX, w.y + kBarY, kBarWidth, 1))
     filled += pixel == kBarFill ? 1 : 0;
   return filled;
 }
