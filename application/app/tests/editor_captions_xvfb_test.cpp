@@ -337,16 +337,26 @@ TEST(EditorCaptions, Step2_ABasicCaptionIsStyledAndDraggedOntoTheCaptionRow) {
   // The palette had the keyboard and the pointer: the main window again.
   Xdotool({"windowfocus", "--sync", s.window});
   Sleep(800);
-  MoveTo(s.X(kSliderLeft + 115 / 2), s.Y(kSliderY));
-  Sleep(500);
-  Xdotool({"mousedown", "1"});
-  Sleep(200);
-  for (int x = kSliderLeft + 50; x >= kSliderLeft - 20; x -= 10) {
-    MoveTo(s.X(x), s.Y(kSliderY));
-    Sleep(60);
+  // The thumb's place in the middle, seen with the pointer away from it: a
+  // drag that a busy program dropped leaves it there, and the user drags
+  // again.
+  const auto thumb = [&] { return ScreenArea(s.X(kSliderLeft + 115 / 2 - 6), s.Y(kSliderY - 6), 12, 12); };
+  const auto middle = thumb();
+  for (int tries = 0; tries < 3; ++tries) {
+    MoveTo(s.X(kSliderLeft + 115 / 2), s.Y(kSliderY));
+    Sleep(500);
+    Xdotool({"mousedown", "1"});
+    Sleep(200);
+    for (int x = kSliderLeft + 50; x >= kSliderLeft - 20; x -= 10) {
+      MoveTo(s.X(x), s.Y(kSliderY));
+      Sleep(60);
+    }
+    Xdotool({"mouseup", "1"});
+    Sleep(200);
+    MoveTo(s.X(kText[0]), s.Y(kText[1]));
+    if (WaitFor([&] { return thumb() != middle; }, 2)) break;
   }
-  Xdotool({"mouseup", "1"});
-  Sleep(200);
+  ASSERT_NE(thumb(), middle) << "the box transparency slider did not take the drag";
   s.Click(kText);
   Sleep(300);
   // The keyboard gets keys for 世 and 界 (xdotool would lend one for a
