@@ -47,14 +47,14 @@ bool WriteEffects(const std::string& folder) {
   for (int i = 0; i < kEffects; ++i) {
     char file[32];
     std::snprintf(file, sizeof file, "image_base_%03d.ica", i);
-    ClipFileSpec spec;
-    spec.major = 1;
-    spec.texts[0] = "Picture " + std::to_string(i);
-    spec.texts[1] = file;
-    spec.id = 1000 + i;
-    spec.thumbnail = PackedDib24(85, 63, static_cast<unsigned char>(i), static_cast<unsigned char>(i * 7),
+    ClipFileSpec clip_file;
+    clip_file.major = 1;
+    clip_file.texts[0] = "Picture " + std::to_string(i);
+    clip_file.texts[1] = file;
+    clip_file.id = 1000 + i;
+    clip_file.thumbnail = PackedDib24(85, 63, static_cast<unsigned char>(i), static_cast<unsigned char>(i * 7),
                                  static_cast<unsigned char>(i * 13));
-    if (!vs::WriteFileAtomically(clips + file, BuildClipFile(spec))) return false;
+    if (!vs::WriteFileAtomically(clips + file, BuildClipFile(clip_file))) return false;
   }
   return true;
 }
