@@ -53,7 +53,7 @@ bool WriteEffects(const std::string& folder) {
     clip_file.texts[1] = file;
     clip_file.id = 1000 + i;
     clip_file.thumbnail = PackedDib24(85, 63, static_cast<unsigned char>(i), static_cast<unsigned char>(i * 7),
-                                 static_cast<unsigned char>(i * 13));
+                                      static_cast<unsigned char>(i * 13));
     if (!vs::WriteFileAtomically(clips + file, BuildClipFile(clip_file))) return false;
   }
   return true;
