@@ -149,15 +149,6 @@ bool GroupFrameWriter::KeepInPlace(const Picture& picture, KeptPlanes* kept) con
   return true;
 }
 
-void GroupFrameWriter::WriteKeeping(const DXFrame& frame, const std::uint8_t* planes, const DXFrame& base,
-                                    std::uint8_t* out, LONG first_row, LONG end_row) {
-  if (!KeepsPlanes()) {
-    Write(frame, out);
-    return;
-  }
-  WriteKeeping(frame, KeptIn(planes), base, out, first_row, end_row);
-}
-
 void GroupFrameWriter::WriteKeeping(const DXFrame& frame, const KeptPlanes& planes, const DXFrame& base,
                                     std::uint8_t* out, LONG first_row, LONG end_row) {
   if (end_row < 0) end_row = height_;

@@ -38,15 +38,13 @@ class GroupFrameWriter {
   // Whether it delivers YUV planes, which a composition can keep beside its
   // frames (see WriteKeeping).
   bool KeepsPlanes() const;
-  // A composed frame, except where it equals `base`: there the delivered
-  // `planes` (FrameBytes long, the frame's origin) go out, luma pixel by
-  // pixel and chroma where all pixels of its block are unchanged. Only the
-  // rows the composition changed are converted (at even heights). Rows
-  // outside [first_row, end_row) (whole blocks of kBlockRows) were not
-  // composed: the planes go out there, and frame and base are not read.
-  void WriteKeeping(const DXFrame& frame, const std::uint8_t* planes, const DXFrame& base, std::uint8_t* out,
-                    LONG first_row = 0, LONG end_row = -1);
-  // The same with the planes wherever they are (read in place, never copied first).
+  // A composed frame, except where it equals `base`: there the kept planes
+  // (the frame's origin, wherever they are: read in place, never copied
+  // first) go out, luma pixel by pixel and chroma where all pixels of its
+  // block are unchanged. Only the rows the composition changed are
+  // converted (at even heights). Rows outside [first_row, end_row) (whole
+  // blocks of kBlockRows) were not composed: the planes go out there, and
+  // frame and base are not read.
   void WriteKeeping(const DXFrame& frame, const KeptPlanes& kept, const DXFrame& base, std::uint8_t* out,
                     LONG first_row = 0, LONG end_row = -1);
   // The planes of a buffer of the delivered layout (FrameBytes long).

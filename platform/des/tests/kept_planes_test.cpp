@@ -44,7 +44,7 @@ TEST(KeptPlanes, GoOutWhereTheFrameIsUnchanged) {
     std::vector<std::uint8_t> planes(writer.FrameBytes()), converted(planes.size()), out(planes.size());
     for (auto& v : planes) v = std::uint8_t(random());
     writer.Write(frame, converted.data());
-    writer.WriteKeeping(frame, planes.data(), before, out.data());
+    writer.WriteKeeping(frame, writer.KeptIn(planes.data()), before, out.data());
 
     const LONG cw = (c.w + 1) / 2, ch = (c.h + 1) / 2;
     int wrong = 0;
@@ -125,7 +125,7 @@ TEST(KeptPlanes, ChangedRowsAloneConvertAsTheWholeFrameDoes) {
     const std::vector<std::uint8_t> want = ConvertedWholeThenKept(writer, frame, planes, before);
     // Twice: the second frame reuses the writer's set-up.
     for (int frame_number = 0; frame_number < 2; ++frame_number) {
-      writer.WriteKeeping(frame, planes.data(), before, out.data());
+      writer.WriteKeeping(frame, writer.KeptIn(planes.data()), before, out.data());
       std::size_t wrong = 0, first_wrong = 0;
       for (std::size_t i = 0; i < out.size(); ++i)
         if (out[i] != want[i] && wrong++ == 0) first_wrong = i;
@@ -215,7 +215,7 @@ TEST(KeptPlanes, ReadInPlaceFromPaddedRowsAsFromTheDeliveredLayout) {
       in_place.data[i] = padded[i].data();
     }
     std::vector<std::uint8_t> want(planes.size()), out(planes.size(), 0x5A);
-    writer.WriteKeeping(frame, planes.data(), before, want.data(), c.changed_rows.first, c.changed_rows.second);
+    writer.WriteKeeping(frame, writer.KeptIn(planes.data()), before, want.data(), c.changed_rows.first, c.changed_rows.second);
     writer.WriteKeeping(frame, in_place, before, out.data(), c.changed_rows.first, c.changed_rows.second);
     std::size_t wrong = 0, first_wrong = 0;
     for (std::size_t i = 0; i < out.size(); ++i)
