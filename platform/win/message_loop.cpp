@@ -212,18 +212,24 @@ void ShutdownWindowLayer() {
 }
 
 void PumpPendingMessages() {
-  if (!IsUi()) return;
+  PumpPendingMessagesUntil([] { return false; });
+}
+
+bool PumpPendingMessagesUntil(const std::function<bool()>& stop) {
+  if (!IsUi()) return false;
   MSG msg;
   while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_QUIT) {
       PostQuitMessage(static_cast<int>(msg.wParam));  // left for the outer loop
-      return;
+      return false;
     }
     if (!WalkPreTranslateTree(nullptr, &msg)) {
       TranslateMessage(&msg);
       DispatchMessage(&msg);
     }
+    if (stop()) return true;
   }
+  return false;
 }
 
 void RunModalLoop(const std::function<bool()>& done) {

@@ -1,5 +1,7 @@
 #include "win/ui_testing.h"
 
+#include <thread>
+
 #include "backend/headless_backend.h"
 #include "win/layer_state.h"
 
@@ -121,6 +123,15 @@ void DropFiles(const std::vector<std::string>& files, int screen_x, int screen_y
 
 void PumpUntilIdle() { PumpPendingMessages(); }
 
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    if (done() || PumpPendingMessagesUntil(done)) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
 void Advance(std::uint64_t ms, std::uint64_t step_ms) {
   PumpUntilIdle();
   if (!g_clock) return;
@@ -134,6 +145,10 @@ void Advance(std::uint64_t ms, std::uint64_t step_ms) {
 
 Bitmap WindowPixels(CWnd* wnd) {
   PumpUntilIdle();
+  return WindowPixelsAsPainted(wnd);
+}
+
+Bitmap WindowPixelsAsPainted(CWnd* wnd) {
   layer::WindowData* w = layer::Resolve(wnd ? wnd->m_hWnd : nullptr);
   layer::WindowData* top = layer::TopLevelOf(w);
   if (!w || !top) return {};

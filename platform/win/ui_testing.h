@@ -2,6 +2,8 @@
 // same routing path as real input, a manual clock, pumping until idle, and
 // reading back pixels of windows and of the virtual screen.
 #pragma once
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,9 @@ void DropFiles(const std::vector<std::string>& files, int screen_x, int screen_y
 
 // Dispatches queued messages, input and paints until nothing is left.
 void PumpUntilIdle();
+// Pumps until `done` holds, asking after every message, so a state that a
+// busy queue only passes through is seen; false after `limit`.
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
 // Advances the manual clock in steps, pumping after each, so timers and
 // hover delays fire in order.
 void Advance(std::uint64_t ms, std::uint64_t step_ms = 10);
@@ -46,6 +51,9 @@ void Advance(std::uint64_t ms, std::uint64_t step_ms = 10);
 // The window's pixels as last painted (its part of its top-level's
 // back-buffer), after pending painting.
 Bitmap WindowPixels(CWnd* wnd);
+// The same without pumping first: what the last paint left, for checks made
+// while a queue that never empties (a playing preview) is pumped.
+Bitmap WindowPixelsAsPainted(CWnd* wnd);
 // The headless virtual screen (shapes applied); empty on other back-ends.
 Bitmap Screenshot();
 

@@ -230,6 +230,10 @@ Backend* CurrentBackend();
 // Dispatches everything queued (pre-translation included) and paints;
 // a WM_QUIT stays queued for the outer loop. User-interface thread only.
 void PumpPendingMessages();
+// The same, but stops after the first message once `stop` holds (it is asked
+// after each one); true when it stopped so. A queue that never empties (a
+// playing preview) still lets the caller see a state it passes through.
+bool PumpPendingMessagesUntil(const std::function<bool()>& stop);
 // A nested message loop (modal dialogs, menus): retrieves, pre-translates,
 // translates and dispatches until `done` says so; a WM_QUIT is left queued
 // for the outer loop and ends it too.

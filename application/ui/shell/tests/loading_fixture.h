@@ -121,15 +121,11 @@ class MainWindowWithEngine : public HeadlessUiTest {
     return !W().LoadRunning();
   }
   std::string Lang(const char* section, const char* key) { return context_->LangText(section, key); }
-  // Pumps until the condition holds (a no-hang bound of 30 s).
+  // Pumps until the condition holds, asked after every message (a no-hang
+  // bound of 30 s). It does not pump on to idle: a playing preview's queue
+  // only empties when the play ends.
   bool PumpUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done() && std::chrono::steady_clock::now() < end) {
-      vs::testing::PumpUntilIdle();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    vs::testing::PumpUntilIdle();
-    return done();
+    return vs::testing::PumpUntil(done, std::chrono::seconds(30));
   }
   // Loads a media file through the chooser as the user would; its clip as
   // its page lists it (the last row), null when it was not listed.

@@ -58,7 +58,10 @@ class MediaView : public MainWindowWithEngine {
   }
   vs::Bitmap TimePixels() {
     PumpUntilIdle();
-    vs::Bitmap all = vs::testing::WindowPixels(&V());
+    return TimePixelsAsPainted();
+  }
+  vs::Bitmap TimePixelsAsPainted() {
+    vs::Bitmap all = vs::testing::WindowPixelsAsPainted(&V());
     const RECT& r = V().TimeRect();
     vs::Bitmap part = vs::Bitmap::Create(RectWidth(r) + 40, 12);
     for (int y = 0; y < part.Height(); ++y)
@@ -163,15 +166,24 @@ TEST_F(MediaView, TheWholeProjectPlaysAndTheDisplayFollows) {
   EXPECT_FALSE(SamePixels(atStart, empty));  // the duration changed the text
 
   const int thumbAtStart = V().TrimSlider().ItemX(CSliderCut::kThumb);
-  ClickButton(CMediaView::kPlay);
-  ASSERT_TRUE(PumpUntil([&] { return V().Position() >= 600; }));
+  {
+    // The player starts only once the click is handled: the frames that
+    // follow keep the queue busy, and pumping the click to idle would
+    // otherwise play the whole project inside it.
+    std::lock_guard hold(PreviewCommands::g_csPreview);
+    ClickButton(CMediaView::kPlay);
+  }
+  // Checked while it plays: the queue does not empty before the end.
+  ASSERT_TRUE(PumpUntil([&] {
+    return V().Position() >= 600 && !SamePixels(TimePixelsAsPainted(), atStart);
+  }));
   EXPECT_EQ(V().Commands().PlayState(), PLAYER_STATE_PLAYING);
   EXPECT_EQ(V().PlayImage(), "media_view_btn_pause.kub");
   EXPECT_GT(V().TrimSlider().ItemX(CSliderCut::kThumb), thumbAtStart);
-  EXPECT_FALSE(SamePixels(TimePixels(), atStart));
 
   // Played to the end, the preview stops at the start.
   ASSERT_TRUE(PumpUntil([&] { return V().Commands().PlayState() == PLAYER_STATE_STOPPED; }));
+  PumpUntilIdle();
   EXPECT_EQ(V().Position(), 0);
   EXPECT_EQ(V().PlayImage(), "media_view_btn_play.kub");
 

@@ -12,7 +12,6 @@
 #include <compare>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace timeline_test;
@@ -56,13 +55,7 @@ class TimelineCursorOnX : public TimelineTest {
   }
   // Pumps the program's messages until `done`, within a wide bound.
   bool PumpUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (std::chrono::steady_clock::now() < deadline) {
-      vs::PumpPendingMessages();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+    return vs::testing::PumpUntil(done, std::chrono::seconds(15));
   }
   // The image once the server shows what the program asked for (the shape
   // goes through SDL and the server, the image through another connection).
