@@ -117,6 +117,12 @@ class Sdl2Backend : public Backend {
     // SIGINT and SIGTERM are the program's to handle: SDL would turn them
     // into a quit event that the window layer does not read.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // SDL drops a press that it reads within a few milliseconds of a window
+    // getting the keyboard, and then the release without its press. The
+    // window layer hands the keyboard back to a dialog's owner as the dialog
+    // ends, so a busy program read the next click in the same batch and lost
+    // it whole. A click on an inactive window is the program's to handle.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // Window shapes, drops and the X error handler need X11: with a display
     // and no driver named by the user, take X11 or nothing, rather than let
     // SDL fall through to a driver whose windows nobody sees.

@@ -367,6 +367,25 @@ TEST_F(PropertyDialogs, Step05_EscapeAndTheCloseButtonChangeNothing) {
   s.Shot("after-cancels");
 }
 
+// The first click after a dialog closes counts, however soon it comes: the
+// desktop's keyboard going back to the main window must not eat it.
+TEST_F(PropertyDialogs, Step05a_ATabClickRightAfterADialogClosesSwitchesTheView) {
+  const int mainEnd = s.RowEnd(kMainY);
+  const std::string dialog = OpenDialog(s.X(kTimelineX + 5 * kPixelsPerSecond), s.Y(kMainY), kTimelineMenu, "soon");
+  ASSERT_FALSE(dialog.empty());
+  // Saved unchanged: the program lays the timeline out again as the dialog
+  // closes, so it is busy when the click comes.
+  const Geometry d = GeometryOf(dialog);
+  ClickAt(d.x + kSaveButton[0], d.y + kSaveButton[1]);
+  ASSERT_TRUE(Gone(dialog));
+  Sleep(20);
+  s.Click(kStoryboardTab);
+  EXPECT_TRUE(WaitFor([&] { return s.RowEnd(kMainY) != mainEnd; }, 5)) << "the click right after the dialog was lost";
+  s.Shot("soon-storyboard");
+  s.Click(kTimelineTab);
+  EXPECT_TRUE(WaitFor([&] { return s.RowEnd(kMainY) == mainEnd; }, 5)) << "the next click was lost too";
+}
+
 TEST_F(PropertyDialogs, Step05b_ACutOfTheMovieListFromItsMenu) {
   // The movie loaded into the list, played there, a range marked on the trim
   // slider and cut: the cut shows right of its file.
