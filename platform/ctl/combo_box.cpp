@@ -225,6 +225,15 @@ void CComboBox::ShowDropDown(BOOL show) {
       return true;
     }
     bool press = msg->message == WM_LBUTTONDOWN || msg->message == WM_RBUTTONDOWN || msg->message == WM_LBUTTONDBLCLK;
+    if (msg->message == WM_LBUTTONDOWN && h == list_->m_hWnd) {
+      // The entry already chosen changes nothing in the list, so no notice
+      // closes it: the click does, as one on another entry would.
+      const int at = list_->ItemFromPoint(POINT{GET_X_LPARAM(msg->lParam), GET_Y_LPARAM(msg->lParam)});
+      if (at >= 0 && at == list_->GetCurSel()) {
+        CloseUp(true);
+        return true;
+      }
+    }
     if (press && !in_list && !(h == m_hWnd && PtInRect(ArrowRect(), POINT{GET_X_LPARAM(msg->lParam), GET_Y_LPARAM(msg->lParam)}))) {
       CloseUp(false);  // the press itself goes on to its window
     }

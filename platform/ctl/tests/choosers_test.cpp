@@ -112,6 +112,20 @@ TEST_F(ChoosersTest, DropListOpensBelowChoosesAndClosesOnAClickOutside) {
   EXPECT_EQ(combo.FindStringExact(-1, "tahoma"), 3);
 }
 
+TEST_F(ChoosersTest, AClickOnTheCurrentEntryClosesTheListUnchanged) {
+  CComboBox combo;
+  ASSERT_TRUE(combo.Create(CBS_DROPDOWNLIST | WS_VISIBLE | WS_TABSTOP, RECT{20, 20, 220, 120}, &form_, 7));
+  for (const char* s : {"Arial", "Dotum", "Gothic"}) combo.AddString(s);
+  combo.SetCurSel(1);
+  ClickWindow(&combo, 100, 8);
+  ASSERT_TRUE(combo.GetDroppedState());
+  const int row = combo.DroppedList()->GetItemHeight();
+  ClickWindow(combo.DroppedList(), 30, row + row / 2);
+  EXPECT_FALSE(combo.GetDroppedState());
+  EXPECT_EQ(combo.GetCurSel(), 1);
+  EXPECT_EQ(form_.Codes(7), (std::vector<UINT>{CBN_DROPDOWN, CBN_CLOSEUP}));
+}
+
 // Dialog templates give combo boxes WS_VSCROLL for their lists.
 TEST_F(ChoosersTest, AComboBoxsScrollBarIsItsDropListsNotBesideItsFace) {
   CComboBox combo;
