@@ -65,6 +65,7 @@ struct QueuedMessage {
   MSG msg;
   std::function<void()> task;  // thread tasks: hwnd null, message WM_NULL
   bool pointer_input = false;  // from the pointer: WM_SETCURSOR goes first
+  bool from_input = false;     // made from raw input: the next waits for it
 };
 
 struct WindowClass {
@@ -113,6 +114,7 @@ struct State {
   std::uintptr_t next_hook = 1;
   int hook_depth = -1;
   std::deque<RawInput> injected;
+  bool reading_input = false;  // messages posted now are made from raw input
   std::vector<std::unique_ptr<CWnd>> graveyard;
   std::map<std::string, WindowClass> classes;
   HWND focus = nullptr, capture = nullptr, active = nullptr;

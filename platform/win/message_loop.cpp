@@ -15,7 +15,7 @@ void PostInternal(const MSG& msg, bool pointer_input) {
   State& s = S();
   {
     std::lock_guard lock(s.queue_mutex);
-    s.queue.push_back(QueuedMessage{msg, nullptr, pointer_input});
+    s.queue.push_back(QueuedMessage{msg, nullptr, pointer_input, IsUi() && s.reading_input});
   }
   if (s.backend && !IsUi()) s.backend->Wake();
 }
@@ -47,16 +47,36 @@ bool HookSwallows(const MSG& msg) {
   return r != 0;
 }
 
+bool InputMessageWaiting() {
+  State& s = S();
+  std::lock_guard lock(s.queue_mutex);
+  return std::any_of(s.queue.begin(), s.queue.end(), [](const QueuedMessage& q) { return q.from_input; });
+}
+
+bool NextRawInput(RawInput* in) {
+  State& s = S();
+  if (!s.injected.empty()) {
+    *in = std::move(s.injected.front());
+    s.injected.pop_front();
+    return true;
+  }
+  return s.backend && s.backend->PollInput(in);
+}
+
+// Raw input is read an event at a time, once the messages made from the
+// one before have been taken: the window a click goes to is chosen after
+// the key or click before it has had its effect (a modal dialog ended, its
+// owner enabled again, a menu closed), however late a busy program reads
+// them.
 void PullInput() {
   State& s = S();
   RawInput in;
-  while (!s.injected.empty()) {
-    in = std::move(s.injected.front());
-    s.injected.pop_front();
+  while (!InputMessageWaiting() && NextRawInput(&in)) {
+    const bool was = s.reading_input;
+    s.reading_input = true;
     ProcessRawInput(in);
+    s.reading_input = was;
   }
-  if (s.backend)
-    while (s.backend->PollInput(&in)) ProcessRawInput(in);
   CheckHover();
 }
 

@@ -9,18 +9,35 @@ namespace vs::testing {
 
 namespace {
 ManualClock* g_clock = nullptr;
+// Inside QueueInput: input waits unread, and the pointer is where the
+// queued moves left it.
+bool g_queueing = false;
+POINT g_queued_pointer{};
 
 void Inject(RawInput in) {
   layer::S().injected.push_back(std::move(in));
 }
+// Lets the program read what was injected, unless it is queued.
+void Settle() {
+  if (!g_queueing) PumpUntilIdle();
+}
 RawInput Input(RawInput::Kind kind) {
   RawInput in;
   in.kind = kind;
-  in.x = layer::S().cursor.x;
-  in.y = layer::S().cursor.y;
+  const POINT at = g_queueing ? g_queued_pointer : layer::S().cursor;
+  in.x = at.x;
+  in.y = at.y;
   return in;
 }
 }  // namespace
+
+void QueueInput(const std::function<void()>& user) {
+  const bool was = g_queueing;
+  if (!was) g_queued_pointer = layer::S().cursor;
+  g_queueing = true;
+  user();
+  g_queueing = was;
+}
 
 ManualClock& StartHeadlessUi() {
   if (!g_clock) g_clock = new ManualClock();
@@ -39,14 +56,15 @@ void MoveMouse(int x, int y) {
   in.x = x;
   in.y = y;
   Inject(in);
-  PumpUntilIdle();
+  if (g_queueing) g_queued_pointer = POINT{x, y};
+  Settle();
 }
 
 static void Button(int button, bool down) {
   RawInput in = Input(down ? RawInput::Kind::kButtonDown : RawInput::Kind::kButtonUp);
   in.button = button;
   Inject(in);
-  PumpUntilIdle();
+  Settle();
 }
 
 void MouseDown(int button) { Button(button, true); }
@@ -74,14 +92,14 @@ void Wheel(int delta) {
   RawInput in = Input(RawInput::Kind::kWheel);
   in.delta = delta;
   Inject(in);
-  PumpUntilIdle();
+  Settle();
 }
 
 static void Key(UINT vk, bool down) {
   RawInput in = Input(down ? RawInput::Kind::kKeyDown : RawInput::Kind::kKeyUp);
   in.vk = vk;
   Inject(in);
-  PumpUntilIdle();
+  Settle();
 }
 
 void KeyDown(UINT vk) { Key(vk, true); }
@@ -96,7 +114,7 @@ void TypeText(const std::string& utf8) {
   RawInput in = Input(RawInput::Kind::kText);
   in.text = utf8;
   Inject(in);
-  PumpUntilIdle();
+  Settle();
 }
 
 void Compose(const std::string& utf8, int cursor) {
@@ -104,12 +122,12 @@ void Compose(const std::string& utf8, int cursor) {
   in.text = utf8;
   in.cursor = cursor;
   Inject(in);
-  PumpUntilIdle();
+  Settle();
 }
 
 void LoseFocus() {
   Inject(Input(RawInput::Kind::kFocusLost));
-  PumpUntilIdle();
+  Settle();
 }
 
 void DropFiles(const std::vector<std::string>& files, int screen_x, int screen_y) {
@@ -118,7 +136,7 @@ void DropFiles(const std::vector<std::string>& files, int screen_x, int screen_y
   in.y = screen_y;
   in.files = files;
   Inject(in);
-  PumpUntilIdle();
+  Settle();
 }
 
 void PumpUntilIdle() { PumpPendingMessages(); }

@@ -39,6 +39,11 @@ void LoseFocus();
 // Files dropped from another program at a screen point.
 void DropFiles(const std::vector<std::string>& files, int screen_x, int screen_y);
 
+// Input that comes while the program is busy: what `user` injects (with the
+// functions above) waits unread, and the program reads it all in one go at
+// its next retrieval, as from a user quicker than the program.
+void QueueInput(const std::function<void()>& user);
+
 // Dispatches queued messages, input and paints until nothing is left.
 void PumpUntilIdle();
 // Pumps until `done` holds, asking after every message, so a state that a
