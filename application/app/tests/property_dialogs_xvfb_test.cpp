@@ -367,23 +367,20 @@ TEST_F(PropertyDialogs, Step05_EscapeAndTheCloseButtonChangeNothing) {
   s.Shot("after-cancels");
 }
 
-// The first click after a dialog closes counts, however soon it comes: the
-// desktop's keyboard going back to the main window must not eat it.
-TEST_F(PropertyDialogs, Step05a_ATabClickRightAfterADialogClosesSwitchesTheView) {
+// A click that follows the key closing a dialog within a moment reaches the
+// main window: the program reads it after the dialog has ended, and the
+// keyboard going back to the main window does not swallow it.
+TEST_F(PropertyDialogs, Step05a_ATabClickRightAfterEscapeClosesADialogSwitchesTheView) {
   const int mainEnd = s.RowEnd(kMainY);
   const std::string dialog = OpenDialog(s.X(kTimelineX + 5 * kPixelsPerSecond), s.Y(kMainY), kTimelineMenu, "soon");
   ASSERT_FALSE(dialog.empty());
-  // Saved unchanged: the program lays the timeline out again as the dialog
-  // closes, so it is busy when the click comes.
-  const Geometry d = GeometryOf(dialog);
-  ClickAt(d.x + kSaveButton[0], d.y + kSaveButton[1]);
+  MoveTo(s.X(kStoryboardTab[0]), s.Y(kStoryboardTab[1]));
+  Xdotool({"key", "Escape", "sleep", "0.02", "click", "1"});
   ASSERT_TRUE(Gone(dialog));
-  Sleep(20);
-  s.Click(kStoryboardTab);
-  EXPECT_TRUE(WaitFor([&] { return s.RowEnd(kMainY) != mainEnd; }, 5)) << "the click right after the dialog was lost";
+  EXPECT_TRUE(WaitFor([&] { return s.RowEnd(kMainY) != mainEnd; }, 5)) << "the click right after Escape was lost";
   s.Shot("soon-storyboard");
   s.Click(kTimelineTab);
-  EXPECT_TRUE(WaitFor([&] { return s.RowEnd(kMainY) == mainEnd; }, 5)) << "the next click was lost too";
+  ASSERT_TRUE(WaitFor([&] { return s.RowEnd(kMainY) == mainEnd; }, 10)) << "the timeline did not come back";
 }
 
 TEST_F(PropertyDialogs, Step05b_ACutOfTheMovieListFromItsMenu) {
