@@ -130,7 +130,9 @@ TEST_F(ClickAfterPopUpTest, TheFirstClickAfterwardsAndTheNextWithoutAMoveReachTh
       {"dialog ended by Escape", [&](const Inside& i) { RunDialog(i); }, [] { PressKey(VK_ESCAPE); }},
       {"menu entry clicked", [&](const Inside& i) { RunMenu(i); }, ClickFirstMenuEntry},
       {"menu dismissed with Escape", [&](const Inside& i) { RunMenu(i); }, [] { PressKey(VK_ESCAPE); }},
+      {"menu dismissed by a click elsewhere", [&](const Inside& i) { RunMenu(i); }, [] { Click(100, 400); }},
       {"drop-down entry clicked", [&](const Inside& i) { RunDropDown(i); }, [&] { ClickAnotherListEntry(); }},
+      {"drop-down dismissed by a click elsewhere", [&](const Inside& i) { RunDropDown(i); }, [] { Click(100, 400); }},
   };
   // Where the closed window was (the dialog is centred, its button lay at
   // (230, 280), the menu opened at (300, 200)), so nothing of it may linger.
