@@ -67,11 +67,13 @@ bool NextRawInput(RawInput* in) {
 // one before have been taken: the window a click goes to is chosen after
 // the key or click before it has had its effect (a modal dialog ended, its
 // owner enabled again, a menu closed), however late a busy program reads
-// them.
-void PullInput() {
+// them. A retrieval of some messages only (a field dropping the characters
+// typed after a wrong one) reads all there is, or what it waits for could
+// stay behind a message it does not take.
+void PullInput(bool one_at_a_time) {
   State& s = S();
   RawInput in;
-  while (!InputMessageWaiting() && NextRawInput(&in)) {
+  while (!(one_at_a_time && InputMessageWaiting()) && NextRawInput(&in)) {
     const bool was = s.reading_input;
     s.reading_input = true;
     ProcessRawInput(in);
@@ -165,7 +167,7 @@ int WaitTimeout() {
 bool Retrieve(MSG* msg, HWND filter, UINT min, UINT max, bool remove, bool wait) {
   State& s = S();
   for (;;) {
-    PullInput();
+    PullInput(!filter && !min && !max);
     if (FetchQueued(msg, filter, min, max, remove)) return true;
     if (remove) FlushGraveyard();
     PaintPending();

@@ -192,6 +192,35 @@ TEST_F(LayerTest, KeyboardHookRunsInsideNestedModalLoopsAndCanSwallow) {
   UnhookWindowsHookEx(g_hook);
 }
 
+// Input is read an event at a time for the program's loop, but a look for
+// some messages only reads all there is: a field that drops what was typed
+// after a wrong character finds the characters a busy program has not read.
+class CharDropper : public CWnd {
+ public:
+  LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
+    if (m != WM_CHAR) return CWnd::WindowProc(m, w, l);
+    kept.push_back(static_cast<char>(w));
+    MSG queued;
+    while (PeekMessage(&queued, m_hWnd, WM_CHAR, WM_CHAR, PM_REMOVE)) dropped.push_back(static_cast<char>(queued.wParam));
+    return 0;
+  }
+  std::string kept, dropped;
+};
+
+TEST_F(LayerTest, ALookForSomeMessagesOnlyReadsAllTheInputThereIs) {
+  CharDropper field;
+  ASSERT_TRUE(field.CreateEx(0, "", "", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 30}, nullptr, 0));
+  field.SetFocus();
+  QueueInput([] {
+    TypeText("1");
+    TypeText("2");
+    TypeText("3");
+  });
+  PumpUntilIdle();
+  EXPECT_EQ(field.kept, "1");
+  EXPECT_EQ(field.dropped, "23");
+}
+
 TEST_F(LayerTest, PreTranslationWalksFromTheTargetToItsTopLevel) {
   Recorder top;
   ASSERT_TRUE(top.CreateEx(0, "", "", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100}, nullptr, 0));
