@@ -212,9 +212,11 @@ TEST_F(LayerTest, ALookForSomeMessagesOnlyReadsAllTheInputThereIs) {
   ASSERT_TRUE(field.CreateEx(0, "", "", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 30}, nullptr, 0));
   field.SetFocus();
   QueueInput([] {
-    TypeText("1");
-    TypeText("2");
-    TypeText("3");
+    for (const char c : std::string("123")) {
+      KeyDown(static_cast<UINT>(c));
+      TypeText(std::string(1, c));
+      KeyUp(static_cast<UINT>(c));
+    }
   });
   PumpUntilIdle();
   EXPECT_EQ(field.kept, "1");
