@@ -353,8 +353,16 @@ TEST_F(PropertyDialogs, Step05_EscapeAndTheCloseButtonChangeNothing) {
   ASSERT_FALSE(dialog.empty());
   Geometry d = GeometryOf(dialog);
   TypeTime(d, kEndField, "03", "00");
-  Keys({"Escape"});
+  // A click on the storyboard's tab follows Escape within a moment: it
+  // counts, read after the dialog has ended and not swallowed as the main
+  // window gets the keyboard back.
+  MoveTo(s.X(kStoryboardTab[0]), s.Y(kStoryboardTab[1]));
+  Xdotool({"key", "Escape", "sleep", "0.02", "click", "1"});
   ASSERT_TRUE(Gone(dialog)) << "Escape did not close the dialog";
+  EXPECT_TRUE(WaitFor([&] { return s.RowEnd(kMainY) != mainEnd; }, 5)) << "the click right after Escape was lost";
+  s.Shot("storyboard-right-after-escape");
+  s.Click(kTimelineTab);
+  ASSERT_TRUE(WaitFor([&] { return s.RowEnd(kMainY) == mainEnd; }, 10)) << "the timeline did not come back";
   // The photo's length typed longer, then the close button.
   dialog = OpenDialog(s.X(kTimelineX + 5 * kPixelsPerSecond), s.Y(kMainY), kTimelineMenu, "close-button");
   ASSERT_FALSE(dialog.empty());
@@ -365,22 +373,6 @@ TEST_F(PropertyDialogs, Step05_EscapeAndTheCloseButtonChangeNothing) {
   Sleep(500);
   EXPECT_EQ(s.RowEnd(kMainY), mainEnd) << "a cancelled dialog changed the main row";
   s.Shot("after-cancels");
-}
-
-// A click that follows the key closing a dialog within a moment reaches the
-// main window: the program reads it after the dialog has ended, and the
-// keyboard going back to the main window does not swallow it.
-TEST_F(PropertyDialogs, Step05a_ATabClickRightAfterEscapeClosesADialogSwitchesTheView) {
-  const int mainEnd = s.RowEnd(kMainY);
-  const std::string dialog = OpenDialog(s.X(kTimelineX + 5 * kPixelsPerSecond), s.Y(kMainY), kTimelineMenu, "soon");
-  ASSERT_FALSE(dialog.empty());
-  MoveTo(s.X(kStoryboardTab[0]), s.Y(kStoryboardTab[1]));
-  Xdotool({"key", "Escape", "sleep", "0.02", "click", "1"});
-  ASSERT_TRUE(Gone(dialog));
-  EXPECT_TRUE(WaitFor([&] { return s.RowEnd(kMainY) != mainEnd; }, 5)) << "the click right after Escape was lost";
-  s.Shot("soon-storyboard");
-  s.Click(kTimelineTab);
-  ASSERT_TRUE(WaitFor([&] { return s.RowEnd(kMainY) == mainEnd; }, 10)) << "the timeline did not come back";
 }
 
 TEST_F(PropertyDialogs, Step05b_ACutOfTheMovieListFromItsMenu) {
