@@ -28,6 +28,9 @@ using CaptionPainter = void (*)(const PaintContext&);
 
 // The painter of a `Type` value; null for values that draw nothing.
 CaptionPainter FindCaptionPainter(LONG type);
+// Whether the painter of a `Type` value draws the same at every time of its
+// span (it does not read `t`).
+bool PaintsAlikeAtEveryTime(LONG type);
 
 // Plain captions centred on (`left`, `top`) over an optional box band.
 void PaintCaption(const PaintContext& c);

@@ -1,4 +1,7 @@
 // Every caption style by its `Type` code.
+#include <algorithm>
+#include <iterator>
+
 #include "common/type_table.h"
 #include "text/caption_painter.h"
 #include "text/caption_types.h"
@@ -32,8 +35,15 @@ constexpr effect_values::TypeEntry<CaptionPainter> kPainters[] = {
     {MMFX_PICTURE_CAPTION_AT, PaintPictureCaptionAt},
 };
 
+// The styles that do not move: their painters ignore the time.
+constexpr LONG kStill[] = {MMFX_CAPTION,         MMFX_PICTURE,         MMFX_PICTURE_TWO_CAPTIONS,
+                           MMFX_PICTURE_CAPTION, MMFX_PICTURE_CAPTION_ROW, MMFX_NONE,
+                           MMFX_PICTURE_CAPTION_AT};
+
 }  // namespace
 
 CaptionPainter FindCaptionPainter(LONG type) { return effect_values::FindByType(kPainters, type); }
+
+bool PaintsAlikeAtEveryTime(LONG type) { return std::find(std::begin(kStill), std::end(kStill), type) != std::end(kStill); }
 
 }  // namespace mmfx

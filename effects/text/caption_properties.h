@@ -31,6 +31,8 @@ struct CaptionProperties {
   LONG vert_align = 0;
   LONG duration = 0;   // milliseconds; 0 = not set, no animation
   LONG framerate = 0;
+
+  friend bool operator==(const CaptionProperties&, const CaptionProperties&) = default;
 };
 
 }  // namespace mmfx

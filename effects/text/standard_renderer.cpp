@@ -87,18 +87,28 @@ HRESULT CStandardRenderer::DrawnArea(LONG t, LONG* left, LONG* top, LONG* right,
   const mmfx::CaptionProperties& props = host_->Properties();
   const mmfx::CaptionPainter painter = mmfx::FindCaptionPainter(props.type);
   if (!painter) return S_OK;
+  const bool still = mmfx::PaintsAlikeAtEveryTime(props.type);
+  if (still && known_area_ && known_area_->Answers(props, width, height, style1_, style2_, buffers_)) {
+    *left = known_area_->left, *top = known_area_->top, *right = known_area_->right, *bottom = known_area_->bottom;
+    return S_OK;
+  }
+  known_area_.reset();
   const std::unique_ptr<Gdiplus::Graphics> graphics = Gdiplus::Graphics::Recording(width, height);
   if (graphics->GetLastStatus() != Gdiplus::Ok) return S_FALSE;
   painter({*graphics, width, height, t, props, style1_, style2_, buffers_, picture_});
   Gdiplus::RectF ink;
   if (graphics->InkBounds(&ink) != Gdiplus::Ok) return S_FALSE;
-  if (ink.Width <= 0 || ink.Height <= 0) return S_OK;
-  // A pixel of margin: the ink's bounds are the shapes' own, and edge
-  // pixels are shaded by the rasteriser's coverage.
-  *left = std::max<LONG>(LONG(ink.X) - 1, 0);
-  *top = std::max<LONG>(LONG(ink.Y) - 1, 0);
-  *right = std::min<LONG>(LONG(ink.GetRight()) + 1, width);
-  *bottom = std::min<LONG>(LONG(ink.GetBottom()) + 1, height);
+  if (ink.Width > 0 && ink.Height > 0) {
+    // A pixel of margin: the ink's bounds are the shapes' own, and edge
+    // pixels are shaded by the rasteriser's coverage.
+    *left = std::max<LONG>(LONG(ink.X) - 1, 0);
+    *top = std::max<LONG>(LONG(ink.Y) - 1, 0);
+    *right = std::min<LONG>(LONG(ink.GetRight()) + 1, width);
+    *bottom = std::min<LONG>(LONG(ink.GetBottom()) + 1, height);
+  }
+  if (still)
+    known_area_ = KnownArea{props, width, height, style1_, style2_, {buffers_[0], buffers_[1], buffers_[2]},
+                            *left, *top, *right, *bottom};
   return S_OK;
 }
 

@@ -5,9 +5,11 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "text/caption_picture.h"
+#include "text/caption_properties.h"
 #include "text/caption_types.h"
 #include "text/effect_renderer.h"
 
@@ -49,4 +51,20 @@ class CStandardRenderer : public CEffectRenderer {
   INT style1_ = 0;
   INT style2_ = 0;
   mmfx::CaptionPicture picture_;
+  // The last area told for a style that draws alike at every time, with
+  // what it was worked out from: a still caption is not drawn again (into
+  // a recording) on every frame to be measured.
+  struct KnownArea {
+    mmfx::CaptionProperties props;
+    LONG width = 0, height = 0;
+    INT style1 = 0, style2 = 0;
+    std::u16string buffers[3];
+    LONG left = 0, top = 0, right = 0, bottom = 0;
+    bool Answers(const mmfx::CaptionProperties& p, LONG w, LONG h, INT s1, INT s2,
+                 const std::u16string (&b)[3]) const {
+      return props == p && width == w && height == h && style1 == s1 && style2 == s2 && buffers[0] == b[0] &&
+             buffers[1] == b[1] && buffers[2] == b[2];
+    }
+  };
+  std::optional<KnownArea> known_area_;
 };

@@ -181,19 +181,20 @@ bool PictureScaler::Draw(const Picture& picture, int stretch_mode, DXFrame& dest
   return true;
 }
 
-bool PictureScaler::DrawRows(const Picture& picture, LONG first, LONG end, DXFrame& dest) {
-  if (picture.width != dest.width || picture.height != dest.height || first < 0 || first % 2 || end > dest.height)
+bool PictureScaler::DrawArea(const Picture& picture, const PixelRect& area, DXFrame& dest) {
+  if (picture.width != dest.width || picture.height != dest.height || area.top < 0 || area.top % 2 ||
+      area.left < 0 || area.left % 2 || area.bottom > dest.height || area.right > dest.width)
     return false;
-  if (first >= end) return true;
+  if (area.Height() <= 0 || area.Width() <= 0) return true;
   dshow::PictureView from;
-  if (!ViewOfPicture(picture, {0, first, picture.width, end}, &from)) return false;
+  if (!ViewOfPicture(picture, area, &from)) return false;
   // The colour rule is the whole picture's (ViewOfPicture took it from its size).
   dshow::PictureView to;
-  to.data[0] = reinterpret_cast<const std::uint8_t*>(dest.Row(first));
+  to.data[0] = reinterpret_cast<const std::uint8_t*>(dest.Row(area.top) + area.left);
   to.linesize[0] = static_cast<int>(dest.stride);
   to.format = AV_PIX_FMT_BGRA;
-  to.width = dest.width;
-  to.height = end - first;
+  to.width = area.Width();
+  to.height = area.Height();
   if (!rows_scaler_) rows_scaler_ = std::make_unique<dshow::PictureScaler>(RowBandThreads(), fast_);
   return rows_scaler_->Convert(from, to);
 }

@@ -76,15 +76,16 @@ class PictureScaler {
   // Draws `picture` into `dest` by the stretch mode, the bars around it
   // black. False when the picture cannot be converted (the frame is black).
   bool Draw(const Picture& picture, int stretch_mode, DXFrame& dest);
-  // Rows [first, end) (first even) of a picture of the frame's size into the
-  // same rows of `dest`, as Draw would make them; the other rows are left.
-  bool DrawRows(const Picture& picture, LONG first, LONG end, DXFrame& dest);
+  // The area (left and top even) of a picture of the frame's size into the
+  // same pixels of `dest`, as Draw would make them where the conversion's
+  // filters stay inside the area; the other pixels are left.
+  bool DrawArea(const Picture& picture, const PixelRect& area, DXFrame& dest);
 
  private:
   bool fast_;
   std::unique_ptr<dshow::PictureScaler> scaler_;
-  // Converts bands of rows (its own, so that the whole picture's conversion
-  // keeps its set-up); made on first use.
+  // Converts areas (its own, so that the whole picture's conversion keeps
+  // its set-up); made on first use.
   std::unique_ptr<dshow::PictureScaler> rows_scaler_;
 };
 

@@ -6,6 +6,7 @@
 #include "base/row_bands.h"
 
 extern "C" {
+#include <libavutil/imgutils.h>
 #include <libavutil/pixdesc.h>
 }
 
@@ -150,74 +151,112 @@ bool GroupFrameWriter::KeepInPlace(const Picture& picture, KeptPlanes* kept) con
 }
 
 void GroupFrameWriter::WriteKeeping(const DXFrame& frame, const KeptPlanes& planes, const DXFrame& base,
-                                    std::uint8_t* out, LONG first_row, LONG end_row) {
-  if (end_row < 0) end_row = height_;
+                                    std::uint8_t* out) {
+  WriteKeeping(frame, planes, base, out, {0, 0, width_, height_});
+}
+
+void GroupFrameWriter::WriteKeeping(const DXFrame& frame, const KeptPlanes& planes, const DXFrame& base,
+                                    std::uint8_t* out, const PixelRect& composed) {
   if (!KeepsPlanes() || frame.width != width_ || frame.height != height_ || base.width != width_ ||
       base.height != height_ || width_ == 0 || height_ == 0) {
     Write(frame, out);
     return;
   }
-  const bool all_rows = first_row <= 0 && end_row >= height_;
+  const PixelRect whole{0, 0, width_, height_};
+  const bool all = composed == whole;
+  const auto on_block = [](LONG at, LONG end) { return at % kBlockRows == 0 || at == end; };
   // At an odd height the chroma rows do not pair up with the luma rows
   // (the conversion's vertical chroma filter is then not two rows wide), so
-  // rows cannot be converted apart from the rest: the whole frame is.
-  if (height_ % 2 != 0 || (!all_rows && (first_row % kBlockRows || (end_row % kBlockRows && end_row != height_)))) {
-    if (!all_rows) {
-      // Rows are left out only in whole blocks of an even height: else the
+  // rows cannot be converted apart from the rest: the whole frame is. Columns
+  // are left out only at even widths, for the same reason.
+  const bool blocks_ok = composed.left >= 0 && composed.top >= 0 && composed.right <= width_ &&
+                         composed.bottom <= height_ && on_block(composed.left, width_) &&
+                         on_block(composed.top, height_) && on_block(composed.right, width_) &&
+                         on_block(composed.bottom, height_) && (width_ % 2 == 0 || composed.Width() == width_ ||
+                                                                 composed.Width() <= 0);
+  if (height_ % 2 != 0 || (!all && !blocks_ok)) {
+    if (!all) {
+      // Parts are left out only in whole blocks at even sizes: else the
       // picture as it was.
       CopyRows(planes, 0, height_, out);
       return;
     }
     Write(frame, out);
-    KeepUnchanged(frame, planes, base, 0, height_, out);
+    KeepUnchanged(frame, planes, base, whole, out);
     return;
   }
   // Blocks of rows the composition left as they were (a caption changes a
   // band of the frame) go out as the kept planes; runs of changed blocks are
-  // converted.
+  // converted, in the composed columns alone.
   const LONG blocks = (height_ + kBlockRows - 1) / kBlockRows;
-  const LONG first_block = all_rows ? 0 : std::clamp<LONG>(first_row / kBlockRows, 0, blocks);
-  const LONG end_block = all_rows ? blocks : std::clamp<LONG>((end_row + kBlockRows - 1) / kBlockRows, first_block, blocks);
-  const std::size_t row_bytes = std::size_t(width_) * 4;
+  const bool empty = composed.Width() <= 0 || composed.Height() <= 0;
+  const LONG first_block = empty ? 0 : composed.top / kBlockRows;
+  const LONG end_block = empty ? 0 : std::max<LONG>((composed.bottom + kBlockRows - 1) / kBlockRows, first_block);
+  const std::size_t column_bytes = std::size_t(std::max<LONG>(composed.Width(), 0)) * 4;
   changed_blocks_.assign(std::size_t(blocks), 0);
-  ForEachRowBand(int(end_block - first_block), row_bytes * kBlockRows, [&](int first, int end) {
+  ForEachRowBand(int(end_block - first_block), column_bytes * kBlockRows, [&](int first, int end) {
     for (int b = first_block + first; b < first_block + end; ++b)
       for (LONG y = b * kBlockRows; y < std::min<LONG>((b + 1) * kBlockRows, height_) && !changed_blocks_[b]; ++y)
-        changed_blocks_[b] = std::memcmp(frame.Row(y), base.Row(y), row_bytes) != 0;
+        changed_blocks_[b] = std::memcmp(frame.Row(y) + composed.left, base.Row(y) + composed.left, column_bytes) != 0;
   });
+  const bool all_columns = composed.left == 0 && composed.right == width_;
   for (LONG b = 0; b < blocks;) {
     LONG end = b + 1;
     while (end < blocks && changed_blocks_[end] == changed_blocks_[b]) ++end;
     const LONG run_first = b * kBlockRows, run_end = std::min<LONG>(end * kBlockRows, height_);
+    const PixelRect run{composed.left, run_first, composed.right, run_end};
+    if (!changed_blocks_[b] || !all_columns) CopyRows(planes, run_first, run_end, out);
     if (!changed_blocks_[b]) {
-      CopyRows(planes, run_first, run_end, out);
-    } else if (WriteRows(frame, run_first, run_end, out)) {
-      KeepUnchanged(frame, planes, base, run_first, run_end, out);
-    } else if (all_rows) {
+      // the planes as they were
+    } else if (WriteArea(frame, run, out)) {
+      KeepUnchanged(frame, planes, base, run, out);
+    } else if (all) {
       Write(frame, out);  // the run could not be set up: the whole frame, as Write does it
-      KeepUnchanged(frame, planes, base, 0, height_, out);
+      KeepUnchanged(frame, planes, base, whole, out);
       return;
-    } else {
+    } else if (all_columns) {
       CopyRows(planes, run_first, run_end, out);  // only these rows were composed: the picture as it was
     }
     b = end;
   }
 }
 
-bool GroupFrameWriter::WriteRows(const DXFrame& frame, LONG first, LONG end, std::uint8_t* out) {
+bool GroupFrameWriter::WriteArea(const DXFrame& frame, const PixelRect& area, std::uint8_t* out) {
   if (!rows_scaler_) rows_scaler_ = std::make_unique<dshow::PictureScaler>(RowBandThreads(), fast_);
   dshow::PictureView from;
-  from.data[0] = frame.data + std::ptrdiff_t(first) * frame.stride;
+  from.data[0] = reinterpret_cast<const std::uint8_t*>(frame.Row(area.top) + area.left);
   from.linesize[0] = int(frame.stride);
   from.format = AV_PIX_FMT_BGRA;
-  from.width = width_;
-  from.height = end - first;
+  from.width = area.Width();
+  from.height = area.Height();
   dshow::PictureView to = Planes(out);
-  to.data[0] += std::ptrdiff_t(first) * to.linesize[0];
-  for (int i = 1; i < 3; ++i) to.data[i] += std::ptrdiff_t(first / 2) * to.linesize[i];
-  to.height = end - first;
-  // The colour rule belongs to the whole frame's size, not the run's.
-  return rows_scaler_->Convert(from, to);
+  to.data[0] += std::ptrdiff_t(area.top) * to.linesize[0] + area.left;
+  for (int i = 1; i < 3; ++i) to.data[i] += std::ptrdiff_t(area.top / 2) * to.linesize[i] + area.left / 2;
+  to.width = area.Width();
+  to.height = area.Height();
+  // The colour rule belongs to the whole frame's size, not the area's.
+  if (area.left == 0 && area.right == width_) return rows_scaler_->Convert(from, to);
+  // The conversion's vector code writes rows in whole blocks, past the end
+  // of a part's row onto the pixels beside it: a part goes through rows of
+  // its own first.
+  dshow::PictureView part = to;
+  int row_bytes[4] = {};
+  if (av_image_fill_linesizes(row_bytes, AV_PIX_FMT_YUV420P, area.Width()) < 0) return false;
+  const int rows[3] = {area.Height(), (area.Height() + 1) / 2, (area.Height() + 1) / 2};
+  std::size_t offsets[3] = {}, total = 0;
+  for (int i = 0; i < 3; ++i) {
+    part.linesize[i] = FFALIGN(row_bytes[i], kPartRowAlign) + kPartRowAlign;
+    offsets[i] = total;
+    total += std::size_t(part.linesize[i]) * std::size_t(rows[i] + 1);
+  }
+  part_planes_.resize(total);
+  for (int i = 0; i < 3; ++i) part.data[i] = part_planes_.data() + offsets[i];
+  if (!rows_scaler_->Convert(from, part)) return false;
+  for (int i = 0; i < 3; ++i)
+    for (int y = 0; y < rows[i]; ++y)
+      std::memcpy(const_cast<std::uint8_t*>(to.data[i]) + std::ptrdiff_t(y) * to.linesize[i],
+                  part.data[i] + std::ptrdiff_t(y) * part.linesize[i], std::size_t(row_bytes[i]));
+  return true;
 }
 
 void GroupFrameWriter::CopyRows(const KeptPlanes& kept, LONG first, LONG end, std::uint8_t* out) const {
@@ -236,14 +275,14 @@ void GroupFrameWriter::CopyRows(const KeptPlanes& kept, LONG first, LONG end, st
   }
 }
 
-void GroupFrameWriter::KeepUnchanged(const DXFrame& frame, const KeptPlanes& kept, const DXFrame& base, LONG first,
-                                     LONG end, std::uint8_t* out) const {
+void GroupFrameWriter::KeepUnchanged(const DXFrame& frame, const KeptPlanes& kept, const DXFrame& base,
+                                     const PixelRect& area, std::uint8_t* out) const {
   const dshow::PictureView to = Planes(out);
   std::uint8_t* const luma = const_cast<std::uint8_t*>(to.data[0]);
   std::uint8_t* const chroma_u = const_cast<std::uint8_t*>(to.data[1]);
   std::uint8_t* const chroma_v = const_cast<std::uint8_t*>(to.data[2]);
-  const LONG chroma_width = (width_ + 1) / 2, first_pair = first / 2;
-  ForEachRowBand((end - first + 1) / 2, std::size_t(width_) * 16, [&](int first_band, int end_band) {
+  const LONG first_column = area.left / 2, end_column = (area.right + 1) / 2, first_pair = area.top / 2;
+  ForEachRowBand((area.Height() + 1) / 2, std::size_t(area.Width()) * 16, [&](int first_band, int end_band) {
     for (LONG cy = first_pair + first_band; cy < first_pair + end_band; ++cy) {
       const LONG y0 = 2 * cy, y1 = std::min<LONG>(y0 + 1, height_ - 1);
       const std::uint32_t *f0 = frame.Row(y0), *f1 = frame.Row(y1), *b0 = base.Row(y0), *b1 = base.Row(y1);
@@ -255,7 +294,7 @@ void GroupFrameWriter::KeepUnchanged(const DXFrame& frame, const KeptPlanes& kep
       std::uint8_t* const out_v = chroma_v + std::ptrdiff_t(cy) * to.linesize[2];
       const std::uint8_t* const kept_u = kept.data[1] + std::ptrdiff_t(cy) * kept.linesize[1];
       const std::uint8_t* const kept_v = kept.data[2] + std::ptrdiff_t(cy) * kept.linesize[2];
-      for (LONG cx = 0; cx < chroma_width; ++cx) {
+      for (LONG cx = first_column; cx < end_column; ++cx) {
         const LONG x0 = 2 * cx, x1 = std::min<LONG>(x0 + 1, width_ - 1);
         const bool same00 = f0[x0] == b0[x0], same01 = f0[x1] == b0[x1];
         const bool same10 = f1[x0] == b1[x0], same11 = f1[x1] == b1[x1];

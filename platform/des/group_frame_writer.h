@@ -42,20 +42,22 @@ class GroupFrameWriter {
   // (the frame's origin, wherever they are: read in place, never copied
   // first) go out, luma pixel by pixel and chroma where all pixels of its
   // block are unchanged. Only the rows the composition changed are
-  // converted (at even heights). Rows outside [first_row, end_row) (whole
-  // blocks of kBlockRows) were not composed: the planes go out there, and
-  // frame and base are not read.
+  // converted (at even heights).
+  void WriteKeeping(const DXFrame& frame, const KeptPlanes& kept, const DXFrame& base, std::uint8_t* out);
+  // The same when only `composed` (whole blocks of kBlockRows, or reaching
+  // the frame's edge; all columns at odd widths) was composed: the planes go
+  // out everywhere else, and frame and base are not read there.
   void WriteKeeping(const DXFrame& frame, const KeptPlanes& kept, const DXFrame& base, std::uint8_t* out,
-                    LONG first_row = 0, LONG end_row = -1);
+                    const PixelRect& composed);
   // The planes of a buffer of the delivered layout (FrameBytes long).
   KeptPlanes KeptIn(const std::uint8_t* planes) const;
   // The picture's planes read in place, when they already hold the
   // delivered numbers at the writer's size (YUV 4:2:0 of the output's
   // colour rule); false otherwise.
   bool KeepInPlace(const Picture& picture, KeptPlanes* kept) const;
-  // Rows are converted apart from the rest in blocks of this many, so that
-  // a run starts on whole chroma rows and at the same phase of any row
-  // pattern the conversion follows.
+  // Rows (and columns) are converted apart from the rest in blocks of this
+  // many, so that a run starts on whole chroma samples and at the same phase
+  // of any pattern the conversion follows.
   static constexpr LONG kBlockRows = 16;
   // Whether `picture` may go out straight: it has no alpha, and it keeps
   // its looks (YUV of the output's matrix into YUV, anything into RGB24 or
@@ -69,14 +71,14 @@ class GroupFrameWriter {
   dshow::PictureView Planes(std::uint8_t* out) const;
   // RGB24 rows are padded to 4 bytes; the padding goes out as zeros.
   void ClearRowPadding(std::uint8_t* out) const;
-  // Rows [first, end) of a composed frame of the writer's size into the
-  // same rows of `out` (YUV; first even).
-  bool WriteRows(const DXFrame& frame, LONG first, LONG end, std::uint8_t* out);
+  // The area of a composed frame of the writer's size into the same pixels
+  // of `out` (YUV; left and top even).
+  bool WriteArea(const DXFrame& frame, const PixelRect& area, std::uint8_t* out);
   // Rows [first, end) of the kept planes into `out` (delivered YUV; first even).
   void CopyRows(const KeptPlanes& kept, LONG first, LONG end, std::uint8_t* out) const;
-  // Where rows [first, end) (first even) still equal `base`, the kept planes
+  // Where the area (left and top even) still equals `base`, the kept planes
   // replace the converted values.
-  void KeepUnchanged(const DXFrame& frame, const KeptPlanes& kept, const DXFrame& base, LONG first, LONG end,
+  void KeepUnchanged(const DXFrame& frame, const KeptPlanes& kept, const DXFrame& base, const PixelRect& area,
                      std::uint8_t* out) const;
 
   LONG width_, height_;
@@ -87,6 +89,10 @@ class GroupFrameWriter {
   std::unique_ptr<dshow::PictureScaler> rows_scaler_;
   bool fast_;
   std::vector<std::uint8_t> changed_blocks_;
+  // A part's conversion, before it goes into the frame's planes; its rows
+  // are spaced wider than the vector code's blocks.
+  std::vector<std::uint8_t> part_planes_;
+  static constexpr int kPartRowAlign = 64;
 };
 
 // Bytes of one output frame of a video group in its own format.

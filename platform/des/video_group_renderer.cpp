@@ -49,8 +49,7 @@ DXFrame& VideoGroupRenderer::Spare(LayerPlan& layer, const DXFrame* busy) {
 RenderedFrame VideoGroupRenderer::Render(const FrameMoment& m, GroupFrameWriter* straight) {
   RenderedFrame result;
   planes_writer_ = straight && straight->KeepsPlanes() ? straight : nullptr;
-  rows_first_ = 0;
-  rows_end_ = Height();
+  composed_ = Whole();
   limit_failed_ = false;
   SourcePlan* lone = straight ? LoneSource(plan_.root, m.pick) : nullptr;
   if (lone && SourcePicture(*lone, m.pick, &lone_picture_) && straight->TakesStraight(lone_picture_)) {
@@ -62,19 +61,17 @@ RenderedFrame VideoGroupRenderer::Render(const FrameMoment& m, GroupFrameWriter*
   }
   if (!result.picture && planes_writer_) result.planes = MixedPictures(m);
   if (!result.picture && !result.planes) {
-    LimitRows(m);
+    LimitArea(m);
     LayerFrame composed = RenderLayer(plan_.root, m);
     if (Limited() && (limit_failed_ || !composed.twin)) {
-      // A layer could not keep its planes: its rows outside the effects' are needed too.
-      rows_first_ = 0;
-      rows_end_ = Height();
+      // A layer could not keep its planes: its pixels outside the effects' are needed too.
+      composed_ = Whole();
       limit_failed_ = false;
       composed = RenderLayer(plan_.root, m);
     }
     result.frame = composed.frame;
     result.twin = composed.twin;
-    result.first_row = rows_first_;
-    result.end_row = rows_end_;
+    result.composed = composed_;
     if (!result.frame) {
       DXFrame& black = Ready(plan_.root.content);
       FillSolid(black, kOpaqueBlack);
@@ -82,8 +79,7 @@ RenderedFrame VideoGroupRenderer::Render(const FrameMoment& m, GroupFrameWriter*
       result.twin = nullptr;
     }
   }
-  rows_first_ = 0;
-  rows_end_ = Height();
+  composed_ = Whole();
   limit_failed_ = false;
   const bool closed = CloseIdleReaders(plan_.root, m.start);
   if (ReleaseIdleLayers(plan_.root, m.start, kLookAhead) || closed) ReturnFreedMemory();
@@ -249,59 +245,74 @@ const PlanesTwin* VideoGroupRenderer::KeepPlanes(LayerPlan& layer, const SourceP
     twin.kept = planes_writer_->KeptIn(twin.planes.data());
   }
   DXFrame& base = Ready(twin.base);
-  for (LONG y = rows_first_; y < rows_end_; ++y) std::memcpy(base.Row(y), drawn.Row(y), std::size_t(Width()) * 4);
+  const PixelRect& c = composed_;
+  for (LONG y = c.top; y < c.bottom; ++y)
+    std::memcpy(base.Row(y) + c.left, drawn.Row(y) + c.left, std::size_t(c.Width()) * 4);
   return &twin;
 }
 
-bool VideoGroupRenderer::DrawSourceRows(SourcePlan& source, REFERENCE_TIME pick, DXFrame& out, Picture* picture) {
+bool VideoGroupRenderer::DrawSourceArea(SourcePlan& source, REFERENCE_TIME pick, DXFrame& out, Picture* picture) {
   if (source.is_color || !SourcePicture(source, pick, picture) || !CanKeepPlanes(source, *picture)) return false;
   if (!source.scaler) source.scaler = std::make_unique<PictureScaler>(fast_);
-  return source.scaler->DrawRows(*picture, rows_first_, rows_end_, out);
+  return source.scaler->DrawArea(*picture, composed_, out);
 }
 
-bool VideoGroupRenderer::MixRows(TransformPlan& transition, const DXFrame& a, const DXFrame& b, DXFrame& out) {
-  const std::size_t row = std::size_t(Width()) * 4;
-  // Frames without gaps between rows mix in one call, which splits it into bands.
-  const bool packed = out.stride == std::ptrdiff_t(row) && a.stride == out.stride && b.stride == out.stride;
-  for (LONG y = rows_first_; y < rows_end_; y += packed ? rows_end_ - rows_first_ : 1) {
-    const std::size_t bytes = packed ? row * std::size_t(rows_end_ - rows_first_) : row;
-    if (FAILED(transition.mix->MixBytes(a.data + y * a.stride, b.data + y * b.stride, out.data + y * out.stride, bytes)))
+bool VideoGroupRenderer::MixArea(TransformPlan& transition, const DXFrame& a, const DXFrame& b, DXFrame& out) {
+  const PixelRect& c = composed_;
+  const std::size_t row = std::size_t(Width()) * 4, bytes = std::size_t(std::max<LONG>(c.Width(), 0)) * 4;
+  // Whole rows of frames without gaps between them mix in one call, which
+  // splits it into bands.
+  const bool packed =
+      bytes == row && out.stride == std::ptrdiff_t(row) && a.stride == out.stride && b.stride == out.stride;
+  const std::ptrdiff_t x = std::ptrdiff_t(c.left) * 4;
+  for (LONG y = c.top; y < c.bottom; y += packed ? c.Height() : 1) {
+    const std::size_t span = packed ? row * std::size_t(c.Height()) : bytes;
+    if (FAILED(transition.mix->MixBytes(a.data + y * a.stride + x, b.data + y * b.stride + x,
+                                        out.data + y * out.stride + x, span)))
       return false;
   }
   return true;
 }
 
-void VideoGroupRenderer::LimitRows(const FrameMoment& m) {
+void VideoGroupRenderer::LimitArea(const FrameMoment& m) {
   // At an odd height the output converts whole frames (its chroma rows do
   // not pair up with luma rows).
   if (!planes_writer_ || Height() % 2 != 0) return;
-  LONG top = Height(), bottom = 0;
-  if (!CollectDrawnRows(plan_.root, m, top, bottom)) return;
-  // Whole blocks of the rows the output converts.
-  constexpr LONG kBlockRows = GroupFrameWriter::kBlockRows;
-  if (top >= bottom) {
-    rows_first_ = rows_end_ = 0;
+  PixelRect drawn{Width(), Height(), 0, 0};
+  if (!CollectDrawnArea(plan_.root, m, drawn)) return;
+  if (drawn.left >= drawn.right || drawn.top >= drawn.bottom) {
+    composed_ = {};
     return;
   }
-  rows_first_ = top / kBlockRows * kBlockRows;
-  rows_end_ = std::min<LONG>((bottom + kBlockRows - 1) / kBlockRows * kBlockRows, Height());
+  // Whole blocks of the rows the output converts. Columns keep a block of
+  // margin as well, so that the conversions' horizontal filters, which see
+  // the part's edges as the picture's, reach no pixel an effect changes.
+  constexpr LONG kBlock = GroupFrameWriter::kBlockRows;
+  const auto down = [](LONG v) { return v / kBlock * kBlock; };
+  const auto up = [](LONG v) { return (v + kBlock - 1) / kBlock * kBlock; };
+  composed_.top = down(drawn.top);
+  composed_.bottom = std::min(up(drawn.bottom), Height());
+  // At an odd width the chroma columns do not pair up: all columns.
+  if (Width() % 2 == 0) {
+    composed_.left = down(std::max<LONG>(drawn.left - kBlock, 0));
+    composed_.right = std::min(up(drawn.right + kBlock), Width());
+  }
 }
 
-bool VideoGroupRenderer::CollectDrawnRows(LayerPlan& layer, const FrameMoment& m, LONG& top, LONG& bottom) {
+bool VideoGroupRenderer::CollectDrawnArea(LayerPlan& layer, const FrameMoment& m, PixelRect& area) {
   for (auto& effect : layer.effects) {
     // One that cannot be made is left out of the frame: it draws nothing.
     if (!effect.VisibleAt(m.pick) || !PrepareTransform(effect, m, 1)) continue;
     LONG l = 0, t = 0, r = 0, b = 0;
     if (!effect.area || effect.area->GetDrawnArea(&l, &t, &r, &b) != S_OK) return false;
-    if (r > l && b > t) {
-      top = std::min(top, std::max<LONG>(t, 0));
-      bottom = std::max(bottom, std::min(b, Height()));
-    }
+    l = std::max<LONG>(l, 0), t = std::max<LONG>(t, 0), r = std::min(r, Width()), b = std::min(b, Height());
+    if (r > l && b > t) area = {std::min(area.left, l), std::min(area.top, t), std::max(area.right, r),
+                                std::max(area.bottom, b)};
   }
   for (auto& transition : layer.transitions)
     if (transition.VisibleAt(m.pick) && PrepareTransform(transition, m, 2) && !transition.mix) return false;
   for (auto& child : layer.children)
-    if (Shows(child, m.pick) && !CollectDrawnRows(child, m, top, bottom)) return false;
+    if (Shows(child, m.pick) && !CollectDrawnArea(child, m, area)) return false;
   return true;
 }
 
@@ -312,7 +323,7 @@ const PlanesTwin* VideoGroupRenderer::MixPlanes(LayerPlan& layer, TransformPlan&
   PlanesTwin& out = layer.twin;
   const KeptPlanes from_a = a->kept, from_b = b->kept;
   if (!MixKept(transition, from_a, from_b, out.planes, &out.kept)) return nullptr;
-  if (!MixRows(transition, a->base.Frame(), b->base.Frame(), Ready(out.base))) return nullptr;
+  if (!MixArea(transition, a->base.Frame(), b->base.Frame(), Ready(out.base))) return nullptr;
   return &out;
 }
 
@@ -380,7 +391,7 @@ VideoGroupRenderer::LayerFrame VideoGroupRenderer::RenderLayer(LayerPlan& layer,
   DXFrame& out = Ready(layer.content);
   Picture picture;
   if (Limited()) {
-    if (!DrawSourceRows(*source, m.pick, out, &picture)) {
+    if (!DrawSourceArea(*source, m.pick, out, &picture)) {
       limit_failed_ = true;
       return {};
     }
@@ -419,8 +430,8 @@ VideoGroupRenderer::LayerFrame VideoGroupRenderer::RenderComposition(LayerPlan& 
     if (limit_failed_) break;  // composed again, whole
     const DXFrame inputs[2] = {*frame.frame, *content.frame};
     DXFrame& out = transition->in_place ? *frame.frame : Spare(layer, frame.frame);
-    // Limited to rows, every transition mixes channels: only those rows are mixed.
-    if (Limited() ? PrepareTransform(*transition, m, 2) && MixRows(*transition, inputs[0], inputs[1], out)
+    // Limited to a part, every transition mixes channels: only that part is mixed.
+    if (Limited() ? PrepareTransform(*transition, m, 2) && MixArea(*transition, inputs[0], inputs[1], out)
                   : RunTransform(*transition, m, inputs, 2, out))
       frame = {&out, MixPlanes(layer, *transition, frame.twin, content.twin)};
     else if (transition->ProgressAt(m.start) >= 0.5f)
@@ -441,7 +452,7 @@ void WriteGroupFrame(VideoGroupRenderer& renderer, GroupFrameWriter& writer, con
     frame = renderer.Render(moment);  // composed after all (the readers stay where they are)
   }
   if (frame.twin)
-    writer.WriteKeeping(*frame.frame, frame.twin->kept, frame.twin->base.Frame(), out, frame.first_row, frame.end_row);
+    writer.WriteKeeping(*frame.frame, frame.twin->kept, frame.twin->base.Frame(), out, frame.composed);
   else
     writer.Write(*frame.frame, out);
 }

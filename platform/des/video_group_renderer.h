@@ -18,8 +18,7 @@
 // cross-fade of two such pictures with nothing else in the frame is mixed
 // in the planes alone. When every effect of the moment tells where it
 // draws (and every transition mixes channel by channel), such a frame is
-// composed in RGB only in the rows effects draw on; the planes carry the
-// rest.
+// composed in RGB only where effects draw; the planes carry the rest.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -40,9 +39,9 @@ struct RenderedFrame {
   const Picture* picture = nullptr;
   PixelRect window;
   const std::uint8_t* planes = nullptr;  // the output's FrameBytes
-  // With a twin: the rows of `frame` that were composed; the others hold
-  // nothing and go out as the twin's planes.
-  LONG first_row = 0, end_row = 0;
+  // With a twin: the part of `frame` that was composed; the rest holds
+  // nothing and goes out as the twin's planes.
+  PixelRect composed;
 };
 
 class VideoGroupRenderer {
@@ -67,20 +66,21 @@ class VideoGroupRenderer {
   LayerFrame RenderLayer(LayerPlan& layer, const FrameMoment& m);
   LayerFrame RenderComposition(LayerPlan& layer, const FrameMoment& m);
   LayerFrame ApplyEffects(LayerPlan& layer, const FrameMoment& m, LayerFrame frame);
-  // Limits the composition to the rows the moment's effects draw on (in
+  // Limits the composition to the part the moment's effects draw on (in
   // blocks the output converts), when the output keeps planes and every
-  // effect and transition of the moment allows it; otherwise all rows.
-  void LimitRows(const FrameMoment& m);
-  // Widens [top, bottom) by the rows the layer's visible effects draw on;
-  // false when one cannot tell or a transition does not mix channels.
-  bool CollectDrawnRows(LayerPlan& layer, const FrameMoment& m, LONG& top, LONG& bottom);
-  bool Limited() const { return rows_first_ != 0 || rows_end_ != Height(); }
+  // effect and transition of the moment allows it; otherwise the whole frame.
+  void LimitArea(const FrameMoment& m);
+  // Widens `area` by where the layer's visible effects draw; false when one
+  // cannot tell or a transition does not mix channels.
+  bool CollectDrawnArea(LayerPlan& layer, const FrameMoment& m, PixelRect& area);
+  PixelRect Whole() const { return {0, 0, Width(), Height()}; }
+  bool Limited() const { return composed_ != Whole(); }
   // Whether the picture can be delivered as it is where nothing is drawn on it.
   bool CanKeepPlanes(const SourcePlan& source, const Picture& picture) const;
-  // The rows of a layer's source when the composition is limited to rows.
-  bool DrawSourceRows(SourcePlan& source, REFERENCE_TIME pick, DXFrame& out, Picture* picture);
-  // out = a mixed with b by the transition, in the composed rows alone.
-  bool MixRows(TransformPlan& transition, const DXFrame& a, const DXFrame& b, DXFrame& out);
+  // The composed part of a layer's source when the composition is limited.
+  bool DrawSourceArea(SourcePlan& source, REFERENCE_TIME pick, DXFrame& out, Picture* picture);
+  // out = a mixed with b by the transition, in the composed part alone.
+  bool MixArea(TransformPlan& transition, const DXFrame& a, const DXFrame& b, DXFrame& out);
   // The planes of a picture drawn unscaled over the whole frame, kept in the
   // layer; null when there is no such picture or no output that takes them.
   const PlanesTwin* KeepPlanes(LayerPlan& layer, const SourcePlan& source, const Picture& picture, const DXFrame& drawn);
@@ -130,9 +130,9 @@ class VideoGroupRenderer {
   // read where they are), and their mix.
   std::vector<std::uint8_t> mix_a_, mix_b_, mix_out_;
   GroupFrameWriter* planes_writer_ = nullptr;  // during Render: the output that keeps planes
-  // During Render: the rows composed in RGB, and whether a layer could not
+  // During Render: the part composed in RGB, and whether a layer could not
   // keep its planes (the frame is then composed again, whole).
-  LONG rows_first_ = 0, rows_end_ = 0;
+  PixelRect composed_;
   bool limit_failed_ = false;
 };
 

@@ -4,6 +4,7 @@
 // caption that covers part of the frame does not answer the whole frame.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "caption_fixture.h"
@@ -92,6 +93,61 @@ TEST(CaptionDrawnArea, APlainCaptionTellsItsOwnRowsAndNothingWhenItDrawsNothing)
   const Area empty = DrawnArea(typed.Get(), &hr);
   ASSERT_EQ(hr, S_OK);
   EXPECT_TRUE(empty.right <= empty.left || empty.bottom <= empty.top);
+}
+
+// One effect asked frame after frame: a still caption's area follows every
+// change of its properties and of the frame's size, as a new effect's does,
+// and a moving one's follows the time.
+TEST(CaptionDrawnArea, OneEffectTellsWhatANewOneWouldAfterEveryChange) {
+  auto fresh_area = [](const Caption& c, LONG w, LONG h, FLOAT progress) {
+    auto effect = MakeEffect();
+    Apply(static_cast<IMMEffect*>(effect.Get()), c);
+    caption_test::Run(effect.Get(), w, h, progress);
+    HRESULT hr = E_FAIL;
+    const Area a = DrawnArea(effect.Get(), &hr);
+    EXPECT_EQ(hr, S_OK);
+    return a;
+  };
+  auto same = [](const Area& a, const Area& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+  };
+  Caption c;
+  c.font_size = 24;
+  c.left = 160;
+  c.top = 90;
+  auto effect = MakeEffect();
+  struct Step {
+    const char* name;
+    std::function<void(Caption&)> change;
+    LONG w, h;
+    FLOAT progress;
+  } const steps[] = {
+      {"first", [](Caption&) {}, 320, 180, 0.2f},
+      {"a later frame", [](Caption&) {}, 320, 180, 0.6f},
+      {"a longer text", [](Caption& c) { c.text = u"A much longer caption"; }, 320, 180, 0.6f},
+      {"moved", [](Caption& c) { c.left = 100, c.top = 40; }, 320, 180, 0.7f},
+      {"a larger font", [](Caption& c) { c.font_size = 32; }, 320, 180, 0.7f},
+      {"a larger frame", [](Caption&) {}, 640, 360, 0.7f},
+      {"a ticker", [](Caption& c) { c.type = 1004; }, 640, 360, 0.3f},
+      {"the ticker later", [](Caption&) {}, 640, 360, 0.8f},
+  };
+  Area before;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change(c);
+    Apply(static_cast<IMMEffect*>(effect.Get()), c);
+    caption_test::Run(effect.Get(), step.w, step.h, step.progress);
+    HRESULT hr = E_FAIL;
+    const Area a = DrawnArea(effect.Get(), &hr);
+    ASSERT_EQ(hr, S_OK);
+    const Area want = fresh_area(c, step.w, step.h, step.progress);
+    EXPECT_TRUE(same(a, want)) << a.left << "," << a.top << "-" << a.right << "," << a.bottom << " against "
+                               << want.left << "," << want.top << "-" << want.right << "," << want.bottom;
+    if (std::string(step.name) == "the ticker later") {
+      EXPECT_FALSE(same(a, before));  // it moved
+    }
+    before = a;
+  }
 }
 
 }  // namespace

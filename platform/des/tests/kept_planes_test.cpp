@@ -173,6 +173,59 @@ TEST(KeptPlanes, ThreadedConversionEqualsOneThreadAtAnyWidth) {
   }
 }
 
+// Composed in a part alone (a caption's, with a block of margin beside it),
+// the frame converts as the whole frame does with the kept planes put back;
+// outside the part frame and base hold anything, never read, and nothing
+// the conversion writes past the part's edge shows: at the frame's edges,
+// in the middle, at a width that does not end on a block, one block wide,
+// and no part at all.
+TEST(KeptPlanes, AComposedPartAloneConvertsAsTheWholeFrameDoes) {
+  struct Case {
+    const char* name;
+    LONG w, h;
+    PixelRect part;
+  } cases[] = {
+      {"a caption near the bottom", 1280, 720, {320, 592, 960, 656}},
+      {"at the left edge", 640, 96, {0, 16, 224, 80}},
+      {"at the right edge of a width off the blocks", 1000, 64, {800, 0, 1000, 64}},
+      {"one block wide", 640, 64, {304, 16, 320, 48}},
+      {"a whole band", 640, 64, {0, 16, 640, 48}},
+      {"nothing", 640, 64, {}},
+  };
+  std::mt19937 random(29);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint32_t> base = OpaqueNoise(c.w, c.h, random), changed = base;
+    // The effect changed pixels a block inside the part (up to its edge
+    // where that is the frame's, and all of it when it is one block wide).
+    const LONG inner_left = c.part.left == 0 || c.part.Width() <= 16 ? c.part.left : c.part.left + 16;
+    const LONG inner_right = c.part.right == c.w || c.part.Width() <= 16 ? c.part.right : c.part.right - 16;
+    for (LONG y = c.part.top; y < c.part.bottom; ++y)
+      for (LONG x = inner_left; x < inner_right; ++x)
+        if (random() % 3 == 0) changed[std::size_t(y) * c.w + x] ^= 0x00404040u;
+    GroupFrameWriter writer(c.w, c.h, Delivery::kI420);
+    std::vector<std::uint8_t> planes(writer.FrameBytes()), out(planes.size());
+    for (auto& v : planes) v = std::uint8_t(random());
+    const DXFrame frame = FrameOver(changed, c.w, c.h), before = FrameOver(base, c.w, c.h);
+    const std::vector<std::uint8_t> want = ConvertedWholeThenKept(writer, frame, planes, before);
+    // Outside the part, what the composition did not draw: stale pixels, not
+    // the same in frame and base.
+    std::vector<std::uint32_t> stale_frame = changed, stale_base = base;
+    for (LONG y = 0; y < c.h; ++y)
+      for (LONG x = 0; x < c.w; ++x)
+        if (y < c.part.top || y >= c.part.bottom || x < c.part.left || x >= c.part.right) {
+          stale_frame[std::size_t(y) * c.w + x] = 0xFF000000u | (random() & 0xFFFFFFu);
+          stale_base[std::size_t(y) * c.w + x] = 0xFF000000u | (random() & 0xFFFFFFu);
+        }
+    writer.WriteKeeping(FrameOver(stale_frame, c.w, c.h), writer.KeptIn(planes.data()),
+                        FrameOver(stale_base, c.w, c.h), out.data(), c.part);
+    std::size_t wrong = 0, first_wrong = 0;
+    for (std::size_t i = 0; i < out.size(); ++i)
+      if (out[i] != want[i] && wrong++ == 0) first_wrong = i;
+    EXPECT_EQ(wrong, 0u) << "first at byte " << first_wrong << " of " << out.size();
+  }
+}
+
 // The kept planes read where a decoder left them, rows apart by more than
 // their width (its row padding holds other bytes), give what the same
 // planes give from a buffer of the delivered layout, in both YUV layouts,
@@ -215,8 +268,9 @@ TEST(KeptPlanes, ReadInPlaceFromPaddedRowsAsFromTheDeliveredLayout) {
       in_place.data[i] = padded[i].data();
     }
     std::vector<std::uint8_t> want(planes.size()), out(planes.size(), 0x5A);
-    writer.WriteKeeping(frame, writer.KeptIn(planes.data()), before, want.data(), c.changed_rows.first, c.changed_rows.second);
-    writer.WriteKeeping(frame, in_place, before, out.data(), c.changed_rows.first, c.changed_rows.second);
+    const PixelRect composed{0, c.changed_rows.first, c.w, c.changed_rows.second};
+    writer.WriteKeeping(frame, writer.KeptIn(planes.data()), before, want.data(), composed);
+    writer.WriteKeeping(frame, in_place, before, out.data(), composed);
     std::size_t wrong = 0, first_wrong = 0;
     for (std::size_t i = 0; i < out.size(); ++i)
       if (out[i] != want[i] && wrong++ == 0) first_wrong = i;
