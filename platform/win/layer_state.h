@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -114,7 +115,8 @@ struct State {
   std::uintptr_t next_hook = 1;
   int hook_depth = -1;
   std::deque<RawInput> injected;
-  bool reading_input = false;  // messages posted now are made from raw input
+  std::optional<RawInput> held_input;  // a button waiting for the input before it
+  bool reading_input = false;          // messages posted now are made from raw input
   std::vector<std::unique_ptr<CWnd>> graveyard;
   std::map<std::string, WindowClass> classes;
   HWND focus = nullptr, capture = nullptr, active = nullptr;

@@ -55,6 +55,11 @@ bool InputMessageWaiting() {
 
 bool NextRawInput(RawInput* in) {
   State& s = S();
+  if (s.held_input) {
+    *in = std::move(*s.held_input);
+    s.held_input.reset();
+    return true;
+  }
   if (!s.injected.empty()) {
     *in = std::move(s.injected.front());
     s.injected.pop_front();
@@ -63,17 +68,24 @@ bool NextRawInput(RawInput* in) {
   return s.backend && s.backend->PollInput(in);
 }
 
-// Raw input is read an event at a time, once the messages made from the
-// one before have been taken: the window a click goes to is chosen after
-// the key or click before it has had its effect (a modal dialog ended, its
-// owner enabled again, a menu closed), however late a busy program reads
-// them. A retrieval of some messages only (a field dropping the characters
-// typed after a wrong one) reads all there is, or what it waits for could
-// stay behind a message it does not take.
-void PullInput(bool one_at_a_time) {
+bool IsButton(const RawInput& in) {
+  return in.kind == RawInput::Kind::kButtonDown || in.kind == RawInput::Kind::kButtonUp;
+}
+
+// A press or release waits until the messages made from the input before it
+// have been taken: the window it goes to is chosen after the key or click
+// before it has had its effect (a modal dialog ended, its owner enabled
+// again, a menu closed), however late a busy program reads them. A
+// retrieval of some messages only reads all there is, or what it waits for
+// could stay behind a message it does not take.
+void PullInput(bool hold_buttons) {
   State& s = S();
   RawInput in;
-  while (!(one_at_a_time && InputMessageWaiting()) && NextRawInput(&in)) {
+  while (NextRawInput(&in)) {
+    if (hold_buttons && IsButton(in) && InputMessageWaiting()) {
+      s.held_input = std::move(in);
+      break;
+    }
     const bool was = s.reading_input;
     s.reading_input = true;
     ProcessRawInput(in);
@@ -171,13 +183,15 @@ bool Retrieve(MSG* msg, HWND filter, UINT min, UINT max, bool remove, bool wait)
     if (FetchQueued(msg, filter, min, max, remove)) return true;
     if (remove) FlushGraveyard();
     PaintPending();
+    // A button held behind messages to windows that have gone goes now.
+    PullInput(!filter && !min && !max);
     if (FetchQueued(msg, filter, min, max, remove)) return true;
     if ((!min && !max) || (WM_TIMER >= min && WM_TIMER <= max))
       if (FetchTimer(msg, filter, remove)) return true;
     if (!wait) return false;
     {
       std::lock_guard lock(s.queue_mutex);
-      if (!s.queue.empty() || !s.injected.empty()) continue;
+      if (!s.queue.empty() || !s.injected.empty() || s.held_input) continue;
     }
     if (s.backend) s.backend->Wait(WaitTimeout());
   }
@@ -220,6 +234,7 @@ void ShutdownWindowLayer() {
   s.hooks.clear();
   s.filters.clear();
   s.injected.clear();
+  s.held_input.reset();
   s.focus = s.capture = s.active = nullptr;
   s.main_wnd = nullptr;
   s.track = {};

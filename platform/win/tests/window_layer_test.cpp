@@ -192,9 +192,9 @@ TEST_F(LayerTest, KeyboardHookRunsInsideNestedModalLoopsAndCanSwallow) {
   UnhookWindowsHookEx(g_hook);
 }
 
-// Input is read an event at a time for the program's loop, but a look for
-// some messages only reads all there is: a field that drops what was typed
-// after a wrong character finds the characters a busy program has not read.
+// A look for some messages only reads all the input there is: a field that
+// drops what was typed after a wrong character finds the characters a busy
+// program has not read.
 class CharDropper : public CWnd {
  public:
   LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
