@@ -192,35 +192,31 @@ TEST_F(LayerTest, KeyboardHookRunsInsideNestedModalLoopsAndCanSwallow) {
   UnhookWindowsHookEx(g_hook);
 }
 
-// A look for some messages only reads all the input there is: a field that
-// drops what was typed after a wrong character finds the characters a busy
-// program has not read.
-class CharDropper : public CWnd {
+// A press waits for the messages of the input before it, but a look for
+// some messages only reads all the input there is: a window that looks for
+// its release as it is pressed finds it behind a move still queued.
+class ReleaseSeeker : public CWnd {
  public:
   LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
-    if (m != WM_CHAR) return CWnd::WindowProc(m, w, l);
-    kept.push_back(static_cast<char>(w));
+    if (m != WM_LBUTTONDOWN) return CWnd::WindowProc(m, w, l);
     MSG queued;
-    while (PeekMessage(&queued, m_hWnd, WM_CHAR, WM_CHAR, PM_REMOVE)) dropped.push_back(static_cast<char>(queued.wParam));
+    found_release = PeekMessage(&queued, m_hWnd, WM_LBUTTONUP, WM_LBUTTONUP, PM_REMOVE);
     return 0;
   }
-  std::string kept, dropped;
+  bool found_release = false;
 };
 
-TEST_F(LayerTest, ALookForSomeMessagesOnlyReadsAllTheInputThereIs) {
-  CharDropper field;
-  ASSERT_TRUE(field.CreateEx(0, "", "", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 30}, nullptr, 0));
-  field.SetFocus();
+TEST_F(LayerTest, ALookForSomeMessagesOnlyReadsAButtonWaitingBehindOthers) {
+  ReleaseSeeker w;
+  ASSERT_TRUE(w.CreateEx(0, "", "", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100}, nullptr, 0));
+  MoveMouse(20, 20);
   QueueInput([] {
-    for (const char c : std::string("123")) {
-      KeyDown(static_cast<UINT>(c));
-      TypeText(std::string(1, c));
-      KeyUp(static_cast<UINT>(c));
-    }
+    MouseDown();
+    MoveMouse(30, 30);
+    MouseUp();
   });
   PumpUntilIdle();
-  EXPECT_EQ(field.kept, "1");
-  EXPECT_EQ(field.dropped, "23");
+  EXPECT_TRUE(w.found_release);
 }
 
 TEST_F(LayerTest, PreTranslationWalksFromTheTargetToItsTopLevel) {
