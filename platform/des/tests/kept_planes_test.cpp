@@ -26,6 +26,14 @@ std::vector<std::uint32_t> OpaqueNoise(LONG w, LONG h, std::mt19937& random) {
 DXFrame FrameOver(std::vector<std::uint32_t>& pixels, LONG w, LONG h) {
   return {reinterpret_cast<BYTE*>(pixels.data()), w, h, w * 4};
 }
+// Fails with how many bytes differ, and where the first does.
+void ExpectSameBytes(const std::vector<std::uint8_t>& out, const std::vector<std::uint8_t>& want) {
+  ASSERT_EQ(out.size(), want.size());
+  std::size_t wrong = 0, first_wrong = 0;
+  for (std::size_t i = 0; i < out.size(); ++i)
+    if (out[i] != want[i] && wrong++ == 0) first_wrong = i;
+  EXPECT_EQ(wrong, 0u) << "first at byte " << first_wrong << " of " << out.size();
+}
 
 TEST(KeptPlanes, GoOutWhereTheFrameIsUnchanged) {
   struct Case {
@@ -126,10 +134,7 @@ TEST(KeptPlanes, ChangedRowsAloneConvertAsTheWholeFrameDoes) {
     // Twice: the second frame reuses the writer's set-up.
     for (int frame_number = 0; frame_number < 2; ++frame_number) {
       writer.WriteKeeping(frame, writer.KeptIn(planes.data()), before, out.data());
-      std::size_t wrong = 0, first_wrong = 0;
-      for (std::size_t i = 0; i < out.size(); ++i)
-        if (out[i] != want[i] && wrong++ == 0) first_wrong = i;
-      EXPECT_EQ(wrong, 0u) << "first at byte " << first_wrong << " of " << out.size();
+      ExpectSameBytes(out, want);
     }
   }
 }
@@ -219,10 +224,7 @@ TEST(KeptPlanes, AComposedPartAloneConvertsAsTheWholeFrameDoes) {
         }
     writer.WriteKeeping(FrameOver(stale_frame, c.w, c.h), writer.KeptIn(planes.data()),
                         FrameOver(stale_base, c.w, c.h), out.data(), c.part);
-    std::size_t wrong = 0, first_wrong = 0;
-    for (std::size_t i = 0; i < out.size(); ++i)
-      if (out[i] != want[i] && wrong++ == 0) first_wrong = i;
-    EXPECT_EQ(wrong, 0u) << "first at byte " << first_wrong << " of " << out.size();
+    ExpectSameBytes(out, want);
   }
 }
 
@@ -271,10 +273,7 @@ TEST(KeptPlanes, ReadInPlaceFromPaddedRowsAsFromTheDeliveredLayout) {
     const PixelRect composed{0, c.changed_rows.first, c.w, c.changed_rows.second};
     writer.WriteKeeping(frame, writer.KeptIn(planes.data()), before, want.data(), composed);
     writer.WriteKeeping(frame, in_place, before, out.data(), composed);
-    std::size_t wrong = 0, first_wrong = 0;
-    for (std::size_t i = 0; i < out.size(); ++i)
-      if (out[i] != want[i] && wrong++ == 0) first_wrong = i;
-    EXPECT_EQ(wrong, 0u) << "first at byte " << first_wrong << " of " << out.size();
+    ExpectSameBytes(out, want);
   }
 }
 
