@@ -205,17 +205,20 @@ void GroupFrameWriter::WriteKeeping(const DXFrame& frame, const KeptPlanes& plan
     while (end < blocks && changed_blocks_[end] == changed_blocks_[b]) ++end;
     const LONG run_first = b * kBlockRows, run_end = std::min<LONG>(end * kBlockRows, height_);
     const PixelRect run{composed.left, run_first, composed.right, run_end};
-    if (!changed_blocks_[b] || !all_columns) CopyRows(planes, run_first, run_end, out);
-    if (!changed_blocks_[b]) {
-      // the planes as they were
-    } else if (WriteArea(frame, run, out)) {
-      KeepUnchanged(frame, planes, base, run, out);
-    } else if (all) {
-      Write(frame, out);  // the run could not be set up: the whole frame, as Write does it
-      KeepUnchanged(frame, planes, base, whole, out);
-      return;
-    } else if (all_columns) {
-      CopyRows(planes, run_first, run_end, out);  // only these rows were composed: the picture as it was
+    const bool changed = changed_blocks_[b];
+    // Unchanged rows, and the columns beside a composed part, go out as the
+    // planes were.
+    if (!changed || !all_columns) CopyRows(planes, run_first, run_end, out);
+    if (changed) {
+      if (WriteArea(frame, run, out)) {
+        KeepUnchanged(frame, planes, base, run, out);
+      } else if (all) {
+        Write(frame, out);  // the run could not be set up: the whole frame, as Write does it
+        KeepUnchanged(frame, planes, base, whole, out);
+        return;
+      } else if (all_columns) {
+        CopyRows(planes, run_first, run_end, out);  // only these rows were composed: the picture as it was
+      }
     }
     b = end;
   }
