@@ -29,6 +29,11 @@ std::vector<float> AudioGroupRenderer::GainsOf(const LayerPlan& layer, LONGLONG 
     if (effect.clsid != CLSID_AudMixer || !effect.setter) continue;
     const NamedProperty* vol = AsPropertySetter(effect.setter.Get())->Find(u"Vol");
     if (!vol) continue;
+    // Only the samples inside the effect's span are looked at: a timeline
+    // of many clips has a volume effect on each, and most lie outside the
+    // block.
+    if (frames == 0 || !effect.Overlaps(SampleTime(first, Rate()), SampleTime(first + LONGLONG(frames) - 1, Rate())))
+      continue;
     const VolumeEnvelope envelope(vol->values);
     for (std::size_t f = 0; f < frames; ++f) {
       const REFERENCE_TIME t = SampleTime(first + LONGLONG(f), Rate());

@@ -36,6 +36,8 @@ struct TransformPlan {
   bool animated = false;  // some property has values at more than one time
 
   bool ActiveAt(REFERENCE_TIME t) const { return t >= start && t < stop; }
+  // Whether it is active at some time from first to last (both included).
+  bool Overlaps(REFERENCE_TIME first, REFERENCE_TIME last) const { return first < stop && last >= start; }
   // Whether a video frame picking the timeline at `pick` shows it: what
   // starts strictly before the pick and ends at or after it.
   bool VisibleAt(REFERENCE_TIME pick) const { return pick > start && pick <= stop; }

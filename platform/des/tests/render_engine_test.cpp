@@ -96,6 +96,35 @@ TEST_F(RenderFixture, ThreeTracksWithTwoCrossfadesAndMixedSound) {
   EXPECT_EQ(sample(4.99), 0);
 }
 
+// Volume effects whose ends fall inside a block of sound: each scales the
+// samples of its own span, from its first sample to its last, whatever else
+// the block holds.
+TEST_F(RenderFixture, VolumeEffectsApplyFromInsideABlockOfSound) {
+  const std::string clip = SolidClip("level.mkv", "blue", 64, 48, 3.0, 0.25);
+  auto video = AddVideoGroup(64, 48, 10.0);
+  AddColorSource(AddTrack(video.Get()).Get(), 0.0, 3.0, kRed);
+  auto audio = AddAudioGroup(44100, 2);
+  auto track = AddTrack(audio.Get());
+  AddFileSource(track.Get(), clip, 0.0, 3.0, 0.0, 3.0, RESIZEF_STRETCH);
+  auto half = AddEffect(track.Get(), CLSID_AudMixer, 0.513, 1.287);
+  SetProperty(half.Get(), "Vol", {Variant::R8(0.5), Variant::R8(0.5)}, {0.0, 0.774}, {0, 1});
+  auto quarter = AddEffect(track.Get(), CLSID_AudMixer, 2.0031, 2.0093);
+  SetProperty(quarter.Get(), "Vol", {Variant::R8(0.25), Variant::R8(0.25)}, {0.0, 0.0062}, {0, 1});
+  Render();
+
+  int rate = 0, channels = 0;
+  std::vector<std::int16_t> pcm;
+  ASSERT_TRUE(testing::ReadWav16(WavPath(1), &rate, &channels, &pcm));
+  ASSERT_EQ(pcm.size(), 3u * 44100 * 2);
+  const struct {
+    double seconds;
+    int level;
+  } expected[] = {{0.5, 8192}, {0.515, 4096}, {1.0, 4096}, {1.285, 4096}, {1.29, 8192},
+                  {2.0, 8192}, {2.004, 2048}, {2.009, 2048}, {2.0095, 8192}, {2.5, 8192}};
+  for (const auto& e : expected)
+    EXPECT_NEAR(pcm[std::size_t(e.seconds * 44100) * 2], e.level, 3) << "at " << e.seconds << " s";
+}
+
 TEST_F(RenderFixture, SourceTrimmingAndStretchModes) {
   // A 2:1 clip: white for its first second, lime after it.
   const std::string clip = MakeMedia("two.mkv",
