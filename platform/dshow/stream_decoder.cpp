@@ -57,6 +57,10 @@ HRESULT StreamDecoder::Open(FormatPtr format, AVMediaType type, int stream_index
   codec_->thread_count = 1;
 #endif
   codec_->pkt_timebase = stream_->time_base;
+  if (type == AVMEDIA_TYPE_VIDEO) {
+    shared_pictures_.emplace();
+    shared_pictures_->ServeDecoder(codec_.get());
+  }
   if (avcodec_open2(codec_.get(), decoder, nullptr) < 0) return VFW_E_NO_DECOMPRESSOR;
   if (type == AVMEDIA_TYPE_VIDEO && (codec_->width <= 0 || codec_->height <= 0)) return VFW_E_INVALID_FILE_FORMAT;
   if (type == AVMEDIA_TYPE_AUDIO && (codec_->sample_rate <= 0 || codec_->ch_layout.nb_channels <= 0))

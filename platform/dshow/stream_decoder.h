@@ -2,7 +2,10 @@
 // order with their presentation times in 100-ns units from the file's start,
 // and seeking with frame accuracy (frames before the target are dropped).
 #pragma once
+#include <optional>
+
 #include "dshow/av_common.h"
+#include "dshow/shared_picture_buffers.h"
 
 namespace vs::dshow {
 
@@ -57,6 +60,8 @@ class StreamDecoder {
   REFERENCE_TIME FrameStart(const AVFrame* frame);
 
   FormatPtr format_;
+  // Before the decoder: it is let go only after the decoder is.
+  std::optional<SharedPictureBuffers> shared_pictures_;
   CodecPtr codec_;
   PacketPtr packet_;
   AVStream* stream_ = nullptr;
