@@ -14,10 +14,26 @@ struct FontOptionsDeleter {
 };
 using FontOptions = std::unique_ptr<cairo_font_options_t, FontOptionsDeleter>;
 
+// What a context takes from a cairo context: its transform without the
+// translation, which Pango ignores, and the font options of its target.
+struct TargetState {
+  double xx = 1, yx = 0, xy = 0, yy = 1;
+  FontOptions options;
+
+  explicit TargetState(cairo_t* cr) : options(cairo_font_options_create()) {
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    xx = matrix.xx, yx = matrix.yx, xy = matrix.xy, yy = matrix.yy;
+    cairo_surface_get_font_options(cairo_get_target(cr), options.get());
+  }
+  bool operator==(const TargetState& other) const {
+    return xx == other.xx && yx == other.yx && xy == other.xy && yy == other.yy &&
+           cairo_font_options_equal(options.get(), other.options.get());
+  }
+};
+
 // Everything a layout depends on: what the layout is given (font, text, wrap
-// width, alignment) and what its context takes from the cairo context (the
-// transform without its translation, which Pango ignores, and the font
-// options of the target surface).
+// width, alignment) and the state of its context.
 struct LayoutKey {
   std::string families;
   int size = 0;  // absolute, in Pango units
@@ -27,39 +43,30 @@ struct LayoutKey {
   std::string text;
   REAL wrap_width = 0;
   StringAlignment align = StringAlignmentNear;
-  double xx = 1, yx = 0, xy = 0, yy = 1;
-  FontOptions target_options;
+  TargetState target;
 
+  LayoutKey(cairo_t* cr, const Font& font, const std::string& utf8, REAL wrap_width, StringAlignment align)
+      : text(utf8), wrap_width(wrap_width), align(align), target(cr) {
+    const PangoFontDescription* description = font.Description();
+    families = pango_font_description_get_family(description);
+    size = pango_font_description_get_size(description);
+    weight = pango_font_description_get_weight(description);
+    slant = pango_font_description_get_style(description);
+    decorations = font.GetStyle() & (FontStyleUnderline | FontStyleStrikeout);
+  }
   bool operator==(const LayoutKey& other) const {
     return size == other.size && weight == other.weight && slant == other.slant &&
            decorations == other.decorations && wrap_width == other.wrap_width && align == other.align &&
-           xx == other.xx && yx == other.yx && xy == other.xy && yy == other.yy && text == other.text &&
-           families == other.families && cairo_font_options_equal(target_options.get(), other.target_options.get());
+           text == other.text && families == other.families && target == other.target;
   }
 };
 
-LayoutKey KeyOf(cairo_t* cr, const Font& font, const std::string& utf8, REAL wrap_width, StringAlignment align) {
-  LayoutKey key;
-  const PangoFontDescription* description = font.Description();
-  key.families = pango_font_description_get_family(description);
-  key.size = pango_font_description_get_size(description);
-  key.weight = pango_font_description_get_weight(description);
-  key.slant = pango_font_description_get_style(description);
-  key.decorations = font.GetStyle() & (FontStyleUnderline | FontStyleStrikeout);
-  key.text = utf8;
-  key.wrap_width = wrap_width;
-  key.align = align;
-  cairo_matrix_t matrix;
-  cairo_get_matrix(cr, &matrix);
-  key.xx = matrix.xx, key.yx = matrix.yx, key.xy = matrix.xy, key.yy = matrix.yy;
-  key.target_options.reset(cairo_font_options_create());
-  cairo_surface_get_font_options(cairo_get_target(cr), key.target_options.get());
-  return key;
-}
-
 // One thread's layouts, most recently used first, on that thread's context.
-// A layout keeps the context it was made on; Pango lays it out again by
-// itself when that context changes in a way that moves glyphs (its serial).
+// A layout keeps the context it was made on, and Pango lays it out again by
+// itself whenever that context changes (its serial). Every update of the
+// context from a cairo context counts as a change, even to the same state,
+// so the context is updated only when the cairo context's state differs from
+// the one it has.
 class ThreadTextLayouts {
  public:
   ThreadTextLayouts() : context_(CreateTextContext()) {}
@@ -72,8 +79,11 @@ class ThreadTextLayouts {
 
   std::shared_ptr<const TextLayout> Get(cairo_t* cr, const Font& font, const std::string& utf8, REAL wrap_width,
                                         StringAlignment align) {
-    pango_cairo_update_context(cr, context_);
-    LayoutKey key = KeyOf(cr, font, utf8, wrap_width, align);
+    LayoutKey key(cr, font, utf8, wrap_width, align);
+    if (!applied_ || !(*applied_ == key.target)) {
+      pango_cairo_update_context(cr, context_);
+      applied_ = std::make_unique<TargetState>(cr);
+    }
     auto found = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.key == key; });
     if (found != entries_.end()) {
       std::rotate(entries_.begin(), found, found + 1);
@@ -93,6 +103,7 @@ class ThreadTextLayouts {
     std::shared_ptr<const TextLayout> layout;
   };
   PangoContext* context_;
+  std::unique_ptr<TargetState> applied_;  // what context_ was last updated with
   std::vector<Entry> entries_;
 };
 

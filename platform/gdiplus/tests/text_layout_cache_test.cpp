@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
+#include <pango/pango.h>
 
 #include <atomic>
 #include <cmath>
@@ -192,7 +193,12 @@ TEST(GdiplusTextLayoutCache, ReusesALayoutOnlyForTheSameCall) {
     SCOPED_TRACE(c.name);
     detail::ClearTextLayoutCache();
     const auto first = lay_out(Call{});
+    const guint serial = pango_layout_get_serial(first->Get());
     EXPECT_EQ(lay_out(c.second) == first, c.reused);
+    // Kept as it was laid out: not laid out again when used again.
+    if (c.reused) {
+      EXPECT_EQ(pango_layout_get_serial(first->Get()), serial);
+    }
   }
 
   // Bounded: enough other texts push the first one out.
