@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gdiplus/text_layout.h"
+#include "gdiplus/text_layout_cache.h"
 #include "gfx/dc.h"
 
 namespace Gdiplus {
@@ -41,7 +41,6 @@ Graphics::Graphics(vs::DC& dc) {
   if (!cr_) return;
   origin_x_ = dc.Origin().x, origin_y_ = dc.Origin().y;
   status_ = cairo_status(cr_) == CAIRO_STATUS_SUCCESS ? Ok : OutOfMemory;
-  if (status_ == Ok) text_context_ = detail::CreateTextContext(cr_);
 }
 
 void Graphics::Init(BYTE* pixels, INT width, INT height, INT stride) {
@@ -85,17 +84,10 @@ Status Graphics::InkBounds(RectF* bounds) {
 }
 
 Graphics::~Graphics() {
-  if (text_context_) g_object_unref(text_context_);
   if (cr_) {
     Flush();
     cairo_destroy(cr_);
   }
-}
-
-// Made on the first text drawn or measured: pictures and fills need none.
-PangoContext* Graphics::TextContext() {
-  if (!text_context_) text_context_ = detail::CreateTextContext(cr_);
-  return text_context_;
 }
 
 void Graphics::Flush() {
@@ -111,13 +103,13 @@ Status Graphics::MeasureString(const WCHAR* text, INT length, const Font* font, 
   if (!font->IsAvailable()) return font->GetLastStatus();
   const REAL pad = detail::SidePadding(*font);
   const bool wrap = layout.Width > 0 && !(format && (format->GetFormatFlags() & StringFormatFlagsNoWrap));
-  detail::TextLayout text_layout(TextContext(), *font, detail::TextToUtf8(text, length),
-                                 wrap ? layout.Width - 2 * pad + 1.0f : 0.0f,
-                                 format ? format->GetAlignment() : StringAlignmentNear);
+  const auto text_layout = detail::CachedTextLayout(cr_, *font, detail::TextToUtf8(text, length),
+                                                    wrap ? layout.Width - 2 * pad + 1.0f : 0.0f,
+                                                    format ? format->GetAlignment() : StringAlignmentNear);
   *bounds = RectF(layout.X, layout.Y, 0, 0);
-  if (text_layout.Width() > 0 || text_layout.Height() > 0) {
-    bounds->Width = text_layout.Width() + 2 * pad;
-    bounds->Height = text_layout.Height();
+  if (text_layout->Width() > 0 || text_layout->Height() > 0) {
+    bounds->Width = text_layout->Width() + 2 * pad;
+    bounds->Height = text_layout->Height();
   }
   return Ok;
 }
@@ -148,8 +140,8 @@ Status Graphics::DrawText(const WCHAR* text, INT length, const Font* font, const
   const INT flags = format ? format->GetFormatFlags() : 0;
   const bool wrap = layout.Width > 0 && !(flags & StringFormatFlagsNoWrap);
   const REAL wrap_width = wrap ? layout.Width - 2 * pad + 1.0f : 0.0f;
-  detail::TextLayout text_layout(TextContext(), *font, detail::TextToUtf8(text, length), wrap_width, align);
-  if (text_layout.Width() <= 0 && text_layout.Height() <= 0) return Ok;
+  const auto text_layout = detail::CachedTextLayout(cr_, *font, detail::TextToUtf8(text, length), wrap_width, align);
+  if (text_layout->Width() <= 0 && text_layout->Height() <= 0) return Ok;
 
   // Where the block of lines goes; with wrapping the layout itself aligns the
   // lines inside the wrap width.
@@ -157,14 +149,14 @@ Status Graphics::DrawText(const WCHAR* text, INT length, const Font* font, const
   if (wrap) {
     x = layout.X + pad;
   } else if (align == StringAlignmentCenter) {
-    x = layout.X + layout.Width / 2 - text_layout.Width() / 2 - text_layout.OffsetX();
+    x = layout.X + layout.Width / 2 - text_layout->Width() / 2 - text_layout->OffsetX();
   } else if (align == StringAlignmentFar) {
-    x = layout.X + layout.Width - pad - text_layout.Width() - text_layout.OffsetX();
+    x = layout.X + layout.Width - pad - text_layout->Width() - text_layout->OffsetX();
   } else {
-    x = layout.X + pad - text_layout.OffsetX();
+    x = layout.X + pad - text_layout->OffsetX();
   }
-  REAL y = line_align == StringAlignmentCenter ? layout.Y + layout.Height / 2 - text_layout.Height() / 2
-           : line_align == StringAlignmentFar  ? layout.Y + layout.Height - text_layout.Height()
+  REAL y = line_align == StringAlignmentCenter ? layout.Y + layout.Height / 2 - text_layout->Height() / 2
+           : line_align == StringAlignmentFar  ? layout.Y + layout.Height - text_layout->Height()
                                                : layout.Y;
   cairo_save(cr_);
   if (!(flags & StringFormatFlagsNoClip) && !layout.IsEmptyArea()) {
@@ -173,9 +165,7 @@ Status Graphics::DrawText(const WCHAR* text, INT length, const Font* font, const
   }
   SetSource(cr_, brush->GetColorValue());
   cairo_move_to(cr_, x, y);
-  pango_cairo_update_context(cr_, text_context_);
-  pango_layout_context_changed(text_layout.Get());
-  pango_cairo_show_layout(cr_, text_layout.Get());
+  pango_cairo_show_layout(cr_, text_layout->Get());
   cairo_restore(cr_);
   return Ok;
 }
@@ -278,6 +268,14 @@ Status Graphics::TranslateTransform(REAL dx, REAL dy, MatrixOrder order) {
   cairo_matrix_t shift;
   cairo_matrix_init_translate(&shift, dx, dy);
   return MultiplyTransform(shift, order);
+}
+
+Status Graphics::ScaleTransform(REAL sx, REAL sy, MatrixOrder order) {
+  // A zero scale has no inverse, and cairo would refuse every later call.
+  if (!Finite({sx, sy}) || sx == 0 || sy == 0) return InvalidParameter;
+  cairo_matrix_t scale;
+  cairo_matrix_init_scale(&scale, sx, sy);
+  return MultiplyTransform(scale, order);
 }
 
 // Prepend applies the new transform before the current one (to the drawing's

@@ -23,7 +23,6 @@
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_matrix cairo_matrix_t;
-typedef struct _PangoContext PangoContext;
 
 namespace vs {
 class DC;
@@ -73,6 +72,7 @@ class Graphics {
   // Angles in degrees, positive clockwise (y points down).
   Status RotateTransform(REAL angle, MatrixOrder order = MatrixOrderPrepend);
   Status TranslateTransform(REAL dx, REAL dy, MatrixOrder order = MatrixOrderPrepend);
+  Status ScaleTransform(REAL sx, REAL sy, MatrixOrder order = MatrixOrderPrepend);
   Status ResetTransform();
 
   Status SetSmoothingMode(SmoothingMode mode);
@@ -89,11 +89,9 @@ class Graphics {
   Status DrawText(const WCHAR* text, INT length, const Font* font, const RectF& layout, const StringFormat* format,
                   const Brush* brush);
   void Flush();
-  PangoContext* TextContext();
   Status MultiplyTransform(const cairo_matrix_t& matrix, MatrixOrder order);
 
   cairo_t* cr_ = nullptr;
-  PangoContext* text_context_ = nullptr;
   Image* image_ = nullptr;
   bool recording_ = false;
   INT recording_width_ = 0, recording_height_ = 0;

@@ -6,8 +6,8 @@
 
 namespace Gdiplus::detail {
 
-PangoContext* CreateTextContext(cairo_t* cr) {
-  PangoContext* context = pango_cairo_create_context(cr);
+PangoContext* CreateTextContext() {
+  PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
   cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
@@ -17,6 +17,12 @@ PangoContext* CreateTextContext(cairo_t* cr) {
   cairo_font_options_destroy(options);
   pango_cairo_context_set_resolution(context, 96.0);
   pango_context_set_round_glyph_positions(context, FALSE);
+  return context;
+}
+
+PangoContext* CreateTextContext(cairo_t* cr) {
+  PangoContext* context = CreateTextContext();
+  pango_cairo_update_context(cr, context);
   return context;
 }
 

@@ -15,6 +15,8 @@ namespace Gdiplus::detail {
 
 // A Pango context for drawing on cr (owned by the caller: g_object_unref).
 PangoContext* CreateTextContext(cairo_t* cr);
+// The same for a target given later (pango_cairo_update_context).
+PangoContext* CreateTextContext();
 
 // The text of a draw or measure call: length -1 reads to the terminator.
 // Unpaired surrogates are dropped rather than drawn as replacement boxes.

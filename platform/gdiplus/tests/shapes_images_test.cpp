@@ -62,6 +62,20 @@ TEST(GdiplusShapes, RotationTurnsAboutThePoint) {
   EXPECT_EQ(canvas.At(0, 0), 0xFFFFFFFFu);
 }
 
+TEST(GdiplusShapes, ScalingStretchesFromTheOrigin) {
+  Canvas canvas(40, 40, kBlack);
+  Graphics g = canvas.Draw();
+  SolidBrush white(Color(255, 255, 255));
+  EXPECT_EQ(g.ScaleTransform(0, 2), InvalidParameter);  // no inverse: refused, the graphics stays usable
+  EXPECT_EQ(g.ScaleTransform(2, 3), Ok);
+  g.FillRectangle(&white, 5, 5, 10, 4);
+  auto ink = canvas.Ink(kBlack);
+  EXPECT_EQ(ink.left, 10);
+  EXPECT_EQ(ink.top, 15);
+  EXPECT_EQ(ink.Width(), 20);
+  EXPECT_EQ(ink.Height(), 12);
+}
+
 class GdiplusImages : public ::testing::Test {
  protected:
   void SetUp() override {
