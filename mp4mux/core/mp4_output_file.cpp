@@ -7,7 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
-#include <vector>
+#include <memory>
+#include <new>
 
 namespace boxwright {
 namespace {
@@ -69,18 +70,18 @@ void Mp4StdioOutputFile::Abandon() {
 // the writes, so the move needs neither a second file nor the data in memory.
 bool Mp4StdioOutputFile::MoveMediaBehindHeader(const std::uint8_t* header, std::size_t length) {
   const std::uint64_t block = MoveBlockSize(length);
-  std::vector<std::uint8_t> buffers[2];
-  try {
-    buffers[0].resize(block);
-    buffers[1].resize(block);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  auto read_at = [&](std::uint64_t offset, std::vector<std::uint8_t>& into) -> std::int64_t {
+  // Buffers no larger than the media (a short export moves a few MiB at
+  // most) and left unfilled: every byte is read into before it is written.
+  const std::uint64_t capacity = std::max<std::uint64_t>(std::min(block, media_length_), 1);
+  std::unique_ptr<std::uint8_t[]> buffers[2] = {
+      std::unique_ptr<std::uint8_t[]>(new (std::nothrow) std::uint8_t[capacity]),
+      std::unique_ptr<std::uint8_t[]>(new (std::nothrow) std::uint8_t[capacity])};
+  if (!buffers[0] || !buffers[1]) return false;
+  auto read_at = [&](std::uint64_t offset, std::unique_ptr<std::uint8_t[]>& into) -> std::int64_t {
     if (offset >= media_length_) return 0;
     std::uint64_t want = std::min<std::uint64_t>(block, media_length_ - offset);
     if (fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0) return -1;
-    if (std::fread(into.data(), 1, want, file_) != want) return -1;
+    if (std::fread(into.get(), 1, want, file_) != want) return -1;
     return static_cast<std::int64_t>(want);
   };
   auto write_at = [&](std::uint64_t offset, const std::uint8_t* data, std::uint64_t count) {
@@ -97,14 +98,14 @@ bool Mp4StdioOutputFile::MoveMediaBehindHeader(const std::uint8_t* header, std::
   read_pos += next;
   if (!write_at(0, header, length)) return false;
   std::uint64_t write_pos = length;
-  if (!write_at(write_pos, buffers[0].data(), pending)) return false;
+  if (!write_at(write_pos, buffers[0].get(), pending)) return false;
   write_pos += pending;
   int free_buffer = 0, next_buffer = 1;
   while (next > 0) {
     std::int64_t after = read_at(read_pos, buffers[free_buffer]);
     if (after < 0) return false;
     read_pos += after;
-    if (!write_at(write_pos, buffers[next_buffer].data(), next)) return false;
+    if (!write_at(write_pos, buffers[next_buffer].get(), next)) return false;
     write_pos += next;
     next = after;
     std::swap(free_buffer, next_buffer);

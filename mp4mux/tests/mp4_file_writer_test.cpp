@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -18,6 +20,7 @@
 #include "memory_output.h"
 #include "mp4_box_dump.h"
 #include "mp4mux/core/mp4_file_writer.h"
+#include "mp4mux/core/mp4_output_file.h"
 #include "mux_file_helpers.h"
 #include "test_support.h"
 
@@ -76,6 +79,42 @@ TEST(Mp4Tables, MoveBlockSizeNeverBelowTheHeader) {
   EXPECT_EQ(Mp4StdioOutputFile::MoveBlockSize(3 * MiB), 4 * MiB);
   EXPECT_EQ(Mp4StdioOutputFile::MoveBlockSize(4 * MiB), 4 * MiB);
   EXPECT_EQ(Mp4StdioOutputFile::MoveBlockSize(5 * MiB + 17), 6 * MiB);
+}
+
+std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The header goes in front of the media on disk, whatever their sizes: the
+// media moves back in blocks, so every byte must land once, in order.
+TEST(Mp4StdioFile, TheHeaderGoesInFrontOfMediaOfEverySize) {
+  constexpr std::size_t MiB = 0x100000;
+  const struct {
+    std::size_t media, header;
+  } cases[] = {{0, 100}, {1, 100}, {1000, 3 * MiB}, {4 * MiB, 100}, {4 * MiB + 1, 100},
+               {9 * MiB + 123, 100}, {9 * MiB + 123, 5 * MiB + 17}, {3 * MiB, 5 * MiB + 17}};
+  TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE("media " + std::to_string(c.media) + ", header " + std::to_string(c.header));
+    std::vector<std::uint8_t> media(c.media), header(c.header);
+    for (std::size_t i = 0; i < media.size(); ++i) media[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+    for (std::size_t i = 0; i < header.size(); ++i) header[i] = static_cast<std::uint8_t>(0xA5 ^ (i * 13));
+    const std::string path = dir.File("moved.mp4");
+    auto file = Mp4StdioOutputFile::Create(path);
+    ASSERT_NE(file, nullptr);
+    // Appended in uneven pieces, as samples arrive.
+    for (std::size_t at = 0; at < media.size();) {
+      const std::size_t piece = std::min<std::size_t>(media.size() - at, 65536 + at % 977);
+      ASSERT_TRUE(file->Append(media.data() + at, piece));
+      at += piece;
+    }
+    ASSERT_TRUE(file->PrependAndCommit(header.data(), header.size()));
+    file.reset();
+    std::vector<std::uint8_t> expected = header;
+    expected.insert(expected.end(), media.begin(), media.end());
+    EXPECT_TRUE(ReadWholeFile(path) == expected) << "the file is not header then media";
+  }
 }
 
 // One audio-only file in memory with n frames of the given sizes.
