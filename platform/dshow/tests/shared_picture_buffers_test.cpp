@@ -67,10 +67,13 @@ std::vector<Picture> DecodedByFFmpegAlone(const std::string& path) {
   return pictures;
 }
 
-std::vector<Picture> DecodedByStreamDecoder(const std::string& path) {
+// threads: FFmpeg's frame threads by default; one thread (pictures up to
+// full HD beside other work) where a test counts blocks, since how many
+// pictures frame threads hold at once depends on their timing.
+std::vector<Picture> DecodedByStreamDecoder(const std::string& path, DecodeThreads threads = DecodeThreads::kAuto) {
   std::vector<Picture> pictures;
   StreamDecoder decoder;
-  if (FAILED(decoder.Open(path, AVMEDIA_TYPE_VIDEO))) return pictures;
+  if (FAILED(decoder.Open(path, AVMEDIA_TYPE_VIDEO, -1, false, threads))) return pictures;
   FramePtr frame(av_frame_alloc());
   REFERENCE_TIME start = 0;
   while (decoder.NextFrame(frame.get(), &start) == S_OK) pictures.push_back(Packed(frame.get()));
@@ -149,10 +152,10 @@ TEST_F(SharedBlocksReuse, ALaterDecoderTakesTheBlocksAnEarlierOneGaveBack) {
   {
     OpenDecoder still_open(large_);  // keeps the size in use
     ASSERT_GT(still_open.Frames(), 0);
-    const std::vector<Picture> first = DecodedByStreamDecoder(large_);
+    const std::vector<Picture> first = DecodedByStreamDecoder(large_, DecodeThreads::kBesideOtherWork);
     ASSERT_FALSE(first.empty());
     const std::size_t made = SharedPictureBlocksMade();
-    EXPECT_EQ(DecodedByStreamDecoder(large_), first);
+    EXPECT_EQ(DecodedByStreamDecoder(large_, DecodeThreads::kBesideOtherWork), first);
     EXPECT_EQ(SharedPictureBlocksMade(), made) << "the third decoder made new blocks";
   }
   EXPECT_EQ(SharedPictureBlocksAlive(), 0u);
