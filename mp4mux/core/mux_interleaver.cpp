@@ -1,11 +1,14 @@
 #include "mux_interleaver.h"
 
 #include <cstring>
+#include <utility>
 
 namespace boxwright {
 
 MuxInterleaver::MuxInterleaver(WriteFn write, std::chrono::milliseconds wait_limit)
-    : write_(std::move(write)), wait_limit_(wait_limit) {}
+    : write_(std::move(write)), wait_limit_(wait_limit) {
+  spare_.reserve(2 * kQueueSlots);
+}
 
 void MuxInterleaver::Start(bool video_live, bool audio_live) {
   std::lock_guard lock(mutex_);
@@ -46,6 +49,10 @@ MuxInterleaver::PushResult MuxInterleaver::Push(int stream, std::int64_t start, 
   if (failed_) return PushResult::kFailed;
 
   MuxQueueEntry& slot = Slot(stream, count_[stream]);
+  if (slot.data.empty() && !spare_.empty()) {
+    slot.data = std::move(spare_.back());
+    spare_.pop_back();
+  }
   try {
     if (slot.data.size() < length) slot.data.resize(length);
   } catch (const std::bad_alloc&) {
@@ -65,6 +72,7 @@ MuxInterleaver::PushResult MuxInterleaver::Push(int stream, std::int64_t start, 
 void MuxInterleaver::WriteHead(int stream) {
   MuxQueueEntry& entry = Slot(stream, 0);
   if (!failed_ && !write_(stream, entry.start, entry.end, entry.data.data(), entry.length)) failed_ = true;
+  if (!entry.data.empty()) spare_.push_back(std::exchange(entry.data, {}));
   head_[stream] = (head_[stream] + 1) % kQueueSlots;
   --count_[stream];
   space_.notify_all();
@@ -126,6 +134,15 @@ void MuxInterleaver::SetFlushing(bool flushing) {
 std::size_t MuxInterleaver::queued(int stream) const {
   std::lock_guard lock(mutex_);
   return count_[stream];
+}
+
+std::size_t MuxInterleaver::held_bytes() const {
+  std::lock_guard lock(mutex_);
+  std::size_t bytes = 0;
+  for (const auto& stream : slots_)
+    for (const auto& slot : stream) bytes += slot.data.capacity();
+  for (const auto& buffer : spare_) bytes += buffer.capacity();
+  return bytes;
 }
 
 std::size_t MuxInterleaver::max_queued(int stream) const {

@@ -17,7 +17,7 @@ struct MuxQueueEntry {
   std::int64_t start = 0;  // 100-ns units, as the sample reported them
   std::int64_t end = 0;
   std::size_t length = 0;
-  std::vector<std::uint8_t> data;  // kept from sample to sample, grows only
+  std::vector<std::uint8_t> data;  // at least length bytes; handed on to later samples when written
 };
 
 class MuxInterleaver {
@@ -58,6 +58,8 @@ class MuxInterleaver {
 
   std::size_t queued(int stream) const;
   std::size_t max_queued(int stream) const;
+  // Bytes of sample buffers held, queued or spare.
+  std::size_t held_bytes() const;
   bool failed() const;
 
  private:
@@ -71,6 +73,11 @@ class MuxInterleaver {
   mutable std::mutex mutex_;
   std::condition_variable space_;
   std::array<std::array<MuxQueueEntry, kQueueSlots>, 2> slots_;
+  // Buffers of written samples, the last written on top. A new sample takes
+  // the top one, so the buffers in use follow the samples queued at once
+  // rather than every slot keeping the largest sample that ever passed
+  // through it (which grew with the length of the run).
+  std::vector<std::vector<std::uint8_t>> spare_;
   std::size_t head_[2] = {0, 0};
   std::size_t count_[2] = {0, 0};
   std::size_t max_count_[2] = {0, 0};

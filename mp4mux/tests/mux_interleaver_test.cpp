@@ -195,6 +195,31 @@ TEST(MuxInterleaver, StalledPeerNeverLetsTheQueueGrow) {
   ExpectOrderedAndComplete(rec.written, 170, 0);
 }
 
+
+// A long run whose samples are written soon after they come (the streams
+// take turns) holds buffers for the few samples queued at once: a large key
+// frame passing through every slot in turn must not leave each slot holding
+// its size.
+TEST(MuxInterleaver, HeldBuffersFollowTheQueueNotTheLengthOfTheRun) {
+  Recorder rec;
+  MuxInterleaver m(rec.Fn());
+  m.Start(true, true);
+  constexpr std::size_t kKeyFrame = 100'000, kOtherFrame = 2'000;
+  constexpr int kFrames = 1'000;
+  for (int i = 0; i < kFrames; ++i) {
+    std::vector<std::uint8_t> video(i % 30 == 0 ? kKeyFrame : kOtherFrame, 0);
+    std::memcpy(video.data() + video.size() - 4, &i, 4);
+    ASSERT_EQ(m.Push(0, i * 10, i * 10 + 10, video.data(), video.size()), MuxInterleaver::PushResult::kAccepted);
+    auto audio = Payload(1, i);
+    ASSERT_EQ(m.Push(1, i * 10 + 5, i * 10 + 15, audio.data(), audio.size()), MuxInterleaver::PushResult::kAccepted);
+  }
+  EXPECT_LE(m.max_queued(0) + m.max_queued(1), 3u);
+  // A few buffers, each at most a key frame: far below the slots' 150 key frames.
+  EXPECT_LE(m.held_bytes(), 4 * kKeyFrame);
+  m.EndOfStream(0);
+  m.EndOfStream(1);
+  ExpectOrderedAndComplete(rec.written, kFrames, kFrames);
+}
 // The full path with real encoder output: two threads into one file.
 TEST(MuxInterleaver, RealStreamsFromTwoThreadsMakeAValidFile) {
   EncodeOptions o;
