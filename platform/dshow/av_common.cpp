@@ -25,7 +25,7 @@ std::string AvErrorText(int code) {
   return text;
 }
 
-HRESULT OpenMediaFile(const std::string& path, FormatPtr* format) {
+HRESULT OpenMediaFile(const std::string& path, FormatPtr* format, AVMediaType only) {
   // Damaged input is reported through results; FFmpeg's own chatter would
   // only clutter the program's error output.
   static std::once_flag quiet;
@@ -40,7 +40,13 @@ HRESULT OpenMediaFile(const std::string& path, FormatPtr* format) {
     return rc == AVERROR_INVALIDDATA ? VFW_E_UNKNOWN_FILE_TYPE : VFW_E_INVALID_FILE_FORMAT;
   }
   FormatPtr owned(raw);
+  const bool narrowed = only != AVMEDIA_TYPE_UNKNOWN;
+  if (narrowed)
+    for (unsigned i = 0; i < raw->nb_streams; ++i)
+      if (raw->streams[i]->codecpar->codec_type != only) raw->streams[i]->discard = AVDISCARD_ALL;
   if (avformat_find_stream_info(raw, nullptr) < 0) return VFW_E_INVALID_FILE_FORMAT;
+  if (narrowed)
+    for (unsigned i = 0; i < raw->nb_streams; ++i) raw->streams[i]->discard = AVDISCARD_DEFAULT;
   *format = std::move(owned);
   return S_OK;
 }

@@ -26,7 +26,7 @@ int ThreadsBesideOtherWork(int width, int height, int cores) {
 HRESULT StreamDecoder::Open(const std::string& path, AVMediaType type, int stream_index, bool single_frames,
                             DecodeThreads threads) {
   FormatPtr format;
-  HRESULT hr = OpenMediaFile(path, &format);
+  HRESULT hr = OpenMediaFile(path, &format, type);
   if (FAILED(hr)) return hr;
   return Open(std::move(format), type, stream_index, single_frames, threads);
 }
