@@ -40,7 +40,11 @@ HRESULT OpenMediaFile(const std::string& path, FormatPtr* format, AVMediaType on
     return rc == AVERROR_INVALIDDATA ? VFW_E_UNKNOWN_FILE_TYPE : VFW_E_INVALID_FILE_FORMAT;
   }
   FormatPtr owned(raw);
-  const bool narrowed = only != AVMEDIA_TYPE_UNKNOWN;
+  // Only when the header names a stream of that kind: with every stream
+  // left out, some demuxers would read the whole file for nothing.
+  bool narrowed = false;
+  for (unsigned i = 0; i < raw->nb_streams && only != AVMEDIA_TYPE_UNKNOWN; ++i)
+    narrowed = narrowed || raw->streams[i]->codecpar->codec_type == only;
   if (narrowed)
     for (unsigned i = 0; i < raw->nb_streams; ++i)
       if (raw->streams[i]->codecpar->codec_type != only) raw->streams[i]->discard = AVDISCARD_ALL;

@@ -80,6 +80,18 @@ TEST_P(NarrowedProbeTest, EachKindReadsAsAfterAProbeOfTheWholeFile) {
   }
 }
 
+// Asked for a kind the file lacks, the decoder refuses it, as after a probe
+// of the whole file (which is what it then makes).
+TEST_P(NarrowedProbeTest, AKindTheFileLacksIsRefused) {
+  const std::string sound = folder_.File(std::string("sound.") + GetParam().name);
+  const std::string picture = folder_.File(std::string("picture.") + GetParam().name);
+  ASSERT_TRUE(MakeMedia(sound, TestTone(1.0) + GetParam().codecs));
+  ASSERT_TRUE(MakeMedia(picture, TestVideo(1.0) + GetParam().codecs));
+  StreamDecoder video_of_sound, sound_of_picture;
+  EXPECT_EQ(video_of_sound.Open(sound, AVMEDIA_TYPE_VIDEO), VFW_E_INVALID_FILE_FORMAT);
+  EXPECT_EQ(sound_of_picture.Open(picture, AVMEDIA_TYPE_AUDIO), VFW_E_INVALID_FILE_FORMAT);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Containers, NarrowedProbeTest,
     ::testing::Values(Container{"mp4", "-c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac"},
