@@ -43,7 +43,9 @@ Reading Read(StreamDecoder& decoder) {
   Reading r;
   r.duration = decoder.Duration();
   r.frame_duration = decoder.FrameDuration();
-  AVFrame* frame = av_frame_alloc();
+  FramePtr owned(av_frame_alloc());
+  AVFrame* frame = owned.get();
+  if (!frame) return r;
   REFERENCE_TIME start = 0;
   while (decoder.NextFrame(frame, &start) == S_OK) {
     r.format = frame->format;
@@ -55,7 +57,6 @@ Reading Read(StreamDecoder& decoder) {
     r.samples += frame->nb_samples;
     av_frame_unref(frame);
   }
-  av_frame_free(&frame);
   return r;
 }
 
