@@ -43,6 +43,7 @@ constexpr IID IID_IDXEffect = MakeGuid("{6C1B7E94-4F2A-4B0E-9A57-3E1D0C2B8A11}")
 constexpr IID IID_IDXTransform = MakeGuid("{6C1B7E95-4F2A-4B0E-9A57-3E1D0C2B8A11}");
 constexpr IID IID_IDXChannelMix = MakeGuid("{6C1B7E96-4F2A-4B0E-9A57-3E1D0C2B8A11}");
 constexpr IID IID_IDXDrawnArea = MakeGuid("{6C1B7E97-4F2A-4B0E-9A57-3E1D0C2B8A11}");
+constexpr IID IID_IDXOverlay = MakeGuid("{6C1B7E98-4F2A-4B0E-9A57-3E1D0C2B8A11}");
 
 // The animated part of every effect. Progress runs 0..1 over the effect's
 // span (E_INVALIDARG outside); Duration is the base's length in seconds
@@ -94,4 +95,20 @@ struct IDXDrawnArea : IUnknown {
   // properties, leaves every pixel of input A as it is; all zero when it
   // changes nothing. S_FALSE when it cannot tell (the whole frame then).
   virtual HRESULT GetDrawnArea(LONG* left, LONG* top, LONG* right, LONG* bottom) = 0;
+};
+
+// An effect whose output is a drawing laid over input A (premultiplied
+// "over": out = drawing + A * (1 - drawing's alpha)), which it can draw
+// apart from any input. The caller lays the drawing over a picture kept in
+// another form (a decoder's YUV planes) and never makes an RGB frame of it.
+struct IDXOverlay : IUnknown {
+  static constexpr IID iid = IID_IDXOverlay;
+  // Draws, in place of the next Execute (at the current Progress and
+  // properties), what that Execute would lay over input A, into `part`:
+  // premultiplied, transparent black on entry, standing for the pixels of
+  // the frame announced by Setup from (left, top) on. Nothing outside the
+  // part may be drawn (the caller takes the part from IDXDrawnArea).
+  // S_FALSE when the effect cannot draw apart from its input now; the
+  // caller then runs Execute for the frame after all.
+  virtual HRESULT DrawOverlay(DXFrame* part, LONG left, LONG top) = 0;
 };
