@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/row_bands.h"
+#include "des/overlay_on_planes.h"
 
 extern "C" {
 #include <libavutil/imgutils.h>
@@ -334,6 +335,13 @@ bool GroupFrameWriter::TakesStraight(const Picture& picture) const {
     }
   }
   return false;
+}
+
+bool GroupFrameWriter::LayOverlay(const DXFrame& part, LONG left, LONG top, std::uint8_t* out) const {
+  // At odd sizes the conversion's chroma of the last row or column is no mean of a block.
+  if (!IsYuv(delivery_) || width_ % 2 != 0 || height_ % 2 != 0) return false;
+  LayOverPlanes(part, left, top, Planes(out));
+  return true;
 }
 
 bool GroupFrameWriter::WritePicture(const Picture& picture, const PixelRect& window, std::uint8_t* out) {

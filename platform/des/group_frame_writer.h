@@ -65,6 +65,11 @@ class GroupFrameWriter {
   bool TakesStraight(const Picture& picture) const;
   // The part `window` of the picture, scaled to the whole frame, into `out`.
   bool WritePicture(const Picture& picture, const PixelRect& window, std::uint8_t* out);
+  // Lays an effect's premultiplied drawing, standing for the frame's pixels
+  // from (left, top) on, over the frame in `out` (see overlay_on_planes.h);
+  // false, writing nothing, when the writer does not deliver YUV planes or
+  // the frame's sides are not even.
+  bool LayOverlay(const DXFrame& part, LONG left, LONG top, std::uint8_t* out) const;
 
  private:
   // The delivered planes inside `out`.

@@ -32,6 +32,7 @@ struct TransformPlan {
   bool in_place = false;  // it may write its output over its first input
   ComPtr<IDXChannelMix> mix;  // offered by a transform that mixes channel by channel
   ComPtr<IDXDrawnArea> area;  // offered by an effect that can tell where it draws
+  ComPtr<IDXOverlay> overlay;  // offered by an effect that can draw apart from its input
   bool properties_set = false;
   bool animated = false;  // some property has values at more than one time
 

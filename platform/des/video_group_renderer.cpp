@@ -13,6 +13,7 @@
 #include "com/creation.h"
 #include "des/group_frame_writer.h"
 #include "des/video_source_reader.h"
+#include "dxt/builtin/pixel_ops.h"
 
 namespace vs::des {
 
@@ -51,12 +52,16 @@ RenderedFrame VideoGroupRenderer::Render(const FrameMoment& m, GroupFrameWriter*
   planes_writer_ = straight && straight->KeepsPlanes() ? straight : nullptr;
   composed_ = Whole();
   limit_failed_ = false;
-  SourcePlan* lone = straight ? LoneSource(plan_.root, m.pick) : nullptr;
+  overlay_effects_.clear();
+  overlay_count_ = 0;
+  SourcePlan* lone = straight ? LoneSource(plan_.root, m) : nullptr;
   if (lone && SourcePicture(*lone, m.pick, &lone_picture_) && straight->TakesStraight(lone_picture_)) {
     const Placement place = PlacePicture(lone_picture_, Width(), Height(), lone->stretch_mode);
-    if (place.dest == PixelRect{0, 0, Width(), Height()}) {
+    if (place.dest == PixelRect{0, 0, Width(), Height()} && DrawOverlays()) {
       result.picture = &lone_picture_;
       result.window = place.source;
+      result.overlays = overlay_parts_.data();
+      result.overlay_count = overlay_count_;
     }
   }
   if (!result.picture && planes_writer_) result.planes = MixedPictures(m);
@@ -96,19 +101,76 @@ bool VideoGroupRenderer::Shows(const LayerPlan& layer, REFERENCE_TIME pick) cons
                      [&](const LayerPlan& child) { return Shows(child, pick); });
 }
 
-SourcePlan* VideoGroupRenderer::LoneSource(LayerPlan& layer, REFERENCE_TIME pick) {
-  if (VisibleTransform(layer.effects, pick)) return nullptr;
+SourcePlan* VideoGroupRenderer::LoneSource(LayerPlan& layer, const FrameMoment& m) {
+  const REFERENCE_TIME pick = m.pick;
+  SourcePlan* lone = nullptr;
   if (layer.is_track) {
     SourcePlan* source = VisibleSource(layer, pick);
-    return source && !source->is_color && !source->unreadable && !source->path.empty() ? source : nullptr;
+    lone = source && !source->is_color && !source->unreadable && !source->path.empty() ? source : nullptr;
+  } else {
+    // The topmost child that shows decides: with a transition, two layers meet.
+    auto child = std::find_if(layer.children.rbegin(), layer.children.rend(),
+                              [&](const LayerPlan& c) { return Shows(c, pick); });
+    if (child != layer.children.rend() && !VisibleTransform(child->transitions, pick)) lone = LoneSource(*child, m);
   }
-  // The topmost child that shows decides: with a transition, two layers meet.
-  for (auto child = layer.children.rbegin(); child != layer.children.rend(); ++child) {
-    if (!Shows(*child, pick)) continue;
-    if (VisibleTransform(child->transitions, pick)) return nullptr;
-    return LoneSource(*child, pick);
+  // The layer's effects go over what its children drew.
+  return lone && GatherOverlays(layer, m) ? lone : nullptr;
+}
+
+bool VideoGroupRenderer::GatherOverlays(LayerPlan& layer, const FrameMoment& m) {
+  for (auto& effect : layer.effects) {
+    if (!effect.VisibleAt(m.pick)) continue;
+    // Laid over the planes only where a block mean is what the conversion makes.
+    if (!planes_writer_ || Width() % 2 != 0 || Height() % 2 != 0) return false;
+    // One that cannot be made is left out of the frame, as when composed.
+    if (!PrepareTransform(effect, m, 1)) continue;
+    if (!effect.overlay || !effect.area) return false;
+    overlay_effects_.push_back(&effect);
   }
-  return nullptr;
+  return true;
+}
+
+bool VideoGroupRenderer::DrawOverlays() {
+  for (TransformPlan* effect : overlay_effects_) {
+    LONG l = 0, t = 0, r = 0, b = 0;
+    if (effect->area->GetDrawnArea(&l, &t, &r, &b) != S_OK) return false;
+    l = std::max<LONG>(l, 0), t = std::max<LONG>(t, 0), r = std::min(r, Width()), b = std::min(b, Height());
+    if (r <= l || b <= t) continue;  // it draws nothing now
+    if (overlay_parts_.size() <= overlay_count_) overlay_parts_.emplace_back();
+    OverlayPart& part = overlay_parts_[overlay_count_];
+    part.area = {l, t, r, b};
+    part.pixels.assign(std::size_t(r - l) * std::size_t(b - t), 0);
+    DXFrame frame = part.Frame();
+    if (effect->overlay->DrawOverlay(&frame, l, t) != S_OK) return false;
+    ++overlay_count_;
+  }
+  if (overlay_count_ > 1) MergeOverlays();
+  return true;
+}
+
+void VideoGroupRenderer::MergeOverlays() {
+  PixelRect all = overlay_parts_[0].area;
+  for (std::size_t i = 1; i < overlay_count_; ++i) {
+    const PixelRect& a = overlay_parts_[i].area;
+    all = {std::min(all.left, a.left), std::min(all.top, a.top), std::max(all.right, a.right),
+           std::max(all.bottom, a.bottom)};
+  }
+  if (overlay_parts_.size() <= overlay_count_) overlay_parts_.emplace_back();
+  OverlayPart& merged = overlay_parts_[overlay_count_];
+  merged.area = all;
+  merged.pixels.assign(std::size_t(all.Width()) * std::size_t(all.Height()), 0);
+  const DXFrame to = merged.Frame();
+  for (std::size_t i = 0; i < overlay_count_; ++i) {
+    const OverlayPart& part = overlay_parts_[i];
+    const DXFrame from = part.Frame();
+    for (LONG y = 0; y < from.height; ++y) {
+      const std::uint32_t* in = from.Row(y);
+      std::uint32_t* out = to.Row(part.area.top - all.top + y) + (part.area.left - all.left);
+      for (LONG x = 0; x < from.width; ++x) out[x] = dxt::Over(out[x], in[x]);
+    }
+  }
+  std::swap(overlay_parts_[0], merged);
+  overlay_count_ = 1;
 }
 
 SourcePlan* VideoGroupRenderer::PlainSource(LayerPlan& track, REFERENCE_TIME pick) {
@@ -356,6 +418,7 @@ bool VideoGroupRenderer::PrepareTransform(TransformPlan& tp, const FrameMoment& 
     tp.in_place = SUCCEEDED(tp.transform->GetMiscFlags(&flags)) && (flags & DXTMF_INPLACE_OPERATION);
     tp.mix = tp.transform.As<IDXChannelMix>();
     tp.area = tp.transform.As<IDXDrawnArea>();
+    tp.overlay = tp.transform.As<IDXOverlay>();
   }
   // Values at times are applied before every frame; plain values once.
   if (tp.setter && (!tp.properties_set || tp.animated)) tp.setter->SetProps(tp.transform.Get(), m.start - tp.start);
@@ -448,7 +511,13 @@ void WriteGroupFrame(VideoGroupRenderer& renderer, GroupFrameWriter& writer, con
     return;
   }
   if (frame.picture) {
-    if (writer.WritePicture(*frame.picture, frame.window, out)) return;
+    if (writer.WritePicture(*frame.picture, frame.window, out)) {
+      for (std::size_t i = 0; i < frame.overlay_count; ++i) {
+        const OverlayPart& part = frame.overlays[i];
+        writer.LayOverlay(part.Frame(), part.area.left, part.area.top, out);
+      }
+      return;
+    }
     frame = renderer.Render(moment);  // composed after all (the readers stay where they are)
   }
   if (frame.twin)

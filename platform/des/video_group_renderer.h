@@ -20,6 +20,7 @@
 // draws (and every transition mixes channel by channel), such a frame is
 // composed in RGB only where effects draw; the planes carry the rest.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -29,6 +30,16 @@
 namespace vs::des {
 
 class GroupFrameWriter;
+
+// An effect's drawing over a part of the frame, premultiplied, rows packed.
+struct OverlayPart {
+  PixelRect area;
+  std::vector<std::uint32_t> pixels;
+  DXFrame Frame() const {
+    return {reinterpret_cast<BYTE*>(const_cast<std::uint32_t*>(pixels.data())), area.Width(), area.Height(),
+            std::ptrdiff_t(area.Width()) * 4};
+  }
+};
 
 // What Render made: a composed frame, a source picture whose window, scaled
 // to the whole frame, is the frame, or the frame already in the output's
@@ -42,6 +53,10 @@ struct RenderedFrame {
   // With a twin: the part of `frame` that was composed; the rest holds
   // nothing and goes out as the twin's planes.
   PixelRect composed;
+  // With a picture: the drawings of the effects over it, to lay over the
+  // output's planes in this order (innermost layer's effects first).
+  const OverlayPart* overlays = nullptr;
+  std::size_t overlay_count = 0;
 };
 
 class VideoGroupRenderer {
@@ -90,8 +105,19 @@ class VideoGroupRenderer {
   // Whether the layer would show something at the pick (as far as is known
   // before its files are read).
   bool Shows(const LayerPlan& layer, REFERENCE_TIME pick) const;
-  // The one file source that makes the layer's frame alone, if any.
-  SourcePlan* LoneSource(LayerPlan& layer, REFERENCE_TIME pick);
+  // The one file source that makes the layer's frame alone, if any: with no
+  // effect over it, or (for an output that keeps planes) only effects that
+  // draw apart from their input, which are gathered in overlay_effects_.
+  SourcePlan* LoneSource(LayerPlan& layer, const FrameMoment& m);
+  // Gathers the layer's effects of the moment; false when one cannot draw
+  // apart from its input, or the output does not keep planes.
+  bool GatherOverlays(LayerPlan& layer, const FrameMoment& m);
+  // The gathered effects' drawings into overlay_parts_; false when one
+  // cannot tell its part or draw apart now.
+  bool DrawOverlays();
+  // Several drawings become one, laid over each other in RGB: a chroma
+  // block's mean is taken once, of what shows.
+  void MergeOverlays();
   // The frame as the mix of two file sources' planes, when it is nothing
   // else: a track's picture cross-faded over the one picture below it by a
   // transition that mixes channel by channel, no effect and nothing above,
@@ -126,6 +152,11 @@ class VideoGroupRenderer {
   GroupPlan& plan_;
   bool fast_;
   Picture lone_picture_;
+  // During Render: the effects over the lone picture, and their drawings
+  // (the parts' buffers are kept from frame to frame).
+  std::vector<TransformPlan*> overlay_effects_;
+  std::vector<OverlayPart> overlay_parts_;
+  std::size_t overlay_count_ = 0;
   // A cross-fade's two pictures in the output's planes (when they cannot be
   // read where they are), and their mix.
   std::vector<std::uint8_t> mix_a_, mix_b_, mix_out_;

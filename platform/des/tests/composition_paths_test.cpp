@@ -4,10 +4,12 @@
 // the rounding of one conversion, for a table of timelines: single clips at
 // the output's size and scaled, cross-fades, wipes, effects over a clip and
 // over a cross-fade, a clip over a colour, a track whose clips lie far
-// apart, sizes of odd chroma rows and columns.
+// apart, sizes of odd chroma rows and columns; and drawings laid over the
+// planes of a lone picture by effects that draw apart from their input.
 #include <functional>
 
 #include "des/testing/composition_check.h"
+#include "des/tests/drawing_test_effect.h"
 #include "des/tests/render_fixture.h"
 #include "dxt/builtin/builtin_clsids.h"
 
@@ -109,6 +111,84 @@ TEST_F(CompositionPaths, DeliveredFramesEqualThePlainCompositionWithinOneConvers
     c.build(*this, group.Get());
     const testing::PathDifference d = testing::CompareWithRgbComposition(timeline_.Get());
     EXPECT_EQ(testing::OutsideOneConversion(d, 25), "");
+  }
+}
+
+// An effect that draws apart from its input is laid over a lone picture's
+// planes, with no RGB frame made; one that declines, or shares the frame
+// with an effect that cannot, or covers more than a lone picture, is run on
+// an RGB frame. Either way the frames equal the plain composition.
+TEST_F(CompositionPaths, DrawingsLaidOverPlanesEqualThePlainComposition) {
+  RegisterTestDrawingEffects();
+  struct DrawingCase {
+    const char* name;
+    LONG w, h;
+    std::function<void(CompositionPaths&, IAMTimelineObj* group)> build;
+    bool laid_over;
+  };
+  const auto clip = [](CompositionPaths& f, IAMTimelineObj* g, LONG w, LONG h, int seed) {
+    auto t = f.AddTrack(g);
+    f.AddFileSource(t.Get(), f.Gradient("p" + std::to_string(seed) + ".nut", w, h, 1, seed), 0, 1, 0, 1,
+                    RESIZEF_PRESERVEASPECTRATIO);
+    return t;
+  };
+  const DrawingCase cases[] = {
+      {"a drawing over part of a clip", 64, 48,
+       [&](CompositionPaths& f, IAMTimelineObj* g) {
+         f.AddEffect(clip(f, g, 64, 48, 21).Get(), CLSID_TestDrawingEffect, 0.2, 0.8);
+       },
+       true},
+      {"drawings on the clip's track and on the group", 64, 48,
+       [&](CompositionPaths& f, IAMTimelineObj* g) {
+         f.AddEffect(clip(f, g, 64, 48, 22).Get(), CLSID_TestDrawingEffect, 0.0, 0.7);
+         f.AddEffect(g, CLSID_TestDrawingEffect, 0.3, 1.0);
+       },
+       true},
+      {"a drawing at sizes of odd chroma rows and columns", 62, 46,
+       [&](CompositionPaths& f, IAMTimelineObj* g) {
+         f.AddEffect(clip(f, g, 62, 46, 23).Get(), CLSID_TestDrawingEffect, 0.0, 1.0);
+       },
+       true},
+      {"an effect that declines to draw apart", 64, 48,
+       [&](CompositionPaths& f, IAMTimelineObj* g) {
+         f.AddEffect(clip(f, g, 64, 48, 24).Get(), CLSID_TestInputBoundDrawingEffect, 0.2, 0.8);
+       },
+       false},
+      {"a drawing beside an effect that cannot draw apart", 64, 48,
+       [&](CompositionPaths& f, IAMTimelineObj* g) {
+         auto t = clip(f, g, 64, 48, 25);
+         f.AddEffect(t.Get(), CLSID_TestDrawingEffect, 0.0, 1.0);
+         f.AddEffect(t.Get(), CLSID_BrightnessEffect, 0.0, 1.0);
+       },
+       false},
+      {"a drawing over a clip scaled into the output", 64, 48,
+       [&](CompositionPaths& f, IAMTimelineObj* g) {
+         f.AddEffect(clip(f, g, 96, 60, 26).Get(), CLSID_TestDrawingEffect, 0.0, 1.0);
+       },
+       false},
+      {"a drawing over a cross-fade", 64, 48,
+       [](CompositionPaths& f, IAMTimelineObj* g) {
+         f.CrossFade(g, "q", 64, 48, 0.0, 1, 1.0, CLSID_DxtFade, 27);
+         f.AddEffect(g, CLSID_TestDrawingEffect, 0.0, 1.0);
+       },
+       false},
+  };
+  for (const DrawingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(timeline_->ClearAllGroups(), S_OK);
+    auto group = AddVideoGroup(c.w, c.h, 25);
+    c.build(*this, group.Get());
+    DrawingCounts& counts = TestDrawingCounts();
+    counts.executed = 0;
+    counts.drawn_apart = 0;
+    const testing::PathDifference d = testing::CompareWithRgbComposition(timeline_.Get());
+    EXPECT_EQ(testing::OutsideOneConversion(d, 25), "");
+    // The plain composition runs every drawing on its RGB frame.
+    EXPECT_GT(counts.executed, 0);
+    if (c.laid_over)
+      EXPECT_EQ(counts.drawn_apart, counts.executed) << "every drawing laid over the planes";
+    else
+      EXPECT_EQ(counts.drawn_apart, 0);
   }
 }
 
