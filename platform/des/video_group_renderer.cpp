@@ -131,6 +131,7 @@ bool VideoGroupRenderer::GatherOverlays(LayerPlan& layer, const FrameMoment& m) 
 }
 
 bool VideoGroupRenderer::DrawOverlays() {
+  overlay_count_ = 0;
   for (TransformPlan* effect : overlay_effects_) {
     LONG l = 0, t = 0, r = 0, b = 0;
     if (effect->area->GetDrawnArea(&l, &t, &r, &b) != S_OK) return false;
@@ -146,6 +147,19 @@ bool VideoGroupRenderer::DrawOverlays() {
   }
   if (overlay_count_ > 1) MergeOverlays();
   return true;
+}
+
+bool VideoGroupRenderer::LayOverlays(std::vector<TransformPlan*>& effects, std::uint8_t* planes) {
+  if (effects.empty()) return true;
+  overlay_effects_.swap(effects);
+  const bool drawn = DrawOverlays();
+  overlay_effects_.swap(effects);
+  for (std::size_t i = 0; drawn && i < overlay_count_; ++i) {
+    const OverlayPart& part = overlay_parts_[i];
+    planes_writer_->LayOverlay(part.Frame(), part.area.left, part.area.top, planes);
+  }
+  overlay_count_ = 0;
+  return drawn;
 }
 
 void VideoGroupRenderer::MergeOverlays() {
@@ -173,14 +187,14 @@ void VideoGroupRenderer::MergeOverlays() {
   overlay_count_ = 1;
 }
 
-SourcePlan* VideoGroupRenderer::PlainSource(LayerPlan& track, REFERENCE_TIME pick) {
-  if (!track.is_track || VisibleTransform(track.effects, pick)) return nullptr;
+SourcePlan* VideoGroupRenderer::TrackFileSource(LayerPlan& track, REFERENCE_TIME pick) {
+  if (!track.is_track) return nullptr;
   SourcePlan* source = VisibleSource(track, pick);
   return source && !source->is_color && !source->unreadable && !source->path.empty() ? source : nullptr;
 }
 
 bool VideoGroupRenderer::PicturePlanes(SourcePlan& source, REFERENCE_TIME pick, std::vector<std::uint8_t>& planes,
-                                       KeptPlanes* kept) {
+                                       KeptPlanes* kept, bool writable) {
   Picture picture;
   if (!SourcePicture(source, pick, &picture) || picture.width != Width() || picture.height != Height() ||
       !planes_writer_->TakesStraight(picture))
@@ -188,7 +202,7 @@ bool VideoGroupRenderer::PicturePlanes(SourcePlan& source, REFERENCE_TIME pick, 
   const PixelRect whole{0, 0, Width(), Height()};
   const Placement place = PlacePicture(picture, Width(), Height(), source.stretch_mode);
   if (place.dest != whole || place.source != whole) return false;
-  if (planes_writer_->KeepInPlace(picture, kept)) return true;
+  if (!writable && planes_writer_->KeepInPlace(picture, kept)) return true;
   planes.resize(planes_writer_->FrameBytes());
   if (!planes_writer_->WritePicture(picture, whole, planes.data())) return false;
   *kept = planes_writer_->KeptIn(planes.data());
@@ -216,7 +230,7 @@ bool VideoGroupRenderer::MixKept(TransformPlan& transition, const KeptPlanes& a,
 
 const std::uint8_t* VideoGroupRenderer::MixedPictures(const FrameMoment& m) {
   LayerPlan& root = plan_.root;
-  if (root.is_track || VisibleTransform(root.effects, m.pick)) return nullptr;
+  if (root.is_track) return nullptr;
   // The topmost child that shows comes in by a transition; the next one
   // down that shows is what it comes in over.
   auto top = std::find_if(root.children.rbegin(), root.children.rend(),
@@ -227,12 +241,30 @@ const std::uint8_t* VideoGroupRenderer::MixedPictures(const FrameMoment& m) {
   auto below = std::find_if(std::next(top), root.children.rend(),
                             [&](const LayerPlan& child) { return Shows(child, m.pick); });
   if (below == root.children.rend() || VisibleTransform(below->transitions, m.pick)) return nullptr;
-  SourcePlan* b = PlainSource(*top, m.pick);
-  SourcePlan* a = PlainSource(*below, m.pick);
+  SourcePlan* b = TrackFileSource(*top, m.pick);
+  SourcePlan* a = TrackFileSource(*below, m.pick);
   if (!a || !b || !PrepareTransform(*transition, m, 2) || !transition->mix) return nullptr;
+  // Every effect of the moment must draw apart, the group's too.
+  std::vector<TransformPlan*>& over_a = overlays_a_;
+  std::vector<TransformPlan*>& over_b = overlays_b_;
+  overlay_effects_.clear();
+  if (!GatherOverlays(*below, m)) return nullptr;
+  over_a.swap(overlay_effects_);
+  overlay_effects_.clear();
+  if (!GatherOverlays(*top, m)) return nullptr;
+  over_b.swap(overlay_effects_);
+  overlay_effects_.clear();
+  if (!GatherOverlays(root, m)) return nullptr;
+  // Over a mix of drawn-on pictures a chroma block no longer holds one
+  // colour under the group's drawing: its mean would not be what shows.
+  if (!overlay_effects_.empty() && (!over_a.empty() || !over_b.empty())) return nullptr;
   KeptPlanes kept_a, kept_b, mixed;
-  if (!PicturePlanes(*a, m.pick, mix_a_, &kept_a) || !PicturePlanes(*b, m.pick, mix_b_, &kept_b) ||
-      !MixKept(*transition, kept_a, kept_b, mix_out_, &mixed))
+  if (!PicturePlanes(*a, m.pick, mix_a_, &kept_a, !over_a.empty()) ||
+      !PicturePlanes(*b, m.pick, mix_b_, &kept_b, !over_b.empty()))
+    return nullptr;
+  // The tracks' drawings go over their own pictures, the group's over the mix.
+  if (!LayOverlays(over_a, mix_a_.data()) || !LayOverlays(over_b, mix_b_.data()) ||
+      !MixKept(*transition, kept_a, kept_b, mix_out_, &mixed) || !LayOverlays(overlay_effects_, mix_out_.data()))
     return nullptr;
   return mix_out_.data();
 }

@@ -16,9 +16,11 @@
 // of two, keeps the YUV planes it came from beside it, so that the output
 // delivers them wherever the composition left the picture as it was; a
 // cross-fade of two such pictures with nothing else in the frame is mixed
-// in the planes alone. When every effect of the moment tells where it
-// draws (and every transition mixes channel by channel), such a frame is
-// composed in RGB only where effects draw; the planes carry the rest.
+// in the planes alone. Effects that draw apart from their input do not stop
+// either: their drawings are laid over the planes (see IDXOverlay). When
+// every effect of the moment tells where it draws (and every transition
+// mixes channel by channel), a frame is composed in RGB only where effects
+// draw; the planes carry the rest.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -120,15 +122,22 @@ class VideoGroupRenderer {
   void MergeOverlays();
   // The frame as the mix of two file sources' planes, when it is nothing
   // else: a track's picture cross-faded over the one picture below it by a
-  // transition that mixes channel by channel, no effect and nothing above,
-  // both pictures of the output's size. No RGB frame is made then.
+  // transition that mixes channel by channel, nothing above, both pictures
+  // of the output's size, and no effect but ones that draw apart from their
+  // input (laid over their track's picture, or the group's over the mix).
+  // No RGB frame is made then.
   const std::uint8_t* MixedPictures(const FrameMoment& m);
-  // The track's file source at the pick when it has no effect showing.
-  SourcePlan* PlainSource(LayerPlan& track, REFERENCE_TIME pick);
+  // The track's file source at the pick.
+  SourcePlan* TrackFileSource(LayerPlan& track, REFERENCE_TIME pick);
   // The source's planes in the output's numbers (`kept`), when it fills the
   // frame unscaled and keeps its looks: read where the decoder left them
-  // when they already are, else converted into `planes`.
-  bool PicturePlanes(SourcePlan& source, REFERENCE_TIME pick, std::vector<std::uint8_t>& planes, KeptPlanes* kept);
+  // when they already are (and need not be written), else converted into
+  // `planes`.
+  bool PicturePlanes(SourcePlan& source, REFERENCE_TIME pick, std::vector<std::uint8_t>& planes, KeptPlanes* kept,
+                     bool writable = false);
+  // The drawings of `effects` laid over `planes` (the delivered layout);
+  // false when one cannot draw apart now.
+  bool LayOverlays(std::vector<TransformPlan*>& effects, std::uint8_t* planes);
   // a and b mixed by the transition's weight into `planes` (the delivered
   // layout), which `out` then names.
   bool MixKept(TransformPlan& transition, const KeptPlanes& a, const KeptPlanes& b, std::vector<std::uint8_t>& planes,
@@ -155,6 +164,8 @@ class VideoGroupRenderer {
   // During Render: the effects over the lone picture, and their drawings
   // (the parts' buffers are kept from frame to frame).
   std::vector<TransformPlan*> overlay_effects_;
+  std::vector<TransformPlan*> overlays_a_, overlays_b_;  // a cross-fade's two tracks'
+
   std::vector<OverlayPart> overlay_parts_;
   std::size_t overlay_count_ = 0;
   // A cross-fade's two pictures in the output's planes (when they cannot be

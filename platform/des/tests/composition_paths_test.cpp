@@ -27,12 +27,15 @@ class CompositionPaths : public RenderFixture {
   using RenderFixture::SetProperty;
   // Clip <name>0 from 0 to 1 s on a track of its own, clip <name>1 coming in
   // over it on a second track at `in` for `length` s, by `transition` until
-  // `until`; the transition's node.
+  // `until`; the transition's node (and in `tracks`, if given, the two tracks).
   ComPtr<IAMTimelineObj> CrossFade(IAMTimelineObj* g, const std::string& name, int w, int h, double in, double length,
-                                   double until, const CLSID& transition, int seed) {
-    AddFileSource(AddTrack(g).Get(), Gradient(name + "0.nut", w, h, 1, seed), 0, 1, 0, 1, RESIZEF_STRETCH);
+                                   double until, const CLSID& transition, int seed,
+                                   ComPtr<IAMTimelineObj>* tracks = nullptr) {
+    auto below = AddTrack(g);
+    AddFileSource(below.Get(), Gradient(name + "0.nut", w, h, 1, seed), 0, 1, 0, 1, RESIZEF_STRETCH);
     auto track = AddTrack(g);
     AddFileSource(track.Get(), Gradient(name + "1.nut", w, h, 1, seed + 1), in, in + length, 0, length, RESIZEF_STRETCH);
+    if (tracks) tracks[0] = below, tracks[1] = track;
     return AddTransition(track.Get(), transition, in, until);
   }
   // A moving colour gradient of w x h in 4:2:0, lossless.
@@ -115,16 +118,19 @@ TEST_F(CompositionPaths, DeliveredFramesEqualThePlainCompositionWithinOneConvers
 }
 
 // An effect that draws apart from its input is laid over a lone picture's
-// planes, with no RGB frame made; one that declines, or shares the frame
-// with an effect that cannot, or covers more than a lone picture, is run on
-// an RGB frame. Either way the frames equal the plain composition.
+// planes, or over a cross-fade's two pictures or their mix, with no RGB
+// frame made; one that declines, or shares the frame with an effect that
+// cannot, or covers a scaled picture, or would go over a mix of drawn-on
+// pictures, is run on an RGB frame. Either way the frames equal the plain
+// composition.
 TEST_F(CompositionPaths, DrawingsLaidOverPlanesEqualThePlainComposition) {
   RegisterTestDrawingEffects();
+  enum Laid { kNone, kSome, kAll };  // of the drawings, over the planes
   struct DrawingCase {
     const char* name;
     LONG w, h;
     std::function<void(CompositionPaths&, IAMTimelineObj* group)> build;
-    bool laid_over;
+    Laid laid_over;
   };
   const auto clip = [](CompositionPaths& f, IAMTimelineObj* g, LONG w, LONG h, int seed) {
     auto t = f.AddTrack(g);
@@ -137,41 +143,65 @@ TEST_F(CompositionPaths, DrawingsLaidOverPlanesEqualThePlainComposition) {
        [&](CompositionPaths& f, IAMTimelineObj* g) {
          f.AddEffect(clip(f, g, 64, 48, 21).Get(), CLSID_TestDrawingEffect, 0.2, 0.8);
        },
-       true},
+       kAll},
       {"drawings on the clip's track and on the group", 64, 48,
        [&](CompositionPaths& f, IAMTimelineObj* g) {
          f.AddEffect(clip(f, g, 64, 48, 22).Get(), CLSID_TestDrawingEffect, 0.0, 0.7);
          f.AddEffect(g, CLSID_TestDrawingEffect, 0.3, 1.0);
        },
-       true},
+       kAll},
       {"a drawing at sizes of odd chroma rows and columns", 62, 46,
        [&](CompositionPaths& f, IAMTimelineObj* g) {
          f.AddEffect(clip(f, g, 62, 46, 23).Get(), CLSID_TestDrawingEffect, 0.0, 1.0);
        },
-       true},
+       kAll},
       {"an effect that declines to draw apart", 64, 48,
        [&](CompositionPaths& f, IAMTimelineObj* g) {
          f.AddEffect(clip(f, g, 64, 48, 24).Get(), CLSID_TestInputBoundDrawingEffect, 0.2, 0.8);
        },
-       false},
+       kNone},
       {"a drawing beside an effect that cannot draw apart", 64, 48,
        [&](CompositionPaths& f, IAMTimelineObj* g) {
          auto t = clip(f, g, 64, 48, 25);
          f.AddEffect(t.Get(), CLSID_TestDrawingEffect, 0.0, 1.0);
          f.AddEffect(t.Get(), CLSID_BrightnessEffect, 0.0, 1.0);
        },
-       false},
+       kNone},
       {"a drawing over a clip scaled into the output", 64, 48,
        [&](CompositionPaths& f, IAMTimelineObj* g) {
          f.AddEffect(clip(f, g, 96, 60, 26).Get(), CLSID_TestDrawingEffect, 0.0, 1.0);
        },
-       false},
+       kNone},
       {"a drawing over a cross-fade", 64, 48,
        [](CompositionPaths& f, IAMTimelineObj* g) {
-         f.CrossFade(g, "q", 64, 48, 0.0, 1, 1.0, CLSID_DxtFade, 27);
+         f.CrossFade(g, "q", 64, 48, 0.3, 1, 1.0, CLSID_DxtFade, 27);
          f.AddEffect(g, CLSID_TestDrawingEffect, 0.0, 1.0);
        },
-       false},
+       kAll},
+      {"drawings on both tracks of a cross-fade", 64, 48,
+       [](CompositionPaths& f, IAMTimelineObj* g) {
+         ComPtr<IAMTimelineObj> tracks[2];
+         f.CrossFade(g, "r", 64, 48, 0.3, 1, 1.0, CLSID_DxtFade, 28, tracks);
+         f.AddEffect(tracks[0].Get(), CLSID_TestDrawingEffect, 0.0, 0.9);
+         f.AddEffect(tracks[1].Get(), CLSID_TestDrawingEffect, 0.3, 1.0);
+       },
+       kAll},
+      {"drawings on a track of a cross-fade and on the group", 64, 48,
+       [](CompositionPaths& f, IAMTimelineObj* g) {
+         ComPtr<IAMTimelineObj> tracks[2];
+         f.CrossFade(g, "t", 64, 48, 0.3, 0.4, 0.7, CLSID_DxtFade, 30, tracks);
+         f.AddEffect(tracks[0].Get(), CLSID_TestDrawingEffect, 0.0, 1.0);
+         f.AddEffect(g, CLSID_TestDrawingEffect, 0.0, 1.0);
+       },
+       kSome},
+      {"a cross-fade whose track has an effect that cannot draw apart", 64, 48,
+       [](CompositionPaths& f, IAMTimelineObj* g) {
+         ComPtr<IAMTimelineObj> tracks[2];
+         f.CrossFade(g, "s", 64, 48, 0.0, 1, 1.0, CLSID_DxtFade, 29, tracks);
+         f.AddEffect(tracks[1].Get(), CLSID_BrightnessEffect, 0.0, 1.0);
+         f.AddEffect(g, CLSID_TestDrawingEffect, 0.0, 1.0);
+       },
+       kNone},
   };
   for (const DrawingCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -185,10 +215,14 @@ TEST_F(CompositionPaths, DrawingsLaidOverPlanesEqualThePlainComposition) {
     EXPECT_EQ(testing::OutsideOneConversion(d, 25), "");
     // The plain composition runs every drawing on its RGB frame.
     EXPECT_GT(counts.executed, 0);
-    if (c.laid_over)
-      EXPECT_EQ(counts.drawn_apart, counts.executed) << "every drawing laid over the planes";
-    else
-      EXPECT_EQ(counts.drawn_apart, 0);
+    switch (c.laid_over) {
+      case kAll: EXPECT_EQ(counts.drawn_apart, counts.executed) << "every drawing laid over the planes"; break;
+      case kSome:
+        EXPECT_GT(counts.drawn_apart, 0);
+        EXPECT_LT(counts.drawn_apart, counts.executed);
+        break;
+      case kNone: EXPECT_EQ(counts.drawn_apart, 0); break;
+    }
   }
 }
 
