@@ -4,6 +4,7 @@
 // the effect (0 to 1000), Teardown before the renderer is deleted.
 #pragma once
 #include "com/hresult.h"
+#include "dxt/transform.h"
 
 class CEffectRenderer {
  public:
@@ -17,6 +18,10 @@ class CEffectRenderer {
   virtual HRESULT DrawnArea(LONG /*t*/, LONG* /*left*/, LONG* /*top*/, LONG* /*right*/, LONG* /*bottom*/) {
     return S_FALSE;
   }
+  // Draws into `part` (transparent, standing for the frame's pixels from
+  // left, top) what Render(t) lays over input A, premultiplied, and nothing
+  // else; S_FALSE when the renderer cannot draw apart from its input.
+  virtual HRESULT DrawOverlay(LONG /*t*/, DXFrame* /*part*/, LONG /*left*/, LONG /*top*/) { return S_FALSE; }
   // Whether Render may be given input A as its output (it reads each pixel
   // before it writes it).
   virtual bool WorksInPlace() const { return false; }

@@ -124,6 +124,22 @@ HRESULT CMMEffect::GetDrawnArea(LONG* left, LONG* top, LONG* right, LONG* bottom
   return renderer_->DrawnArea(static_cast<LONG>(Progress() * 1000.0f), left, top, right, bottom);
 }
 
+HRESULT CMMEffect::DrawOverlay(DXFrame* part, LONG left, LONG top) {
+  if (!part || !part->data) return E_POINTER;
+  if (!IsSetUp() || !renderer_) return S_FALSE;
+  try {
+    return renderer_->DrawOverlay(static_cast<LONG>(Progress() * 1000.0f), part, left, top);
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+IUnknown* CMMEffect::OwnInterface(REFIID iid) {
+  if (iid == IID_IDXDrawnArea) return static_cast<IDXDrawnArea*>(this);
+  if (iid == IID_IDXOverlay) return static_cast<IDXOverlay*>(this);
+  return nullptr;
+}
+
 HRESULT CMMEffect::WorkProc(const DXFrame* inputs, ULONG input_count, DXFrame* output) {
   if (!renderer_) return E_POINTER;
   frame_inputs_ = inputs;

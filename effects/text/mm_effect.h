@@ -11,7 +11,7 @@
 #include "text/effect_renderer.h"
 #include "text/mm_effect_interface.h"
 
-class CMMEffect : public vs::DXBaseNTo1<IMMEffect>, public IDXDrawnArea {
+class CMMEffect : public vs::DXBaseNTo1<IMMEffect>, public IDXDrawnArea, public IDXOverlay {
  public:
   CMMEffect();
   ~CMMEffect() override;
@@ -21,6 +21,8 @@ class CMMEffect : public vs::DXBaseNTo1<IMMEffect>, public IDXDrawnArea {
   ULONG Release() override { return DXBaseNTo1::Release(); }
   // IDXDrawnArea: as the renderer tells it for the current Progress.
   HRESULT GetDrawnArea(LONG* left, LONG* top, LONG* right, LONG* bottom) override;
+  // IDXOverlay: as the renderer draws it for the current Progress.
+  HRESULT DrawOverlay(DXFrame* part, LONG left, LONG top) override;
 
   HRESULT FinalConstruct() override;
 
@@ -62,9 +64,7 @@ class CMMEffect : public vs::DXBaseNTo1<IMMEffect>, public IDXDrawnArea {
   HRESULT OnSetup() override;
   HRESULT WorkProc(const DXFrame* inputs, ULONG input_count, DXFrame* output) override;
   void FinalRelease() override;
-  IUnknown* OwnInterface(REFIID iid) override {
-    return iid == IID_IDXDrawnArea ? static_cast<IUnknown*>(static_cast<IDXDrawnArea*>(this)) : nullptr;
-  }
+  IUnknown* OwnInterface(REFIID iid) override;
 
  private:
   const DXFrame* Input(ULONG index) const;

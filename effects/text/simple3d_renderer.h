@@ -60,6 +60,8 @@ class CSimple3DGridRenderer : public CStandardRenderer {
   const std::vector<mmfx::GridMesh>& Meshes() const { return meshes_; }
   // The scene covers the whole frame.
   HRESULT DrawnArea(LONG, LONG*, LONG*, LONG*, LONG*) override { return S_FALSE; }
+  // The caption is laid over the scene, not over input A.
+  HRESULT DrawOverlay(LONG, DXFrame*, LONG, LONG) override { return S_FALSE; }
   bool WorksInPlace() const override { return false; }
 
  protected:

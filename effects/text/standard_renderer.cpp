@@ -23,6 +23,14 @@ bool SplitAtSeparator(std::u16string& head, std::u16string& tail) {
   return true;
 }
 
+// Whether the part lies inside the width x height frame, its rows as the
+// drawing surface takes them.
+bool InsideFrame(const DXFrame& part, LONG left, LONG top, LONG width, LONG height) {
+  return left >= 0 && top >= 0 && part.width > 0 && part.height > 0 && LONGLONG(left) + part.width <= width &&
+         LONGLONG(top) + part.height <= height && part.stride >= std::ptrdiff_t(part.width) * 4 &&
+         part.stride <= INT32_MAX && part.stride % 4 == 0;
+}
+
 }  // namespace
 
 CStandardRenderer::CStandardRenderer(CMMEffect* host, std::u16string_view name)
@@ -78,17 +86,27 @@ HRESULT CStandardRenderer::Render(LONG t) {
   return S_OK;
 }
 
+HRESULT CStandardRenderer::FrameSize(LONG* width, LONG* height) const {
+  HRESULT hr = host_->GetWidth(width);
+  return FAILED(hr) ? hr : host_->GetHeight(height);
+}
+
+std::optional<mmfx::StillCaptionKey> CStandardRenderer::StillKey(LONG width, LONG height) const {
+  const mmfx::CaptionProperties& props = host_->Properties();
+  if (!mmfx::PaintsAlikeAtEveryTime(props.type)) return std::nullopt;
+  return mmfx::StillCaptionKey{props, width, height, style1_, style2_, {buffers_[0], buffers_[1], buffers_[2]}};
+}
+
 HRESULT CStandardRenderer::DrawnArea(LONG t, LONG* left, LONG* top, LONG* right, LONG* bottom) {
   if (!host_ || !left || !top || !right || !bottom) return E_POINTER;
   LONG width = 0, height = 0;
-  HRESULT hr;
-  if (FAILED(hr = host_->GetWidth(&width)) || FAILED(hr = host_->GetHeight(&height))) return hr;
+  if (HRESULT hr = FrameSize(&width, &height); FAILED(hr)) return hr;
   *left = *top = *right = *bottom = 0;
   const mmfx::CaptionProperties& props = host_->Properties();
   const mmfx::CaptionPainter painter = mmfx::FindCaptionPainter(props.type);
   if (!painter) return S_OK;
-  const bool still = mmfx::PaintsAlikeAtEveryTime(props.type);
-  if (still && known_area_ && known_area_->Answers(props, width, height, style1_, style2_, buffers_)) {
+  std::optional<mmfx::StillCaptionKey> key = StillKey(width, height);
+  if (key && known_area_ && known_area_->key == *key) {
     *left = known_area_->left, *top = known_area_->top, *right = known_area_->right, *bottom = known_area_->bottom;
     return S_OK;
   }
@@ -106,9 +124,27 @@ HRESULT CStandardRenderer::DrawnArea(LONG t, LONG* left, LONG* top, LONG* right,
     *right = std::min<LONG>(LONG(ink.GetRight()) + 1, width);
     *bottom = std::min<LONG>(LONG(ink.GetBottom()) + 1, height);
   }
-  if (still)
-    known_area_ = KnownArea{props, width, height, style1_, style2_, {buffers_[0], buffers_[1], buffers_[2]},
-                            *left, *top, *right, *bottom};
+  if (key) known_area_ = KnownArea{std::move(*key), *left, *top, *right, *bottom};
+  return S_OK;
+}
+
+HRESULT CStandardRenderer::DrawOverlay(LONG t, DXFrame* part, LONG left, LONG top) {
+  if (!host_ || !part || !part->data) return E_POINTER;
+  LONG width = 0, height = 0;
+  if (HRESULT hr = FrameSize(&width, &height); FAILED(hr)) return hr;
+  if (!InsideFrame(*part, left, top, width, height)) return E_INVALIDARG;
+  const mmfx::CaptionProperties& props = host_->Properties();
+  const mmfx::CaptionPainter painter = mmfx::FindCaptionPainter(props.type);
+  if (!painter) return S_OK;
+  std::optional<mmfx::StillCaptionKey> key = StillKey(width, height);
+  if (key && kept_overlay_.CopyTo(*key, *part, left, top)) return S_OK;
+  {
+    Gdiplus::Graphics graphics(part->data, part->width, part->height, static_cast<INT>(part->stride));
+    if (graphics.GetLastStatus() != Gdiplus::Ok) return E_FAIL;
+    graphics.TranslateTransform(static_cast<Gdiplus::REAL>(-left), static_cast<Gdiplus::REAL>(-top));
+    painter({graphics, width, height, t, props, style1_, style2_, buffers_, picture_});
+  }  // the drawing is flushed to the part's pixels
+  if (key) kept_overlay_.Keep(std::move(*key), *part, left, top);
   return S_OK;
 }
 

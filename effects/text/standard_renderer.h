@@ -1,7 +1,9 @@
 // The 2D renderer ("Standard"). At set-up it takes the caption style from
 // `Bold` and, for the picture types, splits `Text` at the separator into
 // picture path and captions; per frame it puts input A on the output and has
-// the painter that `Type` selects (caption_painter.h) draw over it.
+// the painter that `Type` selects (caption_painter.h) draw over it, or has
+// the painter draw alone into a part of the frame for the engine to lay
+// over the picture itself.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +14,8 @@
 #include "text/caption_properties.h"
 #include "text/caption_types.h"
 #include "text/effect_renderer.h"
+#include "text/kept_overlay.h"
+#include "text/still_caption_key.h"
 
 class CMMEffect;
 
@@ -29,6 +33,10 @@ class CStandardRenderer : public CEffectRenderer {
   // What the painter would draw at t, recorded without drawing, and its
   // ink's bounds.
   HRESULT DrawnArea(LONG t, LONG* left, LONG* top, LONG* right, LONG* bottom) override;
+  // The painter alone on the part, at frame coordinates: every painter
+  // draws source-over, so its drawing laid over input A is what Render
+  // makes. E_INVALIDARG for a part that is not inside the frame.
+  HRESULT DrawOverlay(LONG t, DXFrame* part, LONG left, LONG top) override;
   // Input A is put under the caption only when it is not the output.
   bool WorksInPlace() const override { return true; }
 
@@ -44,6 +52,11 @@ class CStandardRenderer : public CEffectRenderer {
   virtual HRESULT ComposeInputs(BYTE* output, std::ptrdiff_t output_pitch, LONG width, LONG height, LONG t);
 
  private:
+  HRESULT FrameSize(LONG* width, LONG* height) const;
+  // What the painter draws from now, for a frame of width x height; none
+  // for a style that moves.
+  std::optional<mmfx::StillCaptionKey> StillKey(LONG width, LONG height) const;
+
   CMMEffect* host_;
   std::u16string name_;
   std::uintptr_t gdiplus_token_ = 0;
@@ -52,19 +65,13 @@ class CStandardRenderer : public CEffectRenderer {
   INT style2_ = 0;
   mmfx::CaptionPicture picture_;
   // The last area told for a style that draws alike at every time, with
-  // what it was worked out from: a still caption is not drawn again (into
-  // a recording) on every frame to be measured.
+  // the key it was worked out from: a still caption is not drawn again
+  // (into a recording) on every frame to be measured.
   struct KnownArea {
-    mmfx::CaptionProperties props;
-    LONG width = 0, height = 0;
-    INT style1 = 0, style2 = 0;
-    std::u16string buffers[3];
+    mmfx::StillCaptionKey key;
     LONG left = 0, top = 0, right = 0, bottom = 0;
-    bool Answers(const mmfx::CaptionProperties& p, LONG w, LONG h, INT s1, INT s2,
-                 const std::u16string (&b)[3]) const {
-      return props == p && width == w && height == h && style1 == s1 && style2 == s2 && buffers[0] == b[0] &&
-             buffers[1] == b[1] && buffers[2] == b[2];
-    }
   };
   std::optional<KnownArea> known_area_;
+  // The still caption's last overlay, copied instead of drawn again.
+  mmfx::KeptOverlay kept_overlay_;
 };

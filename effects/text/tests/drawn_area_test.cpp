@@ -7,64 +7,35 @@
 #include <functional>
 #include <string>
 
-#include "caption_fixture.h"
+#include "overlay_fixture.h"
 
 using namespace caption_test;
 
 namespace {
 
-struct Area {
-  LONG left = 0, top = 0, right = 0, bottom = 0;
-};
-
-Area DrawnArea(CMMEffect* effect, HRESULT* hr) {
-  ComPtr<IDXDrawnArea> area;
-  Area a;
-  *hr = static_cast<IMMEffect*>(effect)->QueryInterface(IID_IDXDrawnArea, area.PutVoid());
-  if (SUCCEEDED(*hr)) *hr = area->GetDrawnArea(&a.left, &a.top, &a.right, &a.bottom);
-  return a;
-}
-
 TEST(CaptionDrawnArea, EveryChangedPixelLiesInsideTheAreaTold) {
   constexpr LONG kW = 320, kH = 180;
-  const LONG types[] = {1000, 1001, 1002, 1003, 1004, 2000, 2001, 2002, 2003, 2004,
-                        3000, 3001, 3002, 3003, 3004, 3005, 3006};
-  struct Place {
-    const char* name;
-    LONG left, top;
-  } const places[] = {{"the top edge", 160, 0}, {"the middle", 160, 90}, {"the bottom edge", 160, kH - 1},
-                      {"partly off the frame", kW - 10, kH + 8}};
-  for (const LONG type : types)
-    for (const Place& place : places)
-      for (const FLOAT progress : {0.02f, 0.3f, 0.5f, 0.97f}) {
-        SCOPED_TRACE("type " + std::to_string(type) + " at " + place.name + ", progress " + std::to_string(progress));
-        Caption c;
-        c.type = type;
-        c.font_size = 24;
-        c.box = 0xC00000;
-        c.shadow = 0x202020;
-        c.underline = 96;
-        c.left = place.left;
-        c.top = place.top;
-        c.right = 200;
-        c.bottom = 30;
-        auto effect = MakeEffect();
-        Apply(static_cast<IMMEffect*>(effect.Get()), c);
-        const Frame out = caption_test::Run(effect.Get(), kW, kH, progress);
-        HRESULT hr = E_FAIL;
-        const Area a = DrawnArea(effect.Get(), &hr);
-        ASSERT_EQ(hr, S_OK);
-        const Box changed = InkBox(out, [](std::uint32_t p) { return p != kGrey; });
-        if (changed.Empty()) continue;
-        EXPECT_LE(a.left, changed.left);
-        EXPECT_LE(a.top, changed.top);
-        EXPECT_GT(a.right, changed.right);
-        EXPECT_GT(a.bottom, changed.bottom);
-        EXPECT_GE(a.left, 0);
-        EXPECT_GE(a.top, 0);
-        EXPECT_LE(a.right, kW);
-        EXPECT_LE(a.bottom, kH);
-      }
+  const auto check = [&](const Caption& c, FLOAT progress) {
+    auto effect = MakeEffect();
+    Apply(static_cast<IMMEffect*>(effect.Get()), c);
+    const Frame out = caption_test::Run(effect.Get(), kW, kH, progress);
+    HRESULT hr = E_FAIL;
+    const Area a = DrawnArea(effect.Get(), &hr);
+    ASSERT_EQ(hr, S_OK);
+    const Box changed = InkBox(out, [](std::uint32_t p) { return p != kGrey; });
+    if (changed.Empty()) return;
+    EXPECT_LE(a.left, changed.left);
+    EXPECT_LE(a.top, changed.top);
+    EXPECT_GT(a.right, changed.right);
+    EXPECT_GT(a.bottom, changed.bottom);
+    EXPECT_GE(a.left, 0);
+    EXPECT_GE(a.top, 0);
+    EXPECT_LE(a.right, kW);
+    EXPECT_LE(a.bottom, kH);
+  };
+  ForEveryTextCaption({{"the top edge", 160, 0}, {"the middle", 160, 90}, {"the bottom edge", 160, kH - 1},
+                       {"partly off the frame", kW - 10, kH + 8}},
+                      check);
 }
 
 TEST(CaptionDrawnArea, APlainCaptionTellsItsOwnRowsAndNothingWhenItDrawsNothing) {
