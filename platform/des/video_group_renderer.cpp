@@ -229,22 +229,31 @@ bool VideoGroupRenderer::MixKept(TransformPlan& transition, const KeptPlanes& a,
 }
 
 const std::uint8_t* VideoGroupRenderer::MixedPictures(const FrameMoment& m) {
-  LayerPlan& root = plan_.root;
-  if (root.is_track) return nullptr;
-  // The topmost child that shows comes in by a transition; the next one
-  // down that shows is what it comes in over.
-  auto top = std::find_if(root.children.rbegin(), root.children.rend(),
-                          [&](const LayerPlan& child) { return Shows(child, m.pick); });
-  if (top == root.children.rend()) return nullptr;
-  TransformPlan* transition = VisibleTransform(top->transitions, m.pick);
-  if (!transition) return nullptr;
-  auto below = std::find_if(std::next(top), root.children.rend(),
+  // Down from the group through compositions whose topmost child that shows
+  // covers the rest, to the one where that child comes in by a transition;
+  // the effects of the layers passed go over the mix.
+  std::vector<LayerPlan*> outer;
+  LayerPlan* layer = &plan_.root;
+  std::vector<LayerPlan>::reverse_iterator top;
+  TransformPlan* transition = nullptr;
+  for (;;) {
+    if (layer->is_track) return nullptr;
+    top = std::find_if(layer->children.rbegin(), layer->children.rend(),
+                       [&](const LayerPlan& child) { return Shows(child, m.pick); });
+    if (top == layer->children.rend()) return nullptr;
+    outer.push_back(layer);
+    transition = VisibleTransform(top->transitions, m.pick);
+    if (transition) break;
+    layer = &*top;
+  }
+  // The next child down that shows is what the top one comes in over.
+  auto below = std::find_if(std::next(top), layer->children.rend(),
                             [&](const LayerPlan& child) { return Shows(child, m.pick); });
-  if (below == root.children.rend() || VisibleTransform(below->transitions, m.pick)) return nullptr;
+  if (below == layer->children.rend() || VisibleTransform(below->transitions, m.pick)) return nullptr;
   SourcePlan* b = TrackFileSource(*top, m.pick);
   SourcePlan* a = TrackFileSource(*below, m.pick);
   if (!a || !b || !PrepareTransform(*transition, m, 2) || !transition->mix) return nullptr;
-  // Every effect of the moment must draw apart, the group's too.
+  // Every effect of the moment must draw apart.
   std::vector<TransformPlan*>& over_a = overlays_a_;
   std::vector<TransformPlan*>& over_b = overlays_b_;
   overlay_effects_.clear();
@@ -254,15 +263,16 @@ const std::uint8_t* VideoGroupRenderer::MixedPictures(const FrameMoment& m) {
   if (!GatherOverlays(*top, m)) return nullptr;
   over_b.swap(overlay_effects_);
   overlay_effects_.clear();
-  if (!GatherOverlays(root, m)) return nullptr;
+  for (auto it = outer.rbegin(); it != outer.rend(); ++it)
+    if (!GatherOverlays(**it, m)) return nullptr;
   // Over a mix of drawn-on pictures a chroma block no longer holds one
-  // colour under the group's drawing: its mean would not be what shows.
+  // colour under the outer drawings: its mean would not be what shows.
   if (!overlay_effects_.empty() && (!over_a.empty() || !over_b.empty())) return nullptr;
   KeptPlanes kept_a, kept_b, mixed;
   if (!PicturePlanes(*a, m.pick, mix_a_, &kept_a, !over_a.empty()) ||
       !PicturePlanes(*b, m.pick, mix_b_, &kept_b, !over_b.empty()))
     return nullptr;
-  // The tracks' drawings go over their own pictures, the group's over the mix.
+  // The tracks' drawings go over their own pictures, the outer ones over the mix.
   if (!LayOverlays(over_a, mix_a_.data()) || !LayOverlays(over_b, mix_b_.data()) ||
       !MixKept(*transition, kept_a, kept_b, mix_out_, &mixed) || !LayOverlays(overlay_effects_, mix_out_.data()))
     return nullptr;

@@ -122,9 +122,10 @@ class VideoGroupRenderer {
   void MergeOverlays();
   // The frame as the mix of two file sources' planes, when it is nothing
   // else: a track's picture cross-faded over the one picture below it by a
-  // transition that mixes channel by channel, nothing above, both pictures
-  // of the output's size, and no effect but ones that draw apart from their
-  // input (laid over their track's picture, or the group's over the mix).
+  // transition that mixes channel by channel (in the group or a composition
+  // that alone shows in it), nothing above, both pictures of the output's
+  // size, and no effect but ones that draw apart from their input (laid
+  // over their track's picture, or, of the layers around, over the mix).
   // No RGB frame is made then.
   const std::uint8_t* MixedPictures(const FrameMoment& m);
   // The track's file source at the pick.

@@ -38,6 +38,13 @@ class CompositionPaths : public RenderFixture {
     if (tracks) tracks[0] = below, tracks[1] = track;
     return AddTransition(track.Get(), transition, in, until);
   }
+  // A composition inside `parent`, above its layers so far.
+  ComPtr<IAMTimelineObj> AddComposition(IAMTimelineObj* parent) {
+    ComPtr<IAMTimelineObj> node;
+    EXPECT_EQ(timeline_->CreateEmptyNode(node.Put(), TIMELINE_MAJOR_TYPE_COMPOSITE), S_OK);
+    EXPECT_EQ(ComPtr<IAMTimelineObj>(parent).As<IAMTimelineComp>()->VTrackInsBefore(node.Get(), -1), S_OK);
+    return node;
+  }
   // A moving colour gradient of w x h in 4:2:0, lossless.
   std::string Gradient(const std::string& name, int w, int h, double seconds, int seed) {
     return MakeMedia(name, "-f lavfi -i gradients=s=" + std::to_string(w) + "x" + std::to_string(h) +
@@ -184,6 +191,22 @@ TEST_F(CompositionPaths, DrawingsLaidOverPlanesEqualThePlainComposition) {
          f.CrossFade(g, "r", 64, 48, 0.3, 1, 1.0, CLSID_DxtFade, 28, tracks);
          f.AddEffect(tracks[0].Get(), CLSID_TestDrawingEffect, 0.0, 0.9);
          f.AddEffect(tracks[1].Get(), CLSID_TestDrawingEffect, 0.3, 1.0);
+       },
+       kAll},
+      {"drawings on the tracks of a cross-fade in a composition", 64, 48,
+       [](CompositionPaths& f, IAMTimelineObj* g) {
+         ComPtr<IAMTimelineObj> tracks[2];
+         f.CrossFade(f.AddComposition(g).Get(), "u", 64, 48, 0.3, 1, 1.0, CLSID_DxtFade, 31, tracks);
+         f.AddEffect(tracks[0].Get(), CLSID_TestDrawingEffect, 0.0, 0.9);
+         f.AddEffect(tracks[1].Get(), CLSID_TestDrawingEffect, 0.3, 1.0);
+       },
+       kAll},
+      {"a drawing on a composition that holds a cross-fade", 64, 48,
+       [](CompositionPaths& f, IAMTimelineObj* g) {
+         auto inner = f.AddComposition(g);
+         f.CrossFade(inner.Get(), "v", 64, 48, 0.3, 1, 1.0, CLSID_DxtFade, 32);
+         f.AddEffect(inner.Get(), CLSID_TestDrawingEffect, 0.0, 1.0);
+         f.AddEffect(g, CLSID_TestDrawingEffect, 0.2, 0.8);
        },
        kAll},
       {"drawings on a track of a cross-fade and on the group", 64, 48,
