@@ -23,7 +23,7 @@ Matrix MatrixOf(const dshow::YuvColour& colour) {
 
 std::uint8_t Channel(std::uint32_t p, int shift) { return std::uint8_t(p >> shift); }
 
-std::uint8_t RoundToByte(double v) { return std::uint8_t(std::clamp(std::lround(v), 0L, 255L)); }
+std::uint8_t RoundToByte(float v) { return std::uint8_t(std::clamp(v + 0.5f, 0.0f, 255.0f)); }
 
 // Luma in fixed point: a row's drawn pixels are most of the work.
 class LumaOver {
@@ -56,32 +56,40 @@ void LayOverPlanes(const DXFrame& part, LONG left, LONG top, const dshow::Pictur
   if (x0 >= x1 || y0 >= y1 || !part.data) return;
   const Matrix m = MatrixOf(planes.colour);
   const LumaOver luma(m);
-  const auto drawn = [&](LONG x, LONG y) { return part.Row(y - top)[x - left]; };
-
   for (LONG y = y0; y < y1; ++y) {
     std::uint8_t* row = const_cast<std::uint8_t*>(planes.data[0]) + std::ptrdiff_t(y) * planes.linesize[0];
+    const std::uint32_t* drawn = part.Row(y - top);
     for (LONG x = x0; x < x1; ++x)
-      if (const std::uint32_t p = drawn(x, y)) row[x] = luma(row[x], p);
+      if (const std::uint32_t p = drawn[x - left]) row[x] = luma(row[x], p);
   }
 
   // Chroma by block: the mean of the drawing over the block's pixels in the
   // frame (those outside the part are transparent).
-  const double u_scale = m.chroma_scale / (2 * (1 - m.kb)), v_scale = m.chroma_scale / (2 * (1 - m.kr));
+  const float u_scale = float(m.chroma_scale / (2 * (1 - m.kb))), v_scale = float(m.chroma_scale / (2 * (1 - m.kr)));
+  const float kr = float(m.kr), kg = float(m.kg), kb = float(m.kb);
   for (LONG cy = y0 / 2; cy <= (y1 - 1) / 2; ++cy) {
     auto* u_row = const_cast<std::uint8_t*>(planes.data[1]) + std::ptrdiff_t(cy) * planes.linesize[1];
     auto* v_row = const_cast<std::uint8_t*>(planes.data[2]) + std::ptrdiff_t(cy) * planes.linesize[2];
+    // The block's two rows of the drawing, null where outside the part.
+    const std::uint32_t* rows[2];
+    for (int i = 0; i < 2; ++i) {
+      const LONG y = 2 * cy + i;
+      rows[i] = y >= y0 && y < y1 ? part.Row(y - top) : nullptr;
+    }
+    const int block_rows = 2 * cy + 1 < h ? 2 : 1;
     for (LONG cx = x0 / 2; cx <= (x1 - 1) / 2; ++cx) {
-      int sum_a = 0, sum_r = 0, sum_g = 0, sum_b = 0, pixels = 0;
-      for (LONG y = 2 * cy; y < std::min<LONG>(2 * cy + 2, h); ++y)
-        for (LONG x = 2 * cx; x < std::min<LONG>(2 * cx + 2, w); ++x) {
-          ++pixels;
-          if (x < x0 || x >= x1 || y < y0 || y >= y1) continue;
-          const std::uint32_t p = drawn(x, y);
+      int sum_a = 0, sum_r = 0, sum_g = 0, sum_b = 0;
+      for (const std::uint32_t* row : rows) {
+        if (!row) continue;
+        for (LONG x = std::max(2 * cx, x0); x < std::min(2 * cx + 2, x1); ++x) {
+          const std::uint32_t p = row[x - left];
           sum_a += Channel(p, 24), sum_r += Channel(p, 16), sum_g += Channel(p, 8), sum_b += Channel(p, 0);
         }
+      }
       if ((sum_a | sum_r | sum_g | sum_b) == 0) continue;
-      const double n = pixels, a = sum_a / (255.0 * n), r = sum_r / n, g = sum_g / n, b = sum_b / n;
-      const double l = m.kr * r + m.kg * g + m.kb * b;
+      const float n = float(block_rows * (2 * cx + 1 < w ? 2 : 1));
+      const float a = float(sum_a) / (255 * n), r = float(sum_r) / n, g = float(sum_g) / n, b = float(sum_b) / n;
+      const float l = kr * r + kg * g + kb * b;
       u_row[cx] = RoundToByte((1 - a) * u_row[cx] + a * 128 + u_scale * (b - l));
       v_row[cx] = RoundToByte((1 - a) * v_row[cx] + a * 128 + v_scale * (r - l));
     }
