@@ -8,8 +8,9 @@
 // interval, encoder preset and size) and, when installed, by melt. The
 // project runs at 720p and 1080p, with three clips and with twelve (--clips
 // C). Each side runs three times (--rounds N), alternating with the others;
-// the best run counts. Every side, the engine included, runs as a process of
-// its own started by a fresh launcher, so that the peak memory and CPU time
+// the best run counts, and beside it the median of the rounds' ratios.
+// Every side, the engine included, runs as a process of its own started by
+// a fresh launcher, so that the peak memory and CPU time
 // printed are that side's own (see measured_run.h); the engine's process is
 // this program in its --engine-once mode, timed whole (registration and
 // start-up included) and by its export alone. Prints wall and CPU time
@@ -201,6 +202,8 @@ struct Side {
   double wall = 0, cpu = 0, export_only = 0;
   double cpu_unregistered = 0;  // the engine's CPU time less its registration's
   long peak_kb = -1;
+  // Every round's times, in order, for the ratios of runs made next to each other.
+  std::vector<double> walls = {}, cpus = {};
   static double Least(double best, double seconds) { return best == 0 ? seconds : std::min(best, seconds); }
   void Record(const MeasuredRun& run, double export_seconds = 0, double registration_cpu = 0) {
     if (!run.ok) {
@@ -214,6 +217,8 @@ struct Side {
     std::printf(", peak %ld KiB\n", run.peak_kb);
     wall = Least(wall, run.seconds);
     cpu = Least(cpu, run.cpu_seconds);
+    walls.push_back(run.seconds);
+    cpus.push_back(run.cpu_seconds);
     if (registration_cpu > 0) cpu_unregistered = Least(cpu_unregistered, run.cpu_seconds - registration_cpu);
     if (export_seconds > 0) export_only = Least(export_only, export_seconds);
     peak_kb = std::max(peak_kb, run.peak_kb);
@@ -227,10 +232,26 @@ void PrintRatio(const char* what, double ours, double theirs, const char* other,
               ratio <= goal ? "met" : "not met");
 }
 
+// The median over the rounds of each round's ratio: a machine whose speed
+// drifts between rounds moves both runs of a round alike, while the best of
+// each side can come from two rounds of different speeds.
+double MedianRoundRatio(const std::vector<double>& ours, const std::vector<double>& theirs) {
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < std::min(ours.size(), theirs.size()); ++i)
+    if (theirs[i] > 0) ratios.push_back(ours[i] / theirs[i]);
+  if (ratios.empty()) return 0;
+  std::sort(ratios.begin(), ratios.end());
+  const std::size_t n = ratios.size();
+  return n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
+}
+
 void PrintRatios(const Side& engine, const Side& other, double goal) {
   if (!engine.ok || !other.ok) return;
   PrintRatio("whole-process wall time", engine.wall, other.wall, other.name, goal);
   PrintRatio("CPU time", engine.cpu, other.cpu, other.name, goal);
+  PrintRatio("whole-process wall time, median of the rounds' ratios", MedianRoundRatio(engine.walls, other.walls), 1.0,
+             other.name, goal);
+  PrintRatio("CPU time, median of the rounds' ratios", MedianRoundRatio(engine.cpus, other.cpus), 1.0, other.name, goal);
   PrintRatio("CPU time less the registration (an install step; it also loads the modules)", engine.cpu_unregistered, other.cpu, other.name,
              goal);
   PrintRatio("export alone against the whole process", engine.export_only, other.wall, other.name, goal);
