@@ -31,6 +31,11 @@ TransformPlan* VisibleTransform(std::vector<TransformPlan>& plans, REFERENCE_TIM
   auto it = std::find_if(plans.begin(), plans.end(), [pick](const TransformPlan& p) { return p.VisibleAt(pick); });
   return it == plans.end() ? nullptr : &*it;
 }
+
+void LayOverlayParts(const GroupFrameWriter& writer, const OverlayPart* parts, std::size_t count, std::uint8_t* planes) {
+  for (std::size_t i = 0; i < count; ++i)
+    writer.LayOverlay(parts[i].Frame(), parts[i].area.left, parts[i].area.top, planes);
+}
 }  // namespace
 
 VideoGroupRenderer::VideoGroupRenderer(GroupPlan& plan, bool fast) : plan_(plan), fast_(fast) { KeepFrameBlocksApart(); }
@@ -57,7 +62,7 @@ RenderedFrame VideoGroupRenderer::Render(const FrameMoment& m, GroupFrameWriter*
   SourcePlan* lone = straight ? LoneSource(plan_.root, m) : nullptr;
   if (lone && SourcePicture(*lone, m.pick, &lone_picture_) && straight->TakesStraight(lone_picture_)) {
     const Placement place = PlacePicture(lone_picture_, Width(), Height(), lone->stretch_mode);
-    if (place.dest == PixelRect{0, 0, Width(), Height()} && DrawOverlays()) {
+    if (place.dest == PixelRect{0, 0, Width(), Height()} && DrawOverlays(overlay_effects_)) {
       result.picture = &lone_picture_;
       result.window = place.source;
       result.overlays = overlay_parts_.data();
@@ -105,8 +110,7 @@ SourcePlan* VideoGroupRenderer::LoneSource(LayerPlan& layer, const FrameMoment& 
   const REFERENCE_TIME pick = m.pick;
   SourcePlan* lone = nullptr;
   if (layer.is_track) {
-    SourcePlan* source = VisibleSource(layer, pick);
-    lone = source && !source->is_color && !source->unreadable && !source->path.empty() ? source : nullptr;
+    lone = TrackFileSource(layer, pick);
   } else {
     // The topmost child that shows decides: with a transition, two layers meet.
     auto child = std::find_if(layer.children.rbegin(), layer.children.rend(),
@@ -114,10 +118,10 @@ SourcePlan* VideoGroupRenderer::LoneSource(LayerPlan& layer, const FrameMoment& 
     if (child != layer.children.rend() && !VisibleTransform(child->transitions, pick)) lone = LoneSource(*child, m);
   }
   // The layer's effects go over what its children drew.
-  return lone && GatherOverlays(layer, m) ? lone : nullptr;
+  return lone && GatherOverlays(layer, m, overlay_effects_) ? lone : nullptr;
 }
 
-bool VideoGroupRenderer::GatherOverlays(LayerPlan& layer, const FrameMoment& m) {
+bool VideoGroupRenderer::GatherOverlays(LayerPlan& layer, const FrameMoment& m, std::vector<TransformPlan*>& into) {
   for (auto& effect : layer.effects) {
     if (!effect.VisibleAt(m.pick)) continue;
     // Laid over the planes only where a block mean is what the conversion makes.
@@ -125,14 +129,14 @@ bool VideoGroupRenderer::GatherOverlays(LayerPlan& layer, const FrameMoment& m) 
     // One that cannot be made is left out of the frame, as when composed.
     if (!PrepareTransform(effect, m, 1)) continue;
     if (!effect.overlay || !effect.area) return false;
-    overlay_effects_.push_back(&effect);
+    into.push_back(&effect);
   }
   return true;
 }
 
-bool VideoGroupRenderer::DrawOverlays() {
+bool VideoGroupRenderer::DrawOverlays(const std::vector<TransformPlan*>& effects) {
   overlay_count_ = 0;
-  for (TransformPlan* effect : overlay_effects_) {
+  for (TransformPlan* effect : effects) {
     LONG l = 0, t = 0, r = 0, b = 0;
     if (effect->area->GetDrawnArea(&l, &t, &r, &b) != S_OK) return false;
     l = std::max<LONG>(l, 0), t = std::max<LONG>(t, 0), r = std::min(r, Width()), b = std::min(b, Height());
@@ -149,15 +153,10 @@ bool VideoGroupRenderer::DrawOverlays() {
   return true;
 }
 
-bool VideoGroupRenderer::LayOverlays(std::vector<TransformPlan*>& effects, std::uint8_t* planes) {
+bool VideoGroupRenderer::LayOverlays(const std::vector<TransformPlan*>& effects, std::uint8_t* planes) {
   if (effects.empty()) return true;
-  overlay_effects_.swap(effects);
-  const bool drawn = DrawOverlays();
-  overlay_effects_.swap(effects);
-  for (std::size_t i = 0; drawn && i < overlay_count_; ++i) {
-    const OverlayPart& part = overlay_parts_[i];
-    planes_writer_->LayOverlay(part.Frame(), part.area.left, part.area.top, planes);
-  }
+  const bool drawn = DrawOverlays(effects);
+  if (drawn) LayOverlayParts(*planes_writer_, overlay_parts_.data(), overlay_count_, planes);
   overlay_count_ = 0;
   return drawn;
 }
@@ -256,15 +255,12 @@ const std::uint8_t* VideoGroupRenderer::MixedPictures(const FrameMoment& m) {
   // Every effect of the moment must draw apart.
   std::vector<TransformPlan*>& over_a = overlays_a_;
   std::vector<TransformPlan*>& over_b = overlays_b_;
+  over_a.clear();
+  over_b.clear();
   overlay_effects_.clear();
-  if (!GatherOverlays(*below, m)) return nullptr;
-  over_a.swap(overlay_effects_);
-  overlay_effects_.clear();
-  if (!GatherOverlays(*top, m)) return nullptr;
-  over_b.swap(overlay_effects_);
-  overlay_effects_.clear();
+  if (!GatherOverlays(*below, m, over_a) || !GatherOverlays(*top, m, over_b)) return nullptr;
   for (auto it = outer.rbegin(); it != outer.rend(); ++it)
-    if (!GatherOverlays(**it, m)) return nullptr;
+    if (!GatherOverlays(**it, m, overlay_effects_)) return nullptr;
   // Over a mix of drawn-on pictures a chroma block no longer holds one
   // colour under the outer drawings: its mean would not be what shows.
   if (!overlay_effects_.empty() && (!over_a.empty() || !over_b.empty())) return nullptr;
@@ -554,10 +550,7 @@ void WriteGroupFrame(VideoGroupRenderer& renderer, GroupFrameWriter& writer, con
   }
   if (frame.picture) {
     if (writer.WritePicture(*frame.picture, frame.window, out)) {
-      for (std::size_t i = 0; i < frame.overlay_count; ++i) {
-        const OverlayPart& part = frame.overlays[i];
-        writer.LayOverlay(part.Frame(), part.area.left, part.area.top, out);
-      }
+      LayOverlayParts(writer, frame.overlays, frame.overlay_count, out);
       return;
     }
     frame = renderer.Render(moment);  // composed after all (the readers stay where they are)

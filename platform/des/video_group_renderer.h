@@ -111,12 +111,12 @@ class VideoGroupRenderer {
   // effect over it, or (for an output that keeps planes) only effects that
   // draw apart from their input, which are gathered in overlay_effects_.
   SourcePlan* LoneSource(LayerPlan& layer, const FrameMoment& m);
-  // Gathers the layer's effects of the moment; false when one cannot draw
-  // apart from its input, or the output does not keep planes.
-  bool GatherOverlays(LayerPlan& layer, const FrameMoment& m);
-  // The gathered effects' drawings into overlay_parts_; false when one
-  // cannot tell its part or draw apart now.
-  bool DrawOverlays();
+  // Adds the layer's effects of the moment to `into`; false when one cannot
+  // draw apart from its input, or the output does not keep planes.
+  bool GatherOverlays(LayerPlan& layer, const FrameMoment& m, std::vector<TransformPlan*>& into);
+  // The effects' drawings into overlay_parts_; false when one cannot tell
+  // its part or draw apart now.
+  bool DrawOverlays(const std::vector<TransformPlan*>& effects);
   // Several drawings become one, laid over each other in RGB: a chroma
   // block's mean is taken once, of what shows.
   void MergeOverlays();
@@ -138,7 +138,7 @@ class VideoGroupRenderer {
                      bool writable = false);
   // The drawings of `effects` laid over `planes` (the delivered layout);
   // false when one cannot draw apart now.
-  bool LayOverlays(std::vector<TransformPlan*>& effects, std::uint8_t* planes);
+  bool LayOverlays(const std::vector<TransformPlan*>& effects, std::uint8_t* planes);
   // a and b mixed by the transition's weight into `planes` (the delivered
   // layout), which `out` then names.
   bool MixKept(TransformPlan& transition, const KeptPlanes& a, const KeptPlanes& b, std::vector<std::uint8_t>& planes,
