@@ -43,6 +43,38 @@ function(vistrel_headers target)
   endif()
 endfunction()
 
+# vistrel_path_definitions(<target> NAME=<path>...): NAME expands to a
+# const char* naming <path>, a path of the build or source folder or a
+# generator expression naming a file of the build. The object files hold the
+# path relative to its folder, resolved at run time, so that a clone in another
+# folder hits the compile cache.
+function(vistrel_path_definitions target)
+  foreach(definition IN LISTS ARGN)
+    string(FIND "${definition}" "=" equals)
+    string(SUBSTRING "${definition}" 0 ${equals} name)
+    math(EXPR start "${equals} + 1")
+    string(SUBSTRING "${definition}" ${start} -1 path)
+    if(path MATCHES "^\\$<")
+      set(value "vistrel_build_path(\"$<PATH:RELATIVE_PATH,${path},${CMAKE_BINARY_DIR}>\")")
+    else()
+      cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${path}" NORMALIZE in_build)
+      cmake_path(IS_PREFIX CMAKE_SOURCE_DIR "${path}" NORMALIZE in_sources)
+      if(in_build)
+        file(RELATIVE_PATH relative ${CMAKE_BINARY_DIR} ${path})
+        set(value "vistrel_build_path(\"${relative}\")")
+      elseif(in_sources)
+        file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${path})
+        set(value "vistrel_source_path(\"${relative}\")")
+      else()
+        message(FATAL_ERROR "${name}: ${path} is outside the build and source folders")
+      endif()
+    endif()
+    target_compile_definitions(${target} PRIVATE "${name}=${value}")
+  endforeach()
+  target_compile_options(${target} PRIVATE -include ${CMAKE_SOURCE_DIR}/cmake/build_paths.h)
+  target_link_libraries(${target} PRIVATE vs_build_paths)
+endfunction()
+
 # vistrel_module(NAME sources...): a deliverable or stand-in shared library in
 # the program folder, named without the "lib" prefix (Vidrune.so, Glyphora.so).
 function(vistrel_module name)
@@ -58,9 +90,9 @@ function(vistrel_test name)
   add_executable(${name} ${T_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VISTREL_TEST_DIR})
-  target_compile_definitions(${name} PRIVATE
-    VISTREL_PROGRAM_DIR="${VISTREL_PROGRAM_DIR}"
-    VISTREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  vistrel_path_definitions(${name}
+    VISTREL_PROGRAM_DIR=${VISTREL_PROGRAM_DIR}
+    VISTREL_SOURCE_DIR=${CMAKE_SOURCE_DIR})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()

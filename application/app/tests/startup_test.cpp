@@ -71,7 +71,7 @@ class StartupTest : public ::testing::Test {
     fs::remove_all(folder_);
   }
   void RegisterEngine() {
-    vs::ProgramResult r = vs::RunProgram({VISTREL_PROGRAM_DIR "/vsregister", VISTREL_PROGRAM_DIR "/Vidrune.so"});
+    vs::ProgramResult r = vs::RunProgram({std::string(VISTREL_PROGRAM_DIR) + "/vsregister", std::string(VISTREL_PROGRAM_DIR) + "/Vidrune.so"});
     ASSERT_EQ(r.exit_code, 0) << r.output;
   }
   // Answers every message box with OK and keeps its text; closes the main

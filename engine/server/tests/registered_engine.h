@@ -9,10 +9,10 @@
 
 class RegisteredEngine : public ::testing::Test {
  protected:
-  static std::string Module() { return VISTREL_PROGRAM_DIR "/Vidrune.so"; }
+  static std::string Module() { return std::string(VISTREL_PROGRAM_DIR) + "/Vidrune.so"; }
 
   static vs::ProgramResult Tool(bool unregister) {
-    std::vector<std::string> args{VISTREL_PROGRAM_DIR "/vsregister"};
+    std::vector<std::string> args{std::string(VISTREL_PROGRAM_DIR) + "/vsregister"};
     if (unregister) args.push_back("-u");
     args.push_back(Module());
     return vs::RunProgram(args);

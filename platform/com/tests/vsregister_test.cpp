@@ -15,7 +15,7 @@ namespace {
 using Outcome = vs::ProgramResult;
 
 Outcome RunTool(std::vector<std::string> args) {
-  args.insert(args.begin(), VISTREL_PROGRAM_DIR "/vsregister");
+  args.insert(args.begin(), std::string(VISTREL_PROGRAM_DIR) + "/vsregister");
   return vs::RunProgram(args);
 }
 
@@ -49,7 +49,7 @@ TEST_F(VsRegisterTest, FailuresSayWhatIsWrong) {
       {"unknown option", {"-x", VISTREL_TEST_SERVER}, 2, "unknown option"},
       {"missing module", {registry_.Folder().File("absent.so")}, 1, "no such module"},
       {"not a library", {text}, 1, "cannot load"},
-      {"no entry point", {VISTREL_TEST_DIR "/NoEntry.so"}, 1, "not a self-registering module"},
+      {"no entry point", {std::string(VISTREL_TEST_DIR) + "/NoEntry.so"}, 1, "not a self-registering module"},
   };
   for (const auto& c : cases) {
     Outcome out = RunTool(c.args);

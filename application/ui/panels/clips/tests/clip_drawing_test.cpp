@@ -354,7 +354,7 @@ TEST_F(DrawingCards, EachClassLoadsItsImagesOnceFromTheSkinOfItsFirstCard) {
 // The program's own skin holds every list the cards use, with as many
 // images as they draw from.
 TEST_F(DrawingCards, TheProgramSkinHasEveryCardPicture) {
-  AppContext program(VISTREL_PROGRAM_DIR "/");
+  AppContext program(std::string(VISTREL_PROGRAM_DIR) + "/");
   ForgetClipCardImages();
   auto photo = Clip<CClipPhoto>(0, 5000);
   photo->SetThumbnail(Thumbnail());
