@@ -1,5 +1,14 @@
 # Helpers shared by every folder of the build.
 
+# Tests on a real display each start an X server of their own (Xvfb, with
+# xauth for its cookie), so that they can run side by side.
+find_program(VISTREL_XVFB Xvfb)
+find_program(VISTREL_XAUTH xauth)
+if(VISTREL_XVFB AND VISTREL_XAUTH)
+  set(VISTREL_OWN_DISPLAY ${CMAKE_CURRENT_LIST_DIR}/../platform/testing/own_display.sh)
+  cmake_path(NORMAL_PATH VISTREL_OWN_DISPLAY)
+endif()
+
 # vistrel_headers(<target> [AS <prefix>] [FOLDER <folder>] [FILES <header>...]):
 # whoever links <target> includes the headers of the current folder (or of
 # <folder>, relative to it) as "<prefix>/name.h" (the prefix defaults to the
@@ -71,8 +80,16 @@ function(vistrel_path_definitions target)
     endif()
     target_compile_definitions(${target} PRIVATE "${name}=${value}")
   endforeach()
-  target_compile_options(${target} PRIVATE -include ${CMAKE_SOURCE_DIR}/cmake/build_paths.h)
+  target_compile_options(${target} PRIVATE -include ${CMAKE_SOURCE_DIR}/platform/testing/build_paths.h)
   target_link_libraries(${target} PRIVATE vs_build_paths)
+endfunction()
+
+# vistrel_line_tables_only(<target>): the target's own sources carry line
+# tables only, not the full debug information of variables: a third less
+# compile time for test and benchmark code, whose failures and profiles
+# still name each frame's file and line.
+function(vistrel_line_tables_only target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
 endfunction()
 
 # vistrel_module(NAME sources...): a deliverable or stand-in shared library in
@@ -89,6 +106,7 @@ function(vistrel_test name)
   cmake_parse_arguments(T "" "TIMEOUT" "LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  vistrel_line_tables_only(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VISTREL_TEST_DIR})
   vistrel_path_definitions(${name}
     VISTREL_PROGRAM_DIR=${VISTREL_PROGRAM_DIR}
@@ -126,8 +144,8 @@ endfunction()
 # vistrel_xvfb_test(NAME sources... [LIBS libs...] [DEPENDS targets...]
 #   [ENV_PREFIX VISTREL_X] [ENV vars...] [SERVERS modules...] [LABELS labels...]
 #   [TIMEOUT seconds]): a test program that works the editor on a real display
-# under Xvfb, and its one CTest test NAME (the program NAME_test), run one at a
-# time: several X servers and editors at once starve each other. The
+# under Xvfb, and its one CTest test NAME (the program NAME_test), on an X
+# server of its own and with its own home, so that it runs beside others. The
 # component servers (by default the engine, the encoders, the MP4 writer and
 # both plug-ins) are registered into the test's own registry first;
 # ENV_PREFIX_PROGRAM names the English edition and ENV_PREFIX_OUT the test's
@@ -141,13 +159,13 @@ function(vistrel_xvfb_test name)
   if(NOT T_RUN)
     set(T_RUN ${name}_test)
     add_executable(${T_RUN} ${T_UNPARSED_ARGUMENTS})
+    vistrel_line_tables_only(${T_RUN})
     target_link_libraries(${T_RUN} PRIVATE vs_editor_session vs_model_files vs_xdotool_driver vs_toolkit ${T_LIBS}
       X11::X11 GTest::gtest GTest::gtest_main Threads::Threads)
     set_target_properties(${T_RUN} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VISTREL_TEST_DIR})
     add_dependencies(${T_RUN} vistrel_programEN vsregister ${T_SERVERS} ${T_DEPENDS})
   endif()
-  find_program(VISTREL_XVFB_RUN xvfb-run)
-  if(NOT VISTREL_XVFB_RUN)
+  if(NOT VISTREL_OWN_DISPLAY)
     return()
   endif()
   set(registry ${CMAKE_CURRENT_BINARY_DIR}/${name}/registry)
@@ -165,9 +183,9 @@ function(vistrel_xvfb_test name)
   endforeach()
   add_test(NAME ${name}
     COMMAND ${CMAKE_COMMAND} -E env ${env} ${T_ENV}
-            sh -c "rm -f '${registry}' && '$<TARGET_FILE_DIR:vsregister>/vsregister'${servers} >/dev/null && exec '${VISTREL_XVFB_RUN}' -a -s '-screen 0 1280x800x24' ${run}")
+            sh -c "rm -f '${registry}' && '$<TARGET_FILE_DIR:vsregister>/vsregister'${servers} >/dev/null && exec '${VISTREL_OWN_DISPLAY}' 1280x800x24 ${run}")
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT} RUN_SERIAL TRUE)
+  set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT})
 endfunction()

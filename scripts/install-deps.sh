@@ -17,7 +17,7 @@ PACKAGES=(
   libcairo2-dev libpango1.0-dev libgdk-pixbuf-2.0-dev
   libpugixml-dev libcurl4-openssl-dev libssl-dev zlib1g-dev
   fonts-liberation2 fonts-dejavu-core fonts-nanum fonts-ipafont-gothic fontconfig
-  xvfb xauth xdotool ccache
+  xvfb xauth xdotool ccache lld
 )
 
 SUDO=""
