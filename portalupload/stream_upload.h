@@ -33,7 +33,7 @@ struct UploadForm {
 // Status of an upload: 0 while sound and after a whole reply; a WinSock error
 // number after a failed connection or send; or one of these.
 inline constexpr int kUploadFileFailure = -1;  // unreadable file, or it changed while sent
-inline constexpr int kUploadNoReply = -2;      // no whole reply in time after the last byte
+inline constexpr int kUploadNoReply = -2;      // no reply read whole in time after the last byte
 inline constexpr int kUploadBadAddress = -3;   // not an http:// or https:// address
 
 class StreamUpload {
@@ -56,8 +56,8 @@ class StreamUpload {
   std::int64_t Sent() const { return sent_; }    // bytes of the file sent
   std::int64_t Total() const { return total_; }  // the file's size
   int Status() const { return status_; }
-  // After the sender ended: the reply's status code (0 when none was read)
-  // and, when the reply arrived whole with a 2xx status, its body.
+  // After the sender ended: the status code of a reply read whole (0 when
+  // none was) and, when that status is 2xx, its body.
   int ReplyCode() const;
   std::string ReplyBody() const;
 
