@@ -355,7 +355,13 @@ void TestPortal::Exchange(int fd, void* tls_session, bool tls) {
     switch (route.fault) {
       case Fault::kRawThenClose: connection.Write(route.body); break;
       case Fault::kRawThenReset: {
+        // A moment first, so that the client has read what came before the
+        // reset rather than lose it to the reset.
         connection.Write(route.body);
+        {
+          std::unique_lock lock(mutex_);
+          changed_.wait_for(lock, std::chrono::milliseconds(200), [this] { return stopping_.load(); });
+        }
         linger hard{1, 0};
         ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
         break;

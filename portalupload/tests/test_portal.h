@@ -30,7 +30,7 @@ enum class Fault {
   // The route's body is the whole reply as sent, status line and header
   // included; after it the connection is:
   kRawThenClose,    // closed
-  kRawThenReset,    // reset
+  kRawThenReset,    // reset, 200 ms later
   kRawThenHold,     // held open and silent
   kRawThenEndless,  // fed bytes without end until the client goes
 };
