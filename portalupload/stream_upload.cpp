@@ -81,7 +81,11 @@ bool StreamUpload::Start(UploadForm form) {
     sender_ = std::thread([this] {
       Send();
       CloseFile();
-      running_ = false;
+      {
+        std::lock_guard lock(mutex_);
+        running_ = false;
+      }
+      ended_.notify_all();
     });
   } catch (const std::system_error&) {
     running_ = false;
@@ -96,6 +100,11 @@ void StreamUpload::Cancel() {
   cancelled_ = true;
   std::lock_guard lock(mutex_);
   if (active_stream_) active_stream_->Abort();
+}
+
+bool StreamUpload::WaitUntil(std::chrono::steady_clock::time_point limit) {
+  std::unique_lock lock(mutex_);
+  return ended_.wait_until(lock, limit, [this] { return !running_; });
 }
 
 void StreamUpload::Wait() {

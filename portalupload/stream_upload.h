@@ -8,6 +8,8 @@
 // closing delimiter, so the server never takes it for a whole upload.
 #pragma once
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
@@ -50,6 +52,8 @@ class StreamUpload {
   // Callable from any thread: a blocked send or receive returns at once.
   void Cancel();
   void Wait();
+  // Waits at most until limit for the sender to end; true when it has.
+  bool WaitUntil(std::chrono::steady_clock::time_point limit);
 
   bool Running() const { return running_; }
   bool Cancelled() const { return cancelled_; }
@@ -81,7 +85,8 @@ class StreamUpload {
   std::atomic<std::int64_t> total_{0};
   std::atomic<int> status_{0};
 
-  mutable std::mutex mutex_;  // the reply and the active stream
+  mutable std::mutex mutex_;  // the reply, the active stream and the sender's end
+  std::condition_variable ended_;
   int reply_code_ = 0;
   std::string reply_body_;
   vs::net::ByteStream* active_stream_ = nullptr;
