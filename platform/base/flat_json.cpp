@@ -1,4 +1,6 @@
-#include "flat_json.h"
+#include "base/flat_json.h"
+
+#include "base/utf.h"
 
 #include <climits>
 #include <cstdint>
@@ -58,10 +60,10 @@ class Reader {
             at_ += 2;
             if (!Hex4(low) || low < 0xDC00 || low >= 0xE000) return false;
             code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-          } else if (code >= 0xDC00 && code < 0xE000) {
-            return false;
+          } else if (code == 0 || (code >= 0xDC00 && code < 0xE000)) {
+            return false;  // a NUL would cut the text short wherever it is copied
           }
-          AppendUtf8(code, out);
+          AppendUtf8(out, code);
           break;
         }
         default: return false;
@@ -97,23 +99,6 @@ class Reader {
       else return false;
     }
     return true;
-  }
-  static void AppendUtf8(std::uint32_t code, std::string& out) {
-    if (code < 0x80) {
-      out += static_cast<char>(code);
-    } else if (code < 0x800) {
-      out += static_cast<char>(0xC0 | (code >> 6));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-      out += static_cast<char>(0xE0 | (code >> 12));
-      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (code >> 18));
-      out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    }
   }
 
   std::string_view text_;

@@ -25,7 +25,7 @@ TEST(FlatJson, ReadsMembersByNameAndRefusesWhatIsNotOneFlatObject) {
   for (const char* text :
        {"", "{", "}", "x{\"a\":1}", "{\"a\":1}x", "{\"a\":1}{\"b\":2}", "{\"a\":1,}", "{\"a\":1 \"b\":2}", "{a:1}",
         "{\"a\":}", "{\"a\":{\"b\":1}}", "{\"a\":[1]}", "{\"a\":1,\"a\":2}", "{\"a\":\"unclosed}", "{\"a\":\"\\x\"}",
-        "{\"a\":\"\\ud83d\"}", "{\"a\":\"tab\there\"}", "[{\"a\":1}]", "zz\r\n{\"a\":1}\r\n0\r\n\r\n"})
+        "{\"a\":\"\\ud83d\"}", "{\"a\":\"\\u0000\"}", "{\"a\":\"tab\there\"}", "[{\"a\":1}]", "zz\r\n{\"a\":1}\r\n0\r\n\r\n"})
     EXPECT_FALSE(vs::FlatJsonObject::Parse(text)) << text;
 
   auto big = vs::FlatJsonObject::Parse("{\"max\":2147483647,\"over\":2147483648,\"frac\":1.5}");
