@@ -172,8 +172,7 @@ ReplyRead ReadBody(vs::net::ByteStream& stream, const std::string& header, std::
   bool has_length = FindHeaderValue(header, "Content-Length", declared);
   if (FindHeaderValue(header, "Transfer-Encoding", transfer_coding)) {
     // Chunked alone, and never beside a length that would say otherwise.
-    if (has_length || !vs::EqualsIgnoreCase(transfer_coding, "chunked") ||
-        !ReadChunkedBody(stream, max_bytes, body))
+    if (has_length || !vs::EqualsIgnoreCase(transfer_coding, "chunked") || !ReadChunkedBody(stream, max_bytes, body))
       return ReplyRead::kFailed;
     return DecodedBody(header, max_bytes, body);
   }

@@ -67,9 +67,26 @@ int main(int argc, char** argv) {
   int category = 0, hidden = 0;
   const std::string empty = folder + "/empty.mp4";
   sendquay_test::WriteVariedFile(empty, 0);
-  const std::vector<std::string> curl = {"curl", "-s", "-o", "/dev/null", "--cacert", site.ca_file(), "-H", "Expect:",
-                                         "-F", "title=bench", "-F", "description=bench", "-F", "category=0", "-F",
-                                         "tags=bench", "-F", "private=0", "-F", "video=@" + file + ";type=video/mp4",
+  const std::vector<std::string> curl = {"curl",
+                                         "-s",
+                                         "-o",
+                                         "/dev/null",
+                                         "--cacert",
+                                         site.ca_file(),
+                                         "-H",
+                                         "Expect:",
+                                         "-F",
+                                         "title=bench",
+                                         "-F",
+                                         "description=bench",
+                                         "-F",
+                                         "category=0",
+                                         "-F",
+                                         "tags=bench",
+                                         "-F",
+                                         "private=0",
+                                         "-F",
+                                         "video=@" + file + ";type=video/mp4",
                                          site.Service() + "/upload"};
   double ours = 1e9, theirs = 1e9, startup = 1e9;
   for (int round = 0; round < kRounds; ++round) {

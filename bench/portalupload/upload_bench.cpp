@@ -73,8 +73,7 @@ int main(int argc, char** argv) {
   const std::string empty = folder + "/empty.mp4";
   WriteVariedFile(empty, 0);
   const std::string address = "http://127.0.0.1:" + std::to_string(portal.port()) + "/recv?progressid=P42&type=x";
-  const std::vector<std::string> curl = {"curl", "-s", "-o", "/dev/null", "-H", "Expect:", "-F", "id=tester",
-                                         "-F", "InputFile=@" + file + ";type=video/mp4", address};
+  const std::vector<std::string> curl = upload_bench::FirstPortalCurl(file, address);
   double ours = 1e9, theirs = 1e9, startup = 1e9;
   for (int round = 0; round < kRounds; ++round) {
     char16_t result[SENDQUAY_SHORT_TEXT] = {}, name[SENDQUAY_SHORT_TEXT] = {};

@@ -10,6 +10,8 @@ namespace upload_bench {
 // Runs curl with these arguments (the first is "curl"); its exit code, -1
 // when it cannot be started or did not exit.
 int RunCurl(const std::vector<std::string>& arguments);
+// curl posting the first portal's upload form with file to address.
+std::vector<std::string> FirstPortalCurl(const std::string& file, const std::string& address);
 // Seconds that curl with these arguments took; negative when it failed.
 double TimeCurl(const std::vector<std::string>& arguments);
 // The same arguments with every "@file" part naming empty instead: curl's

@@ -154,8 +154,7 @@ int main(int argc, char** argv) {
   const std::string address = "http://127.0.0.1:" + std::to_string(portal.port()) + "/recv?progressid=P42&type=x";
   const std::string empty = folder + "/empty.mp4";
   sendquay_test::WriteVariedFile(empty, 0);
-  const std::vector<std::string> curl = {"curl", "-s", "-o", "/dev/null", "-H", "Expect:", "-F", "id=tester",
-                                         "-F", "InputFile=@" + file + ";type=video/mp4", address};
+  const std::vector<std::string> curl = upload_bench::FirstPortalCurl(file, address);
   std::vector<double> ours, theirs, startups;
   for (int round = 0; round < rounds; ++round) {
     // A fine poll, so the figure is the upload's and not the poll's grain.

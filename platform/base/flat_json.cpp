@@ -45,7 +45,9 @@ class Reader {
       }
       if (at_ >= text_.size()) return false;
       switch (const char e = text_[at_++]) {
-        case '"': case '\\': case '/': out += e; break;
+        case '"':
+        case '\\':
+        case '/': out += e; break;
         case 'b': out += '\b'; break;
         case 'f': out += '\f'; break;
         case 'n': out += '\n'; break;
@@ -78,8 +80,8 @@ class Reader {
     const std::size_t start = at_;
     while (at_ < text_.size()) {
       const char c = text_[at_];
-      if (c == ',' || c == '}' || c == '{' || c == '[' || c == ']' || c == ':' || c == '"' || c == ' ' ||
-          c == '\t' || c == '\r' || c == '\n' || c == '\\')
+      if (c == ',' || c == '}' || c == '{' || c == '[' || c == ']' || c == ':' || c == '"' || c == ' ' || c == '\t' ||
+          c == '\r' || c == '\n' || c == '\\')
         break;
       ++at_;
     }
@@ -93,10 +95,14 @@ class Reader {
     for (int i = 0; i < 4; ++i) {
       const char c = text_[at_++];
       code <<= 4;
-      if (c >= '0' && c <= '9') code |= static_cast<std::uint32_t>(c - '0');
-      else if (c >= 'a' && c <= 'f') code |= static_cast<std::uint32_t>(c - 'a' + 10);
-      else if (c >= 'A' && c <= 'F') code |= static_cast<std::uint32_t>(c - 'A' + 10);
-      else return false;
+      if (c >= '0' && c <= '9')
+        code |= static_cast<std::uint32_t>(c - '0');
+      else if (c >= 'a' && c <= 'f')
+        code |= static_cast<std::uint32_t>(c - 'a' + 10);
+      else if (c >= 'A' && c <= 'F')
+        code |= static_cast<std::uint32_t>(c - 'A' + 10);
+      else
+        return false;
     }
     return true;
   }

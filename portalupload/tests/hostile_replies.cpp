@@ -28,8 +28,10 @@ std::vector<HostileReply> BrokenReplies(int status, const std::string& body) {
       {"a compressed body the decoder refuses", {status, body, Fault::kNone, 0, Encoding::kDamagedGzip}},
       {"chunks with garbage framing", {status, chunked + "zz\r\n" + body + "\r\n0\r\n\r\n", Fault::kRawThenClose}},
       {"chunks cut before the last", {status, chunked + size + "\r\n" + body + "\r\n", Fault::kRawThenClose}},
-      {"chunks and a length", {status, chunked.substr(0, chunked.size() - 2) + "Content-Length: 5\r\n\r\n" + size +
-                                           "\r\n" + body + "\r\n0\r\n\r\n", Fault::kRawThenClose}},
+      {"chunks and a length",
+       {status,
+        chunked.substr(0, chunked.size() - 2) + "Content-Length: 5\r\n\r\n" + size + "\r\n" + body + "\r\n0\r\n\r\n",
+        Fault::kRawThenClose}},
   };
 }
 

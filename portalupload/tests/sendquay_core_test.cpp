@@ -208,8 +208,8 @@ TEST(ReplyReadTest, WholeRepliesOnlyWithA2xxStatus) {
       {"chunk size past any limit", kChunked + "FFFFFFFFFFFFFFFFFFFF\r\nabc\r\n0\r\n\r\n", false, ""},
       {"chunk longer than its size", kChunked + "2\r\nabc\r\n0\r\n\r\n", false, ""},
       {"no trailer end", kChunked + "3\r\nabc\r\n0\r\n", false, ""},
-      {"chunks beside a length", "HTTP/1.1 200 OK\r\nContent-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n",
-       false, ""},
+      {"chunks beside a length",
+       "HTTP/1.1 200 OK\r\nContent-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n", false, ""},
       {"a transfer coding not offered", "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\n\r\nabc", false, ""},
   };
   for (const auto& c : cases) {

@@ -8,7 +8,8 @@
 namespace {
 
 TEST(FlatJson, ReadsMembersByNameAndRefusesWhatIsNotOneFlatObject) {
-  auto object = vs::FlatJsonObject::Parse(" {\"a\" : \"x\\\"y\\u00e9\\ud83d\\ude00\", \"n\":-12, \"w\":vod1,\"t\":true}\r\n");
+  auto object =
+      vs::FlatJsonObject::Parse(" {\"a\" : \"x\\\"y\\u00e9\\ud83d\\ude00\", \"n\":-12, \"w\":vod1,\"t\":true}\r\n");
   ASSERT_TRUE(object);
   ASSERT_TRUE(object->Find("a"));
   EXPECT_TRUE(object->Find("a")->quoted);
@@ -22,10 +23,26 @@ TEST(FlatJson, ReadsMembersByNameAndRefusesWhatIsNotOneFlatObject) {
   EXPECT_FALSE(object->Find("A"));
   EXPECT_TRUE(vs::FlatJsonObject::Parse("{}"));
 
-  for (const char* text :
-       {"", "{", "}", "x{\"a\":1}", "{\"a\":1}x", "{\"a\":1}{\"b\":2}", "{\"a\":1,}", "{\"a\":1 \"b\":2}", "{a:1}",
-        "{\"a\":}", "{\"a\":{\"b\":1}}", "{\"a\":[1]}", "{\"a\":1,\"a\":2}", "{\"a\":\"unclosed}", "{\"a\":\"\\x\"}",
-        "{\"a\":\"\\ud83d\"}", "{\"a\":\"\\u0000\"}", "{\"a\":\"tab\there\"}", "[{\"a\":1}]", "zz\r\n{\"a\":1}\r\n0\r\n\r\n"})
+  for (const char* text : {"",
+                           "{",
+                           "}",
+                           "x{\"a\":1}",
+                           "{\"a\":1}x",
+                           "{\"a\":1}{\"b\":2}",
+                           "{\"a\":1,}",
+                           "{\"a\":1 \"b\":2}",
+                           "{a:1}",
+                           "{\"a\":}",
+                           "{\"a\":{\"b\":1}}",
+                           "{\"a\":[1]}",
+                           "{\"a\":1,\"a\":2}",
+                           "{\"a\":\"unclosed}",
+                           "{\"a\":\"\\x\"}",
+                           "{\"a\":\"\\ud83d\"}",
+                           "{\"a\":\"\\u0000\"}",
+                           "{\"a\":\"tab\there\"}",
+                           "[{\"a\":1}]",
+                           "zz\r\n{\"a\":1}\r\n0\r\n\r\n"})
     EXPECT_FALSE(vs::FlatJsonObject::Parse(text)) << text;
 
   auto big = vs::FlatJsonObject::Parse("{\"max\":2147483647,\"over\":2147483648,\"frac\":1.5}");

@@ -126,8 +126,10 @@ TEST_F(TransferTest, ChunkedLoginRepliesAreJoinedOrRefusedWhole) {
       {"a size larger than the chunk", head + hex(reply.size() + 4) + "\r\n" + reply + "\r\n0\r\n\r\n", ""},
       {"no line end after the data", head + hex(half) + "\r\n" + reply + "\r\n0\r\n\r\n", ""},
       {"no last chunk", head + hex(reply.size()) + "\r\n" + reply + "\r\n", ""},
-      {"another transfer coding", "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n" + hex(reply.size()) +
-           "\r\n" + reply + "\r\n0\r\n\r\n", ""},
+      {"another transfer coding",
+       "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n" + hex(reply.size()) + "\r\n" + reply +
+           "\r\n0\r\n\r\n",
+       ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
