@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "base/utf.h"
+#include "chunked_body.h"
 #include "content_coding.h"
 #include "settings.h"
 
@@ -40,16 +41,6 @@ bool FindHeaderValue(const std::string& header, std::string_view name, std::stri
     line_start = end;
   }
   return false;
-}
-
-bool StatusIsSuccess(const std::string& header) {
-  // "HTTP/1.x 2xx ..."
-  if (header.compare(0, 5, "HTTP/") != 0) return false;
-  auto space = header.find(' ');
-  if (space == std::string::npos || space + 4 > header.size()) return false;
-  const char* code = header.data() + space + 1;
-  return code[0] == '2' && std::isdigit(static_cast<unsigned char>(code[1])) &&
-         std::isdigit(static_cast<unsigned char>(code[2]));
 }
 
 std::string RequestHead(bool post, const UrlParts& url, std::size_t body_length, std::string_view extra_header) {
@@ -150,14 +141,41 @@ ReplyRead ReadReplyHeader(vs::net::ByteStream& stream, std::size_t max_bytes, st
       ++line_length;
     }
   }
-  return StatusIsSuccess(header) ? ReplyRead::kComplete : ReplyRead::kFailed;
+  const int status = ReplyStatusCode(header);
+  if (status == 0) return ReplyRead::kFailed;
+  return status >= 200 && status < 300 ? ReplyRead::kComplete : ReplyRead::kNotSuccess;
+}
+
+int ReplyStatusCode(const std::string& header) {
+  // "HTTP/1.x ddd ..."
+  if (header.compare(0, 5, "HTTP/") != 0) return 0;
+  auto space = header.find(' ');
+  if (space == std::string::npos || space + 4 > header.size()) return 0;
+  const char* code = header.data() + space + 1;
+  for (int i = 0; i < 3; ++i)
+    if (!std::isdigit(static_cast<unsigned char>(code[i]))) return 0;
+  if (space + 4 < header.size() && std::isdigit(static_cast<unsigned char>(code[3]))) return 0;
+  return (code[0] - '0') * 100 + (code[1] - '0') * 10 + (code[2] - '0');
 }
 
 namespace {
+ReplyRead DecodedBody(const std::string& header, std::size_t max_bytes, std::string& body) {
+  std::string encoding;
+  if (!FindHeaderValue(header, "Content-Encoding", encoding) || vs::EqualsIgnoreCase(encoding, "identity"))
+    return ReplyRead::kComplete;
+  return DecodeContent(encoding, max_bytes, body) ? ReplyRead::kComplete : ReplyRead::kFailed;
+}
+
 ReplyRead ReadBody(vs::net::ByteStream& stream, const std::string& header, std::size_t max_bytes, std::string& body) {
   body.clear();
-  std::string declared;
+  std::string declared, transfer_coding;
   bool has_length = FindHeaderValue(header, "Content-Length", declared);
+  if (FindHeaderValue(header, "Transfer-Encoding", transfer_coding)) {
+    // Chunked alone, and never beside a length that would say otherwise.
+    if (has_length || !vs::EqualsIgnoreCase(transfer_coding, "chunked") || !ReadChunkedBody(stream, max_bytes, body))
+      return ReplyRead::kFailed;
+    return DecodedBody(header, max_bytes, body);
+  }
   std::size_t expected = 0;
   if (has_length) {
     char* end = nullptr;
@@ -178,10 +196,7 @@ ReplyRead ReadBody(vs::net::ByteStream& stream, const std::string& header, std::
     if (body.size() + static_cast<std::size_t>(got) > max_bytes) return ReplyRead::kFailed;
     body.append(buffer, static_cast<std::size_t>(got));
   }
-  std::string encoding;
-  if (!FindHeaderValue(header, "Content-Encoding", encoding) || vs::EqualsIgnoreCase(encoding, "identity"))
-    return ReplyRead::kComplete;
-  return DecodeContent(encoding, max_bytes, body) ? ReplyRead::kComplete : ReplyRead::kFailed;
+  return DecodedBody(header, max_bytes, body);
 }
 }  // namespace
 

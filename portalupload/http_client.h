@@ -38,17 +38,21 @@ struct ExchangeResult {
   std::string body;
 };
 
-enum class ReplyRead { kComplete, kFailed };
+// kNotSuccess: a whole header whose status is not 2xx.
+enum class ReplyRead { kComplete, kFailed, kNotSuccess };
 
 // Reads a reply header byte by byte up to its blank line (bare line feeds
 // accepted). Fails on a receive error, time-out, early close, oversize header
-// or a status other than 2xx.
+// or a first line that is no HTTP status line.
 ReplyRead ReadReplyHeader(vs::net::ByteStream& stream, std::size_t max_bytes, std::string& header);
-// Reads the body: exactly Content-Length bytes when the header declares it,
-// else until the peer closes; a body sent with Content-Encoding gzip, x-gzip
-// or deflate comes back decoded. Fails on error, time-out, short or oversize
-// body (before or after decoding), a damaged compressed body or another
-// encoding.
+// The three-digit status of a header's status line; 0 when it has none.
+int ReplyStatusCode(const std::string& header);
+// Reads the body: the chunks of a chunked body, exactly Content-Length bytes
+// when the header declares it, else until the peer closes; a body sent with
+// Content-Encoding gzip, x-gzip or deflate comes back decoded. Fails on
+// error, time-out, short or oversize body (before or after decoding), broken
+// chunk framing, another transfer coding, a damaged compressed body or
+// another encoding.
 ReplyRead ReadReplyBody(vs::net::ByteStream& stream, const std::string& header, std::size_t max_bytes,
                         std::string& body);
 

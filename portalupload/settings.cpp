@@ -9,6 +9,25 @@
 
 namespace sendquay {
 
+namespace {
+
+// Entries apart by blanks or commas.
+std::vector<std::string> SplitHostList(const std::string& text) {
+  std::vector<std::string> hosts;
+  std::string entry;
+  for (char c : text + ' ') {
+    if (c == ' ' || c == ',' || c == '\t') {
+      if (!entry.empty()) hosts.push_back(std::move(entry));
+      entry.clear();
+    } else {
+      entry += c;
+    }
+  }
+  return hosts;
+}
+
+}  // namespace
+
 std::string LibraryFolder() {
   Dl_info info{};
   if (::dladdr(reinterpret_cast<void*>(&LibraryFolder), &info) && info.dli_fname) {
@@ -42,6 +61,7 @@ Settings LoadSettings() {
   s.login_service = profile->GetString("portal", "login", "");
   s.target_service = profile->GetString("portal", "target", "");
   s.movie_service = profile->GetString("portal", "movie", "");
+  s.upload_hosts = SplitHostList(profile->GetString("portal", "upload_hosts", ""));
   s.content_types = profile->GetString("upload", "content_types", s.content_types);
   s.log_path = profile->GetString("log", "path", s.log_path);
   ReadNetworkSettings(*profile, s);

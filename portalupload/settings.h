@@ -3,6 +3,8 @@
 //
 //   [portal]   login=https://host[:port]   target=http://host[:port]
 //              movie=http://host[:port]
+//              upload_hosts=host[:port] ... (where uploads may go besides the
+//              services' own hosts; the upload target's reply names one)
 //   [network]  connect_timeout_ms=10000    receive_timeout_ms=30000
 //              request_timeout_ms=60000 (the whole of one request and its
 //              reply; for an upload, its reply after the file went out)
@@ -15,6 +17,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/profile.h"
 
@@ -24,6 +27,7 @@ struct Settings {
   std::string login_service;
   std::string target_service;
   std::string movie_service;
+  std::vector<std::string> upload_hosts;
   std::string log_path;
   std::string ca_file;
   std::string content_types = "/etc/mime.types";

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <system_error>
 #include <type_traits>
@@ -22,12 +21,6 @@ constexpr std::size_t kChunkBytes = 64 * 1024;
 
 vs::net::Deadline WithinRequestTime(const NetworkLimits& limits) {
   return std::chrono::steady_clock::now() + std::chrono::milliseconds(limits.request_ms);
-}
-
-int StatusCodeOf(const std::string& header) {
-  auto space = header.find(' ');
-  if (header.compare(0, 5, "HTTP/") != 0 || space == std::string::npos) return 0;
-  return std::atoi(header.c_str() + space + 1);
 }
 
 }  // namespace
@@ -88,7 +81,11 @@ bool StreamUpload::Start(UploadForm form) {
     sender_ = std::thread([this] {
       Send();
       CloseFile();
-      running_ = false;
+      {
+        std::lock_guard lock(mutex_);
+        running_ = false;
+      }
+      ended_.notify_all();
     });
   } catch (const std::system_error&) {
     running_ = false;
@@ -103,6 +100,11 @@ void StreamUpload::Cancel() {
   cancelled_ = true;
   std::lock_guard lock(mutex_);
   if (active_stream_) active_stream_->Abort();
+}
+
+bool StreamUpload::WaitUntil(std::chrono::steady_clock::time_point limit) {
+  std::unique_lock lock(mutex_);
+  return ended_.wait_until(lock, limit, [this] { return !running_; });
 }
 
 void StreamUpload::Wait() {
@@ -179,18 +181,20 @@ void StreamUpload::Send() {
   stream->SetDeadline(WithinRequestTime(limits_));
   if (!SendOrFail(*stream, closing_.data(), closing_.size())) return;
 
+  // Only a reply read whole says anything: a status line followed by a cut,
+  // held or endless body, or by one that cannot be decoded, is no answer.
   std::string header, body;
-  ReplyRead head_read = ReadReplyHeader(*stream, limits_.max_header_bytes, header);
-  ReplyRead body_read = head_read == ReplyRead::kComplete ? ReadReplyBody(*stream, header, limits_.max_body_bytes, body)
-                                                          : ReplyRead::kFailed;
+  const ReplyRead head_read = ReadReplyHeader(*stream, limits_.max_header_bytes, header);
+  const bool whole = head_read != ReplyRead::kFailed &&
+                     ReadReplyBody(*stream, header, limits_.max_body_bytes, body) == ReplyRead::kComplete;
   std::lock_guard lock(mutex_);
   if (cancelled_) return;
-  reply_code_ = StatusCodeOf(header);
-  if (body_read == ReplyRead::kComplete) {
-    reply_body_ = std::move(body);
-  } else if (reply_code_ == 0) {
+  if (!whole) {
     status_ = kUploadNoReply;
+    return;
   }
+  reply_code_ = ReplyStatusCode(header);
+  if (head_read == ReplyRead::kComplete) reply_body_ = std::move(body);
 }
 
 }  // namespace sendquay

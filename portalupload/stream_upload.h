@@ -8,6 +8,8 @@
 // closing delimiter, so the server never takes it for a whole upload.
 #pragma once
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
@@ -33,7 +35,7 @@ struct UploadForm {
 // Status of an upload: 0 while sound and after a whole reply; a WinSock error
 // number after a failed connection or send; or one of these.
 inline constexpr int kUploadFileFailure = -1;  // unreadable file, or it changed while sent
-inline constexpr int kUploadNoReply = -2;      // no whole reply in time after the last byte
+inline constexpr int kUploadNoReply = -2;      // no reply read whole in time after the last byte
 inline constexpr int kUploadBadAddress = -3;   // not an http:// or https:// address
 
 class StreamUpload {
@@ -50,14 +52,16 @@ class StreamUpload {
   // Callable from any thread: a blocked send or receive returns at once.
   void Cancel();
   void Wait();
+  // Waits at most until limit for the sender to end; true when it has.
+  bool WaitUntil(std::chrono::steady_clock::time_point limit);
 
   bool Running() const { return running_; }
   bool Cancelled() const { return cancelled_; }
   std::int64_t Sent() const { return sent_; }    // bytes of the file sent
   std::int64_t Total() const { return total_; }  // the file's size
   int Status() const { return status_; }
-  // After the sender ended: the reply's status code (0 when none was read)
-  // and, when the reply arrived whole with a 2xx status, its body.
+  // After the sender ended: the status code of a reply read whole (0 when
+  // none was) and, when that status is 2xx, its body.
   int ReplyCode() const;
   std::string ReplyBody() const;
 
@@ -81,7 +85,8 @@ class StreamUpload {
   std::atomic<std::int64_t> total_{0};
   std::atomic<int> status_{0};
 
-  mutable std::mutex mutex_;  // the reply and the active stream
+  mutable std::mutex mutex_;  // the reply, the active stream and the sender's end
+  std::condition_variable ended_;
   int reply_code_ = 0;
   std::string reply_body_;
   vs::net::ByteStream* active_stream_ = nullptr;

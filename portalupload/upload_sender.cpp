@@ -20,6 +20,7 @@
 #include "base/utf.h"
 #include "content_type.h"
 #include "text_buffer.h"
+#include "upload_hosts.h"
 #include "wex_http_file.h"
 
 using sendquay::HttpFormItem;
@@ -166,6 +167,14 @@ void CWexHttpFile::SendMultipartPost() {
   sendquay::UrlParts url = sendquay::SplitUrl(upload_address_with_query_);
   if (url.scheme != "HTTP" || url.host.empty() || !prepared_ || content_length_ == 0 || !file_) {
     log_.WriteLog("upload cannot start: %s\n", !file_ ? "the file cannot be read" : "no upload address");
+    status_ = UPLOAD_STATUS_LOCAL_FAILURE;
+    return;
+  }
+  // The target reply came in the clear: its address is used only when the
+  // settings name that host for the portal, so the file and the user's id
+  // never go anywhere else.
+  if (!sendquay::IsPortalUploadAddress(settings_, url)) {
+    log_.WriteLog("upload refused: %s:%d is not one of the portal's hosts\n", url.host.c_str(), url.port);
     status_ = UPLOAD_STATUS_LOCAL_FAILURE;
     return;
   }

@@ -1,9 +1,9 @@
-// The second portal's login and category replies, JSON-like texts read by
-// their markers:
+// The second portal's login and category replies, flat JSON objects read by
+// their members:
 //   {"Return":0,"UserName":"bob","VodSvr":"vod1","SeedString":"abc"}
 //   {"TOTAL":"2","DATA1":"10,20,0,Music","DATA2":"11,21,10002,Sports, outdoor"}
-// A reply that lacks a marker, breaks its quoting, or holds a value too long
-// for the upload record is refused as a whole; nothing of it is kept.
+// A reply that is not one such object, lacks a member, or holds a value too
+// long for the upload record is refused as a whole; nothing of it is kept.
 #pragma once
 #include <string>
 #include <string_view>

@@ -15,7 +15,9 @@ std::vector<std::string> SplitYoutubeCategories(std::string_view reply) {
       raw.remove_prefix(at + kAmpersand.size());
     }
     name.append(raw);
-    if (!name.empty()) names.push_back(std::move(name));  // nothing to show or choose
+    // An empty name keeps its place: the list's index is the one the library
+    // takes back with the upload.
+    names.push_back(std::move(name));
     reply.remove_prefix(end + kSeparator.size());
   }
   return names;

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-// The names in the library's order, empty ones left out; empty when the
-// reply holds no separator.
+// The names in the library's order, empty ones too, so that a name's index
+// is the library's; empty when the reply holds no separator.
 std::vector<std::string> SplitYoutubeCategories(std::string_view reply);
 
 // Every name the inventory gives a non-empty text for becomes that text.

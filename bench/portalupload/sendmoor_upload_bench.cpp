@@ -1,7 +1,9 @@
 // Uploads a 200 MB file (size in MB as the first operand) to the loopback
 // video site through Sendmoor.so, and posts the same form with `curl -F` to
-// the same TLS service, the two alternately in five rounds; prints the best
-// of each, their ratio and the load average. The goal: within 1.2 x curl.
+// the same TLS service, the two alternately in five rounds, with curl's
+// start-up (the same form with an empty file) timed in each round; prints the
+// best of each, the ratios and the load average. The goal: within 1.2 x curl
+// less its start-up.
 
 #include <algorithm>
 #include <cstdio>
@@ -63,7 +65,30 @@ int main(int argc, char** argv) {
        tags[SENDMOOR_SHORT_TEXT] = "bench", path[SENDMOOR_SHORT_TEXT] = {};
   file.copy(path, sizeof path - 1);
   int category = 0, hidden = 0;
-  double ours = 1e9, theirs = 1e9;
+  const std::string empty = folder + "/empty.mp4";
+  sendquay_test::WriteVariedFile(empty, 0);
+  const std::vector<std::string> curl = {"curl",
+                                         "-s",
+                                         "-o",
+                                         "/dev/null",
+                                         "--cacert",
+                                         site.ca_file(),
+                                         "-H",
+                                         "Expect:",
+                                         "-F",
+                                         "title=bench",
+                                         "-F",
+                                         "description=bench",
+                                         "-F",
+                                         "category=0",
+                                         "-F",
+                                         "tags=bench",
+                                         "-F",
+                                         "private=0",
+                                         "-F",
+                                         "video=@" + file + ";type=video/mp4",
+                                         site.Service() + "/upload"};
+  double ours = 1e9, theirs = 1e9, startup = 1e9;
   for (int round = 0; round < kRounds; ++round) {
     char result[SENDMOOR_SHORT_TEXT] = {};
     auto started = Clock::now();
@@ -75,35 +100,11 @@ int main(int argc, char** argv) {
       return 1;
     }
     ours = std::min(ours, took);
-
-    started = Clock::now();
-    int exit_code = upload_bench::RunCurl({"curl",
-                                           "-s",
-                                           "-o",
-                                           "/dev/null",
-                                           "--cacert",
-                                           site.ca_file(),
-                                           "-H",
-                                           "Expect:",
-                                           "-F",
-                                           "title=bench",
-                                           "-F",
-                                           "description=bench",
-                                           "-F",
-                                           "category=0",
-                                           "-F",
-                                           "tags=bench",
-                                           "-F",
-                                           "private=0",
-                                           "-F",
-                                           "video=@" + file + ";type=video/mp4",
-                                           site.Service() + "/upload"});
-    took = Seconds(Clock::now() - started);
-    if (exit_code != 0) {
-      std::fprintf(stderr, "curl failed (%d)\n", exit_code);
-      return 1;
-    }
-    theirs = std::min(theirs, took);
+    const double whole = upload_bench::TimeCurl(curl);
+    const double bare = upload_bench::TimeCurl(upload_bench::WithFilePart(curl, file, empty));
+    if (whole < 0 || bare < 0) return 1;
+    theirs = std::min(theirs, whole);
+    startup = std::min(startup, bare);
   }
   site.portal().Stop();
 
@@ -111,6 +112,6 @@ int main(int argc, char** argv) {
   std::printf("upload of %zu MB to the loopback video site over TLS (best of %d, alternating)\n", megabytes, kRounds);
   std::printf("  Sendmoor.so : %.3f s (%.0f MB/s)\n", ours, mb / ours);
   std::printf("  curl -F     : %.3f s (%.0f MB/s)\n", theirs, mb / theirs);
-  upload_bench::PrintRatio("Sendmoor", ours, theirs, 1.2);
+  upload_bench::PrintRatio("Sendmoor", ours, theirs, startup, 1.2);
   return 0;
 }

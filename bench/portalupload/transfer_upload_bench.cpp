@@ -85,7 +85,9 @@ int main(int argc, char** argv) {
   curl.push_back("file=@" + file + ";type=video/mp4");
   curl.push_back(kestavo_test::PortalAddress(portal) + "/upload");
 
-  double ours = 1e9, theirs = 1e9;
+  const std::string empty = folder + "/empty.mp4";
+  sendquay_test::WriteVariedFile(empty, 0);
+  double ours = 1e9, theirs = 1e9, startup = 1e9;
   for (int round = 0; round < kRounds; ++round) {
     // Polled as the progress page polls, though more often, so that the
     // figure is the upload's and not the poll's.
@@ -98,15 +100,11 @@ int main(int argc, char** argv) {
       return 1;
     }
     ours = std::min(ours, took);
-
-    started = Clock::now();
-    int exit_code = upload_bench::RunCurl(curl);
-    took = Seconds(Clock::now() - started);
-    if (exit_code != 0) {
-      std::fprintf(stderr, "curl failed (%d)\n", exit_code);
-      return 1;
-    }
-    theirs = std::min(theirs, took);
+    const double whole = upload_bench::TimeCurl(curl);
+    const double bare = upload_bench::TimeCurl(upload_bench::WithFilePart(curl, file, empty));
+    if (whole < 0 || bare < 0) return 1;
+    theirs = std::min(theirs, whole);
+    startup = std::min(startup, bare);
   }
   portal.Stop();
 
@@ -115,6 +113,6 @@ int main(int argc, char** argv) {
               kRounds);
   std::printf("  Transfer.so : %.3f s (%.0f MB/s)\n", ours, mb / ours);
   std::printf("  curl -F     : %.3f s (%.0f MB/s)\n", theirs, mb / theirs);
-  upload_bench::PrintRatio("Transfer", ours, theirs, 1.2);
+  upload_bench::PrintRatio("Transfer", ours, theirs, startup, 1.2);
   return 0;
 }

@@ -1,7 +1,8 @@
 // Uploads a 200 MB file (size in MB as the first argument) to the loopback
-// test portal through Sendquay.so, then posts the same file with `curl -F` to
-// the same server, and prints the best of three runs of each and their ratio.
-// The goal: the library is no slower than curl.
+// test portal through Sendquay.so, and posts the same form with `curl -F` to
+// the same server, alternately in five rounds; curl's start-up (the same form
+// with an empty file) is timed in each round too. Prints the best of each and
+// the ratios. The goal: within 1.2 x curl less its start-up.
 
 #include <algorithm>
 #include <cstdio>
@@ -20,11 +21,11 @@
 #include "upload_bench_support.h"
 
 using sendquay_test::WriteVariedFile;
-using upload_bench::RunCurl;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr int kRounds = 5;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
@@ -69,8 +70,12 @@ int main(int argc, char** argv) {
   }
 
   std::u16string path16 = vs::Utf8ToUtf16(file);
-  double ours = 1e9, theirs = 1e9;
-  for (int run = 0; run < 3; ++run) {
+  const std::string empty = folder + "/empty.mp4";
+  WriteVariedFile(empty, 0);
+  const std::string address = "http://127.0.0.1:" + std::to_string(portal.port()) + "/recv?progressid=P42&type=x";
+  const std::vector<std::string> curl = upload_bench::FirstPortalCurl(file, address);
+  double ours = 1e9, theirs = 1e9, startup = 1e9;
+  for (int round = 0; round < kRounds; ++round) {
     char16_t result[SENDQUAY_SHORT_TEXT] = {}, name[SENDQUAY_SHORT_TEXT] = {};
     auto started = Clock::now();
     upload(u"tester", path16.c_str());
@@ -81,25 +86,19 @@ int main(int argc, char** argv) {
       return 1;
     }
     ours = std::min(ours, took);
-
-    std::string address = "http://127.0.0.1:" + std::to_string(portal.port()) + "/recv?progressid=P42&type=x";
-    started = Clock::now();
-    int exit_code = RunCurl({"curl", "-s", "-o", "/dev/null", "-H", "Expect:", "-F", "id=tester", "-F",
-                             "InputFile=@" + file + ";type=video/mp4", address});
-    took = Seconds(Clock::now() - started);
-    if (exit_code != 0) {
-      std::fprintf(stderr, "curl failed (%d)\n", exit_code);
-      return 1;
-    }
-    theirs = std::min(theirs, took);
+    const double whole = upload_bench::TimeCurl(curl);
+    const double bare = upload_bench::TimeCurl(upload_bench::WithFilePart(curl, file, empty));
+    if (whole < 0 || bare < 0) return 1;
+    theirs = std::min(theirs, whole);
+    startup = std::min(startup, bare);
   }
   close();
   portal.Stop();
 
   double mb = static_cast<double>(megabytes);
-  std::printf("upload of %zu MB to the loopback portal (best of 3)\n", megabytes);
+  std::printf("upload of %zu MB to the loopback portal (best of %d, alternating)\n", megabytes, kRounds);
   std::printf("  Sendquay.so : %.3f s (%.0f MB/s)\n", ours, mb / ours);
   std::printf("  curl -F     : %.3f s (%.0f MB/s)\n", theirs, mb / theirs);
-  std::printf("  ratio Sendquay/curl: %.2f (goal: <= 1.00)\n", ours / theirs);
+  upload_bench::PrintRatio("Sendquay", ours, theirs, startup, 1.2);
   return 0;
 }

@@ -152,7 +152,10 @@ int main(int argc, char** argv) {
   client.UploadFilePath = file;
 
   const std::string address = "http://127.0.0.1:" + std::to_string(portal.port()) + "/recv?progressid=P42&type=x";
-  std::vector<double> ours, theirs;
+  const std::string empty = folder + "/empty.mp4";
+  sendquay_test::WriteVariedFile(empty, 0);
+  const std::vector<std::string> curl = upload_bench::FirstPortalCurl(file, address);
+  std::vector<double> ours, theirs, startups;
   for (int round = 0; round < rounds; ++round) {
     // A fine poll, so the figure is the upload's and not the poll's grain.
     const double took = UploadThroughClient(client, std::chrono::milliseconds(2));
@@ -161,14 +164,11 @@ int main(int argc, char** argv) {
       return 1;
     }
     ours.push_back(took);
-    const auto started = Clock::now();
-    const int exit_code = upload_bench::RunCurl({"curl", "-s", "-o", "/dev/null", "-H", "Expect:", "-F", "id=tester",
-                                                 "-F", "InputFile=@" + file + ";type=video/mp4", address});
-    if (exit_code != 0) {
-      std::fprintf(stderr, "curl failed (%d)\n", exit_code);
-      return 1;
-    }
-    theirs.push_back(Seconds(Clock::now() - started));
+    const double whole = upload_bench::TimeCurl(curl);
+    const double bare = upload_bench::TimeCurl(upload_bench::WithFilePart(curl, file, empty));
+    if (whole < 0 || bare < 0) return 1;
+    theirs.push_back(whole);
+    startups.push_back(bare);
   }
 
   // The portal now reads at about 60 MB/s, so the upload lasts seconds and
@@ -185,7 +185,7 @@ int main(int argc, char** argv) {
               Median(ours));
   std::printf("  curl -F              : best %.3f s (%.0f MB/s), median %.3f s\n", best_curl, mb / best_curl,
               Median(theirs));
-  upload_bench::PrintRatio("client", best_ours, best_curl, 1.2);
+  upload_bench::PrintRatio("client", best_ours, best_curl, *std::min_element(startups.begin(), startups.end()), 1.2);
   std::printf("interface thread during an upload: %zu clicks, median wait %.2f ms, worst %.2f ms (goal: < 50 ms, %s)%s\n",
               clicks.clicks, clicks.median_ms, clicks.worst_ms, clicks.worst_ms < 50 ? "met" : "missed",
               clicks.completed ? "" : " (the upload failed)");

@@ -11,6 +11,8 @@ std::string Utf16ToUtf8(std::u16string_view text);
 // Length of a zero-terminated UTF-16 string (null gives 0).
 std::size_t Utf16Length(const char16_t* text);
 std::string Utf16ToUtf8(const char16_t* text);
+// Appends one code point (at most U+10FFFF, not a surrogate) in UTF-8.
+void AppendUtf8(std::string& out, char32_t cp);
 
 // Lower-cases ASCII letters only (names, keys, extensions).
 std::string AsciiLower(std::string_view text);

@@ -5,7 +5,6 @@
 #include <optional>
 #include <ratio>
 #include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -121,9 +120,7 @@ int SendmoorSession::Result() {
   // covers a caller that asks before the last byte went out.
   auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(limits_.request_ms) +
                std::chrono::milliseconds(limits_.timeouts.io_ms);
-  while (upload->Running() && std::chrono::steady_clock::now() < limit)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  if (upload->Running() || upload->Cancelled()) return 0;
+  if (!upload->WaitUntil(limit) || upload->Cancelled()) return 0;
   return upload->ReplyCode();
 }
 

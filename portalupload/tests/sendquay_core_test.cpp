@@ -184,6 +184,8 @@ class ScriptedStream : public vs::net::ByteStream {
   std::size_t at_ = 0;
 };
 
+const std::string kChunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+
 TEST(ReplyReadTest, WholeRepliesOnlyWithA2xxStatus) {
   struct Case {
     const char* name;
@@ -200,6 +202,15 @@ TEST(ReplyReadTest, WholeRepliesOnlyWithA2xxStatus) {
       {"not HTTP", "<result>1</result>\r\n\r\n", false, ""},
       {"declared length over the cap", "HTTP/1.0 200 OK\r\nContent-Length: 99999999\r\n\r\n", false, ""},
       {"header over the cap", "HTTP/1.0 200 OK\r\nX: " + std::string(70000, 'x') + "\r\n\r\n", false, ""},
+      {"chunks joined", kChunked + "3\r\nabc\r\n2;x=y\r\nde\r\n0\r\nT: 1\r\n\r\nignored", true, "abcde"},
+      {"chunk size in upper case, bare line feeds", kChunked + "A\nabcdefghij\n0\n\n", true, "abcdefghij"},
+      {"chunk size not hex", kChunked + "zz\r\nabc\r\n0\r\n\r\n", false, ""},
+      {"chunk size past any limit", kChunked + "FFFFFFFFFFFFFFFFFFFF\r\nabc\r\n0\r\n\r\n", false, ""},
+      {"chunk longer than its size", kChunked + "2\r\nabc\r\n0\r\n\r\n", false, ""},
+      {"no trailer end", kChunked + "3\r\nabc\r\n0\r\n", false, ""},
+      {"chunks beside a length",
+       "HTTP/1.1 200 OK\r\nContent-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n", false, ""},
+      {"a transfer coding not offered", "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\n\r\nabc", false, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -148,9 +149,18 @@ TEST_F(SendquayFaultTest, EveryFaultEndsInTheFailureResultWithinItsTimeLimit) {
       {"folders reply oversized", set_route(kFolders, {200, replies::Folders(), Fault::kOversize}),
        expect_empty_folders},
       {"folders status 500", set_route(kFolders, {200, replies::Folders(), Fault::kServerError}), expect_empty_folders},
-      {"upload address refused", upload_target("http://127.0.0.1:" + std::to_string(ClosedLoopbackPort()) + "/recv"),
+      {"upload address refused",
+       [&upload_target](SendquayFaultTest& t, TestPortal& p) {
+         const std::string closed = "127.0.0.1:" + std::to_string(ClosedLoopbackPort());
+         t.WriteSettings({{"portal.upload_hosts", closed}});
+         upload_target("http://" + closed + "/recv")(t, p);
+       },
        expect_upload_status(is(vs::net::WSAENOTCONN))},
-      {"upload host does not resolve", upload_target("http://upload.invalid/recv"),
+      {"upload host does not resolve",
+       [&upload_target](SendquayFaultTest& t, TestPortal& p) {
+         t.WriteSettings({{"portal.upload_hosts", "upload.invalid"}});
+         upload_target("http://upload.invalid/recv")(t, p);
+       },
        expect_upload_status(is(vs::net::WSAENOTCONN))},
       {"upload address not http", upload_target("ftp://127.0.0.1/recv"), expect_upload_status(is(-1))},
       {"server resets mid-upload",
@@ -179,6 +189,49 @@ TEST_F(SendquayFaultTest, EveryFaultEndsInTheFailureResultWithinItsTimeLimit) {
     // bound, far above them, only catches a wait that never ends.
     EXPECT_LT(Clock::now() - started, 60s);
     Lib().HttpClose();
+  }
+}
+
+// The target reply comes in the clear, so whoever can change it chooses the
+// upload's address: the file and the user's id go only to a host and port
+// that the settings name for the portal, and nothing reaches any other.
+TEST_F(SendquayFaultTest, UploadGoesOnlyToAHostTheSettingsNameForThePortal) {
+  std::filesystem::create_directory(folder_ + "/elsewhere");
+  TestPortal elsewhere(folder_ + "/elsewhere");
+  elsewhere.UseDefaultRoutes();
+  const std::string elsewhere_host = "127.0.0.1:" + std::to_string(elsewhere.port());
+  struct Case {
+    const char* name;
+    std::string address;       // what the target reply names
+    std::string upload_hosts;  // the settings' list
+    bool delivered;
+  } cases[] = {
+      {"another port of this machine", "http://" + elsewhere_host + "/recv", "", false},
+      {"another name for this machine", "http://localhost:" + std::to_string(portal_->port()) + "/recv", "", false},
+      {"a listed host on another port", "http://" + elsewhere_host + "/recv", "127.0.0.1:1", false},
+      {"a listed upload host", "http://" + elsewhere_host + "/recv", "upload.invalid, " + elsewhere_host, true},
+      {"the portal's own host", "http://127.0.0.1:" + std::to_string(portal_->port()) + "/recv", "", true},
+  };
+  const std::string path = MakeFile("upload.mp4", 300 * 1024);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t here_before = portal_->CountRequests("/recv");
+    const std::size_t elsewhere_before = elsewhere.CountRequests("/recv");
+    WriteSettings({{"portal.upload_hosts", c.upload_hosts}});
+    portal_->SetRoute("/Q/uploadSMovieProgressId.asp",
+                      {200, "<r><uploadInfo><url><![CDATA[" + c.address +
+                                "]]></url><uploadProgressId>P1</uploadProgressId></uploadInfo></r>"});
+    LoginOk();
+    auto outcome = RunUpload(path);
+    const std::size_t reached =
+        portal_->CountRequests("/recv") - here_before + elsewhere.CountRequests("/recv") - elsewhere_before;
+    EXPECT_EQ(reached, c.delivered ? 1u : 0u);
+    EXPECT_EQ(outcome.result_written, c.delivered);
+    EXPECT_EQ(outcome.status, c.delivered ? 0 : -1);  // refused before any connection
+    EXPECT_EQ(outcome.sent, c.delivered ? outcome.total : 0);
+    EXPECT_EQ(LogText().find("is not one of the portal's hosts") != std::string::npos, !c.delivered);
+    Lib().HttpClose();
+    std::filesystem::remove(log_path_);
   }
 }
 

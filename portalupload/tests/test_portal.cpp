@@ -344,11 +344,39 @@ void TestPortal::Exchange(int fd, void* tls_session, bool tls) {
   }
   changed_.notify_all();
 
+  auto hold_until_stopped = [this] {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return stopping_.load(); });
+  };
   if (reset) {
     linger hard{1, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
   } else if (request.complete && !stopping_) {
     switch (route.fault) {
+      case Fault::kRawThenClose: connection.Write(route.body); break;
+      case Fault::kRawThenReset: {
+        // A moment first, so that the client has read what came before the
+        // reset rather than lose it to the reset.
+        connection.Write(route.body);
+        {
+          std::unique_lock lock(mutex_);
+          changed_.wait_for(lock, std::chrono::milliseconds(200), [this] { return stopping_.load(); });
+        }
+        linger hard{1, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+        break;
+      }
+      case Fault::kRawThenHold:
+        connection.Write(route.body);
+        hold_until_stopped();
+        break;
+      case Fault::kRawThenEndless: {
+        const std::string more(16 * 1024, 'x');
+        if (connection.Write(route.body))
+          while (!stopping_ && connection.Write(more)) {
+          }
+        break;
+      }
       case Fault::kNone:
       case Fault::kResetMidUpload:
       case Fault::kStallMidUpload: connection.Write(Reply(route.status, route.body, true, route.encoding)); break;
@@ -387,11 +415,7 @@ void TestPortal::Exchange(int fd, void* tls_session, bool tls) {
       case Fault::kOversize:
         connection.Write(Reply(200, route.body + std::string(2 * 1024 * 1024, 'x'), false));
         break;
-      case Fault::kNeverAnswer: {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return stopping_.load(); });
-        break;
-      }
+      case Fault::kNeverAnswer: hold_until_stopped(); break;
     }
   }
 }

@@ -27,6 +27,12 @@ enum class Fault {
   kDrip,            // sends the reply one byte at a time, fault_bytes milliseconds apart
   kStallMidUpload,  // stops reading after fault_bytes of the body and stays silent
   kLateAnswer,      // reads the whole request, answers fault_bytes milliseconds later
+  // The route's body is the whole reply as sent, status line and header
+  // included; after it the connection is:
+  kRawThenClose,    // closed
+  kRawThenReset,    // reset, 200 ms later
+  kRawThenHold,     // held open and silent
+  kRawThenEndless,  // fed bytes without end until the client goes
 };
 
 // How the reply's body goes out, with its Content-Encoding.

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include "base/flat_json.h"
 #include "portalupload/ansi_text.h"
 #include "portalupload/form_encoding.h"
 #include "portalupload/settings.h"
@@ -38,13 +39,8 @@ sendquay::Settings ReadSettings(std::string* portal) {
 }  // namespace
 
 bool ReturnCode(const std::string& reply, long* code) {
-  static constexpr std::string_view kMarker = "{\"Return\":";
-  auto at = reply.find(kMarker);
-  if (at == std::string::npos) return false;
-  const char* start = reply.c_str() + at + kMarker.size();
-  char* end = nullptr;
-  *code = std::strtol(start, &end, 10);
-  return end != start;
+  auto object = vs::FlatJsonObject::Parse(reply);
+  return object && object->Integer("Return", code);
 }
 
 TransferSession::TransferSession() : limits_(sendquay::LimitsFrom(ReadSettings(&portal_))), upload_(limits_) {}

@@ -15,7 +15,8 @@
 
 namespace transfer {
 
-// The number after {"Return": in a portal reply; false when there is none.
+// The whole-number member "Return" of a reply that is one flat JSON object;
+// false for any other reply.
 bool ReturnCode(const std::string& reply, long* code);
 
 class TransferSession {

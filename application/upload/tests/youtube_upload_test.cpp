@@ -2,6 +2,7 @@
 // as the holder loads it, against the loopback site.
 #include <stdlib.h>
 
+#include <algorithm>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -41,7 +42,7 @@ TEST(YoutubeCategories, SplitOnTheSeparatorAndDropTheRest) {
       {"A & B & C$VARN*", {"A_B_C"}},
       {"Music", {}},
       {"", {}},
-      {"$VARN*$VARN*Sports$VARN*", {"Sports"}},
+      {"$VARN*$VARN*Sports$VARN*", {"", "", "Sports"}},
       {"Film & Animation$VARN*&$VARN*", {"Film_Animation", "&"}},
   };
   for (const auto& c : cases) EXPECT_EQ(SplitYoutubeCategories(c.reply), c.names) << c.reply;
@@ -209,6 +210,32 @@ TEST_F(YoutubeUploadTest, UploadSendsTheCollectedValuesAndEndsOn201Only) {
   EXPECT_EQ(form.fields["category"], "1");
   EXPECT_EQ(form.fields["private"], "1");
   EXPECT_EQ(sendmoor_test::Sha256(form.file_bytes), sendmoor_test::Sha256(ReadFile(path)));
+}
+
+// The site's list may hold empty names; the one the user picks by its name
+// is the one the library uploads under, by the library's own index.
+TEST_F(YoutubeUploadTest, TheChosenCategoryIsUploadedByTheLibrarysIndex) {
+  site_->portal().SetRoute(kCategoriesPath, {200, "$VARN*Music$VARN*$VARN*Autos & Vehicles$VARN*Pets"});
+  ASSERT_EQ(Client().Login("tester", "secret"), CYoutubeUpload::kLoginOk);
+  const std::string path = MakeFile("youtube-upload.mp4", 64 * 1024);
+  const struct {
+    const char* shown;
+    const char* sent;
+  } cases[] = {{"Music", "1"}, {"Cars and vehicles", "3"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    const auto& names = Client().Categories;
+    const auto chosen = std::find(names.begin(), names.end(), c.shown);
+    ASSERT_NE(chosen, names.end());
+    Client().CategoryIndex = static_cast<int>(chosen - names.begin());
+    Client().UploadFilePath = path;
+    ASSERT_EQ(Client().StartUpload(), 1);
+    ASSERT_EQ(Follow(10s), CYoutubeUpload::kProgressComplete);
+    EXPECT_EQ(Client().FinishUpload(), 1);
+    auto requests = site_->portal().Requests();
+    ASSERT_EQ(requests.back().Path(), kUploadPath);
+    EXPECT_EQ(sendmoor_test::ParseForm(requests.back().body).fields["category"], c.sent);
+  }
 }
 
 TEST_F(YoutubeUploadTest, FailuresReachThePageAsFailures) {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "portalupload/tests/hostile_replies.h"
 #include "sendmoor_fixture.h"
 
 namespace sendmoor_test {
@@ -198,6 +199,23 @@ TEST_F(SendmoorTest, UploadFailuresEndWithAStatusOrNoResult) {
     EXPECT_EQ(Lib().HttpSendedSize() < Lib().HttpTotalSize(), c.file_cut);
     EXPECT_EQ(UploadReturn(), "");
     EXPECT_LT(std::chrono::steady_clock::now() - start, 12s);
+  }
+}
+
+// A reply whose status line says 201 but that cannot be read whole confirms
+// nothing: the file went out whole, yet there is no result and the status
+// says so.
+TEST_F(SendmoorTest, AReplyThatCannotBeReadWholeIsNoResultWhateverItsStatusLine) {
+  for (const auto& c : sendquay_test::BrokenReplies(201, "created")) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    site_->portal().SetRoute(kUploadPath, c.route);
+    ASSERT_EQ(Login(), "1");
+    StartUpload(MakeFile("clip.mp4", 96 * 1024));
+    EXPECT_EQ(UploadReturn(), "");
+    EXPECT_EQ(Lib().HttpSendedSize(), Lib().HttpTotalSize());
+    EXPECT_NE(Lib().HttpConnectStatus(), 0);
   }
 }
 

@@ -39,13 +39,18 @@ TEST(TransferBuffers, OutputIsCutAtACharacterBoundaryAndTerminated) {
   }
 }
 
-TEST(TransferReplies, ReturnCodeIsTheNumberAfterTheMarker) {
+// The reply is read as the object it must be, never searched: a marker in
+// framing, in another member's text or after the object confirms nothing.
+TEST(TransferReplies, ReturnCodeIsTheReplysOwnMember) {
   long code = 99;
   EXPECT_TRUE(ReturnCode("{\"Return\":0,\"VideoId\":\"x\"}", &code));
   EXPECT_EQ(code, 0);
-  EXPECT_TRUE(ReturnCode("junk{\"Return\": -2}", &code));
+  EXPECT_TRUE(ReturnCode(" {\"VideoId\":\"{\\\"Return\\\":0}\", \"Return\": -2}\r\n", &code));
   EXPECT_EQ(code, -2);
-  for (const char* reply : {"", "{\"Return\":", "{\"Return\":x", "{\"return\":0}", "0"})
+  for (const char* reply : {"", "{\"Return\":", "{\"Return\":x}", "{\"return\":0}", "0", "junk{\"Return\": -2}",
+                            "zz\r\n{\"Return\":0,\"VideoId\":\"x\"}\r\n0\r\n\r\n", "{\"Return\":0}{\"Return\":0}",
+                            "{\"Note\":\"{\\\"Return\\\":0\"}", "{\"Return\":\"0\"}", "{\"Return\":-2,\"Return\":0}",
+                            "[{\"Return\":0}]", "{\"Return\":0,}"})
     EXPECT_FALSE(ReturnCode(reply, &code)) << reply;
 }
 

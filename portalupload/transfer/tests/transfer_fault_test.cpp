@@ -1,5 +1,8 @@
 // Faults of the network and of the portal, one table: each ends with the
 // answer the client expects, within a bounded time, never a hang.
+#include <cstdio>
+
+#include "portalupload/tests/hostile_replies.h"
 #include "portalupload/tests/test_certificate.h"
 #include "transfer_fixture.h"
 
@@ -80,6 +83,58 @@ TEST_F(TransferTest, LoginCategoriesAndUploadFailCleanlyWhenThePortalCannotBeUse
     EXPECT_LT(Lib().HttpSendedSize(), Lib().HttpTotalSize() > 0 ? Lib().HttpTotalSize() : 1);
     EXPECT_LT(Clock::now() - start, 20s);
     EXPECT_EQ(portal_->CountRequests(kUploadPath) > before, c.upload_reaches_portal);
+  }
+}
+
+// Every reply that says 200 but cannot be read whole leaves the upload
+// unconfirmed: the count stays short of the total and the status says so.
+TEST_F(TransferTest, AnUploadReplyThatCannotBeReadWholeConfirmsNothing) {
+  std::string path = MakeFile("kestavo-upload.mp4", 96 * 1024);
+  Login("tester", "secret");
+  for (const auto& c : sendquay_test::BrokenReplies(200, UploadConfirmed())) {
+    SCOPED_TRACE(c.name);
+    portal_->SetRoute(kUploadPath, c.route);
+    KestavoUploadRecord record = Record(path);
+    Lib().HttpFileUpload(&record);
+    ASSERT_TRUE(WaitForEnd(20s));
+    EXPECT_NE(Lib().HttpConnectStatus(), 0);
+    EXPECT_EQ(Lib().HttpSendedSize(), Lib().HttpTotalSize() - 1);
+  }
+}
+
+// Chunks are joined when their framing is sound; a reply whose framing is
+// not is no reply, whatever the text inside it looks like.
+TEST_F(TransferTest, ChunkedLoginRepliesAreJoinedOrRefusedWhole) {
+  const std::string reply = LoginReply(0);
+  const std::string head = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+  auto hex = [](std::size_t n) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%zX", n);
+    return std::string(text);
+  };
+  const std::size_t half = reply.size() / 2;
+  const struct {
+    const char* name;
+    std::string raw;
+    std::string passed_on;
+  } cases[] = {
+      {"two chunks, an extension and a trailer",
+       head + hex(half) + ";note=1\r\n" + reply.substr(0, half) + "\r\n" + hex(reply.size() - half) + "\r\n" +
+           reply.substr(half) + "\r\n0\r\nX-Trailer: y\r\n\r\n",
+       reply},
+      {"garbage for a size", head + "zz\r\n" + reply + "\r\n0\r\n\r\n", ""},
+      {"a size larger than the chunk", head + hex(reply.size() + 4) + "\r\n" + reply + "\r\n0\r\n\r\n", ""},
+      {"no line end after the data", head + hex(half) + "\r\n" + reply + "\r\n0\r\n\r\n", ""},
+      {"no last chunk", head + hex(reply.size()) + "\r\n" + reply + "\r\n", ""},
+      {"another transfer coding",
+       "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n" + hex(reply.size()) + "\r\n" + reply +
+           "\r\n0\r\n\r\n",
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    portal_->SetRoute(kLoginPath, {200, c.raw, Fault::kRawThenClose});
+    EXPECT_EQ(Login("tester", "secret"), c.passed_on);
   }
 }
 
