@@ -12,22 +12,11 @@
 #include <vector>
 
 #include "backend/backend.h"
+#include "read_input.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Everything the back-end reports for `ms`.
-std::vector<vs::RawInput> ReadFor(vs::Backend& backend, int ms) {
-  std::vector<vs::RawInput> got;
-  const auto end = Clock::now() + std::chrono::milliseconds(ms);
-  while (Clock::now() < end) {
-    vs::RawInput in;
-    while (backend.PollInput(&in)) got.push_back(in);
-    backend.Wait(10);
-  }
-  return got;
-}
+using namespace backend_test;
 
 TEST(SdlBackendFocusClick, AClickReadWithTheKeyboardComingBackIsReported) {
   auto backend = vs::CreateSdl2Backend();
