@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -43,8 +44,10 @@ constexpr COLORREF kMovieRed = RGB(0xC0, 0x20, 0x20);
 constexpr int kPageX = kListPageX, kPageY = kListPageY;
 constexpr int kFontList[2] = {kPageX + 92 + 100, kPageY + 103 + 7};
 constexpr int kBold[2] = {kPageX + 17 + 10, kPageY + 163 + 10};
-// The media group's button; the transition page's first effect.
-constexpr int kFileGroup[2] = {450 + 48, 45 + 16};
+// The media and image groups' buttons, the shape page's tab; the
+// transition page's first effect.
+constexpr int kFileGroup[2] = {450 + 48, 45 + 16}, kImageGroup[2] = {652 + 48, 45 + 16};
+constexpr std::array<int, 2> kShapeTab = GroupTab(3);
 constexpr int kFirstTransition[2] = {kPageX + 12 + 42, kPageY + 7 + 31};
 // The drop strip's item area (460 x 63 inside the strip) and its first slot.
 constexpr int kStripItems[4] = {kDropStripAt[0] + kDropItemsAt[0], kDropStripAt[1] + kDropItemsAt[1], 460, 63};
@@ -165,6 +168,64 @@ TEST(EditorEveryday, Step3_TheFrameSizeListOpensRightAfterMp4IsChosen) {
   Sleep(300);
   ClickAt(w.x + kWizardCancel[0], w.y + kWizardCancel[1]);
   EXPECT_TRUE(WaitFor([&] { return VisibleWindow("Vistrel", save_wizard::kWidth, save_wizard::kHeight).empty(); }, 10));
+}
+
+// An effect dragged from its pick list onto the drop strip under it is
+// listed there (a copy of it, in the first slot); the strip belongs to the
+// effect groups and is not shown with the media lists.
+TEST(EditorEveryday, Step4_ATransitionDroppedOnTheDropStripIsListedThere) {
+  if (!s.projectOpen) GTEST_SKIP() << "no project open";
+  s.Click(kTransitionGroup);
+  Sleep(800);
+  const std::vector<COLORREF> empty = s.Rect(kStripItems);
+  s.Shot("transition-group");
+  const auto slot = [&] { return ScreenArea(s.X(kFirstSlot[0] - 30), s.Y(kFirstSlot[1] - 20), 60, 40); };
+  const auto before = slot();
+  s.Drag(kFirstTransition, kFirstSlot);
+  ASSERT_TRUE(WaitFor([&] { return slot() != before; }, 10)) << "nothing landed on the drop strip";
+  Sleep(500);
+  s.Shot("transition-on-the-strip");
+  // The slot shows the effect's picture, the pick list's first item's: a
+  // dark red to red blend, where the empty slot was grey.
+  const auto red = [](const std::vector<COLORREF>& pixels) {
+    return std::count_if(pixels.begin(), pixels.end(),
+                         [](COLORREF c) { return GetRValue(c) > GetGValue(c) + 60 && GetRValue(c) > GetBValue(c) + 40; });
+  };
+  EXPECT_EQ(red(before), 0);
+  EXPECT_GT(red(slot()), 60 * 40 / 3) << "the slot does not show the transition's picture";
+  // The image group's shape page shows the strip too, under its option
+  // boxes (named after their flags).
+  s.Click(kImageGroup);
+  Sleep(800);
+  s.Click({kShapeTab[0], kShapeTab[1]});
+  Sleep(800);
+  s.Shot("shape-page-with-strip");
+  EXPECT_GT(red(slot()), 60 * 40 / 3) << "the strip with its transition is not shown on the shape page";
+  // With the media group the strip's place shows no strip.
+  s.Click(kFileGroup);
+  Sleep(800);
+  s.Shot("media-group");
+  EXPECT_NE(s.Rect(kStripItems), empty) << "an empty strip under the media lists";
+}
+
+// The only clip selected on the timeline and deleted with the Delete key:
+// the main row is empty and the preview no longer shows the movie.
+TEST(EditorEveryday, Step5_DeletingTheLastClipEmptiesThePreview) {
+  if (!s.projectOpen) GTEST_SKIP() << "no project open";
+  ASSERT_GT(s.RedInVideo(), 1000) << "the preview does not show the movie";
+  const int clip[2] = {kTimelineX + 10, kMainY};
+  const auto row = [&] { return ScreenArea(s.X(kTimelineX), s.Y(kMainY), 40, 1); };
+  const auto shown = row();
+  s.Click(clip);
+  Sleep(500);
+  s.Shot("clip-selected");
+  Xdotool({"windowfocus", "--sync", s.window});
+  Keys({"Delete"});
+  ASSERT_TRUE(WaitFor([&] { return row() != shown && s.RedInVideo() == 0; }, 10))
+      << (row() == shown ? "the clip is still on the main row" : "the preview still shows the deleted movie");
+  Sleep(500);
+  s.Shot("last-clip-deleted");
+  EXPECT_EQ(s.RedInVideo(), 0);
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ constexpr int kOpacityLeft = kPageX + 148, kOpacityY = kPageY + 114;
 constexpr int kSpeedLeft = kPageX + 134, kSpeedY = kPageY + 233;
 constexpr int kSliderRoom = 115 - 15;
 constexpr int Option(int column, int row, int axis) {
-  return axis == 0 ? kPageX + 25 + 80 * column + 7 : kPageY + 170 + 24 * row + 9;
+  return axis == 0 ? kPageX + 22 + 74 * column + 7 : kPageY + 170 + 24 * row + 9;
 }
 constexpr int kRotateBox[2] = {Option(0, 0, 0), Option(0, 0, 1)};
 constexpr int kScaleXBox[2] = {Option(0, 1, 0), Option(0, 1, 1)};
