@@ -25,7 +25,6 @@
 #include "gfx/bitmap.h"
 #include "main_window_places.h"
 #include "media_clip.h"
-#include "shell_command.h"
 #include "ui/toolkit/tests/x_screen.h"
 #include "xdotool_driver.h"
 #include "xdotool_user_actions.h"
@@ -83,9 +82,7 @@ class Environment : public ::testing::Environment {
     ASSERT_TRUE(s.Prepare("VISTREL_EVERYDAY_PROGRAM", "VISTREL_EVERYDAY_OUT"))
         << "VISTREL_EVERYDAY_PROGRAM and VISTREL_EVERYDAY_OUT are needed";
     const std::string movie = (s.media / "red.mp4").string();
-    ASSERT_TRUE(RunCommand("ffmpeg -loglevel error -y -f lavfi -i color=c=0xC02020:size=320x240:rate=25 -f lavfi "
-                           "-i sine=frequency=440 -t 4 -pix_fmt yuv420p -c:v libx264 -c:a aac -shortest '" +
-                           movie + "'"));
+    ASSERT_TRUE(MakeColourMovie(movie, "0xC02020", kMovieMs / 1000));
     CClipGeneralManager clips;
     AddMediaClip(clips, new CClipMovie, movie, kMovieMs);
     ASSERT_TRUE(WriteProject(clips, s.out / "red.vpj"));

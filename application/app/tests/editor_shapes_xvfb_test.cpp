@@ -170,10 +170,7 @@ class Environment : public ::testing::Environment {
     ASSERT_TRUE(s.Prepare("VISTREL_SHAPES_PROGRAM", "VISTREL_SHAPES_OUT"))
         << "VISTREL_SHAPES_PROGRAM and VISTREL_SHAPES_OUT are needed";
     const std::string movie = (s.media / "grey.mp4").string();
-    ASSERT_TRUE(
-        RunCommand("ffmpeg -loglevel error -y -f lavfi -i color=c=0x606060:size=320x240:rate=25 -f lavfi "
-                   "-i sine=frequency=440 -t 4 -pix_fmt yuv420p -c:v libx264 -c:a aac -shortest '" +
-                   movie + "'"));
+    ASSERT_TRUE(MakeColourMovie(movie, "0x606060", kMovieMs / 1000));
     CClipGeneralManager clips;
     AddMediaClip(clips, new CClipMovie, movie, kMovieMs);
     ASSERT_TRUE(WriteProject(clips, s.out / "grey.vpj"));
