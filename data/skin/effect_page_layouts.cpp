@@ -41,11 +41,13 @@ LayoutDialog ShapePage() {
             Keep("BasePath='skin/skin00/btn/list_shape_btn_color.KUB' " + At(17, 136))},
            {1494, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 203, 136, 60, 20, "", "KUB_SKIN_BTN",
             Keep("BasePath='skin/skin00/btn/list_shape_btn_init.KUB' " + At(203, 136))},
-           {1496, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 17, 162, 249, 58, "", "ZRGROUP_BOX",
-            "CtrlPoint='17,162' CtrlSize='249,58' BdrClrs='5C6678,23272F'"},
-           OptionBox(1498, "rotate", 25, 170), OptionBox(1499, "invert", 105, 170), OptionBox(1500, "paid", 185, 170),
-           OptionBox(1501, "scale_x", 25, 194), OptionBox(1502, "scale_y", 105, 194),
-           OptionBox(1503, "scale_half", 185, 194),
+           // Three columns of boxes sized to their names, the longest
+           // ("SCALE HALF") inside the frame, the frame left of the preview.
+           {1496, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 17, 162, 256, 58, "", "ZRGROUP_BOX",
+            "CtrlPoint='17,162' CtrlSize='256,58' BdrClrs='5C6678,23272F'"},
+           OptionBox(1498, "rotate", 22, 170), OptionBox(1499, "invert", 96, 170), OptionBox(1500, "paid", 170, 170),
+           OptionBox(1501, "scale_x", 22, 194), OptionBox(1502, "scale_y", 96, 194),
+           OptionBox(1503, "scale_half", 170, 194),
            Label(1492, "shape_panel/speed", 17, 226),
            {1497, "STATIC", "WS_VISIBLE|SS_NOTIFY", 281, 99, 200, 150, "", "", ""}},
           kPage};

@@ -8,7 +8,8 @@ constexpr const char* kBackground =
 }  // namespace
 
 // The transition: its effect, then its length and start in the fields the
-// dialog makes at (140, 104) and (140, 183). The image overlay: its kind and
+// dialog makes at (140, 104) and (140, 183); the time frame's caption ends
+// above the first of them and its label. The image overlay: its kind and
 // effect, then its transparency (the slider the dialog makes over (160, 141)
 // to (293, 159)), its length and start (the fields at (140, 168) and
 // (140, 247)).
@@ -17,14 +18,14 @@ const std::vector<LayoutDialog>& EffectPropertyDialogs() {
       {527, "IDD_PROPERTY_TRANS", 320, 340, kBackground,
        {
            CloseButton(1043, 292),
-           {1439, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 14, 44, 292, 50, "", "ZRGROUP_BOX",
-            "Text='lang:property/group_effect' TextClr='E6EEF8' CtrlPoint='14,44' CtrlSize='292,50' BdrClrs='5C6678,23272F'"},
+           {1439, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 14, 38, 292, 50, "", "ZRGROUP_BOX",
+            "Text='lang:property/group_effect' TextClr='E6EEF8' CtrlPoint='14,38' CtrlSize='292,50' BdrClrs='5C6678,23272F'"},
            {1441, "STATIC", "WS_VISIBLE", 30, 66, 10, 10, "", "ZRSTATICEX",
             "Text='lang:property/effect_type' TextClr='E6EEF8' CtrlPoint='30,66'"},
            {1046, "COMBOBOX", "WS_VISIBLE|WS_TABSTOP|CBS_DROPDOWNLIST", 140, 62, 150, 160, "", "KUBCOMBO_BOX",
             "CtrlPoint='140,62' CtrlSize='150,22'"},
-           {1440, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 14, 96, 292, 122, "", "ZRGROUP_BOX",
-            "Text='lang:property/group_time' TextClr='E6EEF8' CtrlPoint='14,96' CtrlSize='292,122' BdrClrs='5C6678,23272F'"},
+           {1440, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 14, 88, 292, 130, "", "ZRGROUP_BOX",
+            "Text='lang:property/group_time' TextClr='E6EEF8' CtrlPoint='14,88' CtrlSize='292,130' BdrClrs='5C6678,23272F'"},
            {1442, "STATIC", "WS_VISIBLE", 30, 108, 10, 10, "", "ZRSTATICEX",
             "Text='lang:property/duration' TextClr='E6EEF8' CtrlPoint='30,108'"},
            {1443, "STATIC", "WS_VISIBLE", 30, 187, 10, 10, "", "ZRSTATICEX",

@@ -104,6 +104,7 @@ class Sdl2Backend : public Backend {
   ~Sdl2Backend() override {
     for (auto& [id, w] : windows_)
       if (w.window) SDL_DestroyWindow(w.window);
+    for (SDL_Window* w : retired_) SDL_DestroyWindow(w);
     for (SDL_Cursor* c : cursors_)
       if (c) SDL_FreeCursor(c);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -159,7 +160,7 @@ class Sdl2Backend : public Backend {
     if (it == windows_.end()) return;
     if (it->second.window) {
       by_sdl_id_.erase(SDL_GetWindowID(it->second.window));
-      SDL_DestroyWindow(it->second.window);
+      Retire(it->second.window);
     }
     windows_.erase(it);
   }
@@ -232,6 +233,7 @@ class Sdl2Backend : public Backend {
     SDL_UpdateWindowSurface(it->second.window);
   }
   bool PollInput(RawInput* out) override {
+    DestroyRetired();
     if (!pending_.empty()) {
       *out = pending_.front();
       pending_.pop_front();
@@ -322,6 +324,26 @@ class Sdl2Backend : public Backend {
       case PointerShape::kCross: return SDL_SYSTEM_CURSOR_CROSSHAIR;
       default: return SDL_SYSTEM_CURSOR_ARROW;
     }
+  }
+
+  // A window closed while a button is held (a drop-down list closing on
+  // the press that chose its entry) may still have that button's release
+  // queued for it. SDL drops the events of windows it no longer knows, so
+  // it would count the button as held and take the user's next press for
+  // no change, losing that click too. Such a window is hidden at once and
+  // destroyed once no button is held.
+  void Retire(SDL_Window* window) {
+    if (SDL_GetMouseState(nullptr, nullptr) == 0) {
+      SDL_DestroyWindow(window);
+      return;
+    }
+    SDL_HideWindow(window);
+    retired_.push_back(window);
+  }
+  void DestroyRetired() {
+    if (retired_.empty() || SDL_GetMouseState(nullptr, nullptr) != 0) return;
+    for (SDL_Window* window : retired_) SDL_DestroyWindow(window);
+    retired_.clear();
   }
 
   static void BlackenOutside(SDL_Surface* target, const Region& shape) {
@@ -507,6 +529,7 @@ class Sdl2Backend : public Backend {
   std::map<Uint32, Window*> by_sdl_id_;
   std::deque<RawInput> pending_;
   std::vector<std::string> dropped_;  // the files of the drop under way
+  std::vector<SDL_Window*> retired_;  // closed, hidden until no button is held
   int next_id_ = 1;
   Uint32 wake_event_ = 0;
   SDL_Cursor* cursors_[kPointerShapeCount] = {};

@@ -65,7 +65,7 @@ constexpr int kOpacityLeft = kPageX + 148, kOpacityY = kPageY + 114;
 constexpr int kSpeedLeft = kPageX + 134, kSpeedY = kPageY + 233;
 constexpr int kSliderRoom = 115 - 15;
 constexpr int Option(int column, int row, int axis) {
-  return axis == 0 ? kPageX + 25 + 80 * column + 7 : kPageY + 170 + 24 * row + 9;
+  return axis == 0 ? kPageX + 22 + 74 * column + 7 : kPageY + 170 + 24 * row + 9;
 }
 constexpr int kRotateBox[2] = {Option(0, 0, 0), Option(0, 0, 1)};
 constexpr int kScaleXBox[2] = {Option(0, 1, 0), Option(0, 1, 1)};
@@ -170,10 +170,7 @@ class Environment : public ::testing::Environment {
     ASSERT_TRUE(s.Prepare("VISTREL_SHAPES_PROGRAM", "VISTREL_SHAPES_OUT"))
         << "VISTREL_SHAPES_PROGRAM and VISTREL_SHAPES_OUT are needed";
     const std::string movie = (s.media / "grey.mp4").string();
-    ASSERT_TRUE(
-        RunCommand("ffmpeg -loglevel error -y -f lavfi -i color=c=0x606060:size=320x240:rate=25 -f lavfi "
-                   "-i sine=frequency=440 -t 4 -pix_fmt yuv420p -c:v libx264 -c:a aac -shortest '" +
-                   movie + "'"));
+    ASSERT_TRUE(MakeColourMovie(movie, "0x606060", kMovieMs / 1000));
     CClipGeneralManager clips;
     AddMediaClip(clips, new CClipMovie, movie, kMovieMs);
     ASSERT_TRUE(WriteProject(clips, s.out / "grey.vpj"));

@@ -53,7 +53,11 @@ std::string UserDesktopFolder() {
   std::string home = HomeFolder();
   while (home.size() > 1 && home.back() == '/') home.pop_back();
   const std::string desktop = DesktopFromUserDirs(home);
-  return !desktop.empty() && vs::FolderExists(desktop) ? desktop : home;
+  if (!desktop.empty() && vs::FolderExists(desktop)) return desktop;
+  // No user folders file (or one naming a folder that is gone): the
+  // desktop's usual folder when the user has one.
+  const std::string usual = vs::JoinPath(home, "Desktop");
+  return vs::FolderExists(usual) ? usual : home;
 }
 
 std::string MakeOutputFileName(const std::string& folder, std::string_view extension) {

@@ -1,7 +1,7 @@
 // Where an export goes by default: the user's desktop folder as the XDG user
-// folders name it (the home folder when they name none, or name one that does
-// not exist), under the first free name of "Output.<ext>", "Output1.<ext>",
-// "Output2.<ext>", ...
+// folders name it; when they name none, or one that does not exist, the
+// home's "Desktop" folder when there is one, else the home folder itself;
+// under the first free name of "Output.<ext>", "Output1.<ext>", ...
 #pragma once
 #include <string>
 #include <string_view>

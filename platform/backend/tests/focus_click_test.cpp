@@ -3,63 +3,38 @@
 // program, just after a dialog ended and the keyboard went back to the main
 // window) is reported, press and release, where it was made.
 #include <gtest/gtest.h>
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 
 #include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "backend/backend.h"
+#include "sdl_backend_fixture.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using SdlBackendFocusClick = backend_test::SdlBackendOnDisplay;
+using backend_test::ReadFor;
 
-// Everything the back-end reports for `ms`.
-std::vector<vs::RawInput> ReadFor(vs::Backend& backend, int ms) {
-  std::vector<vs::RawInput> got;
-  const auto end = Clock::now() + std::chrono::milliseconds(ms);
-  while (Clock::now() < end) {
-    vs::RawInput in;
-    while (backend.PollInput(&in)) got.push_back(in);
-    backend.Wait(10);
-  }
-  return got;
-}
-
-TEST(SdlBackendFocusClick, AClickReadWithTheKeyboardComingBackIsReported) {
-  auto backend = vs::CreateSdl2Backend();
-  ASSERT_NE(backend, nullptr) << "no display: run under xvfb-run";
-  Display* display = XOpenDisplay(nullptr);
-  ASSERT_NE(display, nullptr);
-  int event_base = 0, error_base = 0, major = 0, minor = 0;
-  ASSERT_TRUE(XTestQueryExtension(display, &event_base, &error_base, &major, &minor));
-
-  vs::TopLevelLook look;
-  look.screen_rect = RECT{0, 0, 400, 300};
-  const int main_window = backend->CreateTopLevel(look);
-  look.screen_rect = RECT{150, 100, 250, 180};
-  const int dialog = backend->CreateTopLevel(look);
-  backend->Show(main_window, true);
-  backend->Show(dialog, true);
-  backend->Activate(dialog);
-  ReadFor(*backend, 300);
+TEST_F(SdlBackendFocusClick, AClickReadWithTheKeyboardComingBackIsReported) {
+  const int main_window = ShownWindow(RECT{0, 0, 400, 300});
+  const int dialog = ShownWindow(RECT{150, 100, 250, 180});
+  backend_->Activate(dialog);
+  ReadFor(*backend_, 300);
 
   // The dialog ends and the keyboard goes back; the user's click comes
   // while the program is still busy, so both are read in one go.
-  backend->DestroyTopLevel(dialog);
-  backend->Activate(main_window);
+  backend_->DestroyTopLevel(dialog);
+  backend_->Activate(main_window);
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  XTestFakeMotionEvent(display, -1, 200, 150, CurrentTime);
-  XTestFakeButtonEvent(display, 1, True, CurrentTime);
-  XTestFakeButtonEvent(display, 1, False, CurrentTime);
-  XSync(display, False);
+  XTestFakeMotionEvent(display_, -1, 200, 150, CurrentTime);
+  XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+  XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+  XSync(display_, False);
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
 
   std::string buttons;
-  for (const vs::RawInput& in : ReadFor(*backend, 300)) {
+  for (const vs::RawInput& in : ReadFor(*backend_, 300)) {
     if (in.kind != vs::RawInput::Kind::kButtonDown && in.kind != vs::RawInput::Kind::kButtonUp) continue;
     buttons += in.kind == vs::RawInput::Kind::kButtonDown ? "down " : "up ";
     EXPECT_EQ(in.button, 0);
@@ -67,7 +42,6 @@ TEST(SdlBackendFocusClick, AClickReadWithTheKeyboardComingBackIsReported) {
     EXPECT_EQ(in.y, 150);
   }
   EXPECT_EQ(buttons, "down up ");
-  XCloseDisplay(display);
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 // clicking a button; the driver plays them in the modal dialog and answers
 // its message boxes.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "clips/clip_image.h"
 #include "clips/clip_photo.h"
@@ -17,6 +19,7 @@
 #include "clips/general_manager.h"
 #include "effects/define_effect.h"
 #include "ui/controls/time_edit_ctrl.h"
+#include "ui/controls/zr_group_box.h"
 #include "ui/dialogs/tests/property_dialog_driver.h"
 #include "ui/toolkit/app_context.h"
 #include "ui/toolkit/tests/ui_fixture.h"
@@ -111,6 +114,26 @@ class EffectPropertyDialogTest : public HeadlessUiTest {
       case 2: Click(d.m_close); break;
       default: Click(d.m_cancel); break;
     }
+  }
+  // The dialog's controls that reach into a frame's caption band (the
+  // frame's top line and the caption on it), by id: a label or field there
+  // is drawn over by the caption or crossed by the line.
+  static std::vector<int> ControlsUnderFrameCaptions(CWnd& dialog) {
+    std::vector<int> under;
+    for (CWnd* frame = dialog.GetWindow(GW_CHILD); frame; frame = frame->GetWindow(GW_HWNDNEXT)) {
+      const auto* group = dynamic_cast<CZRGroupBox*>(frame);
+      if (!group || !group->IsWindowVisible() || group->m_caption.empty()) continue;
+      RECT band;
+      group->GetWindowRect(&band);
+      band.bottom = band.top + std::max(group->m_captionRect.bottom, group->m_frameRect.top + 2);
+      for (CWnd* other = dialog.GetWindow(GW_CHILD); other; other = other->GetWindow(GW_HWNDNEXT)) {
+        if (other == frame || !other->IsWindowVisible() || dynamic_cast<CZRGroupBox*>(other)) continue;
+        RECT r;
+        other->GetWindowRect(&r);
+        if (!IsRectEmpty(IntersectRects(band, r))) under.push_back(other->GetDlgCtrlID());
+      }
+    }
+    return under;
   }
   static void Click(CWnd& button) {
     RECT r;

@@ -80,6 +80,13 @@ TEST_F(PropertyImageTest, ShowsTheKindsTheKindsEffectsTheOpacityTheLengthAndTheS
   EXPECT_EQ(log.find("skin-control file"), std::string::npos) << log;
 }
 
+TEST_F(PropertyImageTest, NoFrameCaptionLiesOverALabelOrField) {
+  Open(1, [&](CPropertyImage& d) {
+    EXPECT_EQ(ControlsUnderFrameCaptions(d), std::vector<int>{});
+    Click(d.m_cancel);
+  });
+}
+
 TEST_F(PropertyImageTest, TheOpacitySliderAloneChangesTheLowHalfAndKeepsTheRotation) {
   int shown = 0;
   const INT_PTR result = Open(1, [&](CPropertyImage& d) {

@@ -45,6 +45,15 @@ TEST_F(PropertyTransTest, ShowsTheInstalledTransitionsTheLengthAndTheStart) {
   EXPECT_EQ(log.find("skin-control file"), std::string::npos) << log;
 }
 
+// Each frame's caption and top line stay clear of the labels and fields:
+// the time frame's "Time" is not drawn over "Length" or its field.
+TEST_F(PropertyTransTest, NoFrameCaptionLiesOverALabelOrField) {
+  Open(1, [&](CPropertyTrans& d) {
+    EXPECT_EQ(ControlsUnderFrameCaptions(d), std::vector<int>{});
+    Click(d.m_cancel);
+  });
+}
+
 // Lengths typed and saved with the save button or Enter; the neighbours
 // allow less than 4 s on the timeline (the second clip is 5 s and the
 // third's transition 1 s); from a list only 0.5 s to 20 s counts.

@@ -1,6 +1,6 @@
 // The default output path in a private home: the desktop folder the XDG user
-// folders file names (or the home folder), then the first free output name
-// in it.
+// folders file names (or the home's Desktop, or the home folder), then the
+// first free output name in it.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -49,33 +49,41 @@ class PrivateHome : public ::testing::Test {
   std::vector<std::pair<std::string, std::string>> saved_;
 };
 
-TEST_F(PrivateHome, TheDesktopIsTheFolderTheUserDirsNameWhenItExistsElseHome) {
+// The desktop's own folder (the user folders file's) first; without one
+// that exists, the home's "Desktop" when there is one; else the home.
+TEST_F(PrivateHome, TheDesktopIsTheUserDirsFolderElseTheHomesDesktopElseHome) {
   const fs::path elsewhere = root_ / "Bureau partagé";
-  fs::create_directories(home_ / "Desktop");
+  const fs::path usual = home_ / "Desktop";
   fs::create_directories(home_ / "Schreibtisch");
   fs::create_directories(elsewhere);
   fs::create_directories(root_ / "homeDesktop");  // where "$HOMEDesktop" would lead if taken for $HOME + "Desktop"
   struct Case {
     const char* what;
     const char* file;  // nullptr: no user folders file
+    bool usualExists;  // whether the home holds a "Desktop" folder
     fs::path expected;
   };
   const Case cases[] = {
-      {"no user folders file", nullptr, home_},
-      {"the usual $HOME/Desktop", "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n", home_ / "Desktop"},
-      {"a localised name among other folders, with comments",
+      {"no user folders file, no Desktop", nullptr, false, home_},
+      {"no user folders file, a Desktop", nullptr, true, usual},
+      {"the usual $HOME/Desktop", "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n", true, usual},
+      {"a localised name among other folders, with comments, beside a Desktop",
        "# written by xdg-user-dirs-update\nXDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n",
-       home_ / "Schreibtisch"},
-      {"an absolute path outside home", nullptr, elsewhere},
-      {"a named folder that does not exist", "XDG_DESKTOP_DIR=\"$HOME/Missing\"\n", home_},
-      {"the desktop turned off ($HOME itself)", "XDG_DESKTOP_DIR=\"$HOME/\"\n", home_},
-      {"a relative path, which the format does not allow", "XDG_DESKTOP_DIR=\"Desktop\"\n", home_},
-      {"a commented-out line", "#XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n", home_},
-      {"$HOMEx is not $HOME", "XDG_DESKTOP_DIR=\"$HOMEDesktop\"\n", home_},
+       true, home_ / "Schreibtisch"},
+      {"an absolute path outside home", nullptr, true, elsewhere},
+      {"a named folder that does not exist, no Desktop", "XDG_DESKTOP_DIR=\"$HOME/Missing\"\n", false, home_},
+      {"a named folder that does not exist, a Desktop", "XDG_DESKTOP_DIR=\"$HOME/Missing\"\n", true, usual},
+      {"the desktop turned off ($HOME itself), beside a Desktop", "XDG_DESKTOP_DIR=\"$HOME/\"\n", true, home_},
+      {"a relative path, which the format does not allow", "XDG_DESKTOP_DIR=\"Desktop\"\n", false, home_},
+      {"a commented-out line", "#XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n", false, home_},
+      {"a commented-out line, a Desktop", "#XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n", true, usual},
+      {"$HOMEx is not $HOME", "XDG_DESKTOP_DIR=\"$HOMEDesktop\"\n", false, home_},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove(config_ / "user-dirs.dirs");
+    fs::remove(usual);
+    if (c.usualExists) fs::create_directories(usual);
     if (c.file) WriteUserDirs(c.file);
     if (c.expected == elsewhere) WriteUserDirs("XDG_DESKTOP_DIR=\"" + elsewhere.string() + "\"\n");
     EXPECT_EQ(UserDesktopFolder(), c.expected.string());

@@ -168,6 +168,30 @@ TEST_F(EffectPages, TheShapeStampPacksEachSettingIntoItsWord) {
   EXPECT_EQ(placed.GetPositionRect(), (ClipRect{100, 200, 9000, 9800}));
 }
 
+// The option boxes read the names of their flags, each clear of the others
+// and inside the frame around them.
+TEST_F(EffectPages, TheShapeOptionBoxesReadTheirFlagsNamesSideBySide) {
+  CListCtrlImageShape& page = OpenShape();
+  const char* const names[] = {"ROTATE", "INVERT", "PAID", "SCALE X", "SCALE Y", "SCALE HALF"};
+  CWnd* frameWindow = page.GetDlgItem(1496);
+  ASSERT_NE(frameWindow, nullptr);
+  RECT frame;
+  frameWindow->GetWindowRect(&frame);
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(names[i]);
+    EXPECT_EQ(page.m_options[i].m_caption, names[i]);
+    RECT box;
+    page.m_options[i].GetWindowRect(&box);
+    EXPECT_TRUE(box.left > frame.left && box.right < frame.right && box.top > frame.top && box.bottom < frame.bottom)
+        << "past its frame";
+    for (int j = i + 1; j < 6; ++j) {
+      RECT other;
+      page.m_options[j].GetWindowRect(&other);
+      EXPECT_TRUE(IsRectEmpty(IntersectRects(box, other))) << "over " << names[j];
+    }
+  }
+}
+
 TEST_F(EffectPages, AShapeClickStampsThePanelAsTheUserSetIt) {
   CListCtrlImageShape& page = OpenShape();
   ASSERT_TRUE(page.HasPreview());
