@@ -1,0 +1,172 @@
+// Memory of a start (the effect library read from the effect folders) with
+// one effect whose picture is 4096 x 4096 at 1 bit (2 MB in its file)
+// against the same start without it, and the peak memory of opening a
+// package that carries such a picture. Each side runs in a fresh child
+// process, the two sides alternately, several rounds; the memory the start
+// holds afterwards (resident) and its peak over the start are measured in
+// the child. Goal (of the work that asked for it): the start with the large
+// picture within 10 MB of the start without it. Memory does not depend on
+// the machine's load, but a machine short of memory may swap the children
+// out: the load average is printed, and a warning when it exceeds the
+// processors.
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/bench_support.h"
+#include "config/effect_folders.h"
+#include "effects/define_effect.h"
+#include "files/effect_package.h"
+#include "model/tests/effect_file_builder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kBasicPictures = 10000;
+constexpr int kSide = 4096;
+
+// A 1-bit picture of kSide x kSide: bands of black and white.
+std::string LargePicture() {
+  ScrambledWriter w;
+  for (std::uint32_t v : {40u, static_cast<std::uint32_t>(kSide), static_cast<std::uint32_t>(kSide)}) w.WritePlainUInt32(v);
+  w.WritePlain(std::string("\x01\x00\x01\x00", 4));
+  for (int i = 0; i < 6; ++i) w.WritePlainUInt32(0);
+  w.WritePlain(std::string("\0\0\0\0\xFF\xFF\xFF\0", 8));
+  const std::size_t stride = kSide / 8;
+  for (int y = 0; y < kSide; ++y) w.WritePlain(std::string(stride, (y / 64) % 2 ? '\xF0' : '\x0F'));
+  return w.Bytes();
+}
+
+std::string ClipFile(const std::string& name, std::int64_t id, const std::string& picture) {
+  ClipFileSpec clip;
+  clip.major = 1, clip.minor = 0;
+  clip.texts[0] = name, clip.texts[1] = name + ".ica";
+  clip.id = id;
+  clip.thumbnail = picture;
+  return BuildClipFile(clip);
+}
+
+// A program folder with twelve ordinary basic pictures, and the large one
+// when asked.
+void MakeProgram(const std::string& program, bool large) {
+  const std::string folder = EffectFolderPath(program, kBasicPictures);
+  fs::create_directories(folder);
+  for (int i = 0; i < 12; ++i) {
+    const std::string name = "basic_" + std::to_string(i);
+    std::ofstream(folder + name + ".ica", std::ios::binary) << ClipFile(name, 100 + i, PackedDib24(85, 63, 40, 80, 120));
+  }
+  if (large) std::ofstream(folder + "large.ica", std::ios::binary) << ClipFile("large", 99, LargePicture());
+}
+
+// A field of /proc/self/status in KiB (VmRSS resident now, VmHWM its peak).
+long StatusKb(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  long value = 0;
+  while (status >> key) {
+    if (key == field) return status >> value ? value : -1;
+    status.ignore(1 << 10, '\n');
+  }
+  return -1;
+}
+
+struct Growth {
+  long held_kb = -1, peak_kb = -1;
+};
+
+// `work` run in a child process: what it added to the child's resident
+// memory while it lasts (held) and at its highest (peak).
+Growth InChild(const std::function<void()>& work) {
+  int pipe_ends[2];
+  if (pipe(pipe_ends) != 0) return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipe_ends[0]);
+    // The peak counted from here.
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long before = StatusKb("VmRSS:");
+    work();
+    const Growth g{StatusKb("VmRSS:") - before, StatusKb("VmHWM:") - before};
+    const ssize_t written = write(pipe_ends[1], &g, sizeof g);
+    _exit(written == sizeof g ? 0 : 1);
+  }
+  close(pipe_ends[1]);
+  Growth g;
+  const ssize_t got = child > 0 ? read(pipe_ends[0], &g, sizeof g) : 0;
+  close(pipe_ends[0]);
+  if (child > 0) waitpid(child, nullptr, 0);
+  return got == sizeof g ? g : Growth{};
+}
+
+// The library kept alive until the measure is taken, as the editor keeps it.
+Growth Start(const std::string& program) {
+  return InChild([&] {
+    static CDefineEffect* library = nullptr;
+    library = new CDefineEffect(program);
+    library->LoadEffectLibrary();
+  });
+}
+
+long Median(std::vector<long> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto operands = vs::bench::Operands(argc, argv,
+                                            "usage: effect_picture_memory_bench [ROUNDS]\n"
+                                            "  the memory of a start with and without an effect whose picture is\n"
+                                            "  4096 x 4096 at 1 bit, and the peak of opening a package with it;\n"
+                                            "  ROUNDS (default 5) alternate rounds of each side\n",
+                                            1);
+  const int rounds = operands.empty() ? 5 : std::max(1, std::atoi(operands[0].c_str()));
+  vs::bench::ScratchFolder scratch("vistrel-picture-memory-");
+  const std::string plain = scratch.path() + "/plain/", large = scratch.path() + "/large/";
+  MakeProgram(plain, false);
+  MakeProgram(large, true);
+  const std::string package = scratch.path() + "/large.eft";
+  std::ofstream(package, std::ios::binary) << BuildPackage(
+      {.clipName = "large.ica", .clip = ClipFile("large", 99, LargePicture())});
+
+  std::vector<long> held_plain, held_large, peak_plain, peak_large, open_peak;
+  for (int round = 0; round < rounds; ++round) {
+    const Growth a = Start(plain), b = Start(large);
+    const Growth open = InChild([&] {
+      static CEffectPackageReader reader;
+      OpenEffectPackage(reader, package);
+    });
+    if (a.held_kb < 0 || b.held_kb < 0 || open.peak_kb < 0) {
+      std::fprintf(stderr, "a child process did not report\n");
+      return 1;
+    }
+    held_plain.push_back(a.held_kb), held_large.push_back(b.held_kb);
+    peak_plain.push_back(a.peak_kb), peak_large.push_back(b.peak_kb);
+    open_peak.push_back(open.peak_kb);
+  }
+  const double load = vs::bench::OneMinuteLoad();
+  const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+  const long held_difference = Median(held_large) - Median(held_plain);
+  std::printf("start without the large picture: %ld KiB held, %ld KiB at the peak (medians of %d)\n",
+              Median(held_plain), Median(peak_plain), rounds);
+  std::printf("start with it:                   %ld KiB held, %ld KiB at the peak\n", Median(held_large),
+              Median(peak_large));
+  std::printf("difference held: %ld KiB (goal: within 10240 KiB) %s\n", held_difference,
+              held_difference <= 10240 ? "met" : "NOT MET");
+  std::printf("opening a package with the picture: %ld KiB at the peak\n", Median(open_peak));
+  std::printf("load average %.2f on %u processors%s\n", load, processors,
+              load > processors ? ": the machine was busy; children may have been swapped, repeat when idle" : "");
+  return 0;
+}
