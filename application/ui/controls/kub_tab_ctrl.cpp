@@ -34,6 +34,8 @@ std::unique_ptr<CTabElement> CKubTabCtrl::MakeTab(const std::string& image_path,
   auto element = std::make_unique<CTabElement>();
   CKubSkinBtn& button = element->button;
   if (!MakeButton(button, "Tab" + std::to_string(index), kFirstTabId + index, image_path)) return nullptr;
+  // Its image's size before the key colour is cut out; LayOutButtons places it.
+  button.MoveTo(0, 0);
   button.SetRegionColor(SkinImageKeyColor);
   button.Face().SetImageOfLook(CKubSkinBtn::kDisabled, 0);
   if (tool_tip) button.SetToolTipText(*tool_tip);

@@ -393,9 +393,10 @@ int CVistrelDlg::AppendInstalledEffect(int category) {
   const int last = library->Count(category) - 1;
   int added = 0;
   if (!page->m_hWnd) {
-    // A page made now lists the library as it is, the new entry included.
+    // A page made now lists the library as it is, the new entry included,
+    // and opens on its first entry as at a start.
     if (!AddCategoryTab(category) || page->ItemCount() != last + 1) return 0;
-    added = category == IMAGE_SHAPE || page->SelectItem(last) ? 1 : 0;
+    added = 1;
   } else {
     added = page->AddEffectItem(last, page, category == IMAGE_SHAPE ? FALSE : TRUE);
   }

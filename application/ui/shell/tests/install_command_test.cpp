@@ -136,8 +136,8 @@ TEST_F(InstallCommandTest, TheInstalledEffectEndsItsPageAndStaysAfterARestart) {
 }
 
 // A category without effects at start has no tab; its first install adds
-// the tab at its place among the group's tabs, lists the effect (selected,
-// except on the shape page) and shows the page at once.
+// the tab at its place among the group's tabs and shows the page at once,
+// made as at a start: the effect listed and selected.
 TEST_F(InstallCommandTest, AnInstallIntoACategoryThatWasEmptyAtStartShowsItsTabAtOnce) {
   struct Case {
     const char* package;
@@ -145,12 +145,10 @@ TEST_F(InstallCommandTest, AnInstallIntoACategoryThatWasEmptyAtStartShowsItsTabA
     int category;
     int group;
     const char* name;
-    bool selected;
   } cases[] = {
-      {"Bubble Balloon.eft", "effect_clip/text_clip/text_balloon_clip", TEXT_BALLOON, CVistrelDlg::kGroupText, "Bubble",
-       true},
+      {"Bubble Balloon.eft", "effect_clip/text_clip/text_balloon_clip", TEXT_BALLOON, CVistrelDlg::kGroupText, "Bubble"},
       {"Diamond Shape.eft", "effect_clip/image_clip/image_shape_clip", IMAGE_SHAPE, CVistrelDlg::kGroupImage,
-       "Diamond", false},
+       "Diamond"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.package);
@@ -174,7 +172,7 @@ TEST_F(InstallCommandTest, AnInstallIntoACategoryThatWasEmptyAtStartShowsItsTabA
     EXPECT_NE(std::find(order.begin(), order.end(), c.category), order.end());
     ASSERT_EQ(Page(c.category).ItemCount(), 1);
     EXPECT_EQ(Page(c.category).TemplateAt(0)->m_strName, c.name);
-    EXPECT_EQ(Page(c.category).SelectedIndex(), c.selected ? 0 : -1);
+    EXPECT_EQ(Page(c.category).SelectedIndex(), 0);
     EXPECT_EQ(window_->CurrentTabGroup(), c.group);
     EXPECT_TRUE(Shown(Page(c.category)));
     // The tab buttons stand side by side, none over another.
