@@ -134,12 +134,14 @@ int main(int argc, char** argv) {
                                             1);
   const int rounds = operands.empty() ? 5 : std::max(1, std::atoi(operands[0].c_str()));
   vs::bench::ScratchFolder scratch("vistrel-picture-memory-");
-  const std::string plain = scratch.path() + "/plain/", large = scratch.path() + "/large/";
+  const std::string plain = scratch.Path() + "/plain/", large = scratch.Path() + "/large/";
   MakeProgram(plain, false);
   MakeProgram(large, true);
-  const std::string package = scratch.path() + "/large.eft";
-  std::ofstream(package, std::ios::binary) << BuildPackage(
-      {.clipName = "large.ica", .clip = ClipFile("large", 99, LargePicture())});
+  const std::string package = scratch.Path() + "/large.eft";
+  PackageSpec spec;
+  spec.clipName = "large.ica";
+  spec.clip = ClipFile("large", 99, LargePicture());
+  std::ofstream(package, std::ios::binary) << BuildPackage(spec);
 
   std::vector<long> held_plain, held_large, peak_plain, peak_large, open_peak;
   for (int round = 0; round < rounds; ++round) {

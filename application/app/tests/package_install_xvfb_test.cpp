@@ -332,20 +332,8 @@ TEST(PackageInstall, Step5_ADamagedPackageIsRefusedAndWritesNothing) {
   Geometry d;
   ASSERT_TRUE(OpenInstallDialog(&d)) << "the install button opened no dialog";
   const int open[2] = {d.x - s.g.x + kOpen[0], d.y - s.g.y + kOpen[1]};
-  s.Click(open);
-  const std::string chooser = [] {
-    std::string window;
-    WaitFor([&] { return !(window = VisibleWindow("Open File")).empty(); }, 20);
-    return window;
-  }();
-  ASSERT_FALSE(chooser.empty()) << "no file chooser";
-  ASSERT_TRUE(WorkChooser(chooser, "Open File", s.damaged.string(), 0, [](const std::string& step) { s.Shot(step); }));
-  ASSERT_TRUE(WaitFor([] { return !EditorSession::MessageBox().empty(); }, 20)) << "no message for a damaged package";
-  Sleep(400);
-  s.Shot("damaged-package-refused");
-  const Geometry box = GeometryOf(EditorSession::MessageBox());
-  ClickAt(box.x + 180, box.y + 140 + 13);
-  ASSERT_TRUE(WaitFor([] { return EditorSession::MessageBox().empty(); }, 10));
+  ASSERT_TRUE(s.ChooseFile(open, "Open File", s.damaged));
+  ASSERT_TRUE(s.AnswerMessageBox("damaged-package-refused")) << "no message for a damaged package";
   // No picture in the frame, and Install does nothing: the dialog stays.
   EXPECT_EQ(Find(GrabScreen(), s.diamond, d.x + kPicture[0] - 2, d.y + kPicture[1] - 2, s.diamond.width + 4,
                  s.diamond.height + 4)
