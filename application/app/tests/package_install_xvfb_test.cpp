@@ -328,7 +328,9 @@ bool OpenInstallDialog(Geometry* d) {
 }
 
 TEST(PackageInstall, Step5_ADamagedPackageIsRefusedAndWritesNothing) {
-  if (s.Ended()) ASSERT_TRUE(s.Start());
+  if (s.Ended()) {
+    ASSERT_TRUE(s.Start());
+  }
   Geometry d;
   ASSERT_TRUE(OpenInstallDialog(&d)) << "the install button opened no dialog";
   const int open[2] = {d.x - s.g.x + kOpen[0], d.y - s.g.y + kOpen[1]};
