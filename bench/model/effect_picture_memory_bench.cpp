@@ -10,15 +10,11 @@
 // out: the load average is printed, and a warning when it exceeds the
 // processors.
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -83,39 +79,47 @@ long StatusKb(const std::string& field) {
 
 struct Growth {
   long held_kb = -1, peak_kb = -1;
+  int effects = 0, widest = 0;  // what the start loaded: effects, the widest picture
 };
 
-// `work` run in a child process: what it added to the child's resident
-// memory while it lasts (held) and at its highest (peak).
-Growth InChild(const std::function<void()>& work) {
-  int pipe_ends[2];
-  if (pipe(pipe_ends) != 0) return {};
-  const pid_t child = fork();
-  if (child == 0) {
-    close(pipe_ends[0]);
-    // The peak counted from here.
-    std::ofstream("/proc/self/clear_refs") << "5";
-    const long before = StatusKb("VmRSS:");
-    work();
-    const Growth g{StatusKb("VmRSS:") - before, StatusKb("VmHWM:") - before};
-    const ssize_t written = write(pipe_ends[1], &g, sizeof g);
-    _exit(written == sizeof g ? 0 : 1);
-  }
-  close(pipe_ends[1]);
+constexpr char kChildVariable[] = "VISTREL_PICTURE_MEMORY_CHILD";
+
+// The child's side: `kind` ("start" or "open") on `path`, in a process of
+// its own (a fresh heap, so nothing freed by the parent is reused), its
+// growth written to stdout. What it made is kept until it is measured, as
+// the editor keeps its library.
+int RunChild(const std::string& kind, const std::string& path) {
   Growth g;
-  const ssize_t got = child > 0 ? read(pipe_ends[0], &g, sizeof g) : 0;
-  close(pipe_ends[0]);
-  if (child > 0) waitpid(child, nullptr, 0);
-  return got == sizeof g ? g : Growth{};
+  const long before = StatusKb("VmRSS:");
+  // The peak counted from here.
+  std::ofstream("/proc/self/clear_refs") << "5";
+  static CDefineEffect* library = nullptr;
+  static CEffectPackageReader reader;
+  if (kind == "start") {
+    library = new CDefineEffect(path);
+    library->LoadEffectLibrary();
+    g.effects = library->Count(kBasicPictures);
+    for (int i = 0; i < g.effects; ++i)
+      if (const ClipBitmap* picture = library->GetThumbnail(kBasicPictures, i))
+        g.widest = std::max(g.widest, static_cast<int>(picture->width));
+  } else if (OpenEffectPackage(reader, path) != EFFECT_FILE_OK) {
+    return 1;
+  }
+  g.held_kb = StatusKb("VmRSS:") - before;
+  g.peak_kb = StatusKb("VmHWM:") - before;
+  std::printf("%ld %ld %d %d\n", g.held_kb, g.peak_kb, g.effects, g.widest);
+  return 0;
 }
 
-// The library kept alive until the measure is taken, as the editor keeps it.
-Growth Start(const std::string& program) {
-  return InChild([&] {
-    static CDefineEffect* library = nullptr;
-    library = new CDefineEffect(program);
-    library->LoadEffectLibrary();
-  });
+// This program run again as a child for one side.
+Growth InChild(const std::string& self, const std::string& kind, const std::string& path) {
+  Growth g;
+  const std::string command = std::string(kChildVariable) + "='" + kind + "' '" + self + "' '" + path + "'";
+  FILE* child = popen(command.c_str(), "r");
+  if (!child) return g;
+  if (std::fscanf(child, "%ld %ld %d %d", &g.held_kb, &g.peak_kb, &g.effects, &g.widest) != 4) g = Growth{};
+  pclose(child);
+  return g;
 }
 
 long Median(std::vector<long> v) {
@@ -126,6 +130,7 @@ long Median(std::vector<long> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const char* kind = std::getenv(kChildVariable)) return argc == 2 ? RunChild(kind, argv[1]) : 2;
   const auto operands = vs::bench::Operands(argc, argv,
                                             "usage: effect_picture_memory_bench [ROUNDS]\n"
                                             "  the memory of a start with and without an effect whose picture is\n"
@@ -143,17 +148,19 @@ int main(int argc, char** argv) {
   spec.clip = ClipFile("large", 99, LargePicture());
   std::ofstream(package, std::ios::binary) << BuildPackage(spec);
 
+  std::error_code error;
+  const std::string self = fs::read_symlink("/proc/self/exe", error).string();
   std::vector<long> held_plain, held_large, peak_plain, peak_large, open_peak;
   for (int round = 0; round < rounds; ++round) {
-    const Growth a = Start(plain), b = Start(large);
-    const Growth open = InChild([&] {
-      static CEffectPackageReader reader;
-      OpenEffectPackage(reader, package);
-    });
-    if (a.held_kb < 0 || b.held_kb < 0 || open.peak_kb < 0) {
-      std::fprintf(stderr, "a child process did not report\n");
+    const Growth a = InChild(self, "start", plain), b = InChild(self, "start", large);
+    const Growth open = InChild(self, "open", package);
+    if (a.held_kb < 0 || b.held_kb < 0 || open.peak_kb < 0 || a.effects != 12 || b.effects != 13) {
+      std::fprintf(stderr, "a child process did not report, or the starts did not load their effects (%d, %d)\n",
+                   a.effects, b.effects);
       return 1;
     }
+    if (round == 0)
+      std::printf("the large picture's effect held at %d pixels wide (its file: %d)\n", b.widest, kSide);
     held_plain.push_back(a.held_kb), held_large.push_back(b.held_kb);
     peak_plain.push_back(a.peak_kb), peak_large.push_back(b.peak_kb);
     open_peak.push_back(open.peak_kb);
