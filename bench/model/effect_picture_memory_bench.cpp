@@ -34,14 +34,7 @@ constexpr int kSide = 4096;
 
 // A 1-bit picture of kSide x kSide: bands of black and white.
 std::string LargePicture() {
-  ScrambledWriter w;
-  for (std::uint32_t v : {40u, static_cast<std::uint32_t>(kSide), static_cast<std::uint32_t>(kSide)}) w.WritePlainUInt32(v);
-  w.WritePlain(std::string("\x01\x00\x01\x00", 4));
-  for (int i = 0; i < 6; ++i) w.WritePlainUInt32(0);
-  w.WritePlain(std::string("\0\0\0\0\xFF\xFF\xFF\0", 8));
-  const std::size_t stride = kSide / 8;
-  for (int y = 0; y < kSide; ++y) w.WritePlain(std::string(stride, (y / 64) % 2 ? '\xF0' : '\x0F'));
-  return w.Bytes();
+  return PackedDib1(kSide, kSide, [](int y) { return std::string(PackedDib1Stride(kSide), (y / 64) % 2 ? '\xF0' : '\x0F'); });
 }
 
 std::string ClipFile(const std::string& name, std::int64_t id, const std::string& picture) {
@@ -132,13 +125,14 @@ long Median(std::vector<long> v) {
 int main(int argc, char** argv) {
   if (const char* kind = std::getenv(kChildVariable)) return argc == 2 ? RunChild(kind, argv[1]) : 2;
   const auto operands = vs::bench::Operands(argc, argv,
-                                            "usage: effect_picture_memory_bench [ROUNDS]\n"
+                                            "[ROUNDS]\n"
                                             "  the memory of a start with and without an effect whose picture is\n"
                                             "  4096 x 4096 at 1 bit, and the peak of opening a package with it;\n"
                                             "  ROUNDS (default 5) alternate rounds of each side\n",
                                             1);
   const int rounds = operands.empty() ? 5 : std::max(1, std::atoi(operands[0].c_str()));
   vs::bench::ScratchFolder scratch("vistrel-picture-memory-");
+  if (!scratch.Valid()) return 1;
   const std::string plain = scratch.Path() + "/plain/", large = scratch.Path() + "/large/";
   MakeProgram(plain, false);
   MakeProgram(large, true);

@@ -108,31 +108,17 @@ TEST(PackedDib, HeadersAreCheckedAgainstTheBytes) {
   }
 }
 
-namespace {
-// A 1-bit picture whose rows `row(y)` gives (bytes, padding included) over
-// a black and white colour table.
-std::string PackedDib1(int width, int height, const std::function<std::string(int)>& row) {
-  ScrambledWriter w;
-  for (std::uint32_t v : {40u, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)}) w.WritePlainUInt32(v);
-  w.WritePlain(std::string("\x01\x00\x01\x00", 4));
-  for (int i = 0; i < 6; ++i) w.WritePlainUInt32(0);
-  w.WritePlain(std::string("\0\0\0\0\xFF\xFF\xFF\0", 8));
-  for (int y = height - 1; y >= 0; --y) w.WritePlain(row(y));
-  return w.Bytes();
-}
-std::size_t Stride1(int width) { return static_cast<std::size_t>((width + 31) / 32) * 4; }
-}  // namespace
 
 TEST(PackedDib, ALargePictureIsDecodedShrunkToTheLargestSideDrawn) {
   // 4096 x 4096, the left half white; and rows alternating white and black
   // (every output pixel averages as many of each).
   constexpr int kSide = PACKED_DIB_MAX_SIDE;
   const std::string left_white = PackedDib1(kSide, kSide, [](int) {
-    std::string row(Stride1(kSide), '\0');
+    std::string row(PackedDib1Stride(kSide), '\0');
     std::fill(row.begin(), row.begin() + kSide / 16, '\xFF');
     return row;
   });
-  const std::string striped = PackedDib1(kSide, kSide / 2, [](int y) { return std::string(Stride1(kSide), y % 2 ? '\xFF' : '\0'); });
+  const std::string striped = PackedDib1(kSide, kSide / 2, [](int y) { return std::string(PackedDib1Stride(kSide), y % 2 ? '\xFF' : '\0'); });
   ClipBitmapPtr halves = DecodePackedDib(left_white);
   ASSERT_NE(halves, nullptr);
   EXPECT_EQ(halves->width, PACKED_DIB_MAX_DECODED_SIDE);

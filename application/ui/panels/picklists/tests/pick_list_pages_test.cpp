@@ -337,18 +337,15 @@ TEST(OpacityWord, TheSliderValueReplacesTheLowHalfAndKeepsTheHighHalf) {
 // with only its corner shown; an ordinary picture keeps its own pixels.
 TEST_F(PickListTest, ALargePictureIsKeptWholeAtTheSizeTheListDrawsIt) {
   constexpr int kSide = 4096;
-  ScrambledWriter w;
-  for (std::uint32_t v : {40u, static_cast<std::uint32_t>(kSide), static_cast<std::uint32_t>(kSide)}) w.WritePlainUInt32(v);
-  w.WritePlain(std::string("\x01\x00\x01\x00", 4));
-  for (int i = 0; i < 6; ++i) w.WritePlainUInt32(0);
-  w.WritePlain(std::string("\0\0\0\0\xFF\xFF\xFF\0", 8));
-  std::string row(kSide / 8, '\0');
-  std::fill(row.begin(), row.begin() + kSide / 16, '\xFF');
-  for (int y = 0; y < kSide; ++y) w.WritePlain(row);
+  const std::string left_white = PackedDib1(kSide, kSide, [](int) {
+    std::string row(PackedDib1Stride(kSide), '\0');
+    std::fill(row.begin(), row.begin() + kSide / 16, '\xFF');
+    return row;
+  });
   EffectFolder folder;
   const std::string clips = EffectFolderPath(folder.Path(), IMAGE_BASE);
   std::filesystem::create_directories(clips);
-  const std::pair<const char*, std::string> pictures[] = {{"image_base_00.ica", w.Bytes()},
+  const std::pair<const char*, std::string> pictures[] = {{"image_base_00.ica", left_white},
                                                          {"image_base_01.ica", PackedDib24(85, 63, 0, 0, 255)}};
   for (const auto& [file, picture] : pictures) {
     ClipFileSpec clip_file;
