@@ -11,7 +11,10 @@
 // screen; the main preview shows a saved caption; a dialog cancelled after
 // changes leaves its clip as it was. The project is saved and read back,
 // exported to MP4, and each caption's frame decoded and compared with the
-// caption effect's own rendering of the saved clip's properties.
+// caption effect's own rendering of the saved clip's properties. Last, a
+// paste makes the basic caption 300 characters long: it is cut to what a
+// project file holds, with a message saying so, and the project saves and
+// opens again.
 //
 // Environment: VISTREL_CAPTION_DIALOGS_PROGRAM (the editor),
 // VISTREL_CAPTION_DIALOGS_OUT (screenshots, media, the project and the home),
@@ -554,6 +557,49 @@ TEST_F(CaptionDialogs, Step12_TheExportShowsEachCaptionAsTheEffectDrawsIt) {
     EXPECT_LT(same.mean, 12) << kPlaces[k].name;
     EXPECT_GT(wrong.mean, 2 * same.mean) << kPlaces[k].name << ": the comparison cannot tell a wrong place";
   }
+}
+
+TEST_F(CaptionDialogs, Step13_APastedCaptionPastTheLimitIsCutWithAMessageAndTheProjectSavesAndOpens) {
+  const ClipPlace& p = kPlaces[kBasic];
+  const std::string dialog = s.OpenDialog(kBasic);
+  ASSERT_FALSE(dialog.empty()) << "no basic caption dialog from the timeline";
+  const Geometry d = GeometryOf(dialog);
+  // 150 characters typed, copied and pasted after themselves: 300.
+  std::string typed;
+  for (int i = 0; i < 15; ++i) typed += "0123456789";
+  ClickAt(d.x + kTextAt[0], d.y + kTextAt[1]);
+  Sleep(200);
+  Xdotool({"key", "--delay", "60", "ctrl+a", "BackSpace"});
+  Xdotool({"type", "--delay", "15", typed});
+  Xdotool({"key", "--delay", "150", "ctrl+a", "ctrl+c", "ctrl+End", "ctrl+v"});
+  ASSERT_TRUE(s.AnswerMessageBox("caption-limit-message")) << "no message at the limit";
+  Sleep(300);
+  s.Shot("caption-cut");
+  ASSERT_TRUE(s.Save(dialog, p)) << "Save did not close the dialog";
+
+  const fs::path project = s.out / "long-caption.vpj";
+  ASSERT_TRUE(s.SaveProject(project));
+  Sleep(500);
+  EXPECT_TRUE(EditorSession::MessageBox().empty()) << "the save failed";
+  CProjectHandler handler("Vistrel(EN)");
+  ASSERT_EQ(handler.LoadProject(project.string()), 1);
+  CClipGeneralManager clips;
+  clips.AdoptProject(handler.LoadedClips());
+  const CClipBase* basic = nullptr;
+  for (int i = 0; i < clips.GetCount(CLIP_TRACK_OVERLAY, CLIP_LIST_TEXT); ++i)
+    if (clips.GetAt(CLIP_TRACK_OVERLAY, CLIP_LIST_TEXT, i)->m_nSubKind == kBasic)
+      basic = clips.GetAt(CLIP_TRACK_OVERLAY, CLIP_LIST_TEXT, i);
+  ASSERT_NE(basic, nullptr);
+  EXPECT_EQ(basic->GetText(0), (typed + typed).substr(0, 259));
+
+  // Opened again in the editor: its caption dialog shows the cut text.
+  ASSERT_TRUE(s.ChooseFile(kProjectLoad, "Open File", project));
+  Sleep(3000);
+  const std::string again = s.OpenDialog(kBasic);
+  ASSERT_FALSE(again.empty()) << "the reopened project has no basic caption";
+  s.Shot("caption-reopened");
+  Keys({"Escape"});
+  WaitFor([&] { return VisibleWindow("Vistrel", p.dialogW, p.dialogH).empty(); }, 5);
 }
 
 }  // namespace

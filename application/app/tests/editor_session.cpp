@@ -257,6 +257,16 @@ bool EditorSession::CancelMessageBox() {
   return WaitFor([&] { return MessageBox().empty(); }, 10);
 }
 
+bool EditorSession::AnswerMessageBox(const std::string& step) {
+  if (!WaitFor([] { return !MessageBox().empty(); }, 20)) return false;
+  Sleep(400);
+  Shot(step);
+  const Geometry b = GeometryOf(MessageBox());
+  // The OK button stands alone in the middle of the button row.
+  ClickAt(b.x + 180, b.y + 140 + 13);
+  return WaitFor([] { return MessageBox().empty(); }, 10);
+}
+
 // While the previous files still load the button does nothing, and the
 // user clicks again.
 bool EditorSession::ChooseFile(const int (&button)[2], const std::string& title, const fs::path& file,

@@ -77,6 +77,9 @@ class EditorSession {
   // Answers the shown message box with its Cancel button; false when there
   // is none.
   bool CancelMessageBox();
+  // Waits for the message box with only OK, keeps the shot `step` of it and
+  // answers OK; false when none came or it stayed.
+  bool AnswerMessageBox(const std::string& step);
   // The desktop's chooser opened with the button at `button` (again while
   // the program is busy; a question whether to save first answered with
   // Cancel) and worked as WorkChooser does, each step a shot. True once the

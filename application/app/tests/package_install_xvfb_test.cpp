@@ -7,8 +7,12 @@
 // the balloon at the end of the balloon page, selected, with that page
 // shown. After a restart the page still lists it. Dragged onto the caption
 // row of a project of three photos, it shows in the preview and in the
-// exported MP4's decoded frames. A screenshot of each step is kept in the
-// output folder and checked for key-coloured pixels.
+// exported MP4's decoded frames. A copy of the sample shape package with
+// bytes overwritten in its middle is refused with the damaged package's
+// message and writes nothing. The program folder's shape category starts
+// empty (no shape tab): the sample shape package installed shows the tab
+// and its page at once. A screenshot of each step is kept in the output
+// folder and checked for key-coloured pixels.
 //
 // Environment: VISTREL_INSTALL_PROGRAM (the editor), VISTREL_INSTALL_OUT
 // (screenshots, media, the program folder and the private home).
@@ -48,6 +52,8 @@ using namespace xvfb_user::main_window;
 
 constexpr std::int32_t kPhotoMs = 4000;
 constexpr const char* kPackage = "Bubble Balloon.eft";
+constexpr const char* kShapePackage = "Diamond Shape.eft";
+constexpr const char* kShapeClips = "effect_clip/image_clip/image_shape_clip";
 
 // Places in the main window's client pixels (main_window_places.h for the
 // rest).
@@ -152,7 +158,8 @@ fs::path PrivateProgramFolder(const fs::path& program, const fs::path& into) {
 }
 
 struct Session : EditorSession {
-  Thumbnail balloon;
+  Thumbnail balloon, diamond;
+  fs::path damaged;
   bool installed = false, dropped = false;
 
   int CountNear(const vs::Bitmap& shot, const int (&r)[4], COLORREF colour, int tolerance) const {
@@ -175,6 +182,21 @@ class Environment : public ::testing::Environment {
     s.program = PrivateProgramFolder(s.program, s.out / "program");
     s.balloon = ReadThumbnail((s.program.parent_path() / "effect_package" / kPackage).string());
     ASSERT_GT(s.balloon.width, 12);
+    const fs::path shapes = s.program.parent_path() / "effect_package" / kShapePackage;
+    s.diamond = ReadThumbnail(shapes.string());
+    ASSERT_GT(s.diamond.width, 12);
+    // A category without effects: no shape tab at start.
+    fs::remove_all(s.program.parent_path() / kShapeClips);
+    fs::create_directories(s.program.parent_path() / kShapeClips);
+    // A copy of the shape package with 2,000 bytes in its middle overwritten.
+    std::ifstream in(shapes, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 4000u);
+    std::uint32_t noise = 12345;
+    for (std::size_t i = bytes.size() / 2 - 1000; i < bytes.size() / 2 + 1000; ++i)
+      bytes[i] = static_cast<char>((noise = noise * 1103515245u + 12345u) >> 24);
+    s.damaged = s.out / "Damaged Diamond.eft";
+    std::ofstream(s.damaged, std::ios::binary) << bytes;
     const std::string m = s.media.string() + "/";
     CClipGeneralManager clips;
     for (const char* photo : {"0x203060", "0x602030", "0x206030"}) {
@@ -293,6 +315,59 @@ TEST(PackageInstall, Step4_TheExportedMp4ShowsTheBalloon) {
   ASSERT_EQ(after.width, width);
   EXPECT_GT(inside.CountNear(kWhite, 24) - after.CountNear(kWhite, 24), width * height / 50)
       << "no white balloon in the exported picture, or it outlasts its clip";
+}
+
+// The install dialog opened with the install button; its geometry, or
+// none when it did not come.
+bool OpenInstallDialog(Geometry* d) {
+  const std::string dialog = s.OpenWindow(kInstall, "Vistrel", 360, 344);
+  if (dialog.empty()) return false;
+  *d = GeometryOf(dialog);
+  Sleep(500);
+  return true;
+}
+
+TEST(PackageInstall, Step5_ADamagedPackageIsRefusedAndWritesNothing) {
+  if (s.Ended()) {
+    ASSERT_TRUE(s.Start());
+  }
+  Geometry d;
+  ASSERT_TRUE(OpenInstallDialog(&d)) << "the install button opened no dialog";
+  const int open[2] = {d.x - s.g.x + kOpen[0], d.y - s.g.y + kOpen[1]};
+  ASSERT_TRUE(s.ChooseFile(open, "Open File", s.damaged));
+  ASSERT_TRUE(s.AnswerMessageBox("damaged-package-refused")) << "no message for a damaged package";
+  // No picture in the frame, and Install does nothing: the dialog stays.
+  EXPECT_EQ(Find(GrabScreen(), s.diamond, d.x + kPicture[0] - 2, d.y + kPicture[1] - 2, s.diamond.width + 4,
+                 s.diamond.height + 4)
+                .first,
+            -1);
+  ClickAt(d.x + kDeclare[0], d.y + kDeclare[1]);
+  Sleep(800);
+  EXPECT_FALSE(VisibleWindow("Vistrel", 360, 344).empty());
+  s.Shot("damaged-package-not-installed");
+  Keys({"Escape"});
+  ASSERT_TRUE(WaitFor([] { return VisibleWindow("Vistrel", 360, 344).empty(); }, 10));
+  EXPECT_TRUE(fs::is_empty(s.program.parent_path() / kShapeClips)) << "a damaged package wrote a clip file";
+  EXPECT_FALSE(fs::exists(s.program.parent_path() / "effect_data/image_data/image_shape_data/diamond.epn"));
+}
+
+TEST(PackageInstall, Step6_AShapeInstalledIntoTheEmptyCategoryShowsItsTabAtOnce) {
+  Geometry d;
+  ASSERT_TRUE(OpenInstallDialog(&d)) << "the install button opened no dialog";
+  const int open[2] = {d.x - s.g.x + kOpen[0], d.y - s.g.y + kOpen[1]};
+  ASSERT_TRUE(s.ChooseFile(open, "Open File", s.program.parent_path() / "effect_package" / kShapePackage));
+  ASSERT_TRUE(WaitFor([&] { return Find(GrabScreen(), s.diamond, d.x + kPicture[0] - 2, d.y + kPicture[1] - 2,
+                                        s.diamond.width + 4, s.diamond.height + 4).first >= 0; }, 20));
+  s.Shot("shape-package-shown");
+  ClickAt(d.x + kDeclare[0], d.y + kDeclare[1]);
+  ASSERT_TRUE(WaitFor([&] { return VisibleWindow("Vistrel", 360, 344).empty(); }, 20)) << "the dialog stayed";
+  const auto listed = [] {
+    return Find(GrabScreen(), s.diamond, s.X(kListPageX), s.Y(kListPageY) - 20, 496, 240).first >= 0;
+  };
+  ASSERT_TRUE(WaitFor(listed, 20)) << "the new shape does not show without a restart";
+  Sleep(500);
+  s.Shot("shape-tab-shown");
+  EXPECT_TRUE(fs::exists(s.program.parent_path() / kShapeClips / "image_shape_90.ica"));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "effects/define_effect.h"
 
+#include <sys/stat.h>
+
 #include <mutex>
 #include <stdexcept>
 
@@ -7,6 +9,7 @@
 #include "config/app_config.h"
 #include "config/effect_folders.h"
 #include "files/clip_file.h"
+#include "files/effect_package_install.h"
 
 namespace {
 
@@ -48,8 +51,24 @@ CDefineEffect::~CDefineEffect() {
 }
 
 int CDefineEffect::LoadEffectLibrary() {
-  for (EffectCategory code : kLoadOrder) LoadCategoryClips(code);
+  for (EffectCategory code : kLoadOrder) {
+    RemoveDeadInstallTemporariesOf(code);
+    LoadCategoryClips(code);
+  }
   return 1;
+}
+
+void CDefineEffect::RemoveDeadInstallTemporariesOf(int code) const {
+  RemoveDeadInstallTemporaries(EffectFolderPath(m_strProgramFolder, code));
+  const std::string data = EffectFolderPath(m_strProgramFolder, code + 1);
+  if (data.empty()) return;
+  RemoveDeadInstallTemporaries(data);
+  // Packages may put their data files into a sub-folder of the data folder
+  // (a real one: a link leads elsewhere).
+  for (const std::string& name : vs::ListFolderSorted(data)) {
+    struct stat st;
+    if (lstat((data + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) RemoveDeadInstallTemporaries(data + name + "/");
+  }
 }
 
 int CDefineEffect::LoadCategoryClips(int code) {

@@ -45,6 +45,8 @@ class CDefineEffect : public CSingleton<CDefineEffect>, public EffectIdLookup {
 
   int LoadEffectLibrary();
   int LoadCategoryClips(int code);
+  // The temporaries that killed installs left in the category's folders.
+  void RemoveDeadInstallTemporariesOf(int code) const;
   // 1 when an entry was added.
   int LoadCategoryClip(int code, const std::string& path, const std::string& fileName);
   int InstallEffect(int code, const std::string& fileName);

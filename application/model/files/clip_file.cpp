@@ -15,7 +15,7 @@ bool IsVersion1Value(std::uint32_t value) { return value >= 1000000u; }
 
 bool IsPlainFileName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos &&
-         name.find(':') == std::string::npos;
+         name.find(':') == std::string::npos && name.find('\0') == std::string::npos;
 }
 
 int CClipFile::Read() { return ReadBody(false); }
@@ -59,12 +59,15 @@ int ParseClipFile(CClipFileReader& reader) {
   return reader.m_pBody->Read();
 }
 
-ClipBitmapPtr ReadPackedDib(CClipFile& body) {
+ClipBitmapPtr ReadPackedDib(CClipFile& body, PackedDibStatus* status) {
   ScrambledReader& f = body.m_file;
   std::uint32_t size;
   std::string_view bytes;
-  if (!f.ReadPlainUInt32(size) || !f.ReadPlain(size, bytes)) return nullptr;
-  return DecodePackedDib(bytes);
+  if (!f.ReadPlainUInt32(size) || !f.ReadPlain(size, bytes)) {
+    if (status) *status = PackedDibStatus::kDamaged;
+    return nullptr;
+  }
+  return DecodePackedDib(bytes, status);
 }
 
 void CloseClipFile(CClipFileReader& reader) {

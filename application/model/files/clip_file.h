@@ -9,6 +9,7 @@
 #include <string>
 
 #include "clips/clip_bitmap.h"
+#include "files/packed_dib.h"
 #include "files/scrambled.h"
 
 inline constexpr const char* CLIP_FILE_MAGIC = "clip_file_zentaril";
@@ -77,10 +78,11 @@ class CClipFileReader {
 int OpenClipFile(CClipFileReader& reader, const std::string& path);
 int ParseClipFile(CClipFileReader& reader);
 // The thumbnail after a parsed body; none when it is malformed (its bytes
-// are still passed over when they lie inside the file).
-ClipBitmapPtr ReadPackedDib(CClipFile& body);
+// are still passed over when they lie inside the file). With status given,
+// it tells a damaged picture from one that is merely not decoded.
+ClipBitmapPtr ReadPackedDib(CClipFile& body, PackedDibStatus* status = nullptr);
 void CloseClipFile(CClipFileReader& reader);
 
 // A file name that stays inside its folder: not empty, no separator, not
-// "." or "..".
+// "." or "..", no NUL (which would end the name the file system sees).
 bool IsPlainFileName(const std::string& name);

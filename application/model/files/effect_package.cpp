@@ -40,8 +40,11 @@ int CMoneyFile::Read() {
   m_pClipReader->m_pFile = &f;
   m_pClipReader->m_bOwnFile = 0;
   if (int error = ParseClipFile(*m_pClipReader)) return error;
-  m_hThumbnail = ReadPackedDib(*m_pClipReader->m_pBody);
-  if (f.Failed()) return EFFECT_FILE_DAMAGED;
+  // A picture that lost or had bytes overwritten marks the whole package
+  // damaged: its other parts may be as well.
+  PackedDibStatus picture = PackedDibStatus::kOk;
+  m_hThumbnail = ReadPackedDib(*m_pClipReader->m_pBody, &picture);
+  if (f.Failed() || picture == PackedDibStatus::kDamaged) return EFFECT_FILE_DAMAGED;
   // The installer copies clip-file-size bytes from the offset: they must be
   // exactly the embedded file the reader just parsed.
   if (f.Position() - m_nClipFileOffset != m_nClipFileSize) return EFFECT_FILE_DAMAGED;

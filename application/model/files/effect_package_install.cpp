@@ -1,13 +1,17 @@
 #include "files/effect_package_install.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -32,6 +36,30 @@ bool Occupied(const std::string& path) {
 // so an install cut short by a crash leaves nothing the library loads.
 constexpr std::size_t kNameRoom = 200;
 constexpr int kTemporaryTries = 16;
+constexpr char kTemporaryMark[] = ".install-";
+
+std::string TemporaryName(const std::string& name, pid_t pid, int attempt) {
+  return "." + name.substr(0, kNameRoom) + kTemporaryMark + std::to_string(pid) + "-" + std::to_string(attempt);
+}
+
+bool AllDigits(const std::string& text) {
+  return !text.empty() && text.size() <= 10 && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The process id in an install temporary's name, or 0 for any other name.
+pid_t TemporaryOwner(const std::string& name) {
+  const std::size_t mark = name.rfind(kTemporaryMark);
+  if (name.size() < 2 || name[0] != '.' || mark == std::string::npos || mark < 2) return 0;
+  const std::string tail = name.substr(mark + sizeof kTemporaryMark - 1);
+  const std::size_t dash = tail.find('-');
+  if (dash == std::string::npos || !AllDigits(tail.substr(dash + 1))) return 0;
+  const std::string pid = tail.substr(0, dash);
+  if (!AllDigits(pid)) return 0;
+  const long long value = std::stoll(pid);
+  return value > 0 && value <= 0x7FFFFFFF ? static_cast<pid_t>(value) : 0;
+}
+
+bool ProcessGone(pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
 
 // What an install has written so far; a failure removes it all (the parts'
 // temporary files, the files renamed into place, the folder it made).
@@ -63,8 +91,7 @@ class Rollback {
 // an existing file, never through a link); its name, empty on failure.
 std::string WriteTemporary(const CEffectPackageReader& reader, const Part& part, Rollback& rollback) {
   for (int attempt = 0; attempt < kTemporaryTries; ++attempt) {
-    const std::string temp = part.folder + "." + part.name.substr(0, kNameRoom) + ".install-" +
-                             std::to_string(getpid()) + "-" + std::to_string(attempt);
+    const std::string temp = part.folder + TemporaryName(part.name, getpid(), attempt);
     const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return {};
@@ -86,7 +113,38 @@ bool RenameIntoPlace(const std::string& temp, const std::string& path) {
   return true;
 }
 
+// The data files of every kind are .epn pictures, named plainly: no hidden
+// name, no control character (a NUL would cut the name the file system
+// sees).
+bool IsDataFileName(const std::string& name) {
+  constexpr std::string_view kExtension = ".epn";
+  if (!IsPlainFileName(name) || name[0] == '.' || name.size() <= kExtension.size()) return false;
+  for (unsigned char c : name)
+    if (c < 0x20 || c == 0x7F) return false;
+  std::string extension = name.substr(name.size() - kExtension.size());
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension == kExtension;
+}
+
 }  // namespace
+
+int RemoveDeadInstallTemporaries(const std::string& folder) {
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return 0;
+  std::vector<std::string> dead;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    const pid_t owner = TemporaryOwner(name);
+    if (owner == 0 || owner == getpid() || !ProcessGone(owner)) continue;
+    // Only a file: a folder or link of that name is none of ours.
+    struct stat st;
+    if (lstat((folder + name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) dead.push_back(name);
+  }
+  closedir(dir);
+  int removed = 0;
+  for (const std::string& name : dead) removed += unlink((folder + name).c_str()) == 0;
+  return removed;
+}
 
 void RemoveExtractedFiles(const ExtractedFiles& written) {
   for (auto it = written.files.rbegin(); it != written.files.rend(); ++it) unlink(it->c_str());
@@ -114,7 +172,7 @@ PackageExtract ExtractEffectPackage(const CEffectPackageReader& reader, const st
 
   if (!IsPlainFileName(body->m_strClipFileName)) return PackageExtract::kBadName;
   for (const std::string& name : body->m_arrDataNames)
-    if (!IsPlainFileName(name)) return PackageExtract::kBadName;
+    if (!IsDataFileName(name)) return PackageExtract::kBadName;
   std::string sub_folder;
   if (has_data && body->m_nSubFolder == 1) {
     const std::string& data_name = body->m_pClipReader->m_pBody->m_strTexts[3];
@@ -135,6 +193,11 @@ PackageExtract ExtractEffectPackage(const CEffectPackageReader& reader, const st
       if (parts[j].Path() == part.Path()) return PackageExtract::kExists;
     if (Occupied(part.Path())) return PackageExtract::kExists;
   }
+
+  // What an install killed before it finished left behind goes first.
+  RemoveDeadInstallTemporaries(clip_folder);
+  if (has_data) RemoveDeadInstallTemporaries(EffectFolderPath(program_folder, code + 1));
+  if (!sub_folder.empty()) RemoveDeadInstallTemporaries(data_folder);
 
   Rollback rollback;
   if (!sub_folder.empty()) {

@@ -20,7 +20,8 @@ enum class PackageExtract {
   kDone,
   kNoPackage,        // nothing parsed
   kUnknownCategory,  // the code names no category with folders
-  kBadName,          // a name used in a path is not a plain file name
+  kBadName,          // a name used in a path is not a plain file name, or a
+                     // data file's is not a .epn picture's
   kExists,           // a file or link already sits where one would go
   kDamaged,          // a part claims more bytes than the package has
   kWriteFailed,      // a folder or file could not be made or written
@@ -38,5 +39,9 @@ struct ExtractedFiles {
 // *written what was written, for a caller that must take the install back.
 PackageExtract ExtractEffectPackage(const CEffectPackageReader& reader, const std::string& program_folder, int code,
                                     std::string* clip_file_name = nullptr, ExtractedFiles* written = nullptr);
+// Removes the hidden temporaries (".NAME.install-PID-N") that installs of
+// processes no longer running left in folder (ending in "/"); a running
+// process's are left alone. Answers how many were removed.
+int RemoveDeadInstallTemporaries(const std::string& folder);
 // Removes what an install wrote (the folder only when it is empty then).
 void RemoveExtractedFiles(const ExtractedFiles& written);

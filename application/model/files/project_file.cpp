@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/atomic_file.h"
+#include "base/utf.h"
 #include "clips/clip_bgm.h"
 #include "clips/clip_edits.h"
 #include "clips/clip_image.h"
@@ -58,6 +59,22 @@ std::string DefaultApplicationName() {
 
 // ---------------------------------------------------------------- saving
 
+namespace {
+// How the user finds a clip: its name, and a caption's opening words.
+std::string ClipLabel(const CClipBase& clip) {
+  constexpr std::size_t kShownUnits = 24;
+  const bool caption = clip.m_nClipType == CLIP_TYPE_TEXT || clip.m_nClipType == CLIP_TYPE_TITLE;
+  std::u16string text = caption ? vs::Utf8ToUtf16(clip.GetText(0)) : std::u16string();
+  if (text.empty()) return clip.m_strName;
+  const bool cut = text.size() > kShownUnits;
+  if (cut) {
+    text.resize(kShownUnits);
+    if (text.back() >= 0xD800 && text.back() <= 0xDBFF) text.pop_back();
+  }
+  return clip.m_strName + " \"" + vs::Utf16ToUtf8(text) + (cut ? "...\"" : "\"");
+}
+}  // namespace
+
 int CProjectSaver::Save() {
   m_file.WriteScrambledInt(PROJECT_VERSION_1);
   return SaveAllSections();
@@ -75,7 +92,10 @@ int CProjectSaver::SaveSection(int section) {
       m_nError = PROJECT_EMPTY_ENTRY;
       return 0;
     }
-    if (!SaveClip(*clip)) return 0;
+    if (!SaveClip(*clip)) {
+      m_strFailedClip = ClipLabel(*clip);
+      return 0;
+    }
   }
   return 1;
 }
@@ -142,7 +162,7 @@ int CProjectSaver_Version2::Save() {
 int CProjectSaver_Version2::SaveClip(const CClipBase& clip) { return SaveRecord(clip, true); }
 
 bool BuildProjectFile(const std::string& applicationName, const CProjectSaver::Sections& sections,
-                      std::string& bytes, ProjectFileError* error, bool version2) {
+                      std::string& bytes, ProjectFileError* error, bool version2, std::string* failedClip) {
   ScrambledWriter file;
   file.WriteScrambledBytes(PROJECT_FILE_MAGIC);
   ProjectFileError failure = PROJECT_OK;
@@ -151,7 +171,10 @@ bool BuildProjectFile(const std::string& applicationName, const CProjectSaver::S
   } else {
     std::unique_ptr<CProjectSaver> saver = version2 ? std::make_unique<CProjectSaver_Version2>(file, sections)
                                                     : std::make_unique<CProjectSaver>(file, sections);
-    if (!saver->Save()) failure = saver->m_nError == PROJECT_OK ? PROJECT_BAD_RECORD : saver->m_nError;
+    if (!saver->Save()) {
+      failure = saver->m_nError == PROJECT_OK ? PROJECT_BAD_RECORD : saver->m_nError;
+      if (failedClip) *failedClip = saver->m_strFailedClip;
+    }
   }
   if (error) *error = failure;
   if (failure != PROJECT_OK) return false;
@@ -315,7 +338,8 @@ int CProjectHandler::SaveProject(const std::string& path, const CClipGeneralMana
   CProjectSaver::Sections sections;
   for (int i = 0; i < PROJECT_SECTION_COUNT; ++i) sections[i] = &clips.SectionArray(i);
   std::string bytes;
-  if (!BuildProjectFile(m_strApplicationName, sections, bytes, &m_nError)) return 0;
+  m_strFailedClip.clear();
+  if (!BuildProjectFile(m_strApplicationName, sections, bytes, &m_nError, true, &m_strFailedClip)) return 0;
   // Written beside the old file and renamed over it only when complete, so
   // a failed save keeps the previous project.
   if (!vs::WriteFileAtomically(path, bytes)) {

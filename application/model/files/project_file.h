@@ -51,6 +51,8 @@ class CProjectSaver {
   virtual int SaveClip(const CClipBase& clip);
 
   ProjectFileError m_nError = PROJECT_OK;
+  // The name of the clip whose record could not be written, for the user.
+  std::string m_strFailedClip;
 
  protected:
   int SaveSection(int section);
@@ -154,6 +156,9 @@ class CProjectHandler {
   // effect of its kind until it is (also shown after a load).
   std::vector<std::string> m_listMissingEffects;
   ProjectFileError m_nError = PROJECT_OK;
+  // After a failed save: the name of the clip that could not be written
+  // (empty when the failure was the file's).
+  std::string m_strFailedClip;
 
  private:
   std::string m_strApplicationName;
@@ -165,4 +170,5 @@ class CProjectHandler {
 // Builds a complete project file in memory; false when a clip cannot be
 // written (empty array element, text past the format's limits).
 bool BuildProjectFile(const std::string& applicationName, const CProjectSaver::Sections& sections,
-                      std::string& bytes, ProjectFileError* error = nullptr, bool version2 = true);
+                      std::string& bytes, ProjectFileError* error = nullptr, bool version2 = true,
+                      std::string* failedClip = nullptr);

@@ -2,6 +2,7 @@
 // cases the generator never produces.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,19 @@ inline std::string PackedDib24(int width, int height, unsigned char b, unsigned 
   for (int y = 0; y < height; ++y) w.WritePlain(row);
   return w.Bytes();
 }
+
+// A 1-bit picture over a black and white colour table, bottom-up: `row(y)`
+// gives the bytes of row y from the top, padding included.
+inline std::string PackedDib1(int width, int height, const std::function<std::string(int)>& row) {
+  ScrambledWriter w;
+  for (std::uint32_t v : {40u, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)}) w.WritePlainUInt32(v);
+  w.WritePlain(std::string("\x01\x00\x01\x00", 4));
+  for (int i = 0; i < 6; ++i) w.WritePlainUInt32(0);
+  w.WritePlain(std::string("\0\0\0\0\xFF\xFF\xFF\0", 8));
+  for (int y = height - 1; y >= 0; --y) w.WritePlain(row(y));
+  return w.Bytes();
+}
+inline std::size_t PackedDib1Stride(int width) { return static_cast<std::size_t>((width + 31) / 32) * 4; }
 
 inline std::string BuildClipFile(const ClipFileSpec& s) {
   ScrambledWriter w;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "base/atomic_file.h"
 #include "effect_file_builder.h"
 #include "files/clip_file.h"
@@ -102,6 +105,80 @@ TEST(PackedDib, HeadersAreCheckedAgainstTheBytes) {
     std::string bad = good;
     for (int i = 0; i < (c.offset == 14 ? 2 : 4); ++i) bad[c.offset + i] = static_cast<char>((c.value >> (8 * i)) & 0xFF);
     EXPECT_EQ(DecodePackedDib(bad), nullptr) << c.offset;
+  }
+}
+
+
+TEST(PackedDib, ALargePictureIsDecodedShrunkToTheLargestSideDrawn) {
+  // 4096 x 4096, the left half white; and rows alternating white and black
+  // (every output pixel averages as many of each).
+  constexpr int kSide = PACKED_DIB_MAX_SIDE;
+  const std::string left_white = PackedDib1(kSide, kSide, [](int) {
+    std::string row(PackedDib1Stride(kSide), '\0');
+    std::fill(row.begin(), row.begin() + kSide / 16, '\xFF');
+    return row;
+  });
+  const std::string striped = PackedDib1(kSide, kSide / 2, [](int y) { return std::string(PackedDib1Stride(kSide), y % 2 ? '\xFF' : '\0'); });
+  ClipBitmapPtr halves = DecodePackedDib(left_white);
+  ASSERT_NE(halves, nullptr);
+  EXPECT_EQ(halves->width, PACKED_DIB_MAX_DECODED_SIDE);
+  EXPECT_EQ(halves->height, PACKED_DIB_MAX_DECODED_SIDE);
+  EXPECT_EQ(halves->pixels.size(), std::size_t{PACKED_DIB_MAX_DECODED_SIDE} * PACKED_DIB_MAX_DECODED_SIDE * 4);
+  const std::size_t mid_row = std::size_t{PACKED_DIB_MAX_DECODED_SIDE / 2} * halves->Stride();
+  EXPECT_EQ(halves->pixels[mid_row + 4 * 10], 255);
+  EXPECT_EQ(halves->pixels[mid_row + 4 * 200], 0);
+  ClipBitmapPtr grey = DecodePackedDib(striped);
+  ASSERT_NE(grey, nullptr);
+  EXPECT_EQ(grey->width, PACKED_DIB_MAX_DECODED_SIDE);
+  EXPECT_EQ(grey->height, PACKED_DIB_MAX_DECODED_SIDE / 2) << "the proportions are kept";
+  EXPECT_NEAR(grey->pixels[mid_row / 2 + 4 * 100], 128, 1);
+  // A thumbnail-sized picture keeps every pixel.
+  ClipBitmapPtr small = DecodePackedDib(PackedDib24(85, 63, 1, 2, 3));
+  ASSERT_NE(small, nullptr);
+  EXPECT_EQ(small->width, 85);
+  EXPECT_EQ(small->height, 63);
+}
+
+TEST(PackedDib, DamageIsToldApartFromAFormNotDecoded) {
+  const std::string good = PackedDib24(5, 4, 10, 20, 30);  // 15 bytes of 16 used in a row
+  std::string padding_set = good;
+  padding_set[40 + 2 * 16 + 15] = '\x5A';
+  const std::string rows_missing = good.substr(0, good.size() - 10);
+  std::string compressed = good;
+  compressed[16] = 1;
+  const std::string one_bit_tail = PackedDib1(30, 2, [](int y) { return std::string(y ? "\0\0\0\x01" : "\0\0\0\0", 4); });
+  struct Case {
+    const char* what;
+    std::string bytes;
+    PackedDibStatus status;
+  } cases[] = {
+      {"whole", good, PackedDibStatus::kOk},
+      {"a padding byte set", padding_set, PackedDibStatus::kDamaged},
+      {"a padding bit set in a 1-bit row", one_bit_tail, PackedDibStatus::kDamaged},
+      {"rows missing", rows_missing, PackedDibStatus::kDamaged},
+      {"a header cut short", good.substr(0, 30), PackedDibStatus::kDamaged},
+      {"compressed", compressed, PackedDibStatus::kUnsupported},
+      {"none", std::string(), PackedDibStatus::kUnsupported},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PackedDibStatus status = PackedDibStatus::kOk;
+    ClipBitmapPtr picture = DecodePackedDib(c.bytes, &status);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(picture != nullptr, c.status == PackedDibStatus::kOk);
+  }
+  // Pictures from other sources are not held to clear padding.
+  EXPECT_NE(DecodePackedDib(padding_set), nullptr);
+
+  // A package whose picture is damaged is damaged; one whose picture is of
+  // a form not decoded is read without a picture.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("in a package: ") + c.what);
+    ClipFileSpec clip;
+    clip.thumbnail = c.bytes;
+    CEffectPackageReader reader;
+    const int result = ParseEffectPackage(reader, BuildPackage({.clip = BuildClipFile(clip)}));
+    EXPECT_EQ(result, c.status == PackedDibStatus::kDamaged ? EFFECT_FILE_DAMAGED : EFFECT_FILE_OK);
   }
 }
 

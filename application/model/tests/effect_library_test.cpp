@@ -1,4 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
 
 #include <filesystem>
 #include <set>
@@ -9,6 +17,7 @@
 #include "effect_file_builder.h"
 #include "effects/define_effect.h"
 #include "files/effect_package.h"
+#include "files/effect_package_install.h"
 #include "files/project_file.h"
 #include "model_test_support.h"
 
@@ -198,6 +207,74 @@ TEST_F(EffectLibrary, InstallsAGeneratedPackage) {
   for (const char* name : {"Diamond Shape.eft", "Wipe Box.eft"}) {
     CEffectPackageReader other;
     EXPECT_EQ(OpenEffectPackage(other, temp.path() + "effect_package/" + name), EFFECT_FILE_OK) << name;
+  }
+}
+
+TEST_F(EffectLibrary, ASamplePackageWithBytesOverwrittenInTheMiddleIsDamaged) {
+  std::mt19937 noise(20261217);
+  for (const char* name : {"Diamond Shape.eft", "Bubble Balloon.eft", "Wipe Box.eft"}) {
+    SCOPED_TRACE(name);
+    std::string bytes;
+    ASSERT_TRUE(vs::ReadWholeFile(temp.path() + "effect_package/" + name, bytes));
+    ASSERT_GT(bytes.size(), 4000u);
+    for (std::size_t i = bytes.size() / 2 - 1000; i < bytes.size() / 2 + 1000; ++i)
+      bytes[i] = static_cast<char>(noise() & 0xFF);
+    const std::string copy = temp.path() + "damaged.eft";
+    ASSERT_TRUE(vs::WriteFileAtomically(copy, bytes));
+    CEffectPackageReader package;
+    EXPECT_EQ(OpenEffectPackage(package, copy), EFFECT_FILE_DAMAGED);
+  }
+}
+
+// Installs killed before they finished left hidden temporaries beside the
+// effect files. The start-up scan and the next install remove those of a
+// process that is gone, and nothing else.
+TEST_F(EffectLibrary, KilledInstallsTemporariesAreRemovedAndOnlyThose) {
+  const pid_t gone = fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0) _exit(0);
+  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+  const std::string dead = std::to_string(gone), alive = std::to_string(getppid());
+  const std::string clips = temp.path() + "effect_clip/image_clip/image_shape_clip/";
+  const std::string data = temp.path() + "effect_data/image_data/image_shape_data/";
+  const std::string balloons = temp.path() + "effect_data/text_data/text_balloon_data/";
+  const std::vector<std::string> removed{clips + ".image_shape_90.ica.install-" + dead + "-0",
+                                         data + ".diamond.epn.install-" + dead + "-3",
+                                         balloons + "bubble/.bubble_0.epn.install-" + dead + "-1"};
+  const std::vector<std::string> kept{clips + ".image_shape_90.ica.install-" + alive + "-0",
+                                      clips + ".a.install-" + dead, clips + "b.install-" + dead + "-0",
+                                      clips + ".c.install-" + dead + "-x", data + ".d.install-x" + dead + "-0"};
+  const std::string kept_folder = data + ".e.install-" + dead + "-0";
+  struct Case {
+    const char* when;
+    std::function<void(CDefineEffect&)> run;
+    std::vector<std::string> removed;
+  } cases[] = {
+      {"at start-up", [](CDefineEffect& library) { library.LoadEffectLibrary(); }, removed},
+      {"at the next install",
+       [this](CDefineEffect&) {
+         CEffectPackageReader package;
+         ASSERT_EQ(OpenEffectPackage(package, temp.path() + "effect_package/Diamond Shape.eft"), EFFECT_FILE_OK);
+         ASSERT_EQ(ExtractEffectPackage(package, temp.path(), IMAGE_SHAPE), PackageExtract::kDone);
+       },
+       {removed[0], removed[1]}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when);
+    fs::remove(clips + "image_shape_90.ica");
+    fs::remove(data + "diamond.epn");
+    fs::create_directories(balloons + "bubble");
+    fs::create_directories(kept_folder);
+    for (const std::string& path : removed) ASSERT_TRUE(vs::WriteFileAtomically(path, "part"));
+    for (const std::string& path : kept) ASSERT_TRUE(vs::WriteFileAtomically(path, "part"));
+    CDefineEffect library(temp.path());
+    c.run(library);
+    for (const std::string& path : removed) {
+      const bool expected_gone = std::find(c.removed.begin(), c.removed.end(), path) != c.removed.end();
+      EXPECT_EQ(fs::exists(path), !expected_gone) << path;
+    }
+    for (const std::string& path : kept) EXPECT_TRUE(fs::exists(path)) << path;
+    EXPECT_TRUE(fs::is_directory(kept_folder));
   }
 }
 

@@ -84,6 +84,8 @@ TEST_F(PackageInstall, EachPartGoesToItsCategorysFolderWithItsBytes) {
        {"effect_clip/image_clip/image_shape_clip/Star.ica", "effect_data/image_data/image_shape_data/empty.epn",
         "effect_data/image_data/image_shape_data/star.epn"}},
       {"no data files", {.clipName = "Moon.ica", .clip = Clip()}, {"effect_clip/image_clip/image_shape_clip/Moon.ica"}},
+      {"a picture's extension in capitals", {.clipName = "Big.ica", .clip = Clip(), .data = {{"BIG.EPN", "x"}}},
+       {"effect_clip/image_clip/image_shape_clip/Big.ica", "effect_data/image_data/image_shape_data/BIG.EPN"}},
       {"a sub-folder named after the data name",
        {.clipName = "Sun.ica", .clip = Clip("sun"), .subFolder = 1, .data = {{"a.epn", "12345"}}},
        {"effect_clip/image_clip/image_shape_clip/Sun.ica", "effect_data/image_data/image_shape_data/sun/a.epn"}},
@@ -113,7 +115,7 @@ TEST_F(PackageInstall, EachPartGoesToItsCategorysFolderWithItsBytes) {
 TEST_F(PackageInstall, BadPackagesAreRefusedAndNothingIsWritten) {
   using Tamper = std::function<void(CEffectPackageReader&)>;
   const Tamper none = [](CEffectPackageReader&) {};
-  auto data_name = [](const char* name) { return [name](CEffectPackageReader& r) { r.m_pBody->m_arrDataNames[0] = name; }; };
+  auto data_name = [](std::string name) { return [name](CEffectPackageReader& r) { r.m_pBody->m_arrDataNames[0] = name; }; };
   auto data_size = [](std::uint32_t size) { return [size](CEffectPackageReader& r) { r.m_pBody->m_arrDataSizes[0] = size; }; };
   struct Case {
     const char* what;
@@ -134,6 +136,13 @@ TEST_F(PackageInstall, BadPackagesAreRefusedAndNothingIsWritten) {
       {"a data file named ../x", plain, data_name("../x"), {}, kShapes, PackageExtract::kBadName},
       {"a data file named /etc/x", plain, data_name("/etc/x"), {}, kShapes, PackageExtract::kBadName},
       {"a data file with a backslash", plain, data_name("..\\x"), {}, kShapes, PackageExtract::kBadName},
+      {"a data file named run.sh", plain, data_name("run.sh"), {}, kShapes, PackageExtract::kBadName},
+      {"a hidden data file", plain, data_name(".hidden"), {}, kShapes, PackageExtract::kBadName},
+      {"a hidden picture", plain, data_name(".star.epn"), {}, kShapes, PackageExtract::kBadName},
+      {"a data file named only .epn", plain, data_name(".epn"), {}, kShapes, PackageExtract::kBadName},
+      {"a data file name with a NUL", plain, data_name(std::string("run.sh\0.epn", 11)), {}, kShapes,
+       PackageExtract::kBadName},
+      {"a data file name with a line break", plain, data_name("star\n.epn"), {}, kShapes, PackageExtract::kBadName},
       {"a clip file name already installed", plain, none,
        [this] { std::ofstream(ClipFolder() / "Star.ica") << "installed"; }, kShapes, PackageExtract::kExists},
       {"a data file name already there", plain, none,

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -398,6 +400,43 @@ TEST_F(ProjectFile, AFailedSaveKeepsTheOldFile) {
   int files = 0;
   for (auto& entry : std::filesystem::directory_iterator(temp.path())) files += entry.is_regular_file();
   EXPECT_EQ(files, 1);
+}
+
+TEST_F(ProjectFile, AFailedSaveNamesTheClipItCouldNotWrite) {
+  auto caption = [](const std::string& text) {
+    auto* clip = new CClipText();
+    clip->m_nClipTrack = CLIP_TRACK_OVERLAY;
+    clip->m_nClipList = CLIP_LIST_TEXT;
+    clip->m_strName = "Basic";
+    clip->SetText(0, text);
+    clip->m_tmOut = 4000;
+    return clip;
+  };
+  struct Case {
+    const char* what;
+    std::function<CClipBase*()> make;
+    std::string named;
+  } cases[] = {
+      {"a caption of 300 characters", [&] { return caption(std::string(260, 'y') + std::string(40, 'z')); },
+       "Basic \"" + std::string(24, 'y') + "...\""},
+      {"a caption of 259 characters", [&] { return caption(std::string(259, 'y')); }, ""},
+      {"a photo behind a path of 300 characters",
+       [] {
+         CClipPhoto* photo = MakePhoto(1000, "Beach");
+         photo->m_strPath = std::string(300, 'a');
+         return photo;
+       },
+       "Beach"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CClipGeneralManager g;
+    g.AddClip(MakePhoto(3000, "first"));
+    g.AddClip(c.make());
+    CProjectHandler handler("Vistrel(EN)");
+    EXPECT_EQ(handler.SaveProject(Path("named.vpj"), g), c.named.empty() ? 1 : 0);
+    EXPECT_EQ(handler.m_strFailedClip, c.named);
+  }
 }
 
 namespace {

@@ -34,20 +34,26 @@ std::unique_ptr<CTabElement> CKubTabCtrl::MakeTab(const std::string& image_path,
   auto element = std::make_unique<CTabElement>();
   CKubSkinBtn& button = element->button;
   if (!MakeButton(button, "Tab" + std::to_string(index), kFirstTabId + index, image_path)) return nullptr;
-  if (index == 0) {
-    button.MoveTo(10, 0);
-  } else {
-    RECT previous;
-    tabs_.back()->button.GetWindowRect(&previous);
-    ScreenToClient(&previous);
-    button.MoveTo(previous.right, previous.top);
-  }
+  // Its image's size before the key colour is cut out; LayOutButtons places it.
+  button.MoveTo(0, 0);
   button.SetRegionColor(SkinImageKeyColor);
   button.Face().SetImageOfLook(CKubSkinBtn::kDisabled, 0);
   if (tool_tip) button.SetToolTipText(*tool_tip);
   row_height_ = button.ImageHeight() + 2;
   return element;
 }
+
+void CKubTabCtrl::LayOutButtons() {
+  int x = 10;
+  for (const auto& tab : tabs_) {
+    tab->button.MoveTo(x, 0);
+    RECT r;
+    tab->button.GetWindowRect(&r);
+    x += RectWidth(r);
+  }
+}
+
+UINT CKubTabCtrl::TabId(int index) const { return static_cast<UINT>(tabs_[index]->button.GetDlgCtrlID()); }
 
 RECT CKubTabCtrl::PageRect() const {
   RECT client;
@@ -65,14 +71,23 @@ int CKubTabCtrl::AddTab(const std::string& image_path, std::unique_ptr<CDialog> 
     element->owned_page = std::move(page);
   }
   tabs_.push_back(std::move(element));
+  LayOutButtons();
   return 1;
 }
 
 int CKubTabCtrl::AddTab(const std::string& image_path, CWnd& page, const PageMaker& make, const std::string* tool_tip) {
+  return InsertTab(TabCount(), image_path, page, make, tool_tip);
+}
+
+int CKubTabCtrl::InsertTab(int index, const std::string& image_path, CWnd& page, const PageMaker& make,
+                           const std::string* tool_tip) {
+  if (index < 0 || index > TabCount()) return 0;
   std::unique_ptr<CTabElement> element = MakeTab(image_path, tool_tip);
   if (!element) return 0;
   if (make && make(*this, PageRect()) && page.m_hWnd) element->page = &page;
-  tabs_.push_back(std::move(element));
+  tabs_.insert(tabs_.begin() + index, std::move(element));
+  if (index <= current_ && TabCount() > 1) ++current_;
+  LayOutButtons();
   return 1;
 }
 
@@ -100,7 +115,7 @@ void CKubTabCtrl::PressTab(UINT command_id) {
   int matched = -1;
   for (int i = 0; i < TabCount(); ++i) {
     CKubSkinBtn& button = tabs_[i]->button;
-    button.Down = kFirstTabId + i == command_id;
+    button.Down = TabId(i) == command_id;
     if (button.Down) matched = i;
     button.Invalidate(TRUE);
   }
@@ -121,14 +136,14 @@ void CKubTabCtrl::SelectTab(int index) {
   if (index == current_ || index < 0 || index >= TabCount()) return;
   current_ = index;
   ShowPage(index);
-  PressTab(kFirstTabId + index);
+  PressTab(TabId(index));
 }
 
 void CKubTabCtrl::SelectNextTab() {
   if (TabCount() <= 1) return;
   current_ = current_ + 1 < TabCount() ? current_ + 1 : 0;
   ShowPage(current_);
-  PressTab(kFirstTabId + current_);
+  PressTab(TabId(current_));
 }
 
 void CKubTabCtrl::ResetTabs() {

@@ -13,7 +13,8 @@
 #include "win/dialog.h"
 #include "win/message_map.h"
 
-// One tab: its button (control id 1000 + index) and the page it shows.
+// One tab: its button (control id 1000 + the number of tabs before it was
+// added) and the page it shows.
 class CTabElement {
  public:
   CTabElement() = default;
@@ -48,6 +49,10 @@ class CKubTabCtrl : public CWnd {
   // bar's use of it. A page that cannot be made leaves the tab without one.
   int AddTab(const std::string& image_path, CWnd& page, const PageMaker& make,
              const std::string* tool_tip = nullptr);
+  // The same tab put at `index` (0 .. TabCount()) instead of at the end: the
+  // buttons after it move right, the current tab stays current.
+  int InsertTab(int index, const std::string& image_path, CWnd& page, const PageMaker& make,
+                const std::string* tool_tip = nullptr);
   // An extra button at (x, 0) whose click posts `message` to the owner; null
   // when its images cannot be loaded.
   CKubSkinBtn* AddButton(const std::string& image_path, const std::string& name, int x, UINT message,
@@ -86,9 +91,12 @@ class CKubTabCtrl : public CWnd {
   void OnPaint(CDC& dc);
   // Makes a visible child button with its images, or false.
   bool MakeButton(CKubSkinBtn& button, const std::string& text, UINT id, const std::string& image_path);
-  // The next tab's button, placed after the previous one; null (nothing
-  // added) when it or its images cannot be made.
+  // A new tab's button; null (nothing added) when it or its images cannot
+  // be made.
   std::unique_ptr<CTabElement> MakeTab(const std::string& image_path, const std::string* tool_tip);
+  // The buttons side by side in tab order.
+  void LayOutButtons();
+  UINT TabId(int index) const;
   // The page's place below the row.
   RECT PageRect() const;
 

@@ -1,6 +1,7 @@
 #include "ui/dialogs/caption_property_dialog.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "clips/clip_durations.h"
 #include "effects/define_effect.h"
@@ -9,6 +10,7 @@
 #include "ui/panels/picklists/caption_font_list.h"
 #include "ui/panels/picklists/caption_text.h"
 #include "ui/panels/picklists/pick_list_choosers.h"
+#include "ui/shell/comm_def_dlg.h"
 #include "ui/toolkit/app_context.h"
 
 namespace {
@@ -52,6 +54,7 @@ void CCaptionPropertyDialog::CreateControls() {
   Bind(m_font, ids_.font, this);
   Bind(m_size, ids_.size, this);
   Bind(m_text, ids_.text, this);
+  LimitLine(m_text);
   Bind(m_bold, ids_.bold, this);
   Bind(m_italic, ids_.italic, this);
   Bind(m_underline, ids_.underline, this);
@@ -107,6 +110,7 @@ void CCaptionPropertyDialog::FillLists() {
     for (int i = 0; i < 3; ++i) m_location[i].SetState(i == align ? CZRHoverButton::kChecked : CZRHoverButton::kNormal);
   }
   if (ids_.place == CaptionDialogIds::kAnchor || ids_.place == CaptionDialogIds::kTitleAnchor) CreatePreview();
+  opened_ = ShownNow();
 }
 
 void CCaptionPropertyDialog::CreatePreview() {
@@ -140,9 +144,18 @@ void CCaptionPropertyDialog::ShowInPreview() {
   m_preview.Invalidate(FALSE);
 }
 
+void CCaptionPropertyDialog::LimitLine(CEdit& edit) {
+  LimitCaptionLine(edit);
+  if (edit.m_hWnd) line_ids_.push_back(static_cast<UINT>(edit.GetDlgCtrlID()));
+}
+
 bool CCaptionPropertyDialog::OnControlCommand(WPARAM w, LPARAM) {
   const UINT id = LOWORD(w), code = HIWORD(w);
   if (!id) return false;
+  if (code == EN_MAXTEXT && std::find(line_ids_.begin(), line_ids_.end(), id) != line_ids_.end()) {
+    CCommDefDlg(CaptionLineLimitText(Context()), CCommDefDlg::kOkOnly, this).DoModal();
+    return true;
+  }
   if ((code == CBN_SELCHANGE && (id == ids_.font || id == ids_.size)) || (code == EN_CHANGE && id == ids_.text) ||
       (code == BN_CLICKED && (id == ids_.bold || id == ids_.italic || id == ids_.underline))) {
     ShowInPreview();
@@ -229,11 +242,54 @@ CPropertyDialog::SaveResult CCaptionPropertyDialog::Save() {
   }
   if (ids_.place == CaptionDialogIds::kLocation) copy.SetVertAlign(m_locationGroup.GetCheckedIndex());
   ReadMore();
-  return Unchanged(startChanged) ? SaveResult::kUnchanged : SaveResult::kChanged;
+  return OnlyShownValuesDiffer(startChanged) ? SaveResult::kUnchanged : SaveResult::kChanged;
 }
 
-bool CCaptionPropertyDialog::Unchanged(bool startChanged) const {
-  const CClipBase& a = *m_pDataClip;
+bool CCaptionPropertyDialog::OnlyShownValuesDiffer(bool startChanged) const {
+  // A save that changes something stores every value as shown (in range);
+  // one that changes nothing leaves the clip as it was.
+  const std::unique_ptr<CClipBase> untouched(m_pDataClip->Clone(false, false));
+  if (!untouched) return Unchanged(*m_pDataClip, startChanged);
+  KeepUntouched(*untouched);
+  return Unchanged(*untouched, startChanged);
+}
+
+CCaptionPropertyDialog::Shown CCaptionPropertyDialog::ShownNow() const {
+  Shown s;
+  if (m_effect.m_hWnd) s.effect = m_effect.GetCurSel();
+  if (m_font.m_hWnd) s.font = m_font.GetCurSel();
+  if (m_size.m_hWnd) s.size = m_size.GetCurSel();
+  if (m_slider.m_hWnd) s.opacity = m_slider.GetPos();
+  if (ids_.place == CaptionDialogIds::kLocation) s.location = m_locationGroup.GetCheckedIndex();
+  s.bold = m_bold.m_hWnd ? m_bold.Checked : 0;
+  s.italic = m_italic.m_hWnd ? m_italic.Checked : 0;
+  s.underline = m_underline.m_hWnd ? m_underline.Checked : 0;
+  s.fontColour = m_fontColour.m_color;
+  s.shadowColour = m_shadowColour.m_color;
+  s.fillColour = m_fillColour.m_color;
+  return s;
+}
+
+void CCaptionPropertyDialog::KeepUntouched(CClipBase& copy) const {
+  // A field without its control here is the dialog's own business (news
+  // keeps line 2's style in the shadow colour).
+  const CClipBase& own = *OrgClip;
+  const Shown now = ShownNow();
+  if (m_effect.m_hWnd && now.effect == opened_.effect) copy.m_nEffectIndex = own.m_nEffectIndex;
+  if (m_font.m_hWnd && now.font == opened_.font) copy.SetFontName(own.GetFontName());
+  if (m_size.m_hWnd && now.size == opened_.size) copy.SetFontSize(own.GetFontSize());
+  if (m_slider.m_hWnd && now.opacity == opened_.opacity) copy.m_nOpacity = own.m_nOpacity;
+  if (ids_.place == CaptionDialogIds::kLocation && now.location == opened_.location)
+    copy.SetVertAlign(own.GetVertAlign());
+  if (m_bold.m_hWnd && now.bold == opened_.bold) copy.SetBold(own.IsBold() != 0);
+  if (m_italic.m_hWnd && now.italic == opened_.italic) copy.SetItalic(own.IsItalic() != 0);
+  if (m_underline.m_hWnd && now.underline == opened_.underline) copy.SetUnderline(own.IsUnderline() != 0);
+  if (m_fontColour.m_hWnd && now.fontColour == opened_.fontColour) copy.SetFontColor(own.GetFontColor());
+  if (m_shadowColour.m_hWnd && now.shadowColour == opened_.shadowColour) copy.SetShadowColor(own.GetShadowColor());
+  if (m_fillColour.m_hWnd && now.fillColour == opened_.fillColour) copy.SetFillColor(own.GetFillColor());
+}
+
+bool CCaptionPropertyDialog::Unchanged(const CClipBase& a, bool startChanged) const {
   const CClipBase& b = *OrgClip;
   return !startChanged && a.m_nEffectIndex == b.m_nEffectIndex && a.GetFontName() == b.GetFontName() &&
          a.GetFontSize() == b.GetFontSize() && a.IsBold() == b.IsBold() && a.IsItalic() == b.IsItalic() &&

@@ -102,6 +102,9 @@ class CCaptionPropertyDialog : public CPropertyDialog {
   virtual void ReadMore() {}
   virtual bool MoreUnchanged() const { return true; }
   static PickListChoosers* Choosers();
+  // Keeps a caption line's edit to what a project file holds; reaching the
+  // limit tells the user.
+  void LimitLine(CEdit& edit);
   // The text height the size list's step gives in a preview of `height`.
   int PreviewFontHeight(int height) const;
 
@@ -112,9 +115,24 @@ class CCaptionPropertyDialog : public CPropertyDialog {
   bool OnControlCommand(WPARAM w, LPARAM l);
   bool OnSliderMoving(WPARAM id, LPARAM value);
   bool ChooseColour(CColorBtn& button);
-  bool Unchanged(bool startChanged) const;
+  // Whether `a` (the working copy or a form of it) equals the clip.
+  bool Unchanged(const CClipBase& a, bool startChanged) const;
+  bool OnlyShownValuesDiffer(bool startChanged) const;
+  // What the shared controls show. A value the dialog only brought into
+  // range to show it is no change: a field whose control still shows what
+  // it showed at opening keeps the clip's own value.
+  struct Shown {
+    int effect = -1, font = -1, size = -1, opacity = -1, location = -1;
+    int bold = 0, italic = 0, underline = 0;
+    COLORREF fontColour = 0, shadowColour = 0, fillColour = 0;
+    bool operator==(const Shown&) const = default;
+  };
+  Shown ShownNow() const;
+  void KeepUntouched(CClipBase& copy) const;
 
   CaptionDialogIds ids_;
   POINT opened_anchor_{};
+  std::vector<UINT> line_ids_;  // the limited caption lines' edits
+  Shown opened_;                // what the controls showed at opening
 };
 

@@ -12,6 +12,7 @@ const CaptionDialogIds CPropertyTextNews::kIds{
 void CPropertyTextNews::CreateControls() {
   CCaptionPropertyDialog::CreateControls();
   m_line2.SubclassDlgItem(kLine2Text, this);
+  LimitLine(m_line2);
   m_line2Bold.SubclassDlgItem(kLine2Bold, this);
   m_line2Italic.SubclassDlgItem(kLine2Italic, this);
   m_line2Underline.SubclassDlgItem(kLine2Underline, this);

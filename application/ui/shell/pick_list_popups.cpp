@@ -2,6 +2,7 @@
 
 #include "ui/shell/balloon_tail_select_dialog.h"
 #include "ui/shell/color_select_dialog.h"
+#include "ui/shell/comm_def_dlg.h"
 #include "win/dialog_service.h"
 
 bool PickListPopups::ChooseColour(COLORREF current, BOOL none_allowed, POINT at, COLORREF* colour) {
@@ -35,3 +36,5 @@ bool PickListPopups::ChooseTail(int current, POINT at, int* tail) {
   *tail = chooser.Tail();
   return true;
 }
+
+void PickListPopups::Tell(const std::string& text) { CCommDefDlg(text, CCommDefDlg::kOkOnly, owner_).DoModal(); }

@@ -11,6 +11,7 @@ class PickListPopups : public PickListChoosers {
   PickListPopups(CWnd* owner, AppContext* context) : owner_(owner), context_(context) {}
   bool ChooseColour(COLORREF current, BOOL none_allowed, POINT at, COLORREF* colour) override;
   bool ChooseTail(int current, POINT at, int* tail) override;
+  void Tell(const std::string& text) override;
 
  private:
   CWnd* owner_;

@@ -80,6 +80,14 @@ constexpr char kDropStripLayout[] = "//IDD_DROP_STRIP";
 // The face the layout gives the tab of a page; none, with one log line
 // when the layout has other tabs, when it names none: the tab is then left
 // out, as one whose picture cannot be read.
+CKubTabCtrl::PageMaker PickPageMaker(CEffectPickPage* pick) {
+  return [pick](CWnd& bar, const RECT& r) {
+    if (!pick->CreatePage(&bar)) return false;
+    pick->MoveWindow(r, FALSE);
+    return true;
+  };
+}
+
 const SkinTabFace& TabFace(const std::map<int, SkinTabFace>& faces, UINT page) {
   static const SkinTabFace none;
   const auto at = faces.find(static_cast<int>(page));
@@ -243,11 +251,7 @@ void CVistrelDlg::CreateListTabs() {
         continue;
       }
       CEffectPickPage* pick = PickListPage(tab.category);
-      tabs.AddTab(picture, *pick, [pick](CWnd& bar, const RECT& r) {
-        if (!pick->CreatePage(&bar)) return false;
-        pick->MoveWindow(r, FALSE);
-        return true;
-      });
+      tabs.AddTab(picture, *pick, PickPageMaker(pick));
     }
     // The first tab pressed; every page hidden until its bar is shown,
     // which shows the current tab's page.
@@ -362,12 +366,40 @@ void CVistrelDlg::OnEffectInstallButton() {
   if (dialog.DoModal() == IDOK) AppendInstalledEffect(dialog.m_nCategoryCode);
 }
 
+bool CVistrelDlg::AddCategoryTab(int category) {
+  const ListTab* wanted = nullptr;
+  for (const ListTab& tab : kListTabs)
+    if (tab.category == category && tab.category != kAlways) wanted = &tab;
+  CEffectPickPage* pick = PickListPage(category);
+  if (!wanted || !pick || pick->m_hWnd) return false;
+  CKubTabCtrl& tabs = m_tabGroups[wanted->group];
+  // After the group's tabs that stand before it in the table and are shown.
+  int index = 0;
+  for (const ListTab* tab = kListTabs; tab != wanted; ++tab) {
+    if (tab->group != wanted->group || tab->category == kAlways) continue;
+    const CWnd* page = PickListPage(tab->category);
+    for (int i = 0; i < tabs.TabCount(); ++i)
+      if (tabs.Page(i) == page) ++index;
+  }
+  const std::map<int, SkinTabFace> faces = GetSkinControlTabs(Context(), kLayout);
+  const std::string& picture = TabFace(faces, wanted->page).picture;
+  return !picture.empty() && tabs.InsertTab(index, picture, *pick, PickPageMaker(pick)) == 1 && pick->m_hWnd;
+}
+
 int CVistrelDlg::AppendInstalledEffect(int category) {
   CEffectPickPage* page = PickListPage(category);
   const CDefineEffect* library = Context().EffectLibrary();
-  if (!page || !page->m_hWnd || !library) return 0;
+  if (!page || !library) return 0;
   const int last = library->Count(category) - 1;
-  const int added = page->AddEffectItem(last, page, category == IMAGE_SHAPE ? FALSE : TRUE);
+  int added = 0;
+  if (!page->m_hWnd) {
+    // A page made now lists the library as it is, the new entry included,
+    // and opens on its first entry as at a start.
+    if (!AddCategoryTab(category) || page->ItemCount() != last + 1) return 0;
+    added = 1;
+  } else {
+    added = page->AddEffectItem(last, page, category == IMAGE_SHAPE ? FALSE : TRUE);
+  }
   if (added == 1) ShowListPage(*page);
   return added;
 }
@@ -436,8 +468,13 @@ int CVistrelDlg::SaveProjectAs() {
   vs::FileDialogResult answer = vs::RunFileDialog(request);
   if (!answer.ok || answer.paths.empty()) return 0;
   CClipGeneralManager* clips = Context().Clips();
-  if (!clips || CProjectHandler(Context().ApplicationName()).SaveProject(answer.paths.front(), *clips) != 1) {
-    CCommDefDlg(37, CCommDefDlg::kOkOnly).DoModal();
+  CProjectHandler handler(Context().ApplicationName());
+  if (!clips || handler.SaveProject(answer.paths.front(), *clips) != 1) {
+    // The user must find the clip to mend it.
+    const std::string clip = handler.m_strFailedClip.empty()
+                                 ? std::string()
+                                 : "\n\n" + Context().LangText("main_msg", "save_failed_clip") + " " + handler.m_strFailedClip;
+    CCommDefDlg(clip, 37, CCommDefDlg::kOkOnly, nullptr).DoModal();
     return 0;
   }
   clips->SetModified(false);

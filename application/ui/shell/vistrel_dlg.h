@@ -89,7 +89,8 @@ class CVistrelDlg : public CBaseDialog, public FileLoadTarget {
   void OnEffectInstallButton();
   // After a package of the category was installed: its page lists the
   // library's last entry of the category (selected, except on the shape
-  // page, whose new entry waits unselected) and the page's tab is shown.
+  // page, whose new entry waits unselected) and the page's tab is shown;
+  // a category without effects at start gets its tab and page then.
   // 1 when listed, 0 when the category has no page here or the entry could
   // not be listed.
   int AppendInstalledEffect(int category);
@@ -174,6 +175,9 @@ class CVistrelDlg : public CBaseDialog, public FileLoadTarget {
  private:
   void SetupSkin();
   void CreateListTabs();
+  // Adds the tab of a category that had no effects at start, at its place
+  // among its group's tabs; false when it has none to add.
+  bool AddCategoryTab(int category);
   void CreateEditTabs();
   void CreateDropStrip();
   void ShowTabGroup(int group);

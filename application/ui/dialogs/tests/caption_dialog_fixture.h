@@ -44,8 +44,10 @@ struct AnsweringChoosers : PickListChoosers {
     tails.pop_front();
     return true;
   }
+  void Tell(const std::string& text) override { told.push_back(text); }
   std::deque<COLORREF> answers;
   std::deque<int> tails;
+  std::vector<std::string> told;
   std::vector<BOOL> offered_none;
 };
 

@@ -244,13 +244,22 @@ TEST_F(ActionDialogTest, WaysOutAfterChangesLeaveTheClipAlone) {
 // Damaged or unusual input: nothing crashes, and the clip changes only when
 // the user saves a change.
 TEST_F(ActionDialogTest, DamagedInputOpensAndSavesSoundly) {
-  // An effect no longer installed opens on the first action; a save stores
-  // it with its id.
+  // An effect no longer installed opens on the first action; a save of a
+  // change stores it with its id, an untouched one leaves the clip alone.
+  CClipText* untouched = MakeAction();
+  untouched->m_nEffectIndex = 999;
+  CPropertyTextAction untouchedDialog(untouched, 1);
+  EXPECT_EQ(driver_.Run(untouchedDialog, {Save}), IDCANCEL);
+  EXPECT_EQ(untouched->m_nEffectIndex, 999);
   CClipText* gone = MakeAction();
   gone->m_nEffectIndex = 999;
   std::string picture;
   CPropertyTextAction goneDialog(gone, 1);
-  EXPECT_EQ(driver_.Run(goneDialog, {[&](CPropertyDialog& d) { picture = Action(d).m_picture.PictureFile(); }, Save}),
+  EXPECT_EQ(driver_.Run(goneDialog, {[&](CPropertyDialog& d) {
+                                       picture = Action(d).m_picture.PictureFile();
+                                       Click(Action(d).m_bold);
+                                     },
+                                     Save}),
             IDOK);
   EXPECT_EQ(picture, effects_->GetTextActionDataName(0));
   EXPECT_EQ(gone->m_nEffectIndex, 0);

@@ -6,6 +6,7 @@
 // and damaged input.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +19,8 @@
 #include "ui/dialogs/property_text_news.h"
 #include "ui/dialogs/property_text_title.h"
 #include "ui/dialogs/property_title.h"
+#include "files/project_file.h"
+#include "ui/panels/picklists/caption_text.h"
 
 using namespace caption_dialog_testing;
 
@@ -117,7 +120,7 @@ TEST_F(CaptionDialogTest, TitleCaptionsLocationButtonsAreItsPlace) {
   struct Row {
     int opened, click, saved;
     INT_PTR result;
-  } rows[] = {{1, -1, 1, IDCANCEL}, {1, 0, 0, IDOK}, {0, 2, 2, IDOK}, {7, -1, -1, IDOK}, {7, 1, 1, IDOK}};
+  } rows[] = {{1, -1, 1, IDCANCEL}, {1, 0, 0, IDOK}, {0, 2, 2, IDOK}, {7, -1, 7, IDCANCEL}, {7, 1, 1, IDOK}};
   for (const Row& r : rows) {
     CClipText* clip = Make(1);
     clip->SetVertAlign(r.opened);
@@ -182,11 +185,17 @@ TEST_F(CaptionDialogTest, NewsLineTwoStyleLivesInTheShadowColourAndItsColourInTh
 }
 
 TEST_F(CaptionDialogTest, NewsTransparencyAboveTheSliderIsSavedAsItsEnd) {
+  // Saved with another change; an untouched save leaves it as it was.
   CClipText* clip = Make(2);
   clip->m_nOpacity = 0x002D0000 | 180;
   CPropertyTextNews dialog(clip, 1);
-  EXPECT_EQ(driver_.Run(dialog, {Save}), IDOK);
+  EXPECT_EQ(driver_.Run(dialog, {[](CPropertyDialog& d) { Click(Caption(d).m_bold); }, Save}), IDOK);
   EXPECT_EQ(clip->m_nOpacity, 0x002D0000 | 100);
+  CClipText* untouched = Make(2);
+  untouched->m_nOpacity = 0x002D0000 | 180;
+  CPropertyTextNews again(untouched, 1);
+  EXPECT_EQ(driver_.Run(again, {Save}), IDCANCEL);
+  EXPECT_EQ(untouched->m_nOpacity, 0x002D0000 | 180);
 }
 
 // Both titles: the track time is only shown; lengths from 2 s to 1 h.
@@ -317,15 +326,106 @@ TEST_F(CaptionDialogTest, DamagedInputOpensAndSavesSoundly) {
   }
 
   // An effect no longer installed and a size outside the steps open on the
-  // first effect and "50%"; saving stores valid ones.
+  // first effect and "50%"; a save of another change stores valid ones.
   CClipText* odd = Make(0);
   odd->m_nEffectIndex = 999;
   odd->SetFontSize(20);
   CPropertyTextBase oddDialog(odd, 1);
-  EXPECT_EQ(driver_.Run(oddDialog, {Save}), IDOK);
+  EXPECT_EQ(driver_.Run(oddDialog, {[](CPropertyDialog& d) { Click(Caption(d).m_italic); }, Save}), IDOK);
   EXPECT_EQ(odd->m_nEffectIndex, 0);
   EXPECT_EQ(odd->GetFontSize(), 4);
   EXPECT_EQ(odd->m_llEffectId, effects_->GetTextBaseId(0));
+}
+
+// Values out of range are shown brought into range; that alone is no change:
+// an untouched save leaves the clip (and the project's changed mark) alone.
+TEST_F(CaptionDialogTest, ValuesBroughtIntoRangeOnlyToShowThemAreNoChange) {
+  struct Row {
+    const char* what;
+    std::function<void(CClipText&)> set;
+    bool title = false;
+  } rows[] = {
+      {"an effect no longer installed", [](CClipText& c) { c.m_nEffectIndex = 999; }},
+      {"a size past the steps", [](CClipText& c) { c.SetFontSize(20); }},
+      {"a negative size", [](CClipText& c) { c.SetFontSize(-3); }},
+      {"a box transparency past the slider", [](CClipText& c) { c.m_nOpacity = 0x002D0000 | 300; }},
+      {"an empty font name", [](CClipText& c) { c.SetFontName(""); }},
+      {"colours with their high byte set",
+       [](CClipText& c) {
+         c.SetFontColor(0x7F123456);
+         c.SetFillColor(0xFF000000u);
+       }},
+      {"a title caption's place past its buttons", [](CClipText& c) { c.SetVertAlign(7); }, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    CClipText* clip = Make(row.title ? 1 : 0);
+    row.set(*clip);
+    const CaptionFields before = Of(*clip);
+    std::unique_ptr<CPropertyDialog> dialog;
+    if (row.title)
+      dialog = std::make_unique<CPropertyTextTitle>(clip, 1);
+    else
+      dialog = std::make_unique<CPropertyTextBase>(clip, 1);
+    EXPECT_EQ(driver_.Run(*dialog, {Save}), IDCANCEL);
+    EXPECT_EQ(Of(*clip), before);
+  }
+}
+
+// A caption line holds what a project file can store: a longer paste or
+// typing is cut at the limit where it is typed, and the user is told the
+// limit; the project then saves and reads back with the line as cut.
+TEST_F(CaptionDialogTest, ACaptionLineIsCutToWhatAProjectFileHoldsWhereItIsTyped) {
+  const std::string emoji = "\xF0\x9F\x8E\xAC";  // two UTF-16 units
+  struct Row {
+    const char* what;
+    std::string pasted;
+    std::string kept;
+    bool told;
+  } rows[] = {
+      {"300 letters", std::string(300, 'x'), std::string(kCaptionLineLimit, 'x'), true},
+      {"100,000 letters", std::string(100000, 'y'), std::string(kCaptionLineLimit, 'y'), true},
+      {"pairs of units, never split", [&] { std::string t; for (int i = 0; i < 200; ++i) t += emoji; return t; }(),
+       [&] { std::string t; for (unsigned i = 0; i < kCaptionLineLimit / 2; ++i) t += emoji; return t; }(), true},
+      {"exactly the limit", std::string(kCaptionLineLimit, 'z'), std::string(kCaptionLineLimit, 'z'), false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    CClipText* clip = Make(0);
+    clips_.AddClip(clip);
+    loose_.back().release();
+    CPropertyTextBase dialog(clip, 1);
+    std::string shown;
+    const INT_PTR result = driver_.Run(dialog, {[&](CPropertyDialog& d) {
+                                                  Caption(d).m_text.SetFocus();
+                                                  Caption(d).m_text.SetSel(0, -1);
+                                                  vs::SetClipboardText(row.pasted);
+                                                  vs::testing::KeyDown(VK_CONTROL);
+                                                  vs::testing::PressKey('V');
+                                                  vs::testing::KeyUp(VK_CONTROL);
+                                                },
+                                                [&](CPropertyDialog& d) { shown = Caption(d).m_text.GetWindowText(); },
+                                                Save});
+    const std::vector<std::string> boxes = driver_.Boxes();
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(shown, row.kept);
+    EXPECT_EQ(clip->GetText(0), row.kept);
+    ASSERT_EQ(boxes.size(), row.told ? 1u : 0u);
+    if (row.told) {
+      EXPECT_NE(boxes[0].find(std::to_string(kCaptionLineLimit)), std::string::npos) << boxes[0];
+    }
+
+    const std::string path = ::testing::TempDir() + "caption-limit.vpj";
+    CProjectHandler saver("Vistrel");
+    ASSERT_EQ(saver.SaveProject(path, clips_), 1) << saver.m_strFailedClip;
+    CClipGeneralManager reread;
+    CProjectHandler loader("Vistrel");
+    ASSERT_EQ(loader.LoadProjectInto(path, reread), 1);
+    ASSERT_EQ(reread.GetCount(CLIP_TRACK_OVERLAY, CLIP_LIST_TEXT), clips_.GetCount(CLIP_TRACK_OVERLAY, CLIP_LIST_TEXT));
+    const int last = reread.GetCount(CLIP_TRACK_OVERLAY, CLIP_LIST_TEXT) - 1;
+    EXPECT_EQ(reread.GetAt(CLIP_TRACK_OVERLAY, CLIP_LIST_TEXT, last)->GetText(0), row.kept);
+    std::remove(path.c_str());
+  }
 }
 
 TEST_F(CaptionDialogTest, ClipsOpenTheirDialogs) {

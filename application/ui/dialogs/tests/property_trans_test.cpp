@@ -5,6 +5,8 @@
 // is not installed.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "ui/dialogs/property_trans.h"
 #include "ui/dialogs/tests/property_dialog_fixture.h"
 
@@ -107,6 +109,47 @@ TEST_F(PropertyTransTest, LengthsTypedAndSaved) {
       EXPECT_TRUE(Says(box, c.refusal, c.detail));
     } else {
       EXPECT_EQ(box, "");
+    }
+  }
+}
+
+// On the timeline the clip before bounds a transition: it must stay longer
+// than the transition and its own transition together. The other clips are
+// long, so that only this bound applies.
+TEST_F(PropertyTransTest, TheClipBeforeMustOutlastTheTransitionAndItsOwn) {
+  struct Case {
+    const char* name;
+    int owner;               // the main clip the transition leads into
+    std::int32_t before;     // the length of the clip before it
+    Time typed;
+    bool saved;
+    const char* longest;     // what the refusal offers
+  } cases[] = {
+      {"as long as the clip before", 1, 2500, {"00", "00", "02", "50"}, false, "00:00:02.49"},
+      {"just shorter than the clip before", 1, 2500, {"00", "00", "02", "49"}, true, nullptr},
+      {"as long as the clip before less its own transition", 2, 3000, {"00", "00", "02", "00"}, false, "00:00:01.99"},
+      {"just shorter than that", 2, 3000, {"00", "00", "01", "99"}, true, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int i = 0; i < 3; ++i) main_[i]->m_tmLength = main_[i]->m_tmOut = i == c.owner - 1 ? c.before : 15000;
+    for (int owner : {1, 2}) main_[owner]->GetLinkedClip()->m_tmOut = 1000;
+    clips_.m_Premier.RelayoutMainTrack();
+    CClipBase& trans = *main_[c.owner]->GetLinkedClip();
+    CPropertyTrans dialog(&trans, 1, context_.get());
+    std::string box;
+    const INT_PTR result = Run<CPropertyTrans>(dialog, [&](CPropertyTrans& d) {
+      TypeTime(d.m_duration, c.typed);
+      box = Box([&] { Click(d.m_save); });
+      if (!c.saved) Click(d.m_cancel);
+    });
+    EXPECT_EQ(result, c.saved ? IDOK : IDCANCEL);
+    const std::int32_t typed = std::stoi(c.typed[2]) * 1000 + std::stoi(c.typed[3]) * 10;
+    EXPECT_EQ(trans.GetPlayLength().m_nTime, c.saved ? typed : 1000);
+    if (c.saved) {
+      EXPECT_EQ(box, "");
+    } else {
+      EXPECT_TRUE(Says(box, "trans_length_neighbours", c.longest)) << box;
     }
   }
 }

@@ -1,5 +1,7 @@
 #include "ui/panels/picklists/caption_pick_page.h"
 
+#include <algorithm>
+
 #include "clips/clip_durations.h"
 #include "ctl/combo_box.h"
 #include "ctl/edit.h"
@@ -78,7 +80,10 @@ void CCaptionPickPage::SetupControls() {
   BindColour(m_fontColor, layout_.font_colour, "cmm_btn_font_color.KUB", x, 0x000000, FALSE);
   BindColour(m_shadowColor, layout_.shadow_colour, "cmm_btn_shadow_color.KUB", x + kStyleStep, kKeyColour, TRUE);
   BindColour(m_thirdColor, layout_.third_colour, "cmm_btn_bg_color.KUB", x + 2 * kStyleStep, 0xE3E0BB, TRUE);
-  if (Bind(m_text, layout_.text, this)) m_text.ReportFocus = 1;
+  if (Bind(m_text, layout_.text, this)) {
+    m_text.ReportFocus = 1;
+    LimitLine(m_text);
+  }
   for (int i = 0; i < layout_.label_count && i < static_cast<int>(m_labels.size()); ++i)
     Bind(m_labels[i], layout_.first_label + i, this);
   CreatePreview();
@@ -150,8 +155,17 @@ bool CCaptionPickPage::ChooseColour(CColorBtn& button) {
   return changed;
 }
 
+void CCaptionPickPage::LimitLine(CEdit& edit) {
+  LimitCaptionLine(edit);
+  if (edit.m_hWnd) line_ids_.push_back(static_cast<UINT>(edit.GetDlgCtrlID()));
+}
+
 LRESULT CCaptionPickPage::OnPanelCommand(WPARAM w, LPARAM) {
   const UINT id = LOWORD(w), code = HIWORD(w);
+  if (code == EN_MAXTEXT && std::find(line_ids_.begin(), line_ids_.end(), id) != line_ids_.end()) {
+    if (choosers_) choosers_->Tell(CaptionLineLimitText(Context()));
+    return 0;
+  }
   const bool list_change = code == CBN_SELCHANGE && (id == layout_.font_list || id == layout_.size_list);
   const bool text_change = code == EN_CHANGE && id == layout_.text;
   const bool toggle = code == BN_CLICKED && (id == layout_.bold || id == layout_.italic || id == layout_.underline);

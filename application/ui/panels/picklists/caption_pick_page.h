@@ -19,6 +19,7 @@
 #pragma once
 #include <array>
 #include <string>
+#include <vector>
 
 #include "clips/clip_text.h"
 #include "ui/controls/caption_drawing.h"
@@ -118,6 +119,9 @@ class CCaptionPickPage : public CEffectSpinPage {
   // The colour choice of a colour button: the popup right of the button;
   // true when the button's colour changed (swatch repainted, preview told).
   bool ChooseColour(CColorBtn& button);
+  // Keeps a caption line's edit to what a project file holds; reaching the
+  // limit tells the user.
+  void LimitLine(CEdit& edit);
 
  private:
   // Commands of the panel's controls, told apart by the layout's ids.
@@ -126,4 +130,5 @@ class CCaptionPickPage : public CEffectSpinPage {
 
   CaptionPanelLayout layout_;
   PickListChoosers* choosers_ = nullptr;
+  std::vector<UINT> line_ids_;  // the limited caption lines' edits
 };

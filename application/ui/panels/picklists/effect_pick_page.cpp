@@ -78,11 +78,23 @@ int CEffectPickPage::AddEffectItem(int index, CEffectPickPage* page, BOOL select
   return AppendItem(clip, name, ItemPicture(index), select) ? 1 : 0;
 }
 
+vs::Bitmap CEffectPickPage::FittedToItem(const vs::Bitmap& picture) const {
+  // The list draws an item at its size: a larger picture is kept shrunk to
+  // it, whole, not held large to show a corner of it.
+  const SIZE size = ItemSize();
+  if (picture.Width() <= size.cx && picture.Height() <= size.cy) return picture;
+  vs::Bitmap fitted = vs::Bitmap::Create(size.cx, size.cy);
+  vs::DC to(fitted);
+  const vs::DC from(picture);
+  to.StretchBlt(0, 0, size.cx, size.cy, from, 0, 0, picture.Width(), picture.Height());
+  return fitted;
+}
+
 vs::Bitmap CEffectPickPage::ItemPicture(int index) const {
   const CDefineEffect* library = Library();
   const ClipBitmap* thumbnail = library ? library->GetThumbnail(info_.category, index) : nullptr;
   vs::Bitmap picture = thumbnail ? BitmapOf(*thumbnail) : vs::Bitmap();
-  if (!picture.IsNull()) return picture;
+  if (!picture.IsNull()) return FittedToItem(picture);
   const SIZE size = ItemSize();
   picture = vs::Bitmap::Create(size.cx, size.cy);
   vs::DC dc(picture);

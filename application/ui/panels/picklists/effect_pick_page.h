@@ -104,6 +104,7 @@ class CEffectPickPage : public CDialog {
   // The picture an item shows: the entry's thumbnail, or a plain face of
   // the item size when the entry has none or it is damaged.
   vs::Bitmap ItemPicture(int index) const;
+  vs::Bitmap FittedToItem(const vs::Bitmap& picture) const;
   virtual SIZE ItemSize() const { return SIZE{85, 63}; }
 
  private:

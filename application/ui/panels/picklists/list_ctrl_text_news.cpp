@@ -19,7 +19,10 @@ void CListCtrlTextNews::SetupControls() {
   const UINT ids[] = {kLine2Bold, kLine2Italic, kLine2Underline};
   for (int i = 0; i < 3; ++i) BindToggle(m_line2Toggles[i], ids[i], i, kLine2ToggleX + 22 * i);
   BindColour(m_line2Colour, kLine2Colour, "cmm_btn_font_color.KUB", kLine2ColourX, 0x000000, FALSE);
-  if (GetDlgItem(kLine2Text) && m_text2.SubclassDlgItem(kLine2Text, this)) m_text2.ReportFocus = 1;
+  if (GetDlgItem(kLine2Text) && m_text2.SubclassDlgItem(kLine2Text, this)) {
+    m_text2.ReportFocus = 1;
+    LimitLine(m_text2);
+  }
 }
 
 int CListCtrlTextNews::Line2StyleWord() const {

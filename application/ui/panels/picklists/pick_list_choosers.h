@@ -3,6 +3,8 @@
 // balloon tail chooser). The shell installs them on the pages; tests
 // install answering stand-ins.
 #pragma once
+#include <string>
+
 #include "win/wnd.h"
 
 class PickListChoosers {
@@ -15,4 +17,6 @@ class PickListChoosers {
   // The tail chooser at `at`: true with 0 (left), 1 (centre) or 2 (right),
   // false when it was closed otherwise.
   virtual bool ChooseTail(int current, POINT at, int* tail) = 0;
+  // A message with an OK button, shown until the user closes it.
+  virtual void Tell(const std::string& text) = 0;
 };

@@ -135,6 +135,63 @@ TEST_F(InstallCommandTest, TheInstalledEffectEndsItsPageAndStaysAfterARestart) {
   }
 }
 
+// A category without effects at start has no tab; its first install adds
+// the tab at its place among the group's tabs and shows the page at once,
+// made as at a start: the effect listed and selected.
+TEST_F(InstallCommandTest, AnInstallIntoACategoryThatWasEmptyAtStartShowsItsTabAtOnce) {
+  struct Case {
+    const char* package;
+    const char* clip_folder;
+    int category;
+    int group;
+    const char* name;
+  } cases[] = {
+      {"Bubble Balloon.eft", "effect_clip/text_clip/text_balloon_clip", TEXT_BALLOON, CVistrelDlg::kGroupText, "Bubble"},
+      {"Diamond Shape.eft", "effect_clip/image_clip/image_shape_clip", IMAGE_SHAPE, CVistrelDlg::kGroupImage,
+       "Diamond"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.package);
+    fs::remove_all(program_ + c.clip_folder);
+    fs::create_directories(program_ + c.clip_folder);
+    Start();
+    CKubTabCtrl& tabs = *window_->TabGroup(c.group);
+    const int tabs_before = tabs.TabCount();
+    ASSERT_EQ(library_->Count(c.category), 0);
+    EXPECT_EQ(Page(c.category).m_hWnd, nullptr) << "no tab for an empty category";
+    Install(c.package);
+    EXPECT_TRUE(boxes_.empty());
+    ASSERT_EQ(tabs.TabCount(), tabs_before + 1);
+    // The tabs stay in the order of the categories.
+    std::vector<int> order;
+    for (int i = 0; i < tabs.TabCount(); ++i)
+      for (int category : {TEXT_BASE, TEXT_TITLE, TEXT_NEWS, TEXT_BALLOON, TEXT_ACTION, IMAGE_BASE, IMAGE_FRAME,
+                           IMAGE_ANI, IMAGE_SHAPE})
+        if (tabs.Page(i) == &Page(category)) order.push_back(category);
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+    EXPECT_NE(std::find(order.begin(), order.end(), c.category), order.end());
+    ASSERT_EQ(Page(c.category).ItemCount(), 1);
+    EXPECT_EQ(Page(c.category).TemplateAt(0)->m_strName, c.name);
+    EXPECT_EQ(Page(c.category).SelectedIndex(), 0);
+    EXPECT_EQ(window_->CurrentTabGroup(), c.group);
+    EXPECT_TRUE(Shown(Page(c.category)));
+    // The tab buttons stand side by side, none over another.
+    for (int i = 1; i < tabs.TabCount(); ++i) {
+      RECT left, right;
+      tabs.TabButton(i - 1)->GetWindowRect(&left);
+      tabs.TabButton(i)->GetWindowRect(&right);
+      EXPECT_EQ(right.left, left.right) << i;
+    }
+    // Each tab still shows its own page.
+    for (int i = 0; i < tabs.TabCount(); ++i) {
+      Click(*tabs.TabButton(i));
+      PumpUntilIdle();
+      EXPECT_EQ(tabs.CurrentTab(), i);
+      EXPECT_TRUE(tabs.Page(i)->IsWindowVisible()) << i;
+    }
+  }
+}
+
 TEST_F(InstallCommandTest, ACancelledInstallChangesNoList) {
   const int count = Page(IMAGE_SHAPE).ItemCount();
   const int group = window_->CurrentTabGroup();

@@ -742,6 +742,25 @@ TEST_F(VistrelDlgTest, ProjectSaveWithoutClipsSaysThereIsNothing) {
   EXPECT_TRUE(chooser_.file_requests.empty());
 }
 
+// A project the file format cannot hold (here a photo behind a path longer
+// than a project file stores) is not saved, and the message names the clip
+// to mend; the file chosen is not made.
+TEST_F(VistrelDlgTest, AFailedProjectSaveNamesTheClipItCouldNotWrite) {
+  CClipGeneralManager clips;
+  auto* photo = new CClipPhoto();
+  photo->m_strName = "Beach at noon";
+  photo->m_strPath = "/photos/" + std::string(300, 'b') + ".jpg";
+  photo->m_tmLength = photo->m_tmOut = 5000;
+  clips.AddClip(photo);
+  const std::string path = (std::filesystem::temp_directory_path() / ("vs_named_" + std::to_string(getpid()) + ".vpj")).string();
+  chooser_.file_answers.push_back(vs::FileDialogResult{true, {path}, 1});
+  Command(W().EditTab(), WM_EDIT_TAB_PROJECT_SAVE, {IDOK});
+  ASSERT_EQ(box_texts_.size(), 1u);
+  EXPECT_EQ(box_texts_[0], ReplaceLineMarks(Lang("pop_msg", "project_file_save_error"), "\n\n") + "\n\n" +
+                               Lang("main_msg", "save_failed_clip") + " Beach at noon");
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
 // Key releases through the keyboard hook, by focus word: what each does on
 // the main window, and that nothing happens while an edit or a dialog has
 // the keyboard (word 0).

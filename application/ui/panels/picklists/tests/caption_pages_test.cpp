@@ -13,6 +13,7 @@
 #include "effects/define_effect.h"
 #include "ui/controls/list_messages.h"
 #include "ui/panels/picklists/caption_font_list.h"
+#include "ui/panels/picklists/caption_text.h"
 #include "ui/panels/picklists/list_ctrl_text_base.h"
 #include "ui/panels/picklists/list_ctrl_text_news.h"
 #include "ui/panels/picklists/list_ctrl_text_title.h"
@@ -35,7 +36,9 @@ struct AnsweringChoosers : PickListChoosers {
     return true;
   }
   bool ChooseTail(int, POINT, int*) override { return false; }
+  void Tell(const std::string& text) override { told.push_back(text); }
   std::deque<COLORREF> answers;
+  std::vector<std::string> told;
   std::vector<std::pair<COLORREF, BOOL>> asked;
 };
 
@@ -375,6 +378,45 @@ TEST_F(CaptionPagesTest, LongAndMalformedCaptionsAreShownAndStampedWhole) {
     auto& news = Open<CListCtrlTextNews>();
     news.m_text2.SetWindowText(c.typed);
     EXPECT_EQ(Pick(news).GetText(1), c.stamped);
+  }
+}
+
+// A caption line holds what a project file can store: a paste is cut at the
+// limit and a key typed there refused, each time with a message that says
+// the limit; the pick stamps the line as cut.
+TEST_F(CaptionPagesTest, ALineTypedOrPastedPastWhatAProjectFileHoldsIsCutAndTheUserTold) {
+  struct Case {
+    const char* name;
+    std::function<CEdit&(CCaptionPickPage&)> edit;
+    int line;
+  };
+  const Case cases[] = {
+      {"the basic page's line", [](CCaptionPickPage& p) -> CEdit& { return static_cast<CListCtrlTextBase&>(p).m_text; }, 0},
+      {"the news page's second line",
+       [](CCaptionPickPage& p) -> CEdit& { return static_cast<CListCtrlTextNews&>(p).m_text2; }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CCaptionPickPage& page = c.line == 0 ? static_cast<CCaptionPickPage&>(Open<CListCtrlTextBase>())
+                                         : static_cast<CCaptionPickPage&>(Open<CListCtrlTextNews>());
+    CEdit& edit = c.edit(page);
+    choosers_.told.clear();
+    edit.SetFocus();
+    edit.SetSel(0, -1);
+    vs::SetClipboardText(std::string(100000, 'q'));
+    vs::testing::KeyDown(VK_CONTROL);
+    vs::testing::PressKey('V');
+    vs::testing::KeyUp(VK_CONTROL);
+    PumpUntilIdle();
+    const std::string kept(kCaptionLineLimit, 'q');
+    EXPECT_EQ(edit.GetWindowText(), kept);
+    ASSERT_EQ(choosers_.told.size(), 1u);
+    EXPECT_NE(choosers_.told[0].find(std::to_string(kCaptionLineLimit)), std::string::npos) << choosers_.told[0];
+    vs::testing::TypeText("r");
+    PumpUntilIdle();
+    EXPECT_EQ(edit.GetWindowText(), kept);
+    EXPECT_EQ(choosers_.told.size(), 2u);
+    EXPECT_EQ(Pick(page).GetText(c.line), kept);
   }
 }
 

@@ -52,6 +52,8 @@ struct AnsweringChoosers : PickListChoosers {
     return true;
   }
   bool ChooseTail(int, POINT, int*) override { return false; }
+  void Tell(const std::string& text) override { told.push_back(text); }
+  std::vector<std::string> told;
 };
 
 std::int32_t Default(int type) { return CurrentClipDurations().DefaultOf(type); }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <ios>
 #include <memory>
@@ -328,4 +330,42 @@ TEST(OpacityWord, TheSliderValueReplacesTheLowHalfAndKeepsTheHighHalf) {
     SetOpacityLowHalf(clip, c.value);
     EXPECT_EQ(static_cast<std::uint32_t>(clip.m_nOpacity), c.after) << std::hex << c.before << " " << std::dec << c.value;
   }
+}
+
+// An effect whose picture is far larger than an item (4096 x 4096 at 1 bit,
+// its left half white) is listed whole at the item's size, not held large
+// with only its corner shown; an ordinary picture keeps its own pixels.
+TEST_F(PickListTest, ALargePictureIsKeptWholeAtTheSizeTheListDrawsIt) {
+  constexpr int kSide = 4096;
+  const std::string left_white = PackedDib1(kSide, kSide, [](int) {
+    std::string row(PackedDib1Stride(kSide), '\0');
+    std::fill(row.begin(), row.begin() + kSide / 16, '\xFF');
+    return row;
+  });
+  EffectFolder folder;
+  const std::string clips = EffectFolderPath(folder.Path(), IMAGE_BASE);
+  std::filesystem::create_directories(clips);
+  const std::pair<const char*, std::string> pictures[] = {{"image_base_00.ica", left_white},
+                                                         {"image_base_01.ica", PackedDib24(85, 63, 0, 0, 255)}};
+  for (const auto& [file, picture] : pictures) {
+    ClipFileSpec clip_file;
+    clip_file.major = 1;
+    clip_file.texts[0] = file;
+    clip_file.texts[1] = file;
+    clip_file.thumbnail = picture;
+    ASSERT_TRUE(vs::WriteFileAtomically(clips + file, BuildClipFile(clip_file)));
+  }
+  UseLibrary(folder.Path());
+  CListCtrlImageBase page;
+  Open(page);
+  ASSERT_EQ(page.ItemCount(), 2);
+  const vs::Bitmap& large = page.Grid().GetItem(0)->m_picture;
+  ASSERT_EQ(large.Width(), 85);
+  ASSERT_EQ(large.Height(), 63);
+  EXPECT_EQ(large.GetPixel(10, 31), RGB(255, 255, 255));
+  EXPECT_EQ(large.GetPixel(75, 31), RGB(0, 0, 0)) << "the whole picture, not its white corner";
+  const vs::Bitmap& plain = page.Grid().GetItem(1)->m_picture;
+  EXPECT_EQ(plain.Width(), 85);
+  EXPECT_EQ(plain.GetPixel(42, 31), RGB(255, 0, 0));
+  page.DestroyWindow();
 }

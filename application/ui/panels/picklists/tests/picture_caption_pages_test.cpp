@@ -39,6 +39,8 @@ class AnsweringChoosers : public PickListChoosers {
     colours.pop_front();
     return true;
   }
+  void Tell(const std::string& text) override { told.push_back(text); }
+  std::vector<std::string> told;
   bool ChooseTail(int, POINT at, int* tail) override {
     opened_at.push_back(at);
     if (tails.empty()) return false;
