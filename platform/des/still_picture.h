@@ -19,11 +19,11 @@ class StillPicture {
 
   // Whether a picture fitted into a w x h frame by the stretch mode is kept.
   bool Holds(LONG w, LONG h, int stretch_mode) const;
-  // Fits `decoded` into a w x h frame by the stretch mode, black around it,
-  // as the compositor draws it. With `planes` it is also kept as 4:2:0
-  // planes in the colour an output of that size writes (converted once),
-  // which such an output reads where they are; otherwise as the frame.
-  // False when the picture cannot be converted (nothing is kept then).
+  // Fits `decoded` into a w x h frame by the stretch mode, black around it.
+  // With `planes` it is kept as 4:2:0 planes in the colour an output of
+  // that size writes, which such an output reads where they are, and as
+  // their frame; otherwise as the frame the compositor draws. False when
+  // the picture cannot be converted (nothing is kept then).
   bool Fit(const Picture& decoded, LONG w, LONG h, int stretch_mode, bool planes);
   // The fitted picture, of the frame's size.
   const Picture& Fitted() const { return fitted_; }
@@ -31,6 +31,10 @@ class StillPicture {
   const DXFrame& Frame() const { return frame_.Frame(); }
 
  private:
+  // The picture scaled straight into the placement's part of `planes` (of
+  // the frame's layout), black around it; false when it cannot be.
+  bool ScaleIntoPlanes(const Picture& decoded, const Placement& place, const KeptPlanes& planes, LONG w, LONG h);
+
   bool fast_;
   bool valid_ = false;
   LONG width_ = 0, height_ = 0;
