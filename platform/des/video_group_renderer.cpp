@@ -206,15 +206,16 @@ SourcePlan* VideoGroupRenderer::TrackFileSource(LayerPlan& track, REFERENCE_TIME
 bool VideoGroupRenderer::PicturePlanes(SourcePlan& source, REFERENCE_TIME pick, std::vector<std::uint8_t>& planes,
                                        KeptPlanes* kept, bool writable) {
   Picture picture;
-  if (!SourcePicture(source, pick, &picture) || picture.width != Width() || picture.height != Height() ||
-      !planes_writer_->TakesStraight(picture))
-    return false;
+  if (!SourcePicture(source, pick, &picture) || !planes_writer_->TakesStraight(picture)) return false;
   const PixelRect whole{0, 0, Width(), Height()};
   const Placement place = PlacePicture(picture, Width(), Height(), source.stretch_mode);
-  if (place.dest != whole || place.source != whole) return false;
-  if (!writable && planes_writer_->KeepInPlace(picture, kept)) return true;
+  const bool unscaled = picture.width == Width() && picture.height == Height() && place.source == whole;
+  // A picture scaled to fill the frame is scaled into the planes (its
+  // colours, which RGB may not hold, kept), unless drawings go over it.
+  if (place.dest != whole || (!unscaled && writable)) return false;
+  if (unscaled && !writable && planes_writer_->KeepInPlace(picture, kept)) return true;
   planes.resize(planes_writer_->FrameBytes());
-  if (!planes_writer_->WritePicture(picture, whole, planes.data())) return false;
+  if (!planes_writer_->WritePicture(picture, place.source, planes.data())) return false;
   *kept = planes_writer_->KeptIn(planes.data());
   return true;
 }

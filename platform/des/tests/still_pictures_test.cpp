@@ -125,41 +125,55 @@ double BlockMean(const std::vector<std::uint8_t>& frame, int plane, int left, in
 }
 
 // A photo of one colour with bars at the sides fades into a movie of
-// another colour over 1 s (25 frames). Over the bar (black into the movie)
-// and over the photo (its colour into the movie's), each plane's block mean
-// lies where the fade's weight puts it between the two pictures' own.
+// another colour over 1 s (25 frames), a colour as cameras record them
+// that RGB cannot hold (its blue would be below 0); the movie is of the
+// frame's size, or larger and scaled into it. Over the bar (black into the
+// movie) and over the photo (its colour into the movie's), each plane's
+// block mean lies where the fade's weight puts it between the two
+// pictures' own: the mix loses none of the movie's colour.
 TEST_F(StillPictures, CrossFadeIntoAMovieMixesChromaAtTheLumasProgress) {
-  auto group = AddVideoGroup(kWidth, kHeight, kFps);
-  AddFileSource(AddTrack(group.Get()).Get(), Photo("blue.jpg", "color=c=0x3050C0:s=400x300"), 0, 2, 0, 2,
-                RESIZEF_PRESERVEASPECTRATIO);
-  auto top = AddTrack(group.Get());
-  AddFileSource(top.Get(), SolidClip("orange.nut", "0xE0A020", kWidth, kHeight, 1.4), 1.0, 2.4, 0, 1.4,
-                RESIZEF_STRETCH);
-  AddTransition(top.Get(), CLSID_DxtFade, 1.0, 2.0);
-  std::vector<std::vector<std::uint8_t>> frames;
-  RenderAll(Delivery::kI420, &frames);
-  ASSERT_EQ(frames.size(), 60u);
-  // The bar is 20 columns wide (the photo fits as 120 x 90).
   const struct {
     const char* name;
-    int left, right;
-  } blocks[] = {{"the bar", 0, 16}, {"the photo", 64, 96}};
-  const std::vector<std::uint8_t>&before = frames[24], &after = frames[55];
-  const char* planes[] = {"Y", "U", "V"};
-  for (const auto& block : blocks)
-    for (const int n : {28, 31, 35, 40, 44, 48}) {
-      // The weight the transition mixes with at the frame's start.
-      const double progress = (n / kFps - 1.0) / 1.0, weight = std::floor(progress * 256 + 0.5) / 256;
-      for (int plane = 0; plane < 3; ++plane) {
-        SCOPED_TRACE(std::string(block.name) + ", frame " + std::to_string(n) + ", plane " + planes[plane]);
-        const double a = BlockMean(before, plane, block.left, 16, block.right, 64);
-        const double b = BlockMean(after, plane, block.left, 16, block.right, 64);
-        const double mixed = BlockMean(frames[std::size_t(n)], plane, block.left, 16, block.right, 64);
-        ASSERT_GT(std::abs(b - a), 30) << "the pictures differ too little in this plane to tell";
-        // One conversion's rounding: a level, on a level's worth of each picture.
-        EXPECT_NEAR(mixed, a + weight * (b - a), 1.5) << "progress " << (mixed - a) / (b - a) << " for " << weight;
+    LONG w, h;
+  } movies[] = {{"a movie of the frame's size", kWidth, kHeight}, {"a larger movie scaled", 2 * kWidth, 2 * kHeight}};
+  for (const auto& movie : movies) {
+    SCOPED_TRACE(movie.name);
+    ASSERT_EQ(timeline_->ClearAllGroups(), S_OK);
+    auto group = AddVideoGroup(kWidth, kHeight, kFps);
+    AddFileSource(AddTrack(group.Get()).Get(), Photo("cyan.jpg", "color=c=0x60C0E0:s=400x300"), 0, 2, 0, 2,
+                  RESIZEF_PRESERVEASPECTRATIO);
+    auto top = AddTrack(group.Get());
+    const std::string size = std::to_string(movie.w) + "x" + std::to_string(movie.h);
+    const std::string vivid = MakeMedia("vivid" + size + ".nut", "-f lavfi -i nullsrc=s=" + size +
+                                                                     ":r=25:d=1.4,format=yuv420p,geq=lum=70:cb=60:cr=210 "
+                                                                     "-c:v ffv1");
+    AddFileSource(top.Get(), vivid, 1.0, 2.4, 0, 1.4, RESIZEF_STRETCH);
+    AddTransition(top.Get(), CLSID_DxtFade, 1.0, 2.0);
+    std::vector<std::vector<std::uint8_t>> frames;
+    RenderAll(Delivery::kI420, &frames);
+    ASSERT_EQ(frames.size(), 60u);
+    // The bar is 20 columns wide (the photo fits as 120 x 90).
+    const struct {
+      const char* name;
+      int left, right;
+    } blocks[] = {{"the bar", 0, 16}, {"the photo", 64, 96}};
+    const std::vector<std::uint8_t>&before = frames[24], &after = frames[55];
+    const char* planes[] = {"Y", "U", "V"};
+    for (const auto& block : blocks)
+      for (const int n : {28, 31, 35, 40, 44, 48}) {
+        // The weight the transition mixes with at the frame's start.
+        const double progress = (n / kFps - 1.0) / 1.0, weight = std::floor(progress * 256 + 0.5) / 256;
+        for (int plane = 0; plane < 3; ++plane) {
+          SCOPED_TRACE(std::string(block.name) + ", frame " + std::to_string(n) + ", plane " + planes[plane]);
+          const double a = BlockMean(before, plane, block.left, 16, block.right, 64);
+          const double b = BlockMean(after, plane, block.left, 16, block.right, 64);
+          const double mixed = BlockMean(frames[std::size_t(n)], plane, block.left, 16, block.right, 64);
+          ASSERT_GT(std::abs(b - a), 30) << "the pictures differ too little in this plane to tell";
+          // One conversion's rounding: a level, on a level's worth of each picture.
+          EXPECT_NEAR(mixed, a + weight * (b - a), 1.5) << "progress " << (mixed - a) / (b - a) << " for " << weight;
+        }
       }
-    }
+  }
 }
 
 }  // namespace
