@@ -71,14 +71,15 @@ std::vector<std::string> FfmpegPhotoCommand(const std::vector<std::string>& medi
   char step[400];
   for (int j = 0; j < shape.clips; ++j) {
     if (IsPhoto(j)) {
-      // Decoded and scaled once (into the output's colour), then looped. The
+      // Decoded and scaled once (into the output's colour, with the exact
+      // rounding and chroma a one-time scaling can afford), then looped. The
       // loop runs at the picture's own rate; cut at the clip's frames after
       // the rate is the output's (a stream that ends exactly where xfade's
       // offset and duration end loses a frame in the next fade).
       std::snprintf(step, sizeof step,
-                    "[%d:v]scale=w=%d:h=%d:flags=bicubic:in_range=pc:out_range=tv:in_color_matrix=bt601:"
-                    "out_color_matrix=bt709,pad=%d:%d:%d:0:black,format=yuv420p,loop=loop=%d:size=1,fps=30,"
-                    "settb=1/30,setpts=N,trim=end_frame=%d[c%d];",
+                    "[%d:v]scale=w=%d:h=%d:flags=bicubic+accurate_rnd+full_chroma_int+full_chroma_inp:"
+                    "in_range=pc:out_range=tv:in_color_matrix=bt601:out_color_matrix=bt709,pad=%d:%d:%d:0:black,"
+                    "format=yuv420p,loop=loop=%d:size=1,fps=30,settb=1/30,setpts=N,trim=end_frame=%d[c%d];",
                     j, fitted, shape.height, shape.width, shape.height, (shape.width - fitted) / 2, frames - 1, frames,
                     j);
     } else {
