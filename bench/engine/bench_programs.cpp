@@ -131,9 +131,9 @@ std::string Field(const std::string& text, const std::string& key) {
 
 ProbedFile Probe(const std::string& path) {
   ProbedFile file;
-  ProgramResult video = RunProgram({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
-                                    "stream=codec_name,width,height,avg_frame_rate,nb_frames,duration", "-of",
-                                    "default=nw=1", path});
+  ProgramResult video =
+      RunProgram({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+                  "stream=codec_name,width,height,avg_frame_rate,nb_frames,duration", "-of", "default=nw=1", path});
   ProgramResult audio = RunProgram({"ffprobe", "-v", "error", "-select_streams", "a:0", "-show_entries",
                                     "stream=codec_name,nb_frames,duration", "-of", "default=nw=1", path});
   ProgramResult format =

@@ -199,10 +199,11 @@ double Psnr(const std::string& file, const std::string& reference, int band_top 
   char cut[600];
   for (const char* side : {"0", "1"}) {
     if (band_rows > 0)
-      std::snprintf(cut, sizeof cut,
-                    "[%s:v]%ssplit[%st][%sb];[%st]crop=iw:%d:0:0[%sa];[%sb]crop=iw:ih-%d:0:%d[%sc];[%sa][%sc]vstack[%s];",
-                    side, chosen.c_str(), side, side, side, band_top, side, side, band_top + band_rows,
-                    band_top + band_rows, side, side, side, side);
+      std::snprintf(
+          cut, sizeof cut,
+          "[%s:v]%ssplit[%st][%sb];[%st]crop=iw:%d:0:0[%sa];[%sb]crop=iw:ih-%d:0:%d[%sc];[%sa][%sc]vstack[%s];", side,
+          chosen.c_str(), side, side, side, band_top, side, side, band_top + band_rows, band_top + band_rows, side,
+          side, side, side);
     else
       std::snprintf(cut, sizeof cut, "[%s:v]%snull[%s];", side, chosen.c_str(), side);
     graph += cut;
@@ -283,8 +284,12 @@ void PrintRatios(const Side& engine, const Side& other, double goal) {
 // mode, which prints the export's times.
 std::vector<std::string> EngineCommand(const ProjectShape& shape, const std::vector<std::string>& clips,
                                        const std::string& out) {
-  std::vector<std::string> argv{OwnProgramPath(), kEngineMode,     std::to_string(shape.width),
-                                std::to_string(shape.height), shape.photos ? kPhotos : kMovies, out};
+  std::vector<std::string> argv{OwnProgramPath(),
+                                kEngineMode,
+                                std::to_string(shape.width),
+                                std::to_string(shape.height),
+                                shape.photos ? kPhotos : kMovies,
+                                out};
   argv.insert(argv.end(), clips.begin(), clips.end());
   return argv;
 }
@@ -314,11 +319,12 @@ long RunShape(const ProjectShape& shape, const vs::TempFolder& folder, bool melt
   if (clips.empty()) return -1;
   const Caption caption = CaptionFor(shape);
   const double limit = LimitSeconds(shape);
-  std::printf("\n== %d %s of %.0f s at %dx%d %.0f fps, %d crossfades of %.0f s, one caption%s; %.0f s; each run "
-              "limited to %.0f s\n",
-              shape.clips, shape.photos ? "clips (4000x3000 JPEG photos and movies of 25, 30 and 60 fps in turn)" : "clips",
-              kClipMs / 1000.0, shape.width, shape.height, kFrameRate, shape.clips - 1, kCrossfadeMs / 1000.0,
-              shape.photos ? ", music" : "", shape.ProjectMs() / 1000.0, limit);
+  std::printf(
+      "\n== %d %s of %.0f s at %dx%d %.0f fps, %d crossfades of %.0f s, one caption%s; %.0f s; each run "
+      "limited to %.0f s\n",
+      shape.clips, shape.photos ? "clips (4000x3000 JPEG photos and movies of 25, 30 and 60 fps in turn)" : "clips",
+      kClipMs / 1000.0, shape.width, shape.height, kFrameRate, shape.clips - 1, kCrossfadeMs / 1000.0,
+      shape.photos ? ", music" : "", shape.ProjectMs() / 1000.0, limit);
   std::printf("load average %s on %d usable cores\n", LoadAverage().c_str(), UsableCores());
   WarnWhenBusy();
   Side engine{"engine (timeline interface)"}, ffmpeg{"ffmpeg"}, melt{"melt"};
@@ -383,10 +389,11 @@ long RunShape(const ProjectShape& shape, const vs::TempFolder& folder, bool melt
       const std::string fades = CrossFadeFrames(shape);
       const double ours_fading = Psnr(engine_out, lossless, top, rows, fades);
       const double theirs_fading = Psnr(ffmpeg_out, lossless, top, rows, fades);
-      std::printf("PSNR of the cross-fades' frames alone, the caption's rows left out: engine %.2f dB, ffmpeg %.2f dB "
-                  "(goal: within 0.5 dB): %s\n",
-                  ours_fading, theirs_fading,
-                  ours_fading > 0 && theirs_fading > 0 && ours_fading >= theirs_fading - 0.5 ? "met" : "not met");
+      std::printf(
+          "PSNR of the cross-fades' frames alone, the caption's rows left out: engine %.2f dB, ffmpeg %.2f dB "
+          "(goal: within 0.5 dB): %s\n",
+          ours_fading, theirs_fading,
+          ours_fading > 0 && theirs_fading > 0 && ours_fading >= theirs_fading - 0.5 ? "met" : "not met");
     }
   }
   WarnWhenBusy();
@@ -446,15 +453,16 @@ int main(int argc, char** argv) {
     }
     args.push_back(argv[i]);
   }
-  const auto operands = vs::bench::Operands(
-      int(args.size()), args.data(),
-      "[--rounds N] [--clips C] [--photos-only] [folder]\n  Exports the reference project to MP4 through the engine, against ffmpeg (and melt\n"
-      "  when installed), with three clips and with C (default 12) at 720p and at 1080p, then\n"
-      "  the camera-photo project at 720p (only that with --photos-only), N alternating rounds\n"
-      "  each (default 3; 1 for a quick look); prints wall and CPU time of each side's whole\n"
-      "  process, and the engine's peak memory for C clips against three; copies the outputs\n"
-      "  and the lossless reference into folder when one is named.\n",
-      1);
+  const auto operands =
+      vs::bench::Operands(int(args.size()), args.data(),
+                          "[--rounds N] [--clips C] [--photos-only] [folder]\n  Exports the reference project to MP4 "
+                          "through the engine, against ffmpeg (and melt\n"
+                          "  when installed), with three clips and with C (default 12) at 720p and at 1080p, then\n"
+                          "  the camera-photo project at 720p (only that with --photos-only), N alternating rounds\n"
+                          "  each (default 3; 1 for a quick look); prints wall and CPU time of each side's whole\n"
+                          "  process, and the engine's peak memory for C clips against three; copies the outputs\n"
+                          "  and the lossless reference into folder when one is named.\n",
+                          1);
   if (!operands.empty()) options.keep = operands[0].c_str();
   std::setvbuf(stdout, nullptr, _IOLBF, 0);  // a long run shows each round as it ends, also through a pipe
   vs::bench::ScratchFolder folder("vs-engine-export-bench");

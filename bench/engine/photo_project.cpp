@@ -53,8 +53,9 @@ std::vector<std::string> MakePhotoProjectMedia(const std::string& folder, const 
     media.push_back(path);
   }
   const std::string music = folder + "/music.m4a";
-  if (!Make({"-f", "lavfi", "-i", "aevalsrc=0.3*sin(2*PI*330*t)+0.2*sin(2*PI*495*t):s=44100:d=" + Seconds(shape.ProjectMs()),
-             "-ac", "2", "-c:a", "aac", "-b:a", "192k"},
+  if (!Make({"-f", "lavfi", "-i",
+             "aevalsrc=0.3*sin(2*PI*330*t)+0.2*sin(2*PI*495*t):s=44100:d=" + Seconds(shape.ProjectMs()), "-ac", "2",
+             "-c:a", "aac", "-b:a", "192k"},
             music))
     return {};
   media.push_back(music);
@@ -104,15 +105,15 @@ bool DescribePhotoProject(EditorClient& editor, const std::vector<std::string>& 
   for (int j = 0; j < shape.clips; ++j) {
     Bstr path(media[std::size_t(j)]);
     if (!editor.Check("AddVideoSourceFile(clip " + std::to_string(j) + ")",
-                      editor->AddVideoSourceFile(path.Get(), 0, j, 0, 0, kClipMs, ClipStart(j), ClipStart(j) + kClipMs, 0,
-                                                 kStretchPreserveAspect, &added),
+                      editor->AddVideoSourceFile(path.Get(), 0, j, 0, 0, kClipMs, ClipStart(j), ClipStart(j) + kClipMs,
+                                                 0, kStretchPreserveAspect, &added),
                       &added))
       return false;
   }
   Bstr music(media.back());
-  if (!editor.Check("AddAudioSourceFile(music)",
-                    editor->AddAudioSourceFile(music.Get(), 0, 0, 0, 0, shape.ProjectMs(), 0, shape.ProjectMs(), &added),
-                    &added))
+  if (!editor.Check(
+          "AddAudioSourceFile(music)",
+          editor->AddAudioSourceFile(music.Get(), 0, 0, 0, 0, shape.ProjectMs(), 0, shape.ProjectMs(), &added), &added))
     return false;
   return DescribeCrossFades(editor, shape) && DescribeCaptions(editor, captions, shape);
 }
@@ -120,8 +121,9 @@ bool DescribePhotoProject(EditorClient& editor, const std::vector<std::string>& 
 std::string CrossFadeFrames(const ProjectShape& shape) {
   // Clip j (from 1 on) comes in over [3j, 3j + 1) s.
   char expression[200];
-  std::snprintf(expression, sizeof expression, "gte(t\\,%g)*lt(t\\,%g)*lt(mod(t+0.001\\,%g)\\,%g)", kClipStepMs / 1000.0,
-                (kClipStepMs * (shape.clips - 1) + kCrossfadeMs) / 1000.0, kClipStepMs / 1000.0, kCrossfadeMs / 1000.0);
+  std::snprintf(expression, sizeof expression, "gte(t\\,%g)*lt(t\\,%g)*lt(mod(t+0.001\\,%g)\\,%g)",
+                kClipStepMs / 1000.0, (kClipStepMs * (shape.clips - 1) + kCrossfadeMs) / 1000.0, kClipStepMs / 1000.0,
+                kCrossfadeMs / 1000.0);
   return expression;
 }
 

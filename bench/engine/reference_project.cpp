@@ -97,8 +97,8 @@ std::string CrossFadeGraph(const std::vector<std::string>& pictures, const Capti
 
 std::vector<std::string> OutputArguments(const ProjectShape& shape, bool lossless, const std::string& out) {
   const std::string gop = std::to_string(int(kSecondsPerKeyframe * kFrameRate));
-  std::vector<std::string> argv{"-s", std::to_string(shape.width) + "x" + std::to_string(shape.height), "-r", "30",
-                                "-c:v", "libx264"};
+  std::vector<std::string> argv{
+      "-s", std::to_string(shape.width) + "x" + std::to_string(shape.height), "-r", "30", "-c:v", "libx264"};
   if (lossless)
     argv.insert(argv.end(), {"-preset", "ultrafast", "-qp", "0"});
   else
@@ -142,9 +142,10 @@ bool DescribeCrossFades(EditorClient& editor, const ProjectShape& shape) {
   // The crossfade that joins clip j to clip j + 1 lies on track j + 1 over their overlap.
   Bstr no_name(u"");
   for (int j = 0; j + 1 < shape.clips; ++j) {
-    if (!editor.Check("AddTransition(" + std::to_string(j) + ")",
-                      editor->AddTransition(j, 0, j + 1, 2, ClipStart(j + 1), ClipEnd(j), &kFade, no_name.Get(), 0.0, &placed),
-                      &placed))
+    if (!editor.Check(
+            "AddTransition(" + std::to_string(j) + ")",
+            editor->AddTransition(j, 0, j + 1, 2, ClipStart(j + 1), ClipEnd(j), &kFade, no_name.Get(), 0.0, &placed),
+            &placed))
       return false;
   }
   return true;
@@ -161,8 +162,8 @@ bool DescribeCaptions(EditorClient& editor, const std::vector<Caption>& captions
       const long start = std::max(c.start, ClipStart(j)), end = std::min(c.end, ClipEnd(j));
       if (start >= end) continue;
       if (!editor.Check("AddGlyphora(" + std::to_string(number) + ")",
-                        editor->AddGlyphora(number, 0, j, start, end, kCaptionType, font.Get(), c.font_size, kWhite, 0, 0,
-                                            kNoBox, kNoBox, c.centre_x, c.centre_y, 0, 0, 0, 0, text.Get(), &placed),
+                        editor->AddGlyphora(number, 0, j, start, end, kCaptionType, font.Get(), c.font_size, kWhite, 0,
+                                            0, kNoBox, kNoBox, c.centre_x, c.centre_y, 0, 0, 0, 0, text.Get(), &placed),
                         &placed))
         return false;
       ++number;

@@ -341,7 +341,6 @@ bool VideoGroupRenderer::SourcePicture(SourcePlan& source, REFERENCE_TIME pick, 
   return true;
 }
 
-
 bool VideoGroupRenderer::DrawSource(SourcePlan& source, REFERENCE_TIME pick, DXFrame& out, Picture* picture) {
   if (source.is_color) {
     FillSolid(out, source.color);

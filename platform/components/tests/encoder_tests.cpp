@@ -470,7 +470,8 @@ void WriteThroughMp4Chain(const fs::path& folder, int frames, int audio_blocks, 
   ComPtr<IBaseFilter> avc, aac, mux;
   ASSERT_EQ(CoCreateInstance(CLSID_VarnothAvcEncoder, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, avc.PutVoid()), S_OK);
   ASSERT_EQ(CoCreateInstance(CLSID_VarnothAacEncoder, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, aac.PutVoid()), S_OK);
-  ASSERT_EQ(CoCreateInstance(CLSID_Mpeg4MuxWriter, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, mux.PutVoid()), S_OK);
+  ASSERT_EQ(CoCreateInstance(CLSID_Mpeg4MuxWriter, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, mux.PutVoid()),
+            S_OK);
   ASSERT_EQ(mux.As<IFileSinkFilter>()->SetFileName(vs::Utf8ToUtf16(out).c_str(), nullptr), S_OK);
   EXPECT_EQ(g.Add(source.Get(), u"Source"), S_OK);
   EXPECT_EQ(g.Add(avc.Get(), kVarnothAvcEncoderName), S_OK);
@@ -505,8 +506,8 @@ TEST(VarnothEncoders, Mp4ChainWritesAFileFFmpegReads) {
   WriteThroughMp4Chain(folder, 45, 15, out);
 
   int status = -1;
-  const std::string text =
-      OutputOf("ffprobe -v error -show_entries stream=codec_name,width,height,nb_frames -of csv=p=0 '" + out + "'", &status);
+  const std::string text = OutputOf(
+      "ffprobe -v error -show_entries stream=codec_name,width,height,nb_frames -of csv=p=0 '" + out + "'", &status);
   EXPECT_EQ(status, 0);
   EXPECT_NE(text.find("h264,320,240,45"), std::string::npos) << text;
   EXPECT_NE(text.find("aac"), std::string::npos) << text;
@@ -545,7 +546,8 @@ TEST(VarnothEncoders, Mp4ChainSoundLastsAsLongAsThePicture) {
     EXPECT_EQ(starts[1], 0.0) << "the sound starts with the picture";
     EXPECT_NEAR(durations[1], durations[0], 0.0005) << "the sound ends with the picture";
     int status = -1;
-    const std::string format = OutputOf("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + out + "'", &status);
+    const std::string format =
+        OutputOf("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + out + "'", &status);
     EXPECT_NEAR(std::atof(format.c_str()), durations[0], 0.0005);
     // Decoded as a player decodes it: 16-bit stereo, 4 bytes a sample.
     const std::string pcm = (folder / "sound.raw").string();

@@ -144,9 +144,10 @@ TEST_F(StillPictures, CrossFadeIntoAMovieMixesChromaAtTheLumasProgress) {
                   RESIZEF_PRESERVEASPECTRATIO);
     auto top = AddTrack(group.Get());
     const std::string size = std::to_string(movie.w) + "x" + std::to_string(movie.h);
-    const std::string vivid = MakeMedia("vivid" + size + ".nut", "-f lavfi -i nullsrc=s=" + size +
-                                                                     ":r=25:d=1.4,format=yuv420p,geq=lum=70:cb=60:cr=210 "
-                                                                     "-c:v ffv1");
+    const std::string vivid =
+        MakeMedia("vivid" + size + ".nut", "-f lavfi -i nullsrc=s=" + size +
+                                               ":r=25:d=1.4,format=yuv420p,geq=lum=70:cb=60:cr=210 "
+                                               "-c:v ffv1");
     AddFileSource(top.Get(), vivid, 1.0, 2.4, 0, 1.4, RESIZEF_STRETCH);
     AddTransition(top.Get(), CLSID_DxtFade, 1.0, 2.0);
     std::vector<std::vector<std::uint8_t>> frames;
