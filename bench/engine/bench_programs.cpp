@@ -131,10 +131,11 @@ std::string Field(const std::string& text, const std::string& key) {
 
 ProbedFile Probe(const std::string& path) {
   ProbedFile file;
-  ProgramResult video = RunProgram({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
-                                    "stream=codec_name,width,height,avg_frame_rate", "-of", "default=nw=1", path});
-  ProgramResult audio = RunProgram(
-      {"ffprobe", "-v", "error", "-select_streams", "a:0", "-show_entries", "stream=codec_name", "-of", "default=nw=1", path});
+  ProgramResult video =
+      RunProgram({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+                  "stream=codec_name,width,height,avg_frame_rate,nb_frames,duration", "-of", "default=nw=1", path});
+  ProgramResult audio = RunProgram({"ffprobe", "-v", "error", "-select_streams", "a:0", "-show_entries",
+                                    "stream=codec_name,nb_frames,duration", "-of", "default=nw=1", path});
   ProgramResult format =
       RunProgram({"ffprobe", "-v", "error", "-show_entries", "format=duration", "-of", "default=nw=1", path});
   if (video.exit_code != 0 || audio.exit_code != 0 || format.exit_code != 0) return file;
@@ -144,16 +145,21 @@ ProbedFile Probe(const std::string& path) {
   file.width = std::atoi(Field(video.output, "width").c_str());
   file.height = std::atoi(Field(video.output, "height").c_str());
   file.duration = std::atof(Field(format.output, "duration").c_str());
+  file.video_frames = std::atol(Field(video.output, "nb_frames").c_str());
+  file.video_duration = std::atof(Field(video.output, "duration").c_str());
+  file.audio_frames = std::atol(Field(audio.output, "nb_frames").c_str());
+  file.audio_duration = std::atof(Field(audio.output, "duration").c_str());
   file.ok = true;
   return file;
 }
 
 std::string ProbedFile::Describe() const {
   if (!ok) return "unreadable";
-  char text[200];
-  std::snprintf(text, sizeof text, "%.2f s, %dx%d, %s+%s, %s fps", duration, width, height,
-                video_codec.empty() ? "no video" : video_codec.c_str(), audio_codec.empty() ? "no audio" : audio_codec.c_str(),
-                frame_rate.c_str());
+  char text[300];
+  std::snprintf(text, sizeof text, "%.2f s, %dx%d, %s+%s, %s fps; picture %ld frames, %.3f s; sound %ld frames, %.3f s",
+                duration, width, height, video_codec.empty() ? "no video" : video_codec.c_str(),
+                audio_codec.empty() ? "no audio" : audio_codec.c_str(), frame_rate.c_str(), video_frames,
+                video_duration, audio_frames, audio_duration);
   return text;
 }
 

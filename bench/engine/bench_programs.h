@@ -51,6 +51,9 @@ struct ProbedFile {
   double duration = 0;
   int width = 0, height = 0;
   std::string video_codec, audio_codec, frame_rate;
+  // Each stream's own frame count and duration.
+  long video_frames = 0, audio_frames = 0;
+  double video_duration = 0, audio_duration = 0;
   std::string Describe() const;
 };
 

@@ -21,9 +21,13 @@
 // engine within 0.5 dB of ffmpeg), judged outside the caption's rows, since
 // FFmpeg's drawtext and the caption plug-in draw text differently. Warns when
 // the load average says the machine is busy, which makes the ratios
-// untrustworthy.
+// untrustworthy. Then the camera-photo project (photo_project.h) runs the
+// same way against ffmpeg alone, with the PSNR of its cross-fades' frames
+// beside the whole's; for every project each output's streams are checked
+// to last the project exactly, the sound included.
 // An optional argument names a folder that keeps the written files to look at.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -36,6 +40,7 @@
 #include "com/bstr.h"
 #include "editor_client.h"
 #include "measured_run.h"
+#include "photo_project.h"
 #include "reference_project.h"
 
 namespace {
@@ -46,6 +51,8 @@ constexpr int kPollMs = 5;
 constexpr long kLongestPollMs = 250;
 constexpr int kDefaultRounds = 3;  // each side runs three times, alternating with the others; its fastest run counts
 constexpr const char* kEngineMode = "--engine-once";
+constexpr const char* kPhotos = "photos";  // which project the engine's process exports
+constexpr const char* kMovies = "movies";
 
 // A generous bound on one side's run, growing with the frame size and the
 // project's length (and room for a busy machine): it catches a hang, not a
@@ -118,7 +125,9 @@ bool ExportThroughEngine(EditorClient& editor, const ProjectShape& shape, const 
                                          kOutputBuffering, &r),
                     &r))
     return false;
-  if (!DescribeProject(editor, clips, {CaptionFor(shape)}, shape)) return false;
+  if (!(shape.photos ? DescribePhotoProject(editor, clips, {CaptionFor(shape)}, shape)
+                     : DescribeProject(editor, clips, {CaptionFor(shape)}, shape)))
+    return false;
   const auto build = Clock::now();
   if (!editor.Check("SetTimeline", editor->SetTimeline(&r), &r)) return false;
   if (!editor.Check("SetMP4Encoding", editor->SetMP4Encoding(&r), &r)) return false;
@@ -156,9 +165,20 @@ std::vector<std::string> MeltCommand(const ProjectShape& shape, const std::vecto
   return argv;
 }
 
+// Whether each stream of the file lasts the project exactly (to the
+// millisecond ffprobe prints) and the picture has all its frames.
+bool ExactLengths(const ProbedFile& probed, const ProjectShape& shape) {
+  const double seconds = shape.ProjectMs() / 1000.0;
+  const long frames = std::lround(seconds * kFrameRate);
+  return probed.ok && probed.video_frames == frames && std::abs(probed.video_duration - seconds) < 0.0005 &&
+         std::abs(probed.audio_duration - seconds) < 0.0005 && std::abs(probed.duration - seconds) < 0.0005;
+}
+
 void PrintProbe(const char* who, const std::string& file, const ProjectShape& shape, bool check) {
   ProbedFile probed = Probe(file);
   std::printf("%s output: %s\n", who, probed.Describe().c_str());
+  std::printf("%s output: picture and sound exactly %.3f s (%ld frames): %s\n", who, shape.ProjectMs() / 1000.0,
+              std::lround(shape.ProjectMs() / 1000.0 * kFrameRate), ExactLengths(probed, shape) ? "yes" : "NO");
   if (!check) return;
   const double seconds = shape.ProjectMs() / 1000.0;
   const bool good = probed.ok && probed.duration > seconds - 0.2 && probed.duration < seconds + 0.2 &&
@@ -170,22 +190,25 @@ void PrintProbe(const char* who, const std::string& file, const ProjectShape& sh
 
 // The average PSNR of a file's picture against a reference, as FFmpeg's psnr
 // filter measures it; negative when it could not be measured. With `band`
-// (first row, rows), those rows are left out of both pictures.
-double Psnr(const std::string& file, const std::string& reference, int band_top = 0, int band_rows = 0) {
-  std::string graph = "[0:v][1:v]psnr";
-  if (band_rows > 0) {
-    char cut[400];
-    const char* both[] = {"0", "1"};
-    graph.clear();
-    for (const char* side : both) {
-      std::snprintf(cut, sizeof cut,
-                    "[%s:v]split[%st][%sb];[%st]crop=iw:%d:0:0[%sa];[%sb]crop=iw:ih-%d:0:%d[%sc];[%sa][%sc]vstack[%s];",
-                    side, side, side, side, band_top, side, side, band_top + band_rows, band_top + band_rows, side, side,
-                    side, side);
-      graph += cut;
-    }
-    graph += "[0][1]psnr";
+// (first row, rows), those rows are left out of both pictures; with
+// `frames` (a select expression), only those frames count.
+double Psnr(const std::string& file, const std::string& reference, int band_top = 0, int band_rows = 0,
+            const std::string& frames = "") {
+  const std::string chosen = frames.empty() ? "" : "select='" + frames + "',";
+  std::string graph;
+  char cut[600];
+  for (const char* side : {"0", "1"}) {
+    if (band_rows > 0)
+      std::snprintf(
+          cut, sizeof cut,
+          "[%s:v]%ssplit[%st][%sb];[%st]crop=iw:%d:0:0[%sa];[%sb]crop=iw:ih-%d:0:%d[%sc];[%sa][%sc]vstack[%s];", side,
+          chosen.c_str(), side, side, side, band_top, side, side, band_top + band_rows, band_top + band_rows, side,
+          side, side, side);
+    else
+      std::snprintf(cut, sizeof cut, "[%s:v]%snull[%s];", side, chosen.c_str(), side);
+    graph += cut;
   }
+  graph += "[0][1]psnr";
   vs::ProgramResult r = vs::RunProgram({"ffmpeg", "-nostdin", "-hide_banner", "-i", file, "-i", reference, "-lavfi", graph,
                                         "-f", "null", "-"});
   const auto at = r.output.rfind("average:");
@@ -261,7 +284,12 @@ void PrintRatios(const Side& engine, const Side& other, double goal) {
 // mode, which prints the export's times.
 std::vector<std::string> EngineCommand(const ProjectShape& shape, const std::vector<std::string>& clips,
                                        const std::string& out) {
-  std::vector<std::string> argv{OwnProgramPath(), kEngineMode, std::to_string(shape.width), std::to_string(shape.height), out};
+  std::vector<std::string> argv{OwnProgramPath(),
+                                kEngineMode,
+                                std::to_string(shape.width),
+                                std::to_string(shape.height),
+                                shape.photos ? kPhotos : kMovies,
+                                out};
   argv.insert(argv.end(), clips.begin(), clips.end());
   return argv;
 }
@@ -269,25 +297,41 @@ std::vector<std::string> EngineCommand(const ProjectShape& shape, const std::vec
 struct Options {
   int rounds = kDefaultRounds;
   int clips = 12;  // the long project's
+  int photo_clips = 9;  // the camera-photo project's: 5 photos, 4 movies, 28 s
+  bool only_photos = false;
   const char* keep = nullptr;
 };
+
+// The project's media, and one ffmpeg command for it.
+std::vector<std::string> MakeMedia(const std::string& folder, const ProjectShape& shape) {
+  return shape.photos ? MakePhotoProjectMedia(folder, shape) : MakeReferenceClips(folder, shape);
+}
+std::vector<std::string> FfmpegCommand(const std::vector<std::string>& media, const Caption& caption,
+                                       const std::string& out, const ProjectShape& shape, bool lossless = false) {
+  return shape.photos ? FfmpegPhotoCommand(media, caption, out, shape, lossless)
+                      : FfmpegReferenceCommand(media, caption, out, shape, lossless);
+}
 
 // One shape of the project, all sides, alternating; the engine's peak memory
 // (KiB), or -1 when the engine failed.
 long RunShape(const ProjectShape& shape, const vs::TempFolder& folder, bool melt_installed, const Options& options) {
-  const std::vector<std::string> clips = MakeReferenceClips(folder.Path(), shape);
+  const std::vector<std::string> clips = MakeMedia(folder.Path(), shape);
   if (clips.empty()) return -1;
   const Caption caption = CaptionFor(shape);
   const double limit = LimitSeconds(shape);
-  std::printf("\n== %d clips of %.0f s at %dx%d %.0f fps, %d crossfades of %.0f s, one caption; %.0f s; each run "
-              "limited to %.0f s\n",
-              shape.clips, kClipMs / 1000.0, shape.width, shape.height, kFrameRate, shape.clips - 1,
-              kCrossfadeMs / 1000.0, shape.ProjectMs() / 1000.0, limit);
+  std::printf(
+      "\n== %d %s of %.0f s at %dx%d %.0f fps, %d crossfades of %.0f s, one caption%s; %.0f s; each run "
+      "limited to %.0f s\n",
+      shape.clips, shape.photos ? "clips (4000x3000 JPEG photos and movies of 25, 30 and 60 fps in turn)" : "clips",
+      kClipMs / 1000.0, shape.width, shape.height, kFrameRate, shape.clips - 1, kCrossfadeMs / 1000.0,
+      shape.photos ? ", music" : "", shape.ProjectMs() / 1000.0, limit);
   std::printf("load average %s on %d usable cores\n", LoadAverage().c_str(), UsableCores());
   WarnWhenBusy();
   Side engine{"engine (timeline interface)"}, ffmpeg{"ffmpeg"}, melt{"melt"};
-  melt.ok = melt_installed;
-  const std::string tag = std::to_string(shape.width) + "_" + std::to_string(shape.clips);
+  // melt is set against the movie projects alone.
+  melt.ok = melt_installed && !shape.photos;
+  const std::string tag =
+      std::to_string(shape.width) + "_" + std::to_string(shape.clips) + (shape.photos ? "_photos" : "");
   const std::string engine_out = folder.File("engine_" + tag + ".mp4"), ffmpeg_out = folder.File("ffmpeg_" + tag + ".mp4"),
                     melt_out = folder.File("melt_" + tag + ".mp4"), lossless = folder.File("lossless_" + tag + ".mp4");
   double build = 0;
@@ -304,7 +348,7 @@ long RunShape(const ProjectShape& shape, const vs::TempFolder& folder, bool melt
         run.ok = false;
       engine.Record(run, total, registration);
     }
-    if (ffmpeg.ok) ffmpeg.Record(RunMeasured(FfmpegReferenceCommand(clips, caption, ffmpeg_out, shape), limit));
+    if (ffmpeg.ok) ffmpeg.Record(RunMeasured(FfmpegCommand(clips, caption, ffmpeg_out, shape), limit));
     if (melt.ok) melt.Record(RunMeasured(MeltCommand(shape, clips, melt_out), limit));
   }
   if (engine.ok) {
@@ -328,7 +372,7 @@ long RunShape(const ProjectShape& shape, const vs::TempFolder& folder, bool melt
   if (engine.ok && ffmpeg.ok && engine.peak_kb > 0 && ffmpeg.peak_kb > 0)
     std::printf("peak memory engine/ffmpeg: %.2f (goal below 1): %s\n", double(engine.peak_kb) / ffmpeg.peak_kb,
                 engine.peak_kb < ffmpeg.peak_kb ? "met" : "not met");
-  if (engine.ok && ffmpeg.ok && RunTimed(FfmpegReferenceCommand(clips, caption, lossless, shape, true)).ok) {
+  if (engine.ok && ffmpeg.ok && RunTimed(FfmpegCommand(clips, caption, lossless, shape, true)).ok) {
     // The caption is drawn by two different text renderers (FFmpeg's drawtext
     // in the reference, the caption plug-in in the engine): the goal is judged
     // on the rest of the picture, the whole frame is shown too.
@@ -340,6 +384,17 @@ long RunShape(const ProjectShape& shape, const vs::TempFolder& folder, bool melt
                 top, top + rows - 1, ours, theirs, ours > 0 && theirs > 0 && ours >= theirs - 0.5 ? "met" : "not met");
     std::printf("PSNR of the whole frame (captions of two renderers): engine %.2f dB, ffmpeg %.2f dB\n",
                 Psnr(engine_out, lossless), Psnr(ffmpeg_out, lossless));
+    if (shape.photos) {
+      // The fades between a photo and a movie, where both pictures mix.
+      const std::string fades = CrossFadeFrames(shape);
+      const double ours_fading = Psnr(engine_out, lossless, top, rows, fades);
+      const double theirs_fading = Psnr(ffmpeg_out, lossless, top, rows, fades);
+      std::printf(
+          "PSNR of the cross-fades' frames alone, the caption's rows left out: engine %.2f dB, ffmpeg %.2f dB "
+          "(goal: within 0.5 dB): %s\n",
+          ours_fading, theirs_fading,
+          ours_fading > 0 && theirs_fading > 0 && ours_fading >= theirs_fading - 0.5 ? "met" : "not met");
+    }
   }
   WarnWhenBusy();
   if (options.keep) {
@@ -354,16 +409,18 @@ long RunShape(const ProjectShape& shape, const vs::TempFolder& folder, bool melt
 }
 
 // The engine's side of one round, in a process of its own:
-//   --engine-once WIDTH HEIGHT OUT CLIP...
+//   --engine-once WIDTH HEIGHT photos|movies OUT MEDIA...
 // prints "export_seconds=T build_seconds=B registration_cpu=R" and exits 0, or the failing call
 // and exits 2.
 int EngineOnce(int argc, char** argv) {
-  if (argc < 6) return 2;
-  ProjectShape shape{std::atoi(argv[2]), std::atoi(argv[3]), argc - 5};
-  const std::vector<std::string> clips(argv + 5, argv + argc);
+  if (argc < 7) return 2;
+  const bool photos = std::string(argv[4]) == kPhotos;
+  // The photo project's media end with the music.
+  ProjectShape shape{std::atoi(argv[2]), std::atoi(argv[3]), argc - 6 - (photos ? 1 : 0), photos};
+  const std::vector<std::string> clips(argv + 6, argv + argc);
   EditorClient editor;
   EngineTimes times;
-  const bool ok = editor.Start() && ExportThroughEngine(editor, shape, clips, argv[4], &times);
+  const bool ok = editor.Start() && ExportThroughEngine(editor, shape, clips, argv[5], &times);
   editor.Release();
   if (!ok) {
     std::printf("%s\n", editor.Failure().c_str());
@@ -390,16 +447,22 @@ int main(int argc, char** argv) {
       options.clips = std::clamp(std::atoi(argv[++i]), kClipCount, 200);
       continue;
     }
+    if (std::string(argv[i]) == "--photos-only") {
+      options.only_photos = true;
+      continue;
+    }
     args.push_back(argv[i]);
   }
-  const auto operands = vs::bench::Operands(
-      int(args.size()), args.data(),
-      "[--rounds N] [--clips C] [folder]\n  Exports the reference project to MP4 through the engine, against ffmpeg (and melt\n"
-      "  when installed), with three clips and with C (default 12) at 720p and at 1080p, N\n"
-      "  alternating rounds each (default 3; 1 for a quick look); prints wall and CPU time of\n"
-      "  each side's whole process, and the engine's peak memory for C clips against three;\n"
-      "  copies the outputs and the lossless reference into folder when one is named.\n",
-      1);
+  const auto operands =
+      vs::bench::Operands(int(args.size()), args.data(),
+                          "[--rounds N] [--clips C] [--photos-only] [folder]\n  Exports the reference project to MP4 "
+                          "through the engine, against ffmpeg (and melt\n"
+                          "  when installed), with three clips and with C (default 12) at 720p and at 1080p, then\n"
+                          "  the camera-photo project at 720p (only that with --photos-only), N alternating rounds\n"
+                          "  each (default 3; 1 for a quick look); prints wall and CPU time of each side's whole\n"
+                          "  process, and the engine's peak memory for C clips against three; copies the outputs\n"
+                          "  and the lossless reference into folder when one is named.\n",
+                          1);
   if (!operands.empty()) options.keep = operands[0].c_str();
   std::setvbuf(stdout, nullptr, _IOLBF, 0);  // a long run shows each round as it ends, also through a pipe
   vs::bench::ScratchFolder folder("vs-engine-export-bench");
@@ -411,6 +474,7 @@ int main(int argc, char** argv) {
   if (!melt) std::printf("melt: not installed, skipped\n");
   bool ok = true;
   for (const int height : {kHeight, 1080}) {
+    if (options.only_photos) break;
     const int width = height * 16 / 9;
     const long few = RunShape({width, height, kClipCount}, folder, melt, options);
     const long many = options.clips == kClipCount ? few : RunShape({width, height, options.clips}, folder, melt, options);
@@ -419,5 +483,7 @@ int main(int argc, char** argv) {
       std::printf("\nengine peak memory at %dx%d, %d clips against %d: %.2f (goal at most 1.20): %s\n", width, height,
                   options.clips, kClipCount, double(many) / double(few), many <= few * 1.2 ? "met" : "not met");
   }
+  ProjectShape photos{kWidth, kHeight, options.photo_clips, true};
+  ok = RunShape(photos, folder, melt, options) > 0 && ok;
   return ok ? 0 : 2;
 }

@@ -61,8 +61,7 @@ std::vector<std::string> MakeReferenceClips(const std::string& folder, const Pro
   return clips;
 }
 
-std::vector<std::string> FfmpegReferenceCommand(const std::vector<std::string>& clips, const Caption& caption,
-                                                const std::string& out, const ProjectShape& shape, bool lossless) {
+std::string CrossFadeGraph(const std::vector<std::string>& pictures, const Caption& caption, bool lossless) {
   const double fade = kCrossfadeMs / 1000.0;
   std::string graph;
   char step[200];
@@ -71,8 +70,9 @@ std::vector<std::string> FfmpegReferenceCommand(const std::vector<std::string>& 
   // is no part of the composition.
   const char* planes[] = {"y", "u", "v"};
   std::string last[3];
-  for (int j = 0; j < shape.clips; ++j) {
-    std::snprintf(step, sizeof step, "[%d:v]extractplanes=y+u+v[p%dy][p%du][p%dv];", j, j, j, j);
+  const int clips = int(pictures.size());
+  for (int j = 0; j < clips; ++j) {
+    std::snprintf(step, sizeof step, "[%s]extractplanes=y+u+v[p%dy][p%du][p%dv];", pictures[j].c_str(), j, j, j);
     graph += step;
   }
   for (int c = 0; c < 3; ++c) last[c] = std::string("p0") + planes[c];
@@ -80,7 +80,7 @@ std::vector<std::string> FfmpegReferenceCommand(const std::vector<std::string>& 
   // the exact blend; the reference rounds it (the timed command keeps the
   // fast built-in fade).
   const char* transition = lossless ? "custom:expr='A*P+B*(1-P)+0.5'" : "fade";
-  for (int j = 1; j < shape.clips; ++j)
+  for (int j = 1; j < clips; ++j)
     for (int c = 0; c < 3; ++c) {
       std::snprintf(step, sizeof step, "[%s][p%d%s]xfade=transition=%s:duration=%g:offset=%g[x%d%s];", last[c].c_str(), j,
                     planes[c], transition, fade, (kClipStepMs * j) / 1000.0, j, planes[c]);
@@ -91,7 +91,31 @@ std::vector<std::string> FfmpegReferenceCommand(const std::vector<std::string>& 
   std::snprintf(step, sizeof step, "drawtext=fontsize=%ld:fontcolor=white:x=%ld-text_w/2:y=%ld-text_h/2:fontfile='",
                 caption.font_size, caption.centre_x, caption.centre_y);
   graph.append(step).append(FontFile());
-  graph.append("':text='").append(caption.text).append("',format=yuv420p[v];");
+  graph.append("':text='").append(caption.text).append("',format=yuv420p[v]");
+  return graph;
+}
+
+std::vector<std::string> OutputArguments(const ProjectShape& shape, bool lossless, const std::string& out) {
+  const std::string gop = std::to_string(int(kSecondsPerKeyframe * kFrameRate));
+  std::vector<std::string> argv{
+      "-s", std::to_string(shape.width) + "x" + std::to_string(shape.height), "-r", "30", "-c:v", "libx264"};
+  if (lossless)
+    argv.insert(argv.end(), {"-preset", "ultrafast", "-qp", "0"});
+  else
+    argv.insert(argv.end(), {"-preset", "veryfast", "-tune", "zerolatency", "-profile:v", "main", "-bf", "0", "-g", gop,
+                             "-b:v", std::to_string(kVideoKBitrate) + "k"});
+  argv.insert(argv.end(), {"-c:a", "aac", "-b:a", std::to_string(kAudioKBitrate) + "k", "-ar",
+                           std::to_string(kSampleRate), "-ac", "2", out});
+  return argv;
+}
+
+std::vector<std::string> FfmpegReferenceCommand(const std::vector<std::string>& clips, const Caption& caption,
+                                                const std::string& out, const ProjectShape& shape, bool lossless) {
+  const double fade = kCrossfadeMs / 1000.0;
+  char step[200];
+  std::vector<std::string> pictures;
+  for (int j = 0; j < shape.clips; ++j) pictures.push_back(std::to_string(j) + ":v");
+  std::string graph = CrossFadeGraph(pictures, caption, lossless) + ";";
   // The sound comes from a second opening of each file (inputs clips..2 x
   // clips - 1): read with the picture, the sound that the cross-fades take
   // late would have the pictures decoded far ahead and held (gigabytes at
@@ -105,20 +129,47 @@ std::vector<std::string> FfmpegReferenceCommand(const std::vector<std::string>& 
     sound = step;
   }
   std::vector<std::string> argv{"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y"};
-  for (const auto& clip : clips) argv.insert(argv.end(), {"-an", "-i", clip});
-  for (const auto& clip : clips) argv.insert(argv.end(), {"-vn", "-i", clip});
-  const std::string gop = std::to_string(int(kSecondsPerKeyframe * kFrameRate));
-  argv.insert(argv.end(), {"-filter_complex", graph, "-map", "[v]", "-map", "[" + sound + "]", "-s",
-                           std::to_string(shape.width) + "x" + std::to_string(shape.height), "-r", "30", "-c:v",
-                           "libx264"});
-  if (lossless)
-    argv.insert(argv.end(), {"-preset", "ultrafast", "-qp", "0"});
-  else
-    argv.insert(argv.end(), {"-preset", "veryfast", "-tune", "zerolatency", "-profile:v", "main", "-bf", "0", "-g", gop,
-                             "-b:v", std::to_string(kVideoKBitrate) + "k"});
-  argv.insert(argv.end(), {"-c:a", "aac", "-b:a", std::to_string(kAudioKBitrate) + "k", "-ar",
-                           std::to_string(kSampleRate), "-ac", "2", out});
+  for (int j = 0; j < shape.clips; ++j) argv.insert(argv.end(), {"-an", "-i", clips[j]});
+  for (int j = 0; j < shape.clips; ++j) argv.insert(argv.end(), {"-vn", "-i", clips[j]});
+  argv.insert(argv.end(), {"-filter_complex", graph, "-map", "[v]", "-map", "[" + sound + "]"});
+  const std::vector<std::string> output = OutputArguments(shape, lossless, out);
+  argv.insert(argv.end(), output.begin(), output.end());
   return argv;
+}
+
+bool DescribeCrossFades(EditorClient& editor, const ProjectShape& shape) {
+  LONG placed = 0;
+  // The crossfade that joins clip j to clip j + 1 lies on track j + 1 over their overlap.
+  Bstr no_name(u"");
+  for (int j = 0; j + 1 < shape.clips; ++j) {
+    if (!editor.Check(
+            "AddTransition(" + std::to_string(j) + ")",
+            editor->AddTransition(j, 0, j + 1, 2, ClipStart(j + 1), ClipEnd(j), &kFade, no_name.Get(), 0.0, &placed),
+            &placed))
+      return false;
+  }
+  return true;
+}
+
+bool DescribeCaptions(EditorClient& editor, const std::vector<Caption>& captions, const ProjectShape& shape) {
+  LONG placed = 0;
+  // Each caption once per main clip it touches, on that clip's track and cut to it.
+  Bstr font(u"Arial");
+  int number = 0;
+  for (const Caption& c : captions) {
+    Bstr text(c.text);
+    for (int j = 0; j < shape.clips; ++j) {
+      const long start = std::max(c.start, ClipStart(j)), end = std::min(c.end, ClipEnd(j));
+      if (start >= end) continue;
+      if (!editor.Check("AddGlyphora(" + std::to_string(number) + ")",
+                        editor->AddGlyphora(number, 0, j, start, end, kCaptionType, font.Get(), c.font_size, kWhite, 0,
+                                            0, kNoBox, kNoBox, c.centre_x, c.centre_y, 0, 0, 0, 0, text.Get(), &placed),
+                        &placed))
+        return false;
+      ++number;
+    }
+  }
+  return true;
 }
 
 bool DescribeProject(EditorClient& editor, const std::vector<std::string>& clips, const std::vector<Caption>& captions,
@@ -138,14 +189,7 @@ bool DescribeProject(EditorClient& editor, const std::vector<std::string>& clips
                       editor->AddAudioSourceFile(path.Get(), 0, j, 0, 0, kClipMs, ClipStart(j), ClipEnd(j), &added), &added))
       return false;
   }
-  // The crossfade that joins clip j to clip j + 1 lies on track j + 1 over their overlap.
-  Bstr no_name(u"");
-  for (int j = 0; j + 1 < shape.clips; ++j) {
-    if (!editor.Check("AddTransition(" + std::to_string(j) + ")",
-                      editor->AddTransition(j, 0, j + 1, 2, ClipStart(j + 1), ClipEnd(j), &kFade, no_name.Get(), 0.0, &placed),
-                      &placed))
-      return false;
-  }
+  if (!DescribeCrossFades(editor, shape)) return false;
   // The sound cross-fades over the same overlaps: the clip before fades out
   // while the next one fades in, as ffmpeg's acrossfade does.
   Bstr no_text(u"");
@@ -165,23 +209,7 @@ bool DescribeProject(EditorClient& editor, const std::vector<std::string>& clips
       ++effect;
     }
   }
-  // Each caption once per main clip it touches, on that clip's track and cut to it.
-  Bstr font(u"Arial");
-  int number = 0;
-  for (const Caption& c : captions) {
-    Bstr text(c.text);
-    for (int j = 0; j < shape.clips; ++j) {
-      const long start = std::max(c.start, ClipStart(j)), end = std::min(c.end, ClipEnd(j));
-      if (start >= end) continue;
-      if (!editor.Check("AddGlyphora(" + std::to_string(number) + ")",
-                        editor->AddGlyphora(number, 0, j, start, end, kCaptionType, font.Get(), c.font_size, kWhite, 0, 0,
-                                            kNoBox, kNoBox, c.centre_x, c.centre_y, 0, 0, 0, 0, text.Get(), &placed),
-                        &placed))
-        return false;
-      ++number;
-    }
-  }
-  return true;
+  return DescribeCaptions(editor, captions, shape);
 }
 
 }  // namespace vs::bench

@@ -40,12 +40,13 @@ struct Caption {
 };
 
 // The size of the project: its frame size and how many clips it chains (the
-// reference project by default; the export benchmark also runs 1080p and
-// twelve clips).
+// reference project by default; the export benchmark also runs 1080p,
+// twelve clips and the camera-photo project).
 struct ProjectShape {
   int width = kWidth;
   int height = kHeight;
   int clips = kClipCount;
+  bool photos = false;  // the camera-photo project (photo_project.h) instead
   long ProjectMs() const { return kClipStepMs * (clips - 1) + kClipMs; }
 };
 
@@ -61,6 +62,20 @@ std::vector<std::string> MakeReferenceClips(const std::string& folder, const Pro
 std::vector<std::string> FfmpegReferenceCommand(const std::vector<std::string>& clips, const Caption& caption,
                                                 const std::string& out, const ProjectShape& shape = {},
                                                 bool lossless = false);
+
+// The video graph that cross-fades the pictures of the labelled streams
+// (4:2:0 at the output's size, rate and time base, one per clip) plane by
+// plane with the reference project's timing and draws the caption, ending
+// in the label [v] (`lossless`: the fades' mix rounded, for the reference).
+std::string CrossFadeGraph(const std::vector<std::string>& pictures, const Caption& caption, bool lossless);
+// ffmpeg's output arguments at the export settings, ending with `out`.
+std::vector<std::string> OutputArguments(const ProjectShape& shape, bool lossless, const std::string& out);
+
+// The cross-fade joining each clip to the next, on the later clip's track
+// over their overlap; false at the first refused call.
+bool DescribeCrossFades(EditorClient& editor, const ProjectShape& shape);
+// Each caption once per clip it touches, on that clip's track and cut to it.
+bool DescribeCaptions(EditorClient& editor, const std::vector<Caption>& captions, const ProjectShape& shape);
 
 // Adds the clips, their sound, the crossfades (picture and sound) and the captions to the editor's
 // model; false at the first refused call (recorded in the client).

@@ -67,6 +67,7 @@ void CMp4FileWriter::Reset() {
   video_media_scale_ = video_sample_delta_ = video_media_duration_ = audio_media_duration_ = 0;
   chunk_offsets_at_[0] = chunk_offsets_at_[1] = 0;
   video_end_ = audio_end_ = 0;
+  audio_lead_ = 0;
 }
 
 int CMp4FileWriter::Open(const std::string& path, const Mp4TrackSetup& setup) {
@@ -164,11 +165,20 @@ std::vector<std::uint8_t> CMp4FileWriter::BuildHeader(std::int64_t video_end, st
   chunk_offsets_at_[0] = chunk_offsets_at_[1] = 0;
 
   if (has_audio_) {
+    // The media is the frames as timed, the priming among them; what plays
+    // is the rest, up to the picture's end when only the padding of the
+    // last frame reaches past it.
     const std::uint64_t from_end = std::uint64_t(sample_rate_) * NonNegative(audio_end_) / kUnitsPerSecond;
     const std::uint64_t media = AgreeWithTable(from_end, static_cast<std::uint32_t>(records_[kAudioTrack].size()),
                                                false, sample_rate_);
     audio_media_duration_ = ClampU32(media);
-    audio_duration_ms_ = DurationMs(media, from_end, sample_rate_, audio_end_);
+    audio_lead_ = media > kAacPriming ? kAacPriming : 0;
+    std::int64_t heard_end =
+        std::max<std::int64_t>(NonNegative(audio_end_) - std::int64_t(audio_lead_) * kUnitsPerSecond / sample_rate_, 0);
+    const std::int64_t padding = std::int64_t(kAacPriming) * kUnitsPerSecond / sample_rate_;
+    if (has_video_ && heard_end > video_end_ && heard_end - video_end_ < padding) heard_end = video_end_;
+    audio_duration_ms_ = media == from_end ? ClampU32(std::uint64_t(heard_end) / 10000)
+                                           : ClampU32((media - audio_lead_) * 1000 / sample_rate_);
     // The encoder's priming delay (150 ms) is left out of the average; very
     // short audio uses its whole length so the rate never divides by zero.
     std::uint64_t ms = NonNegative(audio_end_) / 10000;

@@ -63,6 +63,12 @@ class CMp4FileWriter {
   // (no decoder could read them), or when it could not be written. Either
   // way the writer is reset and ready for the next file.
   int Finish(std::int64_t video_end, std::int64_t audio_end);
+  // The samples an AAC encoder feeding the writer puts before the first
+  // input sample (its priming: one frame, as FFmpeg's encoder makes it).
+  // The audio track's edit starts after them, so the sound starts with the
+  // picture; and where only the last frame's padding reaches past the
+  // picture's end, the sound ends with the picture.
+  static constexpr std::uint32_t kAacPriming = 1024;
 
   void Reset();
 
@@ -116,7 +122,7 @@ class CMp4FileWriter {
   std::uint32_t WriteAudioTrak();
   std::uint32_t WriteVideoTrak();
   std::uint32_t WriteTkhd(std::uint32_t track_id, std::uint32_t duration_ms, bool video);
-  std::uint32_t WriteEdts(std::uint32_t duration_ms);
+  std::uint32_t WriteEdts(std::uint32_t duration_ms, std::uint32_t media_time = 0);
   std::uint32_t WriteMdhd(std::uint32_t time_scale, std::uint32_t duration);
   std::uint32_t WriteHdlr(bool video);
   std::uint32_t WriteVmhd();
@@ -170,6 +176,7 @@ class CMp4FileWriter {
   std::uint32_t video_media_scale_ = 0, video_sample_delta_ = 0, video_media_duration_ = 0, audio_media_duration_ = 0;
   std::size_t chunk_offsets_at_[2] = {0, 0};
   std::int64_t video_end_ = 0, audio_end_ = 0;
+  std::uint32_t audio_lead_ = 0;  // samples of the audio media before time 0
 };
 
 }  // namespace boxwright

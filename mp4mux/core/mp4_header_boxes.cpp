@@ -102,7 +102,7 @@ std::uint32_t CMp4FileWriter::WriteMvhd() {
 std::uint32_t CMp4FileWriter::WriteAudioTrak() {
   auto trak = BeginBox("trak");
   WriteTkhd(1, audio_duration_ms_, false);
-  WriteEdts(audio_duration_ms_);
+  WriteEdts(audio_duration_ms_, audio_lead_);
   auto mdia = BeginBox("mdia");
   WriteMdhd(sample_rate_, audio_media_duration_);
   WriteHdlr(false);
@@ -152,13 +152,13 @@ std::uint32_t CMp4FileWriter::WriteTkhd(std::uint32_t track_id, std::uint32_t du
   return EndBox(start);
 }
 
-std::uint32_t CMp4FileWriter::WriteEdts(std::uint32_t duration_ms) {
+std::uint32_t CMp4FileWriter::WriteEdts(std::uint32_t duration_ms, std::uint32_t media_time) {
   auto edts = BeginBox("edts");
   auto elst = BeginBox("elst");
   PutU32(0);
   PutU32(1);
   PutU32(duration_ms);
-  PutU32(0);
+  PutU32(media_time);
   PutU16(1);
   PutU16(0);
   EndBox(elst);

@@ -11,6 +11,7 @@
 #include "des/audio_source_reader.h"
 #include "des/frame_timing.h"
 #include "des/property_setter.h"
+#include "des/still_picture.h"
 #include "des/video_source_reader.h"
 
 namespace vs::des {
@@ -137,9 +138,10 @@ bool CloseIdleReaders(LayerPlan& layer, REFERENCE_TIME t) {
   bool closed = false;
   for (auto& source : layer.sources) {
     if (t < source.stop + kAfter && t + kBefore >= source.start) continue;
-    closed = closed || source.video || source.scaler || source.audio;
+    closed = closed || source.video || source.scaler || source.audio || source.still;
     source.video.reset();
     source.scaler.reset();
+    source.still.reset();
     source.audio.reset();
   }
   for (auto& child : layer.children) closed = CloseIdleReaders(child, t) || closed;

@@ -18,6 +18,7 @@ namespace vs::des {
 
 class VideoSourceReader;
 class AudioSourceReader;
+class StillPicture;
 
 // An effect or transition of a layer.
 struct TransformPlan {
@@ -58,6 +59,9 @@ struct SourcePlan {
   // (null when the file cannot be read).
   std::future<std::unique_ptr<VideoSourceReader>> upcoming_video;
   std::unique_ptr<PictureScaler> scaler;  // one per source: sizes differ between sources
+  // A still's picture fitted into the frame, kept while the source is near
+  // (its reader goes once the picture is fitted).
+  std::unique_ptr<StillPicture> still;
   std::unique_ptr<AudioSourceReader> audio;
   bool unreadable = false;
 

@@ -12,6 +12,7 @@
 #include "base/log.h"
 #include "com/creation.h"
 #include "des/group_frame_writer.h"
+#include "des/still_picture.h"
 #include "des/video_source_reader.h"
 #include "dxt/builtin/pixel_ops.h"
 
@@ -35,6 +36,16 @@ TransformPlan* VisibleTransform(std::vector<TransformPlan>& plans, REFERENCE_TIM
 void LayOverlayParts(const GroupFrameWriter& writer, const OverlayPart* parts, std::size_t count, std::uint8_t* planes) {
   for (std::size_t i = 0; i < count; ++i)
     writer.LayOverlay(parts[i].Frame(), parts[i].area.left, parts[i].area.top, planes);
+}
+
+// The part `area` of a still's kept frame into `out`, when `picture` is the
+// still's fitted picture (no conversion at all); false otherwise.
+bool DrawStill(const SourcePlan& source, const Picture& picture, const PixelRect& area, DXFrame& out) {
+  if (!source.still || picture.data[0] != source.still->Fitted().data[0]) return false;
+  const DXFrame& kept = source.still->Frame();
+  for (LONG y = area.top; y < area.bottom; ++y)
+    std::memcpy(out.Row(y) + area.left, kept.Row(y) + area.left, std::size_t(area.Width()) * 4);
+  return true;
 }
 }  // namespace
 
@@ -195,15 +206,16 @@ SourcePlan* VideoGroupRenderer::TrackFileSource(LayerPlan& track, REFERENCE_TIME
 bool VideoGroupRenderer::PicturePlanes(SourcePlan& source, REFERENCE_TIME pick, std::vector<std::uint8_t>& planes,
                                        KeptPlanes* kept, bool writable) {
   Picture picture;
-  if (!SourcePicture(source, pick, &picture) || picture.width != Width() || picture.height != Height() ||
-      !planes_writer_->TakesStraight(picture))
-    return false;
+  if (!SourcePicture(source, pick, &picture) || !planes_writer_->TakesStraight(picture)) return false;
   const PixelRect whole{0, 0, Width(), Height()};
   const Placement place = PlacePicture(picture, Width(), Height(), source.stretch_mode);
-  if (place.dest != whole || place.source != whole) return false;
-  if (!writable && planes_writer_->KeepInPlace(picture, kept)) return true;
+  const bool unscaled = picture.width == Width() && picture.height == Height() && place.source == whole;
+  // A picture scaled to fill the frame is scaled into the planes (its
+  // colours, which RGB may not hold, kept), unless drawings go over it.
+  if (place.dest != whole || (!unscaled && writable)) return false;
+  if (unscaled && !writable && planes_writer_->KeepInPlace(picture, kept)) return true;
   planes.resize(planes_writer_->FrameBytes());
-  if (!planes_writer_->WritePicture(picture, whole, planes.data())) return false;
+  if (!planes_writer_->WritePicture(picture, place.source, planes.data())) return false;
   *kept = planes_writer_->KeptIn(planes.data());
   return true;
 }
@@ -294,6 +306,10 @@ void VideoGroupRenderer::OpenUpcomingReaders(LayerPlan& layer, REFERENCE_TIME t)
 
 bool VideoGroupRenderer::SourcePicture(SourcePlan& source, REFERENCE_TIME pick, Picture* picture) {
   if (source.unreadable || source.path.empty()) return false;
+  if (source.still && source.still->Holds(Width(), Height(), source.stretch_mode)) {
+    *picture = source.still->Fitted();
+    return true;
+  }
   if (!source.video && source.upcoming_video.valid()) {
     source.video = source.upcoming_video.get();
     if (!source.video) {
@@ -311,7 +327,18 @@ bool VideoGroupRenderer::SourcePicture(SourcePlan& source, REFERENCE_TIME pick, 
       return false;
     }
   }
-  return source.video->PictureAt(source.MediaTimeAt(pick), picture);
+  if (!source.video->PictureAt(source.MediaTimeAt(pick), picture)) return false;
+  if (!source.video->IsStill()) return true;
+  // A photo is fitted into the frame once, in the planes an output that
+  // keeps them reads; every later frame shows the kept picture.
+  if (!source.still) source.still = std::make_unique<StillPicture>(fast_);
+  if (!source.still->Fit(*picture, Width(), Height(), source.stretch_mode, planes_writer_ != nullptr)) {
+    source.still.reset();
+    return true;  // drawn as decoded, as far as it can be
+  }
+  *picture = source.still->Fitted();
+  source.video.reset();  // the decoded picture (camera-sized) is not needed again
+  return true;
 }
 
 bool VideoGroupRenderer::DrawSource(SourcePlan& source, REFERENCE_TIME pick, DXFrame& out, Picture* picture) {
@@ -320,6 +347,7 @@ bool VideoGroupRenderer::DrawSource(SourcePlan& source, REFERENCE_TIME pick, DXF
     return true;
   }
   if (!SourcePicture(source, pick, picture)) return false;
+  if (DrawStill(source, *picture, Whole(), out)) return true;
   if (!source.scaler) source.scaler = std::make_unique<PictureScaler>(fast_);
   return source.scaler->Draw(*picture, source.stretch_mode, out);
 }
@@ -353,6 +381,7 @@ const PlanesTwin* VideoGroupRenderer::KeepPlanes(LayerPlan& layer, const SourceP
 
 bool VideoGroupRenderer::DrawSourceArea(SourcePlan& source, REFERENCE_TIME pick, DXFrame& out, Picture* picture) {
   if (source.is_color || !SourcePicture(source, pick, picture) || !CanKeepPlanes(source, *picture)) return false;
+  if (DrawStill(source, *picture, composed_, out)) return true;
   if (!source.scaler) source.scaler = std::make_unique<PictureScaler>(fast_);
   return source.scaler->DrawArea(*picture, composed_, out);
 }

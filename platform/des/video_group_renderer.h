@@ -123,17 +123,17 @@ class VideoGroupRenderer {
   // The frame as the mix of two file sources' planes, when it is nothing
   // else: a track's picture cross-faded over the one picture below it by a
   // transition that mixes channel by channel (in the group or a composition
-  // that alone shows in it), nothing above, both pictures of the output's
-  // size, and no effect but ones that draw apart from their input (laid
+  // that alone shows in it), nothing above, both pictures filling the
+  // frame (a scaled one with nothing drawn over it), and no effect but ones that draw apart from their input (laid
   // over their track's picture, or, of the layers around, over the mix).
   // No RGB frame is made then.
   const std::uint8_t* MixedPictures(const FrameMoment& m);
   // The track's file source at the pick.
   SourcePlan* TrackFileSource(LayerPlan& track, REFERENCE_TIME pick);
   // The source's planes in the output's numbers (`kept`), when it fills the
-  // frame unscaled and keeps its looks: read where the decoder left them
-  // when they already are (and need not be written), else converted into
-  // `planes`.
+  // frame and keeps its looks: read where the decoder left them when they
+  // already are (and need not be written), else converted (or scaled, when
+  // nothing is to be drawn over it) into `planes`.
   bool PicturePlanes(SourcePlan& source, REFERENCE_TIME pick, std::vector<std::uint8_t>& planes, KeptPlanes* kept,
                      bool writable = false);
   // The drawings of `effects` laid over `planes` (the delivered layout);

@@ -20,6 +20,8 @@ class VideoSourceReader {
   bool Open(const std::string& path);
   // The picture at media time `time`; false when the file gives none.
   bool PictureAt(REFERENCE_TIME time, Picture* picture);
+  // Whether the file holds one picture for all times (a photo).
+  bool IsStill() const { return stream_.IsStill(); }
   // The threads the opened decoder uses (0 before it is open).
   int DecodingThreads() const { return stream_.Codec() ? stream_.Codec()->thread_count : 0; }
 

@@ -1,6 +1,7 @@
 #include "dshow/picture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 
 extern "C" {
@@ -12,6 +13,12 @@ extern "C" {
 }
 
 namespace vs::dshow {
+
+namespace {
+std::atomic<std::uint64_t> resizings{0};
+}  // namespace
+
+std::uint64_t PictureScaler::Resizings() { return resizings.load(std::memory_order_relaxed); }
 
 AVPixelFormat PixelFormatOf(const GUID& subtype) {
   if (subtype == MEDIASUBTYPE_RGB32) return AV_PIX_FMT_BGR0;
@@ -258,6 +265,7 @@ bool PictureScaler::Convert(const PictureView& from, const PictureView& to) {
   if (OddWidthIntoSubsampled(from, to)) return ConvertAtEvenWidth(from, to);
   if (!Prepare({from.format, to.format, from.width, from.height, to.width, to.height, from.colour, to.colour}))
     return false;
+  if (from.width != to.width || from.height != to.height) resizings.fetch_add(1, std::memory_order_relaxed);
   if (ThreadsFor(from.height, to.height) <= 1 || !RowsApart(to)) {
     uint8_t* const planes[4] = {const_cast<uint8_t*>(to.data[0]), const_cast<uint8_t*>(to.data[1]),
                                 const_cast<uint8_t*>(to.data[2]), const_cast<uint8_t*>(to.data[3])};

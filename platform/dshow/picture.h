@@ -6,6 +6,7 @@
 extern "C" {
 #include <libavutil/pixfmt.h>
 }
+#include <cstdint>
 #include <vector>
 
 #include "dshow/media_type.h"
@@ -64,6 +65,9 @@ class PictureScaler {
   bool FrameToBuffer(const AVFrame* frame, const GUID& subtype, int width, int height, BYTE* buffer, size_t size);
   // Whether both are planar YUV of one format, size and colour (a copy).
   static bool SamePlanarYuv(const PictureView& from, const PictureView& to);
+  // How many conversions that changed a picture's size this process has
+  // made, over all scalers (so that a caller's count of them can be checked).
+  static std::uint64_t Resizings();
 
  private:
   struct Key {

@@ -456,26 +456,22 @@ TEST(VarnothAacEncoder, PacksRawFramesBehindTheHeader) {
   avcodec_free_context(&ctx);
 }
 
-// The whole MP4 chain with the writer: raw frames and PCM through both
-// encoders into the MP4 writer, created through the registry as the engine
-// does, and the file checked by FFmpeg.
-TEST(VarnothEncoders, Mp4ChainWritesAFileFFmpegReads) {
-  std::string program = VISTREL_PROGRAM_DIR;
-  if (!fs::exists(program + "/Boxwright.so")) GTEST_SKIP() << "the MP4 writer module is not built";
-  fs::path folder = fs::temp_directory_path() / ("varnoth-" + std::to_string(::getpid()));
-  fs::create_directories(folder);
+// The whole MP4 chain with the writer, created through the registry as the
+// engine does: `frames` raw frames (30 fps) and `audio_blocks` blocks of PCM
+// (0.1 s each) through both encoders into `out`.
+void WriteThroughMp4Chain(const fs::path& folder, int frames, int audio_blocks, const std::string& out) {
   std::string registry = (folder / "registry").string();
   ::setenv("VISTREL_REGISTRY", registry.c_str(), 1);
   for (const char* module : {"VarnothEncoders.so", "Boxwright.so"})
     ASSERT_TRUE(vs::testing::RegisterProgramModule(module)) << module;
 
   TestGraph g;
-  auto source = Source(45, 15);
+  auto source = Source(frames, audio_blocks);
   ComPtr<IBaseFilter> avc, aac, mux;
   ASSERT_EQ(CoCreateInstance(CLSID_VarnothAvcEncoder, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, avc.PutVoid()), S_OK);
   ASSERT_EQ(CoCreateInstance(CLSID_VarnothAacEncoder, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, aac.PutVoid()), S_OK);
-  ASSERT_EQ(CoCreateInstance(CLSID_Mpeg4MuxWriter, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, mux.PutVoid()), S_OK);
-  std::string out = (folder / "chain.mp4").string();
+  ASSERT_EQ(CoCreateInstance(CLSID_Mpeg4MuxWriter, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, mux.PutVoid()),
+            S_OK);
   ASSERT_EQ(mux.As<IFileSinkFilter>()->SetFileName(vs::Utf8ToUtf16(out).c_str(), nullptr), S_OK);
   EXPECT_EQ(g.Add(source.Get(), u"Source"), S_OK);
   EXPECT_EQ(g.Add(avc.Get(), kVarnothAvcEncoderName), S_OK);
@@ -486,21 +482,80 @@ TEST(VarnothEncoders, Mp4ChainWritesAFileFFmpegReads) {
   ASSERT_EQ(g.Connect(source.Get(), aac.Get(), 1, 0), S_OK);
   ASSERT_EQ(g.Connect(aac.Get(), mux.Get(), 0, 1), S_OK);
   ASSERT_EQ(g.RunToEnd(), EC_COMPLETE);
-  source = nullptr;
-  avc = aac = mux = nullptr;
-  g.graph = nullptr;
+}
 
-  std::string probe = "ffprobe -v error -show_entries stream=codec_name,width,height,nb_frames -of csv=p=0 '" + out + "'";
-  FILE* pipe = ::popen(probe.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
+// What a command prints on its standard output (its status in *status).
+std::string OutputOf(const std::string& command, int* status) {
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return {};
   char line[256];
   std::string text;
   while (std::fgets(line, sizeof line, pipe)) text += line;
-  EXPECT_EQ(::pclose(pipe), 0);
+  *status = ::pclose(pipe);
+  return text;
+}
+
+// The whole MP4 chain with the writer: raw frames and PCM through both
+// encoders into the MP4 writer, and the file checked by FFmpeg.
+TEST(VarnothEncoders, Mp4ChainWritesAFileFFmpegReads) {
+  std::string program = VISTREL_PROGRAM_DIR;
+  if (!fs::exists(program + "/Boxwright.so")) GTEST_SKIP() << "the MP4 writer module is not built";
+  fs::path folder = fs::temp_directory_path() / ("varnoth-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  std::string out = (folder / "chain.mp4").string();
+  WriteThroughMp4Chain(folder, 45, 15, out);
+
+  int status = -1;
+  const std::string text = OutputOf(
+      "ffprobe -v error -show_entries stream=codec_name,width,height,nb_frames -of csv=p=0 '" + out + "'", &status);
+  EXPECT_EQ(status, 0);
   EXPECT_NE(text.find("h264,320,240,45"), std::string::npos) << text;
   EXPECT_NE(text.find("aac"), std::string::npos) << text;
   std::string decode = "ffmpeg -v error -xerror -i '" + out + "' -f null - 2>&1";
   EXPECT_EQ(std::system(decode.c_str()), 0);
+  fs::remove_all(folder);
+}
+
+// The sound of an MP4 lasts as long as its picture and starts with it: the
+// AAC encoder's priming is not played, and the padding of its last frame
+// not counted, for lengths that end inside an AAC frame. ffprobe reads each
+// stream's start and length and the file's; FFmpeg's decoder gives the
+// samples that went in from the first on (it plays a last frame whole).
+TEST(VarnothEncoders, Mp4ChainSoundLastsAsLongAsThePicture) {
+  std::string program = VISTREL_PROGRAM_DIR;
+  if (!fs::exists(program + "/Boxwright.so")) GTEST_SKIP() << "the MP4 writer module is not built";
+  fs::path folder = fs::temp_directory_path() / ("varnoth-length-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  for (const int tenths : {10, 15, 28}) {
+    SCOPED_TRACE(std::to_string(tenths / 10.0) + " s");
+    const std::string out = (folder / ("length" + std::to_string(tenths) + ".mp4")).string();
+    WriteThroughMp4Chain(folder, tenths * 3, tenths, out);
+    double starts[2] = {-1, -1}, durations[2] = {-1, -1};
+    const char* streams[] = {"v:0", "a:0"};
+    for (int i = 0; i < 2; ++i) {
+      int status = -1;
+      const std::string text = OutputOf(std::string("ffprobe -v error -select_streams ") + streams[i] +
+                                            " -show_entries stream=start_time,duration -of csv=p=0 '" + out + "'",
+                                        &status);
+      ASSERT_EQ(status, 0);
+      ASSERT_EQ(std::sscanf(text.c_str(), "%lf,%lf", &starts[i], &durations[i]), 2) << text;
+    }
+    // The test source's frames last 333333 units: the picture is a hair short of the tenths.
+    EXPECT_NEAR(durations[0], tenths / 10.0, 0.002);
+    EXPECT_EQ(starts[0], 0.0);
+    EXPECT_EQ(starts[1], 0.0) << "the sound starts with the picture";
+    EXPECT_NEAR(durations[1], durations[0], 0.0005) << "the sound ends with the picture";
+    int status = -1;
+    const std::string format =
+        OutputOf("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + out + "'", &status);
+    EXPECT_NEAR(std::atof(format.c_str()), durations[0], 0.0005);
+    // Decoded as a player decodes it: 16-bit stereo, 4 bytes a sample.
+    const std::string pcm = (folder / "sound.raw").string();
+    ASSERT_EQ(std::system(("ffmpeg -v error -y -i '" + out + "' -map 0:a -f s16le '" + pcm + "'").c_str()), 0);
+    const std::uintmax_t samples = fs::file_size(pcm) / 4, input = std::uintmax_t(tenths) * 4410;
+    EXPECT_GE(samples, input);
+    EXPECT_LT(samples, input + 1024) << "no priming is played";
+  }
   fs::remove_all(folder);
 }
 
