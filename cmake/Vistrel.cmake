@@ -124,21 +124,25 @@ function(vistrel_test name)
       add_dependencies(${label}_tests ${name})
     endif()
   endforeach()
-  # The program writes the user's settings into the XDG configuration
-  # folder: each test program has one of its own, never the user's.
+  # The program writes the user's settings into the XDG configuration folder
+  # and keeps photo copies in the XDG cache folder: each test program has
+  # folders of its own, never the user's.
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${VISTREL_TEST_DIR}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "XDG_CONFIG_HOME=${VISTREL_TEST_DIR}/xdg-config/${name}")
-  # The labels go on the discovered tests from a script of their own, read
-  # after the discovery's: a list of labels does not survive the discovery's
-  # generated script (only the first label would stay).
+    PROPERTIES TIMEOUT ${T_TIMEOUT})
+  # The environment and labels go on the discovered tests from a script of
+  # their own, read after the discovery's: a list does not survive the
+  # discovery's generated script (only its first entry would stay).
+  set(properties_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+  set(environment "XDG_CONFIG_HOME=${VISTREL_TEST_DIR}/xdg-config/${name};XDG_CACHE_HOME=${VISTREL_TEST_DIR}/xdg-cache/${name}")
+  set(labels "")
   if(T_LABELS)
-    set(labels_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
-    file(WRITE ${labels_script}
-      "if(DEFINED ${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${T_LABELS}\")\nendif()\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_script})
+    set(labels " LABELS \"${T_LABELS}\"")
   endif()
+  file(WRITE ${properties_script}
+    "if(DEFINED ${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${environment}\"${labels})\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties_script})
 endfunction()
 
 # vistrel_xvfb_test(NAME sources... [LIBS libs...] [DEPENDS targets...]

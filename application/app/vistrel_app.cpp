@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <string_view>
 #include <system_error>
@@ -67,7 +68,29 @@ struct ComponentModel {
   }
 };
 
-EditorExit RunWithServices(CAppConfig& config, AppContext& context, const EditorRunOptions& options) {
+// The engine check loads the engine and its decoders, which takes a good
+// part of the start-up; it runs on a thread of its own beside the splash
+// and the configuration, and its answer is awaited where it decides.
+class EngineCheck {
+ public:
+  void Start() {
+    try {
+      result_ = std::async(std::launch::async, [] {
+        ComponentModel com;
+        return FAILED(com.started) ? com.started : ProbeMediaEngine();
+      });
+    } catch (const std::system_error&) {
+      // Without a thread the check runs when its answer is needed.
+    }
+  }
+  HRESULT Result() { return result_.valid() ? result_.get() : ProbeMediaEngine(); }
+
+ private:
+  std::future<HRESULT> result_;
+};
+
+EditorExit RunWithServices(CAppConfig& config, AppContext& context, const EditorRunOptions& options,
+                           EngineCheck& engine) {
   CClipGeneralManager clips;
   CDefineEffect effects;
   // The upload clients keep their libraries and logins for the whole run.
@@ -95,8 +118,7 @@ EditorExit RunWithServices(CAppConfig& config, AppContext& context, const Editor
       context.SetUploadClients(nullptr);
     }
   } withdraw{context};
-  const StartRequest request = ClassifyStartArguments(options.arguments);
-  switch (request) {
+  switch (ClassifyStartArguments(options.arguments)) {
     case StartRequest::kRefused:
       config.HideSplash();
       return EditorExit::kRefused;
@@ -110,7 +132,7 @@ EditorExit RunWithServices(CAppConfig& config, AppContext& context, const Editor
     }
     case StartRequest::kRestart: break;
     case StartRequest::kNormal:
-      if (HRESULT hr = ProbeMediaEngine(); FAILED(hr)) {
+      if (HRESULT hr = engine.Result(); FAILED(hr)) {
         vs::LogError("app", "the media engine cannot be made (0x%08x)", static_cast<unsigned>(hr));
         ReportMissingEngine(config);
         return EditorExit::kNoEngine;
@@ -143,6 +165,8 @@ EditorExit RunEditor(const EditorRunOptions& options) {
   // SIGTERM and SIGINT close the program as its close button does, without
   // the question about saving: nobody is there to answer it.
   vs::QuitOnTerminationSignals();
+  EngineCheck engine;
+  if (ClassifyStartArguments(options.arguments) == StartRequest::kNormal) engine.Start();
   InstallSplashWindow();
   CAppConfig config;
   AppContext context(config);
@@ -165,5 +189,5 @@ EditorExit RunEditor(const EditorRunOptions& options) {
     CCommDefDlg(31, CCommDefDlg::kOkOnly).DoModal();
     return EditorExit::kNoComponentModel;
   }
-  return RunWithServices(config, context, options);
+  return RunWithServices(config, context, options, engine);
 }

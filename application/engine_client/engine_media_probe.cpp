@@ -11,10 +11,12 @@ CMediaInfo& CEngineMediaProbe::Info(const std::string& path) {
   return *m_pInfo;
 }
 
+// From the picture's header: decoding a camera photo whole only to learn
+// its size would cost as much as scaling it.
 bool CEngineMediaProbe::GetPictureSize(const std::string& path, int& width, int& height) {
-  std::unique_ptr<Gdiplus::Image> picture = Gdiplus::Image::FromFile(path);
-  if (!picture || picture->GetLastStatus() != Gdiplus::Ok) return false;
-  width = static_cast<int>(picture->GetWidth());
-  height = static_cast<int>(picture->GetHeight());
+  UINT w = 0, h = 0;
+  if (!Gdiplus::Image::ReadFileSize(path, &w, &h)) return false;
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
   return true;
 }

@@ -6,11 +6,22 @@
 #include <memory>
 #include <string>
 
+#include "com/creation.h"
 #include "engine_client/media_info.h"
 #include "files/project_media_checks.h"
 
 class CEngineMediaProbe : public ProjectMediaProbe {
  public:
+  // The probe joins the component model of the thread that makes it: a
+  // project's files may be checked on threads of their own.
+  CEngineMediaProbe() : m_hrApartment(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
+  ~CEngineMediaProbe() override {
+    m_pInfo.reset();
+    if (SUCCEEDED(m_hrApartment)) CoUninitialize();
+  }
+  CEngineMediaProbe(const CEngineMediaProbe&) = delete;
+  CEngineMediaProbe& operator=(const CEngineMediaProbe&) = delete;
+
   int IsEnableRendering(const std::string& path) override { return Info(path).IsEnableRendering(); }
   int IsEnableSeeking(const std::string& path) override { return Info(path).IsEnableSeeking(); }
   std::int32_t GetPlayTime100(const std::string& path) override { return Info(path).GetPlayTime100(); }
@@ -25,6 +36,7 @@ class CEngineMediaProbe : public ProjectMediaProbe {
 
  private:
   CMediaInfo& Info(const std::string& path);
+  HRESULT m_hrApartment;
   std::string m_strPath;
   std::unique_ptr<CMediaInfo> m_pInfo;
 };

@@ -1,7 +1,8 @@
 // Start-up and shutdown of the editor program on a real display: the time
 // from starting the process to its main window on the screen with its
 // buttons painted, and from a click on the close button to the end of the
-// process. Each run starts the program afresh (the disk cache is warm after
+// process, with the processor time the program used up to its first window
+// (less disturbed by a busy machine). Each run starts the program afresh (the disk cache is warm after
 // the first). Goals: under 500 ms to the first window, under 200 ms to exit.
 //
 // Run it under an X server with the SDL2 back-end, for example
@@ -12,6 +13,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <compare>
@@ -19,6 +21,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <memory>
 #include <ratio>
 #include <string>
@@ -65,6 +68,24 @@ Window PaintedMainWindow(Display* display) {
   return found;
 }
 
+// The processor time the process has used so far (all its threads), in
+// milliseconds: less disturbed than the wall time by a busy machine.
+double ProcessorMs(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t end = text.rfind(')');
+  if (end == std::string::npos) return -1;
+  std::istringstream fields(text.substr(end + 2));
+  std::string field;
+  unsigned long long user = 0, system = 0;
+  // After the name: state is field 3; utime and stime are fields 14 and 15.
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) user = std::stoull(field);
+    if (i == 15) system = std::stoull(field);
+  }
+  return (user + system) * 1000.0 / sysconf(_SC_CLK_TCK);
+}
+
 // The load average with a warning when the machine has more to run than it
 // has processors: the times are then not to be trusted.
 void PrintLoad(const char* when) {
@@ -105,7 +126,7 @@ int main(int argc, char** argv) {
   }
 
   PrintLoad("before");
-  std::vector<double> starts, exits;
+  std::vector<double> starts, exits, processors;
   for (int run = 0; run < runs; ++run) {
     std::string program = std::string(VISTREL_PROGRAM_DIR) + "/Vistrel";
     char* child_argv[] = {program.data(), nullptr};
@@ -121,6 +142,7 @@ int main(int argc, char** argv) {
       if (!main) std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
     const Clock::time_point shown = Clock::now();
+    const double processor = main ? ProcessorMs(pid) : -1;
     if (!main) {
       std::fprintf(stderr, "run %d: no main window within a minute\n", run + 1);
       kill(pid, SIGKILL);
@@ -144,7 +166,9 @@ int main(int argc, char** argv) {
     const Clock::time_point ended = Clock::now();
     starts.push_back(Ms(shown - begin));
     exits.push_back(Ms(ended - click));
-    std::printf("run %2d: first window %7.1f ms, exit %7.1f ms%s\n", run + 1, starts.back(), exits.back(),
+    processors.push_back(processor);
+    std::printf("run %2d: first window %7.1f ms (processor %6.1f ms), exit %7.1f ms%s\n", run + 1, starts.back(),
+                processor, exits.back(),
                 WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "" : "  (did not end normally)");
     std::ofstream(option_file, std::ios::binary) << options;
   }
@@ -153,6 +177,7 @@ int main(int argc, char** argv) {
               " (goal 200); fastest %.1f / %.1f ms\n",
               runs, start.median, start.worst, exit.median, exit.worst, *std::min_element(starts.begin(), starts.end()),
               *std::min_element(exits.begin(), exits.end()));
+  std::printf("processor time to the first window: median %.1f ms\n", vs::bench::Summarise(processors).median);
   PrintLoad("after");
   XCloseDisplay(display);
   return 0;

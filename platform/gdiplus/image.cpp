@@ -113,6 +113,17 @@ std::unique_ptr<Image> Image::FromFile(std::string_view utf8_path) {
   return image;
 }
 
+bool Image::ReadFileSize(std::string_view utf8_path, UINT* width, UINT* height) {
+  const std::string path(utf8_path);
+  std::error_code error;
+  if (path.empty() || !std::filesystem::is_regular_file(path, error)) return false;
+  gint w = 0, h = 0;
+  if (!gdk_pixbuf_get_file_info(path.c_str(), &w, &h) || !DecodableSize(w, h)) return false;
+  *width = static_cast<UINT>(w);
+  *height = static_cast<UINT>(h);
+  return true;
+}
+
 std::unique_ptr<Image> Image::FromMemory(const void* bytes, std::size_t size) {
   GdkPixbuf* pixbuf = nullptr;
   Status failure = UnknownImageFormat;

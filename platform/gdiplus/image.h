@@ -28,6 +28,10 @@ class Image {
 
   static std::unique_ptr<Image> FromFile(const WCHAR* path);
   static std::unique_ptr<Image> FromFile(std::string_view utf8_path);
+  // The width and height a picture file's header gives, without decoding
+  // its pixels; false for a file the loader cannot read or a size that
+  // could not be decoded (FromFile would refuse it).
+  static bool ReadFileSize(std::string_view utf8_path, UINT* width, UINT* height);
   // Decodes a picture held in memory (the bytes are not kept).
   static std::unique_ptr<Image> FromMemory(const void* bytes, std::size_t size);
 

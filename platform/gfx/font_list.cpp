@@ -8,7 +8,11 @@ namespace vs {
 
 std::vector<std::string> EnumFontFamilies() {
   std::vector<std::string> families;
-  FcConfig* config = FcInitLoadConfigAndFonts();
+  // The process's own configuration, loaded once (text drawing uses it
+  // too): loading a configuration of its own for every list cost tens of
+  // milliseconds per caption page while the main window was being made.
+  if (!FcInit()) return families;
+  FcConfig* config = FcConfigReference(nullptr);
   if (!config) return families;
   FcPattern* pattern = FcPatternCreate();
   FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);

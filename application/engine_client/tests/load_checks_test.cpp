@@ -5,12 +5,19 @@
 // doubtful is listed for the user, and saving again writes what was loaded.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+
 #include "base/atomic_file.h"
 #include "client_test_support.h"
 #include "engine_client/engine_media_probe.h"
 #include "engine_client/timeline_editor.h"
 #include "engine_media.h"
 #include "files/project_file.h"
+#include "files/scaled_photo_cache.h"
 #include "model/tests/effect_file_builder.h"
 #include "win/video_surface.h"
 
@@ -19,6 +26,61 @@ namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 
 namespace {
+
+// The questions asked of the engine by every probe of a load, counted as
+// "question path" (thumbnails with their second, written copies with the
+// size): the probes of several threads share one count.
+struct AskedQuestions {
+  std::mutex lock;
+  std::map<std::string, int> count;
+  void Add(const std::string& question) {
+    std::lock_guard hold(lock);
+    ++count[question];
+  }
+  int Of(const std::string& question) {
+    std::lock_guard hold(lock);
+    return count.count(question) ? count[question] : 0;
+  }
+};
+
+class CountedProbe : public CEngineMediaProbe {
+ public:
+  explicit CountedProbe(AskedQuestions& asked) : asked_(asked) {}
+  int IsEnableRendering(const std::string& p) override {
+    asked_.Add("rendering " + p);
+    return CEngineMediaProbe::IsEnableRendering(p);
+  }
+  int IsEnableSeeking(const std::string& p) override {
+    asked_.Add("seeking " + p);
+    return CEngineMediaProbe::IsEnableSeeking(p);
+  }
+  std::int32_t GetPlayTime100(const std::string& p) override {
+    asked_.Add("length " + p);
+    return CEngineMediaProbe::GetPlayTime100(p);
+  }
+  ClipBitmapPtr GetThumbnail(const std::string& p, std::int32_t ms) override {
+    asked_.Add("thumbnail " + p + " " + std::to_string(ms / 1000));
+    return CEngineMediaProbe::GetThumbnail(p, ms);
+  }
+  bool GetPictureSize(const std::string& p, int& w, int& h) override {
+    asked_.Add("size " + p);
+    return CEngineMediaProbe::GetPictureSize(p, w, h);
+  }
+  int SaveThumbnail(const std::string& p, std::int32_t ms, int w, int h, const std::string& target) override {
+    asked_.Add("copy " + p);
+    return CEngineMediaProbe::SaveThumbnail(p, ms, w, h, target);
+  }
+
+ private:
+  AskedQuestions& asked_;
+};
+
+// "WxH" of a picture file as FFmpeg reads it.
+std::string PictureSizeOf(const std::string& path) {
+  const std::string probed = vs::testing::Probe(path, "-show_entries stream=width,height");
+  return std::to_string(int(vs::testing::ProbeNumber(probed, "width"))) + "x" +
+         std::to_string(int(vs::testing::ProbeNumber(probed, "height")));
+}
 
 class LoadChecks : public EngineTestSuite {
  protected:
@@ -35,6 +97,7 @@ class LoadChecks : public EngineTestSuite {
                .Picture("big.jpg", "0x808080", 1600, 1200)
                .Picture("wide.jpg", "0x808080", 700, 600)
                .Picture("small.jpg", "0x808080", 300, 200)
+               .Picture("tall.jpg", "0xA03050", 1200, 1600)
                .Make();
     ASSERT_FALSE(dir_.empty());
     garbage_ = registry_->Folder().File("garbage.mp4");
@@ -65,7 +128,12 @@ class LoadChecks : public EngineTestSuite {
   // the open project.
   int Load(const std::string& bytes) {
     CEngineMediaProbe probe;
+    return Load(bytes, probe, [](CProjectMediaChecks&) {});
+  }
+  // The same with the checks asking probe, set up as the caller says.
+  int Load(const std::string& bytes, ProjectMediaProbe& probe, const std::function<void(CProjectMediaChecks&)>& setUp) {
     CProjectMediaChecks checks(probe, m.folder.path(), [this] { return m.config.MakeTempFileName(); });
+    setUp(checks);
     handler = std::make_unique<CProjectHandler>();
     handler->SetMediaChecks(&checks);
     if (!handler->LoadProjectFromBytes(bytes)) return 0;
@@ -218,6 +286,130 @@ TEST_F(LoadChecks, PhotosScaledInAnEarlierRunAreScaledAgainByTheEngine) {
                   std::to_string(int(vs::testing::ProbeNumber(probed, "height"))),
               c.size);
   }
+}
+
+// A camera photo is scaled once: later opens of the project place the kept
+// copy into the run's work folder, until the photo file changes (a new
+// modification time, or new contents under the same name), which makes a
+// new copy and removes the old one.
+TEST_F(LoadChecks, PhotoCopiesAreKeptForTheSameFileAndMadeAgainWhenItChanges) {
+  const ScaledPhotoCache cache(m.folder.path() + "photo-cache");
+  const std::string source = Place("big.jpg", "camera.jpg");
+  CClipPhoto* photo = Media<CClipPhoto>(source, 3000);
+  photo->m_strPath = "/tmp/an-earlier-run/1203040001.bmp";
+  m.clips.AddClip(photo);
+  const std::string saved = Save();
+  struct Open {
+    const char* what;
+    std::function<void()> before;
+    int copiesMade;
+    const char* size;
+  } opens[] = {
+      {"first open", [] {}, 1, "640x480"},
+      {"same file", [] {}, 0, "640x480"},
+      {"same file again", [] {}, 0, "640x480"},
+      {"touched", [&] { fs::last_write_time(source, fs::last_write_time(source) + std::chrono::seconds(10)); }, 1,
+       "640x480"},
+      {"new picture", [&] { Place("tall.jpg", "camera.jpg"); }, 1, "360x480"},
+      {"new picture again", [] {}, 0, "360x480"},
+  };
+  for (const Open& open : opens) {
+    SCOPED_TRACE(open.what);
+    open.before();
+    m.clips.ClearProject();
+    AskedQuestions asked;
+    CountedProbe probe(asked);
+    ASSERT_EQ(Load(saved, probe, [&](CProjectMediaChecks& checks) { checks.SetPhotoCache(&cache); }), 1);
+    EXPECT_EQ(asked.Of("copy " + source), open.copiesMade);
+    const std::string media = Main(0)->m_strPath;
+    EXPECT_EQ(media.rfind(m.config.m_strTempFolder, 0), 0u) << media;
+    EXPECT_EQ(PictureSizeOf(media), open.size);
+    ASSERT_NE(Main(0)->GetThumbnail(), nullptr);
+    // One copy is kept: the photo's file as it is now.
+    int copies = 0;
+    for (const fs::directory_entry& e : fs::directory_iterator(cache.Folder()))
+      copies += e.path().extension() == ".bmp";
+    EXPECT_EQ(copies, 1);
+    EXPECT_EQ(PictureSizeOf(cache.Find(source)), open.size);
+  }
+}
+
+// Clips of two movies, two photos, a song and a missing file, checked on
+// four threads with a probe each: every question about a file is asked once
+// in all, and what is listed comes in the order of the clips, as when one
+// thread checks them all.
+TEST_F(LoadChecks, EachFileIsAskedOnceWhenTheChecksRunOnSeveralThreads) {
+  const std::string a = Place("movie.mp4", "a.mp4"), b = Place("longer.mp4", "b.mp4"), p = Place("big.jpg", "p.jpg"),
+                    q = Place("wide.jpg", "q.jpg"), song = Place("song.mp3", "s.mp3");
+  const std::string gone = m.folder.path() + "gone.mp4";
+  Place("movie.mp4", "gone.mp4");
+  const std::string files[] = {a, b, p, q, gone};
+  for (int i = 0; i < 30; ++i) {
+    const std::string& file = files[i % 5];
+    if (file == p || file == q) {
+      CClipPhoto* photo = Media<CClipPhoto>(file, 1000);
+      photo->m_strPath = "/tmp/an-earlier-run/" + std::to_string(i) + ".bmp";
+      m.clips.AddClip(photo);
+    } else {
+      CClipMovie* movie = Media<CClipMovie>(file, 1000);
+      movie->m_tmIn = (i / 5) % 2 * 1000;
+      movie->m_tmOut = movie->m_tmIn + 1000;
+      movie->m_llEffectId = 1;  // saved with another size: asked about again
+      m.clips.AddClip(movie);
+    }
+  }
+  for (int i = 0; i < 3; ++i) {
+    CClipBgm* music = Media<CClipBgm>(song, 1000);
+    music->m_llEffectId = 1;
+    m.clips.AddClip(music);
+  }
+  m.clips.m_Premier.RelayoutMainTrack();
+  const std::string saved = Save();
+  fs::remove(gone);
+
+  struct Run {
+    int threads;
+    Lines listed;
+    std::vector<int> types;
+  } runs[] = {{1, {}, {}}, {4, {}, {}}};
+  for (Run& run : runs) {
+    SCOPED_TRACE(run.threads);
+    m.clips.ClearProject();
+    AskedQuestions asked;
+    CountedProbe probe(asked);
+    std::atomic<int> made{0};
+    ASSERT_EQ(Load(saved, probe,
+                   [&](CProjectMediaChecks& checks) {
+                     checks.CheckOnThreads(
+                         [&]() -> std::unique_ptr<ProjectMediaProbe> {
+                           ++made;
+                           return std::make_unique<CountedProbe>(asked);
+                         },
+                         run.threads);
+                   }),
+              1);
+    EXPECT_EQ(made.load(), run.threads - 1) << "a probe for each thread beside the caller's";
+    for (const auto& [question, times] : asked.count) {
+      if (question.find(m.folder.path() + "sample/") == std::string::npos) {
+        EXPECT_EQ(times, 1) << question;
+      }
+    }
+    for (const std::string& movie : {a, b})
+      for (const char* second : {" 0", " 1"}) EXPECT_EQ(asked.Of("thumbnail " + movie + second), 1) << movie;
+    EXPECT_EQ(asked.Of("rendering " + a), 1);
+    EXPECT_EQ(asked.Of("length " + song), 1);
+    EXPECT_EQ(asked.Of("copy " + p), 1);
+    EXPECT_EQ(asked.Of("copy " + q), 1);
+    EXPECT_EQ(asked.Of("thumbnail " + gone + " 0"), 0) << "a missing file is not opened";
+    run.listed = handler->m_listReplacedMedia;
+    for (CClipBase* clip : m.clips.SectionArray(0)) {
+      ASSERT_NE(clip->GetThumbnail(), nullptr);
+      run.types.push_back(clip->m_nClipType);
+    }
+  }
+  EXPECT_EQ(runs[1].listed, runs[0].listed);
+  EXPECT_EQ(runs[1].listed, Lines{gone});
+  EXPECT_EQ(runs[1].types, runs[0].types);
 }
 
 TEST_F(LoadChecks, EffectsThatAreNotInstalledAreNamedAndComeBackLater) {

@@ -9,9 +9,8 @@
 #pragma once
 #include <functional>
 #include <memory>
-#include <set>
+#include <mutex>
 #include <string>
-#include <unordered_map>
 
 #include "clips/clip_bitmap.h"
 #include "files/project_file.h"
@@ -44,16 +43,23 @@ bool IsMediaFile(const std::string& path);
 // side in proportion, each side rounded down to a multiple of 4. False when
 // the photo fits as it is.
 bool ScaledPhotoSize(int width, int height, int& scaledWidth, int& scaledHeight);
-// The path a photo is used from: the photo itself when it fits, cannot be
-// read, scales to nothing or no copy can be written; else a scaled copy written into the work
-// folder (makeTempName gives a new path without extension).
-std::string ScalePhotoIntoWorkFolder(ProjectMediaProbe& probe, const std::string& source,
-                                     const std::function<std::string()>& makeTempName);
+class ScaledPhotoCache;
 
-class CachedMediaProbe;
+// The path a photo is used from: the photo itself when it fits, cannot be
+// read, scales to nothing or no copy can be written; else a scaled copy in
+// the work folder (makeTempName gives a new path without extension). With a
+// cache, a copy kept from an earlier load of the same file is placed there
+// instead of scaling again, and a new copy is kept.
+std::string ScalePhotoIntoWorkFolder(ProjectMediaProbe& probe, const std::string& source,
+                                     const std::function<std::string()>& makeTempName,
+                                     const ScaledPhotoCache* cache = nullptr);
+
+// Makes a probe of its own for a thread that checks files (the engine's
+// objects belong to the thread that makes them); null when it cannot.
+using MediaProbeMaker = std::function<std::unique_ptr<ProjectMediaProbe>()>;
 
 // Each file is asked about once a load, however many clips use it; a
-// replaced or shorter file is listed once.
+// replaced or shorter file is listed once, in the order of the clips.
 class CProjectMediaChecks : public ProjectMediaChecks {
  public:
   // programFolder holds sample/subst.jpg and sample/subst.gif; makeTempName
@@ -62,24 +68,27 @@ class CProjectMediaChecks : public ProjectMediaChecks {
                       std::function<std::string()> makeTempName);
   ~CProjectMediaChecks() override;
 
+  // Checks the files on up to `threads` threads: the calling one with the
+  // probe given above, the others each with one that probes makes. All the
+  // clips of one file are checked on one thread.
+  void CheckOnThreads(MediaProbeMaker probes, int threads);
+  // Scaled photo copies come from and go into this cache.
+  void SetPhotoCache(const ScaledPhotoCache* cache) { m_pPhotoCache = cache; }
+
   int CheckLoadedMedia(CProjectHandler& handler, ProjectClipArrays& clips) override;
-  // Each check answers 1: what cannot be used is replaced and listed.
-  int CheckMovieClip(CClipBase& clip);
-  int CheckPhotoClip(CClipBase& clip);
-  int CheckTitleClip(CClipBase&) { return 1; }
-  int CheckBgmClip(CClipBase& clip);
-  void ReplaceMissingMedia(CClipBase& clip, bool asMovie);
 
  private:
-  bool FileSizeMatches(const std::string& path, std::int64_t saved) const;
-  void List(const std::string& path);
-  // The answers of this load.
-  void Forget();
-  std::unique_ptr<CachedMediaProbe> m_pProbe;
+  class FileChecks;
+  // Runs check for files 0 to count - 1 on the threads.
+  void CheckFiles(std::size_t count, const std::function<void(FileChecks&, std::size_t)>& check);
+  // makeTempName, one caller at a time.
+  std::string TempName();
+
+  ProjectMediaProbe& m_probe;
   std::string m_strProgramFolder;
   std::function<std::string()> m_makeTempName;
-  std::vector<std::string>* m_pList = nullptr;
-  std::set<std::string> m_listed;
-  // The path each scaled photo is used from, by source.
-  std::unordered_map<std::string, std::string> m_scaledPhotos;
+  std::mutex m_tempNameLock;
+  MediaProbeMaker m_probes;
+  int m_nThreads = 1;
+  const ScaledPhotoCache* m_pPhotoCache = nullptr;
 };

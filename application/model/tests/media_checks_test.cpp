@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 
 #include "base/atomic_file.h"
 #include "files/project_media_checks.h"
+#include "files/scaled_photo_cache.h"
 #include "model_test_support.h"
 
 namespace {
@@ -267,4 +270,66 @@ TEST_F(MediaChecks, ClipsSharingAFileAskAboutItOnce) {
   EXPECT_EQ(scaled.substr(scaled.size() - 4), ".bmp");
   for (std::size_t i = 2000; i < 2020; ++i) EXPECT_EQ(loaded[0][i]->m_strPath, scaled);
   EXPECT_EQ(h.m_listReplacedMedia, std::vector<std::string>{missing});
+}
+
+// A kept copy belongs to one path at one size and modification time: the
+// same file finds it; another path, a changed file or a record naming
+// another path does not, and a new copy removes the old one.
+TEST(ScaledPhotoCacheTest, ACopyIsFoundOnlyForTheFileItWasMadeOf) {
+  TempFolder temp;
+  const ScaledPhotoCache cache(temp.path() + "cache/photos");
+  const std::string photo = temp.path() + "photo.jpg", twin = temp.path() + "twin.jpg";
+  auto write = [](const std::string& path, const std::string& bytes) { ASSERT_TRUE(vs::WriteFileAtomically(path, bytes)); };
+  auto keep = [&](const std::string& source) {
+    const std::string copy = cache.Prepare(source);
+    EXPECT_FALSE(copy.empty());
+    write(copy, "scaled " + source);
+    return copy;
+  };
+  auto copies = [&] {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(cache.Folder())) n += e.path().extension() == ".bmp";
+    return n;
+  };
+  write(photo, "camera bytes");
+  write(twin, "camera bytes");
+  EXPECT_EQ(cache.Find(photo), "") << "nothing kept yet";
+  const std::string copy = keep(photo);
+  EXPECT_EQ(cache.Find(photo), copy);
+  EXPECT_EQ(cache.Find(twin), "") << "the same bytes under another path";
+  EXPECT_EQ(std::filesystem::status(cache.Folder()).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_all);
+
+  struct Change {
+    const char* what;
+    std::function<void()> change;
+  } changes[] = {
+      {"longer", [&] { write(photo, "camera bytes, edited"); }},
+      {"same size, touched",
+       [&] {
+         std::filesystem::last_write_time(photo,
+                                          std::filesystem::last_write_time(photo) + std::chrono::seconds(5));
+       }},
+      {"record names another path",
+       [&] {
+         std::filesystem::path record = cache.Find(photo);
+         write(record.replace_extension(".source"), twin);
+       }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    const std::string before = keep(photo);
+    ASSERT_EQ(cache.Find(photo), before);
+    c.change();
+    EXPECT_EQ(cache.Find(photo), "");
+    const std::string after = keep(photo);
+    EXPECT_EQ(cache.Find(photo), after);
+    EXPECT_EQ(copies(), 1) << "the copy of the earlier version is removed";
+  }
+  // A copy that could not be made whole is dropped with its record.
+  cache.Discard(cache.Find(photo));
+  EXPECT_EQ(cache.Find(photo), "");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(cache.Folder()), {}), 0);
+  // No folder: nothing is kept.
+  EXPECT_EQ(ScaledPhotoCache("").Prepare(photo), "");
 }

@@ -1,9 +1,11 @@
+#include <algorithm>
 #include <system_error>
 #include <type_traits>
 #include <utility>
 
 #include "ui/shell/file_load_thread.h"
 
+#include "base/row_bands.h"
 #include "com/creation.h"
 #include "ui/shell/main_messages.h"
 
@@ -13,7 +15,9 @@ CFileLoadThread::CFileLoadThread(HWND window, FileLoadTarget* target, MediaProbe
       m_pTarget(target),
       m_probes(std::move(probes)),
       m_strProgramFolder(std::move(programFolder)),
-      m_makeTempName(std::move(makeTempName)) {}
+      m_makeTempName(std::move(makeTempName)) {
+  m_nCheckThreads = std::min(vs::UsableCores(), 4);
+}
 
 CFileLoadThread::~CFileLoadThread() {
   *m_alive = false;
@@ -79,7 +83,7 @@ void CFileLoadThread::LoadMedia(int kind, const std::vector<std::string>& paths,
                                 MediaLoadReport& report) {
   for (const std::string& path : paths) {
     if (m_bStop) return;
-    std::unique_ptr<CClipBase> clip = LoadMediaFile(kind, path, probe, m_makeTempName, report);
+    std::unique_ptr<CClipBase> clip = LoadMediaFile(kind, path, probe, m_makeTempName, report, &m_photoCache);
     if (!clip) continue;
     // Shared, so a task dropped unrun (window gone) still deletes the clip.
     auto held = std::make_shared<std::unique_ptr<CClipBase>>(std::move(clip));
@@ -90,6 +94,8 @@ void CFileLoadThread::LoadMedia(int kind, const std::vector<std::string>& paths,
 void CFileLoadThread::LoadProject(const std::string& path, ProjectMediaProbe& probe) {
   auto handler = std::make_shared<std::unique_ptr<CProjectHandler>>(std::make_unique<CProjectHandler>());
   CProjectMediaChecks checks(probe, m_strProgramFolder, m_makeTempName);
+  checks.SetPhotoCache(&m_photoCache);
+  checks.CheckOnThreads(m_probes, m_nCheckThreads);
   (*handler)->SetMediaChecks(&checks);
   const int loaded = (*handler)->LoadProject(path);
   (*handler)->SetMediaChecks(nullptr);

@@ -16,6 +16,7 @@
 
 #include "clips/clip_base.h"
 #include "files/project_file.h"
+#include "files/scaled_photo_cache.h"
 #include "ui/shell/media_loading.h"
 #include "win/wnd.h"
 
@@ -60,6 +61,13 @@ class CFileLoadThread {
   int PendingKind() const { return m_nPendingKind; }
   // The wait before the thread announces the load (ms).
   int m_nStartDelay = 300;
+  // Scaled photo copies are kept in and taken from this folder (none: every
+  // load scales its large photos anew).
+  void KeepPhotoCopiesIn(std::string folder) { m_photoCache = ScaledPhotoCache(std::move(folder)); }
+  // The threads a project's files are checked on (each with a probe of its
+  // own): every usable core, at most four, since each may hold a decoded
+  // camera photo.
+  int m_nCheckThreads = 1;
 
  private:
   void Run(int kind, std::vector<std::string> paths);
@@ -74,6 +82,7 @@ class CFileLoadThread {
   MediaProbeFactory m_probes;
   std::string m_strProgramFolder;
   std::function<std::string()> m_makeTempName;
+  ScaledPhotoCache m_photoCache{std::string()};
   // Set on the user-interface thread; cleared there when the load is over.
   int m_nPendingKind = LOAD_NONE;
   std::thread m_thread;

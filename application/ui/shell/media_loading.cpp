@@ -71,7 +71,8 @@ std::unique_ptr<CClipBase> LoadMovie(const std::string& path, ProjectMediaProbe&
 }
 
 std::unique_ptr<CClipBase> LoadPhoto(const std::string& path, ProjectMediaProbe& probe,
-                                     const std::function<std::string()>& makeTempName, MediaLoadReport& report) {
+                                     const std::function<std::string()>& makeTempName, MediaLoadReport& report,
+                                     const ScaledPhotoCache* cache) {
   if (probe.IsEnableRendering(path) != 2 || !probe.IsEnableSeeking(path)) {
     report.unusable.push_back(path);
     return nullptr;
@@ -86,7 +87,7 @@ std::unique_ptr<CClipBase> LoadPhoto(const std::string& path, ProjectMediaProbe&
   // Pictures larger than the largest output frame are used from a scaled
   // copy; GIF pictures are always used as they are.
   const std::string ext = CStringParsing(path).GetExtension();
-  if (ext == "jpg" || ext == "bmp") clip->m_strPath = ScalePhotoIntoWorkFolder(probe, path, makeTempName);
+  if (ext == "jpg" || ext == "bmp") clip->m_strPath = ScalePhotoIntoWorkFolder(probe, path, makeTempName, cache);
   clip->SetThumbnail(std::move(thumbnail));
   clip->SetOriginalPath(path);
   return clip;
@@ -114,7 +115,8 @@ bool AcceptsExtension(int kind, const std::string& path) {
 }
 
 std::unique_ptr<CClipBase> LoadMediaFile(int kind, const std::string& path, ProjectMediaProbe& probe,
-                                         const std::function<std::string()>& makeTempName, MediaLoadReport& report) {
+                                         const std::function<std::string()>& makeTempName, MediaLoadReport& report,
+                                         const ScaledPhotoCache* cache) {
   // A file that vanished since it was chosen, or a device or pipe, is not
   // handed to the engine at all.
   if (!IsMediaFile(path)) {
@@ -123,7 +125,7 @@ std::unique_ptr<CClipBase> LoadMediaFile(int kind, const std::string& path, Proj
   }
   switch (kind) {
     case LOAD_MOVIE: return LoadMovie(path, probe, report);
-    case LOAD_PHOTO: return LoadPhoto(path, probe, makeTempName, report);
+    case LOAD_PHOTO: return LoadPhoto(path, probe, makeTempName, report, cache);
     case LOAD_MUSIC: return LoadMusic(path, probe, report);
     default: return nullptr;
   }

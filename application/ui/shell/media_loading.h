@@ -28,6 +28,8 @@ struct MediaLoadReport {
 
 // Makes the clip of one file of a media kind (movie, photo, music), or
 // lists the file in the report and gives none. makeTempName gives a new
-// work-folder path without extension for scaled photo copies.
+// work-folder path without extension for scaled photo copies, which are
+// kept in and taken from cache when there is one.
 std::unique_ptr<CClipBase> LoadMediaFile(int kind, const std::string& path, ProjectMediaProbe& probe,
-                                         const std::function<std::string()>& makeTempName, MediaLoadReport& report);
+                                         const std::function<std::string()>& makeTempName, MediaLoadReport& report,
+                                         const ScaledPhotoCache* cache = nullptr);

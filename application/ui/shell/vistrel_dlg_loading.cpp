@@ -8,6 +8,7 @@
 #include "clips/clip_edits.h"
 #include "config/app_config.h"
 #include "engine_client/engine_media_probe.h"
+#include "files/scaled_photo_cache.h"
 #include "ui/shell/comm_def_dlg.h"
 #include "ui/shell/main_messages.h"
 #include "ui/shell/vistrel_dlg.h"
@@ -54,6 +55,7 @@ void CVistrelDlg::CreateLoader() {
   if (config) makeTempName = [config] { return config->MakeTempFileName(); };
   m_pLoader = std::make_unique<CFileLoadThread>(m_hWnd, this, std::move(probes), Context().ProgramFolder(),
                                                 std::move(makeTempName));
+  m_pLoader->KeepPhotoCopiesIn(ScaledPhotoCache::UserFolder());
 }
 
 void CVistrelDlg::OnLoadButton(int code) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -125,6 +126,37 @@ TEST_F(GdiplusImages, LoadFromFileAndMemory) {
   auto junk = Image::FromFile(dir_ + "/junk.png");
   EXPECT_NE(g.DrawImage(junk.get(), 0, 0, 8, 8), Ok);
   EXPECT_TRUE(canvas.Ink(kBlack).Empty());
+}
+
+// The size from the picture's header only: a camera photo cut off after its
+// first kilobytes still tells it; what is no picture tells nothing.
+TEST_F(GdiplusImages, SizesReadFromTheHeader) {
+  const std::string photo = dir_ + "/camera.jpg", cut = dir_ + "/cut.jpg";
+  ASSERT_EQ(std::system(("ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=size=4000x3000 -frames:v 1 '" + photo +
+                         "'").c_str()),
+            0);
+  std::ifstream in(photo, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_GT(bytes.size(), 4096u);
+  std::ofstream(cut, std::ios::binary) << bytes.substr(0, 4096);
+  std::ofstream(dir_ + "/junk.png") << "not a picture at all";
+  struct Case {
+    std::string path;
+    bool read;
+    UINT width, height;
+  } cases[] = {{png_, true, 4, 2},
+               {photo, true, 4000, 3000},
+               {cut, true, 4000, 3000},
+               {dir_ + "/junk.png", false, 0, 0},
+               {dir_ + "/missing.jpg", false, 0, 0},
+               {dir_, false, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    UINT w = 0, h = 0;
+    EXPECT_EQ(Image::ReadFileSize(c.path, &w, &h), c.read);
+    EXPECT_EQ(w, c.width);
+    EXPECT_EQ(h, c.height);
+  }
 }
 
 TEST_F(GdiplusImages, StretchWithColourMatrix) {

@@ -3,7 +3,10 @@
 // each kind takes only what it can use and reports the rest, large photos
 // are scaled into the work folder, dropped files, and projects (a damaged
 // one is refused and the open project stays).
+#include <atomic>
 #include <compare>
+#include <condition_variable>
+#include <mutex>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -325,6 +328,77 @@ TEST_F(MediaLoading, AProjectOpenedOnTheStoryboardIsShownWhole) {
   const int lastCardLeft = board.Origin() + CEditBaseWnd::kPitch * (kMovies - 1) + 20;
   EXPECT_GE(lastCardLeft, 0);
   EXPECT_LE(lastCardLeft + 105, board.CardArea().right);
+}
+
+// The engine's answers, but every thumbnail waits until the test lets the
+// probes go: a load is then held in the middle of a project's checks. The
+// probes share the gate, so a loading thread that outlives the test's body
+// never waits on what is gone.
+class HeldProbes {
+ public:
+  ~HeldProbes() { Release(); }  // never leaves a loading thread waiting
+  MediaProbeFactory Factory() {
+    return [gate = gate_] { return std::make_unique<Probe>(gate); };
+  }
+  bool Waiting() const { return gate_->waiting > 0; }
+  void Release() {
+    std::lock_guard hold(gate_->lock);
+    gate_->released = true;
+    gate_->changed.notify_all();
+  }
+
+ private:
+  struct Gate {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool released = false;
+    std::atomic<int> waiting{0};
+  };
+  class Probe : public CEngineMediaProbe {
+   public:
+    explicit Probe(std::shared_ptr<Gate> gate) : gate_(std::move(gate)) {}
+    ClipBitmapPtr GetThumbnail(const std::string& path, std::int32_t ms) override {
+      {
+        std::unique_lock hold(gate_->lock);
+        ++gate_->waiting;
+        gate_->changed.wait(hold, [this] { return gate_->released; });
+      }
+      return CEngineMediaProbe::GetThumbnail(path, ms);
+    }
+
+   private:
+    std::shared_ptr<Gate> gate_;
+  };
+  std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
+};
+
+// While a project's files are being checked the window goes on handling
+// what the user does: the loading indicator comes up, a click changes the
+// tab group, and the open project stays until the new one is complete.
+TEST_F(MediaLoading, TheWindowAnswersWhileAProjectIsChecked) {
+  const std::string saved = SavedProjectOfMovies(6, "held.vpj");
+  HeldProbes held;
+  W().SetMediaProbeFactory(held.Factory());
+  Choose({saved}, LOAD_PROJECT);
+  W().PostMessage(WM_COMMAND, MAKEWPARAM(CVistrelDlg::kLoad, LOAD_PROJECT), 0);
+  ASSERT_TRUE(PumpUntil([&] { return held.Waiting() && W().LoadingPopup(); }));
+  PumpUntilIdle();
+  ASSERT_TRUE(W().LoadRunning());
+  EXPECT_TRUE(W().LoadingPopup()->IsWindowVisible());
+
+  CWnd& text = *W().GroupButton(CVistrelDlg::kGroupText);
+  RECT r;
+  text.GetClientRect(&r);
+  vs::testing::ClickWindow(&text, RectWidth(r) / 2, RectHeight(r) / 2);
+  EXPECT_EQ(W().CurrentTabGroup(), CVistrelDlg::kGroupText);
+  EXPECT_TRUE(held.Waiting());
+  EXPECT_TRUE(W().LoadRunning());
+  EXPECT_EQ(clips_->GetCount(CLIP_TRACK_MAIN, CLIP_LIST_MAIN), 0);
+
+  held.Release();
+  ASSERT_TRUE(WaitForLoad());
+  EXPECT_EQ(clips_->GetCount(CLIP_TRACK_MAIN, CLIP_LIST_MAIN), 6);
+  EXPECT_EQ(W().LoadingPopup(), nullptr);
 }
 
 TEST_F(MediaLoading, AChangedProjectIsOfferedForSavingFirst) {
