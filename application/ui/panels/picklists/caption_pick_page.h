@@ -120,6 +120,7 @@ class CCaptionPickPage : public CEffectSpinPage {
   bool ChooseColour(CColorBtn& button);
 
  private:
+  void OnPaint(CDC& dc);
   // Commands of the panel's controls, told apart by the layout's ids.
   LRESULT OnPanelCommand(WPARAM w, LPARAM l);
   LRESULT OnSliderChanging(WPARAM, LPARAM value);
