@@ -206,6 +206,9 @@ LRESULT CVistrelDlg::OnPreviewFrameChanged(WPARAM, LPARAM) {
   if (m_nCurrentTabGroup != kGroupText && m_nCurrentTabGroup != kGroupImage) return 0;
   const CKubTabCtrl& tabs = m_tabGroups[m_nCurrentTabGroup];
   CWnd* shown = tabs.Page(tabs.CurrentTab());
+  // The news comes before the video window's repaint: the new frame is
+  // drawn first, so that the copy holds it.
+  if (m_preview.VideoWindow().m_hWnd) m_preview.VideoWindow().UpdateWindow();
   for (CEffectPickPage* page : std::initializer_list<CEffectPickPage*>{&m_pageTextBase, &m_pageTextBalloon,
                                                                       &m_pageTextAction, &m_pageImageShape})
     if (shown == page) page->CaptureBackground();

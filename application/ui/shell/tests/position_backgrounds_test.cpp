@@ -71,12 +71,13 @@ class PositionBackgrounds : public MainWindowWithEngine {
     effects_.reset();
   }
   CMediaView& Preview() { return W().Preview(); }
-  // The whole project in the preview, paused at `ms` once the worker took
-  // the seek (no-hang bounds of 30 s).
+  // The whole project in the preview, sought to `ms` as a click on the
+  // timeline's ruler seeks, once the worker took the seek (no-hang bound of
+  // 30 s).
   void ShowProjectAt(int ms) {
     if (config_->m_nPreviewKind != 15) W().SendMessage(WM_TIMELINE_CHANGED, 0, 0);
     ASSERT_EQ(config_->m_nPreviewKind, 15);
-    Preview().SeekTo(ms);
+    Preview().Commands().WriteSeek(PLAYER_SEEK, ms);
     ASSERT_TRUE(vs::testing::PumpUntil([&] { return Preview().Commands().Pending() == PLAYER_NONE; },
                                        std::chrono::seconds(30)));
   }

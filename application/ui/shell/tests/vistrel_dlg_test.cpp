@@ -1042,7 +1042,7 @@ TEST_F(VistrelDlgTest, AConfirmedPropertyChangeGivesTheStripItemItsNewPictureAnd
   // Cancelled after changes: nothing changes.
   in_dialog([](CCaptionPropertyDialog& d) {
     d.m_effect.SetCurSel(1);
-    vs::testing::PressKey(VK_ESCAPE);
+    vs::testing::ClickWindow(&d.m_cancel, 10, 10);
   }, 200);
   W().SendMessage(WM_COMMAND, ID_LIST_CTRL_PROPERTY, 0);
   EXPECT_EQ(strip.GetItem(0)->m_text, dropped);
