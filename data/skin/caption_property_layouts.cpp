@@ -110,7 +110,8 @@ const std::vector<LayoutDialog>& CaptionPropertyDialogs() {
     d.push_back({529, "IDD_PROPERTY_TEXT_TITLE", kW, 460, Background("pop_property_text_title"), std::move(c)});
     // The news caption: two single lines with their own styles, no size.
     const Ids news{1069, 1068, 1070, 1071, 1072, 0, 1073, 1074, 1079, 1080, 1075, 0, 0, 1421, 1430};
-    c = StyleControls(news, 411, 490);
+    // Its group closes under the second line (300 to 324).
+    c = StyleControls(news, 411, 490, 78);
     for (LayoutControl& control : c) {
       if (control.id == 1073) control = Edit(1073, 244, 24, false);
       if (control.id == 1421 + 5) control = Label(1421 + 5, 30, 226, "text_input");
