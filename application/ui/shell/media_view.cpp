@@ -256,7 +256,7 @@ void CMediaView::FrameChanged() {
   // returned; the news waits for it (a bounded wait: a stopped graph may
   // present nothing), so that a copy of the video area made on the news
   // holds the new frame.
-  constexpr int kFrameWaitMs = 500;
+  constexpr int kFrameWaitMs = 2000;
   m_video.Surface()->WaitForCount(m_presentedAtSeek + 1, kFrameWaitMs);
   OnUiThread([](CMediaView& v) { v.GetParent()->PostMessage(WM_PREVIEW_FRAME_CHANGED, 0, 0); });
 }

@@ -206,9 +206,12 @@ LRESULT CVistrelDlg::OnPreviewFrameChanged(WPARAM, LPARAM) {
   if (m_nCurrentTabGroup != kGroupText && m_nCurrentTabGroup != kGroupImage) return 0;
   const CKubTabCtrl& tabs = m_tabGroups[m_nCurrentTabGroup];
   CWnd* shown = tabs.Page(tabs.CurrentTab());
-  // The news comes before the video window's repaint: the new frame is
-  // drawn first, so that the copy holds it.
-  if (m_preview.VideoWindow().m_hWnd) m_preview.VideoWindow().UpdateWindow();
+  // The video window may not have drawn the new frame yet: it draws its
+  // latest now, so that the copy holds it.
+  if (CVideoWindow& video = m_preview.VideoWindow(); video.m_hWnd) {
+    video.Invalidate(FALSE);
+    video.UpdateWindow();
+  }
   for (CEffectPickPage* page : std::initializer_list<CEffectPickPage*>{&m_pageTextBase, &m_pageTextBalloon,
                                                                       &m_pageTextAction, &m_pageImageShape})
     if (shown == page) page->CaptureBackground();
