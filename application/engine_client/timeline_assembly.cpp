@@ -165,7 +165,7 @@ bool CTimelineEditor::AddImageOverlays() {
 bool CTimelineEditor::AddTextOverlays() {
   const OverlapCandidates candidates(m_MainSpans);
   for (CClipBase* c : Section(3)) {
-    if (!c) continue;
+    if (!c || c == m_pLeftOut) continue;
     const auto [first, last] = candidates.Of(*c);
     for (std::size_t j = first; j < last; ++j) {
       if (!Overlaps(*c, m_MainSpans[j])) continue;

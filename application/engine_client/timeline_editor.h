@@ -92,6 +92,9 @@ class CTimelineEditor {
   int m_nOutputWidth = 0;
   int m_nOutputHeight = 0;
   std::string m_strOutputPath;
+  // A caption the build passes over (a still drawn for the dialog that
+  // places it anew); null: every clip is built.
+  const CClipBase* m_pLeftOut = nullptr;
   int m_nVideoKBitrate = 2000;
   int m_nAudioKBitrate = 56;
   int m_nKeyframeInterval = 3;

@@ -46,9 +46,10 @@ struct Ids {
       fillColour, label, group;
 };
 
-// Effect, font, size and opacity, then the style row and the text; the
-// place below (preview or location buttons) and the times at `timesY`.
-std::vector<LayoutControl> StyleControls(const Ids& ids, int timesY, int bottomY) {
+// Effect, font, size and opacity, then the style row and the text (a box
+// of textH rows, closed by its group); the place below (preview or location
+// buttons) and the times at `timesY`.
+std::vector<LayoutControl> StyleControls(const Ids& ids, int timesY, int bottomY, int textH = 70) {
   std::vector<LayoutControl> c{
       Close(ids.close),
       Group(ids.group, 44, 136, "effect_type"),
@@ -56,14 +57,14 @@ std::vector<LayoutControl> StyleControls(const Ids& ids, int timesY, int bottomY
       Combo(ids.effect, 60),
       Label(ids.label + 1, 30, 92, "font_type"),
       Combo(ids.font, 88),
-      Group(ids.group + 1, 184, 140, "group_text"),
+      Group(ids.group + 1, 184, 244 + textH + 10 - 184, "group_text"),
       Label(ids.label + 4, 30, 200, "text_style"),
       Picture(ids.bold, 140, 196, "ZRCHECK_BTN", "cmm_cbtn_bold.KUB"),
       Picture(ids.italic, 162, 196, "ZRCHECK_BTN", "cmm_cbtn_italic.KUB"),
       Picture(ids.underline, 184, 196, "ZRCHECK_BTN", "cmm_cbtn_underline.KUB"),
       Picture(ids.fontColour, 220, 196, "ZRCOLOR_BTN", "cmm_btn_font_color.KUB"),
-      Label(ids.label + 5, 30, 226, "text_input"),
-      Edit(ids.text, 244, 70, true),
+      Label(ids.label + 5, 30, 226, "text_input_lines"),
+      Edit(ids.text, 244, textH, true),
       Label(ids.label + 7, 30, timesY + 3, "duration"),
       Label(ids.label + 8, 30, timesY + 33, "track_time"),
       Bottom(ids.save, kW / 2 - 96, bottomY, "pop_btn_save.KUB", ""),
@@ -79,11 +80,13 @@ std::vector<LayoutControl> StyleControls(const Ids& ids, int timesY, int bottomY
   return c;
 }
 
-// Basic caption and titles: the position preview lies in the third group.
+// Basic caption and titles: the position preview (332 to 516) lies in the
+// third group, under the text group and under its own label, which says how
+// to place the caption; the frame has no caption of its own to cross it.
 LayoutDialog PreviewDialog(unsigned templateId, const char* section, const Ids& ids) {
-  std::vector<LayoutControl> c = StyleControls(ids, 557, 630);
-  c.push_back(Group(ids.group + 2, 306, 240, "group_place"));
-  c.push_back(Label(ids.label + 6, 30, 316, "location"));
+  std::vector<LayoutControl> c = StyleControls(ids, 557, 630, 48);
+  c.push_back(Group(ids.group + 2, 306, 240, ""));
+  c.push_back(Label(ids.label + 6, 30, 314, "group_place"));
   return {templateId, section, kW, 670, Background("pop_property_caption"), std::move(c)};
 }
 }  // namespace
@@ -107,9 +110,12 @@ const std::vector<LayoutDialog>& CaptionPropertyDialogs() {
     d.push_back({529, "IDD_PROPERTY_TEXT_TITLE", kW, 460, Background("pop_property_text_title"), std::move(c)});
     // The news caption: two single lines with their own styles, no size.
     const Ids news{1069, 1068, 1070, 1071, 1072, 0, 1073, 1074, 1079, 1080, 1075, 0, 0, 1421, 1430};
-    c = StyleControls(news, 411, 490);
-    for (LayoutControl& control : c)
+    // Its group closes under the second line (300 to 324).
+    c = StyleControls(news, 411, 490, 78);
+    for (LayoutControl& control : c) {
       if (control.id == 1073) control = Edit(1073, 244, 24, false);
+      if (control.id == 1421 + 5) control = Label(1421 + 5, 30, 226, "text_input");
+    }
     c.push_back(Label(1421 + 2, 30, 126, "transparency"));
     c.push_back(Label(1421 + 3, 250, 226, "line1"));
     c.push_back(Label(1421 + 6, 30, 278, "line2"));

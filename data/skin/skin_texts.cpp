@@ -144,6 +144,7 @@ const std::vector<Section>& Sections() {
         {"group_text", "Text", "テキスト"},
         {"text_style", "Style and colours", "スタイルと色"},
         {"text_input", "Text", "文字"},
+        {"text_input_lines", "Text (Ctrl+Enter: new line)", "文字 (改行は Ctrl+Enter)"},
         {"group_place", "Place (drag the mark)", "位置 (マークをドラッグ)"},
         {"location", "Location", "位置"},
         {"top", "Top", "上"},

@@ -782,7 +782,9 @@ void CEdit::OnMouseWheel(UINT, short delta, POINT) {
 
 LRESULT CEdit::OnGetDlgCode(WPARAM key, LPARAM) {
   LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-  if (IsMultiLine() && (GetStyle() & ES_WANTRETURN) && key == VK_RETURN) code |= DLGC_WANTALLKEYS;
+  // Enter is a line break only with the want-return style; Ctrl+Enter
+  // always is one, so a dialog's default button stays on Enter.
+  if (IsMultiLine() && key == VK_RETURN && ((GetStyle() & ES_WANTRETURN) || Ctrl())) code |= DLGC_WANTALLKEYS;
   return code;
 }
 

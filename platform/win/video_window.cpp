@@ -25,6 +25,21 @@ void CVideoWindow::OnDestroy() {
   Default();
 }
 
+vs::Bitmap vs::FramePicture(const VideoFrame& frame) {
+  if (frame.width <= 0 || frame.height <= 0 ||
+      frame.pixels.size() < static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height))
+    return {};
+  Bitmap picture = Bitmap::Create(frame.width, frame.height);
+  if (picture.IsNull()) return picture;
+  cairo_surface_t* s = picture.Surface();
+  cairo_surface_flush(s);
+  for (int y = 0; y < frame.height; ++y)
+    std::copy_n(frame.pixels.data() + std::size_t(y) * frame.width, frame.width,
+                reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s)));
+  cairo_surface_mark_dirty(s);
+  return picture;
+}
+
 void CVideoWindow::Paint(CDC& dc) {
   RECT client;
   GetClientRect(&client);
@@ -33,14 +48,8 @@ void CVideoWindow::Paint(CDC& dc) {
   if (!frame || frame->width <= 0 || frame->height <= 0 || !surface_->Visible()) return;
   vs::SurfaceRect dest = surface_->Destination();
   RECT target = dest.Width() > 0 && dest.Height() > 0 ? RECT{dest.left, dest.top, dest.right, dest.bottom} : client;
-  vs::Bitmap picture = vs::Bitmap::Create(frame->width, frame->height);
+  vs::Bitmap picture = vs::FramePicture(*frame);
   if (picture.IsNull()) return;
-  cairo_surface_t* s = picture.Surface();
-  cairo_surface_flush(s);
-  for (int y = 0; y < frame->height; ++y)
-    std::copy_n(frame->pixels.data() + std::size_t(y) * frame->width, frame->width,
-                reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s)));
-  cairo_surface_mark_dirty(s);
   vs::DC source(picture);
   dc.StretchBlt(target.left, target.top, RectWidth(target), RectHeight(target), source, 0, 0, frame->width,
                 frame->height);

@@ -4,9 +4,15 @@
 #pragma once
 #include <memory>
 
+#include "gfx/bitmap.h"
 #include "win/message_map.h"
 #include "win/video_surface.h"
 #include "win/wnd.h"
+
+namespace vs {
+// A presented frame as a picture of its own size (null for an empty frame).
+Bitmap FramePicture(const VideoFrame& frame);
+}  // namespace vs
 
 class CVideoWindow : public CWnd {
  public:

@@ -150,6 +150,39 @@ struct Session : EditorSession {
     Sleep(500);
     return dialog;
   }
+  // Enter typed in the dialog's text box: the dialog saves and closes.
+  bool SaveWithEnter(const std::string& dialog, const ClipPlace& p) {
+    const Geometry d = GeometryOf(dialog);
+    for (int tries = 0; tries < 3; ++tries) {
+      ClickAt(d.x + kTextAt[0], d.y + kTextAt[1]);
+      Sleep(300);
+      Keys({"End", "Return"});
+      if (WaitFor([&] { return VisibleWindow("Vistrel", p.dialogW, p.dialogH).empty(); }, 8)) return true;
+    }
+    return false;
+  }
+  // The basic caption's dialog with its anchor dragged from where the
+  // caption lies (preview pixels) by (dx, dy): behind it the movie's frame
+  // (its grey, not a black preview that showed nothing yet), and in `old`,
+  // the preview's part the caption's old place covered and its new one does
+  // not, nothing of the caption (`colour`): the frame is drawn without it.
+  // Closed with Escape.
+  void ExpectPlacementPicture(POINT anchor, int dx, int dy, const RECT& old, COLORREF colour, const std::string& step) {
+    const std::string dialog = OpenDialog(kBasic);
+    ASSERT_FALSE(dialog.empty()) << "no basic dialog from the timeline";
+    const Geometry d = GeometryOf(dialog);
+    Shot(step + "-opened");
+    Drag(d.x + kPreview.left + anchor.x, d.y + kPreview.top + anchor.y, dx, dy);
+    Shot(step);
+    const RECT oldPlace{kPreview.left + old.left, kPreview.top + old.top, kPreview.left + old.right,
+                        kPreview.top + old.bottom};
+    EXPECT_GT(CountNear(d, kPreview, kGround, 12), kPreviewW * kPreviewH / 2) << "the movie's frame behind";
+    EXPECT_LT(CountNear(d, kPreview, RGB(0, 0, 0), 8), kPreviewW * kPreviewH / 20) << "a black picture";
+    EXPECT_EQ(CountNear(d, oldPlace, colour, 40), 0) << "the caption's old self in the picture";
+    Xdotool({"windowfocus", "--sync", dialog});
+    Keys({"Escape"});
+    EXPECT_TRUE(WaitFor([&] { return VisibleWindow("Vistrel", kPlaces[kBasic].dialogW, kPlaces[kBasic].dialogH).empty(); }, 8));
+  }
   // A popup of this size opened by a click in the dialog; its geometry.
   bool OpenPopup(const Geometry& d, const int (&at)[2], int w, int h, Geometry* popup) {
     std::string window;
@@ -193,7 +226,7 @@ struct Session : EditorSession {
     std::size_t from = 0;
     for (std::size_t at; (at = text.find('\n', from)) != std::string::npos; from = at + 1) {
       Xdotool({"type", "--delay", "40", text.substr(from, at - from)});
-      Xdotool({"key", "Return"});  // the caption edit takes Enter as a line break
+      Xdotool({"key", "ctrl+Return"});  // a line break; Enter alone saves the dialog
     }
     Xdotool({"type", "--delay", "40", text.substr(from)});
     Sleep(400);
@@ -328,8 +361,9 @@ class CaptionDialogs : public ::testing::Test {
   }
   // Opens the clip's dialog, retypes its text and picks its font colour in
   // the palette, each shown at once in the dialog's preview when it has
-  // one; `more` makes the kind's own changes. Saved with the save button.
-  void EditAndSave(Kind k, bool preview, const std::function<void(const Geometry&)>& more) {
+  // one; `more` makes the kind's own changes. Saved with the save button,
+  // or with Enter in the text box.
+  void EditAndSave(Kind k, bool preview, const std::function<void(const Geometry&)>& more, bool enter = false) {
     const ClipPlace& p = kPlaces[k];
     const std::string dialog = s.OpenDialog(k);
     ASSERT_FALSE(dialog.empty()) << "no " << p.name << " dialog from the timeline";
@@ -352,7 +386,8 @@ class CaptionDialogs : public ::testing::Test {
     }
     more(d);
     s.Shot(std::string(p.name) + "-changed");
-    ASSERT_TRUE(s.Save(dialog, p)) << p.name << ": Save did not close the dialog";
+    if (enter) ASSERT_TRUE(s.SaveWithEnter(dialog, p)) << p.name << ": Enter did not save the dialog";
+    else ASSERT_TRUE(s.Save(dialog, p)) << p.name << ": Save did not close the dialog";
     s.edited[k] = true;
   }
 };
@@ -372,6 +407,14 @@ TEST(CaptionDialogsStart, Step01_TheEditorOpensTheProject) {
   ASSERT_NEAR(s.RowEnd(), 16 * kPixelsPerSecond, 3) << "the main row does not show 16 s";
   s.Shot("project-opened");
   s.open = true;
+}
+
+// Right after the project was opened the preview has shown nothing: the
+// basic caption's placement picture is the movie's frame all the same.
+TEST_F(CaptionDialogs, Step01b_ThePlacementPictureAfterTheProjectIsOpened) {
+  // From the middle to the lower left; the old place's right half is clear.
+  s.ExpectPlacementPicture({kPreviewW / 2, kPreviewH / 2}, -61, 46, {kPreviewW / 2 + 4, 4, kPreviewW - 4, kPreviewH / 2 + 20},
+                           RGB(0xFF, 0xFF, 0xFF), "basic-placement-after-open");
 }
 
 TEST_F(CaptionDialogs, Step02_BasicCaption_FontSizeBoldAndTheAnchorDragged) {
@@ -397,13 +440,13 @@ TEST_F(CaptionDialogs, Step03_TitleCaption_LocationBottom) {
   });
 }
 
-TEST_F(CaptionDialogs, Step04_NewsCaption_Opacity) {
+TEST_F(CaptionDialogs, Step04_NewsCaption_OpacitySavedWithEnter) {
   EditAndSave(kNews, false, [](const Geometry& d) {
     // A click on the slider's track puts its thumb there: halfway (the
     // news dialog's slider lies higher, under its font list).
     ClickAt(d.x + (kSliderLeft + kSliderRight) / 2, d.y + kNewsSliderY);
     Sleep(400);
-  });
+  }, true);
 }
 
 TEST_F(CaptionDialogs, Step05_Balloon_TailAndTint) {
@@ -469,6 +512,15 @@ TEST_F(CaptionDialogs, Step10_TheMainPreviewShowsTheSavedCaption) {
   s.Click({kTimelineX + MiddleOf(kBasic) * kPixelsPerSecond / 1000, kRulerY});
   EXPECT_TRUE(WaitFor([&] { return red() > 30; }, 20)) << "the preview does not show the saved caption";
   s.Shot("preview-at-basic");
+}
+
+// With the saved caption in the preview's frame, its dialog shows it once:
+// the picture behind is the frame without it.
+TEST_F(CaptionDialogs, Step10b_ThePlacementPictureHoldsTheCaptionOnce) {
+  if (!s.edited[kBasic]) GTEST_SKIP() << "the basic caption was not edited";
+  // Saved at the lower left (step 2), dragged from there to the upper right.
+  s.ExpectPlacementPicture({kPreviewW / 2 - 61, kPreviewH / 2 + 46}, 122, -92, {4, kPreviewH / 2 + 8, kPreviewW / 2 - 4, kPreviewH - 4},
+                           kEdits[kBasic].colour, "basic-placement-over-preview");
 }
 
 TEST_F(CaptionDialogs, Step11_TheSavedProjectHoldsWhatTheDialogsSet) {

@@ -22,7 +22,10 @@ void CZRColorEdit::PreSubclassWindow() {
 }
 
 void CZRColorEdit::Prepare() {
-  ModifyStyle(WS_VSCROLL, ES_MULTILINE | ES_WANTRETURN, SWP_FRAMECHANGED);
+  // The template decides between one line and several, and whether Enter
+  // is a line break or the dialog's default button; only the scroll bar
+  // waits until the text needs it.
+  ModifyStyle(WS_VSCROLL, 0, SWP_FRAMECHANGED);
   if (GetStyle() & ES_READONLY) {
     SetReadOnly();
     EnableWindow(FALSE);

@@ -1,5 +1,5 @@
-// The text entry of the skinned dialogs: a multi-line edit with its own
-// background and text colours (another background while it has the focus),
+// The text entry of the skinned dialogs: an edit (one line or several, as
+// its template says) with its own background and text colours (another background while it has the focus),
 // a two-tone frame that swaps with the focus, a grey read-only look, a
 // vertical scroll bar shown only while the text needs it, and, when its
 // owner sets ReportFocus, the focus notices WM_EDIT_FOCUSED and
@@ -15,9 +15,9 @@ constexpr UINT WM_EDIT_FOCUSED = WM_USER + 170, WM_EDIT_UNFOCUSED = WM_USER + 17
 class CZRColorEdit : public CEdit, public SkinLayoutTarget {
  public:
   CZRColorEdit();
-  // Taking over a template's edit makes it multi-line and want-return with
-  // no scroll bar until needed; a read-only one gets the read-only look and
-  // is disabled.
+  // Taking over a template's edit keeps its line styles and hides the
+  // scroll bar until needed; a read-only one gets the read-only look and is
+  // disabled.
   void PreSubclassWindow() override;
   void SetReadOnly();
   bool ScrollBarShown() const { return (GetStyle() & WS_VSCROLL) != 0; }

@@ -38,6 +38,7 @@ class CZRImageTracker : public CStatic {
   // Stretches the preview's video area of the main window to the control's
   // size; repaints. 1.
   int CaptureBackground();
+  const vs::Bitmap& CapturedFrame() const { return frame_; }
 
   std::string m_strFolder;      // the picture folder (a path prefix)
   float m_fRed = 1, m_fGreen = 1, m_fBlue = 1, m_fAlpha = 1;

@@ -37,6 +37,11 @@ int CZRTextImgPosiCtrl::CaptureBackground() {
   return 1;
 }
 
+void CZRTextImgPosiCtrl::SetBackground(vs::Bitmap frame) {
+  frame_ = std::move(frame);
+  Invalidate(FALSE);
+}
+
 BOOL CZRTextImgPosiCtrl::SetPictureFile(const std::string& name) {
   file_ = name;
   if (!LoadShownEpnPicture(m_strFolder + name, &image_)) {

@@ -26,6 +26,9 @@ class CZRTextImgPosiCtrl : public CWnd {
   // A hidden child of class "Zentaril_TextImgPosi" with id 111113.
   BOOL Create(const RECT& rect, CWnd* parent);
   int CaptureBackground();
+  // Shows this frame behind the picture instead; repaints.
+  void SetBackground(vs::Bitmap frame);
+  const vs::Bitmap& CapturedFrame() const { return frame_; }
   // The picture folder + name, as an .epn picture; FALSE when it cannot be
   // read or decoded: the control then shows no picture (its size is kept).
   BOOL SetPictureFile(const std::string& name);

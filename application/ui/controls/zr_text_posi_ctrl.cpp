@@ -37,6 +37,11 @@ int CZRTextPosiCtrl::CaptureBackground() {
   return 1;
 }
 
+void CZRTextPosiCtrl::SetBackground(vs::Bitmap frame) {
+  frame_ = std::move(frame);
+  Invalidate(FALSE);
+}
+
 BOOL CZRTextPosiCtrl::SetCursorImage(const std::string& path) {
   if (!cursor_.Load(path)) return FALSE;
   m_sizeCursor = cursor_.ImageSize();

@@ -21,6 +21,8 @@ class CZRTextPosiCtrl : public CWnd {
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent);
   // Copies the preview's video area of the main window; repaints. 1.
   int CaptureBackground();
+  // Shows this frame behind the caption instead; repaints.
+  void SetBackground(vs::Bitmap frame);
   // The position cursor's looks (normal, hover, pressed); the cursor box
   // takes the size of picture 0. FALSE when the list cannot be read.
   BOOL SetCursorImage(const std::string& path);

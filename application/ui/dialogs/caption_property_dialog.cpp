@@ -118,7 +118,7 @@ void CCaptionPropertyDialog::CreatePreview() {
   if (!m_preview.Create(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, kPreviewRect, this)) return;
   if (ids_.place == CaptionDialogIds::kTitleAnchor) m_preview.m_nFrameMode = 0;
   m_preview.SetCursorImage(Context().SkinFolder("img") + "cmm_img_text_position_cursor.KUB");
-  if (m_bFromTimeline) m_preview.CaptureBackground();
+  if (m_bFromTimeline) PutFrameBehind(m_preview);
   RECT client;
   m_preview.GetClientRect(&client);
   const ClipRect place = m_pDataClip->GetPositionRect();

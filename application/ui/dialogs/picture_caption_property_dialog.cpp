@@ -26,7 +26,7 @@ void CPictureCaptionPropertyDialog::FillLists() {
   m_picture.SetPosRect(RECT{place.left, place.top, place.right, place.bottom});
   opened_rect_ = m_picture.GetPosRect();
   m_picture.m_nTransparency = m_pDataClip->m_nOpacity & 0xFFFF;
-  if (m_bFromTimeline) m_picture.CaptureBackground();
+  if (m_bFromTimeline) PutFrameBehind(m_picture);
   ShowPicture();
   ShowInPreview();
   m_picture.ShowWindow(SW_SHOW);

@@ -105,8 +105,8 @@ void CPopEftFileDeclare::OnDeclare() {
   }
   if (library->InstallEffect(m_nCategoryCode, clip_name) != 1) {
     // Files the library refuses would only fail again at the next start.
+    // The refusal has no message of its own: the dialog ends cancelled.
     RemoveExtractedFiles(written);
-    ShowMessage(kLoadError);
     EndDialog(IDCANCEL);
     return;
   }

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "clips/general_manager.h"
+#include "ui/controls/preview_capture.h"
 #include "ui/controls/slider_messages.h"
 #include "ui/dialogs/property_neighbours.h"
 #include "ui/shell/comm_def_dlg.h"
@@ -133,6 +134,12 @@ bool CPropertyDialog::ReadTime(const CTimeEditCtrl& field, long long original, l
   }
   *ms = total == Shown(original) ? original : total;
   return true;
+}
+
+vs::Bitmap CPropertyDialog::FrameWithoutClip() const {
+  const AppContext::FrameWithout& frame = Context().ProjectFrame();
+  if (!frame || !OrgClip) return {};
+  return frame(*OrgClip, SIZE{RectWidth(kPreviewVideoArea), RectHeight(kPreviewVideoArea)});
 }
 
 long long CPropertyDialog::TrackTime() const {

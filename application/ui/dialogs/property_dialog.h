@@ -107,6 +107,17 @@ class CPropertyDialog : public CBaseDialog {
   std::string PropertyText(const char* key) const;
   // A time as the fields show it: "hh:mm:ss.cc".
   static std::string TimeText(long long ms);
+  // Behind a position editor opened from the timeline: the project's frame
+  // without the clip being edited, so its old place does not show beside
+  // the new one; where the main window draws no such frame, the editor
+  // copies the preview's picture.
+  template <class Editor>
+  void PutFrameBehind(Editor& editor) const {
+    vs::Bitmap frame = FrameWithoutClip();
+    if (frame.IsNull()) editor.CaptureBackground();
+    else editor.SetBackground(std::move(frame));
+  }
+  vs::Bitmap FrameWithoutClip() const;
 
  private:
   bool OnFrameButton(UINT id);

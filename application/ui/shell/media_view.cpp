@@ -246,7 +246,18 @@ void CMediaView::ShowPauseImage(bool pause) {
   OnUiThread([pause](CMediaView& v) { v.SetPlayImage(pause); });
 }
 
+int CMediaView::Seek(std::int32_t p, std::int32_t stop) {
+  m_presentedAtSeek = m_video.Surface()->PresentedCount();
+  return m_engine.Seek(p, stop);
+}
+
 void CMediaView::FrameChanged() {
+  // The engine presents the sought frame on its own thread after the seek
+  // returned; the news waits for it (a bounded wait: a stopped graph may
+  // present nothing), so that a copy of the video area made on the news
+  // holds the new frame.
+  constexpr int kFrameWaitMs = 2000;
+  m_video.Surface()->WaitForCount(m_presentedAtSeek + 1, kFrameWaitMs);
   OnUiThread([](CMediaView& v) { v.GetParent()->PostMessage(WM_PREVIEW_FRAME_CHANGED, 0, 0); });
 }
 

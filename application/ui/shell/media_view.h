@@ -10,6 +10,8 @@
 // While a movie or music file is shown, its marked range can be cut into a
 // new clip, which goes to the main window (WM_CUT_CLIP_CREATED).
 #pragma once
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -137,7 +139,7 @@ class CMediaView : public CMediaViewPlace, private PreviewDisplay, private Previ
   int Run() override { return m_engine.Run(); }
   int Pause() override { return m_engine.Pause(); }
   int Stop() override { return m_engine.Stop(); }
-  int Seek(std::int32_t p, std::int32_t stop) override { return m_engine.Seek(p, stop); }
+  int Seek(std::int32_t p, std::int32_t stop) override;
   std::int32_t GetPosition() override { return m_engine.GetPosition(); }
   std::int32_t GetDuration() override { return m_engine.GetDuration(); }
   int Close() override { return m_engine.Close(); }
@@ -164,4 +166,7 @@ class CMediaView : public CMediaViewPlace, private PreviewDisplay, private Previ
   int m_nMute = 0;
   std::string m_strPlayImage;
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+  // How many frames the video window had when the worker last sought: the
+  // frame-changed news waits for the one after.
+  std::atomic<std::uint64_t> m_presentedAtSeek{0};
 };

@@ -7,6 +7,7 @@
 
 #include "base/log.h"
 #include "base/open_url.h"
+#include "win/cursor.h"
 
 namespace {
 constexpr UINT_PTR kPauseTimer = 0, kHoldTimer = 1, kStepTimer = 2;
@@ -239,6 +240,12 @@ void CPublicity::OnLButtonDown(UINT, POINT) {
   if (state_ == PUB_STATE_ANIMATE && !link_.empty()) vs::OpenUrl(link_);
 }
 
+bool CPublicity::OnSetCursor(WPARAM, LPARAM) {
+  if (state_ != PUB_STATE_ANIMATE || link_.empty()) return false;
+  ::SetCursor(LoadCursor(nullptr, IDC_HAND));
+  return true;
+}
+
 void CPublicity::OnMouseMove(UINT, POINT) {
   if (tracking_) return;
   TRACKMOUSEEVENT tme;
@@ -271,6 +278,7 @@ const vs::MessageMap<CPublicity>& CPublicity::Map() {
       vs::OnEraseBkgnd<&CPublicity::OnErase>(),
       vs::OnTimer<&CPublicity::OnTimer>(),
       vs::OnMouse<&CPublicity::OnLButtonDown>(WM_LBUTTONDOWN),
+      vs::OnMessage<&CPublicity::OnSetCursor>(WM_SETCURSOR),
       vs::OnMouse<&CPublicity::OnMouseMove>(WM_MOUSEMOVE),
       vs::OnMouse<&CPublicity::OnMouseHover>(WM_MOUSEHOVER),
       vs::OnSignal<&CPublicity::OnMouseLeave>(WM_MOUSELEAVE),

@@ -64,6 +64,8 @@ class CPublicity : public CWnd {
   BOOL OnErase(CDC*) { return TRUE; }
   void OnTimer(UINT_PTR id);
   void OnLButtonDown(UINT flags, POINT point);
+  // The hand while a click would open the held item's link.
+  bool OnSetCursor(WPARAM, LPARAM);
   void OnMouseMove(UINT flags, POINT point);
   void OnMouseHover(UINT flags, POINT point);
   void OnMouseLeave();

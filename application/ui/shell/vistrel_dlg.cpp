@@ -172,6 +172,7 @@ BOOL CVistrelDlg::OnInitDialog() {
   g_mainWnd = this;
   AfxSetMainWnd(this);
   Context().SetMainWindow(this);
+  Context().SetProjectFrame([this](const CClipBase& clip, SIZE size) { return ProjectFrameWithout(clip, size); });
   InstallHotKeyHook(this);
   // The panels first, where the layout places them; then the layout, which
   // also names each of them.
@@ -499,7 +500,10 @@ void CVistrelDlg::OnDestroy() {
   CCaptionPropertyDialog::SetChoosers(nullptr);
   if (g_mainWnd == this) g_mainWnd = nullptr;
   if (AfxGetMainWnd() == this) AfxSetMainWnd(nullptr);
-  if (Context().MainWindow() == this) Context().SetMainWindow(nullptr);
+  if (Context().MainWindow() == this) {
+    Context().SetMainWindow(nullptr);
+    Context().SetProjectFrame(nullptr);
+  }
   if (CAppConfig* config = Context().Config()) {
     const std::string folder = config->m_strTempFolder;
     if (!folder.empty()) config->DeleteTempFolder(folder);

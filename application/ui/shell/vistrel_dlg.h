@@ -182,6 +182,10 @@ class CVistrelDlg : public CBaseDialog, public FileLoadTarget {
   void CreateDropStrip();
   void ShowTabGroup(int group);
   void OnDestroy();
+  // The project's frame without the clip: where the preview stands while it
+  // shows the project within the clip's time, else at the clip's start (a
+  // project just opened stands at its beginning, often before the clip).
+  vs::Bitmap ProjectFrameWithout(const CClipBase& clip, SIZE size);
   void PausePlayingPreview();
   // What a closed wizard asked for: close the program, or switch off.
   void FollowFinishRequest(int finish);

@@ -4,13 +4,16 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
 #include "clips/clip_codes.h"
 #include "config/app_config.h"
+#include "config/preview_kind.h"
 #include "ctl/menu.h"
 #include "effects/define_effect.h"
+#include "engine_client/timeline_still.h"
 #include "ui/panels/clips/clip_drawing.h"
 #include "ui/shell/vistrel_dlg.h"
 #include "ui/toolkit/toolkit_helpers.h"
@@ -181,10 +184,37 @@ LRESULT CVistrelDlg::OnPlayPosition(WPARAM position, LPARAM duration) {
   return 0;
 }
 
+vs::Bitmap CVistrelDlg::ProjectFrameWithout(const CClipBase& clip, SIZE size) {
+  const std::int32_t start = clip.m_tmStart.m_nTime, end = start + clip.GetPlayLength().m_nTime;
+  std::int32_t time = start;
+  const CAppConfig* config = Context().Config();
+  if (config && config->m_nPreviewKind == PREVIEW_PROJECT) {
+    const std::int32_t shown = m_preview.Position();
+    if (shown >= start && shown < end) time = shown;
+  }
+  return RenderTimelineStill(time, &clip, size.cx, size.cy);
+}
+
 LRESULT CVistrelDlg::OnPreviewFrameChanged(WPARAM, LPARAM) {
-  // Only the whole-project preview is a background for the position
-  // editors of the caption and shape pages; those pages come with the pick
-  // lists, so nothing copies the picture yet.
+  // Only the whole project's frame is a background for the position editors
+  // of the caption, balloon, action and shape pages: the one shown copies
+  // the new frame, so what the user places lies over what the preview
+  // shows. The page is found by what the tab shows, since tab positions
+  // depend on the effects installed.
+  const CAppConfig* config = Context().Config();
+  if (!config || config->m_nPreviewKind != PREVIEW_PROJECT) return 0;
+  if (m_nCurrentTabGroup != kGroupText && m_nCurrentTabGroup != kGroupImage) return 0;
+  const CKubTabCtrl& tabs = m_tabGroups[m_nCurrentTabGroup];
+  CWnd* shown = tabs.Page(tabs.CurrentTab());
+  // The video window may not have drawn the new frame yet: it draws its
+  // latest now, so that the copy holds it.
+  if (CVideoWindow& video = m_preview.VideoWindow(); video.m_hWnd) {
+    video.Invalidate(FALSE);
+    video.UpdateWindow();
+  }
+  for (CEffectPickPage* page : std::initializer_list<CEffectPickPage*>{&m_pageTextBase, &m_pageTextBalloon,
+                                                                      &m_pageTextAction, &m_pageImageShape})
+    if (shown == page) page->CaptureBackground();
   return 0;
 }
 

@@ -13,13 +13,16 @@
 // word, the main window) are thin accessors over the context.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include "gfx/bitmap.h"
 #include "win/ui_clock.h"
 #include "win/wnd.h"
 
 class CAppConfig;
+class CClipBase;
 class CClipGeneralManager;
 class CDefineEffect;
 class CDefineSave;
@@ -86,6 +89,12 @@ class AppContext {
   void SetEngineClient(CTimelineEditor* engine) { engine_ = engine; }
   CWnd* MainWindow() const { return CWnd::FromHandle(main_window_); }
   void SetMainWindow(CWnd* wnd) { main_window_ = wnd ? wnd->m_hWnd : nullptr; }
+  // The whole project's frame, as the preview would show it, without one
+  // clip, in a picture of a size (the main window draws it; null when
+  // there is none): what a dialog places that clip over.
+  using FrameWithout = std::function<vs::Bitmap(const CClipBase& left_out, SIZE size)>;
+  const FrameWithout& ProjectFrame() const { return project_frame_; }
+  void SetProjectFrame(FrameWithout frame) { project_frame_ = std::move(frame); }
 
  private:
   CAppConfig* config_ = nullptr;
@@ -98,6 +107,7 @@ class AppContext {
   CDefineSave* uploads_ = nullptr;
   CTimelineEditor* engine_ = nullptr;
   HWND main_window_ = nullptr;
+  FrameWithout project_frame_;
 };
 
 // The skin-control file name of an edition number.

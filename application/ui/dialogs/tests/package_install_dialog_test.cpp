@@ -6,6 +6,7 @@
 // messages and nothing written, a package the library refuses taken back,
 // and the chooser cancelled.
 #include "ui/dialogs/pop_eft_file_declare.h"
+#include "ui/panels/clips/clip_drawing.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -198,7 +199,7 @@ TEST_F(PackageInstallDialogTest, RefusedPackagesSayWhyAndWriteNothing) {
     const char* what;
     std::string bytes;
     unsigned read_message;     // 0: read and shown
-    unsigned declare_message;  // after Install, when shown
+    unsigned declare_message;  // after Install, when shown; 0: none (the library refused it)
   } cases[] = {
       {"wrong magic", with([](PackageSpec& s) { s.magic = "other_file_zentaril"; }), 34, 0},
       {"truncated", whole.substr(0, whole.size() - 2), 34, 0},
@@ -212,14 +213,14 @@ TEST_F(PackageInstallDialogTest, RefusedPackagesSayWhyAndWriteNothing) {
          up.texts[3] = "../x";
          s.clip = BuildClipFile(up), s.subFolder = 1;
        }), 0, 36},
-      {"a clip file named otherwise than its record", with([](PackageSpec& s) { s.clipName = "Other.ica"; }), 0, 34},
+      {"a clip file named otherwise than its record", with([](PackageSpec& s) { s.clipName = "Other.ica"; }), 0, 0},
       {"a clip file of another category's extension", with([&](PackageSpec& s) {
          ClipFileSpec other = shape;
          other.texts[1] = "Star.lca";
          s.clipName = "Star.lca", s.clip = BuildClipFile(other);
-       }), 0, 34},
+       }), 0, 0},
       {"an effect whose data is not in the package",
-       with([&](PackageSpec& s) { s.clip = BuildClipFile(no_data_spec), s.data.clear(); }), 0, 34},
+       with([&](PackageSpec& s) { s.clip = BuildClipFile(no_data_spec), s.data.clear(); }), 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -235,8 +236,8 @@ TEST_F(PackageInstallDialogTest, RefusedPackagesSayWhyAndWriteNothing) {
           EXPECT_EQ(d.m_declare.IsWindowEnabled() != FALSE, shown);
           if (shown) Click(d.m_declare);
         }});
-    ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0], Message(c.read_message ? c.read_message : c.declare_message));
+    const unsigned message = c.read_message ? c.read_message : c.declare_message;
+    EXPECT_EQ(boxes_, message ? std::vector<std::string>{Message(message)} : std::vector<std::string>{});
     EXPECT_EQ(shown, c.read_message == 0);
     EXPECT_EQ(result, shown ? IDCANCEL : kLeftOpen);
     EXPECT_EQ(Tree(program_), before) << "nothing written, nothing left";
@@ -261,6 +262,53 @@ TEST_F(PackageInstallDialogTest, ABrokenPackageAfterAGoodOneKeepsTheGoodOne) {
   EXPECT_EQ(name, "Diamond Shape");
   EXPECT_EQ(result, IDOK);
   EXPECT_EQ(library_->Count(IMAGE_SHAPE), count + 1);
+}
+
+// A second valid package read after a first takes its place whole: name,
+// size, effect name, picture and category; Install installs the second.
+TEST_F(PackageInstallDialogTest, ASecondValidPackageReplacesTheFirst) {
+  CEffectPackageReader second;
+  ASSERT_EQ(OpenEffectPackage(second, Sample("Bubble Balloon.eft")), 0);
+  const std::uint64_t size = GetPackageTotalSize(second);
+  Choose(Sample("Diamond Shape.eft"));
+  Choose(Sample("Bubble Balloon.eft"));
+  const int shapes = library_->Count(IMAGE_SHAPE), balloons = library_->Count(TEXT_BALLOON);
+  CPopEftFileDeclare dialog(nullptr, context_.get());
+  struct Shown {
+    std::string name, size, effect;
+    int category;
+    COLORREF middle;
+  } first{}, then{};
+  auto shown = [](CPopEftFileDeclare& d) {
+    const vs::Bitmap& p = d.Picture();
+    return Shown{Text(d.m_name), Text(d.m_size), Text(d.m_effectName), d.m_nCategoryCode,
+                 p.IsNull() ? vs::CLR_INVALID : p.GetPixel(p.Width() / 2, p.Height() / 2)};
+  };
+  const INT_PTR result = Run(dialog, {
+      [&](CPopEftFileDeclare& d) { Click(d.m_open); },
+      [&](CPopEftFileDeclare& d) {
+        first = shown(d);
+        Click(d.m_open);
+      },
+      [&](CPopEftFileDeclare& d) {
+        then = shown(d);
+        Click(d.m_declare);
+      }});
+  EXPECT_TRUE(boxes_.empty());
+  EXPECT_EQ(first.name, "Diamond Shape");
+  EXPECT_EQ(first.category, IMAGE_SHAPE);
+  EXPECT_EQ(then.name, "Bubble Balloon");
+  EXPECT_EQ(then.size, std::to_string(size) + " bytes");
+  EXPECT_EQ(then.effect, "Bubble");
+  EXPECT_EQ(then.category, TEXT_BALLOON);
+  ASSERT_NE(second.m_pBody->m_hThumbnail, nullptr);
+  const vs::Bitmap thumbnail = BitmapOf(*second.m_pBody->m_hThumbnail);
+  EXPECT_EQ(then.middle, thumbnail.GetPixel(thumbnail.Width() / 2, thumbnail.Height() / 2)) << "its picture";
+  EXPECT_NE(then.middle, first.middle) << "the samples' pictures differ, so the first one's is gone";
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(dialog.m_nCategoryCode, TEXT_BALLOON);
+  EXPECT_EQ(library_->Count(TEXT_BALLOON), balloons + 1);
+  EXPECT_EQ(library_->Count(IMAGE_SHAPE), shapes) << "the first package is not installed";
 }
 
 TEST_F(PackageInstallDialogTest, CancelInTheChooserChangesNothingAndEveryWayOutCancels) {

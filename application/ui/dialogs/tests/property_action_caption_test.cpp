@@ -74,10 +74,12 @@ TEST_F(ActionDialogTest, EachControlWritesItsFieldAndMarksTheClipChanged) {
        [](const CClipBase& c) { return c.GetShadowColor() == 0xFF00FF; }},
       {"transparency", [](CPropertyTextAction& d, AnsweringChoosers&) { MoveSlider(d, d.m_slider, 75); },
        [](const CClipBase& c) { return c.m_nOpacity == (0x002D0000 | 75); }},
-      // Enter in the caption starts a new line (the caption edit wants it).
+      // Ctrl+Enter in the caption starts a new line (Enter saves).
       {"text with a line break", [](CPropertyTextAction& d, AnsweringChoosers&) {
          Retype(d.m_text, "動く");
+         vs::testing::KeyDown(VK_CONTROL);
          vs::testing::PressKey(VK_RETURN);
+         vs::testing::KeyUp(VK_CONTROL);
          vs::testing::TypeText("Action");
        },
        [](const CClipBase& c) { return c.GetText(0) == "動く\nAction"; }},

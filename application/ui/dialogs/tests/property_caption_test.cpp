@@ -13,6 +13,7 @@
 
 #include "caption_dialog_fixture.h"
 #include "clips/clip_title.h"
+#include "ui/dialogs/picture_caption_property_dialog.h"
 #include "ui/dialogs/property_dialog_launchers.h"
 #include "ui/dialogs/property_text_balloon.h"
 #include "ui/dialogs/property_text_base.h"
@@ -454,6 +455,113 @@ TEST_F(CaptionDialogTest, ClipsOpenTheirDialogs) {
   }
   // A sub-kind without a dialog answers 0.
   EXPECT_EQ(Make(5)->ShowProperty(1), 0);
+}
+
+// Enter in a caption's text box saves the dialog; Ctrl+Enter types a line
+// break where the text takes several lines, and the label over the box
+// says so; the news caption's two lines take one line each.
+TEST_F(CaptionDialogTest, EnterInTheTextSavesAndCtrlEnterBreaksTheLine) {
+  RegisterClipPropertyDialogs();
+  const std::string lines_label = context_->LangText("property", "text_input_lines");
+  ASSERT_NE(lines_label.find("Ctrl+Enter"), std::string::npos);
+  struct Row {
+    const char* what;
+    bool title;
+    int subKind;
+    bool lines;
+  } rows[] = {{"basic", false, 0, true},   {"title caption", false, 1, true}, {"news", false, 2, false},
+              {"balloon", false, 3, true}, {"action", false, 4, true},        {"opening", true, 0, true},
+              {"ending", true, 1, true}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    CClipBase* clip = r.title ? static_cast<CClipBase*>(Make<CClipTitle>(r.subKind)) : Make(r.subKind);
+    std::string label;
+    bool still_open = false;
+    const int saved = driver_.RunAround([&] { return clip->ShowProperty(1); },
+                                        {[&](CPropertyDialog& d) {
+                                           Retype(Caption(d).m_text, "Top");
+                                           // One line: Ctrl+Enter, as Enter, would save.
+                                           if (r.lines) {
+                                             vs::testing::KeyDown(VK_CONTROL);
+                                             vs::testing::PressKey(VK_RETURN);
+                                             vs::testing::KeyUp(VK_CONTROL);
+                                           }
+                                           vs::testing::TypeText("Bottom");
+                                         },
+                                         [&](CPropertyDialog& d) {
+                                           still_open = true;
+                                           label = Caption(d).m_labels[5].Text();
+                                           vs::testing::PressKey(VK_RETURN);
+                                         }});
+    EXPECT_TRUE(still_open) << "saved before Enter";
+    EXPECT_EQ(saved, PROPERTY_DIALOG_IDOK) << "Enter saved";
+    EXPECT_FALSE(driver_.StayedOpen());
+    EXPECT_EQ(clip->GetText(0), r.lines ? "Top\nBottom" : "TopBottom");
+    EXPECT_EQ(label == lines_label, r.lines) << label;
+  }
+  // The news caption's second line: Enter there saves too.
+  CClipBase* news = Make(2);
+  EXPECT_EQ(driver_.RunAround([&] { return news->ShowProperty(1); },
+                              {[](CPropertyDialog& d) {
+                                Retype(static_cast<CPropertyTextNews&>(d).m_line2, "Second");
+                                vs::testing::PressKey(VK_RETURN);
+                              }}),
+            PROPERTY_DIALOG_IDOK);
+  EXPECT_EQ(news->GetText(1), "Second");
+}
+
+// In the dialogs with a place preview the text group ends above the place
+// group, the text box inside its own group, the place label and the preview
+// inside the place group, and no group caption under the label.
+TEST_F(CaptionDialogTest, TheTextAndThePlaceGroupsDoNotOverlap) {
+  RegisterClipPropertyDialogs();
+  struct Row {
+    const char* what;
+    bool title;
+    int subKind;
+  } rows[] = {{"basic", false, 0}, {"balloon", false, 3}, {"action", false, 4}, {"opening", true, 0}, {"ending", true, 1}};
+  auto place = [](CWnd& control, CWnd& dialog) {
+    RECT r;
+    control.GetWindowRect(&r);
+    dialog.ScreenToClient(&r);
+    return r;
+  };
+  auto inside = [](const RECT& inner, const RECT& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+  };
+  auto overlap = [](const RECT& a, const RECT& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    CClipBase* clip = r.title ? static_cast<CClipBase*>(Make<CClipTitle>(r.subKind)) : Make(r.subKind);
+    driver_.RunAround([&] { return clip->ShowProperty(0); }, {[&](CPropertyDialog& d) {
+      CCaptionPropertyDialog& c = Caption(d);
+      ASSERT_GE(c.m_groups.size(), 3u);
+      ASSERT_GE(c.m_labels.size(), 7u);
+      auto* picture = dynamic_cast<CPictureCaptionPropertyDialog*>(&d);
+      CWnd& preview = picture ? static_cast<CWnd&>(picture->m_picture) : static_cast<CWnd&>(c.m_preview);
+      ASSERT_NE(preview.m_hWnd, nullptr);
+      const RECT text = place(c.m_text, d), textGroup = place(c.m_groups[1], d), placeGroup = place(c.m_groups[2], d);
+      const RECT label = place(c.m_labels[6], d), shown = place(preview, d);
+      EXPECT_TRUE(inside(text, textGroup)) << "the text box inside its group";
+      EXPECT_LE(textGroup.bottom, placeGroup.top) << "the text group above the place group";
+      EXPECT_TRUE(inside(label, placeGroup)) << "the place label inside its group";
+      EXPECT_TRUE(inside(shown, placeGroup)) << "the preview inside the place group";
+      EXPECT_LE(label.bottom, shown.top) << "the label above the preview";
+      EXPECT_FALSE(c.m_labels[6].Text().empty());
+      for (CZRGroupBox* group : {&c.m_groups[1], &c.m_groups[2]}) {
+        RECT caption = group->m_captionRect;
+        const RECT at = place(*group, d);
+        caption = RECT{caption.left + at.left, caption.top + at.top, caption.right + at.left, caption.bottom + at.top};
+        if (RectWidth(caption) > 0) {
+          EXPECT_FALSE(overlap(caption, label)) << "a group caption under the label";
+        }
+      }
+      vs::testing::PressKey(VK_ESCAPE);
+    }});
+  }
 }
 
 // The balloon's effect and tail go into the working copy when chosen, and

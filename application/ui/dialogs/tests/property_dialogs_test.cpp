@@ -292,6 +292,43 @@ TEST_F(PropertyDialogTest, DisplayOnlyFieldsAndTheTrackTimeFromALists) {
   }
 }
 
+// The photo dialog's effect list is empty and its opacity slider disabled,
+// at the clip's low opacity bits kept inside 0..1: a click on the slider
+// moves nothing, and a save of a new length leaves the opacity word whole.
+TEST_F(PropertyDialogTest, ThePhotosOpacitySliderIsDisabledAndItsEffectListEmpty) {
+  struct Row {
+    std::int32_t opacity;
+    int shown;
+  } rows[] = {{0x00050001, 1}, {0x00050000, 0}, {0x00000007, 1}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.opacity);
+    CClipPhoto* photo = Photo(3000);
+    photo->m_nOpacity = r.opacity;
+    CPropertyPhoto dialog(photo, 0);
+    int listed = -1, before = -1, after = -1;
+    bool enabled = true;
+    const INT_PTR result = driver_.Run(dialog, {[&](CPropertyDialog& d) {
+      auto& p = static_cast<CPropertyPhoto&>(d);
+      listed = p.m_effectType.GetCount();
+      enabled = p.m_opacity.IsWindowEnabled() != FALSE;
+      before = p.m_opacity.GetPos();
+      RECT r;
+      p.m_opacity.GetClientRect(&r);
+      ClickWindow(&p.m_opacity, before == 0 ? RectWidth(r) - 2 : 2, RectHeight(r) / 2);
+      after = p.m_opacity.GetPos();
+      TypeTime(p.m_duration, "00", "00", "04", "00");
+      Save(p);
+    }});
+    EXPECT_EQ(listed, 0);
+    EXPECT_FALSE(enabled);
+    EXPECT_EQ(before, r.shown);
+    EXPECT_EQ(after, r.shown) << "a disabled slider does not move";
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(photo->m_tmOut.m_nTime, 4000);
+    EXPECT_EQ(photo->m_nOpacity, r.opacity);
+  }
+}
+
 TEST_F(PropertyDialogTest, NeighbourChecksOnTheTimelineOnly) {
   // Main track: A (4 s) -> movie (3 s cut) with a 1 s transition into it ->
   // B (4 s) with a 1.5 s transition into it. The movie must outlast both.

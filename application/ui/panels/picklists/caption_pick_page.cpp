@@ -8,6 +8,7 @@
 #include "ui/controls/slider_messages.h"
 #include "ui/panels/picklists/caption_font_list.h"
 #include "ui/panels/picklists/caption_text.h"
+#include "ui/panels/picklists/style_panel_area.h"
 #include "ui/toolkit/app_context.h"
 
 namespace {
@@ -33,6 +34,7 @@ void DressButton(Button& button, const std::string& image, int x, int y) {
 
 const vs::MessageMap<CCaptionPickPage>& CCaptionPickPage::Map() {
   static const vs::MessageMap<CCaptionPickPage> map{{
+      vs::OnPaint<&CCaptionPickPage::OnPaint>(),
       vs::OnMessage<&CCaptionPickPage::OnPanelCommand>(WM_COMMAND),
       vs::OnMessage<&CCaptionPickPage::OnSliderChanging>(WM_SLIDER_POS_CHANGING),
   }, &CEffectSpinPage::Map()};
@@ -41,6 +43,8 @@ const vs::MessageMap<CCaptionPickPage>& CCaptionPickPage::Map() {
 
 CCaptionPickPage::CCaptionPickPage(const PickPageInfo& info, const CaptionPanelLayout& layout)
     : CEffectSpinPage(info), layout_(layout) {}
+
+void CCaptionPickPage::OnPaint(CDC& dc) { PaintStylePanel(dc); }
 
 void CCaptionPickPage::BeforeList() {
   if (Bind(m_fontList, layout_.font_list, this)) {

@@ -124,6 +124,7 @@ class CCaptionPickPage : public CEffectSpinPage {
   void LimitLine(CEdit& edit);
 
  private:
+  void OnPaint(CDC& dc);
   // Commands of the panel's controls, told apart by the layout's ids.
   LRESULT OnPanelCommand(WPARAM w, LPARAM l);
   LRESULT OnSliderChanging(WPARAM, LPARAM value);

@@ -78,6 +78,9 @@ class CEffectPickPage : public CDialog {
   CClipBase* SelectedTemplate() const { return TemplateAt(SelectedIndex()); }
   // The pick: stamps the selected template (nothing when none is).
   void StampSelected();
+  // A page whose position editor lies over the whole project's frame copies
+  // the frame the preview shows now; the other pages have nothing to copy.
+  virtual void CaptureBackground() {}
 
   const vs::MessageMapBase* GetMessageMap() const override { return &Map(); }
   static const vs::MessageMap<CEffectPickPage>& Map();

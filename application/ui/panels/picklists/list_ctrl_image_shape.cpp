@@ -8,11 +8,10 @@
 #include "effects/define_effect.h"
 #include "ui/controls/list_messages.h"
 #include "ui/controls/slider_messages.h"
+#include "ui/panels/picklists/style_panel_area.h"
 #include "ui/toolkit/app_context.h"
 
 namespace {
-constexpr RECT kPanelArea{3, 88, 495, 259};
-constexpr COLORREF kPanelColour = 0x2E2E2E;
 constexpr COLORREF kSliderBackground = 0x2F2F2F;
 constexpr COLORREF kStartColour = 0xFFFFFF;
 constexpr int kOpacityMax = 100, kSpeedMin = 1, kSpeedMax = 50;
@@ -153,7 +152,7 @@ void CListCtrlImageShape::ChooseColour() {
   if (changed && HasPreview()) m_preview.SetShapeColor(chosen);
 }
 
-void CListCtrlImageShape::OnPaint(CDC& dc) { dc.FillSolidRect(kPanelArea, kPanelColour); }
+void CListCtrlImageShape::OnPaint(CDC& dc) { PaintStylePanel(dc); }
 
 LRESULT CListCtrlImageShape::OnCommand(WPARAM w, LPARAM) {
   if (HIWORD(w) != BN_CLICKED) return Default();
@@ -179,11 +178,14 @@ LRESULT CListCtrlImageShape::OnSliderChanging(WPARAM id, LPARAM value) {
   return 0;
 }
 
+void CListCtrlImageShape::CaptureBackground() {
+  if (HasPreview()) m_preview.CaptureBackground();
+}
+
 LRESULT CListCtrlImageShape::OnShowWindow(WPARAM show, LPARAM status) {
   // Over the frame the whole project shows, the user places the shape where
   // it will be.
   const CAppConfig* config = Context().Config();
-  if (show && status == 0 && HasPreview() && config && config->m_nPreviewKind == PREVIEW_PROJECT)
-    m_preview.CaptureBackground();
+  if (show && status == 0 && config && config->m_nPreviewKind == PREVIEW_PROJECT) CaptureBackground();
   return Default();
 }

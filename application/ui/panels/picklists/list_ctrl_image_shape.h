@@ -38,6 +38,7 @@ class CListCtrlImageShape : public CEffectSpinPage {
   ShapePanel Panel() const;
   int OptionFlags() const;
   bool HasPreview() const { return m_preview.m_hWnd != nullptr; }
+  void CaptureBackground() override;
   // The panel back to its start: boxes unchecked, preview fitted and
   // unrotated, opacity 0, speed 10.
   void ResetPanel();

@@ -33,11 +33,14 @@ void CListCtrlTextBase::StampCaption(CClipText& clip, const CaptionStyle& style)
   if (HasPreview()) clip.SetPositionRect(CentreInUnits(m_preview));
 }
 
+void CListCtrlTextBase::CaptureBackground() {
+  if (HasPreview()) m_preview.CaptureBackground();
+}
+
 LRESULT CListCtrlTextBase::OnShowWindow(WPARAM show, LPARAM status) {
   // Over the frame the whole project shows, the user places the caption
   // where it will be.
   const CAppConfig* config = Context().Config();
-  if (show && status == 0 && HasPreview() && config && config->m_nPreviewKind == PREVIEW_PROJECT)
-    m_preview.CaptureBackground();
+  if (show && status == 0 && config && config->m_nPreviewKind == PREVIEW_PROJECT) CaptureBackground();
   return Default();
 }

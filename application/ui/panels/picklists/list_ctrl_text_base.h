@@ -18,6 +18,7 @@ class CListCtrlTextBase : public CCaptionPickPage {
   CListCtrlTextBase() : CCaptionPickPage(kInfo, kLayout) {}
   CZRTextPosiCtrl m_preview;
   bool HasPreview() const { return m_preview.m_hWnd != nullptr; }
+  void CaptureBackground() override;
 
   const vs::MessageMapBase* GetMessageMap() const override { return &Map(); }
   static const vs::MessageMap<CListCtrlTextBase>& Map();

@@ -63,9 +63,12 @@ LRESULT CPictureCaptionPage::OnSelChange(WPARAM index, LPARAM) {
   return 0;
 }
 
+void CPictureCaptionPage::CaptureBackground() {
+  if (HasPreview()) m_preview.CaptureBackground();
+}
+
 LRESULT CPictureCaptionPage::OnShowWindow(WPARAM show, LPARAM status) {
   const CAppConfig* config = Context().Config();
-  if (show && status == 0 && HasPreview() && config && config->m_nPreviewKind == PREVIEW_PROJECT)
-    m_preview.CaptureBackground();
+  if (show && status == 0 && config && config->m_nPreviewKind == PREVIEW_PROJECT) CaptureBackground();
   return Default();
 }

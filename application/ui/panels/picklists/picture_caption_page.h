@@ -19,6 +19,7 @@ class CPictureCaptionPage : public CCaptionPickPage {
   CPictureCaptionPage(const PickPageInfo& info, const CaptionPanelLayout& layout) : CCaptionPickPage(info, layout) {}
   CZRTextImgPosiCtrl m_preview;
   bool HasPreview() const { return m_preview.m_hWnd != nullptr; }
+  void CaptureBackground() override;
   // The entry whose picture the preview shows (0 until the list reports a
   // selection).
   int ShownEntry() const { return shown_entry_; }

@@ -6,6 +6,8 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <ios>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -47,6 +49,36 @@ class OwnProgramFolder {
  private:
   std::string path_;
 };
+
+// Two movies of 2 s with sound, red then blue: frames a test tells apart.
+inline constexpr COLORREF kMovieRed = RGB(0xC0, 0x20, 0x20), kMovieBlue = RGB(0x20, 0x20, 0xC0);
+inline client_test::MediaBatch RedAndBlueMovies() {
+  client_test::MediaBatch batch;
+  batch.Movie("red.mp4", "0xC02020", 2, 440, "-c:v libx264 -c:a aac").Movie("blue.mp4", "0x2020C0", 2, 660, "-c:v libx264 -c:a aac");
+  return batch;
+}
+
+// Pumps until the middle of the picture shows about `want` (each channel
+// within 40); frames come from the engine's streaming thread, so a no-hang
+// bound of 10 s.
+inline bool MiddleShows(const std::function<vs::Bitmap()>& picture, COLORREF want) {
+  auto near = [want](COLORREF c) {
+    auto far = [](int a, int b) { return std::abs(a - b) > 40; };
+    return !far(GetRValue(c), GetRValue(want)) && !far(GetGValue(c), GetGValue(want)) &&
+           !far(GetBValue(c), GetBValue(want));
+  };
+  COLORREF seen = vs::CLR_INVALID;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  do {
+    vs::testing::PumpUntilIdle();
+    const vs::Bitmap shown = picture();
+    if (!shown.IsNull()) seen = shown.GetPixel(shown.Width() / 2, shown.Height() / 2);
+    if (!shown.IsNull() && near(seen)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  } while (std::chrono::steady_clock::now() < end);
+  ADD_FAILURE() << std::hex << "the middle shows 0x" << seen << ", not about 0x" << want;
+  return false;
+}
 
 class MainWindowWithEngine : public HeadlessUiTest {
  protected:

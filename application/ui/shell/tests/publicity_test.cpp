@@ -12,6 +12,7 @@
 #include "base/open_url.h"
 #include "base/utf.h"
 #include "net/tests/loopback_server.h"
+#include "win/cursor.h"
 #include "ui/toolkit/tests/ui_fixture.h"
 
 using vs::testing::LoopbackServer;
@@ -155,6 +156,37 @@ TEST_F(PublicityBannerTest, ItemsDownloadSlideAndOpenTheirLink) {
   vs::testing::MoveToWindow(parent_.get(), 5, 5);
   for (int i = 0; i < 400 && banner->CurrentLink() != "https://example.test/2"; ++i) vs::testing::Advance(50, 50);
   EXPECT_EQ(banner->CurrentLink(), "https://example.test/2");
+}
+
+// The pointer over the banner is the hand exactly while a click would open
+// a link: an item with a link is held, not before it came, not over an
+// item without one.
+TEST_F(PublicityBannerTest, ThePointerIsTheHandOnlyOverAHeldItemWithALink) {
+  const std::string text = Text(Item(0, "Linked", "https://example.test/shop") + Item(1, "Plain", ""), 2);
+  LoopbackServer server([&](int s) { LoopbackServer::Send(s, LoopbackServer::Ok(Utf16Bytes(text))); });
+  vs::SetUrlOpener([](const std::string&) { return true; });
+  auto banner = MakeBanner(server.Url());
+  const HCURSOR hand = LoadCursor(nullptr, IDC_HAND);
+  auto pointer_over_banner = [&] {
+    vs::testing::MoveToWindow(parent_.get(), 5, 5);
+    vs::testing::MoveToWindow(banner.get(), 20, 12);
+    PumpUntilIdle();
+    return GetCursor();
+  };
+  EXPECT_NE(pointer_over_banner(), hand) << "nothing shown yet";
+  vs::testing::MoveToWindow(parent_.get(), 5, 5);
+  Download(*banner);
+  for (int i = 0; i < 200 && banner->State() != PUB_STATE_ANIMATE; ++i) vs::testing::Advance(50, 50);
+  ASSERT_EQ(banner->CurrentLink(), "https://example.test/shop");
+  EXPECT_EQ(pointer_over_banner(), hand) << "over the held item with a link";
+  vs::testing::MoveToWindow(parent_.get(), 5, 5);
+  PumpUntilIdle();
+  EXPECT_NE(GetCursor(), hand) << "off the banner";
+  for (int i = 0; i < 400 && !(banner->State() == PUB_STATE_ANIMATE && banner->CurrentLink().empty()); ++i)
+    vs::testing::Advance(50, 50);
+  ASSERT_EQ(banner->State(), PUB_STATE_ANIMATE);
+  ASSERT_TRUE(banner->CurrentLink().empty());
+  EXPECT_NE(pointer_over_banner(), hand) << "over an item without a link";
 }
 
 TEST_F(PublicityBannerTest, BrokenRepliesLeaveTheBandEmptyAndTheWindowAnswering) {

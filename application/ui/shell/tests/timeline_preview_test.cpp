@@ -39,9 +39,7 @@ class TimelinePreview : public MainWindowWithEngine {
  protected:
   static void SetUpTestSuite() {
     MainWindowWithEngine::SetUpTestSuite();
-    dir_ = MediaBatch()
-               .Movie("red.mp4", "0xC02020", 2, 440, "-c:v libx264 -c:a aac")
-               .Movie("blue.mp4", "0x2020C0", 2, 660, "-c:v libx264 -c:a aac")
+    dir_ = RedAndBlueMovies()
                .Tone("song.mp3", 3, 550)
                .Picture("still.jpg", "0x808080")
                .Make();
@@ -149,24 +147,9 @@ class TimelinePreview : public MainWindowWithEngine {
   // Whether the video window's middle shows about this colour (the frame
   // comes from the engine's streaming thread: a no-hang bound of 10 s).
   bool VideoShows(COLORREF want) {
-    auto near = [want](COLORREF c) {
-      auto far = [](int a, int b) { return std::abs(a - b) > 40; };
-      return !far(GetRValue(c), GetRValue(want)) && !far(GetGValue(c), GetGValue(want)) &&
-             !far(GetBValue(c), GetBValue(want));
-    };
-    COLORREF seen = 0;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    do {
-      PumpUntilIdle();
-      const vs::Bitmap shown = vs::testing::WindowPixels(&Preview().VideoWindow());
-      seen = shown.GetPixel(shown.Width() / 2, shown.Height() / 2);
-      if (near(seen)) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    } while (std::chrono::steady_clock::now() < end);
-    ADD_FAILURE() << std::hex << "the video shows 0x" << seen << ", not about 0x" << want;
-    return false;
+    return MiddleShows([&] { return vs::testing::WindowPixels(&Preview().VideoWindow()); }, want);
   }
-  static constexpr COLORREF kRed = RGB(0xC0, 0x20, 0x20), kBlue = RGB(0x20, 0x20, 0xC0), kGrey = RGB(0x80, 0x80, 0x80);
+  static constexpr COLORREF kRed = kMovieRed, kBlue = kMovieBlue, kGrey = RGB(0x80, 0x80, 0x80);
   CClipBase *red_ = nullptr, *blue_ = nullptr, *song_ = nullptr;
   static inline std::string dir_;
 };

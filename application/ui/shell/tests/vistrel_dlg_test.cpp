@@ -19,7 +19,11 @@
 #include "clips/clip_photo.h"
 #include "clips/general_manager.h"
 #include "effects/define_effect.h"
+#include "clips/property_dialogs.h"
+#include "ui/dialogs/caption_property_dialog.h"
 #include "ui/dialogs/pop_eft_file_declare.h"
+#include "ui/dialogs/property_dialog_launchers.h"
+#include "ui/panels/clips/clip_drawing.h"
 #include "ui/shell/comm_def_dlg.h"
 #include "ui/shell/hot_keys.h"
 #include "ui/shell/main_messages.h"
@@ -1019,6 +1023,74 @@ TEST_F(VistrelDlgTest, StripCommandsDeleteOneOrAllAndResetAnEffectPreview) {
   EXPECT_EQ(W().DropStrip().GetCount(), 0);
   EXPECT_EQ(W().Player().Pending(), PLAYER_NONE);
   W().SetPreviewPanel(nullptr);
+}
+
+// The strip item's property command opens the clip's real dialog: saved
+// with another effect and length, the item shows that effect's picture and
+// the new name and length; cancelled, it stays as it was.
+TEST_F(VistrelDlgTest, AConfirmedPropertyChangeGivesTheStripItemItsNewPictureAndCaption) {
+  RegisterClipPropertyDialogs();
+  W().ShowTabGroupChecked(CVistrelDlg::kGroupText);
+  ASSERT_GE(effects_->Count(TEXT_BASE), 2);
+  CClipText caption;
+  caption.m_nSubKind = TEXT_SUBKIND_BASE;
+  caption.m_nEffectIndex = 0;
+  caption.m_strName = effects_->GetTextBaseName(0);
+  caption.m_tmIn = 0;
+  caption.m_tmOut = 5000;
+  ListItemNotify record;
+  record.item_data = &caption;
+  record.item_picture = vs::Bitmap::Create(85, 63);
+  W().AddDroppedClip(record);
+  CListSpin& strip = W().DropStrip();
+  ASSERT_EQ(strip.GetSelected(), 0);
+  const std::string dropped = strip.GetItem(0)->m_text;
+  ASSERT_EQ(dropped, effects_->GetTextBaseName(0) + " [00:00:05.00]");
+  // The user's part in the dialog, once it is up.
+  std::function<void(std::function<void(CCaptionPropertyDialog&)>, int)> in_dialog =
+      [&](std::function<void(CCaptionPropertyDialog&)> act, int tries) {
+        vs::PostThreadTask([&in_dialog, act, tries] {
+          auto* d = dynamic_cast<CCaptionPropertyDialog*>(CWnd::FromHandle(GetActiveWindow()));
+          if (!d || d->EndRequested()) {
+            if (tries > 0) in_dialog(act, tries - 1);
+            return;
+          }
+          act(*d);
+        });
+      };
+  // Cancelled after changes: nothing changes.
+  in_dialog([](CCaptionPropertyDialog& d) {
+    d.m_effect.SetCurSel(1);
+    vs::testing::ClickWindow(&d.m_cancel, 10, 10);
+  }, 200);
+  W().SendMessage(WM_COMMAND, ID_LIST_CTRL_PROPERTY, 0);
+  EXPECT_EQ(strip.GetItem(0)->m_text, dropped);
+  EXPECT_EQ(strip.GetItem(0)->m_picture.Width(), 85) << "the dropped picture stays";
+  // Saved with the second effect and 7 s.
+  in_dialog([](CCaptionPropertyDialog& d) {
+    d.m_effect.SetCurSel(1);
+    for (int i = 0; i < 4; ++i) {
+      d.m_duration.Field(i).SetFocus();
+      d.m_duration.Field(i).SetSel(0, -1);
+      vs::testing::TypeText(i == 2 ? "07" : "00");
+    }
+    vs::testing::ClickWindow(&d.m_save, 10, 10);
+  }, 200);
+  W().SendMessage(WM_COMMAND, ID_LIST_CTRL_PROPERTY, 0);
+  CListItem& item = *strip.GetItem(0);
+  const std::string name = effects_->GetTextBaseName(1);
+  EXPECT_EQ(item.m_text, name + " [00:00:07.00]");
+  EXPECT_EQ(item.m_data->m_strName2, item.m_text);
+  EXPECT_EQ(item.m_data->m_nEffectIndex, 1);
+  const ClipBitmap* thumbnail = effects_->GetThumbnail(TEXT_BASE, 1);
+  ASSERT_NE(thumbnail, nullptr);
+  const vs::Bitmap expected = BitmapOf(*thumbnail);
+  ASSERT_EQ(item.m_picture.Width(), expected.Width());
+  ASSERT_EQ(item.m_picture.Height(), expected.Height());
+  for (POINT at : {POINT{expected.Width() / 2, expected.Height() / 2}, POINT{3, 3}})
+    EXPECT_EQ(item.m_picture.GetPixel(at.x, at.y), expected.GetPixel(at.x, at.y));
+  EXPECT_EQ(caption.m_nEffectIndex, 0) << "the pick list's clip is not the strip's";
+  UnregisterAllPropertyDialogs();
 }
 
 TEST_F(VistrelDlgTest, ActivationsWithinASecondOfTheLastAreIgnored) {

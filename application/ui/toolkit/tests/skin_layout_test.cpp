@@ -473,7 +473,7 @@ TEST_F(SkinLayoutTest, EveryTypeAppliesItsKeysToItsControl) {
   EXPECT_EQ(place(dialog.edit), (RECT{5, 210, 155, 250}));
   EXPECT_EQ(dialog.edit.GetWindowText(), "Caption");
   EXPECT_EQ(dialog.edit.GetLimitText(), 12u);
-  EXPECT_TRUE(dialog.edit.GetStyle() & ES_MULTILINE) << "a template edit taken over turns multi-line";
+  EXPECT_FALSE(dialog.edit.GetStyle() & ES_MULTILINE) << "a template's single-line edit stays single-line";
   EXPECT_EQ(place(dialog.combo).left, 200);
   EXPECT_EQ(RectWidth(place(dialog.combo)), 120);
   EXPECT_EQ(dialog.combo.ListHeight(), 100);

@@ -14,9 +14,13 @@
 #include "ui/controls/list_messages.h"
 #include "ui/panels/picklists/caption_font_list.h"
 #include "ui/panels/picklists/caption_text.h"
+#include "ui/panels/picklists/list_ctrl_text_action.h"
+#include "ui/panels/picklists/list_ctrl_text_balloon.h"
 #include "ui/panels/picklists/list_ctrl_text_base.h"
 #include "ui/panels/picklists/list_ctrl_text_news.h"
 #include "ui/panels/picklists/list_ctrl_text_title.h"
+#include "ui/panels/picklists/list_ctrl_title_ending.h"
+#include "ui/panels/picklists/list_ctrl_title_opening.h"
 #include "ui/toolkit/app_context.h"
 #include "ui/toolkit/tests/ui_fixture.h"
 
@@ -302,6 +306,49 @@ TEST_F(CaptionPagesTest, EachPageTakesItsSkinLayout) {
     for (int i = 0; i < c.labels; ++i) EXPECT_FALSE(page.m_labels[i].Text().empty()) << i;
     EXPECT_EQ(page.m_labels[0].Text(), context_->LangText("caption_panel", "font"));
   }
+}
+
+// Every caption and title page paints its panel area (3, 88)-(495, 259)
+// in the panel's dark grey: its corners, where no control lies, read back
+// so; the list's strip above it is not painted over.
+TEST_F(CaptionPagesTest, EveryCaptionAndTitlePagePaintsItsPanelArea) {
+  constexpr COLORREF kPanel = RGB(0x2E, 0x2E, 0x2E);
+  struct Case {
+    const char* page;
+    std::function<CCaptionPickPage&()> open;
+  } cases[] = {
+      {"basic", [this]() -> CCaptionPickPage& { return Open<CListCtrlTextBase>(); }},
+      {"title caption", [this]() -> CCaptionPickPage& { return Open<CListCtrlTextTitle>(); }},
+      {"news", [this]() -> CCaptionPickPage& { return Open<CListCtrlTextNews>(); }},
+      {"balloon", [this]() -> CCaptionPickPage& { return Open<CListCtrlTextBalloon>(); }},
+      {"action", [this]() -> CCaptionPickPage& { return Open<CListCtrlTextAction>(); }},
+      {"opening title", [this]() -> CCaptionPickPage& { return Open<CListCtrlTitleOpening>(); }},
+      {"ending title", [this]() -> CCaptionPickPage& { return Open<CListCtrlTitleEnding>(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    CCaptionPickPage& page = c.open();
+    const vs::Bitmap pixels = vs::testing::WindowPixels(&page);
+    for (POINT at : {POINT{4, 89}, POINT{494, 89}, POINT{4, 258}, POINT{494, 258}})
+      EXPECT_EQ(pixels.GetPixel(at.x, at.y), kPanel) << at.x << "," << at.y;
+    EXPECT_NE(pixels.GetPixel(4, 86), kPanel) << "above the panel area";
+  }
+}
+
+// The news page's two lines are single-line: Enter adds no line break to
+// them; the basic page's caption takes several lines.
+TEST_F(CaptionPagesTest, TheNewsPagesLinesAreSingleLine) {
+  auto& news = Open<CListCtrlTextNews>();
+  for (CZRColorEdit* line : {&news.m_text, &news.m_text2}) {
+    EXPECT_FALSE(line->GetStyle() & ES_MULTILINE);
+    Type(*line, "Breaking");
+    vs::testing::PressKey(VK_RETURN);
+    PumpUntilIdle();
+    Type(*line, "News");
+    EXPECT_EQ(line->GetWindowText().find('\n'), std::string::npos) << line->GetWindowText();
+  }
+  auto& basic = Open<CListCtrlTextBase>();
+  EXPECT_TRUE(basic.m_text.GetStyle() & ES_MULTILINE);
 }
 
 TEST_F(CaptionPagesTest, FontColoursNeverBecomeNone) {
