@@ -187,7 +187,6 @@ const std::vector<Section>& Sections() {
         {"remaining", "Time left", "残り時間"}}},
       {"upload_wizard",
        {{"title", "Upload the video", "動画のアップロード"},
-        {"site_not_built", "Uploading to this site is not available in this version of Vistrel yet.", "このバージョンの Vistrel では、このサイトへのアップロードはまだ使えません。"},
         {"zelvano_login_intro", "Log in to Zelvano to upload your video.", "動画をアップロードするには Zelvano にログインしてください。"},
         {"id", "User ID", "ユーザー ID"},
         {"password", "Password", "パスワード"},

@@ -17,6 +17,7 @@ const vs::MessageMap<CPortalLoginPage>& CPortalLoginPage::Map() {
           vs::OnCommandRange<&CPortalLoginPage::OnPageCommand>(1, 0xFFFE),
           vs::OnFlag<&CPortalLoginPage::OnShowWindow>(WM_SHOWWINDOW),
           vs::OnTimer<&CPortalLoginPage::OnTimer>(),
+          vs::OnMessage<&CPortalLoginPage::OnSetCursor>(WM_SETCURSOR),
       },
       &CSubDialog::Map()};
   return map;
@@ -54,7 +55,8 @@ void CPortalLoginPage::OnShowWindow(BOOL show) {
 }
 
 BOOL CPortalLoginPage::PreTranslateMessage(MSG* msg) {
-  if (msg->message == WM_KEYDOWN && RunsLogin(msg->wParam)) {
+  // Enter alone: a space may be part of an id or a password.
+  if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) {
     OnLoginButton();
     return TRUE;
   }
@@ -85,6 +87,14 @@ bool CPortalLoginPage::OnLoginButton() {
     return result;
   });
   SetTimer(kWaitTimer, kWaitPeriodMs);
+  ::SetCursor(LoadCursor(nullptr, IDC_WAIT));
+  return true;
+}
+
+bool CPortalLoginPage::OnSetCursor(WPARAM, LPARAM) {
+  // Over the page and its controls (whose own shape asks the page first).
+  if (!LoginRunning()) return false;
+  ::SetCursor(LoadCursor(nullptr, IDC_WAIT));
   return true;
 }
 
@@ -93,6 +103,7 @@ void CPortalLoginPage::OnTimer(UINT_PTR id) {
   KillTimer(kWaitTimer);
   const int result = login_.Take();
   EnableInput(true);
+  ::SetCursor(LoadCursor(nullptr, IDC_ARROW));
   Answer(result);
 }
 

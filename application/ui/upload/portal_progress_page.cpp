@@ -163,7 +163,7 @@ void CPortalProgressPage::PollUpload() {
 void CPortalProgressPage::PollFinish() {
   if (!call_.Done()) return;
   const int result = call_.Take();
-  if (result != 0) return Fail(result, "");
+  if (result != UploadProgressAdapter::kTaken) return Fail(result, "");
   StopTimer();
   step_ = kNone;
   vs::LogInfo("upload", "%s upload finished", adapter_->SiteName());

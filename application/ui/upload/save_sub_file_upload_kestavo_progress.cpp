@@ -39,7 +39,7 @@ class KestavoProgressAdapter : public UploadProgressAdapter {
   }
   // The library's progress reaches the whole only once the portal confirmed
   // the upload: nothing is left to ask.
-  int FinishUpload() override { return 0; }
+  int FinishUpload() override { return kTaken; }
   void CancelUpload() override {
     if (CKestavoUpload* client = Client()) client->CancelUpload();
   }

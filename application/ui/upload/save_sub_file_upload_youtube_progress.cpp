@@ -28,7 +28,7 @@ class YoutubeProgressAdapter : public UploadProgressAdapter {
   // slow answer is not taken for a failure.
   int FinishUpload() override {
     CYoutubeUpload* client = Client();
-    return client && client->FinishUpload() == 1 ? 0 : Page::kNotCreated;
+    return client && client->FinishUpload() == 1 ? kTaken : Page::kNotCreated;
   }
   void CancelUpload() override {
     if (CYoutubeUpload* client = Client()) client->CancelUpload();

@@ -38,7 +38,8 @@ class ZelvanoProgressAdapter : public UploadProgressAdapter {
   }
   int FinishUpload() override {
     CZelvanoUpload* client = Client();
-    return client ? client->FinishUpload() : CZelvanoUpload::kFinishNoResult;
+    const int result = client ? client->FinishUpload() : CZelvanoUpload::kFinishNoResult;
+    return result == 0 ? kTaken : result;
   }
   void CancelUpload() override {
     if (CZelvanoUpload* client = Client()) client->CancelUpload();

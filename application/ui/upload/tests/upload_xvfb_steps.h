@@ -21,6 +21,7 @@ using xvfb_user::Geometry;
 constexpr int kPageX = 26, kPageY = 52;
 // The save wizard's upload choice, on its index page.
 constexpr int kUploadChoice[2] = {kPageX + 44 + 150, kPageY + 180 + 24};
+constexpr int kPre[2] = {88 + 42, 456 + 14};
 constexpr int kNext[2] = {178 + 42, 456 + 14};
 constexpr int kCancel[2] = {268 + 42, 456 + 14};
 // The message box (360 x 190): its OK alone, and its OK beside Cancel.
