@@ -767,10 +767,12 @@ TEST_F(VistrelDlgTest, TheUploadKeyOpensTheUploadWizardOnlyWithAMainClip) {
         }
       });
     };
-    answer(200);
     context_->HotKeyFocusWord() = 16;
     W().SetFocus();
-    vs::testing::PressKey(0x80);
+    // The key acts on its release; the answers wait for what it opens.
+    vs::testing::KeyDown(0x80);
+    answer(200);
+    vs::testing::KeyUp(0x80);
     PumpUntilIdle();
     const std::vector<std::string> expected = {
         with_clip ? std::string("upload wizard") : ReplaceLineMarks(Lang("pop_msg", "none_source"), "\n\n")};
