@@ -174,17 +174,18 @@ TEST_F(YoutubeWizardTest, AnythingButCreatedIsAFailedUpload) {
   struct Case {
     const char* name;
     Route route;
-    int code;  // the code the message names; kEither: either failure
+    int code;  // the code the page posts and the message names; kEither: either failure
   };
-  constexpr int kEither = 1;
+  // A result other than 201 is posted as 0.
+  constexpr int kNotCreated = 0, kEither = 1;
   const Case cases[] = {
-      {"200", {200, "upload"}, CSaveSubFileUploadYoutubeProgress::kNotCreated},
-      {"202", {202, "upload"}, CSaveSubFileUploadYoutubeProgress::kNotCreated},
-      {"403", {403, "upload"}, CSaveSubFileUploadYoutubeProgress::kNotCreated},
-      {"500", {500, "upload"}, CSaveSubFileUploadYoutubeProgress::kNotCreated},
+      {"200", {200, "upload"}, kNotCreated},
+      {"202", {202, "upload"}, kNotCreated},
+      {"403", {403, "upload"}, kNotCreated},
+      {"500", {500, "upload"}, kNotCreated},
       {"silent mid-upload", {201, "", Fault::kStallMidUpload, kCut}, kEither},
       {"reset mid-upload", {201, "", Fault::kResetMidUpload, kCut}, kEither},
-      {"silent after the file", {201, "", Fault::kNeverAnswer}, CSaveSubFileUploadYoutubeProgress::kNotCreated},
+      {"silent after the file", {201, "", Fault::kNeverAnswer}, kNotCreated},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

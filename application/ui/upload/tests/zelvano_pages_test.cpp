@@ -348,7 +348,11 @@ TEST_F(UploadWizardTest, FinishChoicesOfAFinishedUpload) {
     });
     if (c.told) script.Box(IDCANCEL);
     script.UntilClosed();
+    // A box no step expects is closed by the script, which says so.
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(Run(script, popup), IDOK);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.find("found no window"), std::string::npos) << "a message nobody expected";
     EXPECT_EQ(popup.FinishRequest, c.request);
     EXPECT_EQ(script.BoxTexts(), c.told ? std::vector<std::string>{PopText(16)} : std::vector<std::string>{});
     EXPECT_TRUE(opened_.empty());
