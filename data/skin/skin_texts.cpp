@@ -212,8 +212,6 @@ const std::vector<Section>& Sections() {
         {"viewer_level", "Who can watch", "視聴できる人"},
         {"kestavo_refused", "Kestavo did not accept the video.", "Kestavo が動画を受け付けませんでした。"},
         {"finish_caption", "When the video is uploaded", "アップロードが終わったら"},
-        {"encoding", "Preparing the video", "動画を準備中"},
-        {"uploading", "Uploading", "アップロード中"},
         {"fail_no_result", "The portal did not accept the uploaded file.", "ポータルがアップロードしたファイルを受け付けませんでした。"},
         {"fail_no_file_name", "The portal did not name the uploaded file.", "ポータルがアップロードしたファイルの名前を返しませんでした。"},
         {"fail_no_post_result", "The portal did not answer the video's description.", "ポータルが動画の説明に応答しませんでした。"},

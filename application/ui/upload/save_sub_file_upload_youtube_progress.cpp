@@ -54,4 +54,5 @@ class YoutubeProgressAdapter : public UploadProgressAdapter {
 CSaveSubFileUploadYoutubeProgress::CSaveSubFileUploadYoutubeProgress()
     : CPortalProgressPage(kTemplateId, {{kChoiceClose, kChoiceClose + 1, kChoiceClose + 2}, kVideo, kFrame,
                                         "//IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_PROGRESS"},
+                          {"img", "upload_progress.KUB", 0, {190, 322, 340, 342}},
                           std::make_unique<YoutubeProgressAdapter>()) {}

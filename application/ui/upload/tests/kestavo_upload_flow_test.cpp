@@ -59,7 +59,7 @@ TEST_F(KestavoWizardTest, UploadsTheEncodedFileWithTheChosenFieldsOnceThePortalC
   ::testing::internal::CaptureStderr();
   script.Box(IDOK, [&] {
     EXPECT_EQ(popup.m_kestavoProgress.ProgressValue(), 10000);
-    EXPECT_NE(popup.m_kestavoProgress.ProgressText().find("100.00 %"), std::string::npos)
+    EXPECT_EQ(popup.m_kestavoProgress.ProgressText(), "Project Upload 100%")
         << popup.m_kestavoProgress.ProgressText();
   });
   script.UntilClosed();

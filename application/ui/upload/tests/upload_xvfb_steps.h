@@ -81,11 +81,11 @@ inline bool ClickForNextPage(const Geometry& w, const int (&at)[2], int seconds 
       seconds);
 }
 
-// The progress page's bar: one row of it, and the colour of its fill.
-constexpr int kBarX = kPageX + 39, kBarY = kPageY + 327, kBarWidth = 300;
-// The first words of the text below the bar (what the page is doing:
+// The progress page's bar: one row of its fill, and the fill's colour.
+constexpr int kBarX = kPageX + 54, kBarY = kPageY + 352, kBarWidth = 280;
+// The phase's mark and name above the bar (what the page is doing:
 // encoding, uploading).
-constexpr int kPhase[4] = {kPageX + 39, kPageY + 338, 60, 30};
+constexpr int kPhase[4] = {kPageX + 39, kPageY + 320, 135, 20};
 constexpr COLORREF kBarFill = RGB(46, 92, 158);
 
 // How many pixels of the bar's row show the fill on the screen now.

@@ -63,7 +63,7 @@ TEST_F(YoutubeWizardTest, UploadsTheEncodedFileWithTheChosenFieldsAfterARefusedL
   Describe(script);
   script.Box(IDOK, [&] {
     EXPECT_EQ(popup.m_youtubeProgress.ProgressValue(), 10000);
-    EXPECT_NE(popup.m_youtubeProgress.ProgressText().find("100.00 %"), std::string::npos)
+    EXPECT_EQ(popup.m_youtubeProgress.ProgressText(), "Project Upload 100%")
         << popup.m_youtubeProgress.ProgressText();
   });
   script.UntilClosed();

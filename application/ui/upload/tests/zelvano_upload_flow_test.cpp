@@ -62,7 +62,7 @@ TEST_F(UploadWizardTest, UploadsTheEncodedFileAndPostsItsDescriptionThenSkipsThe
     Describe(script);
     script.Box(IDOK, [&] {
       EXPECT_EQ(popup.m_zelvanoProgress.ProgressValue(), 10000);
-      EXPECT_EQ(popup.m_zelvanoProgress.ProgressText().find("100.00 %") != std::string::npos, true)
+      EXPECT_EQ(popup.m_zelvanoProgress.ProgressText(), "Project Upload 100%")
           << popup.m_zelvanoProgress.ProgressText();
     });
     script.UntilClosed();
