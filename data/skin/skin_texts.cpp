@@ -219,6 +219,7 @@ const std::vector<Section>& Sections() {
         {"fail_choice", "The chosen folder or category is not one the portal offered.", "選んだフォルダまたはカテゴリはポータルが示したものではありません。"},
         {"fail_not_started", "The upload could not start.@@@Check the connection and try again.", "アップロードを開始できませんでした。@@@接続を確認してもう一度お試しください。"},
         {"youtube_user", "User name", "ユーザー名"},
+        {"youtube_login_intro", "Log in to YouTube to upload your video.", "動画をアップロードするには YouTube にログインしてください。"},
         {"youtube_info_intro", "Describe your video for YouTube.", "YouTube に載せる動画の情報を入力してください。"},
         {"youtube_privacy", "Who can watch", "公開設定"},
         {"youtube_public_note", "Public: anyone can find and watch it.", "公開: だれでも検索して見られます。"},

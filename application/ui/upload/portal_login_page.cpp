@@ -47,6 +47,13 @@ void CPortalLoginPage::InitPage() {
   LoadSkinControls(this, controls_.skin_layout);
 }
 
+void CPortalLoginPage::DrawPage(CDC& dc) {
+  for (int y : {46, 118}) {
+    dc.FillSolidRect(RECT{29, y, 357, y + 1}, RGB(0, 0, 0));
+    dc.FillSolidRect(RECT{29, y + 1, 357, y + 2}, RGB(255, 255, 255));
+  }
+}
+
 void CPortalLoginPage::OnShowWindow(BOOL show) {
   Default();
   if (!show || LoginRunning()) return;

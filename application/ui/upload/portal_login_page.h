@@ -41,6 +41,8 @@ class CPortalLoginPage : public CSubDialog {
   CPortalLoginPage(UINT template_id, const LoginPageControls& controls);
   ~CPortalLoginPage() override { login_.Wait(); }
   void InitPage() override;
+  // Two etched lines part the intro, the fields and the rest.
+  void DrawPage(CDC& dc) override;
   BOOL PreTranslateMessage(MSG* msg) override;
 
   // Starts the login with the edits' texts; false while one runs.

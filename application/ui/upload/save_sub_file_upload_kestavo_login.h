@@ -25,7 +25,6 @@ class CSaveSubFileUploadKestavoLogin : public CPortalLoginPage {
   };
 
   CSaveSubFileUploadKestavoLogin();
-  void DrawPage(CDC& dc) override;
 
   CZRCheckBox m_secondBox;
   CZRPicStatic m_logo;

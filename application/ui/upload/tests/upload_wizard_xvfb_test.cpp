@@ -49,10 +49,10 @@ namespace {
 
 // Places in the upload wizard's pages (upload_xvfb_steps.h has the rest).
 constexpr int kZelvano[2] = {kPageX + 44 + 150, kPageY + 120 + 24};
-constexpr int kId[2] = {kPageX + 150 + 90, kPageY + 168 + 11};
-constexpr int kPassword[2] = {kPageX + 150 + 90, kPageY + 200 + 11};
-constexpr int kStayLoggedIn[2] = {kPageX + 150 + 6, kPageY + 234 + 6};
-constexpr int kLogIn[2] = {kPageX + 150 + 42, kPageY + 258 + 14};
+constexpr int kId[2] = {kPageX + 150 + 90, kPageY + 59 + 11};
+constexpr int kPassword[2] = {kPageX + 150 + 90, kPageY + 87 + 11};
+constexpr int kStayLoggedIn[2] = {kPageX + 150 + 6, kPageY + 132 + 6};
+constexpr int kLogIn[2] = {kPageX + 150 + 42, kPageY + 158 + 14};
 // The information page.
 constexpr int kTitle[2] = {kPageX + 106 + 130, kPageY + 77 + 11};
 constexpr int kDescription[2] = {kPageX + 106 + 130, kPageY + 109 + 40};

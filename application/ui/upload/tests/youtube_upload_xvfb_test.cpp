@@ -37,9 +37,9 @@ namespace {
 
 // Places in the video site's pages.
 constexpr int kYoutube[2] = {kPageX + 44 + 150, kPageY + 240 + 24};
-constexpr int kId[2] = {kPageX + 150 + 90, kPageY + 168 + 11};
-constexpr int kPassword[2] = {kPageX + 150 + 90, kPageY + 200 + 11};
-constexpr int kLogIn[2] = {kPageX + 150 + 42, kPageY + 258 + 14};
+constexpr int kId[2] = {kPageX + 150 + 90, kPageY + 59 + 11};
+constexpr int kPassword[2] = {kPageX + 150 + 90, kPageY + 87 + 11};
+constexpr int kLogIn[2] = {kPageX + 150 + 42, kPageY + 158 + 14};
 constexpr int kTitle[2] = {kPageX + 106 + 130, kPageY + 77 + 11};
 constexpr int kDescription[2] = {kPageX + 106 + 130, kPageY + 109 + 30};
 constexpr int kTags[2] = {kPageX + 106 + 130, kPageY + 189 + 11};

@@ -320,6 +320,54 @@ TEST_F(UploadWizardTest, SpaceIsTypedIntoTheLoginFieldsOfEverySite) {
   EXPECT_EQ(portal_->CountRequests(kLoginPath), 0u);
 }
 
+// Every site's login page: an intro line above two etched lines (black, white
+// one pixel below, at 46 and 118 from 29 to 357) that part the intro, the
+// fields and the rest; no control crosses them, and the site's picture
+// stands beside Log in, not between it and the links.
+TEST_F(UploadWizardTest, LoginPagesHaveTheirIntroAndTheirSeparatorLines) {
+  MakeProject(2000);
+  CPopUploadSiteList popup(nullptr, context_.get());
+  PopupScript script = Script();
+  script.Wizard([&](CPopUploadSiteList& w) {
+    const std::pair<CPortalLoginPage*, UINT> pages[] = {
+        {&w.m_zelvanoLogin, CSaveSubFileUploadZelvanoLogin::kLogo},
+        {&w.m_kestavoLogin, CSaveSubFileUploadKestavoLogin::kLogo},
+        {&w.m_youtubeLogin, CSaveSubFileUploadYoutubeLogin::kLogo}};
+    for (const auto& [each, logo] : pages) {
+      CPortalLoginPage& page = *each;
+      SCOPED_TRACE(page.TemplateId());
+      w.ShowPage(&page);
+      const vs::Bitmap shot = vs::testing::WindowPixels(&page);
+      ASSERT_FALSE(shot.IsNull());
+      for (int y : {46, 118})
+        for (int x : {29, 100, 200, 356}) {
+          EXPECT_EQ(shot.GetPixel(x, y), RGB(0, 0, 0)) << x << "," << y;
+          EXPECT_EQ(shot.GetPixel(x, y + 1), RGB(255, 255, 255)) << x << "," << y + 1;
+        }
+      RECT login;
+      page.m_login.GetWindowRect(&login);
+      page.ScreenToClient(&login);
+      bool intro = false;
+      for (CWnd* child = page.GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
+        if (!child->IsWindowVisible()) continue;
+        RECT r;
+        child->GetWindowRect(&r);
+        page.ScreenToClient(&r);
+        for (int y : {46, 118})
+          EXPECT_FALSE(r.top <= y + 1 && r.bottom > y && r.left < 357 && r.right > 29)
+              << "control " << child->GetDlgCtrlID() << " crosses the line at " << y;
+        if (r.bottom <= 46 && !child->GetWindowText().empty()) intro = true;
+        if (child->GetDlgCtrlID() == static_cast<int>(logo)) {
+          EXPECT_LT(r.top, login.bottom) << "the picture stands below Log in";
+        }
+      }
+      EXPECT_TRUE(intro) << "no intro line";
+    }
+    w.EndDialog(IDCANCEL);
+  });
+  Run(script, popup);
+}
+
 // Every site's progress page draws its percentage from the skin's pictures:
 // the phase's mark and name, the bar's ends and channel, and the text
 // "Project Encoding n%" right-aligned in its place.
