@@ -10,15 +10,6 @@ CDefineSave::CDefineSave(const UploadClientSetup& setup)
 // Members go in reverse order: YouTube, the first portal, the second portal.
 CDefineSave::~CDefineSave() = default;
 
-bool CDefineSave::IsBuilt(UploadSite site) const {
-  switch (site) {
-    case UploadSite::kKestavo: return kestavo_ != nullptr;
-    case UploadSite::kZelvano: return true;
-    case UploadSite::kYoutube: return youtube_ != nullptr;
-  }
-  return false;
-}
-
 bool CDefineSave::OpensInformationPage(UploadSite site) const {
   switch (site) {
     case UploadSite::kKestavo: return KestavoOpensInformationPage();
@@ -41,8 +32,6 @@ SitePage CDefineSave::ChooseSite(UploadSite site, const CClipGeneralManager& cli
   }
   if (site == UploadSite::kZelvano && length > kZelvanoLengthLimitMs && !questions.Ask(kMessageLongForZelvano))
     return SitePage::kStay;
-  // The length limits hold whether or not the site's client is built.
-  if (!IsBuilt(site)) return SitePage::kNotAvailable;
   return OpensInformationPage(site) ? SitePage::kInformation : SitePage::kLogin;
 }
 

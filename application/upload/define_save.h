@@ -5,11 +5,8 @@
 // the site choice with the project's length limits.
 //
 // The second portal's and YouTube's clients are made and destroyed in their
-// own files (kestavo_upload.cpp, youtube_upload.cpp), which also define the
-// holder's members for their site (define_save_kestavo.cpp,
-// define_save_youtube.cpp). Until a client is built, its pending file
-// (kestavo_pending.cpp, youtube_pending.cpp) makes none: its site answers
-// kNotAvailable and its wrappers fail.
+// own files (kestavo_upload.cpp, youtube_upload.cpp); the holder's members
+// for their site live in define_save_kestavo.cpp and define_save_youtube.cpp.
 #pragma once
 #include <memory>
 #include <string>
@@ -33,16 +30,13 @@ struct YoutubeUploadDeleter {
 using KestavoUploadPtr = std::unique_ptr<CKestavoUpload, KestavoUploadDeleter>;
 using YoutubeUploadPtr = std::unique_ptr<CYoutubeUpload, YoutubeUploadDeleter>;
 
-// Defined with each client; null while the client is not built.
+// Defined with each client.
 KestavoUploadPtr MakeKestavoUpload(const UploadClientSetup& setup);
 YoutubeUploadPtr MakeYoutubeUpload(const UploadClientSetup& setup);
 
 // Longest projects each site takes (a project of exactly this length passes).
 inline constexpr std::int64_t kYoutubeLengthLimitMs = 600000;  // refused above
 inline constexpr std::int64_t kZelvanoLengthLimitMs = 1800000;  // asked above
-
-// What a login wrapper answers for a site whose client is not built.
-inline constexpr int kUploadClientNotBuilt = -1001;
 
 class CDefineSave : public CSingleton<CDefineSave> {
  public:
@@ -52,8 +46,7 @@ class CDefineSave : public CSingleton<CDefineSave> {
   // Site choice: message 8 for an empty project, the length limits (10
   // refuses YouTube above ten minutes, 9 asks above thirty for the first
   // portal), then the login page, or the information page when the site's
-  // library is bound and its login was kept; kNotAvailable for a site whose
-  // client is not built.
+  // library is bound and its login was kept.
   SitePage ChooseSite(UploadSite site, const CClipGeneralManager& clips, UploadQuestions& questions) const;
 
   // Second portal (defined with its client).
@@ -84,14 +77,13 @@ class CDefineSave : public CSingleton<CDefineSave> {
   void SetYoutubeTags(const std::string& text);
   bool YoutubeOpensInformationPage() const;
 
-  // The clients, for their pages; null while a client is not built.
+  // The clients, for their pages.
   CKestavoUpload* Kestavo() const { return kestavo_.get(); }
   CZelvanoUpload& Zelvano() { return *zelvano_; }
   const CZelvanoUpload& Zelvano() const { return *zelvano_; }
   CYoutubeUpload* Youtube() const { return youtube_.get(); }
 
  private:
-  bool IsBuilt(UploadSite site) const;
   bool OpensInformationPage(UploadSite site) const;
 
   // Made in this order, destroyed in the reverse.

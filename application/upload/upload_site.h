@@ -8,5 +8,4 @@ enum class SitePage {
   kStay,          // a message was shown; the site list stays
   kLogin,         // the site's login page
   kInformation,   // the site's information page (logged in, ID SAVE kept)
-  kNotAvailable,  // the site's client is not built: the wizard says so
 };

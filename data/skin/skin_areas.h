@@ -29,5 +29,6 @@ bool WriteCaptionPageSkin(const fs::path& skin);
 bool WriteSaveWizardSkin(const fs::path& skin);
 // The upload wizard's own pictures.
 bool WriteUploadWizardSkin(const fs::path& skin);
+bool WriteUploadProgressArt(const fs::path& skin);
 
 }  // namespace skingen

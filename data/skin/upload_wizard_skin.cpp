@@ -6,6 +6,64 @@
 
 namespace skingen {
 
+namespace {
+
+constexpr Rgb kPageGrey = Hex(0xDDDDDD), kInk = Hex(0x222222), kBarFill = Hex(0x2E5C9E);
+
+vs::Bitmap Label(const char* text, int width) {
+  return Render(Picture{width, 20, nullptr, [=](cairo_t* cr) {
+                          SetColour(cr, kPageGrey);
+                          cairo_paint(cr);
+                          Text(cr, text, "Liberation Sans Bold 12px", 0, 0, width, 20, kInk, false);
+                        }});
+}
+
+// The phase's mark: an arrow up for the upload, a frame of film for the encode.
+vs::Bitmap PhaseMark(bool upload) {
+  return Render(Picture{20, 20, nullptr, [=](cairo_t* cr) {
+                          SetColour(cr, kPageGrey);
+                          cairo_paint(cr);
+                          SetColour(cr, kBarFill);
+                          if (upload) {
+                            FillPolygon(cr, {{10, 2}, {18, 11}, {13, 11}, {13, 18}, {7, 18}, {7, 11}, {2, 11}});
+                          } else {
+                            cairo_rectangle(cr, 2, 4, 16, 12);
+                            cairo_fill(cr);
+                            SetColour(cr, kPageGrey);
+                            cairo_rectangle(cr, 5, 7, 10, 6);
+                            cairo_fill(cr);
+                          }
+                        }});
+}
+
+vs::Bitmap Plain(int width, int height, Rgb colour) {
+  return Render(Picture{width, height, nullptr, FillWith(colour)});
+}
+
+// The progress bar: its two ends, its channel and its fill.
+std::vector<vs::Bitmap> Bar() {
+  const Rgb edge = Hex(0x8A8A8A), channel = Hex(0xB4B4B4);
+  return {Plain(14, 19, edge), Plain(14, 19, edge), Plain(280, 19, channel), Plain(280, 7, kBarFill)};
+}
+
+}  // namespace
+
+// The progress pages' pictures: for the two portals' pages the finish
+// choices' caption and names, then (for every page) the phases' marks and
+// names and the bar.
+bool WriteUploadProgressArt(const fs::path& skin) {
+  std::vector<vs::Bitmap> phases = {PhaseMark(true), PhaseMark(false), Label("Encoding", 110),
+                                    Label("Uploading", 110)};
+  for (vs::Bitmap& part : Bar()) phases.push_back(std::move(part));
+  std::vector<vs::Bitmap> portal = {Label("When the upload is done", 200), Label("Close", 60), Label("Quit", 60),
+                                    Label("Power off", 80)};
+  for (const vs::Bitmap& picture : phases) portal.push_back(picture);
+  bool ok = WriteKub(skin / "img" / "upload_progress.KUB", phases);
+  for (const char* site : {"kestavo", "zelvano"})
+    ok &= WriteKub(skin / "txt" / ("pop_save_sub_text_upload_" + std::string(site) + "_progress.KUB"), portal);
+  return ok;
+}
+
 // The upload wizard's own pictures: one button per portal on the site list,
 // the portals' marks, their login pages' buttons, the second portal's
 // picture-size choices and the video site's public choice.
@@ -48,7 +106,7 @@ bool WriteUploadWizardSkin(const fs::path& skin) {
   for (const ChoiceSkin& c : choices)
     ok &= WriteKub(skin / "btn" / c.file,
                    States([&](int look) { return GroupButton(c.width, c.height, c.label, look); }, 5));
-  return ok;
+  return ok && WriteUploadProgressArt(skin);
 }
 
 }  // namespace skingen

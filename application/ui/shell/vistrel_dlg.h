@@ -72,7 +72,7 @@ class CVistrelDlg : public CBaseDialog, public FileLoadTarget {
 
   // Commands (also reached by the hot keys).
   void OnSaveButton();
-  // The upload wizard (the upload hot key, the save wizard's upload choice).
+  // The upload wizard of the upload hot key.
   void OpenUploadPopup();
   void OnOptionButton();
   // The load command; code is the notify code of WM_COMMAND 1002 (a

@@ -1,6 +1,6 @@
 // The main window's save button: the save wizard, and what it hands back
-// once closed (a project save, the upload wizard, closing the program,
-// switching off); the upload wizard of the upload hot key.
+// once closed (a project save, closing the program, switching off); the
+// upload wizard of the upload hot key.
 #include "ui/export/save_main_dlg.h"
 #include "ui/shell/comm_def_dlg.h"
 #include "ui/shell/power_off.h"
@@ -9,18 +9,16 @@
 
 void CVistrelDlg::OnSaveButton() {
   PausePlayingPreview();
-  int project_save = 0, upload = 0, finish = FINISH_NONE;
+  int project_save = 0, finish = FINISH_NONE;
   {
     CSaveMainDlg wizard(this);
     wizard.DoModal();
     project_save = wizard.ProjectSaveRequested;
-    upload = wizard.UploadRequested;
     finish = wizard.FinishRequest;
   }
   Invalidate(FALSE);
   UpdateWindow();
   if (project_save == 1) OnEditTabProjectSave(0, 0);
-  if (upload == 1) return OpenUploadPopup();
   FollowFinishRequest(finish);
 }
 

@@ -17,6 +17,7 @@ const vs::MessageMap<CPortalLoginPage>& CPortalLoginPage::Map() {
           vs::OnCommandRange<&CPortalLoginPage::OnPageCommand>(1, 0xFFFE),
           vs::OnFlag<&CPortalLoginPage::OnShowWindow>(WM_SHOWWINDOW),
           vs::OnTimer<&CPortalLoginPage::OnTimer>(),
+          vs::OnMessage<&CPortalLoginPage::OnSetCursor>(WM_SETCURSOR),
       },
       &CSubDialog::Map()};
   return map;
@@ -46,6 +47,13 @@ void CPortalLoginPage::InitPage() {
   LoadSkinControls(this, controls_.skin_layout);
 }
 
+void CPortalLoginPage::DrawPage(CDC& dc) {
+  for (int y : {46, 118}) {
+    dc.FillSolidRect(RECT{29, y, 357, y + 1}, RGB(0, 0, 0));
+    dc.FillSolidRect(RECT{29, y + 1, 357, y + 2}, RGB(255, 255, 255));
+  }
+}
+
 void CPortalLoginPage::OnShowWindow(BOOL show) {
   Default();
   if (!show || LoginRunning()) return;
@@ -54,7 +62,8 @@ void CPortalLoginPage::OnShowWindow(BOOL show) {
 }
 
 BOOL CPortalLoginPage::PreTranslateMessage(MSG* msg) {
-  if (msg->message == WM_KEYDOWN && RunsLogin(msg->wParam)) {
+  // Enter alone: a space may be part of an id or a password.
+  if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) {
     OnLoginButton();
     return TRUE;
   }
@@ -85,6 +94,14 @@ bool CPortalLoginPage::OnLoginButton() {
     return result;
   });
   SetTimer(kWaitTimer, kWaitPeriodMs);
+  ::SetCursor(LoadCursor(nullptr, IDC_WAIT));
+  return true;
+}
+
+bool CPortalLoginPage::OnSetCursor(WPARAM, LPARAM) {
+  // Over the page and its controls (whose own shape asks the page first).
+  if (!LoginRunning()) return false;
+  ::SetCursor(LoadCursor(nullptr, IDC_WAIT));
   return true;
 }
 
@@ -93,6 +110,7 @@ void CPortalLoginPage::OnTimer(UINT_PTR id) {
   KillTimer(kWaitTimer);
   const int result = login_.Take();
   EnableInput(true);
+  ::SetCursor(LoadCursor(nullptr, IDC_ARROW));
   Answer(result);
 }
 

@@ -41,6 +41,8 @@ class CPortalLoginPage : public CSubDialog {
   CPortalLoginPage(UINT template_id, const LoginPageControls& controls);
   ~CPortalLoginPage() override { login_.Wait(); }
   void InitPage() override;
+  // Two etched lines part the intro, the fields and the rest.
+  void DrawPage(CDC& dc) override;
   BOOL PreTranslateMessage(MSG* msg) override;
 
   // Starts the login with the edits' texts; false while one runs.
@@ -59,8 +61,6 @@ class CPortalLoginPage : public CSubDialog {
  protected:
   // The site's own controls, subclassed before the skin is applied.
   virtual void InitSiteControls() {}
-  // Whether this key runs the login (Enter on every page).
-  virtual bool RunsLogin(WPARAM key) const { return key == VK_RETURN; }
   // The holder's login for the site; runs off the interface thread.
   virtual int Login(CDefineSave& holder, const std::string& id, const std::string& password) const = 0;
   // What a holder without the site's client answers.
@@ -81,6 +81,7 @@ class CPortalLoginPage : public CSubDialog {
   bool OnPageCommand(UINT id);
   void OnShowWindow(BOOL show);
   void OnTimer(UINT_PTR id);
+  bool OnSetCursor(WPARAM, LPARAM);
   void OpenLink(const char* node);
   void Answer(int result);
   void EnableInput(bool enable);

@@ -34,6 +34,10 @@ std::string PercentEncoded(const std::string& text) {
   return out;
 }
 
+std::string WithoutFinalSlash(const std::string& address) {
+  return !address.empty() && address.back() == '/' ? address.substr(0, address.size() - 1) : address;
+}
+
 }  // namespace
 
 std::string AddressHost(const std::string& address) {
@@ -53,8 +57,8 @@ std::string AddressHost(const std::string& address) {
 }
 
 std::string PortalPages::PersonalPage(const std::string& user_id) const {
-  if (home.empty() || user_id.empty()) return {};
-  return home + (home.back() == '/' ? "" : "/") + PercentEncoded(user_id);
+  if (personal.empty() || user_id.empty()) return {};
+  return personal + PercentEncoded(user_id);
 }
 
 std::string PortalPages::RecoveryPage() const {
@@ -63,8 +67,7 @@ std::string PortalPages::RecoveryPage() const {
 }
 
 std::string PortalPages::Link(const std::string& text) const {
-  if (!text.empty() && text[0] == '/' && !home.empty())
-    return home.substr(0, home.back() == '/' ? home.size() - 1 : home.size()) + text;
+  if (!text.empty() && text[0] == '/' && !home.empty()) return WithoutFinalSlash(home) + text;
   return text;
 }
 
@@ -92,6 +95,7 @@ PortalPages LoadZelvanoPages() {
   }
   // The home address counts only when it is on one of the services' hosts.
   if (!pages.home.empty() && !pages.IsPortalAddress(pages.home)) pages.home.clear();
+  if (!pages.home.empty()) pages.personal = WithoutFinalSlash(pages.home) + "/";
   return pages;
 }
 
@@ -102,6 +106,7 @@ PortalPages LoadKestavoPages() {
   const std::string host = AddressHost(vs::GetProfileString(path, "portal", "address", ""));
   if (!host.empty()) pages.hosts.push_back(host);
   if (!pages.home.empty() && !pages.IsPortalAddress(pages.home)) pages.home.clear();
+  if (!pages.home.empty()) pages.personal = WithoutFinalSlash(pages.home) + "/channel/?ch_userid=";
   return pages;
 }
 

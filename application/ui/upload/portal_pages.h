@@ -8,6 +8,9 @@
 //                                      the root followed by the user id
 //   recovery=https://host/path         the password recovery page
 //
+// The second portal's user page is its channel: the home address followed
+// by "/channel/?ch_userid=" and the user id.
+//
 // An address is opened only when it is http(s) and its host is one of the
 // portal's own, as the settings' [portal] services name them: a
 // settings file or a skin text cannot send the browser elsewhere.
@@ -17,12 +20,14 @@
 
 struct PortalPages {
   std::string home;
+  // The address the user id is appended to for the user's page.
+  std::string personal;
   std::string recovery;
   // Lower-case host names the browser may be sent to.
   std::vector<std::string> hosts;
 
-  // The user's page: the home address with the id percent-encoded after it;
-  // empty without a home address or an id.
+  // The user's page: the personal address with the id percent-encoded
+  // after it; empty without a personal address or an id.
   std::string PersonalPage(const std::string& user_id) const;
   // The recovery page with "originalURL" set to the home address.
   std::string RecoveryPage() const;

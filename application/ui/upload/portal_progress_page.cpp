@@ -31,8 +31,8 @@ void ApplyUploadPreset(CTimelineEditor& encoder, const UploadPreset& preset) {
 }
 
 CPortalProgressPage::CPortalProgressPage(UINT template_id, const ProgressPageControls& controls,
-                                         std::unique_ptr<UploadProgressAdapter> adapter)
-    : CUploadProgressPage(template_id), controls_(controls), adapter_(std::move(adapter)) {}
+                                         const ProgressArt& art, std::unique_ptr<UploadProgressAdapter> adapter)
+    : CUploadProgressPage(template_id), controls_(controls), art_(art), adapter_(std::move(adapter)) {}
 
 CPortalProgressPage::~CPortalProgressPage() {
   // Nothing of a job outlives the page: no worker, no sender, no partial file.
@@ -60,6 +60,7 @@ void CPortalProgressPage::InitPage() {
   if (CWnd* placeholder = GetDlgItem(controls_.video)) placeholder->DestroyWindow();
   m_video.Create(kPreviewRect, this, controls_.video);
   LoadSkinControls(this, controls_.skin_layout);
+  art_face_.Load(ContextOf(this).SkinFolder(art_.folder) + art_.file);
   adapter_->UseClients(UploadClientsOf(this));
 }
 
@@ -163,7 +164,7 @@ void CPortalProgressPage::PollUpload() {
 void CPortalProgressPage::PollFinish() {
   if (!call_.Done()) return;
   const int result = call_.Take();
-  if (result != 0) return Fail(result, "");
+  if (result != UploadProgressAdapter::kTaken) return Fail(result, "");
   StopTimer();
   step_ = kNone;
   vs::LogInfo("upload", "%s upload finished", adapter_->SiteName());
@@ -217,23 +218,43 @@ std::string CPortalProgressPage::FailureText(int code) const {
 
 std::string CPortalProgressPage::ProgressText() const {
   char text[64];
-  std::snprintf(text, sizeof text, "%d.%02d %%", progress_ / 100, progress_ % 100);
-  return ContextOf(this).LangText("upload_wizard", upload_phase_ ? "uploading" : "encoding") + "  " + text;
+  std::snprintf(text, sizeof text, upload_phase_ ? "Project Upload %d%%" : "Project Encoding %d%%", progress_ / 100);
+  return text;
 }
 
 void CPortalProgressPage::Redraw() { InvalidateRect(&kProgressRect, FALSE); }
 
-void CPortalProgressPage::DrawPage(CDC& dc) {
-  const RECT bar{kProgressRect.left, kProgressRect.top, kProgressRect.right, kProgressRect.top + 14};
-  dc.FillSolidRect(bar, RGB(154, 154, 154));
-  RECT done = bar;
-  done.right = bar.left + static_cast<int>(static_cast<long long>(RectWidth(bar)) * progress_ / kScale);
+void CPortalProgressPage::DrawPlainBar(CDC& dc) const {
+  dc.FillSolidRect(kBar, RGB(154, 154, 154));
+  RECT done{kBar.left, kFillTop, kBar.left + RectWidth(kBar) * progress_ / kScale, kFillTop + kFillHeight};
   dc.FillSolidRect(done, RGB(46, 92, 158));
+}
+
+void CPortalProgressPage::DrawPage(CDC& dc) {
+  if (art_face_.Loaded()) {
+    const int first = art_.first;
+    const auto size = [&](int image) {
+      const vs::Bitmap& picture = art_face_.Image(image);
+      return SIZE{picture.Width(), picture.Height()};
+    };
+    art_face_.DrawImage(dc, first + (upload_phase_ ? 0 : 1), 39, 320, true);
+    art_face_.DrawImage(dc, first + (upload_phase_ ? 3 : 2), 64, 320, true);
+    art_face_.DrawImage(dc, first + 4, 40, 344, true);
+    art_face_.DrawImage(dc, first + 5, kBar.right, 344, true);
+    art_face_.StretchImage(dc, first + 6, kBar, size(first + 6));
+    const int filled = static_cast<int>(static_cast<long long>(RectWidth(kBar)) * progress_ / kScale);
+    if (filled > 0)
+      art_face_.StretchImage(dc, first + 7, RECT{kBar.left, kFillTop, kBar.left + filled, kFillTop + kFillHeight},
+                             size(first + 7));
+  } else {
+    // Without its pictures the page still shows how far the job is.
+    DrawPlainBar(dc);
+  }
   CWnd* host = GetParent();
   const vs::LogFont previous = dc.SelectFont(host ? host->GetFont() : dc.GetFont());
   dc.SetBkMode(TRANSPARENT);
   dc.SetTextColor(RGB(0, 0, 0));
-  RECT text{kProgressRect.left, bar.bottom + 4, kProgressRect.right, kProgressRect.bottom};
-  dc.DrawText(ProgressText(), &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+  RECT text = art_.percent;
+  dc.DrawText(ProgressText(), &text, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
   dc.SelectFont(previous);
 }

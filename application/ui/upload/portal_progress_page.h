@@ -16,6 +16,7 @@
 #include "ui/controls/zr_group_box.h"
 #include "ui/export/export_encode_driver.h"
 #include "ui/export/export_follower.h"
+#include "ui/toolkit/skin_face.h"
 #include "ui/upload/background_call.h"
 #include "ui/upload/upload_progress_adapter.h"
 #include "ui/upload/upload_progress_page.h"
@@ -38,6 +39,18 @@ struct ProgressPageControls {
   const char* skin_layout;      // "//IDD_..."
 };
 
+// The pictures of a progress page's percentage, from one image list of the
+// skin: from `first` on, the marks of the upload and of the encode, the
+// names of the encode and of the upload, the bar's left and right ends, its
+// channel and its fill. The text "Project Encoding n%" or "Project Upload
+// n%" stands right-aligned in `percent`.
+struct ProgressArt {
+  const char* folder;  // the skin's kind of folder: "txt", "img"
+  const char* file;
+  int first;
+  RECT percent;
+};
+
 class CPortalProgressPage : public CUploadProgressPage {
  public:
   // The page's steps, each a timer: wait, encode, start the upload, follow
@@ -47,10 +60,13 @@ class CPortalProgressPage : public CUploadProgressPage {
   // encode failed; the upload could not start.
   static constexpr int kEncodeFailed = -61, kUploadNotStarted = -71;
   static constexpr RECT kPreviewRect{34, 8, 354, 248};
-  static constexpr RECT kProgressRect{39, 320, 339, 368};
+  static constexpr RECT kProgressRect{39, 320, 349, 368};
+  // The bar's channel, and its fill within it.
+  static constexpr RECT kBar{54, 344, 334, 363};
+  static constexpr int kFillTop = 350, kFillHeight = 7;
   static constexpr int kScale = 10000;
 
-  CPortalProgressPage(UINT template_id, const ProgressPageControls& controls,
+  CPortalProgressPage(UINT template_id, const ProgressPageControls& controls, const ProgressArt& art,
                       std::unique_ptr<UploadProgressAdapter> adapter);
   ~CPortalProgressPage() override;
   void InitPage() override;
@@ -69,7 +85,10 @@ class CPortalProgressPage : public CUploadProgressPage {
   int UploadPhase() const { return upload_phase_; }
   // 0 to kScale of the step under way.
   int ProgressValue() const { return progress_; }
+  // "Project Encoding n%" or "Project Upload n%".
   std::string ProgressText() const;
+  // Whether the percentage's pictures could be read from the skin.
+  bool ArtLoaded() const { return art_face_.Loaded(); }
   const std::string& Error() const { return error_; }
 
   CVideoWindow m_video;
@@ -94,7 +113,11 @@ class CPortalProgressPage : public CUploadProgressPage {
   void Fail(int code, const std::string& reason);
   void Redraw();
 
+  void DrawPlainBar(CDC& dc) const;
+
   ProgressPageControls controls_;
+  ProgressArt art_;
+  SkinFace art_face_;
   std::unique_ptr<UploadProgressAdapter> adapter_;
   Step step_ = kNone;
   int upload_phase_ = 0;

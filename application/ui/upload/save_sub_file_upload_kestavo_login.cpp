@@ -57,11 +57,3 @@ std::string CSaveSubFileUploadKestavoLogin::LibraryError() const {
   const CDefineSave* holder = Holder();
   return holder && holder->Kestavo() ? holder->Kestavo()->LibraryError() : std::string();
 }
-
-void CSaveSubFileUploadKestavoLogin::DrawPage(CDC& dc) {
-  // Two etched lines part the intro, the fields and the rest.
-  for (int y : {46, 118}) {
-    dc.FillSolidRect(RECT{29, y, 357, y + 1}, RGB(0, 0, 0));
-    dc.FillSolidRect(RECT{29, y + 1, 357, y + 2}, RGB(255, 255, 255));
-  }
-}

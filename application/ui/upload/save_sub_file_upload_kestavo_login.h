@@ -1,6 +1,7 @@
 // The second portal's login page: the shared login page with the portal's
 // controls. A login posts WM_LOGIN_DONE_KESTAVO with ID SAVE kept as the
-// client's SkipLogin. Enter or Space runs the login.
+// client's SkipLogin. Enter runs the login (Space is part of what the user
+// types).
 #pragma once
 #include <array>
 
@@ -24,7 +25,6 @@ class CSaveSubFileUploadKestavoLogin : public CPortalLoginPage {
   };
 
   CSaveSubFileUploadKestavoLogin();
-  void DrawPage(CDC& dc) override;
 
   CZRCheckBox m_secondBox;
   CZRPicStatic m_logo;
@@ -33,7 +33,6 @@ class CSaveSubFileUploadKestavoLogin : public CPortalLoginPage {
 
  protected:
   void InitSiteControls() override;
-  bool RunsLogin(WPARAM key) const override { return key == VK_RETURN || key == VK_SPACE; }
   int Login(CDefineSave& holder, const std::string& id, const std::string& password) const override;
   int NoClientResult() const override;
   bool Accept(int result) override;

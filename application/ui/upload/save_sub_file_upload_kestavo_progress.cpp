@@ -39,7 +39,7 @@ class KestavoProgressAdapter : public UploadProgressAdapter {
   }
   // The library's progress reaches the whole only once the portal confirmed
   // the upload: nothing is left to ask.
-  int FinishUpload() override { return 0; }
+  int FinishUpload() override { return kTaken; }
   void CancelUpload() override {
     if (CKestavoUpload* client = Client()) client->CancelUpload();
   }
@@ -61,4 +61,5 @@ class KestavoProgressAdapter : public UploadProgressAdapter {
 CSaveSubFileUploadKestavoProgress::CSaveSubFileUploadKestavoProgress()
     : CPortalProgressPage(kTemplateId, {{kChoiceClose, kChoiceQuit, kChoicePowerOff}, kVideo, kFrame,
                                         "//IDD_SAVE_SUB_FILE_UPLOAD_KESTAVO_PROGRESS"},
+                          {"txt", "pop_save_sub_text_upload_kestavo_progress.KUB", 4, {183, 320, 333, 340}},
                           std::make_unique<KestavoProgressAdapter>()) {}

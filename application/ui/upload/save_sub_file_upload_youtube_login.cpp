@@ -42,6 +42,7 @@ void CSaveSubFileUploadYoutubeLogin::InitSiteControls() {
   m_boxLabel[1].SubclassDlgItem(kSecondBoxLabel, this);
   m_fieldLabel[0].SubclassDlgItem(kIdLabel, this);
   m_fieldLabel[1].SubclassDlgItem(kPasswordLabel, this);
+  m_intro.SubclassDlgItem(kIntro, this);
 }
 
 int CSaveSubFileUploadYoutubeLogin::Login(CDefineSave& holder, const std::string& id,
@@ -75,12 +76,4 @@ void CSaveSubFileUploadYoutubeLogin::OnFindUserPass() {
   const std::string text = GetSkinControlText(ContextOf(this), "//YOUTOBE_FIND_USER_PASS");
   const PortalPages pages = Pages();
   if (!text.empty()) pages.Open(pages.Link(text));
-}
-
-void CSaveSubFileUploadYoutubeLogin::DrawPage(CDC& dc) {
-  // Two etched lines part the site's picture, the fields and the links.
-  for (int y : {150, 290}) {
-    dc.FillSolidRect(RECT{20, y, PageWidth - 20, y + 1}, RGB(151, 151, 151));
-    dc.FillSolidRect(RECT{20, y + 1, PageWidth - 20, y + 2}, RGB(255, 255, 255));
-  }
 }

@@ -28,19 +28,20 @@ class CSaveSubFileUploadYoutubeLogin : public CPortalLoginPage {
     kIdSaveLabel = 1252,
     kSecondBoxLabel = 1253,
     kIdLabel = 1254,
-    kPasswordLabel = 1255
+    kPasswordLabel = 1255,
+    kIntro = 1256
   };
   // The page's own answers: a field left empty (the site is not asked).
   static constexpr int kEmptyId = -1101, kEmptyPassword = -1102;
 
   CSaveSubFileUploadYoutubeLogin();
-  void DrawPage(CDC& dc) override;
 
   CKubSkinBtn m_findUserPass;
   CZRCheckBox m_secondBox;
   CZRPicStatic m_logo, m_picture;
   std::array<CZRStatic, 2> m_boxLabel;
   std::array<CZRStaticEx, 2> m_fieldLabel;
+  CZRStatic m_intro;
 
   const vs::MessageMapBase* GetMessageMap() const override { return &Map(); }
   static const vs::MessageMap<CSaveSubFileUploadYoutubeLogin>& Map();

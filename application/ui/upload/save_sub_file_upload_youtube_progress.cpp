@@ -28,7 +28,7 @@ class YoutubeProgressAdapter : public UploadProgressAdapter {
   // slow answer is not taken for a failure.
   int FinishUpload() override {
     CYoutubeUpload* client = Client();
-    return client && client->FinishUpload() == 1 ? 0 : Page::kNotCreated;
+    return client && client->FinishUpload() == 1 ? kTaken : Page::kNotCreated;
   }
   void CancelUpload() override {
     if (CYoutubeUpload* client = Client()) client->CancelUpload();
@@ -54,4 +54,5 @@ class YoutubeProgressAdapter : public UploadProgressAdapter {
 CSaveSubFileUploadYoutubeProgress::CSaveSubFileUploadYoutubeProgress()
     : CPortalProgressPage(kTemplateId, {{kChoiceClose, kChoiceClose + 1, kChoiceClose + 2}, kVideo, kFrame,
                                         "//IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_PROGRESS"},
+                          {"img", "upload_progress.KUB", 0, {190, 322, 340, 342}},
                           std::make_unique<YoutubeProgressAdapter>()) {}

@@ -11,9 +11,9 @@ class CSaveSubFileUploadYoutubeProgress : public CPortalProgressPage {
   static constexpr UINT kTemplateId = 161;
   enum : UINT { kChoiceClose = 1271, kFrame = 1300, kVideo = 1303 };
   static constexpr UploadPreset kPreset{640, 480, 2000, 56};
-  // The page's codes for the client's answers: the site's result was not
-  // 201; the connection was lost.
-  static constexpr int kNotCreated = -81, kConnectionLost = -99;
+  // The codes the page posts: the site's result was not 201; the
+  // connection was lost.
+  static constexpr int kNotCreated = 0, kConnectionLost = -99;
 
   CSaveSubFileUploadYoutubeProgress();
 };

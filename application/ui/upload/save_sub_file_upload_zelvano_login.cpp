@@ -58,11 +58,3 @@ std::string CSaveSubFileUploadZelvanoLogin::LibraryError() const {
   const CDefineSave* holder = Holder();
   return holder ? holder->Zelvano().LibraryError() : std::string();
 }
-
-void CSaveSubFileUploadZelvanoLogin::DrawPage(CDC& dc) {
-  // Two etched lines part the portal's picture, the fields and the links.
-  for (int y : {150, 290}) {
-    dc.FillSolidRect(RECT{20, y, PageWidth - 20, y + 1}, RGB(151, 151, 151));
-    dc.FillSolidRect(RECT{20, y + 1, PageWidth - 20, y + 2}, RGB(255, 255, 255));
-  }
-}

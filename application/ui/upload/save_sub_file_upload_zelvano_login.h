@@ -25,7 +25,6 @@ class CSaveSubFileUploadZelvanoLogin : public CPortalLoginPage {
   };
 
   CSaveSubFileUploadZelvanoLogin();
-  void DrawPage(CDC& dc) override;
 
   CZRCheckBox m_public;
   CZRPicStatic m_logo;

@@ -38,7 +38,8 @@ class ZelvanoProgressAdapter : public UploadProgressAdapter {
   }
   int FinishUpload() override {
     CZelvanoUpload* client = Client();
-    return client ? client->FinishUpload() : CZelvanoUpload::kFinishNoResult;
+    const int result = client ? client->FinishUpload() : CZelvanoUpload::kFinishNoResult;
+    return result == 0 ? kTaken : result;
   }
   void CancelUpload() override {
     if (CZelvanoUpload* client = Client()) client->CancelUpload();
@@ -65,4 +66,5 @@ class ZelvanoProgressAdapter : public UploadProgressAdapter {
 CSaveSubFileUploadZelvanoProgress::CSaveSubFileUploadZelvanoProgress()
     : CPortalProgressPage(kTemplateId, {{kChoiceClose, kChoiceClose + 1, kChoiceClose + 2}, kVideo, kFrame,
                                         "//IDD_SAVE_SUB_FILE_UPLOAD_ZELVANO_PROGRESS"},
+                          {"txt", "pop_save_sub_text_upload_zelvano_progress.KUB", 4, {183, 320, 333, 340}},
                           std::make_unique<ZelvanoProgressAdapter>()) {}

@@ -5,6 +5,6 @@
 class CDefineSave;
 class CWnd;
 
-// Null when the context holds none: the pages then answer as for a site
-// whose client is not built.
+// Null when the context holds none (a window made outside the program): the
+// pages then answer as for a library that cannot be used.
 CDefineSave* UploadClientsOf(const CWnd* wnd);

@@ -3,6 +3,7 @@
 // what the user is offered and told at the end. CPortalProgressPage runs the
 // encode and the upload around it.
 #pragma once
+#include <climits>
 #include <string>
 
 class CDefineSave;
@@ -10,6 +11,10 @@ class CTimelineEditor;
 
 class UploadProgressAdapter {
  public:
+  // What FinishUpload answers when the portal took the upload (no site
+  // posts it as a failure code).
+  static constexpr int kTaken = INT_MIN;
+
   virtual ~UploadProgressAdapter() = default;
   // The site's name in the log ("first portal").
   virtual const char* SiteName() const = 0;
@@ -23,8 +28,8 @@ class UploadProgressAdapter {
   // On the interface thread, polled: 0 to 10000 of the upload, or a
   // negative code when it failed. Never waits.
   virtual int Progress() const = 0;
-  // Off the interface thread, once Progress reached 10000: 0 when the portal
-  // took the upload, else the failure code.
+  // Off the interface thread, once Progress reached 10000: kTaken when the
+  // portal took the upload, else the failure code.
   virtual int FinishUpload() = 0;
   // Stops a running upload; does not wait for the sender.
   virtual void CancelUpload() = 0;

@@ -47,14 +47,6 @@ void Fill(CClipGeneralManager& clips, std::int32_t main_end, std::int32_t music_
   clips.m_Effect.m_arrClips[1].push_back(MakeClip<CClipText>(0, std::max(main_end, music_end) + 3600000));
 }
 
-// Where a choice that passes the checks goes: the login page of a built
-// client, else the note that the site is not available.
-SitePage PassedTo(const CDefineSave& holder, UploadSite site) {
-  const bool built = site == UploadSite::kZelvano || (site == UploadSite::kKestavo ? holder.Kestavo() != nullptr
-                                                                                    : holder.Youtube() != nullptr);
-  return built ? SitePage::kLogin : SitePage::kNotAvailable;
-}
-
 TEST(UploadSiteChoice, LengthLimitsAndMessagesPerSite) {
   constexpr std::int32_t kYoutube = 600000, kZelvano = 1800000;
   struct Case {
@@ -82,7 +74,7 @@ TEST(UploadSiteChoice, LengthLimitsAndMessagesPerSite) {
     CClipGeneralManager clips;
     Fill(clips, c.main_end, c.music_end);
     RecordedQuestions questions(c.answer);
-    EXPECT_EQ(holder.ChooseSite(c.site, clips, questions), c.passes ? PassedTo(holder, c.site) : SitePage::kStay)
+    EXPECT_EQ(holder.ChooseSite(c.site, clips, questions), c.passes ? SitePage::kLogin : SitePage::kStay)
         << c.what;
     EXPECT_EQ(questions.told, c.told) << c.what;
     EXPECT_EQ(questions.asked, c.asked) << c.what;
@@ -101,15 +93,11 @@ TEST(UploadSiteChoice, ProjectLengthIsTheLaterOfMainAndMusic) {
   }
 }
 
-TEST(UploadHolder, PendingSitesFailAndTheFirstPortalStartsUnbound) {
+TEST(UploadHolder, HoldsEveryClientAndTheFirstPortalStartsUnbound) {
   CDefineSave holder;
   EXPECT_EQ(CDefineSave::Instance(), &holder);
-  if (!holder.Kestavo()) {
-    EXPECT_EQ(holder.LoginKestavo("id", "pw"), kUploadClientNotBuilt);
-  }
-  if (!holder.Youtube()) {
-    EXPECT_EQ(holder.LoginYoutube("id", "pw"), kUploadClientNotBuilt);
-  }
+  EXPECT_NE(holder.Kestavo(), nullptr);
+  EXPECT_NE(holder.Youtube(), nullptr);
   EXPECT_FALSE(holder.Zelvano().IsLibraryBound());
   holder.Zelvano().SkipLogin = 1;
   // ID SAVE alone does not skip the login: the library was never bound.

@@ -165,9 +165,9 @@ TEST_F(SaveWizardTest, FrameAndPagesFollowTheSkin) {
 }
 
 // Without a main clip the three index choices show message 8 and the index
-// page stays; with one, the upload choice and the project save close the
-// wizard for the main window (which opens the upload wizard or saves), and
-// clip save does nothing at all.
+// page stays; with one, the upload choice shows the site list in the wizard
+// (its pre button goes back to the index page), the project save closes the
+// wizard for the main window, and clip save does nothing at all.
 TEST_F(SaveWizardTest, IndexChoices) {
   struct Case {
     bool clip;
@@ -175,13 +175,13 @@ TEST_F(SaveWizardTest, IndexChoices) {
     const char* box;  // "" none, else the pop message or main_msg key
     bool closes;
     int projectSave;
-    int upload;
+    bool siteList;  // the upload pages' site list is shown
   };
   const Case cases[] = {
-      {false, WM_SAVE_INDEX_FILE_SAVE, "8", false, 0, 0},    {false, WM_SAVE_INDEX_FILE_UPLOAD, "8", false, 0, 0},
-      {false, WM_SAVE_INDEX_PROJECT_SAVE, "8", false, 0, 0}, {false, WM_SAVE_INDEX_CLIP_SAVE, "", false, 0, 0},
-      {true, WM_SAVE_INDEX_FILE_UPLOAD, "", true, 0, 1},     {true, WM_SAVE_INDEX_PROJECT_SAVE, "", true, 1, 0},
-      {true, WM_SAVE_INDEX_CLIP_SAVE, "", false, 0, 0},
+      {false, WM_SAVE_INDEX_FILE_SAVE, "8", false, 0, false},    {false, WM_SAVE_INDEX_FILE_UPLOAD, "8", false, 0, false},
+      {false, WM_SAVE_INDEX_PROJECT_SAVE, "8", false, 0, false}, {false, WM_SAVE_INDEX_CLIP_SAVE, "", false, 0, false},
+      {true, WM_SAVE_INDEX_FILE_UPLOAD, "", false, 0, true},     {true, WM_SAVE_INDEX_PROJECT_SAVE, "", true, 1, false},
+      {true, WM_SAVE_INDEX_CLIP_SAVE, "", false, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.message - WM_USER) + (c.clip ? " with a clip" : " without clips"));
@@ -193,6 +193,17 @@ TEST_F(SaveWizardTest, IndexChoices) {
     const UINT button = c.message - WM_SAVE_INDEX_FILE_SAVE + CSaveSubIndex::kFileSave;
     script.Wizard([&](CSaveMainDlg& w) { w.m_index.PostMessage(WM_COMMAND, button); });
     if (*c.box) script.Box(IDOK);
+    if (c.siteList) {
+      script.Wizard([&](CSaveMainDlg& w) {
+        EXPECT_EQ(w.CurrentPage, &w.m_siteList);
+        EXPECT_EQ(w.PageMap.size(), 13u);
+        EXPECT_EQ(w.PageMap.at(CSaveMainDlg::kSiteListPage), &w.m_siteList);
+        EXPECT_EQ(w.PageMap.at(CSaveMainDlg::kYoutubeLoginPage + 2), &w.m_youtubeProgress);
+        EXPECT_TRUE(Enabled(w.m_pre));
+        EXPECT_FALSE(Enabled(w.m_next));
+        w.PostMessage(WM_COMMAND, CSaveMainDlg::kPre);
+      });
+    }
     if (!c.closes)
       script.Wizard([&](CSaveMainDlg& w) {
         EXPECT_EQ(w.CurrentPage, &w.m_index);
@@ -201,7 +212,6 @@ TEST_F(SaveWizardTest, IndexChoices) {
     const INT_PTR result = Run(script, wizard);
     EXPECT_EQ(result, c.closes ? IDOK : -2);
     EXPECT_EQ(wizard.ProjectSaveRequested, c.projectSave);
-    EXPECT_EQ(wizard.UploadRequested, c.upload);
     if (*c.box) {
       ASSERT_EQ(script.BoxTexts().size(), 1u);
       EXPECT_EQ(script.BoxTexts()[0], std::string(c.box) == "8" ? PopText(8) : Lang("main_msg", c.box));

@@ -29,12 +29,14 @@
 #include "ui/shell/main_messages.h"
 #include "ui/shell/media_view.h"
 #include "ui/shell/pop_eft_link.h"
+#include "clips/clip_movie.h"
 #include "clips/clip_text.h"
 #include "ui/toolkit/lang_text.h"
 #include "ui/toolkit/load_sprite.h"
 #include "ui/toolkit/skin_image.h"
 #include "ui/toolkit/tests/edited_program_folder.h"
 #include "ui/toolkit/tests/ui_fixture.h"
+#include "ui/upload/pop_upload_site_list.h"
 #include "ui/panels/picklists/tests/pick_list_fixture.h"
 #include "ui/panels/timeline/timeline_geometry.h"
 #include "win/dialog_service.h"
@@ -763,6 +765,42 @@ TEST_F(VistrelDlgTest, AFailedProjectSaveNamesTheClipItCouldNotWrite) {
   EXPECT_EQ(box_texts_[0], ReplaceLineMarks(Lang("pop_msg", "project_file_save_error"), "\n\n") + "\n\n" +
                                Lang("main_msg", "save_failed_clip") + " Beach at noon");
   EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// The upload key (F17) with nothing on the main track says so (message 8)
+// and opens no upload wizard; with a clip there it opens the wizard.
+TEST_F(VistrelDlgTest, TheUploadKeyOpensTheUploadWizardOnlyWithAMainClip) {
+  for (bool with_clip : {false, true}) {
+    SCOPED_TRACE(with_clip ? "a main clip" : "no main clip");
+    CClipGeneralManager clips;
+    if (with_clip) clips.m_Premier.m_arrClips[0].push_back(new CClipMovie);
+    // What came up, answered: a message box with OK, the wizard with Cancel.
+    std::vector<std::string> shown;
+    std::function<void(int)> answer = [&](int tries) {
+      vs::PostThreadTask([&, tries] {
+        CWnd* active = CWnd::FromHandle(GetActiveWindow());
+        if (auto* box = dynamic_cast<CCommDefDlg*>(active); box && !box->EndRequested()) {
+          shown.push_back(box->Text());
+          box->EndDialog(IDOK);
+        } else if (auto* wizard = dynamic_cast<CPopUploadSiteList*>(active); wizard && !wizard->EndRequested()) {
+          shown.push_back("upload wizard");
+          wizard->EndDialog(IDCANCEL);
+        } else if (tries > 0) {
+          answer(tries - 1);
+        }
+      });
+    };
+    context_->HotKeyFocusWord() = 16;
+    W().SetFocus();
+    // The key acts on its release; the answers wait for what it opens.
+    vs::testing::KeyDown(0x80);
+    answer(200);
+    vs::testing::KeyUp(0x80);
+    PumpUntilIdle();
+    const std::vector<std::string> expected = {
+        with_clip ? std::string("upload wizard") : ReplaceLineMarks(Lang("pop_msg", "none_source"), "\n\n")};
+    EXPECT_EQ(shown, expected);
+  }
 }
 
 // Key releases through the keyboard hook, by focus word: what each does on

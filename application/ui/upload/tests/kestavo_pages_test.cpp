@@ -2,7 +2,7 @@
 // the headless back-end, against the loopback portal: the site list offers
 // the site and every page lays its skin section out whole; each login answer
 // (the portal's codes, empty fields, replies not in the portal's form) gives
-// its message and focus and keeps the page usable; Space in the id edit logs
+// its message and focus and keeps the page usable; Enter in the id edit logs
 // in; the information page offers the portal's categories (Japanese
 // included) and the viewer levels each allows, keeps to its lengths, refuses
 // an empty title or description and stores what the user chose.
@@ -88,7 +88,7 @@ TEST_F(KestavoWizardTest, LoginAnswers) {
   }
 }
 
-// Space in the id edit runs the login, as Enter does; a login opens the
+// Enter in the id edit runs the login, as the button does; a login opens the
 // information page, whose lists are the portal's: the categories in the
 // portal's order and, for each, the viewer levels from its lowest up.
 TEST_F(KestavoWizardTest, TheInformationPageOffersThePortalsListsAndKeepsToItsLimits) {
@@ -106,14 +106,14 @@ TEST_F(KestavoWizardTest, TheInformationPageOffersThePortalsListsAndKeepsToItsLi
     w.m_kestavoLogin.m_password.SetWindowText("secret");
     w.m_kestavoLogin.m_idSave.Checked = 1;
     w.m_kestavoLogin.m_id.SetFocus();
-    vs::testing::PressKey(VK_SPACE);
+    vs::testing::PressKey(VK_RETURN);
   });
   const auto& names = holder_->Kestavo()->ViewerLevelNames;
   script.WizardWhen(
       [](CPopUploadSiteList& w) { return w.CurrentPage == &w.m_kestavoInfo; },
       [&](CPopUploadSiteList& w) {
         CSaveSubFileUploadKestavoInfo& info = w.m_kestavoInfo;
-        EXPECT_EQ(w.m_kestavoLogin.m_id.GetWindowText(), "mina") << "Space was not typed into the id";
+        EXPECT_EQ(w.m_kestavoLogin.m_id.GetWindowText(), "mina") ;
         EXPECT_EQ(info.m_file.GetWindowText(), "kestavo-upload2.mp4");
         EXPECT_EQ(Client().UploadFileName, "kestavo-upload2.mp4");
         EXPECT_EQ(Client().UploadFilePath, (home_ / "kestavo-upload2.mp4").string());

@@ -59,7 +59,7 @@ TEST_F(KestavoWizardTest, UploadsTheEncodedFileWithTheChosenFieldsOnceThePortalC
   ::testing::internal::CaptureStderr();
   script.Box(IDOK, [&] {
     EXPECT_EQ(popup.m_kestavoProgress.ProgressValue(), 10000);
-    EXPECT_NE(popup.m_kestavoProgress.ProgressText().find("100.00 %"), std::string::npos)
+    EXPECT_EQ(popup.m_kestavoProgress.ProgressText(), "Project Upload 100%")
         << popup.m_kestavoProgress.ProgressText();
   });
   script.UntilClosed();
@@ -93,43 +93,45 @@ TEST_F(KestavoWizardTest, UploadsTheEncodedFileWithTheChosenFieldsOnceThePortalC
   EXPECT_GT(std::stoll(form.values.at("play_time")), 1500);
   EXPECT_GT(std::stoll(form.values.at("bitrate")), 0);
   ASSERT_EQ(opened_.size(), 1u);
-  EXPECT_EQ(opened_[0], ChannelBase() + "mina");
+  EXPECT_EQ(opened_[0], Home() + "channel/?ch_userid=mina");
   EXPECT_EQ(log.find(kPassword), std::string::npos) << "the password reached the log";
   EXPECT_EQ(FilesHolding(m.folder.path(), kPassword), std::vector<std::string>{});
 }
 
 // Cancel while the file goes out (the portal reading it slowly): the wizard
-// says so and is back on the site list, from which the next upload goes
-// through. (On the loopback the kernel's buffers may take the whole file at
-// once; the library's own tests show the sender stopping mid-file.)
-TEST_F(KestavoWizardTest, CancelInTheMiddleOfTheUploadLeavesTheWizardReadyForTheNext) {
+// says so and closes; the next upload, in a new wizard, goes through. (On the
+// loopback the kernel's buffers may take the whole file at once; the
+// library's own tests show the sender stopping mid-file.)
+TEST_F(KestavoWizardTest, CancelInTheMiddleOfTheUploadClosesTheWizardAndTheNextGoesThrough) {
   MakeNoisyProject();
   portal_->SetReadPause(std::chrono::milliseconds(400));
+  {
+    CPopUploadSiteList popup(nullptr, context_.get());
+    PopupScript script = Script();
+    ChooseKestavo(script);
+    KestavoLogin(script, "mina", "secret", false);
+    DescribeKestavo(script);
+    script.WizardWhen(
+        [](CPopUploadSiteList& w) { return KestavoSending(w) && w.m_kestavoProgress.ProgressValue() > 0; },
+        [](CPopUploadSiteList& w) {
+          EXPECT_LT(w.m_kestavoProgress.ProgressValue(), 10000);
+          w.PostMessage(WM_COMMAND, CPopUploadSiteList::kCancel);
+        });
+    script.Box(IDOK, [&] { EXPECT_FALSE(popup.m_kestavoProgress.Busy()); });
+    script.UntilClosed();
+    EXPECT_EQ(Run(script, popup), IDCANCEL);
+    EXPECT_EQ(script.BoxTexts(), std::vector<std::string>{PopText(17)});
+  }
+  portal_->SetReadPause(std::chrono::microseconds(0));
   CPopUploadSiteList popup(nullptr, context_.get());
   PopupScript script = Script();
   ChooseKestavo(script);
-  KestavoLogin(script, "mina", "secret", false);
-  DescribeKestavo(script);
-  script.WizardWhen(
-      [](CPopUploadSiteList& w) { return KestavoSending(w) && w.m_kestavoProgress.ProgressValue() > 0; },
-      [](CPopUploadSiteList& w) {
-        EXPECT_LT(w.m_kestavoProgress.ProgressValue(), 10000);
-        w.PostMessage(WM_COMMAND, CPopUploadSiteList::kCancel);
-      });
-  script.Box(IDOK, [&] { EXPECT_FALSE(popup.m_kestavoProgress.Busy()); });
-  script.Wizard([this](CPopUploadSiteList& w) {
-    EXPECT_EQ(w.CurrentPage, &w.m_siteList);
-    portal_->SetReadPause(std::chrono::microseconds(0));
-    w.m_siteList.PostMessage(WM_COMMAND, CSaveSubFileUploadSiteList::kKestavo);
-  });
   KestavoLogin(script, "mina", "secret", false);
   DescribeKestavo(script, "Second try");
   script.Box(IDOK);
   script.UntilClosed();
   EXPECT_EQ(Run(script, popup), IDOK);
-  ASSERT_EQ(script.BoxTexts().size(), 2u);
-  EXPECT_EQ(script.BoxTexts()[0], PopText(17));
-  EXPECT_EQ(script.BoxTexts()[1], PopText(15));
+  EXPECT_EQ(script.BoxTexts(), std::vector<std::string>{PopText(15)});
   std::vector<sendquay_test::RecordedRequest> uploads;
   ASSERT_TRUE(sendquay_test::WaitUntil(
       [&] { return portal_->CountRequests(kestavo_test::kUploadPath) == 2; }, std::chrono::seconds(10)))
@@ -142,8 +144,8 @@ TEST_F(KestavoWizardTest, CancelInTheMiddleOfTheUploadLeavesTheWizardReadyForThe
   EXPECT_EQ(second.values.at("title"), "Second try");
 }
 
-// Every fault ends with its message, no hang, and the wizard usable: back on
-// the login page (a login fault) or on the site list (an upload fault).
+// Every fault ends with its message, no hang: a login fault keeps the login
+// page usable; an upload fault closes the wizard.
 TEST_F(KestavoWizardTest, FaultsEndWithTheirMessageAndLeaveTheWizardUsable) {
   MakeProject(2000);
   struct Case {
@@ -193,15 +195,18 @@ TEST_F(KestavoWizardTest, FaultsEndWithTheirMessageAndLeaveTheWizardUsable) {
     KestavoLogin(script, "mina", "secret", false);
     if (!c.at_login) DescribeKestavo(script);
     script.Box(IDOK);
-    script.WizardWhen([](CPopUploadSiteList& w) { return !w.m_kestavoLogin.LoginRunning(); },
-                      [&](CPopUploadSiteList& w) {
-                        EXPECT_EQ(w.CurrentPage, c.at_login ? static_cast<CSubDialog*>(&w.m_kestavoLogin)
-                                                            : static_cast<CSubDialog*>(&w.m_siteList));
-                        EXPECT_FALSE(w.m_kestavoProgress.Busy());
-                        EXPECT_TRUE(w.m_kestavoLogin.m_login.IsWindowEnabled());
-                        w.EndDialog(IDCANCEL);
-                      });
+    if (c.at_login) {
+      script.WizardWhen([](CPopUploadSiteList& w) { return !w.m_kestavoLogin.LoginRunning(); },
+                        [&](CPopUploadSiteList& w) {
+                          EXPECT_EQ(w.CurrentPage, &w.m_kestavoLogin);
+                          EXPECT_TRUE(w.m_kestavoLogin.m_login.IsWindowEnabled());
+                          w.EndDialog(IDCANCEL);
+                        });
+    } else {
+      script.UntilClosed();
+    }
     EXPECT_EQ(Run(script, popup), IDCANCEL);
+    EXPECT_FALSE(popup.m_kestavoProgress.Busy());
     ASSERT_EQ(script.BoxTexts().size(), 1u);
     EXPECT_EQ(script.BoxTexts()[0].rfind(c.text, 0), 0u) << script.BoxTexts()[0];
     EXPECT_TRUE(opened_.empty());

@@ -24,18 +24,16 @@ class KestavoWizardTest : public UploadWizardTest {
     UploadWizardTest::TearDown();
     unsetenv("VISTREL_TRANSFER_SETTINGS");
   }
-  // Transfer.ini naming the portal (or `address`) with the user's channel
-  // pages under /kestavo/channel/.
+  // Transfer.ini naming the portal (or `address`) with its pages under
+  // /kestavo/.
   void WriteKestavoSettings(const std::string& address = "", const std::string& ca_file = "",
                             const std::map<std::string, std::string>& network = {}) {
     kestavo_test::WriteTransferSettings(m.folder.path(), address.empty() ? kestavo_test::PortalAddress(*portal_) : address,
                                         ca_file.empty() ? portal_->ca_file() : ca_file, network);
     std::ofstream(m.folder.path() + "/Transfer.ini", std::ios::app)
-        << "[pages]\nhome=" << ChannelBase() << "\n";
+        << "[pages]\nhome=" << Home() << "\n";
   }
-  std::string ChannelBase() const {
-    return "https://127.0.0.1:" + std::to_string(portal_->tls_port()) + "/kestavo/channel/";
-  }
+  std::string Home() const { return "https://127.0.0.1:" + std::to_string(portal_->tls_port()) + "/kestavo/"; }
   CKestavoUpload& Client() const { return *holder_->Kestavo(); }
 
   static void ChooseKestavo(PopupScript& script) {

@@ -1,7 +1,7 @@
 // A new user uploads a short project to the second portal from the editor
 // on a real display (Xvfb, the SDL2 back-end), driven with xdotool: the
-// upload wizard opened with the save wizard's upload choice, the second
-// portal picked, a wrong password refused by the portal, the right one
+// save wizard's upload choice showing its site list, the second portal
+// picked, a wrong password refused by the portal, the right one
 // opening the information page; title and description typed (Japanese
 // included), the second category and its second viewer level chosen from
 // the portal's lists, the "19" box ticked; the progress page encodes and
@@ -73,7 +73,7 @@ class Environment : public ::testing::Environment {
     // Time limits that let the portal read the file slowly.
     kestavo_test::WriteTransferSettings(s.out.string(), kestavo_test::PortalAddress(*s.portal), s.portal->ca_file(),
                                         {{"receive_timeout_ms", "20000"}, {"request_timeout_ms", "90000"}});
-    std::ofstream(s.out / "Transfer.ini", std::ios::app) << "[pages]\nhome=" << Channel() << "\n";
+    std::ofstream(s.out / "Transfer.ini", std::ios::app) << "[pages]\nhome=" << Home() << "\n";
     // The desktop's opener: records the address it was given.
     std::ofstream(s.out / "opener.sh") << "#!/bin/sh\necho \"$1\" >> '" << (s.out / "opened.txt").string() << "'\n";
     fs::permissions(s.out / "opener.sh", fs::perms::owner_all);
@@ -83,9 +83,7 @@ class Environment : public ::testing::Environment {
     s.End();
     s.portal.reset();
   }
-  static std::string Channel() {
-    return "https://127.0.0.1:" + std::to_string(s.portal->tls_port()) + "/kestavo/channel/";
-  }
+  static std::string Home() { return "https://127.0.0.1:" + std::to_string(s.portal->tls_port()) + "/kestavo/"; }
 };
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
 
@@ -99,11 +97,8 @@ TEST(KestavoWizardXvfb, ANewUserUploadsAProjectToTheSecondPortal) {
   const std::string wizard = s.OpenWindow(main_window::kSaveVideo, "Vistrel", 440, 500);
   ASSERT_FALSE(wizard.empty());
   Sleep(500);
-  ClickIn(GeometryOf(wizard), kUploadChoice);
-  std::string popup;
-  ASSERT_TRUE(WaitFor([&] { return !(popup = Popup()).empty() && popup != wizard; }, 10)) << "no upload wizard";
-  Sleep(500);
-  const Geometry w = GeometryOf(popup);
+  const Geometry w = GeometryOf(wizard);
+  ASSERT_TRUE(ClickForNextPage(w, kUploadChoice)) << "the upload choice showed nothing";
   s.Shot("site-list");
 
   // The second portal: a wrong password, then the right one.
@@ -187,7 +182,7 @@ TEST(KestavoWizardXvfb, ANewUserUploadsAProjectToTheSecondPortal) {
   EXPECT_EQ(form.values.at("adult"), "y");
   EXPECT_EQ(form.values.at("size"), "448*336");
   EXPECT_TRUE(WaitFor([] { return fs::exists(s.out / "opened.txt"); }, 10));
-  EXPECT_EQ(ReadAll(s.out / "opened.txt"), Environment::Channel() + "mina\n");
+  EXPECT_EQ(ReadAll(s.out / "opened.txt"), Environment::Home() + "channel/?ch_userid=mina\n");
   EXPECT_TRUE(s.Quit());
   EXPECT_EQ(ReadAll(s.out / "editor.log").find(kPasswordText), std::string::npos) << "the password reached the log";
 }

@@ -1,7 +1,10 @@
 // A new user uploads a project of a minute to the first portal from the
 // editor on a real display (Xvfb, the SDL2 back-end), driven with xdotool:
-// the upload wizard opened with F17 and with the save wizard's upload
-// choice, the first portal picked, a wrong password refused by the portal,
+// F17 before any clip says there is nothing to upload and opens nothing;
+// with the project, F17 opens the upload wizard on its site list; the save
+// wizard's upload choice shows the site list in the save wizard itself,
+// whose pre button goes back to the index page; from there the upload
+// choice again, the first portal picked, a wrong password refused by the portal,
 // the right one with "Stay logged in" opening the information page, whose
 // title, description and tags are typed (Japanese included) up to their
 // limits and whose folder, category, scope and flags are picked from the
@@ -9,9 +12,9 @@
 // moving on the screen and finishes; the completion message's OK opens the
 // user's page through a stand-in for the desktop's opener. The portal got
 // exactly the encoded file and the 13-field description with the choices.
-// A second upload in the same run skips the login and is cancelled in the
-// middle: the upload ends, nothing is posted, the wizard says so and starts
-// again. The portal runs in this process on 127.0.0.1 over TLS, with the
+// A second upload in the same run (F17) skips the login and is cancelled in
+// the middle: the upload ends, nothing is posted, the wizard says so and
+// closes; F17 then starts again on the site list. The portal runs in this process on 127.0.0.1 over TLS, with the
 // test certificate authority named in the upload library's settings file.
 // Each step is a screenshot; the program's log never holds the password.
 //
@@ -46,10 +49,10 @@ namespace {
 
 // Places in the upload wizard's pages (upload_xvfb_steps.h has the rest).
 constexpr int kZelvano[2] = {kPageX + 44 + 150, kPageY + 120 + 24};
-constexpr int kId[2] = {kPageX + 150 + 90, kPageY + 168 + 11};
-constexpr int kPassword[2] = {kPageX + 150 + 90, kPageY + 200 + 11};
-constexpr int kStayLoggedIn[2] = {kPageX + 150 + 6, kPageY + 234 + 6};
-constexpr int kLogIn[2] = {kPageX + 150 + 42, kPageY + 258 + 14};
+constexpr int kId[2] = {kPageX + 150 + 90, kPageY + 59 + 11};
+constexpr int kPassword[2] = {kPageX + 150 + 90, kPageY + 87 + 11};
+constexpr int kStayLoggedIn[2] = {kPageX + 150 + 6, kPageY + 132 + 6};
+constexpr int kLogIn[2] = {kPageX + 150 + 42, kPageY + 158 + 14};
 // The information page.
 constexpr int kTitle[2] = {kPageX + 106 + 130, kPageY + 77 + 11};
 constexpr int kDescription[2] = {kPageX + 106 + 130, kPageY + 109 + 40};
@@ -165,11 +168,19 @@ std::vector<COLORREF> ProgressPixels(const Geometry& w, const std::string& step)
 
 TEST(UploadWizardXvfb, ANewUserUploadsAProjectToTheFirstPortal) {
   ASSERT_TRUE(s.Start(s.out / "editor.log"));
+  std::string popup;
+  // No clip yet: F17 says there is nothing to upload and opens nothing.
+  s.Click({480, 18});
+  Xdotool({"windowfocus", "--sync", s.window});
+  Keys({"F17"});
+  ASSERT_TRUE(AnswerBox(s, kOkAlone, "f17-nothing-to-upload", 20)) << "F17 without a clip said nothing";
+  Sleep(500);
+  EXPECT_TRUE(Popup().empty()) << "F17 without a clip opened the upload wizard";
+
   ASSERT_TRUE(s.OpenProject(s.out / "kite.vpj"));
   s.Shot("project-open");
 
   // F17 opens the upload wizard on its site list; Cancel closes it.
-  std::string popup;
   // The desktop's chooser took the keyboard; a click on the main window
   // gives it back (the window manager's part, which Xvfb has none of).
   s.Click({480, 18});
@@ -181,15 +192,27 @@ TEST(UploadWizardXvfb, ANewUserUploadsAProjectToTheFirstPortal) {
   ClickIn(GeometryOf(popup), kCancel);
   ASSERT_TRUE(WaitFor([] { return Popup().empty(); }, 10));
 
-  // The save wizard's upload choice opens it too.
+  // The save wizard's upload choice shows the site list in the save wizard
+  // itself; pre goes back to its index page, and the choice again on.
   const std::string wizard = s.OpenWindow(main_window::kSaveVideo, "Vistrel", 440, 500);
   ASSERT_FALSE(wizard.empty());
   Sleep(500);
-  ClickIn(GeometryOf(wizard), kUploadChoice);
-  ASSERT_TRUE(WaitFor([&] { return !(popup = Popup()).empty() && popup != wizard; }, 10)) << "no upload wizard";
-  Sleep(500);
+  const Geometry w = GeometryOf(wizard);
+  MoveTo(w.x + 10, w.y + 490);
+  Sleep(300);
+  s.Shot("save-wizard-index");
+  const std::vector<COLORREF> index_look = PageLook(w);
+  ASSERT_TRUE(ClickForNextPage(w, kUploadChoice)) << "the upload choice showed nothing";
+  EXPECT_TRUE(EditorSession::MessageBox().empty());
+  s.Shot("save-wizard-site-list");
+  const std::vector<COLORREF> site_list_look = PageLook(w);
+  EXPECT_EQ(Popup(), wizard) << "another window than the save wizard";
+  ASSERT_TRUE(ClickForNextPage(w, kPre)) << "pre showed nothing";
+  s.Shot("save-wizard-back-to-index");
+  EXPECT_EQ(PageLook(w), index_look) << "pre did not go back to the index page";
+  ASSERT_TRUE(ClickForNextPage(w, kUploadChoice));
+  EXPECT_EQ(PageLook(w), site_list_look);
   s.Shot("upload-button-site-list");
-  const Geometry w = GeometryOf(popup);
 
   // The first portal; a wrong password, then the right one.
   ClickIn(w, kZelvano);
@@ -291,8 +314,8 @@ TEST(UploadWizardXvfb, ANewUserUploadsAProjectToTheFirstPortal) {
   // Cancelled: the portal takes what the loopback still holds at once, and
   // sees the upload's end without reading the rest at the slow pace.
   s.portal->SetReadPause(std::chrono::microseconds(0));
-  Sleep(500);
-  s.Shot("site-list-again");
+  ASSERT_TRUE(WaitFor([] { return Popup().empty(); }, 10)) << "the wizard stayed open after the cancel";
+  s.Shot("closed-after-cancel");
   std::optional<sendquay_test::RecordedRequest> cancelled;
   ASSERT_TRUE(WaitFor(
       [&] {
@@ -308,10 +331,14 @@ TEST(UploadWizardXvfb, ANewUserUploadsAProjectToTheFirstPortal) {
   // which may take it whole; the library's own tests stop a sender midway.)
   EXPECT_EQ(s.portal->CountRequests(kPostPath), 1u) << "a description was posted after the cancel";
   // The wizard starts again from its site list.
-  ClickIn(w2, kZelvano);
+  Keys({"F17"});
+  ASSERT_TRUE(WaitFor([&] { return !(popup = Popup()).empty(); }, 20)) << "F17 opened nothing";
+  Sleep(500);
+  const Geometry w3 = GeometryOf(popup);
+  ClickIn(w3, kZelvano);
   Sleep(1000);
   s.Shot("started-again");
-  ClickIn(w2, kCancel);
+  ClickIn(w3, kCancel);
   ASSERT_TRUE(WaitFor([] { return Popup().empty(); }, 10));
   EXPECT_TRUE(s.Quit());
   EXPECT_EQ(ReadAll(s.out / "editor.log").find("right"), std::string::npos) << "the password reached the log";

@@ -21,6 +21,7 @@ using xvfb_user::Geometry;
 constexpr int kPageX = 26, kPageY = 52;
 // The save wizard's upload choice, on its index page.
 constexpr int kUploadChoice[2] = {kPageX + 44 + 150, kPageY + 180 + 24};
+constexpr int kPre[2] = {88 + 42, 456 + 14};
 constexpr int kNext[2] = {178 + 42, 456 + 14};
 constexpr int kCancel[2] = {268 + 42, 456 + 14};
 // The message box (360 x 190): its OK alone, and its OK beside Cancel.
@@ -80,11 +81,11 @@ inline bool ClickForNextPage(const Geometry& w, const int (&at)[2], int seconds 
       seconds);
 }
 
-// The progress page's bar: one row of it, and the colour of its fill.
-constexpr int kBarX = kPageX + 39, kBarY = kPageY + 327, kBarWidth = 300;
-// The first words of the text below the bar (what the page is doing:
+// The progress page's bar: one row of its fill, and the fill's colour.
+constexpr int kBarX = kPageX + 54, kBarY = kPageY + 352, kBarWidth = 280;
+// The phase's mark and name above the bar (what the page is doing:
 // encoding, uploading).
-constexpr int kPhase[4] = {kPageX + 39, kPageY + 338, 60, 30};
+constexpr int kPhase[4] = {kPageX + 39, kPageY + 320, 135, 20};
 constexpr COLORREF kBarFill = RGB(46, 92, 158);
 
 // How many pixels of the bar's row show the fill on the screen now.

@@ -63,7 +63,7 @@ TEST_F(YoutubeWizardTest, UploadsTheEncodedFileWithTheChosenFieldsAfterARefusedL
   Describe(script);
   script.Box(IDOK, [&] {
     EXPECT_EQ(popup.m_youtubeProgress.ProgressValue(), 10000);
-    EXPECT_NE(popup.m_youtubeProgress.ProgressText().find("100.00 %"), std::string::npos)
+    EXPECT_EQ(popup.m_youtubeProgress.ProgressText(), "Project Upload 100%")
         << popup.m_youtubeProgress.ProgressText();
   });
   script.UntilClosed();
@@ -124,32 +124,35 @@ TEST_F(YoutubeWizardTest, ThePagesUseTheHolderOfTheirContext) {
 }
 
 // Cancel while the file goes out (the site reading it slowly): the upload
-// ends unfinished, the wizard says so and is back on its site list, from
-// which the next upload goes through.
+// ends unfinished, the wizard says so and closes; the next upload, in a new
+// wizard, goes through.
 TEST_F(YoutubeWizardTest, CancelInTheMiddleOfTheUploadAndStartAgain) {
   MakeNoisyProject();
   site_->portal().SetReadPause(std::chrono::milliseconds(400));
+  {
+    CPopUploadSiteList popup(nullptr, context_.get());
+    PopupScript script = Script();
+    ChooseYoutube(script);
+    Login(script, "mina", "secret", false);
+    Describe(script);
+    script.WizardWhen(
+        [](CPopUploadSiteList& w) { return YoutubeUploading(w) && w.m_youtubeProgress.ProgressValue() > 0; },
+        [](CPopUploadSiteList& w) { w.PostMessage(WM_COMMAND, CPopUploadSiteList::kCancel); });
+    script.Box(IDOK, [&] { EXPECT_FALSE(popup.m_youtubeProgress.Busy()); });
+    script.UntilClosed();
+    EXPECT_EQ(Run(script, popup), IDCANCEL);
+    EXPECT_EQ(script.BoxTexts(), std::vector<std::string>{PopText(17)});
+  }
+  site_->portal().SetReadPause(std::chrono::microseconds(0));
   CPopUploadSiteList popup(nullptr, context_.get());
   PopupScript script = Script();
   ChooseYoutube(script);
   Login(script, "mina", "secret", false);
   Describe(script);
-  script.WizardWhen([](CPopUploadSiteList& w) { return YoutubeUploading(w) && w.m_youtubeProgress.ProgressValue() > 0; },
-                    [](CPopUploadSiteList& w) { w.PostMessage(WM_COMMAND, CPopUploadSiteList::kCancel); });
-  script.Box(IDOK, [&] { EXPECT_FALSE(popup.m_youtubeProgress.Busy()); });
-  script.Wizard([this](CPopUploadSiteList& w) {
-    EXPECT_EQ(w.CurrentPage, &w.m_siteList);
-    site_->portal().SetReadPause(std::chrono::microseconds(0));
-    w.m_siteList.PostMessage(WM_COMMAND, CSaveSubFileUploadSiteList::kYoutube);
-  });
-  Login(script, "mina", "secret", false);
-  Describe(script);
   script.Box(IDOK);
   script.UntilClosed();
   EXPECT_EQ(Run(script, popup), IDOK);
-  ASSERT_EQ(script.BoxTexts().size(), 2u);
-  EXPECT_EQ(script.BoxTexts()[0], PopText(17));
-  EXPECT_EQ(script.BoxTexts()[1], PopText(14));
+  EXPECT_EQ(script.BoxTexts(), std::vector<std::string>{PopText(14)});
   std::vector<sendquay_test::RecordedRequest> uploads;
   for (const auto& r : site_->portal().Requests())
     if (r.Path() == kSiteUpload) uploads.push_back(r);
@@ -160,8 +163,8 @@ TEST_F(YoutubeWizardTest, CancelInTheMiddleOfTheUploadAndStartAgain) {
 
 // Only 201 is done: every other answer of the site, and a site that falls
 // silent or drops the connection in the middle of the upload or stays
-// silent after it, ends with the failure message in time and leaves the
-// wizard on its site list, the login kept.
+// silent after it, ends with the failure message in time and closes the
+// wizard, the login kept for the next.
 TEST_F(YoutubeWizardTest, AnythingButCreatedIsAFailedUpload) {
   MakeProject(4000);
   using sendquay_test::Fault;
@@ -171,16 +174,18 @@ TEST_F(YoutubeWizardTest, AnythingButCreatedIsAFailedUpload) {
   struct Case {
     const char* name;
     Route route;
-    int code;  // the code the message names; 0: either failure
+    int code;  // the code the page posts and the message names; kEither: either failure
   };
+  // A result other than 201 is posted as 0.
+  constexpr int kNotCreated = 0, kEither = 1;
   const Case cases[] = {
-      {"200", {200, "upload"}, CSaveSubFileUploadYoutubeProgress::kNotCreated},
-      {"202", {202, "upload"}, CSaveSubFileUploadYoutubeProgress::kNotCreated},
-      {"403", {403, "upload"}, CSaveSubFileUploadYoutubeProgress::kNotCreated},
-      {"500", {500, "upload"}, CSaveSubFileUploadYoutubeProgress::kNotCreated},
-      {"silent mid-upload", {201, "", Fault::kStallMidUpload, kCut}, 0},
-      {"reset mid-upload", {201, "", Fault::kResetMidUpload, kCut}, 0},
-      {"silent after the file", {201, "", Fault::kNeverAnswer}, CSaveSubFileUploadYoutubeProgress::kNotCreated},
+      {"200", {200, "upload"}, kNotCreated},
+      {"202", {202, "upload"}, kNotCreated},
+      {"403", {403, "upload"}, kNotCreated},
+      {"500", {500, "upload"}, kNotCreated},
+      {"silent mid-upload", {201, "", Fault::kStallMidUpload, kCut}, kEither},
+      {"reset mid-upload", {201, "", Fault::kResetMidUpload, kCut}, kEither},
+      {"silent after the file", {201, "", Fault::kNeverAnswer}, kNotCreated},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -193,17 +198,14 @@ TEST_F(YoutubeWizardTest, AnythingButCreatedIsAFailedUpload) {
     std::chrono::steady_clock::time_point upload_start{};
     script.WizardWhen(YoutubeUploading, [&](CPopUploadSiteList&) { upload_start = std::chrono::steady_clock::now(); });
     script.Box(IDOK);
-    script.Wizard([](CPopUploadSiteList& w) {
-      EXPECT_EQ(w.CurrentPage, &w.m_siteList);
-      EXPECT_FALSE(w.m_youtubeProgress.Busy());
-      w.EndDialog(IDCANCEL);
-    });
+    script.UntilClosed();
     EXPECT_EQ(Run(script, popup), IDCANCEL);
+    EXPECT_FALSE(popup.m_youtubeProgress.Busy());
     EXPECT_LT(std::chrono::steady_clock::now() - upload_start, std::chrono::seconds(20));
     ASSERT_EQ(script.BoxTexts().size(), 1u);
     const std::string& text = script.BoxTexts()[0];
     EXPECT_EQ(text.rfind(PopText(18), 0), 0u) << text;
-    if (c.code) {
+    if (c.code != kEither) {
       EXPECT_EQ(text, ReplaceLineMarks(GetPopMessageText(*context_, 18) + "   [ " + std::to_string(c.code) + " ]@@@" +
                                            context_->LangText("upload_wizard", "youtube_fail_result"),
                                        "\n\n"));

@@ -1,6 +1,6 @@
 // A new user uploads a short project to the video site from the editor on a
-// real display (Xvfb, the SDL2 back-end), driven with xdotool: the upload
-// wizard opened with the save wizard's upload choice, the video site picked,
+// real display (Xvfb, the SDL2 back-end), driven with xdotool: the save
+// wizard's upload choice showing its site list, the video site picked,
 // a wrong password refused by the site, the right one opening the
 // information page; title, description and tags typed, private chosen, Next
 // refused until the terms are agreed; the encode with its bar moving, then
@@ -37,9 +37,9 @@ namespace {
 
 // Places in the video site's pages.
 constexpr int kYoutube[2] = {kPageX + 44 + 150, kPageY + 240 + 24};
-constexpr int kId[2] = {kPageX + 150 + 90, kPageY + 168 + 11};
-constexpr int kPassword[2] = {kPageX + 150 + 90, kPageY + 200 + 11};
-constexpr int kLogIn[2] = {kPageX + 150 + 42, kPageY + 258 + 14};
+constexpr int kId[2] = {kPageX + 150 + 90, kPageY + 59 + 11};
+constexpr int kPassword[2] = {kPageX + 150 + 90, kPageY + 87 + 11};
+constexpr int kLogIn[2] = {kPageX + 150 + 42, kPageY + 158 + 14};
 constexpr int kTitle[2] = {kPageX + 106 + 130, kPageY + 77 + 11};
 constexpr int kDescription[2] = {kPageX + 106 + 130, kPageY + 109 + 30};
 constexpr int kTags[2] = {kPageX + 106 + 130, kPageY + 189 + 11};
@@ -82,16 +82,11 @@ TEST(YoutubeUploadXvfb, ANewUserUploadsAProjectToTheVideoSite) {
   ASSERT_TRUE(s.Start(s.out / "editor.log"));
   ASSERT_TRUE(s.OpenProject(s.out / "kite.vpj"));
 
-  // The save wizard's upload choice opens the upload wizard.
+  // The save wizard's upload choice shows its site list.
   const std::string wizard = s.OpenWindow(main_window::kSaveVideo, "Vistrel", 440, 500);
   ASSERT_FALSE(wizard.empty());
-  const Geometry saving = GeometryOf(wizard);
-  std::vector<COLORREF> look;
-  ASSERT_TRUE(WaitFor([&] { return PageSettled(saving, &look); }, 30));
-  ClickIn(saving, kUploadChoice);
-  std::string popup;
-  ASSERT_TRUE(WaitFor([&] { return !(popup = Popup()).empty() && popup != wizard; }, 30)) << "no upload wizard";
-  const Geometry w = GeometryOf(popup);
+  const Geometry w = GeometryOf(wizard);
+  ASSERT_TRUE(ClickForNextPage(w, kUploadChoice, 30)) << "the upload choice showed nothing";
 
   // The video site; a wrong password, then the right one.
   ASSERT_TRUE(ClickForNextPage(w, kYoutube)) << "no login page";

@@ -5,8 +5,7 @@
 // and a good one opens the information page, whose lists are the portal's
 // (Japanese included), whose edits keep to the portal's lengths, whose
 // adult lock follows the category, and whose Next refuses what the portal
-// would not take. The site choice's length question, and a site whose
-// pages are not built.
+// would not take. The site choice's length question.
 
 #include <cstddef>
 #include <filesystem>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "clips/clip_bgm.h"
+#include "ui/upload/upload_progress_page.h"
 #include "upload_wizard_fixture.h"
 
 using namespace upload_test;
@@ -116,6 +116,39 @@ TEST_F(UploadWizardTest, TheInterfaceAnswersWhileTheLoginWaitsForThePortal) {
   script.Wizard([](CPopUploadSiteList& w) { w.EndDialog(IDCANCEL); });
   Run(script, popup);
   EXPECT_GE(turns_while_waiting, 3) << "the interface waited for the portal";
+  ASSERT_EQ(script.BoxTexts().size(), 1u);
+  EXPECT_EQ(script.BoxTexts()[0], PopText(28));
+}
+
+// A slow login shows that it waits: the wait cursor, wherever the pointer
+// goes on the page, until the answer comes; then the fields' own shape.
+TEST_F(UploadWizardTest, TheWaitCursorShowsWhileTheLoginWaitsForThePortal) {
+  MakeProject(2000);
+  portal_->SetRoute(kLoginPath, {200, sendquay_test::replies::Login("1500", ""), sendquay_test::Fault::kDrip, 20});
+  const HCURSOR wait = LoadCursor(nullptr, IDC_WAIT);
+  CPopUploadSiteList popup(nullptr, context_.get());
+  PopupScript script = Script();
+  int waits_shown = 0, turns_while_waiting = 0;
+  script.OnTurn = [&](CPopUploadSiteList& w) {
+    CSaveSubFileUploadZelvanoLogin& page = w.m_zelvanoLogin;
+    if (!page.m_hWnd || !page.LoginRunning()) return;
+    ++turns_while_waiting;
+    if (GetCursor() == wait) ++waits_shown;
+    // The pointer moves on, over the fields and the page.
+    vs::testing::MoveToWindow(turns_while_waiting % 2 ? static_cast<CWnd*>(&page.m_id) : &page, 6, 6);
+    EXPECT_EQ(GetCursor(), wait);
+  };
+  ChooseZelvano(script);
+  Login(script, "mina", "secret", false);
+  script.Box(IDOK);
+  script.Wizard([&](CPopUploadSiteList& w) {
+    vs::testing::MoveToWindow(&w.m_zelvanoLogin.m_password, 6, 6);
+    EXPECT_NE(GetCursor(), wait);
+    w.EndDialog(IDCANCEL);
+  });
+  Run(script, popup);
+  EXPECT_GE(turns_while_waiting, 3);
+  EXPECT_EQ(waits_shown, turns_while_waiting) << "the login started without the wait cursor";
   ASSERT_EQ(script.BoxTexts().size(), 1u);
   EXPECT_EQ(script.BoxTexts()[0], PopText(28));
 }
@@ -253,6 +286,179 @@ TEST_F(UploadWizardTest, TypingReachesTheFieldsOfThePageShown) {
                     });
   Run(script, popup);
   EXPECT_EQ(portal_->CountRequests(kLoginPath), 1u);
+}
+
+// On every site's login page a space is part of what the user types, as a
+// keyboard sends it (the key, then its text): it goes into the id and the
+// password and starts no login.
+TEST_F(UploadWizardTest, SpaceIsTypedIntoTheLoginFieldsOfEverySite) {
+  MakeProject(2000);
+  auto type = [](const std::string& before, const std::string& after) {
+    vs::testing::TypeText(before);
+    vs::testing::PressKey(VK_SPACE);
+    vs::testing::TypeText(" " + after);
+  };
+  CPopUploadSiteList popup(nullptr, context_.get());
+  PopupScript script = Script();
+  script.Wizard([&](CPopUploadSiteList& w) {
+    for (CPortalLoginPage* page : {static_cast<CPortalLoginPage*>(&w.m_zelvanoLogin),
+                                   static_cast<CPortalLoginPage*>(&w.m_kestavoLogin),
+                                   static_cast<CPortalLoginPage*>(&w.m_youtubeLogin)}) {
+      w.ShowPage(page);
+      vs::testing::ClickWindow(&page->m_id, 4, 4);
+      type("mi", "na");
+      vs::testing::ClickWindow(&page->m_password, 4, 4);
+      type("pass", "word");
+      EXPECT_EQ(page->m_id.GetWindowText(), "mi na") << page->TemplateId();
+      EXPECT_EQ(page->m_password.GetWindowText(), "pass word") << page->TemplateId();
+      EXPECT_FALSE(page->LoginRunning()) << page->TemplateId();
+      EXPECT_EQ(w.CurrentPage, page);
+    }
+    w.EndDialog(IDCANCEL);
+  });
+  Run(script, popup);
+  EXPECT_EQ(portal_->CountRequests(kLoginPath), 0u);
+}
+
+// Every site's login page: an intro line above two etched lines (black, white
+// one pixel below, at 46 and 118 from 29 to 357) that part the intro, the
+// fields and the rest; no control crosses them, and the site's picture
+// stands beside Log in, not between it and the links.
+TEST_F(UploadWizardTest, LoginPagesHaveTheirIntroAndTheirSeparatorLines) {
+  MakeProject(2000);
+  CPopUploadSiteList popup(nullptr, context_.get());
+  PopupScript script = Script();
+  script.Wizard([&](CPopUploadSiteList& w) {
+    const std::pair<CPortalLoginPage*, UINT> pages[] = {
+        {&w.m_zelvanoLogin, CSaveSubFileUploadZelvanoLogin::kLogo},
+        {&w.m_kestavoLogin, CSaveSubFileUploadKestavoLogin::kLogo},
+        {&w.m_youtubeLogin, CSaveSubFileUploadYoutubeLogin::kLogo}};
+    for (const auto& [each, logo] : pages) {
+      CPortalLoginPage& page = *each;
+      SCOPED_TRACE(page.TemplateId());
+      w.ShowPage(&page);
+      const vs::Bitmap shot = vs::testing::WindowPixels(&page);
+      ASSERT_FALSE(shot.IsNull());
+      for (int y : {46, 118})
+        for (int x : {29, 100, 200, 356}) {
+          EXPECT_EQ(shot.GetPixel(x, y), RGB(0, 0, 0)) << x << "," << y;
+          EXPECT_EQ(shot.GetPixel(x, y + 1), RGB(255, 255, 255)) << x << "," << y + 1;
+        }
+      RECT login;
+      page.m_login.GetWindowRect(&login);
+      page.ScreenToClient(&login);
+      bool intro = false;
+      for (CWnd* child = page.GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
+        if (!child->IsWindowVisible()) continue;
+        RECT r;
+        child->GetWindowRect(&r);
+        page.ScreenToClient(&r);
+        for (int y : {46, 118})
+          EXPECT_FALSE(r.top <= y + 1 && r.bottom > y && r.left < 357 && r.right > 29)
+              << "control " << child->GetDlgCtrlID() << " crosses the line at " << y;
+        if (r.bottom <= 46 && !child->GetWindowText().empty()) intro = true;
+        if (child->GetDlgCtrlID() == static_cast<int>(logo)) {
+          EXPECT_LT(r.top, login.bottom) << "the picture stands below Log in";
+        }
+      }
+      EXPECT_TRUE(intro) << "no intro line";
+    }
+    w.EndDialog(IDCANCEL);
+  });
+  Run(script, popup);
+}
+
+// Every site's progress page draws its percentage from the skin's pictures:
+// the phase's mark and name, the bar's ends and channel, and the text
+// "Project Encoding n%" right-aligned in its place.
+TEST_F(UploadWizardTest, ProgressPagesDrawTheirPicturesAndTheRightAlignedPercentage) {
+  MakeProject(2000);
+  struct Case {
+    CPortalProgressPage* (*page)(CPopUploadSiteList&);
+    RECT percent;
+  };
+  const Case cases[] = {
+      {[](CPopUploadSiteList& w) -> CPortalProgressPage* { return &w.m_kestavoProgress; }, {183, 320, 333, 340}},
+      {[](CPopUploadSiteList& w) -> CPortalProgressPage* { return &w.m_zelvanoProgress; }, {183, 320, 333, 340}},
+      {[](CPopUploadSiteList& w) -> CPortalProgressPage* { return &w.m_youtubeProgress; }, {190, 322, 340, 342}},
+  };
+  const COLORREF grey = RGB(221, 221, 221);
+  CPopUploadSiteList popup(nullptr, context_.get());
+  PopupScript script = Script();
+  script.Wizard([&](CPopUploadSiteList& w) {
+    for (const Case& c : cases) {
+      CPortalProgressPage& page = *c.page(w);
+      SCOPED_TRACE(page.TemplateId());
+      w.ShowPage(&page);
+      page.Cancel();
+      EXPECT_TRUE(page.ArtLoaded());
+      EXPECT_EQ(page.ProgressText(), "Project Encoding 0%");
+      const vs::Bitmap shot = vs::testing::WindowPixels(&page);
+      ASSERT_FALSE(shot.IsNull());
+      // The text's ink: its right edge near the place's right, its left well
+      // inside (right-aligned), nothing of it outside.
+      int left = c.percent.right, right = c.percent.left;
+      for (int y = c.percent.top; y < c.percent.bottom; ++y)
+        for (int x = c.percent.left - 20; x < c.percent.right + 10; ++x)
+          if (GetRValue(shot.GetPixel(x, y)) < 100 && GetBValue(shot.GetPixel(x, y)) < 100) {
+            left = std::min(left, x);
+            right = std::max(right, x);
+          }
+      EXPECT_GE(right, c.percent.right - 6);
+      EXPECT_LT(right, c.percent.right);
+      EXPECT_GT(left, c.percent.left + 10);
+      // The encode's mark and name, the bar's ends and its channel.
+      EXPECT_NE(shot.GetPixel(39 + 3, 320 + 10), grey) << "no phase mark";
+      EXPECT_NE(shot.GetPixel(40 + 7, 344 + 9), grey) << "no left end";
+      EXPECT_NE(shot.GetPixel(334 + 7, 344 + 9), grey) << "no right end";
+      EXPECT_NE(shot.GetPixel(54 + 140, 344 + 2), grey) << "no channel";
+      bool name = false;
+      for (int x = 64; x < 64 + 110 && !name; ++x)
+        for (int y = 320; y < 340 && !name; ++y) name = GetRValue(shot.GetPixel(x, y)) < 100;
+      EXPECT_TRUE(name) << "no phase name";
+    }
+    w.EndDialog(IDCANCEL);
+  });
+  Run(script, popup);
+}
+
+// What a finished upload does by the user's finish choice: staying in the
+// program (or no choice) shows the site's completion message and closes the
+// wizard; closing the program or powering off closes it without a message
+// and hands the request to the main window.
+TEST_F(UploadWizardTest, FinishChoicesOfAFinishedUpload) {
+  MakeProject(2000);
+  struct Case {
+    int choice;
+    bool told;
+    int request;
+  };
+  const Case cases[] = {{FINISH_CLOSE_WIZARD, true, FINISH_NONE},
+                        {FINISH_NONE, true, FINISH_NONE},
+                        {FINISH_CLOSE_PROGRAM, false, FINISH_CLOSE_PROGRAM},
+                        {FINISH_POWER_OFF, false, FINISH_POWER_OFF}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.choice);
+    CPopUploadSiteList popup(nullptr, context_.get());
+    PopupScript script = Script();
+    script.Wizard([&](CPopUploadSiteList& w) {
+      w.ShowPage(&w.m_zelvanoProgress);
+      w.m_zelvanoProgress.Cancel();
+      // As the page posts it once its upload went through.
+      w.PostMessage(WM_SAVE_JOB_FINISHED, static_cast<WPARAM>(c.choice),
+                    reinterpret_cast<LPARAM>(static_cast<CUploadProgressPage*>(&w.m_zelvanoProgress)));
+    });
+    if (c.told) script.Box(IDCANCEL);
+    script.UntilClosed();
+    // A box no step expects is closed by the script, which says so.
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Run(script, popup), IDOK);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.find("found no window"), std::string::npos) << "a message nobody expected";
+    EXPECT_EQ(popup.FinishRequest, c.request);
+    EXPECT_EQ(script.BoxTexts(), c.told ? std::vector<std::string>{PopText(16)} : std::vector<std::string>{});
+    EXPECT_TRUE(opened_.empty());
+  }
 }
 
 // A project over thirty minutes asks first (message 9): Cancel keeps the

@@ -62,7 +62,7 @@ TEST_F(UploadWizardTest, UploadsTheEncodedFileAndPostsItsDescriptionThenSkipsThe
     Describe(script);
     script.Box(IDOK, [&] {
       EXPECT_EQ(popup.m_zelvanoProgress.ProgressValue(), 10000);
-      EXPECT_EQ(popup.m_zelvanoProgress.ProgressText().find("100.00 %") != std::string::npos, true)
+      EXPECT_EQ(popup.m_zelvanoProgress.ProgressText(), "Project Upload 100%")
           << popup.m_zelvanoProgress.ProgressText();
     });
     script.UntilClosed();
@@ -100,44 +100,46 @@ TEST_F(UploadWizardTest, UploadsTheEncodedFileAndPostsItsDescriptionThenSkipsThe
 
 // Cancel while the file goes out (the portal reading it slowly): the
 // upload ends without its result being waited for, nothing is posted, the
-// wizard says so and is back on the site list, from which the next upload
-// goes through. (On the loopback the kernel's buffers take the whole file at
-// once; the library's own tests show the sender stopping mid-file.)
-TEST_F(UploadWizardTest, CancelInTheMiddleOfTheUploadPostsNothingAndTheWizardCanStartAgain) {
+// wizard says so and closes; the next upload, in a new wizard, goes through.
+// (On the loopback the kernel's buffers take the whole file at once; the
+// library's own tests show the sender stopping mid-file.)
+TEST_F(UploadWizardTest, CancelInTheMiddleOfTheUploadPostsNothingAndTheNextGoesThrough) {
   MakeNoisyProject();
   portal_->SetReadPause(std::chrono::milliseconds(400));
+  Clock::time_point cancelled{}, told{};
+  {
+    CPopUploadSiteList popup(nullptr, context_.get());
+    PopupScript script = Script();
+    ChooseZelvano(script);
+    Login(script, "mina", "right", false);
+    Describe(script);
+    // The file is going out: the library has taken some of it (the portal,
+    // reading slowly, has not had it all).
+    script.WizardWhen([](CPopUploadSiteList& w) { return Sending(w) && w.m_zelvanoProgress.ProgressValue() > 0; },
+                      [&](CPopUploadSiteList& w) {
+                        cancelled = Clock::now();
+                        w.PostMessage(WM_COMMAND, CPopUploadSiteList::kCancel);
+                      });
+    script.Box(IDOK, [&] {
+      told = Clock::now();
+      EXPECT_FALSE(popup.m_zelvanoProgress.Busy());
+    });
+    script.UntilClosed();
+    EXPECT_EQ(Run(script, popup), IDCANCEL);
+    EXPECT_EQ(script.BoxTexts(), std::vector<std::string>{PopText(17)});
+  }
+  portal_->SetReadPause(std::chrono::microseconds(0));
   CPopUploadSiteList popup(nullptr, context_.get());
   PopupScript script = Script();
   ChooseZelvano(script);
   Login(script, "mina", "right", false);
   Describe(script);
-  Clock::time_point cancelled{}, told{};
-  // The file is going out: the library has taken some of it (the portal,
-  // reading slowly, has not had it all).
-  script.WizardWhen([](CPopUploadSiteList& w) { return Sending(w) && w.m_zelvanoProgress.ProgressValue() > 0; },
-                    [&](CPopUploadSiteList& w) {
-                      cancelled = Clock::now();
-                      w.PostMessage(WM_COMMAND, CPopUploadSiteList::kCancel);
-                    });
-  script.Box(IDOK, [&] {
-    told = Clock::now();
-    EXPECT_FALSE(popup.m_zelvanoProgress.Busy());
-  });
-  script.Wizard([this](CPopUploadSiteList& w) {
-    EXPECT_EQ(w.CurrentPage, &w.m_siteList);
-    portal_->SetReadPause(std::chrono::microseconds(0));
-    w.m_siteList.PostMessage(WM_COMMAND, CSaveSubFileUploadSiteList::kZelvano);
-  });
-  Login(script, "mina", "right", false);
-  Describe(script);
   script.Box(IDOK);
   script.UntilClosed();
   EXPECT_EQ(Run(script, popup), IDOK);
+  EXPECT_EQ(script.BoxTexts(), std::vector<std::string>{PopText(16)});
   std::printf("cancel to its message: %lld ms\n",
               static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(told - cancelled).count()));
-  ASSERT_EQ(script.BoxTexts().size(), 2u);
-  EXPECT_EQ(script.BoxTexts()[0], PopText(17));
-  EXPECT_EQ(script.BoxTexts()[1], PopText(16));
   std::vector<sendquay_test::RecordedRequest> uploads;
   for (const auto& r : portal_->Requests())
     if (r.Path() == kUploadPath) uploads.push_back(r);
@@ -146,8 +148,8 @@ TEST_F(UploadWizardTest, CancelInTheMiddleOfTheUploadPostsNothingAndTheWizardCan
   EXPECT_EQ(portal_->CountRequests(kPostPath), 1u) << "the cancelled upload was posted";
 }
 
-// Every fault ends with its message, and the wizard is usable afterwards:
-// it is back on the site list, and a login there reaches the login page.
+// Every fault ends with its message: a login fault keeps the login page
+// usable; an upload fault closes the wizard.
 TEST_F(UploadWizardTest, FaultsEndWithTheirMessageAndLeaveTheWizardUsable) {
   MakeProject(2000);
   using sendquay_test::Fault;
@@ -216,17 +218,18 @@ TEST_F(UploadWizardTest, FaultsEndWithTheirMessageAndLeaveTheWizardUsable) {
     Login(script, "mina", "right", false);
     if (!c.at_login) Describe(script);
     script.Box(IDOK);
-    script.Wizard([&](CPopUploadSiteList& w) {
-      // Usable again: back where the user can try once more.
-      EXPECT_EQ(w.CurrentPage,
-                c.at_login ? static_cast<CSubDialog*>(&w.m_zelvanoLogin) : static_cast<CSubDialog*>(&w.m_siteList));
-      EXPECT_FALSE(w.m_zelvanoProgress.Busy());
-      if (w.CurrentPage == &w.m_zelvanoLogin) {
+    if (c.at_login) {
+      script.Wizard([&](CPopUploadSiteList& w) {
+        // Usable again: the user can try once more.
+        EXPECT_EQ(w.CurrentPage, &w.m_zelvanoLogin);
         EXPECT_TRUE(w.m_zelvanoLogin.m_login.IsWindowEnabled());
-      }
-      w.EndDialog(IDCANCEL);
-    });
+        w.EndDialog(IDCANCEL);
+      });
+    } else {
+      script.UntilClosed();
+    }
     EXPECT_EQ(Run(script, popup), IDCANCEL);
+    EXPECT_FALSE(popup.m_zelvanoProgress.Busy());
     ASSERT_EQ(script.BoxTexts().size(), 1u);
     const std::string& text = script.BoxTexts()[0];
     if (!c.text.empty()) {
