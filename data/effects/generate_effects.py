@@ -184,8 +184,9 @@ def action_drawing(kind, h, v, picture):
 
 
 def shape_drawing(picture, folder="effect_data/image_data/image_shape_data/"):
-    """A shape clip as placed by default: centred in half the frame, white."""
-    return drawn.overlay(3000, folder + picture, PointX=drawn.corner(21, 16), PointY=drawn.corner(64, 47))
+    """A shape clip as placed by default: white, centred in half the frame
+    with its square picture kept square."""
+    return drawn.overlay(3000, folder + picture, PointX=drawn.corner(27, 16), PointY=drawn.corner(58, 47))
 
 
 # ------------------------------------------------------------------ catalogue

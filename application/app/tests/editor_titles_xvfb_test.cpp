@@ -343,9 +343,12 @@ TEST(EditorTitles, Step3_TwoStyledTitlesAreDroppedOntoTheVideoRow) {
 }
 
 // The first frame of the image group dragged onto the image row: it lands
-// at the play cursor, the opening title's start, and lasts into its middle.
+// at the play cursor, put first at the opening title's start, and lasts
+// past its middle.
 TEST(EditorTitles, Step3b_AFramePictureIsLaidOverTheOpeningTitle) {
   if (!s.titlesDropped) GTEST_SKIP() << "no titles on the timeline";
+  s.Click({RulerAt(0), kRulerY});
+  Sleep(500);
   s.Click(kImageGroup);
   Sleep(800);
   s.Click({GroupTab(1)[0], GroupTab(1)[1]});
