@@ -71,19 +71,6 @@ BOOL CDialog::FillFromTemplate(const vs::DialogTemplate& t) {
   return IsWindow(self);
 }
 
-namespace {
-// Whether `hwnd` is `dialog` or one of its controls.
-bool IsInside(HWND dialog, HWND hwnd) {
-  for (HWND h = hwnd; h; h = GetParent(h)) {
-    if (h == dialog) return true;
-    CWnd* w = CWnd::FromHandle(h);
-    if (!w || !(w->GetStyle() & WS_CHILD)) break;
-  }
-  return false;
-}
-
-}  // namespace
-
 INT_PTR CDialog::DoModal() {
   if (!vs::OnUiThread() || m_hWnd) return -1;
   // The owner is the parent's top-level, else the active or main window.
@@ -94,7 +81,6 @@ INT_PTR CDialog::DoModal() {
   // The window the user was in when this one opened (it may be another
   // dialog over the owner) gets the keyboard back when this one ends.
   const HWND was_active = vs::layer::S().active;
-  const HWND was_focus = ::GetFocus();
   ended_ = false;
   result_ = -1;
   if (!CreateFromTemplate(owner, nullptr)) return -1;
@@ -102,9 +88,6 @@ INT_PTR CDialog::DoModal() {
   if (owner_was_enabled) ::EnableWindow(owner_handle, FALSE);
   if (m_hWnd && !ended_) {
     ShowWindow(SW_SHOW);
-    // The keyboard belongs to the modal window, not to a control of the
-    // window it disabled (Escape there would never reach it).
-    if (!IsInside(m_hWnd, ::GetFocus())) SetFocus();
     running_modal_ = true;
     vs::RunModalLoop([this] { return ended_ || !m_hWnd; });
     running_modal_ = false;
@@ -120,10 +103,6 @@ INT_PTR CDialog::DoModal() {
     back = was_active;
   if (back && IsWindow(back) && !(CWnd::FromHandle(back)->GetStyle() & WS_CHILD))
     if (vs::layer::S().active != back) vs::layer::ActivateTopLevel(back);
-  // The keyboard goes back where it was, when that is still there to take it.
-  if (was_focus && IsWindow(was_focus) && ::IsWindowVisible(was_focus) && ::IsWindowEnabled(was_focus) &&
-      !::GetFocus())
-    CWnd::FromHandle(was_focus)->SetFocus();
   return result_;
 }
 
@@ -161,6 +140,15 @@ const vs::MessageMap<CDialog>& CDialog::Map() {
 BOOL CDialog::PreTranslateMessage(MSG* msg) { return IsDialogMessage(m_hWnd, msg); }
 
 namespace {
+bool IsInside(HWND dialog, HWND hwnd) {
+  for (HWND h = hwnd; h; h = GetParent(h)) {
+    if (h == dialog) return true;
+    CWnd* w = CWnd::FromHandle(h);
+    if (!w || !(w->GetStyle() & WS_CHILD)) break;
+  }
+  return false;
+}
+
 std::vector<CWnd*> TabStops(CWnd* dialog) {
   std::vector<CWnd*> stops;
   if (auto* d = vs::layer::Resolve(dialog->m_hWnd))
