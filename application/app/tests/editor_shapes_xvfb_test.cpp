@@ -87,6 +87,8 @@ constexpr int kPaletteYellowCell = 2;
 // chosen is the colour seen.
 constexpr COLORREF kCircleWhite = RGB(255, 255, 255);
 constexpr COLORREF kCircleOverGrey = RGB(222, 222, 19);
+// The band of the program's logo over the preview.
+constexpr COLORREF kLogoBlue = RGB(35, 79, 166);
 // The circle fills 56 / 64 of its picture's side.
 constexpr double kCircleShare = 56.0 / 64;
 // The preview's picture: 360 x 270 at (45, 90) of the main window.
@@ -153,12 +155,19 @@ struct Session : EditorSession {
     Drag({kPreviewX + x0, kPreviewY + y0}, {kPreviewX + x1, kPreviewY + y1});
     Sleep(300);
   }
-  // A colour in the main window's rectangle r.
+  // A colour in the main window's rectangle r, outside the rows of the
+  // program's logo (its white letters on a blue band) that the preview shows.
   Spot Find(const vs::Bitmap& shot, const int (&r)[4], COLORREF colour = kCircleOverGrey) const {
     Spot spot;
     const std::vector<COLORREF> pixels = Area(shot, X(r[0]), Y(r[1]), r[2], r[3]);
+    std::vector<bool> logo_row(r[3], false);
+    for (int y = 0; y < r[3]; ++y) {
+      int blue = 0;
+      for (int x = 0; x < r[2]; ++x) blue += Near(pixels[y * r[2] + x], kLogoBlue, 40);
+      logo_row[y] = blue > r[2] / 4;
+    }
     for (int i = 0; i < static_cast<int>(pixels.size()); ++i)
-      if (Near(pixels[i], colour, 30)) spot.Add(i % r[2], i / r[2], pixels[i]);
+      if (!logo_row[i / r[2]] && Near(pixels[i], colour, 30)) spot.Add(i % r[2], i / r[2], pixels[i]);
     spot.Finish();
     return spot;
   }
