@@ -71,32 +71,21 @@ class VistrelDlgTest : public HeadlessUiTest {
     HeadlessUiTest::TearDown();
   }
   CVistrelDlg& W() { return *window_; }
-  // The next message box is answered by `answer`; its text is kept. The
-  // task waits in the queue (posting itself again) until a box is up.
-  void AnswerNextBox(INT_PTR answer, int tries = 200) {
-    vs::PostThreadTask([this, answer, tries] {
-      auto* box = dynamic_cast<CCommDefDlg*>(CWnd::FromHandle(GetActiveWindow()));
-      if (!box || box->EndRequested()) {
-        if (tries > 0) AnswerNextBox(answer, tries - 1);
-        else box_texts_.push_back("(no box)");
-        return;
-      }
-      box_texts_.push_back(box->Text());
-      box->EndDialog(static_cast<int>(answer));
-    });
+  // The next message box is answered by `answer` (a click, a key, or its end
+  // with a result); its text is kept. The task waits in the queue (posting
+  // itself again) until a box is up.
+  void AnswerNextBox(INT_PTR answer) {
+    AnswerNextBoxBy([answer](CCommDefDlg& box) { box.EndDialog(static_cast<int>(answer)); });
   }
-  // As AnswerNextBox, but the box is answered by `answer` (a click, a key).
   void AnswerNextBoxBy(std::function<void(CCommDefDlg&)> answer, int tries = 200) {
     vs::PostThreadTask([this, answer, tries] {
       auto* box = dynamic_cast<CCommDefDlg*>(CWnd::FromHandle(GetActiveWindow()));
-      if (!box || box->EndRequested() || !box->IsWindowVisible()) {
+      if (!box || box->EndRequested()) {
         if (tries > 0) AnswerNextBoxBy(answer, tries - 1);
         else box_texts_.push_back("(no box)");
         return;
       }
       box_texts_.push_back(box->Text());
-      // The box settles (its focus) before the user acts.
-      PumpUntilIdle();
       answer(*box);
     });
   }
