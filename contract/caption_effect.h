@@ -47,6 +47,15 @@ constexpr std::string_view MMEffectPropertyName(MMEffectDispid id) {
 // shadow or no box.
 constexpr LONG NO_COLOR = 0xFF00FF;
 
+// The caption types from 3000 to 3006 are titles: they paint the whole frame
+// over a backdrop and so are the picture of their span, as a movie is. The
+// engine draws them beneath the other effects of their track, so pictures
+// and captions laid over a title show as they do over a movie.
+inline constexpr LONG kBackdropTitleFirstType = 3000, kBackdropTitleLastType = 3006;
+constexpr bool IsBackdropTitleType(LONG type) {
+  return type >= kBackdropTitleFirstType && type <= kBackdropTitleLastType;
+}
+
 // The picture caption types carry the picture path, this separator and the
 // caption in Text (type 4001: a second separator before its second caption).
 inline constexpr std::u16string_view TEXT_PARAM_SEPARATOR = u"##ZENT##ARIL##";

@@ -16,9 +16,11 @@ its picture unscrambled, for tests that check the .epn readers.
 import json
 import os
 import sys
+import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import drawn_thumbnails as drawn  # noqa: E402
 import effect_formats as fmt  # noqa: E402
 from pictures import Canvas  # noqa: E402
 
@@ -60,42 +62,37 @@ def effect_id(code, serial):
 
 # ------------------------------------------------------------------ pictures
 
-def thumbnail(code, serial, motif):
+def thumbnail_ground(code, serial):
     c = Canvas(THUMB_W, THUMB_H)
     base = PALETTE[(serial + code // 100) % len(PALETTE)]
     c.gradient((20, 24, 40, 255), (base[0] // 2, base[1] // 2, base[2] // 2, 255))
+    return c, base
+
+
+def thumbnail(code, serial, motif):
+    """A thumbnail drawn here, for the entries whose drawing is no plug-in's
+    (image effects, transitions)."""
+    c, base = thumbnail_ground(code, serial)
     motif(c, base)
     return c.packed_dib24()
 
 
-def motif_caption(kind):
-    def draw(c, col):
-        bars = {0: 1, 1: 2, 2: 3, 3: 2, 4: 1}.get(kind % 5, 1)
-        for i in range(bars):
-            c.rect(12 + 6 * i, 36 - 9 * i, 74 - 6 * i, 42 - 9 * i, (255, 255, 255, 230))
-        c.rect(8 + 10 * (kind % 5), 48, 30 + 10 * (kind % 5), 52, col)
-    return draw
+def thumbnails(entries, program):
+    """The packed thumbnail of every entry, by its base name: the plug-in's
+    drawing for a drawn entry (its pictures must lie in `program`), the motif
+    otherwise. entries: [(code, base name, serial, motif)]."""
+    requests = [(base_name, motif, thumbnail_ground(code, serial)[0])
+                for code, base_name, serial, motif in entries if isinstance(motif, drawn.Drawn)]
+    pictures = drawn.draw_all(requests, program, THUMB_W, THUMB_H)
+    return {base_name: pictures[base_name].packed_dib24() if isinstance(motif, drawn.Drawn)
+            else thumbnail(code, serial, motif) for code, base_name, serial, motif in entries}
 
 
 def motif_shape(name):
+    """The motif of an image effect or a transition: wipes by their mask,
+    the fade as a ramp, any other as an oval."""
     def draw(c, col):
-        if name == "heart":
-            c.heart(42, 31, 20, col)
-        elif name == "star":
-            c.star(42, 32, 24, 10, col)
-        elif name == "circle":
-            c.ellipse(42, 31, 20, 20, col)
-        elif name == "frame":
-            c.frame(7, col)
-        elif name == "band":
-            c.rect(0, 42, THUMB_W, 56, col)
-        elif name == "balloon":
-            c.ellipse(42, 26, 30, 17, (255, 255, 255, 255))
-            c.polygon([(30, 38), (42, 38), (26, 56)], (255, 255, 255, 255))
-        elif name == "sparkle":
-            for i, (x, y) in enumerate(((20, 18), (60, 22), (40, 44), (70, 50))):
-                c.star(x, y, 9 - i, 3, col, points=4)
-        elif name.startswith("wipe"):
+        if name.startswith("wipe"):
             n = int(name[4:])
             c.fill_where(lambda x, y: (x + y * (n % 7)) % 40 < 20, col)
         elif name == "fade":
@@ -122,12 +119,18 @@ def full_frame_border(col, border):
 
 
 def balloon_picture(tail):
+    """A balloon with its tail (0 left, 1 middle, 2 right): a solid wedge
+    from inside the balloon to its tip, outlined as the balloon is, so the
+    two read as one shape."""
     c = Canvas(200, 140)
-    c.ellipse(100, 58, 92, 50, (20, 20, 20, 255))
-    c.ellipse(100, 58, 88, 46, (255, 255, 255, 255))
-    tip = {0: 30, 1: 100, 2: 170}[tail]
-    c.polygon([(tip - 12 if tail else tip + 10, 96), (tip + 12 if tail != 2 else tip - 10, 96), (tip, 136)],
-              (255, 255, 255, 255))
+    # The tail points away from the balloon's middle.
+    base, tip = {0: (77, 34), 1: (100, 100), 2: (123, 166)}[tail]
+    dark, white = (20, 20, 20, 255), (255, 255, 255, 255)
+    c.polygon([(base - 25, 86), (base + 25, 86), (tip, 139)], dark)
+    c.ellipse(100, 58, 92, 50, dark)
+    c.ellipse(100, 58, 88, 46, white)
+    inner_tip = tip + (base - tip) * 0.08
+    c.polygon([(base - 20, 86), (base + 20, 86), (inner_tip, 134)], white)
     return c.png()
 
 
@@ -138,12 +141,22 @@ def action_picture(col):
     return c.png()
 
 
-def sprite(name, col):
+# A shape is drawn multiplied by the colour the user picks, so its picture is
+# white (a light grey rim keeps its outline on a white frame): the colour
+# picked is the colour seen.
+SHAPE_WHITE = (255, 255, 255, 255)
+SHAPE_RIM = (200, 200, 200, 255)
+
+
+def sprite(name):
     c = Canvas(128, 128)
-    motif_sprite = {"heart": lambda: c.heart(64, 62, 52, col),
-                    "star": lambda: c.star(64, 66, 60, 24, col),
-                    "circle": lambda: c.ellipse(64, 64, 56, 56, col)}
-    motif_sprite[name]()
+    motif_sprite = {"heart": lambda inset, col: c.heart(64, 62, 52 - inset, col),
+                    "star": lambda inset, col: c.star(64, 66, 60 - inset, 24 - inset / 2, col),
+                    "circle": lambda inset, col: c.ellipse(64, 64, 56 - inset, 56 - inset, col),
+                    "diamond": lambda inset, col: c.polygon([(64, 4 + inset), (124 - inset, 64), (64, 124 - inset),
+                                                             (4 + inset, 64)], col)}
+    motif_sprite[name](0, SHAPE_RIM)
+    motif_sprite[name](2, SHAPE_WHITE)
     return c.png()
 
 
@@ -152,6 +165,28 @@ def animation_frame(index, count, col):
     turn = 6.283 * index / count
     c.star(64, 64, 40 + 12 * (index % 3), 14, col, points=6, turn=turn)
     return c.png()
+
+
+def balloon_drawing(kind, offset, picture):
+    """A balloon clip as placed by default: the balloon with its middle tail
+    in the thumbnail's middle, a dark caption on its caption row."""
+    return drawn.picture_caption(kind, "effect_data/text_data/text_balloon_data/" + picture, "Hello", FontColor=0,
+                                 BoxLineColor=drawn.NO_COLOR, BoxFillColor=0xFFFFFF, left=12, top=2, right=73,
+                                 bottom=45, VertAlign=offset, FontSize=11)
+
+
+def action_drawing(kind, h, v, picture):
+    """An action clip as placed by default: the burst in the thumbnail's
+    middle with the caption where the entry's offsets put it."""
+    return drawn.picture_caption(kind, "effect_data/text_data/text_action_data/" + picture, "Bang", FontColor=0x1010C0,
+                                 BoxLineColor=drawn.NO_COLOR, left=18, top=4, right=73, bottom=59, HorzAlign=h,
+                                 VertAlign=v, FontSize=13)
+
+
+def shape_drawing(picture, folder="effect_data/image_data/image_shape_data/"):
+    """A shape clip as placed by default: white, centred in half the frame
+    with its square picture kept square."""
+    return drawn.overlay(3000, folder + picture, PointX=drawn.corner(27, 16), PointY=drawn.corner(58, 47))
 
 
 # ------------------------------------------------------------------ catalogue
@@ -163,28 +198,34 @@ def catalogue():
 
     for serial, (kind, name) in enumerate(((1000, "Caption"), (1001, "Typewriter"), (1002, "Fade In and Out"),
                                            (1003, "Fade In"), (1004, "Ticker"))):
-        entries.append((0, "text_base_%02d" % serial, name, "", None, values(v2=kind), motif_caption(serial)))
+        entries.append((0, "text_base_%02d" % serial, name, "", None, values(v2=kind), drawn.caption(kind, "Caption")))
     for serial, (kind, name) in enumerate(((2000, "Slide"), (2001, "Converge and Split"),
                                            (2002, "Converge and Fade"), (2003, "Drop Down"), (2004, "Rise Up"))):
-        entries.append((100, "text_title_%02d" % serial, name, "", None, values(v2=kind), motif_caption(serial + 1)))
+        entries.append((100, "text_title_%02d" % serial, name, "", None, values(v2=kind), drawn.caption(kind, "Title")))
 
     for serial, (name, top, bottom) in enumerate((("News Band", 700, 820), ("News Strip", 740, 860))):
         data = "news%02d.epn" % serial
         entries.append((200, "text_news_%02d" % serial, name, "", ("file", data, full_frame_band(PALETTE[serial + 3])),
-                        values(v2=4001, v3=0, v4=top, v5=900, v6=bottom), motif_shape("band")))
+                        values(v2=4001, v3=0, v4=top, v5=900, v6=bottom),
+                        drawn.picture_caption(4001, "effect_data/text_data/text_news_data/" + data,
+                                              "News" + drawn.SEPARATOR + "Today", FontSize=8, HorzAlign=1,
+                                              top=THUMB_H * top // 1000, bottom=THUMB_H * bottom // 1000,
+                                              BoxFillColor=0xFFFFFF, BoxLineColor=1)))
 
     for serial, (kind, offset, name) in enumerate(((4003, -10, "Balloon High"), (4003, 0, "Balloon"),
                                                    (4002, 10, "Balloon Low"))):
         folder = "balloon%02d" % serial
         files = [("%s_%d.epn" % (folder, tail), balloon_picture(tail)) for tail in range(3)]
         entries.append((300, "text_balloon_%02d" % serial, name, "", ("folder", folder, files),
-                        values(v2=kind, v4=offset), motif_shape("balloon")))
+                        values(v2=kind, v4=offset), balloon_drawing(kind, offset, "%s/%s_1.epn" % (folder, folder))))
 
-    for serial, (kind, h, v, name) in enumerate(((4005, 10, 20, "Burst"), (4005, 50, 50, "Burst Centre"),
-                                                 (4005, 0, 0, "Plain"))):
+    # The caption starts its offset (a percentage of the picture's height)
+    # right of the picture's right edge: these put it inside the burst.
+    for serial, (kind, h, v, name) in enumerate(((4005, -80, -10, "Burst"), (4005, -75, 0, "Burst Centre"),
+                                                 (4005, -80, 10, "Plain"))):
         data = "action%02d.epn" % serial
         entries.append((400, "text_action_%02d" % serial, name, "", ("file", data, action_picture(PALETTE[serial])),
-                        values(v2=kind, v3=h, v4=v), motif_shape("action")))
+                        values(v2=kind, v3=h, v4=v), action_drawing(kind, h, v, data)))
 
     # Every effect kind the engine applies to an overlay span, with its parameters.
     image_kinds = [(0, 1, 0, "Control"), (1, 1, 0, "Fade"), (2, 0, 0, "Shadow"), (3, 0, 0, "Wave"),
@@ -199,19 +240,21 @@ def catalogue():
         data = "frame%02d.epn" % serial
         entries.append((10100, "image_frame_%02d" % serial, name, "",
                         ("file", data, full_frame_border(PALETTE[serial + 1], border)),
-                        values(v1=14, v2=1000), motif_shape("frame")))
+                        values(v1=14, v2=1000), drawn.overlay(1000, "effect_data/image_data/image_frame_data/" + data)))
 
     for serial, (name, count, renders) in enumerate((("Sparkle", 12, 2), ("Spin", 8, 3))):
         stem = "anim%02d" % serial
         col = PALETTE[serial + 4]
         frames = [("%s_%03d.epn" % (stem, i), animation_frame(i, count, col)) for i in range(count)]
         entries.append((10200, "image_ani_%02d" % serial, name, "", ("animation", stem, frames),
-                        values(v0=count, v1=14, v2=2000, v7=renders), motif_shape("sparkle")))
+                        values(v0=count, v1=14, v2=2000, v7=renders),
+                        drawn.overlay(2000, "effect_data/image_data/image_ani_data/%s.epn" % stem, PointX=count,
+                                      PointY=renders)))
 
     for serial, shape in enumerate(("heart", "star", "circle")):
         data = "%s.epn" % shape
         entries.append((10300, "image_shape_%02d" % serial, shape.capitalize(), "",
-                        ("file", data, sprite(shape, PALETTE[serial])), values(v1=14, v2=3000), motif_shape(shape)))
+                        ("file", data, sprite(shape)), values(v1=14, v2=3000), shape_drawing(data)))
 
     entries.append((20000, "trans_base_00", "Fade", "CLSID_T_Fade", None, values(v2=0), motif_shape("fade")))
     wipes = [1, 2, 3, 4, 5, 6, 7, 8, 21, 22, 23, 24, 25, 26, 41, 42, 43, 44, 45, 46, 47, 48, 101, 102, 201, 202]
@@ -223,7 +266,7 @@ def catalogue():
     for code, prefix in ((30000, "title_opening"), (30100, "title_ending")):
         for serial, name in enumerate(titles):
             entries.append((code, "%s_%02d" % (prefix, serial), name, "", None, values(v2=3000 + serial),
-                            motif_shape("band")))
+                            drawn.caption(3000 + serial, "Title", BoxFillColor=0x402010)))
     return entries
 
 
@@ -255,36 +298,43 @@ def write_data(out, data_folder, data, scramble):
             write(os.path.join(base, name, file_name), epn(picture))
 
 
-def build_clip(code, base_name, name, text3, data, vals, motif, serial):
+def build_clip(code, base_name, name, text3, data, vals, thumb, serial):
     folder, ext, _ = CATEGORIES[code]
     file_name = "%s.%s" % (base_name, ext)
     data_name = data_name_of(data) if data else ""
     clip = fmt.clip_file(code // 10000, (code % 10000) // 100, name, file_name, text3, data_name, vals,
-                         effect_id(code, serial), thumbnail(code, serial, motif))
+                         effect_id(code, serial), thumb)
     return file_name, clip
 
 
 def write_packages(out):
     """Sample packages: effects not installed by default, one with its data
     in a sub-folder, one without data files."""
-    samples = []
-    col = PALETTE[5]
     balloon_files = [("bubble_%d.epn" % tail, fmt.epn(balloon_picture(tail))) for tail in range(3)]
+    diamond_files = [("diamond.epn", fmt.epn(sprite("diamond")))]
     # Serial 91 gives the samples thumbnail colours no installed entry of
     # their category has, so a user sees which entry the install added.
-    file_name, clip = build_clip(300, "text_balloon_90", "Bubble", "", ("folder", "bubble", []),
-                                 values(v2=4003, v4=5), motif_shape("balloon"), 91)
-    samples.append(("Bubble Balloon.eft", fmt.package("Bubble Balloon", file_name, clip, balloon_files,
-                                                      sub_folder=True)))
-    file_name, clip = build_clip(10300, "image_shape_90", "Diamond", "", ("file", "diamond.epn", b""),
-                                 values(v1=14, v2=3000), motif_shape("diamond"), 91)
-    diamond = Canvas(128, 128)
-    diamond.polygon([(64, 4), (124, 64), (64, 124), (4, 64)], col)
-    samples.append(("Diamond Shape.eft", fmt.package("Diamond Shape", file_name, clip,
-                                                     [("diamond.epn", fmt.epn(diamond.png()))])))
-    file_name, clip = build_clip(20000, "trans_base_90", "Wipe Box", "CLSID_T_DxtJpeg", None, values(v2=101),
-                                 motif_shape("wipe101"), 90)
-    samples.append(("Wipe Box.eft", fmt.package("Wipe Box", file_name, clip, [])))
+    packages = [
+        ("Bubble Balloon", (300, "text_balloon_90", "Bubble", "", ("folder", "bubble", []), values(v2=4003, v4=5),
+                            balloon_drawing(4003, 5, "bubble/bubble_1.epn"), 91), balloon_files, True),
+        ("Diamond Shape", (10300, "image_shape_90", "Diamond", "", ("file", "diamond.epn", b""),
+                           values(v1=14, v2=3000), shape_drawing("diamond.epn"), 91), diamond_files, False),
+        ("Wipe Box", (20000, "trans_base_90", "Wipe Box", "CLSID_T_DxtJpeg", None, values(v2=101),
+                      motif_shape("wipe101"), 90), [], False),
+    ]
+    # The packages' pictures are drawn where an install would put them.
+    with tempfile.TemporaryDirectory() as installed:
+        for _, (code, _, _, _, data, _, _, _), files, _ in packages:
+            for file_name, picture in files:
+                folder = os.path.join(installed, "effect_data", CATEGORIES[code][2])
+                if data[0] == "folder":
+                    folder = os.path.join(folder, data[1])
+                write(os.path.join(folder, file_name), picture)
+        thumbs = thumbnails([(e[0], e[1], e[7], e[6]) for _, e, _, _ in packages], installed)
+    samples = []
+    for name, (code, base_name, display, text3, data, vals, _, serial), files, sub_folder in packages:
+        file_name, clip = build_clip(code, base_name, display, text3, data, vals, thumbs[base_name], serial)
+        samples.append((name + ".eft", fmt.package(name, file_name, clip, files, sub_folder=sub_folder)))
     for name, data in samples:
         write(os.path.join(out, "effect_package", name), data)
     return len(samples)
@@ -305,20 +355,27 @@ t_clipe_title=5000
 
 def generate(out, plain_out=None):
     serials = {}
-    written = 0
+    entries = []
     for code, base_name, name, text3, data, vals, motif in catalogue():
         serial = serials.get(code, 0)
         serials[code] = serial + 1
-        folder, _, data_folder = CATEGORIES[code]
-        file_name, clip = build_clip(code, base_name, name, text3, data, vals, motif, serial)
+        entries.append((code, base_name, name, text3, data, vals, motif, serial))
+    # The pictures first: the plug-ins draw the thumbnails from them.
+    for code, _, _, _, data, _, _, _ in entries:
+        if data:
+            data_folder = CATEGORIES[code][2]
+            write_data(out, data_folder, data, scramble=True)
+            if plain_out:
+                write_data(plain_out, data_folder, data, scramble=False)
+    thumbs = thumbnails([(e[0], e[1], e[7], e[6]) for e in entries], out)
+    written = 0
+    for code, base_name, name, text3, data, vals, motif, serial in entries:
+        folder = CATEGORIES[code][0]
+        file_name, clip = build_clip(code, base_name, name, text3, data, vals, thumbs[base_name], serial)
         # Every file is read back by the independent reader before it is kept.
         parsed = fmt.read_clip_file(clip)
         assert parsed["texts"][1] == file_name and parsed["values"] == vals
         write(os.path.join(out, "effect_clip", folder, file_name), clip)
-        if data:
-            write_data(out, data_folder, data, scramble=True)
-            if plain_out:
-                write_data(plain_out, data_folder, data, scramble=False)
         written += 1
     packages = write_packages(out)
     option = os.path.join(out, "option.ini")

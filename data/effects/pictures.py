@@ -75,6 +75,18 @@ class Canvas:
             return (u * u + v * v - 1) ** 3 - u * u * v ** 3 <= 0
         self.fill_where(inside, colour)
 
+    @classmethod
+    def from_rgb(cls, width, height, data):
+        """A canvas of raw RGB (rgb24) pixels, opaque."""
+        c = cls(width, height)
+        for i in range(width * height):
+            c.pixels[i] = [data[i * 3], data[i * 3 + 1], data[i * 3 + 2], 255]
+        return c
+
+    def rgb(self) -> bytes:
+        """Raw RGB (rgb24), alpha blended over black."""
+        return bytes(int(c * a / 255) for r, g, b, a in self.pixels for c in (r, g, b))
+
     def png(self) -> bytes:
         raw = bytearray()
         for y in range(self.height):

@@ -209,6 +209,7 @@ bool WriteDialogSkin(const fs::path& root, const fs::path& skin) {
       {"btn/list_shape_btn_init.KUB", 60, 20, "Reset", palette::kSecondary},
       {"btn/list_shape_btn_color.KUB", 20, 20, "", palette::kSecondary},
       {"btn/pop_btn_save.KUB", 84, 28, "Save", palette::kPrimary},
+      {"btn/pop_btn_discard.KUB", 84, 28, "Don't save", palette::kSecondary},
       {"btn/pop_btn_delete.KUB", 84, 28, "Delete", palette::kSecondary},
       {"btn/pop_btn_natural_size.KUB", 96, 28, "Natural size", palette::kSecondary},
       {"tab/pop_option_main_tab_function.KUB", 92, 22, "Editing", palette::kSecondary},

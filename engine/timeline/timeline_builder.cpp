@@ -424,11 +424,15 @@ bool CTimelineBuilder::AddTextOverlayRecord(const TextOverlayRecord& r) {
 int32_t CTimelineBuilder::AddEffects() {
   if (!model_) return 1;
   int32_t result = 1;
+  // A title is the picture of its span: it goes first on its track, so the
+  // image overlays and effects there draw over it as they do over a movie.
+  for (const auto& r : model_->TextOverlays)
+    if (IsBackdropTitleType(r.Type) && !AddTextOverlayRecord(r)) result = 0;
   for (const auto& r : model_->Effects)
     if (!AddEffectRecord(r)) result = 0;
-  // Captions, titles and the logo come after the effects, so they draw over them.
+  // Captions and the logo come after the effects, so they draw over them.
   for (const auto& r : model_->TextOverlays)
-    if (!AddTextOverlayRecord(r)) result = 0;
+    if (!IsBackdropTitleType(r.Type) && !AddTextOverlayRecord(r)) result = 0;
   return result;
 }
 

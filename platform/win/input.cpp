@@ -157,9 +157,15 @@ POINT Confined(POINT p) {
                std::clamp<LONG>(p.y, r.top, std::max(r.top, r.bottom - 1))};
 }
 
+// The keyboard goes to the focus, unless a modal window has disabled the
+// focus's top-level (it keeps the focus for when the modal window ends): then
+// to the active window, the modal one, so Escape and Enter reach it.
 HWND KeyTarget() {
   State& s = S();
-  if (s.focus && Resolve(s.focus)) return s.focus;
+  if (WindowData* focus = Resolve(s.focus)) {
+    WindowData* top = TopLevelOf(focus);
+    if (!top || !(top->style & WS_DISABLED)) return s.focus;
+  }
   if (s.active && Resolve(s.active)) return s.active;
   return nullptr;
 }

@@ -466,8 +466,9 @@ TEST_F(CaptionDialogs, Step05_Balloon_TailAndTint) {
 TEST_F(CaptionDialogs, Step06_Action_ThePictureMoved) {
   EditAndSave(kAction, true, [](const Geometry& d) {
     // The picture (24 to 98 across, 46 to 138 down in the preview) dragged
-    // right by 60 pixels.
-    const RECT right{kPreview.left + 140, kPreview.top, kPreview.right, kPreview.bottom};
+    // right by 60 pixels; its caption, drawn inside it, comes into the
+    // picture's new right part, below the captured frame's balloon.
+    const RECT right{kPreview.left + 100, kPreview.top + 85, kPreview.left + 140, kPreview.bottom};
     const int before = Session::CountNear(d, right, kEdits[kAction].colour);
     Session::Drag(d.x + kPreview.left + 61, d.y + kPreview.top + 92, 60, 0);
     s.Shot("action-moved");

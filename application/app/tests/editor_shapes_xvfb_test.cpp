@@ -1,7 +1,8 @@
 // A new user puts a shape on a video with the editor on a real display (run
 // under Xvfb with the SDL2 back-end), driven with xdotool: a project of one
 // grey movie made here with ffmpeg is opened through the desktop's file
-// chooser; on the image group's shape page the user picks the circle, moves
+// chooser; on the image group's shape page the strip's thumbnail of the
+// circle shows it in the colour the page then draws it in; the user picks the circle, moves
 // it on the page's placement preview, enlarges it by its lower right handle, turns it
 // with Shift held, picks its colour from the colour palette, sets its
 // opacity and speed with their sliders, works the option boxes ("SCALE X"
@@ -81,10 +82,13 @@ constexpr int kPlaced[4] = {22, 17, 122, 117};
 constexpr int kOpacity = 20, kSpeed = 5;
 constexpr COLORREF kPaletteYellow = 0x00FEFE;
 constexpr int kPaletteYellowCell = 2;
-// The circle's own teal, and the same through the chosen yellow at 80 %
-// over the grey: 0.8 x (42, 157, 0) x 254 / 255 + 0.2 x 96 each.
-constexpr COLORREF kCircleTeal = RGB(42, 157, 143);
-constexpr COLORREF kCircleOverGrey = RGB(52, 144, 19);
+// The circle is drawn white until a colour is picked; the chosen yellow at
+// 80 % over the grey is 0.8 x (254, 254, 0) + 0.2 x 96 each: the colour
+// chosen is the colour seen.
+constexpr COLORREF kCircleWhite = RGB(255, 255, 255);
+constexpr COLORREF kCircleOverGrey = RGB(222, 222, 19);
+// The band of the program's logo over the preview.
+constexpr COLORREF kLogoBlue = RGB(35, 79, 166);
 // The circle fills 56 / 64 of its picture's side.
 constexpr double kCircleShare = 56.0 / 64;
 // The preview's picture: 360 x 270 at (45, 90) of the main window.
@@ -151,12 +155,19 @@ struct Session : EditorSession {
     Drag({kPreviewX + x0, kPreviewY + y0}, {kPreviewX + x1, kPreviewY + y1});
     Sleep(300);
   }
-  // A colour in the main window's rectangle r.
+  // A colour in the main window's rectangle r, outside the rows of the
+  // program's logo (its white letters on a blue band) that the preview shows.
   Spot Find(const vs::Bitmap& shot, const int (&r)[4], COLORREF colour = kCircleOverGrey) const {
     Spot spot;
     const std::vector<COLORREF> pixels = Area(shot, X(r[0]), Y(r[1]), r[2], r[3]);
+    std::vector<bool> logo_row(r[3], false);
+    for (int y = 0; y < r[3]; ++y) {
+      int blue = 0;
+      for (int x = 0; x < r[2]; ++x) blue += Near(pixels[y * r[2] + x], kLogoBlue, 40);
+      logo_row[y] = blue > r[2] / 4;
+    }
     for (int i = 0; i < static_cast<int>(pixels.size()); ++i)
-      if (Near(pixels[i], colour, 30)) spot.Add(i % r[2], i / r[2], pixels[i]);
+      if (!logo_row[i / r[2]] && Near(pixels[i], colour, 30)) spot.Add(i % r[2], i / r[2], pixels[i]);
     spot.Finish();
     return spot;
   }
@@ -193,19 +204,30 @@ TEST(EditorShapes, Step2_ACircleIsPlacedStyledAndDraggedOntoTheImageRow) {
   Sleep(800);
   s.Click({kShapeTab[0], kShapeTab[1]});
   Sleep(800);
+  // The middle of the circle's thumbnail on the strip.
+  const vs::Bitmap strip = s.Shot("shape-strip");
+  Spot thumbnail;
+  const std::vector<COLORREF> middle = Area(strip, s.X(kCircle[0] - 4), s.Y(kCircle[1] - 4), 8, 8);
+  for (int i = 0; i < static_cast<int>(middle.size()); ++i) thumbnail.Add(i % 8, i / 8, middle[i]);
+  thumbnail.Finish();
   s.Click(kCircle);
   Sleep(500);
-  // The placement preview shows the circle in its own colour, fitted in
-  // the middle.
+  // The placement preview shows the circle white, fitted in the middle,
+  // in the colour its thumbnail shows.
   const int preview[4] = {kPreviewX, kPreviewY, kPreviewW, kPreviewH};
-  const Spot fitted = s.Find(s.Shot("shape-page"), preview, kCircleTeal);
-  ASSERT_GT(fitted.count, 1500) << "no circle on the placement preview";
+  const Spot fitted = s.Find(s.Shot("shape-page"), preview, kCircleWhite);
+  ASSERT_GT(fitted.count, 1500) << "no white circle on the placement preview";
+  std::printf("the circle's thumbnail %.0f,%.0f,%.0f, its drawing %.0f,%.0f,%.0f\n", thumbnail.red, thumbnail.green,
+              thumbnail.blue, fitted.red, fitted.green, fitted.blue);
+  EXPECT_NEAR(thumbnail.red, fitted.red, 12) << "the thumbnail does not show the circle as it is drawn";
+  EXPECT_NEAR(thumbnail.green, fitted.green, 12) << "the thumbnail does not show the circle as it is drawn";
+  EXPECT_NEAR(thumbnail.blue, fitted.blue, 12) << "the thumbnail does not show the circle as it is drawn";
   EXPECT_NEAR(fitted.x, kPreviewW / 2, 3);
   EXPECT_NEAR(fitted.y, kPreviewH / 2, 3);
   // Moved by its inside, then enlarged by its lower right handle.
   s.DragOnPreview(kPreviewW / 2, kPreviewH / 2, kPreviewW / 2 - 40, kPreviewH / 2 - 20);
   s.DragOnPreview(137 - 40, 112 - 20, kPlaced[2], kPlaced[3]);
-  const Spot placed = s.Find(s.Shot("moved-and-enlarged"), preview, kCircleTeal);
+  const Spot placed = s.Find(s.Shot("moved-and-enlarged"), preview, kCircleWhite);
   EXPECT_NEAR(placed.x, (kPlaced[0] + kPlaced[2]) / 2.0, 3);
   EXPECT_NEAR(placed.y, (kPlaced[1] + kPlaced[3]) / 2.0, 3);
   EXPECT_NEAR(placed.right - placed.left + 1, kCircleShare * (kPlaced[2] - kPlaced[0]), 4) << "not enlarged";

@@ -6,10 +6,11 @@
 // first two photos; on the title pages an opening and an ending title are
 // given a text, a face, bold and colours from the palette (the ending's
 // caption moved up in its position preview) and dragged onto the
-// timeline's video row. The preview, sought to each, shows them; the
+// timeline's video row; a picture frame from the image group is laid over
+// the opening title. The preview, sought to each, shows them; the
 // project is exported to MP4 through the save wizard and the file's
 // pictures decoded: the fade half-way is a blend of the two photos, the
-// titles show in their colours and places. The project saved through the
+// titles show in their colours and places, the frame over the opening. The project saved through the
 // chooser keeps what was set. A screenshot of each step is kept in the
 // output folder and checked for key-coloured pixels.
 //
@@ -85,6 +86,12 @@ constexpr COLORREF kToggleOn = RGB(0x44, 0x96, 0xE8);
 constexpr int kFontColour[2] = {kPageX + 83 + 10, kPageY + 163 + 10};
 constexpr int kBackgroundColour[2] = {kPageX + 127 + 10, kPageY + 163 + 10};
 constexpr int kText[2] = {kPageX + 17 + 100, kPageY + 192 + 20};
+// The image group's button, its frame page's first cell and the timeline's
+// image row; the first frame's border colour (its outer 6 pixels white).
+constexpr int kImageGroup[2] = {652 + 48, 45 + 16};
+constexpr int kFirstFrame[2] = {kPageX + 12 + 42, kPageY + 7 + 31};
+constexpr int kImageY = kTimelineY + 86;
+constexpr COLORREF kFrameBorder = RGB(241, 165, 36);
 constexpr int kPreview[2] = {kPageX + 281, kPageY + 99};
 constexpr int kPositionCentre[2] = {kPreview[0] + 100, kPreview[1] + 75};
 // The ending's caption moved 45 of the preview's 150 pixels up: its centre
@@ -156,7 +163,7 @@ Picture Decoded(const fs::path& file, double seconds, int width, int height) {
 }
 
 struct Session : EditorSession {
-  bool projectOpen = false, transitionDropped = false, titlesDropped = false, exported = false;
+  bool projectOpen = false, transitionDropped = false, titlesDropped = false, frameDropped = false, exported = false;
   std::string face;  // the face picked for the opening title
 
   Picture VideoArea(const vs::Bitmap& shot) const {
@@ -335,6 +342,23 @@ TEST(EditorTitles, Step3_TwoStyledTitlesAreDroppedOntoTheVideoRow) {
   s.titlesDropped = true;
 }
 
+// The first frame of the image group dragged onto the image row: it lands
+// at the play cursor, put first at the opening title's start, and lasts
+// past its middle.
+TEST(EditorTitles, Step3b_AFramePictureIsLaidOverTheOpeningTitle) {
+  if (!s.titlesDropped) GTEST_SKIP() << "no titles on the timeline";
+  s.Click({RulerAt(0), kRulerY});
+  Sleep(500);
+  s.Click(kImageGroup);
+  Sleep(800);
+  s.Click({GroupTab(1)[0], GroupTab(1)[1]});
+  Sleep(800);
+  s.Shot("frame-page");
+  const int drop[2] = {kTimelineX + 20, kImageY}, row[4] = {kTimelineX, kImageY, 200, 1};
+  ASSERT_TRUE(s.DropOnto(kFirstFrame, drop, row, "frame-dropped")) << "nothing landed on the image row";
+  s.frameDropped = true;
+}
+
 TEST(EditorTitles, Step4_ThePreviewShowsTheTitlesAndTheFadeHalfWay) {
   if (!s.titlesDropped) GTEST_SKIP() << "no titles on the timeline";
   const int area = kVideo[2] * kVideo[3];
@@ -353,6 +377,9 @@ TEST(EditorTitles, Step4_ThePreviewShowsTheTitlesAndTheFadeHalfWay) {
     const double place = (text - rows.first) / (rows.second - rows.first + 1);
     const double wanted = style.text == kEnding.text ? kEndingTop / 10000.0 : 0.5;
     EXPECT_NEAR(place, wanted, 0.08) << "the caption is not where it was placed";
+    if (style.text == kOpening.text && s.frameDropped) {
+      EXPECT_GT(shown.CountNear(kFrameBorder, 40), area / 20) << "the frame over the title does not show";
+    }
   }
   if (!s.transitionDropped) return;
   // Half-way through the fade a point of the picture lies between the two
@@ -386,6 +413,14 @@ TEST(EditorTitles, Step5_TheExportedMp4ShowsTheFadeAndTheTitles) {
     EXPECT_GT(title.CountNear(Rgb(style.background), 24), width * height / 2) << "no background in its colour";
     EXPECT_GT(title.CountNear(Rgb(style.font), 40), width * height / 400) << "no text in its colour";
     EXPECT_NEAR(title.MeanRowOf(Rgb(style.font), 40) / height, wanted, 0.06) << "the caption is not where placed";
+    if (style.text == kOpening.text && s.frameDropped) {
+      EXPECT_GT(title.CountNear(kFrameBorder, 40), width * height / 20) << "the frame over the title is not in the file";
+      // Its border runs down the left edge, 6 to 18 pixels of 320 in.
+      const int x = width * 12 / 320;
+      int border = 0;
+      for (int y = height / 4; y < height * 3 / 4; ++y) border += Near(title.At(x, y), kFrameBorder, 40);
+      EXPECT_GT(border, height * 2 / 5) << "no frame border down the left edge";
+    }
   }
   // Before, half-way through and after the fade.
   const int x = width / 2, y = height / 3;

@@ -474,7 +474,9 @@ int main(int argc, char** argv) {
   Shot(out, edition + "-7-clip-deleted");
   Check(deleted, "a click picks the first clip and the Delete key removes it");
 
-  // Closing asks to save; OK, then the save chooser cancelled: still open.
+  // Closing asks to save (Save, Don't save, Cancel side by side, 84 pixels
+  // wide, 4 apart, centred); Save, then the save chooser cancelled: still open.
+  const int save_x = 50 + 42, discard_x = 50 + 88 + 42;
   const std::string question =
       vs::GetProfileString((program.parent_path() / "lang.xml").string(), "pop_msg", "save_exit", "");
   Gdiplus::Font font(u"Tahoma", 13, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
@@ -487,8 +489,8 @@ int main(int argc, char** argv) {
   int status = -1;
   if (!ask.empty()) {
     Geometry b = GeometryOf(ask);
-    ClickAt(b.x + 94 + 42, b.y + 140 + 14);
-    Check(ChooseInChooser("Save File", "", false), "OK opens the save chooser, and Escape closes it");
+    ClickAt(b.x + save_x, b.y + 140 + 14);
+    Check(ChooseInChooser("Save File", "", false), "Save opens the save chooser, and Escape closes it");
     Check(KeysHeld() == 0, "no key is left held once the chooser is gone");
     // Open for a second after the chooser went: a program closing anyway
     // would be gone by then.
@@ -499,13 +501,45 @@ int main(int argc, char** argv) {
     Check(open, "a cancelled save keeps the program open");
     Shot(out, edition + "-9-still-open");
 
+    // Escape on the question and the question's own close button stay in
+    // the editor with the clips on the timeline.
+    const struct {
+      const char* how;
+      bool escape;
+    } backs[] = {{"Escape", true}, {"the question's close button", false}};
+    for (const auto& back : backs) {
+      ask.clear();
+      ClickAt(g.x + 939 + 9, g.y + 18 + 9);
+      for (int i = 0; i < 150 && ask.empty(); ++i, Sleep(100)) ask = VisibleWindow("Vistrel", 360, 190);
+      Check(!ask.empty(), std::string("closing again asks again before ") + back.how);
+      if (ask.empty()) continue;
+      b = GeometryOf(ask);
+      if (back.escape) {
+        Xdotool({"windowfocus", "--sync", ask});
+        Sleep(150);
+        Xdotool({"key", "Escape"});
+      } else {
+        ClickAt(b.x + 331 + 9, b.y + 10 + 9);
+      }
+      bool gone = false;
+      for (int i = 0; i < 50 && !gone; ++i, Sleep(100)) gone = VisibleWindow("Vistrel", 360, 190).empty();
+      Sleep(500);
+      shot = GrabScreen();
+      Shot(out, edition + (back.escape ? "-9a-escape-stays" : "-9b-close-box-stays"));
+      Check(gone && waitpid(pid, &status, WNOHANG) == 0 && !VisibleWindow(edition, 964, 700).empty(),
+            std::string(back.how) + " on the question leaves the editor open");
+      Check(ClipBarAt(shot, g, 5000), std::string("after ") + back.how + " the clip is still on the timeline");
+      Xdotool({"windowfocus", "--sync", main});
+      Sleep(200);
+    }
+
     ask.clear();
     ClickAt(g.x + 939 + 9, g.y + 18 + 9);
     for (int i = 0; i < 150 && ask.empty(); ++i, Sleep(100)) ask = VisibleWindow("Vistrel", 360, 190);
     Check(!ask.empty(), "closing again asks again");
     if (!ask.empty()) {
       b = GeometryOf(ask);
-      ClickAt(b.x + 182 + 42, b.y + 140 + 14);
+      ClickAt(b.x + discard_x, b.y + 140 + 14);
     }
     for (int i = 0; i < 200; ++i, Sleep(100))
       if (waitpid(pid, &status, WNOHANG) == pid) break;
@@ -514,7 +548,7 @@ int main(int argc, char** argv) {
                                : WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
                                                        : "stopped";
     Check(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0,
-          "Cancel ends the program with exit code 0 (" + ending + ")");
+          "Don't save ends the program with exit code 0 (" + ending + ")");
     Check(ReadAll(project) == project_bytes, "the opened project file is untouched");
   }
   if (status == -1 || waitpid(pid, nullptr, WNOHANG) == 0) {

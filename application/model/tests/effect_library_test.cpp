@@ -94,8 +94,8 @@ TEST_F(EffectLibrary, ReadsEveryCategoryOfTheGeneratedData) {
   EXPECT_EQ(library.GetValue(TEXT_NEWS, 0, 4), 700);
   EXPECT_EQ(library.GetValue(TEXT_NEWS, 0, 6), 820);
   EXPECT_EQ(library.GetTextBalloonDataName(1), "balloon01");
-  EXPECT_EQ(library.GetTextActionValue1(0), 10);
-  EXPECT_EQ(library.GetTextActionValue2(0), 20);
+  EXPECT_EQ(library.GetTextActionValue1(0), -80);
+  EXPECT_EQ(library.GetTextActionValue2(0), -10);
   EXPECT_EQ(library.GetImageAniDataName(0), "anim00.epn");
   EXPECT_EQ(library.GetValue(IMAGE_ANI, 0, 0), 12);
   EXPECT_EQ(library.GetValue(IMAGE_ANI, 0, 7), 2);

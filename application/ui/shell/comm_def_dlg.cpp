@@ -24,6 +24,7 @@ void RegisterCommDefTemplate() {
       {CCommDefDlg::kCloseId, "BUTTON", button, RECT{331, 10, 349, 28}, "x"},
       {CCommDefDlg::kOkId, "BUTTON", button, RECT{100, 140, 178, 166}, "OK"},
       {CCommDefDlg::kCancelId, "BUTTON", button, RECT{182, 140, 260, 166}, "Cancel"},
+      {CCommDefDlg::kDiscardId, "BUTTON", button & ~WS_VISIBLE, RECT{140, 140, 218, 166}, "Don't save"},
   };
   vs::RegisterDialogTemplate(CCommDefDlg::kTemplateId, std::move(t));
 }
@@ -50,6 +51,7 @@ BOOL CCommDefDlg::OnInitDialog() {
   m_close.SubclassDlgItem(kCloseId, this);
   m_ok.SubclassDlgItem(kOkId, this);
   m_cancel.SubclassDlgItem(kCancelId, this);
+  m_discard.SubclassDlgItem(kDiscardId, this);
 
   if (m_background.Load(GetSkinControlBackground(Context(), "//IDD_COMM_DEF"))) {
     const SIZE first = m_background.ImageSize();
@@ -63,9 +65,20 @@ BOOL CCommDefDlg::OnInitDialog() {
     m_close.MoveTo(331, 10);
     m_close.SetRegionColor(SkinImageKeyColor);
   }
-  bool ok_loaded = m_ok.SetImage(buttons + "pop_btn_check.KUB");
+  const bool three = m_buttons == kSaveDiscardCancel;
+  bool ok_loaded = m_ok.SetImage(buttons + (three ? "pop_btn_save.KUB" : "pop_btn_check.KUB"));
   bool cancel_loaded = m_cancel.SetImage(buttons + "pop_btn_cancel.KUB");
-  if (m_buttons == kOkAndCancel) {
+  if (three) {
+    const bool discard_loaded = m_discard.SetImage(buttons + "pop_btn_discard.KUB");
+    int left = (kWidth - m_ok.ImageWidth() - m_discard.ImageWidth() - m_cancel.ImageWidth() - 8) / 2;
+    m_ok.MoveTo(left, kButtonRow);
+    m_discard.MoveTo(left + m_ok.ImageWidth() + 4, kButtonRow);
+    m_cancel.MoveTo(left + m_ok.ImageWidth() + 4 + m_discard.ImageWidth() + 4, kButtonRow);
+    if (ok_loaded) m_ok.SetRegionColor(SkinImageKeyColor);
+    if (discard_loaded) m_discard.SetRegionColor(SkinImageKeyColor);
+    if (cancel_loaded) m_cancel.SetRegionColor(SkinImageKeyColor);
+    m_discard.ShowWindow(SW_SHOW);
+  } else if (m_buttons == kOkAndCancel) {
     int left = (kWidth - m_ok.ImageWidth() - m_cancel.ImageWidth() - 4) / 2;
     m_ok.MoveTo(left, kButtonRow);
     m_cancel.MoveTo(left + m_ok.ImageWidth() + 4, kButtonRow);
@@ -113,6 +126,7 @@ const vs::MessageMap<CCommDefDlg>& CCommDefDlg::Map() {
       vs::OnCommand<&CCommDefDlg::OnOkButton>(kOkId),
       vs::OnCommand<&CCommDefDlg::OnCancelButton>(kCloseId),
       vs::OnCommand<&CCommDefDlg::OnCancelButton>(kCancelId),
+      vs::OnCommand<&CCommDefDlg::OnDiscardButton>(kDiscardId),
   }, &CBaseDialog::Map()};
   return map;
 }

@@ -451,11 +451,18 @@ void CVistrelDlg::OnCancel() {
     EndDialog(IDOK);
     return;
   }
-  if (CCommDefDlg(5, CCommDefDlg::kOkAndCancel).DoModal() != IDOK) {
-    EndDialog(IDOK);
-    return;
+  // Only an explicit "Don't save" throws the changes away; Cancel, Escape and
+  // the box's close button keep the editor open with the work in it.
+  switch (CCommDefDlg(5, CCommDefDlg::kSaveDiscardCancel).DoModal()) {
+    case IDOK:
+      if (SaveProjectAs() == 1) EndDialog(IDOK);
+      break;
+    case IDNO:
+      EndDialog(IDOK);
+      break;
+    default:
+      break;
   }
-  if (SaveProjectAs() == 1) EndDialog(IDOK);
 }
 
 int CVistrelDlg::SaveProjectAs() {

@@ -299,4 +299,26 @@ TEST_F(OverlayPainters, EveryGeneratedOverlayDraws) {
   }
 }
 
+// A shape of the effect data drawn in the colour the user picked shows that
+// colour, not that colour multiplied with a colour of its own picture.
+TEST_F(OverlayPainters, EveryGeneratedShapeShowsTheColourPicked) {
+  const std::string data = std::string(VISTREL_PROGRAM_DIR) + "/effect_data/image_data/image_shape_data/";
+  const struct {
+    const char* name;
+    LONG colour;  // red in the low byte
+    int red, green, blue;
+  } colours[] = {{"yellow", 0x00FFFF, 255, 255, 0}, {"blue", 0xFF0000, 0, 0, 255},
+                 {"white", 0xFFFFFF, 255, 255, 255}, {"teal", 0x8F9D2A, 0x2A, 0x9D, 0x8F}};
+  for (const char* shape : {"heart.epn", "star.epn", "circle.epn"}) {
+    for (const auto& c : colours) {
+      SCOPED_TRACE(std::string(shape) + " in " + c.name);
+      Frame f = OverlayRun(Overlay{3000, data + shape, 0, Corner(20, 0), Corner(140, 120), 0, c.colour}).Next();
+      const std::uint32_t middle = f.At(80, 62);
+      EXPECT_NEAR(Red(middle), c.red, 2);
+      EXPECT_NEAR(Green(middle), c.green, 2);
+      EXPECT_NEAR(Blue(middle), c.blue, 2);
+    }
+  }
+}
+
 }  // namespace

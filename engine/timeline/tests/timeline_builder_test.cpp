@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <array>
 #include <filesystem>
+#include <vector>
 
 #include "base/utf.h"
 #include "com/creation.h"
@@ -212,6 +214,47 @@ TEST_F(TimelineBuilderTest, UnknownEffectKindIsSkippedAndLaterOnesArePlaced) {
   last->GetSubObjectGUID(&clsid);
   EXPECT_EQ(clsid, CLSID_MMEffect);
   EXPECT_EQ(builder.Skipped().size(), 2u);
+}
+
+// A title is the picture of its span: it goes first on its track, beneath
+// the effects and image overlays there; captions and the logo go over them.
+TEST_F(TimelineBuilderTest, ATitleGoesBeneathTheEffectsOfItsTrackAndCaptionsOverThem) {
+  Source(kVideo, 0, 0, 0, 0, 0, 3000, "", kColorSourceFormat);
+  std::array<double, 5> none{};
+  ASSERT_EQ(model_.AddEffect(1, 0, 0, 0, 0, 2000, EFFECT_KIND_MIRROR, 0, u"", 0, none), 1);
+  TextOverlayRecord text;
+  text.EndTime = 2000;
+  const struct {
+    int32_t id, type;
+  } overlays[] = {{2, 1000}, {3, 3000}, {4, 4005}, {5, 3006}};
+  for (const auto& o : overlays) {
+    text.Type = o.type;
+    ASSERT_EQ(model_.AddTextOverlay(o.id, 0, 0, text), 1);
+  }
+  CTimelineBuilder builder;
+  builder.SetModel(&model_);
+  builder.Build();
+  auto track = Child(Child(Group(builder, 0).Get(), 0).Get(), 0);
+  ASSERT_EQ(Count(track.Get(), true), 5);
+  // The caption type of each effect on the track in drawing order, 0 for the
+  // mirror.
+  std::vector<LONG> order;
+  for (LONG i = 0; i < 5; ++i) {
+    ComPtr<IAMTimelineObj> effect;
+    ASSERT_EQ(track.As<IAMTimelineEffectable>()->GetEffect(effect.Put(), i), S_OK);
+    GUID clsid{};
+    effect->GetSubObjectGUID(&clsid);
+    if (clsid != CLSID_MMEffect) {
+      order.push_back(0);
+      continue;
+    }
+    ComPtr<IPropertySetter> setter;
+    ASSERT_EQ(effect->GetPropertySetter(setter.Put()), S_OK);
+    const auto* type = vs::des::AsPropertySetter(setter.Get())->Find(u"Type");
+    ASSERT_NE(type, nullptr);
+    order.push_back(type->values[0].value.lVal);
+  }
+  EXPECT_EQ(order, (std::vector<LONG>{3000, 3006, 0, 1000, 4005}));
 }
 
 TEST_F(TimelineBuilderTest, TransitionsAttachByApplyStep) {

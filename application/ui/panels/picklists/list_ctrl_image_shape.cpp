@@ -130,11 +130,15 @@ void CListCtrlImageShape::ResetPanel() {
       box.Checked = 0;
       box.Invalidate(FALSE);
     }
+  // The colour goes back to white with the rest: the swatch, the preview and
+  // the next stamp agree, so what the user sees is what the shape gets.
+  if (m_colour.m_hWnd) {
+    m_colour.SetColor(kStartColour, FALSE);
+    m_colour.Invalidate(FALSE);
+  }
   if (HasPreview()) {
     m_preview.ResetPlacement();
-    // The preview keeps showing the swatch's colour, which the next pick
-    // stamps: what the user sees is what the shape gets.
-    if (m_colour.m_hWnd) m_preview.SetShapeColor(m_colour.m_color);
+    m_preview.SetShapeColor(kStartColour);
   }
   if (m_opacity.m_hWnd) m_opacity.SetPos(0);
   if (m_speed.m_hWnd) m_speed.SetPos(kSpeedStart);

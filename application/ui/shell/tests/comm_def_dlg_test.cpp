@@ -139,6 +139,50 @@ TEST_F(CommDefDlgTest, CloseButtonCancels) {
   EXPECT_EQ(result, IDCANCEL);
 }
 
+// The question about unsaved work: three buttons side by side, centred on
+// the button row; only "Don't save" answers IDNO, and every way of backing
+// out (Cancel, Escape, the close button) answers IDCANCEL.
+TEST_F(CommDefDlgTest, SaveDiscardCancelQuestionBacksOutOnEveryCancel) {
+  const struct {
+    const char* how;
+    std::function<void(CCommDefDlg&)> answer;
+    INT_PTR result;
+  } cases[] = {
+      {"save", [](CCommDefDlg& b) { ClickWindow(&b.m_ok, 10, 10); }, IDOK},
+      {"don't save", [](CCommDefDlg& b) { ClickWindow(&b.m_discard, 10, 10); }, IDNO},
+      {"cancel", [](CCommDefDlg& b) { ClickWindow(&b.m_cancel, 10, 10); }, IDCANCEL},
+      {"close", [](CCommDefDlg& b) { ClickWindow(&b.m_close, 9, 9); }, IDCANCEL},
+      {"escape", [](CCommDefDlg&) { PressKey(VK_ESCAPE); }, IDCANCEL},
+  };
+  for (const auto& c : cases) {
+    CCommDefDlg box(5, CCommDefDlg::kSaveDiscardCancel);
+    INT_PTR result = RunBox(box, [&](CCommDefDlg& b) {
+      EXPECT_TRUE(b.m_discard.IsWindowVisible()) << c.how;
+      EXPECT_TRUE(b.m_cancel.IsWindowVisible()) << c.how;
+      EXPECT_TRUE(b.m_discard.Face().Loaded()) << c.how;
+      RECT ok, discard, cancel, box_rect;
+      b.m_ok.GetWindowRect(&ok);
+      b.m_discard.GetWindowRect(&discard);
+      b.m_cancel.GetWindowRect(&cancel);
+      b.GetWindowRect(&box_rect);
+      EXPECT_EQ(ok.top - box_rect.top, 140) << c.how;
+      EXPECT_EQ(discard.left - ok.right, 4) << c.how;
+      EXPECT_EQ(cancel.left - discard.right, 4) << c.how;
+      EXPECT_EQ((ok.left - box_rect.left) - (box_rect.right - cancel.right), 0) << c.how;
+      c.answer(b);
+    });
+    EXPECT_EQ(result, c.result) << c.how;
+  }
+  // The other button sets never show "Don't save".
+  for (UINT buttons : {CCommDefDlg::kOkOnly, CCommDefDlg::kOkAndCancel}) {
+    CCommDefDlg box(3, buttons);
+    RunBox(box, [](CCommDefDlg& b) {
+      EXPECT_FALSE(b.m_discard.IsWindowVisible());
+      b.EndDialog(IDOK);
+    });
+  }
+}
+
 TEST_F(CommDefDlgTest, LineMarksBecomeAnEmptyLineAndSuffixFollows) {
   CCommDefDlg text_box("First.@@@Second.", CCommDefDlg::kOkOnly, nullptr);
   RunBox(text_box, [](CCommDefDlg& b) {

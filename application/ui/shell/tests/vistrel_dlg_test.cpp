@@ -77,18 +77,22 @@ class VistrelDlgTest : public HeadlessUiTest {
     HeadlessUiTest::TearDown();
   }
   CVistrelDlg& W() { return *window_; }
-  // The next message box is answered by `answer`; its text is kept. The
-  // task waits in the queue (posting itself again) until a box is up.
-  void AnswerNextBox(INT_PTR answer, int tries = 200) {
+  // The next message box is answered by `answer` (a click, a key, or its end
+  // with a result); its text is kept. The task waits in the queue (posting
+  // itself again) until a box is up.
+  void AnswerNextBox(INT_PTR answer) {
+    AnswerNextBoxBy([answer](CCommDefDlg& box) { box.EndDialog(static_cast<int>(answer)); });
+  }
+  void AnswerNextBoxBy(std::function<void(CCommDefDlg&)> answer, int tries = 200) {
     vs::PostThreadTask([this, answer, tries] {
       auto* box = dynamic_cast<CCommDefDlg*>(CWnd::FromHandle(GetActiveWindow()));
       if (!box || box->EndRequested()) {
-        if (tries > 0) AnswerNextBox(answer, tries - 1);
+        if (tries > 0) AnswerNextBoxBy(answer, tries - 1);
         else box_texts_.push_back("(no box)");
         return;
       }
       box_texts_.push_back(box->Text());
-      box->EndDialog(static_cast<int>(answer));
+      answer(*box);
     });
   }
   void Click(CWnd& button) {
@@ -602,24 +606,29 @@ TEST_F(VistrelDlgTest, EscapeAndEnterNeverClose) {
 }
 
 // Closing: without a main-track clip or without changes at once; with both,
-// message 5 asks; Cancel there closes without saving, OK asks for a file
-// and a cancelled chooser keeps the window open.
+// message 5 asks with Save, Don't save and Cancel. Don't save closes without
+// saving; Cancel, Escape and the box's close button keep the window and the
+// changes; Save asks for a file and a cancelled chooser keeps the window open.
 TEST_F(VistrelDlgTest, ClosingAsksToSaveOnlyAModifiedProjectWithClips) {
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("vs_main_" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
+  enum Answer { kNone, kSave, kDiscard, kCancel, kClose, kEscape };
   struct Case {
     bool clip, modified;
-    std::vector<INT_PTR> answers;  // message box answers in order
+    Answer answer;
     bool chooser_ok;
     bool ends;
     bool saved;
   };
   const Case cases[] = {
-      {false, true, {}, false, true, false},             // only music or overlays: no question
-      {true, false, {}, false, true, false},             // nothing changed
-      {true, true, {IDCANCEL}, false, true, false},      // closes without saving
-      {true, true, {IDOK}, false, false, false},         // the chooser cancelled: stays open
-      {true, true, {IDOK}, true, true, true},            // saved, then closed
+      {false, true, kNone, false, true, false},     // only music or overlays: no question
+      {true, false, kNone, false, true, false},     // nothing changed
+      {true, true, kDiscard, false, true, false},   // closes without saving
+      {true, true, kCancel, false, false, false},   // stays, changes kept
+      {true, true, kClose, false, false, false},    // stays, changes kept
+      {true, true, kEscape, false, false, false},   // stays, changes kept
+      {true, true, kSave, false, false, false},     // the chooser cancelled: stays open
+      {true, true, kSave, true, true, true},        // saved, then closed
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -634,16 +643,29 @@ TEST_F(VistrelDlgTest, ClosingAsksToSaveOnlyAModifiedProjectWithClips) {
     CVistrelDlg window(context_.get());
     ASSERT_TRUE(window.Create(CVistrelDlg::kTemplateId, nullptr));
     PumpUntilIdle();
-    Command(window, CVistrelDlg::kClose, c.answers);
+    window.PostMessage(WM_COMMAND, CVistrelDlg::kClose, 0);
+    // The box is answered as a user would: a click on one of its buttons or
+    // Escape on the keyboard.
+    if (c.answer != kNone) {
+      AnswerNextBoxBy([&c](CCommDefDlg& box) {
+        switch (c.answer) {
+          case kSave: return ClickWindow(&box.m_ok, 10, 10);
+          case kDiscard: return ClickWindow(&box.m_discard, 10, 10);
+          case kCancel: return ClickWindow(&box.m_cancel, 10, 10);
+          case kClose: return ClickWindow(&box.m_close, 9, 9);
+          default: return vs::testing::PressKey(VK_ESCAPE);
+        }
+      });
+    }
+    PumpUntilIdle();
     EXPECT_EQ(window.EndRequested(), c.ends);
-    EXPECT_EQ(box_texts_.size(), c.answers.size());
+    EXPECT_EQ(box_texts_.size(), c.answer == kNone ? 0u : 1u);
     if (!box_texts_.empty()) {
       EXPECT_EQ(box_texts_[0], ReplaceLineMarks(Lang("pop_msg", "save_exit"), "\n\n"));
     }
     EXPECT_EQ(std::filesystem::exists(path), c.saved);
-    if (c.saved) {
-      EXPECT_EQ(clips.IsModified(), 0);
-    }
+    // Whatever was not saved is still marked as changed.
+    EXPECT_EQ(clips.IsModified() != 0, c.modified && !c.saved);
   }
   std::filesystem::remove_all(folder);
 }

@@ -232,7 +232,9 @@ TEST_F(EffectPages, AShapeClickStampsThePanelAsTheUserSetIt) {
       {"moved by 20, 10", [&] { DragOn(page.m_preview, {{100, 75}, {110, 80}, {120, 85}}); },
        {100, 45, 0, 50, 0x0000FF,
         position_units::RectToUnits(OffsetRectBy(fitted, 20, 10), SIZE{200, 150})}},
-      {"reset: the swatch keeps its colour", [&] { Click(page.m_reset); }, {0, 0, 0, 10, 0x0000FF, fitted_units}},
+      {"reset: white again with the rest", [&] { Click(page.m_reset); }, {0, 0, 0, 10, 0xFFFFFF, fitted_units}},
+      {"blue after the reset", [&] { choosers_.answers = {0xFF0000}, Click(page.m_colour); },
+       {0, 0, 0, 10, 0xFF0000, fitted_units}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -255,9 +257,11 @@ TEST_F(EffectPages, AShapeClickStampsThePanelAsTheUserSetIt) {
     EXPECT_FLOAT_EQ(page.m_preview.m_fAlpha, 1.0f - c.expect.opacity / 100.0f);
     EXPECT_FLOAT_EQ(page.m_preview.m_fRed, GetRValue(c.expect.colour) / 255.0f);
     EXPECT_FLOAT_EQ(page.m_preview.m_fBlue, GetBValue(c.expect.colour) / 255.0f);
+    EXPECT_EQ(page.m_colour.m_color, c.expect.colour) << "the swatch shows it too";
   }
-  ASSERT_EQ(choosers_.asked.size(), 1u);
+  ASSERT_EQ(choosers_.asked.size(), 2u);
   EXPECT_EQ(choosers_.asked[0].current, 0xFFFFFFu);
+  EXPECT_EQ(choosers_.asked[1].current, 0xFFFFFFu) << "the popup opens on the reset colour";
   EXPECT_FALSE(choosers_.asked[0].none_allowed) << "a shape always has a colour";
 }
 
