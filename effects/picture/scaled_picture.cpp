@@ -24,37 +24,42 @@ void ScaledPicture::Draw(Gdiplus::Graphics& graphics, LONG frame_width, LONG fra
     DrawPicture(graphics, picture, target, scale);
     return;
   }
-  if (!copy_) return;  // nothing of the target lies inside the frame
-  DrawPicture(graphics, *copy_,
-              Gdiplus::RectF(static_cast<Gdiplus::REAL>(copy_left_), static_cast<Gdiplus::REAL>(copy_top_),
-                             static_cast<Gdiplus::REAL>(copy_->GetWidth()),
-                             static_cast<Gdiplus::REAL>(copy_->GetHeight())),
+  if (!part_) return;  // nothing of the target lies inside the frame
+  DrawPicture(graphics, *part_,
+              Gdiplus::RectF(static_cast<Gdiplus::REAL>(part_left_), static_cast<Gdiplus::REAL>(part_top_),
+                             static_cast<Gdiplus::REAL>(part_->GetWidth()),
+                             static_cast<Gdiplus::REAL>(part_->GetHeight())),
               scale);
 }
 
 bool ScaledPicture::Make(const Key& key, Gdiplus::Image& picture) {
   key_.reset();
-  copy_.reset();
+  part_.reset();
+  pixels_.clear();
   const LONGLONG left = std::clamp<LONGLONG>(key.left, 0, key.frame_width);
   const LONGLONG top = std::clamp<LONGLONG>(key.top, 0, key.frame_height);
   const LONGLONG right = std::clamp<LONGLONG>(key.left + key.width, 0, key.frame_width);
   const LONGLONG bottom = std::clamp<LONGLONG>(key.top + key.height, 0, key.frame_height);
   if (right > left && bottom > top) {
-    auto copy = std::make_unique<Gdiplus::Bitmap>(static_cast<INT>(right - left), static_cast<INT>(bottom - top));
-    if (copy->GetLastStatus() != Gdiplus::Ok) return false;
+    const auto width = static_cast<INT>(right), height = static_cast<INT>(bottom), stride = width * 4;
+    pixels_.assign(static_cast<std::size_t>(right) * static_cast<std::size_t>(bottom), 0);
+    BYTE* const bytes = reinterpret_cast<BYTE*>(pixels_.data());
     {
-      Gdiplus::Graphics onto(copy.get());
+      Gdiplus::Graphics onto(bytes, width, height, stride);
       if (onto.GetLastStatus() != Gdiplus::Ok) return false;
-      // Moved by whole pixels only, so every pixel is filtered exactly as
-      // when the picture is drawn onto the frame itself.
       DrawPicture(onto, picture,
-                  Gdiplus::RectF(static_cast<Gdiplus::REAL>(key.left - left), static_cast<Gdiplus::REAL>(key.top - top),
+                  Gdiplus::RectF(static_cast<Gdiplus::REAL>(key.left), static_cast<Gdiplus::REAL>(key.top),
                                  static_cast<Gdiplus::REAL>(key.width), static_cast<Gdiplus::REAL>(key.height)),
                   {});
-    }  // the drawing is flushed to the copy's pixels
-    copy_ = std::move(copy);
-    copy_left_ = static_cast<LONG>(left);
-    copy_top_ = static_cast<LONG>(top);
+    }  // the drawing is flushed to the pixels
+    part_ = std::make_unique<Gdiplus::Bitmap>(static_cast<INT>(right - left), static_cast<INT>(bottom - top), stride,
+                                              bytes + (top * right + left) * 4);
+    if (part_->GetLastStatus() != Gdiplus::Ok) {
+      part_.reset();
+      return false;
+    }
+    part_left_ = static_cast<LONG>(left);
+    part_top_ = static_cast<LONG>(top);
   }
   key_ = key;
   return true;

@@ -1,12 +1,15 @@
 // A still picture's copy scaled to the rectangle it is drawn on, made once
 // and then drawn pixel for pixel on every frame: filtering a large picture
-// down costs far more than copying the result. The copy holds only the part
-// of the rectangle inside the frame, and is made again when the picture, the
-// rectangle or the frame's size change.
+// down costs far more than copying the result. The copy is laid out on the
+// frame's own pixel grid from its upper-left corner to the rectangle's far
+// corner inside the frame (at most a frame), so each pixel is filtered from
+// exactly the coordinates the frame's drawing uses. It is made again when the
+// picture, the rectangle or the frame's size change.
 #pragma once
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "picture/picture_drawing.h"
 
@@ -32,8 +35,9 @@ class ScaledPicture {
   bool Make(const Key& key, Gdiplus::Image& picture);
 
   std::optional<Key> key_;
-  std::unique_ptr<Gdiplus::Bitmap> copy_;
-  LONG copy_left_ = 0, copy_top_ = 0;  // where the copy lies on the frame
+  std::vector<std::uint32_t> pixels_;     // premultiplied ARGB, frame grid
+  std::unique_ptr<Gdiplus::Bitmap> part_;  // the rectangle's part inside the frame, over pixels_
+  LONG part_left_ = 0, part_top_ = 0;
 };
 
 }  // namespace pictures
