@@ -14,10 +14,11 @@ void PaintSprite(const OverlayPaintContext& c) {
   auto real = [](LONGLONG v) { return static_cast<Gdiplus::REAL>(v); };
   if (pose.angle == 0) {
     // Unturned, it is a rectangle: while its size holds, it is scaled once.
-    c.state.pictures.Scaled(0).Draw(c.graphics, c.width, c.height, *picture,
-                                    Gdiplus::RectF(real(pose.left), real(pose.top), real(LONGLONG(pose.right) - pose.left),
-                                                   real(LONGLONG(pose.bottom) - pose.top)),
-                                    scale);
+    c.state.pictures.Scaled(0).Draw(
+        c.graphics, c.width, c.height, *picture,
+        Gdiplus::RectF(real(pose.left), real(pose.top), real(LONGLONG(pose.right) - pose.left),
+                       real(LONGLONG(pose.bottom) - pose.top)),
+        scale);
     return;
   }
   const Gdiplus::REAL cx = real(pose.centre_x), cy = real(pose.centre_y);

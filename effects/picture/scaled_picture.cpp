@@ -18,18 +18,18 @@ void ScaledPicture::Draw(Gdiplus::Graphics& graphics, LONG frame_width, LONG fra
     DrawPicture(graphics, picture, target, scale);
     return;
   }
-  const Key key{picture.Identity(),    LONGLONG(target.X), LONGLONG(target.Y), LONGLONG(target.Width),
-                LONGLONG(target.Height), frame_width,       frame_height};
+  const Key key{picture.Identity(),      LONGLONG(target.X), LONGLONG(target.Y), LONGLONG(target.Width),
+                LONGLONG(target.Height), frame_width,        frame_height};
   if (!(key_ && *key_ == key) && !Make(key, picture)) {
     DrawPicture(graphics, picture, target, scale);
     return;
   }
   if (!part_) return;  // nothing of the target lies inside the frame
-  DrawPicture(graphics, *part_,
-              Gdiplus::RectF(static_cast<Gdiplus::REAL>(part_left_), static_cast<Gdiplus::REAL>(part_top_),
-                             static_cast<Gdiplus::REAL>(part_->GetWidth()),
-                             static_cast<Gdiplus::REAL>(part_->GetHeight())),
-              scale);
+  DrawPicture(
+      graphics, *part_,
+      Gdiplus::RectF(static_cast<Gdiplus::REAL>(part_left_), static_cast<Gdiplus::REAL>(part_top_),
+                     static_cast<Gdiplus::REAL>(part_->GetWidth()), static_cast<Gdiplus::REAL>(part_->GetHeight())),
+      scale);
 }
 
 bool ScaledPicture::Make(const Key& key, Gdiplus::Image& picture) {

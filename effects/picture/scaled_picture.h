@@ -35,7 +35,7 @@ class ScaledPicture {
   bool Make(const Key& key, Gdiplus::Image& picture);
 
   std::optional<Key> key_;
-  std::vector<std::uint32_t> pixels_;     // premultiplied ARGB, frame grid
+  std::vector<std::uint32_t> pixels_;      // premultiplied ARGB, frame grid
   std::unique_ptr<Gdiplus::Bitmap> part_;  // the rectangle's part inside the frame, over pixels_
   LONG part_left_ = 0, part_top_ = 0;
 };

@@ -63,8 +63,7 @@ void DrawAnchored(const PaintContext& c, std::u16string_view text, INT style, LO
 void PaintPicture(const PaintContext& c) {
   Gdiplus::Image* picture = c.picture.Get(c.texts[0], Format::Plain);
   if (!picture) return;
-  DrawStill(c, *picture, PictureRect(c.props),
-                        {1, 1, 1, pictures::AlphaOfTransparency(c.props.box_fill_color)});
+  DrawStill(c, *picture, PictureRect(c.props), {1, 1, 1, pictures::AlphaOfTransparency(c.props.box_fill_color)});
 }
 
 // A full-frame picture with two captions on the frame's middle line: caption
@@ -73,10 +72,9 @@ void PaintPicture(const PaintContext& c) {
 void PaintPictureTwoCaptions(const PaintContext& c) {
   Gdiplus::Image* picture = c.picture.Get(c.texts[0], Format::Scrambled);
   if (!picture) return;
-  DrawStill(
-      c, *picture,
-      Gdiplus::RectF(0, 0, static_cast<Gdiplus::REAL>(c.width), static_cast<Gdiplus::REAL>(c.height)),
-      {1, 1, 1, pictures::AlphaOfTransparency(c.props.underline)});
+  DrawStill(c, *picture,
+            Gdiplus::RectF(0, 0, static_cast<Gdiplus::REAL>(c.width), static_cast<Gdiplus::REAL>(c.height)),
+            {1, 1, 1, pictures::AlphaOfTransparency(c.props.underline)});
   const Gdiplus::REAL middle = static_cast<Gdiplus::REAL>(c.width) * 0.5f;
   DrawAnchored(c, c.texts[1], c.style1, c.props.font_color, {middle, static_cast<Gdiplus::REAL>(c.props.top)});
   DrawAnchored(c, c.texts[2], c.style2, c.props.box_fill_color,
@@ -92,8 +90,7 @@ void PaintPictureCaption(const PaintContext& c) {
   if (at == std::u16string_view::npos) return;
   Gdiplus::Image* picture = c.picture.Get(text.substr(0, at), Format::Scrambled);
   if (!picture) return;
-  DrawStill(c, *picture, PictureRect(c.props),
-                        {1, 1, 1, pictures::AlphaOfTransparency(c.props.underline)});
+  DrawStill(c, *picture, PictureRect(c.props), {1, 1, 1, pictures::AlphaOfTransparency(c.props.underline)});
   const CaptionProperties& p = c.props;
   DrawCentred(c, text.substr(at + TEXT_PARAM_SEPARATOR.size()), StyleFromNibbles(p.bold),
               (LONGLONG(p.left) + p.right) / 2, (LONGLONG(p.top) + p.bottom) / 2);
@@ -106,7 +103,7 @@ void PaintPictureCaptionAtRow(const PaintContext& c) {
   if (!picture) return;
   const CaptionProperties& p = c.props;
   DrawStill(c, *picture, PictureRect(p),
-                        pictures::TintOf(p.box_fill_color, pictures::AlphaOfTransparency(p.underline)));
+            pictures::TintOf(p.box_fill_color, pictures::AlphaOfTransparency(p.underline)));
   DrawCentred(c, c.texts[1], c.style1, (LONGLONG(p.left) + p.right) / 2,
               (LONGLONG(p.top) + p.bottom + PercentOfHeight(p, p.vert_align)) / 2);
 }

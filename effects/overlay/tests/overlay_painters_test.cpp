@@ -17,9 +17,9 @@
 #include "base/temp_folder.h"
 #include "effects/common/tests/picture_fixture.h"
 #include "gdiplus/diagnostics.h"
+#include "overlay_fixture.h"
 #include "picture/picture_drawing.h"
 #include "picture/picture_files.h"
-#include "overlay_fixture.h"
 
 using namespace overlay_test;
 

@@ -111,8 +111,8 @@ TEST_F(ScaledPictureTest, ScalesAgainOnlyWhenPictureTargetOrFrameChange) {
     const char* what;
     Gdiplus::RectF target;
     LONG frame_width;
-    bool reread;         // the same file read again: another picture
-    int resamplings;     // over 5 frames
+    bool reread;      // the same file read again: another picture
+    int resamplings;  // over 5 frames
   } steps[] = {
       {"first frames", {10, 10, 60, 40}, kW, false, 1},
       {"the same again", {10, 10, 60, 40}, kW, false, 0},

@@ -238,8 +238,8 @@ TEST_F(PicturePainters, PictureIsScaledOncePerClipAndDrawsAsItself) {
     LONG type;
     const char* file;
     bool full_frame;
-    double box;            // 4000: transparency; 4003: tint
-    LONG underline;        // transparency of the others
+    double box;                  // 4000: transparency; 4003: tint
+    LONG underline;              // transparency of the others
     pictures::ColorScale scale;  // the drawing's colour scale
   } cases[] = {
       {MMFX_PICTURE, "pattern.png", false, 30, 0, {1, 1, 1, 0.7f}},
@@ -259,8 +259,9 @@ TEST_F(PicturePainters, PictureIsScaledOncePerClipAndDrawsAsItself) {
     for (int frame = 0; frame < 8; ++frame) out = caption_test::Run(effect.Get(), kW, kH, 0.1f * frame);
     EXPECT_EQ(Gdiplus::ImageResamplings() - before, 1u) << k.type;
 
-    const std::unique_ptr<Gdiplus::Image> picture = k.type == MMFX_PICTURE ? pictures::LoadPlainPicture(Path(k.file))
-                                                                           : pictures::LoadScrambledPicture(Path(k.file));
+    const std::unique_ptr<Gdiplus::Image> picture = k.type == MMFX_PICTURE
+                                                        ? pictures::LoadPlainPicture(Path(k.file))
+                                                        : pictures::LoadScrambledPicture(Path(k.file));
     ASSERT_TRUE(picture);
     Frame expected(kW, kH);
     {
