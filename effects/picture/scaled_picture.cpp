@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace pictures {
 namespace {
@@ -41,8 +42,15 @@ bool ScaledPicture::Make(const Key& key, Gdiplus::Image& picture) {
   const LONGLONG right = std::clamp<LONGLONG>(key.left + key.width, 0, key.frame_width);
   const LONGLONG bottom = std::clamp<LONGLONG>(key.top + key.height, 0, key.frame_height);
   if (right > left && bottom > top) {
+    // A frame no image could hold is drawn straight, as is one whose copy
+    // finds no memory.
+    if (right * bottom > Gdiplus::kMaxImagePixels) return false;
     const auto width = static_cast<INT>(right), height = static_cast<INT>(bottom), stride = width * 4;
-    pixels_.assign(static_cast<std::size_t>(right) * static_cast<std::size_t>(bottom), 0);
+    try {
+      pixels_.assign(static_cast<std::size_t>(right) * static_cast<std::size_t>(bottom), 0);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
     BYTE* const bytes = reinterpret_cast<BYTE*>(pixels_.data());
     {
       Gdiplus::Graphics onto(bytes, width, height, stride);
