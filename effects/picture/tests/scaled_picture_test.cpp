@@ -56,16 +56,17 @@ TEST_F(ScaledPictureTest, DrawsWhatThePictureItselfDraws) {
   struct {
     const char* what;
     Gdiplus::RectF target;
+    bool copied;  // false: drawn straight from the picture
   } targets[] = {
-      {"inside, smaller", {10, 12, 50, 40}},
-      {"inside, larger than the picture", {5, 4, 140, 100}},
-      {"the whole frame", {0, 0, kW, kH}},
-      {"across the left and top edges", {-30, -20, 90, 70}},
-      {"across the right and bottom edges", {120, 90, 100, 80}},
-      {"larger than the frame", {-50, -40, 300, 260}},
-      {"off the frame", {200, 10, 40, 40}},
-      {"between pixels", {10.5f, 12.25f, 50.5f, 40}},
-      {"mirrored", {100, 20, -60, 50}},
+      {"inside, smaller", {10, 12, 50, 40}, true},
+      {"inside, larger than the picture", {5, 4, 140, 100}, true},
+      {"the whole frame", {0, 0, kW, kH}, true},
+      {"across the left and top edges", {-30, -20, 90, 70}, true},
+      {"across the right and bottom edges", {120, 90, 100, 80}, true},
+      {"larger than the frame", {-50, -40, 300, 260}, true},
+      {"off the frame", {200, 10, 40, 40}, true},
+      {"between pixels", {10.5f, 12.25f, 50.5f, 40}, false},
+      {"mirrored", {100, 20, -60, 50}, false},
   };
   const pictures::ColorScale scales[] = {{}, {1, 1, 1, 0.5f}, {0.2f, 0.6f, 1, 0.8f}, {1, 1, 1, 0}};
   for (const auto& t : targets)
@@ -96,6 +97,12 @@ TEST_F(ScaledPictureTest, DrawsWhatThePictureItselfDraws) {
         EXPECT_LE(picture_test::LargestDifference(part, picture_test::PixelsOf(*kept)), 1)
             << t.what << ", colour scale " << s.red << " " << s.green << " " << s.blue << " " << s.alpha
             << ", part from " << part_left;
+        // Without a colour scale nothing is rounded twice: the same pixels,
+        // on a part too (where drawing straight filters from the part's
+        // own pixel grid).
+        if (s.red == 1 && s.green == 1 && s.blue == 1 && s.alpha == 1 && (t.copied || part_left == 0)) {
+          EXPECT_EQ(part, picture_test::PixelsOf(*kept)) << t.what << ", part from " << part_left;
+        }
       }
     }
 }
@@ -122,6 +129,7 @@ TEST_F(ScaledPictureTest, ScalesAgainOnlyWhenPictureTargetOrFrameChange) {
       {"the picture read again", {12, 10, 61, 40}, kW - 20, true, 1},
       {"between pixels: as before, every frame", {12.5f, 10, 61, 40}, kW - 20, false, 5},
       {"off the frame: nothing to scale", {400, 10, 61, 40}, kW, false, 0},
+      {"a frame too large to copy: as before, every frame", {0, 0, 2000000, kH}, 2000000, false, 5},
   };
   for (const auto& step : steps) {
     if (step.reread) {
