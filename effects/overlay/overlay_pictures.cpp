@@ -10,7 +10,7 @@
 namespace overlay {
 
 Gdiplus::Image* OverlayPictures::Get(int index, const std::string& path) {
-  Slot& slot = index >= 0 && index < kCachedFrames ? slots_[static_cast<std::size_t>(index)] : beyond_;
+  Slot& slot = SlotOf(index);
   if (!slot.loaded || slot.path != path) {
     slot.image = pictures::LoadScrambledPicture(path);
     slot.path = path;

@@ -10,16 +10,24 @@ void PaintSprite(const OverlayPaintContext& c) {
   Gdiplus::Image* picture = c.state.pictures.Get(0, pictures::PictureFilePath(c.props.file_path));
   if (!picture) return;
   const SpritePose pose = c.state.sprite.Step(c.props);
-  if (pose.angle != 0) {
-    const auto cx = static_cast<Gdiplus::REAL>(pose.centre_x), cy = static_cast<Gdiplus::REAL>(pose.centre_y);
-    c.graphics.TranslateTransform(cx, cy);
-    c.graphics.RotateTransform(pose.angle);
-    c.graphics.TranslateTransform(-cx, -cy);
+  const pictures::ColorScale scale{pose.red, pose.green, pose.blue, pose.alpha};
+  auto real = [](LONGLONG v) { return static_cast<Gdiplus::REAL>(v); };
+  if (pose.angle == 0) {
+    // Unturned, it is a rectangle: while its size holds, it is scaled once.
+    c.state.pictures.Scaled(0).Draw(
+        c.graphics, c.width, c.height, *picture,
+        Gdiplus::RectF(real(pose.left), real(pose.top), real(LONGLONG(pose.right) - pose.left),
+                       real(LONGLONG(pose.bottom) - pose.top)),
+        scale);
+    return;
   }
-  auto point = [](LONG x, LONG y) { return Gdiplus::PointF{static_cast<Gdiplus::REAL>(x), static_cast<Gdiplus::REAL>(y)}; };
-  const Gdiplus::PointF corners[3] = {point(pose.left, pose.top), point(pose.right, pose.top),
-                                      point(pose.left, pose.bottom)};
-  pictures::DrawPicture(c.graphics, *picture, corners, {pose.red, pose.green, pose.blue, pose.alpha});
+  const Gdiplus::REAL cx = real(pose.centre_x), cy = real(pose.centre_y);
+  c.graphics.TranslateTransform(cx, cy);
+  c.graphics.RotateTransform(pose.angle);
+  c.graphics.TranslateTransform(-cx, -cy);
+  const Gdiplus::PointF corners[3] = {
+      {real(pose.left), real(pose.top)}, {real(pose.right), real(pose.top)}, {real(pose.left), real(pose.bottom)}};
+  pictures::DrawPicture(c.graphics, *picture, corners, scale);
   c.graphics.ResetTransform();
 }
 

@@ -9,8 +9,8 @@ namespace overlay {
 void PaintStill(const OverlayPaintContext& c) {
   Gdiplus::Image* picture = c.state.pictures.Get(0, pictures::PictureFilePath(c.props.file_path));
   if (!picture) return;
-  pictures::DrawPicture(
-      c.graphics, *picture,
+  c.state.pictures.Scaled(0).Draw(
+      c.graphics, c.width, c.height, *picture,
       Gdiplus::RectF(0, 0, static_cast<Gdiplus::REAL>(c.width), static_cast<Gdiplus::REAL>(c.height)),
       {1, 1, 1, pictures::AlphaOfTransparency(c.props.alpha_value)});
 }

@@ -30,6 +30,12 @@ LONGLONG PercentOfHeight(const CaptionProperties& p, LONG percent) {
   return (LONGLONG(p.bottom) - p.top) * percent / 100;
 }
 
+// The picture is still for the whole span: it is scaled to its rectangle once.
+void DrawStill(const PaintContext& c, Gdiplus::Image& picture, const Gdiplus::RectF& target,
+               const pictures::ColorScale& scale) {
+  c.picture.Scaled().Draw(c.graphics, c.width, c.height, picture, target, scale);
+}
+
 void DrawCentred(const PaintContext& c, std::u16string_view text, INT style, LONGLONG x, LONGLONG y) {
   CaptionBand band(c.graphics, c.props, style, text);
   band.DrawCaption(c.width, c.height, static_cast<Gdiplus::REAL>(x), static_cast<Gdiplus::REAL>(y), 255);
@@ -57,8 +63,7 @@ void DrawAnchored(const PaintContext& c, std::u16string_view text, INT style, LO
 void PaintPicture(const PaintContext& c) {
   Gdiplus::Image* picture = c.picture.Get(c.texts[0], Format::Plain);
   if (!picture) return;
-  pictures::DrawPicture(c.graphics, *picture, PictureRect(c.props),
-                        {1, 1, 1, pictures::AlphaOfTransparency(c.props.box_fill_color)});
+  DrawStill(c, *picture, PictureRect(c.props), {1, 1, 1, pictures::AlphaOfTransparency(c.props.box_fill_color)});
 }
 
 // A full-frame picture with two captions on the frame's middle line: caption
@@ -67,10 +72,9 @@ void PaintPicture(const PaintContext& c) {
 void PaintPictureTwoCaptions(const PaintContext& c) {
   Gdiplus::Image* picture = c.picture.Get(c.texts[0], Format::Scrambled);
   if (!picture) return;
-  pictures::DrawPicture(
-      c.graphics, *picture,
-      Gdiplus::RectF(0, 0, static_cast<Gdiplus::REAL>(c.width), static_cast<Gdiplus::REAL>(c.height)),
-      {1, 1, 1, pictures::AlphaOfTransparency(c.props.underline)});
+  DrawStill(c, *picture,
+            Gdiplus::RectF(0, 0, static_cast<Gdiplus::REAL>(c.width), static_cast<Gdiplus::REAL>(c.height)),
+            {1, 1, 1, pictures::AlphaOfTransparency(c.props.underline)});
   const Gdiplus::REAL middle = static_cast<Gdiplus::REAL>(c.width) * 0.5f;
   DrawAnchored(c, c.texts[1], c.style1, c.props.font_color, {middle, static_cast<Gdiplus::REAL>(c.props.top)});
   DrawAnchored(c, c.texts[2], c.style2, c.props.box_fill_color,
@@ -86,8 +90,7 @@ void PaintPictureCaption(const PaintContext& c) {
   if (at == std::u16string_view::npos) return;
   Gdiplus::Image* picture = c.picture.Get(text.substr(0, at), Format::Scrambled);
   if (!picture) return;
-  pictures::DrawPicture(c.graphics, *picture, PictureRect(c.props),
-                        {1, 1, 1, pictures::AlphaOfTransparency(c.props.underline)});
+  DrawStill(c, *picture, PictureRect(c.props), {1, 1, 1, pictures::AlphaOfTransparency(c.props.underline)});
   const CaptionProperties& p = c.props;
   DrawCentred(c, text.substr(at + TEXT_PARAM_SEPARATOR.size()), StyleFromNibbles(p.bold),
               (LONGLONG(p.left) + p.right) / 2, (LONGLONG(p.top) + p.bottom) / 2);
@@ -99,8 +102,8 @@ void PaintPictureCaptionAtRow(const PaintContext& c) {
   Gdiplus::Image* picture = c.picture.Get(c.texts[0], Format::Scrambled);
   if (!picture) return;
   const CaptionProperties& p = c.props;
-  pictures::DrawPicture(c.graphics, *picture, PictureRect(p),
-                        pictures::TintOf(p.box_fill_color, pictures::AlphaOfTransparency(p.underline)));
+  DrawStill(c, *picture, PictureRect(p),
+            pictures::TintOf(p.box_fill_color, pictures::AlphaOfTransparency(p.underline)));
   DrawCentred(c, c.texts[1], c.style1, (LONGLONG(p.left) + p.right) / 2,
               (LONGLONG(p.top) + p.bottom + PercentOfHeight(p, p.vert_align)) / 2);
 }
@@ -114,7 +117,7 @@ void PaintPictureCaptionAt(const PaintContext& c) {
   Gdiplus::Image* picture = c.picture.Get(c.texts[0], Format::Scrambled);
   if (!picture) return;
   const CaptionProperties& p = c.props;
-  pictures::DrawPicture(c.graphics, *picture, PictureRect(p), {1, 1, 1, pictures::AlphaOfTransparency(p.underline)});
+  DrawStill(c, *picture, PictureRect(p), {1, 1, 1, pictures::AlphaOfTransparency(p.underline)});
   CaptionBand band(c.graphics, p, c.style1, c.texts[1]);
   const LONGLONG left = p.right + PercentOfHeight(p, p.horz_align);
   const LONGLONG middle = (LONGLONG(p.top) + p.bottom + PercentOfHeight(p, p.vert_align)) / 2;

@@ -4,8 +4,10 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
+#include "gdiplus/diagnostics.h"
 #include "gdiplus/text_layout_cache.h"
 #include "gfx/dc.h"
 
@@ -13,6 +15,15 @@ namespace Gdiplus {
 namespace {
 
 constexpr INT kMaxSide = 16384;
+
+std::atomic<std::uint64_t> resamplings{0};
+
+// Whether the source's pixels land one for one on whole device pixels.
+bool OneForOne(cairo_t* cr) {
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  return m.xx == 1 && m.yy == 1 && m.xy == 0 && m.yx == 0 && m.x0 == std::round(m.x0) && m.y0 == std::round(m.y0);
+}
 
 void SetSource(cairo_t* cr, const Color& color) {
   cairo_set_source_rgba(cr, color.GetR() / 255.0, color.GetG() / 255.0, color.GetB() / 255.0, color.GetA() / 255.0);
@@ -242,6 +253,7 @@ Status Graphics::DrawImage(Image* image, const PointF* points, INT count, REAL s
   }
   cairo_save(cr_);
   cairo_transform(cr_, &place);
+  if (!OneForOne(cr_)) ++resamplings;
   cairo_rectangle(cr_, src_x, src_y, src_width, src_height);
   cairo_clip(cr_);
   cairo_set_source_surface(cr_, source, 0, 0);
@@ -303,5 +315,7 @@ Status Graphics::SetSmoothingMode(SmoothingMode mode) {
   smoothing_ = mode;
   return Ok;
 }
+
+std::uint64_t ImageResamplings() { return resamplings.load(); }
 
 }  // namespace Gdiplus

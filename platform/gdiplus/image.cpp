@@ -4,6 +4,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -90,6 +91,11 @@ struct DeliveredRows {
 };
 
 }  // namespace
+
+Image::Image() {
+  static std::atomic<std::uint64_t> last{0};
+  identity_ = ++last;
+}
 
 Image::~Image() {
   if (surface_) cairo_surface_destroy(surface_);

@@ -40,11 +40,17 @@ class Image {
   Status GetLastStatus() const { return status_; }
   // Premultiplied ARGB32 pixels; null when the image failed to load.
   cairo_surface_t* Surface() const { return surface_; }
+  // Unique among all images the process ever made, unlike the address, which
+  // a later image may reuse: what a copy made from this image is keyed by.
+  std::uint64_t Identity() const { return identity_; }
 
  protected:
-  Image() = default;
+  Image();
   cairo_surface_t* surface_ = nullptr;
   Status status_ = GenericError;
+
+ private:
+  std::uint64_t identity_;
 };
 
 class Bitmap : public Image {

@@ -36,4 +36,8 @@ std::vector<std::uint8_t> ClaimPictureSize(std::vector<std::uint8_t> picture, st
 // Premultiplied ARGB pixels, row by row (empty for a failed image).
 std::vector<std::uint32_t> PixelsOf(const Gdiplus::Image& image);
 
+// The largest difference of one channel between two pixel rows of the same
+// size (256 for rows of different sizes).
+int LargestDifference(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b);
+
 }  // namespace picture_test

@@ -16,7 +16,10 @@
 #include "base/run_program.h"
 #include "base/temp_folder.h"
 #include "effects/common/tests/picture_fixture.h"
+#include "gdiplus/diagnostics.h"
 #include "overlay_fixture.h"
+#include "picture/picture_drawing.h"
+#include "picture/picture_files.h"
 
 using namespace overlay_test;
 
@@ -35,6 +38,9 @@ class OverlayPainters : public ::testing::Test {
     // The sprite: red on its left half, blue on its right.
     ASSERT_TRUE(picture_test::MakePicture(Path("sprite.png"), "color=c=red:s=20x20,pad=40:20:0:0:blue"));
     ASSERT_TRUE(picture_test::MakeEpn(Path("sprite.epn"), Path("sprite.png")));
+    // Many colours and edges: any shift or other resampling shows.
+    ASSERT_TRUE(picture_test::MakePicture(Path("pattern.png"), "testsrc2=s=64x48"));
+    ASSERT_TRUE(picture_test::MakeEpn(Path("pattern.epn"), Path("pattern.png")));
     // 33 frames, frame n in red n * 7, green 128, blue 255 - n * 7.
     const std::string frames = Path("anim/fire");
     std::filesystem::create_directories(frames);
@@ -317,6 +323,57 @@ TEST_F(OverlayPainters, EveryGeneratedShapeShowsTheColourPicked) {
       EXPECT_NEAR(Red(middle), c.red, 2);
       EXPECT_NEAR(Green(middle), c.green, 2);
       EXPECT_NEAR(Blue(middle), c.blue, 2);
+    }
+  }
+}
+
+// A still picture, each picture of a sequence and an unturned sprite of a
+// fixed size are scaled once to where they are drawn, and that copy is shown
+// on every later frame.
+TEST_F(OverlayPainters, StillPicturesAreScaledOncePerClip) {
+  struct {
+    const char* what;
+    Overlay overlay;
+    int frames;
+    int resamplings;
+  } cases[] = {
+      {"still", {1000, "pattern.epn", 30}, 10, 1},
+      {"sequence of 3, each shown twice", {2000, "anim/fire.epn", 0, 3, 2}, 12, 3},
+      {"sprite", {3000, "pattern.epn", 0, Corner(20, 30), Corner(120, 80), 0}, 10, 1},
+  };
+  for (auto& k : cases) {
+    k.overlay.path = Path(k.overlay.path);
+    OverlayRun run(k.overlay);
+    const std::uint64_t before = Gdiplus::ImageResamplings();
+    for (int i = 0; i < k.frames; ++i) run.Next();
+    EXPECT_EQ(Gdiplus::ImageResamplings() - before, std::uint64_t(k.resamplings)) << k.what;
+  }
+}
+
+// What shows is what drawing the picture itself onto the frame gives, within
+// a rounding step, on the first frame and on those that show the copy.
+TEST_F(OverlayPainters, ScaledStillsDrawAsThePictureItself) {
+  const auto picture = pictures::LoadScrambledPicture(Path("pattern.epn"));
+  ASSERT_TRUE(picture);
+  struct {
+    const char* what;
+    Overlay overlay;
+    Gdiplus::RectF target;
+    pictures::ColorScale scale;
+  } cases[] = {
+      {"still", {1000, Path("pattern.epn"), 30}, {0, 0, kW, kH}, {1, 1, 1, 0.7f}},
+      {"sprite", {3000, Path("pattern.epn"), 0, Corner(20, 30), Corner(120, 80), 0}, {20, 30, 100, 50}, {}},
+  };
+  for (const auto& k : cases) {
+    Frame expected(kW, kH);
+    {
+      Gdiplus::Graphics g(expected.frame.data, kW, kH, kW * 4);
+      pictures::DrawPicture(g, *picture, k.target, k.scale);
+    }
+    OverlayRun run(k.overlay);
+    for (int frame = 0; frame < 3; ++frame) {
+      const Frame out = run.Next();
+      EXPECT_LE(picture_test::LargestDifference(out.pixels, expected.pixels), 1) << k.what << " frame " << frame;
     }
   }
 }

@@ -5,6 +5,9 @@
 
 #include <filesystem>
 
+#include "gdiplus/diagnostics.h"
+#include "picture/picture_drawing.h"
+#include "picture/picture_files.h"
 #include "picture_caption_fixture.h"
 
 using namespace caption_test;
@@ -225,6 +228,50 @@ TEST_F(PicturePainters, PictureReadOnceAndAgainWhenItsPathChanges) {
   // Another picture named at a later set-up is the one drawn.
   ASSERT_EQ(PutText(static_cast<IMMEffect*>(effect.Get()), u"Text", Text("white.epn")), S_OK);
   EXPECT_TRUE(IsWhite(caption_test::Run(effect.Get(), kW, kH, 1.0f).At(150, 100)));
+}
+
+// The picture is scaled to its rectangle at the first frame and that copy
+// shown on every later one; what shows is what drawing the picture itself
+// onto the frame gives, within a rounding step.
+TEST_F(PicturePainters, PictureIsScaledOncePerClipAndDrawsAsItself) {
+  struct {
+    LONG type;
+    const char* file;
+    bool full_frame;
+    double box;                  // 4000: transparency; 4003: tint
+    LONG underline;              // transparency of the others
+    pictures::ColorScale scale;  // the drawing's colour scale
+  } cases[] = {
+      {MMFX_PICTURE, "pattern.png", false, 30, 0, {1, 1, 1, 0.7f}},
+      {MMFX_PICTURE_TWO_CAPTIONS, "pattern.epn", true, 0xFFFFFF, 40, {1, 1, 1, 0.6f}},
+      {MMFX_PICTURE_CAPTION_ROW, "pattern.epn", false, 0x40FF80, 0, pictures::TintOf(0x40FF80, 1)},
+      {MMFX_PICTURE_CAPTION_AT, "pattern.epn", false, 0xFFFFFF, 25, {1, 1, 1, 0.75f}},
+  };
+  for (const auto& k : cases) {
+    Caption c = Picture(k.type, Text(k.file));
+    if (k.type == MMFX_PICTURE) c.text = c.text.substr(0, c.text.find(TEXT_PARAM_SEPARATOR));  // the path alone
+    c.box = k.box;
+    c.underline = k.underline;
+    auto effect = MakeEffect();
+    Apply(static_cast<IMMEffect*>(effect.Get()), c);
+    const std::uint64_t before = Gdiplus::ImageResamplings();
+    Frame out(kW, kH);
+    for (int frame = 0; frame < 8; ++frame) out = caption_test::Run(effect.Get(), kW, kH, 0.1f * frame);
+    EXPECT_EQ(Gdiplus::ImageResamplings() - before, 1u) << k.type;
+
+    const std::unique_ptr<Gdiplus::Image> picture = k.type == MMFX_PICTURE
+                                                        ? pictures::LoadPlainPicture(Path(k.file))
+                                                        : pictures::LoadScrambledPicture(Path(k.file));
+    ASSERT_TRUE(picture);
+    Frame expected(kW, kH);
+    {
+      Gdiplus::Graphics g(expected.frame.data, kW, kH, kW * 4);
+      const Gdiplus::RectF target = k.full_frame ? Gdiplus::RectF(0, 0, kW, kH) : Gdiplus::RectF(100, 50, 200, 100);
+      pictures::DrawPicture(g, *picture, target, k.scale);
+    }
+    EXPECT_LE(picture_test::LargestDifference(out.pixels, expected.pixels), 1) << k.type;
+    EXPECT_NE(out.pixels, Frame(kW, kH).pixels) << k.type << ": the picture shows";
+  }
 }
 
 }  // namespace
