@@ -11,10 +11,10 @@ void PaintFrameSequence(const OverlayPaintContext& c) {
   OverlayState& s = c.state;
   Gdiplus::Image* picture = s.pictures.Get(s.frame_index, SequenceFramePath(c.props.file_path, s.frame_index));
   if (!picture) return;
-  s.pictures.Scaled(s.frame_index)
-      .Draw(c.graphics, c.width, c.height, *picture,
-            Gdiplus::RectF(0, 0, static_cast<Gdiplus::REAL>(c.width), static_cast<Gdiplus::REAL>(c.height)),
-            {1, 1, 1, pictures::AlphaOfTransparency(c.props.alpha_value)});
+  pictures::DrawPicture(
+      c.graphics, *picture,
+      Gdiplus::RectF(0, 0, static_cast<Gdiplus::REAL>(c.width), static_cast<Gdiplus::REAL>(c.height)),
+      {1, 1, 1, pictures::AlphaOfTransparency(c.props.alpha_value)});
   if (++s.render_count >= c.props.point_y) {
     s.render_count = 0;
     if (++s.frame_index >= c.props.point_x) s.frame_index = 0;

@@ -327,9 +327,10 @@ TEST_F(OverlayPainters, EveryGeneratedShapeShowsTheColourPicked) {
   }
 }
 
-// A still picture, each picture of a sequence and an unturned sprite of a
-// fixed size are scaled once to where they are drawn, and that copy is shown
-// on every later frame.
+// A still picture and an unturned sprite of a fixed size are scaled once to
+// where they are drawn, and that copy is shown on every later frame. The
+// pictures of an animation are drawn straight: a frame-sized copy of each
+// would hold many frames of memory and read more than the small picture.
 TEST_F(OverlayPainters, StillPicturesAreScaledOncePerClip) {
   struct {
     const char* what;
@@ -338,7 +339,7 @@ TEST_F(OverlayPainters, StillPicturesAreScaledOncePerClip) {
     int resamplings;
   } cases[] = {
       {"still", {1000, "pattern.epn", 30}, 10, 1},
-      {"sequence of 3, each shown twice", {2000, "anim/fire.epn", 0, 3, 2}, 12, 3},
+      {"sequence of 3, each shown twice", {2000, "anim/fire.epn", 0, 3, 2}, 12, 12},
       {"sprite", {3000, "pattern.epn", 0, Corner(20, 30), Corner(120, 80), 0}, 10, 1},
   };
   for (auto& k : cases) {
