@@ -291,7 +291,10 @@ TEST_F(RealStreams, AudioAndVideoFileReadsCleanlyWithIndexInFront) {
   EXPECT_EQ(sa["nb_frames"], std::to_string(s.aac_frames.size()));
   double vd = std::atof(sv["duration"].c_str()), ad = std::atof(sa["duration"].c_str());
   EXPECT_NEAR(vd, s.video_end() / 1e7, 0.04);
-  EXPECT_NEAR(ad, s.audio_end() / 1e7, 0.03);
+  // The sound's edit skips the encoder's priming (one frame) and ends with
+  // the picture where only the last frame's padding runs past it.
+  const double heard = s.audio_end() / 1e7 - 1024.0 / 44100;
+  EXPECT_NEAR(ad, std::min(heard, s.video_end() / 1e7), 0.03);
   EXPECT_NEAR(vd, ad, 0.1) << "audio out of step with video";
   EXPECT_EQ(DecodeErrors(path), "");
 }

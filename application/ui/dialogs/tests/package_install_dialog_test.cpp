@@ -277,12 +277,17 @@ TEST_F(PackageInstallDialogTest, ASecondValidPackageReplacesTheFirst) {
   struct Shown {
     std::string name, size, effect;
     int category;
-    COLORREF middle;
+    std::vector<COLORREF> samples;
   } first{}, then{};
-  auto shown = [](CPopEftFileDeclare& d) {
-    const vs::Bitmap& p = d.Picture();
-    return Shown{Text(d.m_name), Text(d.m_size), Text(d.m_effectName), d.m_nCategoryCode,
-                 p.IsNull() ? vs::CLR_INVALID : p.GetPixel(p.Width() / 2, p.Height() / 2)};
+  // A picture's pixels at the same nine places of its width and height.
+  auto samples = [](const vs::Bitmap& p) {
+    std::vector<COLORREF> at;
+    for (int j = 1; j <= 3; ++j)
+      for (int i = 1; i <= 3; ++i) at.push_back(p.IsNull() ? vs::CLR_INVALID : p.GetPixel(p.Width() * i / 4, p.Height() * j / 4));
+    return at;
+  };
+  auto shown = [&](CPopEftFileDeclare& d) {
+    return Shown{Text(d.m_name), Text(d.m_size), Text(d.m_effectName), d.m_nCategoryCode, samples(d.Picture())};
   };
   const INT_PTR result = Run(dialog, {
       [&](CPopEftFileDeclare& d) { Click(d.m_open); },
@@ -303,8 +308,8 @@ TEST_F(PackageInstallDialogTest, ASecondValidPackageReplacesTheFirst) {
   EXPECT_EQ(then.category, TEXT_BALLOON);
   ASSERT_NE(second.m_pBody->m_hThumbnail, nullptr);
   const vs::Bitmap thumbnail = BitmapOf(*second.m_pBody->m_hThumbnail);
-  EXPECT_EQ(then.middle, thumbnail.GetPixel(thumbnail.Width() / 2, thumbnail.Height() / 2)) << "its picture";
-  EXPECT_NE(then.middle, first.middle) << "the samples' pictures differ, so the first one's is gone";
+  EXPECT_EQ(then.samples, samples(thumbnail)) << "its picture";
+  EXPECT_NE(then.samples, first.samples) << "the samples' pictures differ, so the first one's is gone";
   EXPECT_EQ(result, IDOK);
   EXPECT_EQ(dialog.m_nCategoryCode, TEXT_BALLOON);
   EXPECT_EQ(library_->Count(TEXT_BALLOON), balloons + 1);
