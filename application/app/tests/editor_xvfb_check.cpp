@@ -266,6 +266,16 @@ int main(int argc, char** argv) {
   fs::create_directories(out);
   const std::string edition = program.filename().string();
 
+  // A home of its own, as a new user's, so that the editions checked side by
+  // side never share the user's settings.
+  const fs::path home = out / "home";
+  fs::remove_all(home);
+  fs::create_directories(home / ".config");
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (home / ".cache").c_str(), 1);
+  setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
+
   // The desktop's opener is a script that notes what it was given.
   const fs::path opener = out / "opener.sh", opened = out / "opened.txt";
   fs::remove(opened);

@@ -158,6 +158,8 @@ void StartNewUserSession(const std::string& out) {
   fs::create_directories(home / ".config");
   setenv("HOME", home.c_str(), 1);
   setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (home / ".cache").c_str(), 1);
+  setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
   setenv("VISTREL_BACKEND", "sdl2", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
