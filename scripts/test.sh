@@ -7,4 +7,10 @@ bash scripts/build.sh
 BUILD_DIR=${BUILD_DIR:-build}
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 export VISTREL_BACKEND=${VISTREL_BACKEND:-headless}
-ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" ${CTEST_ARGS:-}
+# The tests on a real display come after the others, side by side on half
+# the cores: each works a whole editor on an X server of its own, and among
+# tests that compile, encode or decode they would be starved of time.
+status=0
+ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" -LE '^xvfb$' ${CTEST_ARGS:-} || status=$?
+ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(( ($(nproc) + 1) / 2 ))" -L '^xvfb$' ${CTEST_ARGS:-} || status=$?
+exit "$status"
