@@ -38,7 +38,7 @@ std::string LargePicture() {
 }
 
 std::string ClipFile(const std::string& name, std::int64_t id, const std::string& picture) {
-  ClipFileSpec clip;
+  ClipFileRecipe clip;
   clip.major = 1, clip.minor = 0;
   clip.texts[0] = name, clip.texts[1] = name + ".ica";
   clip.id = id;
@@ -137,10 +137,10 @@ int main(int argc, char** argv) {
   MakeProgram(plain, false);
   MakeProgram(large, true);
   const std::string package = scratch.Path() + "/large.eft";
-  PackageSpec spec;
-  spec.clipName = "large.ica";
-  spec.clip = ClipFile("large", 99, LargePicture());
-  std::ofstream(package, std::ios::binary) << BuildPackage(spec);
+  PackageRecipe recipe;
+  recipe.clipName = "large.ica";
+  recipe.clip = ClipFile("large", 99, LargePicture());
+  std::ofstream(package, std::ios::binary) << BuildPackage(recipe);
 
   std::error_code error;
   const std::string self = fs::read_symlink("/proc/self/exe", error).string();

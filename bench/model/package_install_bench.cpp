@@ -42,11 +42,11 @@ struct Result {
 };
 
 Result Run(const Sample& sample, const std::string& scratch, int rounds) {
-  ClipFileSpec clip;
+  ClipFileRecipe clip;
   clip.major = 1, clip.minor = 3;
   clip.texts[0] = "Bench", clip.texts[1] = "bench.ica", clip.texts[3] = "bench";
   clip.thumbnail = PackedDib24(85, 63, 30, 60, 200);
-  PackageSpec contents{.clipName = "bench.ica", .clip = BuildClipFile(clip), .subFolder = 1, .data = {}};
+  PackageRecipe contents{.clipName = "bench.ica", .clip = BuildClipFile(clip), .subFolder = 1, .data = {}};
   const std::string source = scratch + "/" + sample.name + "-source";
   fs::create_directories(source);
   for (int i = 0; i < sample.files; ++i) {

@@ -47,7 +47,7 @@ bool WriteEffects(const std::string& folder) {
   for (int i = 0; i < kEffects; ++i) {
     char file[32];
     std::snprintf(file, sizeof file, "image_base_%03d.ica", i);
-    ClipFileSpec clip_file;
+    ClipFileRecipe clip_file;
     clip_file.major = 1;
     clip_file.texts[0] = "Picture " + std::to_string(i);
     clip_file.texts[1] = file;

@@ -443,7 +443,7 @@ TEST_F(LoadChecks, EffectsThatAreNotInstalledAreNamedAndComeBackLater) {
   EXPECT_EQ(m.clips.SectionArray(1)[0]->GetLinkedClip(), Main(1));
   // Its effect id is saved as it was; installed again, the effect is found.
   const std::string resaved = Save();
-  ClipFileSpec returned;
+  ClipFileRecipe returned;
   returned.texts[0] = "Returned", returned.texts[1] = "returned.lca";
   returned.values[1] = 0, returned.values[2] = 1000;
   returned.id = kUninstalled;

@@ -20,7 +20,7 @@ inline std::string VariedBytes(std::size_t size, unsigned seed) {
   return out;
 }
 
-struct ClipFileSpec {
+struct ClipFileRecipe {
   bool byteOrderMark = false;
   std::string magic = "clip_file_zentaril";
   std::uint32_t version = 2;
@@ -56,7 +56,7 @@ inline std::string PackedDib1(int width, int height, const std::function<std::st
 }
 inline std::size_t PackedDib1Stride(int width) { return static_cast<std::size_t>((width + 31) / 32) * 4; }
 
-inline std::string BuildClipFile(const ClipFileSpec& s) {
+inline std::string BuildClipFile(const ClipFileRecipe& s) {
   ScrambledWriter w;
   if (s.byteOrderMark) w.WritePlain("\xFF\xFE");
   w.WriteScrambledBytes(s.magic);
@@ -72,7 +72,7 @@ inline std::string BuildClipFile(const ClipFileSpec& s) {
   return w.Bytes();
 }
 
-struct PackageSpec {
+struct PackageRecipe {
   std::string magic = "money_file_zentaril";
   std::uint32_t version = 2;
   std::string clipName = "Wave.lca";
@@ -82,7 +82,7 @@ struct PackageSpec {
   std::vector<std::pair<std::string, std::string>> data;
 };
 
-inline std::string BuildPackage(const PackageSpec& s) {
+inline std::string BuildPackage(const PackageRecipe& s) {
   ScrambledWriter w;
   w.WriteScrambledBytes(s.magic);
   w.WriteScrambledInt(static_cast<std::int32_t>(s.version));

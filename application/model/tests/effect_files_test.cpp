@@ -22,22 +22,22 @@ TEST(EffectClipFile, VersionsMarksAndMagic) {
   TempFolder temp;
   struct Case {
     const char* what;
-    ClipFileSpec spec;
+    ClipFileRecipe recipe;
     int error;
   } cases[] = {
-      {"version 2", ClipFileSpec{}, EFFECT_FILE_OK},
-      {"with FF FE", ClipFileSpec{.byteOrderMark = true}, EFFECT_FILE_OK},
-      {"version value 1", ClipFileSpec{.version = 1}, CLIP_FILE_BAD_VERSION},
-      {"version value 3", ClipFileSpec{.version = 3}, CLIP_FILE_BAD_VERSION},
-      {"1000000", ClipFileSpec{.version = 1000000}, EFFECT_FILE_OK},
-      {"all bits set", ClipFileSpec{.version = 0xFFFFFFFFu}, EFFECT_FILE_OK},
-      {"other magic", ClipFileSpec{.magic = "clip_file_zentarim"}, CLIP_FILE_BAD_MAGIC},
+      {"version 2", ClipFileRecipe{}, EFFECT_FILE_OK},
+      {"with FF FE", ClipFileRecipe{.byteOrderMark = true}, EFFECT_FILE_OK},
+      {"version value 1", ClipFileRecipe{.version = 1}, CLIP_FILE_BAD_VERSION},
+      {"version value 3", ClipFileRecipe{.version = 3}, CLIP_FILE_BAD_VERSION},
+      {"1000000", ClipFileRecipe{.version = 1000000}, EFFECT_FILE_OK},
+      {"all bits set", ClipFileRecipe{.version = 0xFFFFFFFFu}, EFFECT_FILE_OK},
+      {"other magic", ClipFileRecipe{.magic = "clip_file_zentarim"}, CLIP_FILE_BAD_MAGIC},
   };
   for (const Case& c : cases) {
-    ClipFileSpec spec = c.spec;
-    spec.thumbnail = PackedDib24(3, 2, 1, 2, 3);
+    ClipFileRecipe recipe = c.recipe;
+    recipe.thumbnail = PackedDib24(3, 2, 1, 2, 3);
     CClipFileReader reader;
-    ASSERT_EQ(OpenBytes(reader, BuildClipFile(spec), temp), c.error) << c.what;
+    ASSERT_EQ(OpenBytes(reader, BuildClipFile(recipe), temp), c.error) << c.what;
     if (c.error) continue;
     EXPECT_EQ(reader.m_pBody->m_strTexts[1], "Wave.lca") << c.what;
     EXPECT_EQ(reader.m_pBody->m_nValues[2], 1000);
@@ -55,13 +55,13 @@ TEST(EffectClipFile, VersionsMarksAndMagic) {
 
 TEST(EffectClipFile, EveryPrefixFailsCleanly) {
   TempFolder temp;
-  ClipFileSpec spec;
-  spec.thumbnail = PackedDib24(4, 4, 9, 9, 9);
-  const std::string full = BuildClipFile(spec);
+  ClipFileRecipe recipe;
+  recipe.thumbnail = PackedDib24(4, 4, 9, 9, 9);
+  const std::string full = BuildClipFile(recipe);
   // Where each part ends: the magic (18 bytes), the version (4), the body;
   // then the thumbnail's size (4) and the thumbnail.
   const std::size_t magic_end = 18, version_end = magic_end + 4;
-  const std::size_t body_end = full.size() - spec.thumbnail.size() - 4;
+  const std::size_t body_end = full.size() - recipe.thumbnail.size() - 4;
   for (std::size_t n = 0; n < full.size(); ++n) {
     CClipFileReader reader;
     const std::string prefix = full.substr(0, n);
@@ -174,7 +174,7 @@ TEST(PackedDib, DamageIsToldApartFromAFormNotDecoded) {
   // a form not decoded is read without a picture.
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("in a package: ") + c.what);
-    ClipFileSpec clip;
+    ClipFileRecipe clip;
     clip.thumbnail = c.bytes;
     CEffectPackageReader reader;
     const int result = ParseEffectPackage(reader, BuildPackage({.clip = BuildClipFile(clip)}));
@@ -183,30 +183,30 @@ TEST(PackedDib, DamageIsToldApartFromAFormNotDecoded) {
 }
 
 TEST(EffectPackage, ReadsPartsAndRefusesDamage) {
-  ClipFileSpec clipSpec;
-  clipSpec.thumbnail = PackedDib24(2, 2, 0, 0, 255);
-  const std::string clip = BuildClipFile(clipSpec);
+  ClipFileRecipe clipRecipe;
+  clipRecipe.thumbnail = PackedDib24(2, 2, 0, 0, 255);
+  const std::string clip = BuildClipFile(clipRecipe);
   struct Case {
     const char* what;
-    PackageSpec spec;
+    PackageRecipe recipe;
     int error;
   } cases[] = {
-      {"well formed", PackageSpec{.clip = clip, .data = {{"a.epn", "abc"}, {"empty.epn", ""}, {"b.epn", "xy"}}},
+      {"well formed", PackageRecipe{.clip = clip, .data = {{"a.epn", "abc"}, {"empty.epn", ""}, {"b.epn", "xy"}}},
        EFFECT_FILE_OK},
-      {"no data files", PackageSpec{.clip = clip}, EFFECT_FILE_OK},
-      {"version 1", PackageSpec{.version = 1000000, .clip = clip}, EFFECT_FILE_OK},
-      {"other magic", PackageSpec{.magic = "money_file_zentariX", .clip = clip}, PACKAGE_BAD_MAGIC},
-      {"bad version", PackageSpec{.version = 3, .clip = clip}, PACKAGE_BAD_VERSION},
-      {"embedded magic", PackageSpec{.clip = "x" + clip.substr(1)}, CLIP_FILE_BAD_MAGIC},
-      {"clip size too small", PackageSpec{.clip = clip, .clipSizeDelta = -1}, EFFECT_FILE_DAMAGED},
-      {"clip size too large", PackageSpec{.clip = clip, .clipSizeDelta = 4}, EFFECT_FILE_DAMAGED},
-      {"clip name with a folder", PackageSpec{.clipName = "../Wave.lca", .clip = clip}, EFFECT_FILE_DAMAGED},
-      {"data name with a folder", PackageSpec{.clip = clip, .data = {{"../../x", "1"}}}, EFFECT_FILE_DAMAGED},
-      {"empty data name", PackageSpec{.clip = clip, .data = {{"", "1"}}}, EFFECT_FILE_DAMAGED},
+      {"no data files", PackageRecipe{.clip = clip}, EFFECT_FILE_OK},
+      {"version 1", PackageRecipe{.version = 1000000, .clip = clip}, EFFECT_FILE_OK},
+      {"other magic", PackageRecipe{.magic = "money_file_zentariX", .clip = clip}, PACKAGE_BAD_MAGIC},
+      {"bad version", PackageRecipe{.version = 3, .clip = clip}, PACKAGE_BAD_VERSION},
+      {"embedded magic", PackageRecipe{.clip = "x" + clip.substr(1)}, CLIP_FILE_BAD_MAGIC},
+      {"clip size too small", PackageRecipe{.clip = clip, .clipSizeDelta = -1}, EFFECT_FILE_DAMAGED},
+      {"clip size too large", PackageRecipe{.clip = clip, .clipSizeDelta = 4}, EFFECT_FILE_DAMAGED},
+      {"clip name with a folder", PackageRecipe{.clipName = "../Wave.lca", .clip = clip}, EFFECT_FILE_DAMAGED},
+      {"data name with a folder", PackageRecipe{.clip = clip, .data = {{"../../x", "1"}}}, EFFECT_FILE_DAMAGED},
+      {"empty data name", PackageRecipe{.clip = clip, .data = {{"", "1"}}}, EFFECT_FILE_DAMAGED},
   };
   for (const Case& c : cases) {
     CEffectPackageReader reader;
-    ASSERT_EQ(ParseEffectPackage(reader, BuildPackage(c.spec)), c.error) << c.what;
+    ASSERT_EQ(ParseEffectPackage(reader, BuildPackage(c.recipe)), c.error) << c.what;
     if (c.error) continue;
     const CMoneyFile& body = *reader.m_pBody;
     EXPECT_EQ(body.m_strEffectName, "Wave effect");
@@ -214,7 +214,7 @@ TEST(EffectPackage, ReadsPartsAndRefusesDamage) {
     std::uint64_t dataTotal = 0;
     for (std::size_t i = 0; i < body.m_arrDataSizes.size(); ++i) {
       dataTotal += body.m_arrDataSizes[i];
-      EXPECT_EQ(reader.m_bytes.substr(body.m_arrDataOffsets[i], body.m_arrDataSizes[i]), c.spec.data[i].second);
+      EXPECT_EQ(reader.m_bytes.substr(body.m_arrDataOffsets[i], body.m_arrDataSizes[i]), c.recipe.data[i].second);
     }
     EXPECT_EQ(GetPackageTotalSize(reader), clip.size() + dataTotal) << c.what;
     EXPECT_EQ(reader.m_bytes.substr(body.m_nClipFileOffset, body.m_nClipFileSize), clip);
@@ -223,15 +223,15 @@ TEST(EffectPackage, ReadsPartsAndRefusesDamage) {
   }
   // A package cannot start with FF FE.
   CEffectPackageReader marked;
-  EXPECT_EQ(ParseEffectPackage(marked, "\xFF\xFE" + BuildPackage(PackageSpec{.clip = clip})), PACKAGE_BAD_MAGIC);
+  EXPECT_EQ(ParseEffectPackage(marked, "\xFF\xFE" + BuildPackage(PackageRecipe{.clip = clip})), PACKAGE_BAD_MAGIC);
   // Every prefix fails with a code, reading nothing past its end.
-  const std::string full = BuildPackage(PackageSpec{.clip = clip, .data = {{"a.epn", "abcdef"}}});
+  const std::string full = BuildPackage(PackageRecipe{.clip = clip, .data = {{"a.epn", "abcdef"}}});
   for (std::size_t n = 0; n < full.size(); ++n) {
     CEffectPackageReader reader;
     EXPECT_NE(ParseEffectPackage(reader, full.substr(0, n)), EFFECT_FILE_OK) << n;
   }
   // A data count that no file could hold.
-  std::string huge = BuildPackage(PackageSpec{.clip = clip});
+  std::string huge = BuildPackage(PackageRecipe{.clip = clip});
   ScrambledWriter count;
   count.WriteScrambledInt(-2);
   huge.replace(huge.size() - 4, 4, count.Bytes());

@@ -149,16 +149,16 @@ TEST_F(EffectLibrary, BrokenFilesAreSkipped) {
   Put(TEXT_BASE, "TEXT_BASE_00.LCA", caption);    // upper-case extension
   Put(TEXT_BASE, "empty.lca", "");
   fs::create_directory(ClipFolder(TEXT_BASE) + "folder.lca");
-  ClipFileSpec minor;  // a shape clip file in the animation folder
+  ClipFileRecipe minor;  // a shape clip file in the animation folder
   minor.major = 1, minor.minor = 3, minor.texts[1] = "shape.ica", minor.texts[3] = "anim00.epn";
   Put(IMAGE_ANI, "shape.ica", BuildClipFile(minor));
-  ClipFileSpec noData;
+  ClipFileRecipe noData;
   noData.minor = 2, noData.texts[1] = "nodata.lca", noData.texts[3] = "missing.epn";
   Put(TEXT_NEWS, "nodata.lca", BuildClipFile(noData));
-  ClipFileSpec outside = noData;
+  ClipFileRecipe outside = noData;
   outside.texts[1] = "outside.lca", outside.texts[3] = "../../../effect_clip";
   Put(TEXT_NEWS, "outside.lca", BuildClipFile(outside));
-  ClipFileSpec wrongMajor;  // the folder decides the category, not the major
+  ClipFileRecipe wrongMajor;  // the folder decides the category, not the major
   wrongMajor.major = 1, wrongMajor.texts[1] = "zz_major.lca";
   Put(TEXT_BASE, "zz_major.lca", BuildClipFile(wrongMajor));
 

@@ -61,7 +61,7 @@ class PackageInstall : public ::testing::Test {
   fs::path ClipFolder() const { return EffectFolderPath(program_, kShapes); }
   fs::path DataFolder() const { return EffectFolderPath(program_, kShapes + 1); }
   static std::string Clip(const std::string& data_name = "") {
-    ClipFileSpec clip_file;
+    ClipFileRecipe clip_file;
     clip_file.major = 1, clip_file.minor = 3;
     clip_file.texts[3] = data_name;
     clip_file.thumbnail = PackedDib24(2, 2, 0, 0, 255);
@@ -77,7 +77,7 @@ class PackageInstall : public ::testing::Test {
 TEST_F(PackageInstall, EachPartGoesToItsCategorysFolderWithItsBytes) {
   struct Case {
     const char* what;
-    PackageSpec clip_file;
+    PackageRecipe clip_file;
     std::vector<std::string> written;  // below the program folder's effect folders
   } cases[] = {
       {"data files", {.clipName = "Star.ica", .clip = Clip(), .data = {{"star.epn", "abc"}, {"empty.epn", ""}}},
@@ -119,13 +119,13 @@ TEST_F(PackageInstall, BadPackagesAreRefusedAndNothingIsWritten) {
   auto data_size = [](std::uint32_t size) { return [size](CEffectPackageReader& r) { r.m_pBody->m_arrDataSizes[0] = size; }; };
   struct Case {
     const char* what;
-    PackageSpec clip_file;
+    PackageRecipe clip_file;
     Tamper tamper;
     std::function<void()> plant;
     int code;
     PackageExtract result;
   };
-  const PackageSpec plain{.clipName = "Star.ica", .clip = Clip(), .data = {{"star.epn", "abc"}}};
+  const PackageRecipe plain{.clipName = "Star.ica", .clip = Clip(), .data = {{"star.epn", "abc"}}};
   const Case cases[] = {
       {"a data sub-folder named ../x", {.clip = Clip("../x"), .subFolder = 1, .data = {{"a.epn", "1"}}}, none, {},
        kShapes, PackageExtract::kBadName},
@@ -201,7 +201,7 @@ TEST_F(PackageInstall, AFailureMidwayTakesBackWhatWasWritten) {
 
 TEST_F(PackageInstall, ACategoryWithoutADataFolderTakesOnlyAClipFile) {
   constexpr int kTransitions = 20000;
-  ClipFileSpec clip_file;
+  ClipFileRecipe clip_file;
   clip_file.major = 2, clip_file.minor = 0;
   clip_file.texts[1] = "Wipe.sca";
   const std::string clip = BuildClipFile(clip_file);
@@ -223,17 +223,17 @@ TEST_F(PackageInstall, ALargePackageIsCopiedFromItsFileAndOnlyItsHeadIsHeldInMem
   // Data files past the first read, one of them across its end; a clip file
   // whose picture alone is larger than the first read; a package on another
   // file system (memory), which the kernel does not copy from.
-  ClipFileSpec big_picture;
+  ClipFileRecipe big_picture;
   big_picture.major = 1, big_picture.minor = 3;
   big_picture.thumbnail = PackedDib24(700, 600, 0, 0, 255);
-  const PackageSpec past_head{
+  const PackageRecipe past_head{
       .clipName = "Star.ica",
       .clip = Clip(),
       .data = {{"a.epn", VariedBytes(900 * 1024, 1)}, {"b.epn", VariedBytes(700 * 1024, 2)}, {"c.epn", "c"}}};
   const fs::path memory = "/dev/shm";
   struct Case {
     const char* what;
-    PackageSpec clip_file;
+    PackageRecipe clip_file;
     fs::path folder;
   } cases[] = {
       {"data past the head", past_head, root_},
@@ -274,7 +274,7 @@ TEST_F(PackageInstall, ALargePackageIsCopiedFromItsFileAndOnlyItsHeadIsHeldInMem
 }
 
 TEST_F(PackageInstall, ALargePackageCutShortIsRefusedAndOneThatShrinksAfterItsReadInstallsNothing) {
-  const PackageSpec clip_file{.clipName = "Star.ica",
+  const PackageRecipe clip_file{.clipName = "Star.ica",
                          .clip = Clip(),
                          .data = {{"a.epn", VariedBytes(1200 * 1024, 1)}, {"b.epn", VariedBytes(400 * 1024, 2)}}};
   const std::string bytes = BuildPackage(clip_file);

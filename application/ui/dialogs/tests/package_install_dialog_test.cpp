@@ -177,22 +177,22 @@ TEST_F(PackageInstallDialogTest, SamplePackagesShowAndInstallIntoTheirCategoryAn
 }
 
 TEST_F(PackageInstallDialogTest, RefusedPackagesSayWhyAndWriteNothing) {
-  ClipFileSpec shape;
+  ClipFileRecipe shape;
   shape.major = 1, shape.minor = 3;
   shape.texts[0] = "Star", shape.texts[1] = "Star.ica", shape.texts[3] = "spark.epn";
   shape.id = 987654321;
   shape.thumbnail = PackedDib24(4, 4, 0, 0, 255);
   const std::string clip = BuildClipFile(shape);
-  const PackageSpec good{.clipName = "Star.ica", .clip = clip, .data = {{"spark.epn", "abc"}}};
-  auto with = [&](const std::function<void(PackageSpec&)>& change) {
-    PackageSpec package = good;
+  const PackageRecipe good{.clipName = "Star.ica", .clip = clip, .data = {{"spark.epn", "abc"}}};
+  auto with = [&](const std::function<void(PackageRecipe&)>& change) {
+    PackageRecipe package = good;
     change(package);
     return BuildPackage(package);
   };
   const std::string whole = BuildPackage(good);
-  ClipFileSpec installed_spec = shape;
+  ClipFileRecipe installed_spec = shape;
   installed_spec.id = library_->GetId(IMAGE_SHAPE, 0);
-  ClipFileSpec no_data_spec = shape;
+  ClipFileRecipe no_data_spec = shape;
   no_data_spec.texts[3] = "missing.epn";
   // The reader itself refuses data names that are not plain file names.
   struct Case {
@@ -201,26 +201,26 @@ TEST_F(PackageInstallDialogTest, RefusedPackagesSayWhyAndWriteNothing) {
     unsigned read_message;     // 0: read and shown
     unsigned declare_message;  // after Install, when shown; 0: none (the library refused it)
   } cases[] = {
-      {"wrong magic", with([](PackageSpec& s) { s.magic = "other_file_zentaril"; }), 34, 0},
+      {"wrong magic", with([](PackageRecipe& s) { s.magic = "other_file_zentaril"; }), 34, 0},
       {"truncated", whole.substr(0, whole.size() - 2), 34, 0},
-      {"a clip claiming more bytes than there are", with([](PackageSpec& s) { s.clipSizeDelta = 4096; }), 34, 0},
-      {"an effect installed already", with([&](PackageSpec& s) { s.clip = BuildClipFile(installed_spec); }), 35, 0},
-      {"a data file named ../x", with([](PackageSpec& s) { s.data[0].first = "../x"; }), 34, 0},
-      {"a data file named /etc/x", with([](PackageSpec& s) { s.data[0].first = "/etc/x"; }), 34, 0},
-      {"a data file with a backslash", with([](PackageSpec& s) { s.data[0].first = "a\\x"; }), 34, 0},
-      {"a data sub-folder named ../x", with([&](PackageSpec& s) {
-         ClipFileSpec up = shape;
+      {"a clip claiming more bytes than there are", with([](PackageRecipe& s) { s.clipSizeDelta = 4096; }), 34, 0},
+      {"an effect installed already", with([&](PackageRecipe& s) { s.clip = BuildClipFile(installed_spec); }), 35, 0},
+      {"a data file named ../x", with([](PackageRecipe& s) { s.data[0].first = "../x"; }), 34, 0},
+      {"a data file named /etc/x", with([](PackageRecipe& s) { s.data[0].first = "/etc/x"; }), 34, 0},
+      {"a data file with a backslash", with([](PackageRecipe& s) { s.data[0].first = "a\\x"; }), 34, 0},
+      {"a data sub-folder named ../x", with([&](PackageRecipe& s) {
+         ClipFileRecipe up = shape;
          up.texts[3] = "../x";
          s.clip = BuildClipFile(up), s.subFolder = 1;
        }), 0, 36},
-      {"a clip file named otherwise than its record", with([](PackageSpec& s) { s.clipName = "Other.ica"; }), 0, 0},
-      {"a clip file of another category's extension", with([&](PackageSpec& s) {
-         ClipFileSpec other = shape;
+      {"a clip file named otherwise than its record", with([](PackageRecipe& s) { s.clipName = "Other.ica"; }), 0, 0},
+      {"a clip file of another category's extension", with([&](PackageRecipe& s) {
+         ClipFileRecipe other = shape;
          other.texts[1] = "Star.lca";
          s.clipName = "Star.lca", s.clip = BuildClipFile(other);
        }), 0, 0},
       {"an effect whose data is not in the package",
-       with([&](PackageSpec& s) { s.clip = BuildClipFile(no_data_spec), s.data.clear(); }), 0, 0},
+       with([&](PackageRecipe& s) { s.clip = BuildClipFile(no_data_spec), s.data.clear(); }), 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -81,7 +81,7 @@ TEST_F(PickListBadInput, AnEntryWithoutAUsableThumbnailShowsAPlainFace) {
       {"image_base_92.ica", "Huge picture", PackedDib24(1, 1, 0, 0, 255).replace(4, 4, std::string("\xFF\xFF\xFF\x7F", 4))},
   };
   for (const Entry& e : entries) {
-    ClipFileSpec clip_file;
+    ClipFileRecipe clip_file;
     clip_file.major = 1;
     clip_file.texts[0] = e.name;
     clip_file.texts[1] = e.file;

@@ -284,7 +284,7 @@ TEST_F(PickListPages, AnInstalledEffectIsAppendedSelectedAndShownButNotStamped) 
     Open(*page);
     const int code = page->Info().category;
     const int before = page->ItemCount();
-    ClipFileSpec clip_file;
+    ClipFileRecipe clip_file;
     clip_file.major = c.major;
     clip_file.minor = code % 10000 / 100;
     clip_file.texts[0] = "Installed";
@@ -348,7 +348,7 @@ TEST_F(PickListTest, ALargePictureIsKeptWholeAtTheSizeTheListDrawsIt) {
   const std::pair<const char*, std::string> pictures[] = {{"image_base_00.ica", left_white},
                                                          {"image_base_01.ica", PackedDib24(85, 63, 0, 0, 255)}};
   for (const auto& [file, picture] : pictures) {
-    ClipFileSpec clip_file;
+    ClipFileRecipe clip_file;
     clip_file.major = 1;
     clip_file.texts[0] = file;
     clip_file.texts[1] = file;

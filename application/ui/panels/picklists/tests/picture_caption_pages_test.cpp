@@ -145,7 +145,7 @@ TEST_F(PictureCaptionPages, ThePreviewShowsTheSelectedEntryAlsoAfterATurnOfThePa
     CDefineEffect generated(std::string(VISTREL_PROGRAM_DIR) + "/");
     generated.LoadEffectLibrary();
     for (int n = generated.Count(code); n < 7; ++n) {
-      ClipFileSpec clip_file;
+      ClipFileRecipe clip_file;
       clip_file.minor = code / 100;
       clip_file.texts[0] = "Extra " + std::to_string(n);
       clip_file.texts[1] = "extra_" + std::to_string(n) + ".lca";
