@@ -92,6 +92,15 @@ function(vistrel_line_tables_only target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
 endfunction()
 
+# vistrel_test_code(<target>): a test program's own sources are compiled at
+# -Og with line tables only. Their work is calling the code under test, which
+# keeps its own optimisation; at -Og they build in a fifth less time than at
+# -O2 and run as fast (at -O0 the tests that check pixels ran slower).
+function(vistrel_test_code target)
+  vistrel_line_tables_only(${target})
+  target_compile_options(${target} PRIVATE -Og)
+endfunction()
+
 # vistrel_module(NAME sources...): a deliverable or stand-in shared library in
 # the program folder, named without the "lib" prefix (Vidrune.so, Glyphora.so).
 function(vistrel_module name)
@@ -106,7 +115,7 @@ function(vistrel_test name)
   cmake_parse_arguments(T "" "TIMEOUT" "LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
-  vistrel_line_tables_only(${name})
+  vistrel_test_code(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VISTREL_TEST_DIR})
   vistrel_path_definitions(${name}
     VISTREL_PROGRAM_DIR=${VISTREL_PROGRAM_DIR}
@@ -163,7 +172,7 @@ function(vistrel_xvfb_test name)
   if(NOT T_RUN)
     set(T_RUN ${name}_test)
     add_executable(${T_RUN} ${T_UNPARSED_ARGUMENTS})
-    vistrel_line_tables_only(${T_RUN})
+    vistrel_test_code(${T_RUN})
     target_link_libraries(${T_RUN} PRIVATE vs_editor_session vs_model_files vs_xdotool_driver vs_toolkit ${T_LIBS}
       X11::X11 GTest::gtest GTest::gtest_main Threads::Threads)
     set_target_properties(${T_RUN} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VISTREL_TEST_DIR})
