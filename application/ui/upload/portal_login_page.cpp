@@ -48,9 +48,10 @@ void CPortalLoginPage::InitPage() {
 }
 
 void CPortalLoginPage::DrawPage(CDC& dc) {
+  // From x 29 to x 357, both ends drawn.
   for (int y : {46, 118}) {
-    dc.FillSolidRect(RECT{29, y, 357, y + 1}, RGB(0, 0, 0));
-    dc.FillSolidRect(RECT{29, y + 1, 357, y + 2}, RGB(255, 255, 255));
+    dc.FillSolidRect(RECT{29, y, 358, y + 1}, RGB(0, 0, 0));
+    dc.FillSolidRect(RECT{29, y + 1, 358, y + 2}, RGB(255, 255, 255));
   }
 }
 
