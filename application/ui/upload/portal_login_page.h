@@ -1,10 +1,11 @@
 // What every portal's login page does: id, password, ID SAVE and the
 // portal's two links. The login runs off the interface thread (it talks to
 // the portal); meanwhile the page's controls are disabled and a timer waits
-// for the answer. A login ends with the site's Accept (it keeps ID SAVE and
-// tells the host); every other answer is a message, with the focus on the
-// field to mend. A site's page derives and names its controls, its login,
-// its answers and its pages.
+// for the answer; a page hidden or destroyed meanwhile leaves the login to
+// end alone and drops its answer. A login ends with the site's Accept (it
+// keeps ID SAVE and tells the host); every other answer is a message, with
+// the focus on the field to mend. A site's page derives and names its
+// controls, its login, its answers and its pages.
 #pragma once
 #include <span>
 #include <string>

@@ -70,8 +70,8 @@ class CPortalProgressPage : public CUploadProgressPage {
   static constexpr RECT kPreviewRect{34, 8, 354, 248};
   // The preview window's id where the skin gives it no place of its own.
   static constexpr UINT kOwnPreviewId = 0xFFFF;
-  // Reaches to the bar's right end: the Part's narrower rectangle would
-  // leave the end of a wider percentage standing.
+  // Reaches past the text's right edge (x 340 on the video site's page) to
+  // the bar's right end, so no column of an old percentage stays standing.
   static constexpr RECT kProgressRect{39, 320, 349, 368};
   // The frames a page draws itself: white, with grey one pixel up and left.
   static constexpr RECT kFrames[3] = {{32, 6, 357, 251}, {32, 256, 357, 312}, {32, 317, 357, 373}};
