@@ -48,14 +48,29 @@ inline void Type(const std::string& text) {
 // Clicks a place of a window at `w`.
 inline void ClickIn(const Geometry& w, const int (&at)[2]) { xvfb_user::ClickAt(w.x + at[0], w.y + at[1]); }
 
+// Waits until a rectangle of the screen shows the same on two looks and
+// more than one colour (painted whole, not a bare background).
+inline bool AreaPainted(int x, int y, int width, int height, int seconds = 30) {
+  return xvfb_user::WaitFor(
+      [&] {
+        const std::vector<COLORREF> look = xvfb_user::ScreenArea(x, y, width, height);
+        if (look.empty() || std::all_of(look.begin(), look.end(), [&](COLORREF c) { return c == look.front(); }))
+          return false;
+        xvfb_user::Sleep(150);
+        return xvfb_user::ScreenArea(x, y, width, height) == look;
+      },
+      seconds);
+}
+
 // Answers the message box with the button at `at`; its shot first.
 inline bool AnswerBox(xvfb_user::EditorSession& s, const int (&at)[2], const std::string& step, int seconds = 120) {
   std::string box;
   if (!xvfb_user::WaitFor([&] { return !(box = xvfb_user::EditorSession::MessageBox()).empty(); }, seconds))
     return false;
-  xvfb_user::Sleep(300);
+  const Geometry g = xvfb_user::GeometryOf(box);
+  if (!AreaPainted(g.x, g.y, g.width, g.height)) return false;
   s.Shot(step);
-  ClickIn(xvfb_user::GeometryOf(box), at);
+  ClickIn(g, at);
   return xvfb_user::WaitFor([] { return xvfb_user::EditorSession::MessageBox().empty(); }, 10);
 }
 
@@ -72,16 +87,9 @@ inline bool PageSettled(const Geometry& w, std::vector<COLORREF>* look) {
   return PageLook(w) == *look;
 }
 
-// Waits until the page area shows the same on two looks and more than one
-// colour (painted whole).
+// Waits until the page area is painted whole.
 inline bool PagePainted(const Geometry& w, int seconds = 30) {
-  std::vector<COLORREF> look;
-  return xvfb_user::WaitFor(
-      [&] {
-        return PageSettled(w, &look) &&
-               std::any_of(look.begin(), look.end(), [&](COLORREF c) { return c != look.front(); });
-      },
-      seconds);
+  return AreaPainted(w.x + kPageX, w.y + kPageY, 388, 382, seconds);
 }
 
 // Whether the page shown is a login page: its upper etched line runs black
