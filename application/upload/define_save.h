@@ -12,6 +12,7 @@
 #include <string>
 
 #include "clips/singleton.h"
+#include "upload/pending_logins.h"
 #include "upload/upload_client_setup.h"
 #include "upload/upload_questions.h"
 #include "upload/upload_site.h"
@@ -77,6 +78,10 @@ class CDefineSave : public CSingleton<CDefineSave> {
   void SetYoutubeTags(const std::string& text);
   bool YoutubeOpensInformationPage() const;
 
+  // The logins under way off the interface thread; the holder waits for
+  // them before its clients go.
+  PendingLogins& Logins() { return logins_; }
+
   // The clients, for their pages.
   CKestavoUpload* Kestavo() const { return kestavo_.get(); }
   CZelvanoUpload& Zelvano() { return *zelvano_; }
@@ -86,8 +91,10 @@ class CDefineSave : public CSingleton<CDefineSave> {
  private:
   bool OpensInformationPage(UploadSite site) const;
 
-  // Made in this order, destroyed in the reverse.
+  // Made in this order, destroyed in the reverse: the logins go first,
+  // waiting for one still running before the clients go.
   KestavoUploadPtr kestavo_;
   std::unique_ptr<CZelvanoUpload> zelvano_;
   YoutubeUploadPtr youtube_;
+  PendingLogins logins_;
 };

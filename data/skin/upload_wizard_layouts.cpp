@@ -5,26 +5,56 @@
 namespace {
 constexpr const char* kLabel = "222222";
 
-// A portal's progress page: the preview's frame and place, the finish
-// choices (close the wizard, quit, power off: each portal numbers them its
-// own way) and the bar's frame.
-LayoutDialog ProgressPage(unsigned id, const char* section, const std::array<unsigned, 3>& choices) {
+// A finish choice of a progress page: a round box at (x, y).
+LayoutControl FinishChoice(unsigned id, int x, int y, bool chosen) {
+  return {id, "BUTTON", "WS_VISIBLE|WS_TABSTOP", x, y, 14, 14, "", "ZRHOVER_BTN",
+          Keep("BasePath='skin/skin00/btn/cmm_cbtn_check_box00.KUB' " + At(x, y) + (chosen ? " Check='true'" : ""))};
+}
+
+// A portal's progress page: the three finish choices (close the wizard,
+// quit, power off: each portal numbers them its own way), the first chosen.
+// The page makes its preview window and draws its frames and the choices'
+// names itself.
+LayoutDialog PortalProgressPage(unsigned id, const char* section, const std::array<unsigned, 3>& choices) {
   return {id, section, 388, 377, "",
+          {FinishChoice(choices[0], 68, 286, true), FinishChoice(choices[1], 143, 286, false),
+           FinishChoice(choices[2], 251, 286, false)},
+          kPage};
+}
+
+// The video site's progress page takes all of it from its skin: the frames
+// of the preview, of the finish choices and of the progress, the preview's
+// place, the choices with their caption and names.
+// A two-tone frame without a caption whose lines run round (x, y) w x h. A
+// frame's top line runs half a caption's height (of the pages' font) below
+// the control's top, so the control starts that much higher.
+LayoutControl Frame(unsigned id, int x, int y, int w, int h) {
+  constexpr int kHalfCaption = 7;
+  y -= kHalfCaption;
+  h += kHalfCaption;
+  return {id, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", x, y, w, h, "", "ZRGROUP_BOX",
+          Keep("Text='' TextClr='222222' " + At(x, y) + " CtrlSize='" + std::to_string(w) + "," + std::to_string(h) +
+               "' BdrClrs='808080,FFFFFF'")};
+}
+
+LayoutDialog YoutubeProgressPage() {
+  return {161, "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_PROGRESS", 388, 377, "",
           {
-              {1300, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 28, 2, 332, 252, "", "ZRGROUP_BOX",
-               "Text='' TextClr='222222' CtrlPoint='28,2' CtrlSize='332,252' BdrClrs='979797,FFFFFF'"},
-              {1303, "STATIC", "WS_VISIBLE", 34, 8, 320, 240, "", "", ""},
-              {1301, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 10, 262, 368, 52, "", "ZRGROUP_BOX",
-               "Text='lang:upload_wizard/finish_caption' TextClr='222222' CtrlPoint='10,262' CtrlSize='368,52' "
-               "BdrClrs='979797,FFFFFF'"},
-              {choices[0], "BUTTON", "WS_VISIBLE|WS_TABSTOP", 20, 282, 112, 24, "", "ZRHOVER_BTN",
-               "BasePath='skin/skin00/btn/pop_save_sub_progress_hbtn_close.KUB' CtrlPoint='20,282' Check='true'"},
-              {choices[1], "BUTTON", "WS_VISIBLE|WS_TABSTOP", 138, 282, 112, 24, "", "ZRHOVER_BTN",
-               "BasePath='skin/skin00/btn/pop_save_sub_progress_hbtn_quit.KUB' CtrlPoint='138,282'"},
-              {choices[2], "BUTTON", "WS_VISIBLE|WS_TABSTOP", 256, 282, 112, 24, "", "ZRHOVER_BTN",
-               "BasePath='skin/skin00/btn/pop_save_sub_progress_hbtn_power_off.KUB' CtrlPoint='256,282'"},
-              {1302, "BUTTON", "WS_VISIBLE|BS_GROUPBOX", 10, 316, 368, 58, "", "ZRGROUP_BOX",
-               "Text='' TextClr='222222' CtrlPoint='10,316' CtrlSize='368,58' BdrClrs='979797,FFFFFF'"},
+              Frame(1280, 31, 5, 326, 246),
+              {1289, "STATIC", "WS_VISIBLE|WS_CLIPSIBLINGS", 34, 8, 320, 240, "", "", ""},
+              Frame(1278, 31, 255, 326, 57),
+              {1274, "STATIC", "WS_VISIBLE", 42, 266, 10, 10, "", "ZRSTATICEX",
+               "Text='lang:upload_wizard/finish_caption' TextClr='222222' CtrlPoint='42,266'"},
+              FinishChoice(1271, 68, 286, true),
+              {1275, "STATIC", "WS_VISIBLE", 85, 286, 10, 10, "", "ZRSTATIC",
+               "Text='lang:upload_wizard/finish_close' TextClr='222222' CtrlPoint='85,286'"},
+              FinishChoice(1272, 143, 286, false),
+              {1276, "STATIC", "WS_VISIBLE", 160, 286, 10, 10, "", "ZRSTATIC",
+               "Text='lang:upload_wizard/finish_quit' TextClr='222222' CtrlPoint='160,286'"},
+              FinishChoice(1273, 251, 286, false),
+              {1277, "STATIC", "WS_VISIBLE", 270, 286, 10, 10, "", "ZRSTATIC",
+               "Text='lang:upload_wizard/finish_power_off' TextClr='222222' CtrlPoint='270,286'"},
+              Frame(1279, 31, 316, 326, 57),
           },
           kPage};
 }
@@ -99,7 +129,7 @@ const std::vector<LayoutDialog>& UploadWizardDialogs() {
             "BasePath='skin/skin00/ctrl/cmm_check_box.KUB' Text='lang:upload_wizard/scrap' TextClr='222222' CtrlPoint='231,346'"},
        },
        kPage},
-      ProgressPage(555, "IDD_SAVE_SUB_FILE_UPLOAD_KESTAVO_PROGRESS", {1211, 1210, 1209}),
+      PortalProgressPage(555, "IDD_SAVE_SUB_FILE_UPLOAD_KESTAVO_PROGRESS", {1211, 1210, 1209}),
       {550, "IDD_POP_UPLOAD_SITE_LIST", 440, 500,
        "BasePath='skin/skin00/bg/pop_save_main_bg.KUB' RgnPath='rbg/pop_save_main.rbg' Htcaption='top'",
        {
@@ -192,7 +222,7 @@ const std::vector<LayoutDialog>& UploadWizardDialogs() {
             "Text='lang:upload_wizard/zelvano_info_intro' TextClr='222222' CtrlPoint='14,12'"},
        },
        kPage},
-      ProgressPage(558, "IDD_SAVE_SUB_FILE_UPLOAD_ZELVANO_PROGRESS", {1228, 1229, 1230}),
+      PortalProgressPage(558, "IDD_SAVE_SUB_FILE_UPLOAD_ZELVANO_PROGRESS", {1228, 1229, 1230}),
       // The video site's login, information and progress pages.
       {159, "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_LOGIN", 388, 377, "",
        {
@@ -268,7 +298,7 @@ const std::vector<LayoutDialog>& UploadWizardDialogs() {
             "Text='lang:upload_wizard/youtube_terms' LinkPage='/terms' CtrlPoint='270,336'"},
        },
        kPage},
-      ProgressPage(161, "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_PROGRESS", {1271, 1272, 1273}),
+      YoutubeProgressPage(),
   };
   return dialogs;
 }

@@ -10,11 +10,11 @@ namespace {
 
 constexpr Rgb kPageGrey = Hex(0xDDDDDD), kInk = Hex(0x222222), kBarFill = Hex(0x2E5C9E);
 
-vs::Bitmap Label(const char* text, int width) {
-  return Render(Picture{width, 20, nullptr, [=](cairo_t* cr) {
+vs::Bitmap Label(const char* text, int width, int height = 20) {
+  return Render(Picture{width, height, nullptr, [=](cairo_t* cr) {
                           SetColour(cr, kPageGrey);
                           cairo_paint(cr);
-                          Text(cr, text, "Liberation Sans Bold 12px", 0, 0, width, 20, kInk, false);
+                          Text(cr, text, "Liberation Sans Bold 12px", 0, 0, width, height, kInk, false);
                         }});
 }
 
@@ -46,22 +46,48 @@ std::vector<vs::Bitmap> Bar() {
   return {Plain(14, 19, edge), Plain(14, 19, edge), Plain(280, 19, channel), Plain(280, 7, kBarFill)};
 }
 
+// The finish choices of the portals' progress pages: a round box with five
+// looks (normal, hover, pressed, chosen, disabled), named by the page's
+// own pictures beside it.
+vs::Bitmap ChoiceBox(int look) {
+  const int s = 14;
+  const Rgb faces[5] = {palette::kPanel, palette::kSecondary[1], palette::kPrimary[2], palette::kPanel,
+                        palette::kSecondary[3]};
+  Picture p{s, s, nullptr, nullptr};
+  p.shape = [](cairo_t* cr) { EllipsePath(cr, 7, 7, 7, 1, 1); };
+  p.paint = [=](cairo_t* cr) {
+    SetColour(cr, Hex(0x6A6A6A));
+    cairo_paint(cr);
+    SetColour(cr, faces[look]);
+    EllipsePath(cr, 7, 7, 5.5, 1, 1);
+    cairo_fill(cr);
+    if (look != 3) return;
+    SetColour(cr, kBarFill);
+    EllipsePath(cr, 7, 7, 3.5, 1, 1);
+    cairo_fill(cr);
+  };
+  return Render(p);
+}
+
 }  // namespace
 
 // The progress pages' pictures: for the two portals' pages the finish
-// choices' caption and names, then (for every page) the phases' marks and
-// names and the bar.
+// choices' caption and names (drawn beside their round boxes, within the
+// frame the page draws), then (for every page) the phases' marks and names
+// and the bar.
 bool WriteUploadProgressArt(const fs::path& skin) {
   std::vector<vs::Bitmap> phases = {PhaseMark(true), PhaseMark(false), Label("Encoding", 110),
                                     Label("Uploading", 110)};
   for (vs::Bitmap& part : Bar()) phases.push_back(std::move(part));
-  std::vector<vs::Bitmap> portal = {Label("When the upload is done", 200), Label("Close", 60), Label("Quit", 60),
-                                    Label("Power off", 80)};
+  std::vector<vs::Bitmap> portal = {Label("When the upload is done", 200, 16), Label("Close", 56, 16),
+                                    Label("Quit Vistrel", 88, 16), Label("Power off", 80, 16)};
   for (const vs::Bitmap& picture : phases) portal.push_back(picture);
   bool ok = WriteKub(skin / "img" / "upload_progress.KUB", phases);
   for (const char* site : {"kestavo", "zelvano"})
     ok &= WriteKub(skin / "txt" / ("pop_save_sub_text_upload_" + std::string(site) + "_progress.KUB"), portal);
-  return ok;
+  std::vector<vs::Bitmap> box;
+  for (int look = 0; look < 5; ++look) box.push_back(ChoiceBox(look));
+  return ok && WriteKub(skin / "btn" / "cmm_cbtn_check_box00.KUB", box);
 }
 
 // The upload wizard's own pictures: one button per portal on the site list,

@@ -48,14 +48,17 @@ void CPortalLoginPage::InitPage() {
 }
 
 void CPortalLoginPage::DrawPage(CDC& dc) {
+  // From x 29 to x 357, both ends drawn.
   for (int y : {46, 118}) {
-    dc.FillSolidRect(RECT{29, y, 357, y + 1}, RGB(0, 0, 0));
-    dc.FillSolidRect(RECT{29, y + 1, 357, y + 2}, RGB(255, 255, 255));
+    dc.FillSolidRect(RECT{29, y, 358, y + 1}, RGB(0, 0, 0));
+    dc.FillSolidRect(RECT{29, y + 1, 358, y + 2}, RGB(255, 255, 255));
   }
 }
 
 void CPortalLoginPage::OnShowWindow(BOOL show) {
   Default();
+  // The user went back: the answer of a login still under way is not wanted.
+  if (!show && LoginRunning()) DropLogin();
   if (!show || LoginRunning()) return;
   m_id.SetWindowText("");
   m_password.SetWindowText("");
@@ -87,8 +90,11 @@ bool CPortalLoginPage::OnLoginButton() {
   std::string id = m_id.GetWindowText();
   std::string password = m_password.GetWindowText();
   EnableInput(false);
-  login_.Start([this, holder, id = std::move(id), password = std::move(password)]() mutable {
-    const int result = Login(*holder, id, password);
+  // The call holds the holder's pass, the texts and the site's function:
+  // nothing of the page.
+  login_.Start([login = Login(), holder, pass = holder->Logins().Enter(), id = std::move(id),
+                password = std::move(password)]() mutable {
+    const int result = holder->Logins().InTurn([&] { return login(*holder, id, password); });
     // The password lives no longer than the login needs it.
     password.assign(password.size(), '\0');
     return result;
@@ -112,6 +118,13 @@ void CPortalLoginPage::OnTimer(UINT_PTR id) {
   EnableInput(true);
   ::SetCursor(LoadCursor(nullptr, IDC_ARROW));
   Answer(result);
+}
+
+void CPortalLoginPage::DropLogin() {
+  KillTimer(kWaitTimer);
+  login_.Abandon();
+  EnableInput(true);
+  ::SetCursor(LoadCursor(nullptr, IDC_ARROW));
 }
 
 void CPortalLoginPage::Answer(int result) {

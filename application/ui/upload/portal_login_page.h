@@ -1,10 +1,11 @@
 // What every portal's login page does: id, password, ID SAVE and the
 // portal's two links. The login runs off the interface thread (it talks to
 // the portal); meanwhile the page's controls are disabled and a timer waits
-// for the answer. A login ends with the site's Accept (it keeps ID SAVE and
-// tells the host); every other answer is a message, with the focus on the
-// field to mend. A site's page derives and names its controls, its login,
-// its answers and its pages.
+// for the answer; a page hidden or destroyed meanwhile leaves the login to
+// end alone and drops its answer. A login ends with the site's Accept (it
+// keeps ID SAVE and tells the host); every other answer is a message, with
+// the focus on the field to mend. A site's page derives and names its
+// controls, its login, its answers and its pages.
 #pragma once
 #include <span>
 #include <string>
@@ -33,13 +34,20 @@ struct LoginAnswer {
   UINT focus;  // 0: none
 };
 
+// A site's login through the holder, run off the interface thread: a plain
+// function, so that it needs nothing of the page, which may go before it
+// returns.
+using SiteLogin = int (*)(CDefineSave& holder, const std::string& id, const std::string& password);
+
 class CPortalLoginPage : public CSubDialog {
  public:
   static constexpr UINT_PTR kWaitTimer = 1;
   static constexpr UINT kWaitPeriodMs = 50;
 
   CPortalLoginPage(UINT template_id, const LoginPageControls& controls);
-  ~CPortalLoginPage() override { login_.Wait(); }
+  // A login under way is left to end alone: closing the wizard does not
+  // wait for the portal.
+  ~CPortalLoginPage() override { login_.Abandon(); }
   void InitPage() override;
   // Two etched lines part the intro, the fields and the rest.
   void DrawPage(CDC& dc) override;
@@ -61,8 +69,8 @@ class CPortalLoginPage : public CSubDialog {
  protected:
   // The site's own controls, subclassed before the skin is applied.
   virtual void InitSiteControls() {}
-  // The holder's login for the site; runs off the interface thread.
-  virtual int Login(CDefineSave& holder, const std::string& id, const std::string& password) const = 0;
+  // The holder's login for the site.
+  virtual SiteLogin Login() const = 0;
   // What a holder without the site's client answers.
   virtual int NoClientResult() const = 0;
   // Takes a result that needs no message (a login, the site's own codes);
@@ -85,6 +93,8 @@ class CPortalLoginPage : public CSubDialog {
   void OpenLink(const char* node);
   void Answer(int result);
   void EnableInput(bool enable);
+  // Leaves the login under way to end alone and makes the page usable.
+  void DropLogin();
 
   LoginPageControls controls_;
   BackgroundCall login_;

@@ -51,8 +51,11 @@ const vs::MessageMap<CPortalProgressPage>& CPortalProgressPage::Map() {
 }
 
 void CPortalProgressPage::InitPage() {
-  for (std::size_t i = 0; i < m_frame.size(); ++i)
-    m_frame[i].SubclassDlgItem(controls_.first_frame + static_cast<UINT>(i), this);
+  if (!DrawsItsFrames()) {
+    for (std::size_t i = 0; i < m_frame.size(); ++i) m_frame[i].SubclassDlgItem(controls_.frames[i], this);
+    m_caption.SubclassDlgItem(controls_.caption, this);
+    for (std::size_t i = 0; i < m_name.size(); ++i) m_name[i].SubclassDlgItem(controls_.names[i], this);
+  }
   for (std::size_t i = 0; i < m_choice.size(); ++i) {
     m_choice[i].SubclassDlgItem(controls_.choices[i], this);
     FinishGroup.Add(&m_choice[i]);
@@ -230,7 +233,19 @@ void CPortalProgressPage::DrawPlainBar(CDC& dc) const {
   dc.FillSolidRect(done, RGB(46, 92, 158));
 }
 
+vs::LogFont CPortalProgressPage::PercentFont() { return vs::PointFont(90, "Microsoft Sans Serif"); }
+
+void CPortalProgressPage::DrawFramesAndNames(CDC& dc) const {
+  for (const RECT& frame : kFrames) {
+    dc.FrameRect(frame, RGB(255, 255, 255));
+    dc.FrameRect(OffsetRectBy(frame, -1, -1), RGB(128, 128, 128));
+  }
+  if (!art_face_.Loaded()) return;
+  for (int i = 0; i < 4; ++i) art_face_.DrawImage(dc, i, kNamePlaces[i].x, kNamePlaces[i].y, true);
+}
+
 void CPortalProgressPage::DrawPage(CDC& dc) {
+  if (DrawsItsFrames()) DrawFramesAndNames(dc);
   if (art_face_.Loaded()) {
     const int first = art_.first;
     const auto size = [&](int image) {
@@ -250,8 +265,7 @@ void CPortalProgressPage::DrawPage(CDC& dc) {
     // Without its pictures the page still shows how far the job is.
     DrawPlainBar(dc);
   }
-  CWnd* host = GetParent();
-  const vs::LogFont previous = dc.SelectFont(host ? host->GetFont() : dc.GetFont());
+  const vs::LogFont previous = dc.SelectFont(PercentFont());
   dc.SetBkMode(TRANSPARENT);
   dc.SetTextColor(RGB(0, 0, 0));
   RECT text = art_.percent;

@@ -14,6 +14,8 @@
 
 #include "ui/controls/hover_button.h"
 #include "ui/controls/zr_group_box.h"
+#include "ui/controls/zr_static.h"
+#include "ui/controls/zr_static_ex.h"
 #include "ui/export/export_encode_driver.h"
 #include "ui/export/export_follower.h"
 #include "ui/toolkit/skin_face.h"
@@ -31,19 +33,25 @@ struct UploadPreset {
 };
 void ApplyUploadPreset(CTimelineEditor& encoder, const UploadPreset& preset);
 
-// A progress page's controls in its template.
+// A progress page's controls. Where the skin gives the frames, the caption
+// and the choices' names as controls, `frames` (preview, choices, progress),
+// `caption` and `names` are their ids; a page that draws them itself has 0
+// there.
 struct ProgressPageControls {
   std::array<UINT, 3> choices;  // close the wizard, close the program, power off
-  UINT video;                   // the preview's place, replaced by the video window
-  UINT first_frame;             // three frames from here
-  const char* skin_layout;      // "//IDD_..."
+  UINT video;                   // the preview window (a placeholder of this id is replaced)
+  std::array<UINT, 3> frames;
+  UINT caption;
+  std::array<UINT, 3> names;
+  const char* skin_layout;  // "//IDD_..."
 };
 
-// The pictures of a progress page's percentage, from one image list of the
-// skin: from `first` on, the marks of the upload and of the encode, the
-// names of the encode and of the upload, the bar's left and right ends, its
-// channel and its fill. The text "Project Encoding n%" or "Project Upload
-// n%" stands right-aligned in `percent`.
+// The pictures of a progress page, from one image list of the skin. A page
+// that draws its own frames finds the choices' caption and names first
+// (pictures 0 to 3); from `first` on come the marks of the upload and of the
+// encode, the names of the encode and of the upload, the bar's left and
+// right ends, its channel and its fill. The text "Project Encoding n%" or
+// "Project Upload n%" stands right-aligned in `percent`.
 struct ProgressArt {
   const char* folder;  // the skin's kind of folder: "txt", "img"
   const char* file;
@@ -60,7 +68,15 @@ class CPortalProgressPage : public CUploadProgressPage {
   // encode failed; the upload could not start.
   static constexpr int kEncodeFailed = -61, kUploadNotStarted = -71;
   static constexpr RECT kPreviewRect{34, 8, 354, 248};
+  // The preview window's id where the skin gives it no place of its own.
+  static constexpr UINT kOwnPreviewId = 0xFFFF;
+  // Reaches past the text's right edge (x 340 on the video site's page) to
+  // the bar's right end, so no column of an old percentage stays standing.
   static constexpr RECT kProgressRect{39, 320, 349, 368};
+  // The frames a page draws itself: white, with grey one pixel up and left.
+  static constexpr RECT kFrames[3] = {{32, 6, 357, 251}, {32, 256, 357, 312}, {32, 317, 357, 373}};
+  // Where the choices' caption and names stand when the page draws them.
+  static constexpr POINT kNamePlaces[4] = {{42, 267}, {85, 287}, {160, 287}, {270, 287}};
   // The bar's channel, and its fill within it.
   static constexpr RECT kBar{54, 344, 334, 363};
   static constexpr int kFillTop = 350, kFillHeight = 7;
@@ -87,6 +103,10 @@ class CPortalProgressPage : public CUploadProgressPage {
   int ProgressValue() const { return progress_; }
   // "Project Encoding n%" or "Project Upload n%".
   std::string ProgressText() const;
+  // The percentage's font.
+  static vs::LogFont PercentFont();
+  // True where the page draws its frames and its choices' names.
+  bool DrawsItsFrames() const { return controls_.frames[0] == 0; }
   // Whether the percentage's pictures could be read from the skin.
   bool ArtLoaded() const { return art_face_.Loaded(); }
   const std::string& Error() const { return error_; }
@@ -94,7 +114,10 @@ class CPortalProgressPage : public CUploadProgressPage {
   CVideoWindow m_video;
   std::array<CZRHoverButton, 3> m_choice;
   CZRGroupHoverButton FinishGroup;
+  // The skin's frames, caption and names (where it gives them).
   std::array<CZRGroupBox, 3> m_frame;
+  CZRStaticEx m_caption;
+  std::array<CZRStatic, 3> m_name;
 
   const vs::MessageMapBase* GetMessageMap() const override { return &Map(); }
   static const vs::MessageMap<CPortalProgressPage>& Map();
@@ -114,6 +137,7 @@ class CPortalProgressPage : public CUploadProgressPage {
   void Redraw();
 
   void DrawPlainBar(CDC& dc) const;
+  void DrawFramesAndNames(CDC& dc) const;
 
   ProgressPageControls controls_;
   ProgressArt art_;

@@ -21,6 +21,10 @@ constexpr LoginAnswer kAnswers[] = {
     {CKestavoUpload::kLoginNoReply, 21, 0},
 };
 
+int LogInToKestavo(CDefineSave& holder, const std::string& id, const std::string& password) {
+  return holder.Kestavo() ? holder.LoginKestavo(id, password) : CKestavoUpload::kLoginUnusual;
+}
+
 }  // namespace
 
 CSaveSubFileUploadKestavoLogin::CSaveSubFileUploadKestavoLogin()
@@ -34,10 +38,7 @@ void CSaveSubFileUploadKestavoLogin::InitSiteControls() {
   for (std::size_t i = 0; i < m_label.size(); ++i) m_label[i].SubclassDlgItem(kLabelFirst + static_cast<UINT>(i), this);
 }
 
-int CSaveSubFileUploadKestavoLogin::Login(CDefineSave& holder, const std::string& id,
-                                          const std::string& password) const {
-  return holder.Kestavo() ? holder.LoginKestavo(id, password) : NoClientResult();
-}
+SiteLogin CSaveSubFileUploadKestavoLogin::Login() const { return LogInToKestavo; }
 
 int CSaveSubFileUploadKestavoLogin::NoClientResult() const { return CKestavoUpload::kLoginUnusual; }
 

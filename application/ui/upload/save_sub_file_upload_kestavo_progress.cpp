@@ -59,7 +59,7 @@ class KestavoProgressAdapter : public UploadProgressAdapter {
 }  // namespace
 
 CSaveSubFileUploadKestavoProgress::CSaveSubFileUploadKestavoProgress()
-    : CPortalProgressPage(kTemplateId, {{kChoiceClose, kChoiceQuit, kChoicePowerOff}, kVideo, kFrame,
+    : CPortalProgressPage(kTemplateId, {{kChoiceClose, kChoiceQuit, kChoicePowerOff}, kOwnPreviewId, {}, 0, {},
                                         "//IDD_SAVE_SUB_FILE_UPLOAD_KESTAVO_PROGRESS"},
                           {"txt", "pop_save_sub_text_upload_kestavo_progress.KUB", 4, {183, 320, 333, 340}},
                           std::make_unique<KestavoProgressAdapter>()) {}

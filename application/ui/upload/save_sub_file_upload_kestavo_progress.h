@@ -9,7 +9,7 @@
 class CSaveSubFileUploadKestavoProgress : public CPortalProgressPage {
  public:
   static constexpr UINT kTemplateId = 555;
-  enum : UINT { kChoiceClose = 1211, kChoiceQuit = 1210, kChoicePowerOff = 1209, kVideo = 1303, kFrame = 1300 };
+  enum : UINT { kChoiceClose = 1211, kChoiceQuit = 1210, kChoicePowerOff = 1209 };
   static constexpr UploadPreset kNormal{448, 336, 400, 56}, kHd{960, 720, 1872, 128};
   // The portal answered the upload without confirming it.
   static constexpr int kRefused = -81;

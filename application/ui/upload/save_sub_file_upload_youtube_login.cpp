@@ -17,6 +17,13 @@ constexpr LoginAnswer kAnswers[] = {
     {CYoutubeUpload::kLoginUnreachable, 23, 0},
 };
 
+int LogInToYoutube(CDefineSave& holder, const std::string& id, const std::string& password) {
+  // The library is never asked with an empty field.
+  if (id.empty()) return Page::kEmptyId;
+  if (password.empty()) return Page::kEmptyPassword;
+  return holder.Youtube() ? holder.LoginYoutube(id, password) : CYoutubeUpload::kLoginNoLibrary;
+}
+
 }  // namespace
 
 CSaveSubFileUploadYoutubeLogin::CSaveSubFileUploadYoutubeLogin()
@@ -45,13 +52,7 @@ void CSaveSubFileUploadYoutubeLogin::InitSiteControls() {
   m_intro.SubclassDlgItem(kIntro, this);
 }
 
-int CSaveSubFileUploadYoutubeLogin::Login(CDefineSave& holder, const std::string& id,
-                                          const std::string& password) const {
-  // The library is never asked with an empty field.
-  if (id.empty()) return kEmptyId;
-  if (password.empty()) return kEmptyPassword;
-  return holder.Youtube() ? holder.LoginYoutube(id, password) : NoClientResult();
-}
+SiteLogin CSaveSubFileUploadYoutubeLogin::Login() const { return LogInToYoutube; }
 
 int CSaveSubFileUploadYoutubeLogin::NoClientResult() const { return CYoutubeUpload::kLoginNoLibrary; }
 

@@ -52,7 +52,9 @@ class YoutubeProgressAdapter : public UploadProgressAdapter {
 }  // namespace
 
 CSaveSubFileUploadYoutubeProgress::CSaveSubFileUploadYoutubeProgress()
-    : CPortalProgressPage(kTemplateId, {{kChoiceClose, kChoiceClose + 1, kChoiceClose + 2}, kVideo, kFrame,
+    : CPortalProgressPage(kTemplateId, {{kChoiceClose, kChoiceClose + 1, kChoiceClose + 2}, kVideo,
+                                        {kPreviewFrame, kChoiceFrame, kProgressFrame}, kCaption,
+                                        {kCloseName, kCloseName + 1, kCloseName + 2},
                                         "//IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_PROGRESS"},
                           {"img", "upload_progress.KUB", 0, {190, 322, 340, 342}},
                           std::make_unique<YoutubeProgressAdapter>()) {}

@@ -9,7 +9,15 @@
 class CSaveSubFileUploadYoutubeProgress : public CPortalProgressPage {
  public:
   static constexpr UINT kTemplateId = 161;
-  enum : UINT { kChoiceClose = 1271, kFrame = 1300, kVideo = 1303 };
+  enum : UINT {
+    kChoiceClose = 1271,
+    kCaption = 1274,
+    kCloseName = 1275,
+    kChoiceFrame = 1278,
+    kProgressFrame = 1279,
+    kPreviewFrame = 1280,
+    kVideo = 1289
+  };
   static constexpr UploadPreset kPreset{640, 480, 2000, 56};
   // The codes the page posts: the site's result was not 201; the
   // connection was lost.

@@ -16,6 +16,10 @@ constexpr LoginAnswer kAnswers[] = {
 };
 constexpr int kRecoveryCode = 1300;
 
+int LogInToZelvano(CDefineSave& holder, const std::string& id, const std::string& password) {
+  return holder.LoginZelvano(id, password);
+}
+
 }  // namespace
 
 CSaveSubFileUploadZelvanoLogin::CSaveSubFileUploadZelvanoLogin()
@@ -29,10 +33,7 @@ void CSaveSubFileUploadZelvanoLogin::InitSiteControls() {
   for (std::size_t i = 0; i < m_label.size(); ++i) m_label[i].SubclassDlgItem(kLabelFirst + static_cast<UINT>(i), this);
 }
 
-int CSaveSubFileUploadZelvanoLogin::Login(CDefineSave& holder, const std::string& id,
-                                          const std::string& password) const {
-  return holder.LoginZelvano(id, password);
-}
+SiteLogin CSaveSubFileUploadZelvanoLogin::Login() const { return LogInToZelvano; }
 
 int CSaveSubFileUploadZelvanoLogin::NoClientResult() const { return CZelvanoUpload::kLoginFailed; }
 

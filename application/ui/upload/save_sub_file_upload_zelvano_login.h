@@ -33,7 +33,7 @@ class CSaveSubFileUploadZelvanoLogin : public CPortalLoginPage {
 
  protected:
   void InitSiteControls() override;
-  int Login(CDefineSave& holder, const std::string& id, const std::string& password) const override;
+  SiteLogin Login() const override;
   int NoClientResult() const override;
   bool Accept(int result) override;
   std::span<const LoginAnswer> Answers() const override;

@@ -64,7 +64,7 @@ class ZelvanoProgressAdapter : public UploadProgressAdapter {
 }  // namespace
 
 CSaveSubFileUploadZelvanoProgress::CSaveSubFileUploadZelvanoProgress()
-    : CPortalProgressPage(kTemplateId, {{kChoiceClose, kChoiceClose + 1, kChoiceClose + 2}, kVideo, kFrame,
+    : CPortalProgressPage(kTemplateId, {{kChoiceClose, kChoiceClose + 1, kChoiceClose + 2}, kOwnPreviewId, {}, 0, {},
                                         "//IDD_SAVE_SUB_FILE_UPLOAD_ZELVANO_PROGRESS"},
                           {"txt", "pop_save_sub_text_upload_zelvano_progress.KUB", 4, {183, 320, 333, 340}},
                           std::make_unique<ZelvanoProgressAdapter>()) {}

@@ -8,7 +8,7 @@
 class CSaveSubFileUploadZelvanoProgress : public CPortalProgressPage {
  public:
   static constexpr UINT kTemplateId = 558;
-  enum : UINT { kChoiceClose = 1228, kVideo = 1303, kFrame = 1300 };
+  enum : UINT { kChoiceClose = 1228 };
   static constexpr UploadPreset kPreset{480, 360, 500, 56};
 
   CSaveSubFileUploadZelvanoProgress();

@@ -96,14 +96,14 @@ TEST(KestavoWizardXvfb, ANewUserUploadsAProjectToTheSecondPortal) {
   ASSERT_TRUE(s.OpenProject(s.out / "kite.vpj"));
   const std::string wizard = s.OpenWindow(main_window::kSaveVideo, "Vistrel", 440, 500);
   ASSERT_FALSE(wizard.empty());
-  Sleep(500);
   const Geometry w = GeometryOf(wizard);
+  ASSERT_TRUE(PagePainted(w)) << "the index page was never painted";
   ASSERT_TRUE(ClickForNextPage(w, kUploadChoice)) << "the upload choice showed nothing";
   s.Shot("site-list");
 
   // The second portal: a wrong password, then the right one.
   ClickIn(w, kKestavo);
-  Sleep(800);
+  ASSERT_TRUE(WaitForPage(w, [&] { return LoginPageShown(w); })) << "no login page";
   s.Shot("login-page");
   ClickIn(w, kId);
   Type("mina");
@@ -116,7 +116,7 @@ TEST(KestavoWizardXvfb, ANewUserUploadsAProjectToTheSecondPortal) {
   Keys({"ctrl+a", "BackSpace"});
   Type(kPasswordText);
   ClickIn(w, kLogIn);
-  Sleep(1500);
+  ASSERT_TRUE(WaitForPage(w, [&] { return !LoginPageShown(w); })) << "the login page stayed";
   ASSERT_TRUE(EditorSession::MessageBox().empty()) << "a message instead of the information page";
   s.Shot("information-page");
 
@@ -125,20 +125,15 @@ TEST(KestavoWizardXvfb, ANewUserUploadsAProjectToTheSecondPortal) {
   Type("海辺の一日");
   ClickIn(w, kDescription);
   Type("A day by the sea");
-  ClickIn(w, kCategory);
-  Sleep(500);
-  Keys({"Down", "Return"});
-  Sleep(500);
-  ClickIn(w, kViewerLevel);
-  Sleep(500);
-  Keys({"Down", "Return"});
-  Sleep(500);
-  ClickIn(w, kAdult);
-  Sleep(300);
+  ASSERT_TRUE(PickNext(w, kCategory));
+  ASSERT_TRUE(PickNext(w, kViewerLevel));
+  ASSERT_TRUE(ClickUntilChanged(w, kAdult)) << "the 19 box did not change";
   s.Shot("information-filled");
   // The portal reads the file slowly, so that the upload is seen.
   s.portal->SetReadPause(std::chrono::milliseconds(80));
   ClickIn(w, kNext);
+  // The encode's look: its bar fills.
+  ASSERT_TRUE(WaitFor([&] { return ProgressBarFill(w) > 0; }, 120)) << "the encode was never on the screen";
 
   // Encode, then upload: the text below the bar tells the upload from the
   // encode. On the loopback the kernel's buffers take the whole file at
@@ -146,7 +141,6 @@ TEST(KestavoWizardXvfb, ANewUserUploadsAProjectToTheSecondPortal) {
   // the upload is done only once the portal confirms it. The screen is read
   // often; a shot is kept for the encode and for the first two looks of the
   // upload.
-  Sleep(200);
   const std::vector<COLORREF> preparing = Pixels(s.Shot("encoding"), w, kPhase);
   std::set<std::vector<COLORREF>> uploading;
   ASSERT_TRUE(WaitFor(
@@ -156,7 +150,6 @@ TEST(KestavoWizardXvfb, ANewUserUploadsAProjectToTheSecondPortal) {
         if (Pixels(shot, w, kPhase) != preparing && uploading.insert(Pixels(shot, w, kProgress)).second &&
             uploading.size() <= 2)
           s.Shot("uploading");
-        Sleep(150);
         return false;
       },
       240))

@@ -151,14 +151,6 @@ class Environment : public ::testing::Environment {
 };
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
 
-// Picks the entry below the one a drop-down list shows.
-void PickNext(const Geometry& w, const int (&combo)[2]) {
-  ClickIn(w, combo);
-  Sleep(400);
-  Keys({"Down", "Return"});
-  Sleep(300);
-}
-
 // The percentage's pixels on the screen now.
 std::vector<COLORREF> ProgressPixels(const Geometry& w, const std::string& step) {
   const vs::Bitmap shot = s.Shot(step);
@@ -174,6 +166,7 @@ TEST(UploadWizardXvfb, ANewUserUploadsAProjectToTheFirstPortal) {
   Xdotool({"windowfocus", "--sync", s.window});
   Keys({"F17"});
   ASSERT_TRUE(AnswerBox(s, kOkAlone, "f17-nothing-to-upload", 20)) << "F17 without a clip said nothing";
+  // A window that must not come shows nothing to wait on: a pause for it.
   Sleep(500);
   EXPECT_TRUE(Popup().empty()) << "F17 without a clip opened the upload wizard";
 
@@ -187,7 +180,7 @@ TEST(UploadWizardXvfb, ANewUserUploadsAProjectToTheFirstPortal) {
   Xdotool({"windowfocus", "--sync", s.window});
   Keys({"F17"});
   ASSERT_TRUE(WaitFor([&] { return !(popup = Popup()).empty(); }, 20)) << "F17 opened nothing";
-  Sleep(500);
+  ASSERT_TRUE(PagePainted(GeometryOf(popup))) << "the site list was never painted";
   s.Shot("f17-site-list");
   ClickIn(GeometryOf(popup), kCancel);
   ASSERT_TRUE(WaitFor([] { return Popup().empty(); }, 10));
@@ -196,10 +189,9 @@ TEST(UploadWizardXvfb, ANewUserUploadsAProjectToTheFirstPortal) {
   // itself; pre goes back to its index page, and the choice again on.
   const std::string wizard = s.OpenWindow(main_window::kSaveVideo, "Vistrel", 440, 500);
   ASSERT_FALSE(wizard.empty());
-  Sleep(500);
   const Geometry w = GeometryOf(wizard);
   MoveTo(w.x + 10, w.y + 490);
-  Sleep(300);
+  ASSERT_TRUE(PagePainted(w)) << "the index page was never painted";
   s.Shot("save-wizard-index");
   const std::vector<COLORREF> index_look = PageLook(w);
   ASSERT_TRUE(ClickForNextPage(w, kUploadChoice)) << "the upload choice showed nothing";
@@ -216,7 +208,7 @@ TEST(UploadWizardXvfb, ANewUserUploadsAProjectToTheFirstPortal) {
 
   // The first portal; a wrong password, then the right one.
   ClickIn(w, kZelvano);
-  Sleep(800);
+  ASSERT_TRUE(WaitForPage(w, [&] { return LoginPageShown(w); })) << "no login page";
   s.Shot("login-page");
   ClickIn(w, kId);
   Type("mina");
@@ -228,11 +220,11 @@ TEST(UploadWizardXvfb, ANewUserUploadsAProjectToTheFirstPortal) {
   ClickIn(w, kPassword);
   Keys({"ctrl+a", "BackSpace"});
   Type("right");
-  ClickIn(w, kStayLoggedIn);
+  ASSERT_TRUE(ClickUntilChanged(w, kStayLoggedIn)) << "Stay logged in was not ticked";
   s.Shot("right-password");
   ClickIn(w, kLogIn);
   ASSERT_TRUE(WaitFor([] { return s.portal->CountRequests("/common/movie/getMovieCategoryInfo.asp") == 1; }, 30));
-  Sleep(1000);
+  ASSERT_TRUE(WaitForPage(w, [&] { return !LoginPageShown(w); })) << "the login page stayed";
   s.Shot("information-page");
   EXPECT_EQ(s.portal->CountRequests(kLoginPath), 2u);
   EXPECT_EQ(s.portal->CountRequests("/common/movie/getMyQBBSInfo.asp"), 1u);
@@ -246,10 +238,10 @@ TEST(UploadWizardXvfb, ANewUserUploadsAProjectToTheFirstPortal) {
   Type(kDescriptionTyped);
   ClickIn(w, kTags);
   Type(kTagsTyped);
-  PickNext(w, kGroup);
-  PickNext(w, kFolder);
-  PickNext(w, kScope);
-  ClickIn(w, kScrap);
+  ASSERT_TRUE(PickNext(w, kGroup));
+  ASSERT_TRUE(PickNext(w, kFolder));
+  ASSERT_TRUE(PickNext(w, kScope));
+  ASSERT_TRUE(ClickUntilChanged(w, kScrap)) << "the scrap box did not change";
   s.Shot("information-filled");
 
   // Encode, then the upload with the portal reading slowly: the percentage
@@ -257,9 +249,10 @@ TEST(UploadWizardXvfb, ANewUserUploadsAProjectToTheFirstPortal) {
   s.portal->SetReadPause(std::chrono::milliseconds(60));
   ClickIn(w, kNext);
   ASSERT_TRUE(WaitFor([] { return s.portal->CountRequests(kTargetPath) == 1; }, 180)) << "the upload never started";
-  Sleep(700);
+  ASSERT_TRUE(WaitUntilPainted(w.x + kProgress[0], w.y + kProgress[1], kProgress[2], kProgress[3]));
   const std::vector<COLORREF> early = ProgressPixels(w, "uploading");
-  Sleep(1500);
+  // The portal reads slowly: the percentage moves on before the upload ends.
+  WaitFor([&] { return ScreenArea(w.x + kProgress[0], w.y + kProgress[1], kProgress[2], kProgress[3]) != early; }, 60);
   const std::vector<COLORREF> later = ProgressPixels(w, "uploading-later");
   EXPECT_FALSE(early.empty());
   EXPECT_NE(early, later) << "the percentage did not move";
@@ -295,10 +288,9 @@ TEST(UploadWizardXvfb, ANewUserUploadsAProjectToTheFirstPortal) {
   s.portal->SetReadPause(std::chrono::milliseconds(400));
   Keys({"F17"});
   ASSERT_TRUE(WaitFor([&] { return !(popup = Popup()).empty(); }, 20)) << "F17 opened nothing";
-  Sleep(500);
   const Geometry w2 = GeometryOf(popup);
-  ClickIn(w2, kZelvano);
-  Sleep(1000);
+  ASSERT_TRUE(PagePainted(w2)) << "the site list was never painted";
+  ASSERT_TRUE(ClickForNextPage(w2, kZelvano)) << "the site showed nothing";
   s.Shot("second-information-page");
   EXPECT_EQ(s.portal->CountRequests(kLoginPath), 2u) << "the login was asked again";
   ClickIn(w2, kTitle);
@@ -307,7 +299,7 @@ TEST(UploadWizardXvfb, ANewUserUploadsAProjectToTheFirstPortal) {
   Type("The same day");
   ClickIn(w2, kNext);
   ASSERT_TRUE(WaitFor([] { return s.portal->CountRequests(kTargetPath) == 2; }, 180)) << "no second upload";
-  Sleep(300);
+  ASSERT_TRUE(WaitUntilPainted(w2.x + kPhase[0], w2.y + kPhase[1], kPhase[2], kPhase[3]));
   s.Shot("second-uploading");
   ClickIn(w2, kCancel);
   ASSERT_TRUE(AnswerBox(s, kOkAlone, "upload-cancelled", 30)) << "the wizard did not say it was cancelled";
@@ -333,10 +325,9 @@ TEST(UploadWizardXvfb, ANewUserUploadsAProjectToTheFirstPortal) {
   // The wizard starts again from its site list.
   Keys({"F17"});
   ASSERT_TRUE(WaitFor([&] { return !(popup = Popup()).empty(); }, 20)) << "F17 opened nothing";
-  Sleep(500);
   const Geometry w3 = GeometryOf(popup);
-  ClickIn(w3, kZelvano);
-  Sleep(1000);
+  ASSERT_TRUE(PagePainted(w3)) << "the site list was never painted";
+  ASSERT_TRUE(ClickForNextPage(w3, kZelvano)) << "the site showed nothing";
   s.Shot("started-again");
   ClickIn(w3, kCancel);
   ASSERT_TRUE(WaitFor([] { return Popup().empty(); }, 10));

@@ -2,6 +2,8 @@
 // (440 x 500, its page at (26, 52)) and the message box's, and a user's
 // steps in them.
 #pragma once
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,25 +32,45 @@ constexpr int kOkOfTwo[2] = {94 + 42, 140 + 14};
 
 inline std::string Popup() { return xvfb_user::VisibleWindow("Vistrel", 440, 500); }
 
-// Types as a user does, the keyboard given the characters it lacks.
+// Types as a user does, the keyboard given the characters it lacks. The X
+// server hands the keys over before any later click or key, so nothing
+// waits for them here; a shot waits for the page to settle.
 inline void Type(const std::string& text) {
-  xvfb_user::MapSpareKeys(text);
-  xvfb_user::Sleep(300);
+  if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+    xvfb_user::MapSpareKeys(text);
+    // The program takes the new keymap from the server's notice, which
+    // shows nowhere on the screen: a pause, the one thing left to wait on.
+    xvfb_user::Sleep(300);
+  }
   xvfb_user::Xdotool({"type", "--delay", "40", text});
-  xvfb_user::Sleep(300);
 }
 
 // Clicks a place of a window at `w`.
 inline void ClickIn(const Geometry& w, const int (&at)[2]) { xvfb_user::ClickAt(w.x + at[0], w.y + at[1]); }
+
+// Waits until a rectangle of the screen shows the same on two looks and
+// more than one colour (painted whole, not a bare background).
+inline bool AreaPainted(int x, int y, int width, int height, int seconds = 30) {
+  return xvfb_user::WaitFor(
+      [&] {
+        const std::vector<COLORREF> look = xvfb_user::ScreenArea(x, y, width, height);
+        if (look.empty() || std::all_of(look.begin(), look.end(), [&](COLORREF c) { return c == look.front(); }))
+          return false;
+        xvfb_user::Sleep(150);
+        return xvfb_user::ScreenArea(x, y, width, height) == look;
+      },
+      seconds);
+}
 
 // Answers the message box with the button at `at`; its shot first.
 inline bool AnswerBox(xvfb_user::EditorSession& s, const int (&at)[2], const std::string& step, int seconds = 120) {
   std::string box;
   if (!xvfb_user::WaitFor([&] { return !(box = xvfb_user::EditorSession::MessageBox()).empty(); }, seconds))
     return false;
-  xvfb_user::Sleep(300);
+  const Geometry g = xvfb_user::GeometryOf(box);
+  if (!AreaPainted(g.x, g.y, g.width, g.height)) return false;
   s.Shot(step);
-  ClickIn(xvfb_user::GeometryOf(box), at);
+  ClickIn(g, at);
   return xvfb_user::WaitFor([] { return xvfb_user::EditorSession::MessageBox().empty(); }, 10);
 }
 
@@ -63,6 +85,44 @@ inline bool PageSettled(const Geometry& w, std::vector<COLORREF>* look) {
   *look = PageLook(w);
   xvfb_user::Sleep(150);
   return PageLook(w) == *look;
+}
+
+// Waits until the page area is painted whole.
+inline bool PagePainted(const Geometry& w, int seconds = 30) {
+  return AreaPainted(w.x + kPageX, w.y + kPageY, 388, 382, seconds);
+}
+
+// Whether the page shown is a login page: its upper etched line runs black
+// from 29 to 357.
+inline bool LoginPageShown(const Geometry& w) {
+  const std::vector<COLORREF> line = xvfb_user::ScreenArea(w.x + kPageX + 29, w.y + kPageY + 46, 329, 1);
+  return std::all_of(line.begin(), line.end(), [](COLORREF c) { return c == RGB(0, 0, 0); });
+}
+
+// Waits until `shown` holds with the page painted whole, or a message box
+// shows.
+inline bool WaitForPage(const Geometry& w, const std::function<bool()>& shown, int seconds = 60) {
+  std::vector<COLORREF> look;
+  return xvfb_user::WaitFor(
+      [&] { return !xvfb_user::EditorSession::MessageBox().empty() || (shown() && PageSettled(w, &look)); }, seconds);
+}
+
+// Picks the entry below the one a drop-down list shows: the list opened,
+// Down and Return, the list gone.
+inline bool PickNext(const Geometry& w, const int (&combo)[2]) {
+  const std::string list = xvfb_user::ClickForNewWindow(w.x + combo[0], w.y + combo[1]);
+  if (list.empty()) return false;
+  xvfb_user::Keys({"Down", "Return"});
+  return xvfb_user::WaitFor([&] { return !xvfb_user::Shown(list); }, 10);
+}
+
+// Clicks a place of the page and waits until the page shows something
+// else, painted whole (a box ticked, a choice made).
+inline bool ClickUntilChanged(const Geometry& w, const int (&at)[2], int seconds = 10) {
+  std::vector<COLORREF> before, now;
+  if (!xvfb_user::WaitFor([&] { return PageSettled(w, &before); }, seconds)) return false;
+  ClickIn(w, at);
+  return xvfb_user::WaitFor([&] { return PageSettled(w, &now) && now != before; }, seconds);
 }
 
 // Clicks a place of the wizard's page and waits until the page shows

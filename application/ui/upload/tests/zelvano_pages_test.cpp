@@ -321,7 +321,7 @@ TEST_F(UploadWizardTest, SpaceIsTypedIntoTheLoginFieldsOfEverySite) {
 }
 
 // Every site's login page: an intro line above two etched lines (black, white
-// one pixel below, at 46 and 118 from 29 to 357) that part the intro, the
+// one pixel below, at 46 and 118 from 29 to 357, both ends) that part the intro, the
 // fields and the rest; no control crosses them, and the site's picture
 // stands beside Log in, not between it and the links.
 TEST_F(UploadWizardTest, LoginPagesHaveTheirIntroAndTheirSeparatorLines) {
@@ -340,7 +340,7 @@ TEST_F(UploadWizardTest, LoginPagesHaveTheirIntroAndTheirSeparatorLines) {
       const vs::Bitmap shot = vs::testing::WindowPixels(&page);
       ASSERT_FALSE(shot.IsNull());
       for (int y : {46, 118})
-        for (int x : {29, 100, 200, 356}) {
+        for (int x : {29, 100, 200, 356, 357}) {
           EXPECT_EQ(shot.GetPixel(x, y), RGB(0, 0, 0)) << x << "," << y;
           EXPECT_EQ(shot.GetPixel(x, y + 1), RGB(255, 255, 255)) << x << "," << y + 1;
         }

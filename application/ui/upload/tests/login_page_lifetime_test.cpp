@@ -1,0 +1,85 @@
+// A login page that goes, or that the user leaves, while its login still
+// waits for the portal: the wizard closes without waiting, the login ends
+// alone and its answer goes nowhere (no message, no page). Against the
+// loopback portal holding its answer until the library gives up.
+#include "upload_wizard_fixture.h"
+
+using namespace upload_test;
+namespace {
+
+// The portal reads every login and never answers: the library gives up after
+// its receive time limit (two seconds in the fixture's settings).
+void HoldLogins(sendquay_test::TestPortal& portal) {
+  portal.SetRoute(kLoginPath, {200, "", sendquay_test::Fault::kNeverAnswer});
+}
+
+// Each round closes the wizard while its login waits. The first login is at
+// the portal; the second waits for its turn behind it, so its page goes
+// before its login has even reached the library.
+TEST_F(UploadWizardTest, ClosingTheWizardLeavesAWaitingLoginToEndAlone) {
+  MakeProject(2000);
+  HoldLogins(*portal_);
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    {
+      CPopUploadSiteList popup(nullptr, context_.get());
+      PopupScript script = Script();
+      ChooseZelvano(script);
+      Login(script, "mina", "secret", false);
+      script.WizardWhen([](CPopUploadSiteList& w) { return w.m_zelvanoLogin.LoginRunning(); },
+                        [](CPopUploadSiteList& w) { w.EndDialog(IDCANCEL); });
+      EXPECT_EQ(Run(script, popup), IDCANCEL);
+      EXPECT_TRUE(script.BoxTexts().empty());
+    }
+    EXPECT_EQ(holder_->Logins().Count(), round) << "closing the wizard waited for the login";
+  }
+  // Both logins end against the portal, one after the other, with no page
+  // to tell.
+  holder_->Logins().WaitForAll();
+  EXPECT_EQ(portal_->CountRequests(kLoginPath), 2u);
+  EXPECT_TRUE(holder_->Zelvano().LoginId.empty());
+  // The program goes on: a new wizard logs in as ever.
+  portal_->SetRoute(kLoginPath, {200, sendquay_test::replies::Login("0", "key")});
+  CPopUploadSiteList popup(nullptr, context_.get());
+  PopupScript script = Script();
+  ChooseZelvano(script);
+  Login(script, "mina", "secret", false);
+  script.WizardWhen([](CPopUploadSiteList& w) { return w.CurrentPage == &w.m_zelvanoInfo; },
+                    [](CPopUploadSiteList& w) { w.EndDialog(IDCANCEL); });
+  Run(script, popup);
+  EXPECT_EQ(holder_->Zelvano().LoginId, "mina");
+}
+
+// Back to the site list while the login waits: the login's answer, when it
+// comes, neither shows a message nor opens the information page, and the
+// login page is usable when the user comes back.
+TEST_F(UploadWizardTest, GoingBackDropsTheAnswerOfAWaitingLogin) {
+  MakeProject(2000);
+  HoldLogins(*portal_);
+  CPopUploadSiteList popup(nullptr, context_.get());
+  PopupScript script = Script();
+  ChooseZelvano(script);
+  Login(script, "mina", "secret", false);
+  script.WizardWhen([](CPopUploadSiteList& w) { return w.m_zelvanoLogin.LoginRunning(); },
+                    [](CPopUploadSiteList& w) { w.PostMessage(WM_COMMAND, CPopUploadSiteList::kPre); });
+  script.WizardWhen(
+      [this](CPopUploadSiteList& w) { return w.CurrentPage == &w.m_siteList && holder_->Logins().Count() == 0; },
+      [](CPopUploadSiteList& w) {
+        // The login has ended meanwhile; let its page's timer come round.
+        vs::testing::PumpUntilIdle();
+      });
+  ChooseZelvano(script);
+  script.Wizard([](CPopUploadSiteList& w) {
+    EXPECT_EQ(w.CurrentPage, &w.m_zelvanoLogin);
+    EXPECT_FALSE(w.m_zelvanoLogin.LoginRunning());
+    EXPECT_EQ(w.m_zelvanoLogin.LastResult(), 0) << "the page took the dropped login's answer";
+    EXPECT_TRUE(w.m_zelvanoLogin.m_login.IsWindowEnabled());
+    EXPECT_TRUE(w.m_zelvanoLogin.m_id.IsWindowEnabled());
+    w.EndDialog(IDCANCEL);
+  });
+  Run(script, popup);
+  EXPECT_TRUE(script.BoxTexts().empty()) << script.BoxTexts().front();
+  EXPECT_EQ(portal_->CountRequests(kLoginPath), 1u);
+}
+
+}  // namespace
