@@ -5,8 +5,11 @@
 // (less disturbed by a busy machine). Each run starts the program afresh (the disk cache is warm after
 // the first). Goals: under 500 ms to the first window, under 200 ms to exit.
 //
+// Given another program folder (a build of an earlier state), the runs
+// alternate between the two and each side's figures are printed.
+//
 // Run it under an X server with the SDL2 back-end, for example
-//   xvfb-run -a -s "-screen 0 1280x800x24" build/bench/editor_startup_bench 10
+//   xvfb-run -a -s "-screen 0 1280x800x24" build/bench/editor_startup_bench 10 [other program folder]
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -38,10 +41,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kUsage =
-    "[runs]\n"
+    "[runs] [other program folder]\n"
     "  Starts the editor program runs times (default 10) on the X display of\n"
     "  DISPLAY with the SDL2 back-end and prints the time to its first painted\n"
-    "  main window and from a click on its close button to its exit.\n";
+    "  main window and from a click on its close button to its exit. With\n"
+    "  another program folder, the runs alternate between it and this build's.\n";
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -95,10 +99,28 @@ void PrintLoad(const char* when) {
               load > processors ? " (the machine was too busy to trust these times)" : "");
 }
 
+// One side of the comparison: a program folder, its option.ini as it was
+// (put back after every run) and its figures.
+struct Side {
+  std::string folder;
+  std::string options;
+  std::vector<double> starts, exits, processors;
+};
+
+void PrintSide(const Side& side) {
+  const vs::bench::Times start = vs::bench::Summarise(side.starts), exit = vs::bench::Summarise(side.exits);
+  std::printf("%s, %zu runs: first window median %.1f ms, worst %.1f ms (goal 500); exit median %.1f ms, worst %.1f ms"
+              " (goal 200); fastest %.1f / %.1f ms\n",
+              side.folder.c_str(), side.starts.size(), start.median, start.worst, exit.median, exit.worst,
+              *std::min_element(side.starts.begin(), side.starts.end()),
+              *std::min_element(side.exits.begin(), side.exits.end()));
+  std::printf("processor time to the first window: median %.1f ms\n", vs::bench::Summarise(side.processors).median);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> operands = vs::bench::Operands(argc, argv, kUsage, 1);
+  const std::vector<std::string> operands = vs::bench::Operands(argc, argv, kUsage, 2);
   const int runs = operands.empty() ? 10 : std::max(1, std::atoi(operands[0].c_str()));
   Display* display = XOpenDisplay(nullptr);
   if (!display) {
@@ -117,18 +139,18 @@ int main(int argc, char** argv) {
   }
   setenv("VISTREL_BACKEND", "sdl2", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  // The program's option.ini is put back as it was after every run.
-  const std::string option_file = std::string(VISTREL_PROGRAM_DIR) + "/option.ini";
-  std::string options;
-  {
-    std::ifstream in(option_file, std::ios::binary);
-    options.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::vector<Side> sides(1);
+  sides[0].folder = VISTREL_PROGRAM_DIR;
+  if (operands.size() > 1) sides.push_back(Side{operands[1], {}, {}, {}, {}});
+  for (Side& side : sides) {
+    std::ifstream in(side.folder + "/option.ini", std::ios::binary);
+    side.options.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
   PrintLoad("before");
-  std::vector<double> starts, exits, processors;
-  for (int run = 0; run < runs; ++run) {
-    std::string program = std::string(VISTREL_PROGRAM_DIR) + "/Vistrel";
+  for (int run = 0; run < runs * static_cast<int>(sides.size()); ++run) {
+    Side& side = sides[static_cast<std::size_t>(run) % sides.size()];
+    std::string program = side.folder + "/Vistrel";
     char* child_argv[] = {program.data(), nullptr};
     pid_t pid = 0;
     const Clock::time_point begin = Clock::now();
@@ -164,20 +186,15 @@ int main(int argc, char** argv) {
     int status = 0;
     waitpid(pid, &status, 0);
     const Clock::time_point ended = Clock::now();
-    starts.push_back(Ms(shown - begin));
-    exits.push_back(Ms(ended - click));
-    processors.push_back(processor);
-    std::printf("run %2d: first window %7.1f ms (processor %6.1f ms), exit %7.1f ms%s\n", run + 1, starts.back(),
-                processor, exits.back(),
-                WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "" : "  (did not end normally)");
-    std::ofstream(option_file, std::ios::binary) << options;
+    side.starts.push_back(Ms(shown - begin));
+    side.exits.push_back(Ms(ended - click));
+    side.processors.push_back(processor);
+    std::printf("run %2d%s: first window %7.1f ms (processor %6.1f ms), exit %7.1f ms%s\n", run + 1,
+                sides.size() > 1 && &side != &sides[0] ? " (other)" : "", side.starts.back(), processor,
+                side.exits.back(), WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "" : "  (did not end normally)");
+    std::ofstream(side.folder + "/option.ini", std::ios::binary) << side.options;
   }
-  const vs::bench::Times start = vs::bench::Summarise(starts), exit = vs::bench::Summarise(exits);
-  std::printf("%d runs: first window median %.1f ms, worst %.1f ms (goal 500); exit median %.1f ms, worst %.1f ms"
-              " (goal 200); fastest %.1f / %.1f ms\n",
-              runs, start.median, start.worst, exit.median, exit.worst, *std::min_element(starts.begin(), starts.end()),
-              *std::min_element(exits.begin(), exits.end()));
-  std::printf("processor time to the first window: median %.1f ms\n", vs::bench::Summarise(processors).median);
+  for (const Side& side : sides) PrintSide(side);
   PrintLoad("after");
   XCloseDisplay(display);
   return 0;

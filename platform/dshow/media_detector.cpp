@@ -144,6 +144,38 @@ LONG CMediaDetector::PackedDibSize(LONG width, LONG height) {
   return total > 0x7FFFFFFF ? 0 : static_cast<LONG>(total);
 }
 
+HRESULT CMediaDetector::OpenGrab(const StreamInfo& stream, LONG width, LONG height) {
+  auto decoder = std::make_unique<StreamDecoder>();
+  decoder->ReduceStillTo(width, height);
+  // The file opened by put_Filename serves the first grab (no second probe).
+  HRESULT hr = probe_ ? decoder->Open(std::move(probe_), AVMEDIA_TYPE_VIDEO, stream.index, true)
+                      : decoder->Open(path_, AVMEDIA_TYPE_VIDEO, stream.index, true);
+  if (FAILED(hr)) return hr;
+  grab_ = std::move(decoder);
+  grab_index_ = stream.index;
+  return S_OK;
+}
+
+HRESULT CMediaDetector::DecodeAt(double seconds, LONG width, LONG height, AVFrame* frame) {
+  const StreamInfo* s = Current();
+  // A still decoded at a fraction of its size serves only pictures up to that size.
+  const bool too_small = grab_ && grab_->Reduction() > 0 &&
+                         (grab_->Codec()->width < width || grab_->Codec()->height < height);
+  bool fresh = false;
+  if (!grab_ || grab_index_ != s->index || too_small) {
+    if (HRESULT hr = OpenGrab(*s, width, height); FAILED(hr)) return hr;
+    fresh = true;
+  }
+  auto target = static_cast<REFERENCE_TIME>(std::llround(seconds * 1e7));
+  if (target > 0 || !fresh) grab_->Seek(target);
+  REFERENCE_TIME start = 0;
+  if (grab_->NextFrame(frame, &start) == S_OK) return S_OK;  // else nothing decodable at that time
+  // Not every picture of a format decodes reduced (lossless JPEG does not):
+  // such a picture is decoded whole.
+  if (grab_->Reduction() == 0 || FAILED(OpenGrab(*s, 0, 0))) return E_FAIL;
+  return grab_->NextFrame(frame, &start) == S_OK ? S_OK : E_FAIL;
+}
+
 HRESULT CMediaDetector::GrabFrame(double seconds, LONG width, LONG height, BYTE* out) {
   const StreamInfo* s = Current();
   if (!s) return E_INVALIDARG;
@@ -151,25 +183,9 @@ HRESULT CMediaDetector::GrabFrame(double seconds, LONG width, LONG height, BYTE*
   if (!std::isfinite(seconds) || seconds < 0) return E_INVALIDARG;
   // Nothing is shown at or past the end (a still shows at its start only).
   if (s->still ? seconds > 0 : (s->length > 0 && seconds >= s->length)) return E_FAIL;
-  HRESULT hr = S_OK;
-  bool fresh = false;
-  if (!grab_ || grab_index_ != s->index) {
-    auto decoder = std::make_unique<StreamDecoder>();
-    // The file opened by put_Filename serves the first grab (no second probe).
-    hr = probe_ ? decoder->Open(std::move(probe_), AVMEDIA_TYPE_VIDEO, s->index, true)
-                : decoder->Open(path_, AVMEDIA_TYPE_VIDEO, s->index, true);
-    if (FAILED(hr)) return hr;
-    grab_ = std::move(decoder);
-    grab_index_ = s->index;
-    fresh = true;
-  }
-  auto target = static_cast<REFERENCE_TIME>(std::llround(seconds * 1e7));
-  if (target > 0 || !fresh) grab_->Seek(target);
   FramePtr frame(av_frame_alloc());
   if (!frame) return E_OUTOFMEMORY;
-  REFERENCE_TIME start = 0;
-  hr = grab_->NextFrame(frame.get(), &start);
-  if (hr != S_OK) return E_FAIL;  // nothing decodable at that time
+  if (HRESULT hr = DecodeAt(seconds, width, height, frame.get()); FAILED(hr)) return hr;
   LONG size = PackedDibSize(width, height);
   BITMAPINFOHEADER header{};
   header.biSize = sizeof(header);

@@ -51,6 +51,11 @@ class CMediaDetector : public CUnknown, public IMediaDet {
   };
   const StreamInfo* Current() const;
   HRESULT GrabFrame(double seconds, LONG width, LONG height, BYTE* out);
+  // The grab's decoder for the stream, a still reduced toward width x height
+  // (0 x 0: whole).
+  HRESULT OpenGrab(const StreamInfo& stream, LONG width, LONG height);
+  // The frame at seconds into frame, for a picture of width x height.
+  HRESULT DecodeAt(double seconds, LONG width, LONG height, AVFrame* frame);
 
   std::u16string name_;
   std::string path_;

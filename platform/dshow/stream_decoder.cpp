@@ -23,6 +23,15 @@ int ThreadsBesideOtherWork(int width, int height, int cores) {
   return std::max(cores / 2, 1);
 }
 
+int StillReduction(int max_reduction, int width, int height, int wanted_width, int wanted_height) {
+  if (width <= 0 || height <= 0 || wanted_width <= 0 || wanted_height <= 0) return 0;
+  int reduction = 0;
+  while (reduction < std::min(max_reduction, 8) && AV_CEIL_RSHIFT(width, reduction + 1) >= wanted_width &&
+         AV_CEIL_RSHIFT(height, reduction + 1) >= wanted_height)
+    ++reduction;
+  return reduction;
+}
+
 HRESULT StreamDecoder::Open(const std::string& path, AVMediaType type, int stream_index, bool single_frames,
                             DecodeThreads threads) {
   FormatPtr format;
@@ -57,6 +66,12 @@ HRESULT StreamDecoder::Open(FormatPtr format, AVMediaType type, int stream_index
   codec_->thread_count = 1;
 #endif
   codec_->pkt_timebase = stream_->time_base;
+  still_ = type == AVMEDIA_TYPE_VIDEO && IsStillFormat(format_.get(), stream_);
+  // JPEG only: its decoder's reduced pictures are its whole ones shrunk;
+  // other formats' (JPEG 2000) are blurrier.
+  if (still_ && decoder->id == AV_CODEC_ID_MJPEG)
+    codec_->lowres = StillReduction(decoder->max_lowres, codec_->width, codec_->height, reduce_to_width_,
+                                    reduce_to_height_);
   if (type == AVMEDIA_TYPE_VIDEO) {
     shared_pictures_.emplace();
     shared_pictures_->ServeDecoder(codec_.get());
@@ -67,7 +82,6 @@ HRESULT StreamDecoder::Open(FormatPtr format, AVMediaType type, int stream_index
     return VFW_E_INVALID_FILE_FORMAT;
   for (unsigned i = 0; i < format_->nb_streams; ++i)
     format_->streams[i]->discard = static_cast<int>(i) == index ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
-  still_ = type == AVMEDIA_TYPE_VIDEO && IsStillFormat(format_.get(), stream_);
   packet_.reset(av_packet_alloc());
   if (!packet_) return E_OUTOFMEMORY;
   return S_OK;

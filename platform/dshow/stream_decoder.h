@@ -24,6 +24,11 @@ enum class DecodeThreads {
 // that the two decoders of a cross-fade keep a preview's pace.
 int ThreadsBesideOtherWork(int width, int height, int cores);
 
+// How often a still's sides may be halved in decoding (the decoder allows at
+// most max_reduction) with the picture still at least wanted_width x
+// wanted_height: 0 to decode it whole.
+int StillReduction(int max_reduction, int width, int height, int wanted_width, int wanted_height);
+
 class StreamDecoder {
  public:
   // Opens path and decodes its best stream of type (or stream index when
@@ -37,6 +42,17 @@ class StreamDecoder {
   // Takes over an opened file (used when one probe already opened it).
   HRESULT Open(FormatPtr format, AVMediaType type, int stream_index = -1, bool single_frames = false,
                DecodeThreads threads = DecodeThreads::kAuto);
+  // A JPEG still is decoded at the smallest fraction of its size (a half,
+  // a quarter, an eighth) that is still at least width x height: a
+  // thumbnail or a scaled copy of a camera photo needs neither the time nor
+  // the memory of the whole picture. Set before Open; 0 x 0, the default,
+  // decodes whole.
+  void ReduceStillTo(int width, int height) {
+    reduce_to_width_ = width;
+    reduce_to_height_ = height;
+  }
+  // How often the picture's sides are halved in decoding (0: whole).
+  int Reduction() const { return codec_ ? codec_->lowres : 0; }
 
   AVStream* Stream() const { return stream_; }
   AVCodecContext* Codec() const { return codec_.get(); }
@@ -72,6 +88,7 @@ class StreamDecoder {
   REFERENCE_TIME next_guess_ = 0;
   int consecutive_errors_ = 0;
   int frames_out_ = 0;
+  int reduce_to_width_ = 0, reduce_to_height_ = 0;
   // A still's picture, kept once decoded: picture demuxers cannot always go
   // back to their one picture, so a seek hands out this copy again.
   FramePtr still_picture_;

@@ -18,7 +18,7 @@ std::uint32_t* Row(cairo_surface_t* s, int y) {
 }
 }  // namespace
 
-Bitmap Bitmap::Create(int width, int height) {
+Bitmap Bitmap::CreateUnpainted(int width, int height) {
   Bitmap b;
   if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return b;
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
@@ -26,10 +26,17 @@ Bitmap Bitmap::Create(int width, int height) {
     cairo_surface_destroy(s);
     return b;
   }
+  b.surface_.reset(s, cairo_surface_destroy);
+  return b;
+}
+
+Bitmap Bitmap::Create(int width, int height) {
+  Bitmap b = CreateUnpainted(width, height);
+  if (b.IsNull()) return b;
+  cairo_surface_t* s = b.Surface();
   cairo_surface_flush(s);
   for (int y = 0; y < height; ++y) std::fill_n(Row(s, y), width, 0xFF000000u);
   cairo_surface_mark_dirty(s);
-  b.surface_.reset(s, cairo_surface_destroy);
   return b;
 }
 
@@ -53,7 +60,8 @@ Bitmap Bitmap::FromPackedDib(std::span<const std::uint8_t> dib) {
   std::size_t stride = ((std::size_t(width) * bpp + 31) / 32) * 4;
   std::size_t bits = header + table;
   if (bits + stride * rows > dib.size()) return {};
-  Bitmap out = Create(width, rows);
+  // Every pixel is written below: the black of Create would only be painted over.
+  Bitmap out = CreateUnpainted(width, rows);
   if (out.IsNull()) return out;
   cairo_surface_t* s = out.Surface();
   cairo_surface_flush(s);

@@ -36,6 +36,9 @@ class Bitmap {
   bool SavePng(const std::string& path) const;
 
  private:
+  // Like Create, for a caller that sets every pixel itself.
+  static Bitmap CreateUnpainted(int width, int height);
+
   std::shared_ptr<cairo_surface_t> surface_;
 };
 

@@ -7,6 +7,7 @@
 
 #include "base/row_bands.h"
 #include "com/creation.h"
+#include "ui/shell/load_announcement.h"
 #include "ui/shell/main_messages.h"
 
 CFileLoadThread::CFileLoadThread(HWND window, FileLoadTarget* target, MediaProbeFactory probes,
@@ -48,25 +49,32 @@ bool CFileLoadThread::Start(int kind, std::vector<std::string> paths) {
 void CFileLoadThread::Hand(std::function<void(FileLoadTarget&)> fn) {
   std::weak_ptr<bool> alive = m_alive;
   FileLoadTarget* target = m_pTarget;
-  vs::PostThreadTask([alive, target, fn = std::move(fn)] {
+  std::function<void()> task = [alive, target, fn = std::move(fn)] {
     if (auto a = alive.lock(); a && *a && target) fn(*target);
-  });
+  };
+  if (m_pAnnouncement)
+    m_pAnnouncement->Post(std::move(task));
+  else
+    vs::PostThreadTask(std::move(task));
 }
 
 void CFileLoadThread::Run(int kind, std::vector<std::string> paths) {
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  for (int waited = 0; waited < m_nStartDelay && !m_bStop; waited += 10)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  if (m_hWnd) ::PostMessage(m_hWnd, WM_FILE_LOAD_BEGIN, 0, 0);
   {
-    std::unique_ptr<ProjectMediaProbe> probe = m_probes ? m_probes() : nullptr;
+    std::unique_ptr<ProjectMediaProbe> probe;
     MediaLoadReport report;
-    if (probe && kind == LOAD_PROJECT)
-      LoadProject(paths.front(), *probe);
-    else if (probe)
-      LoadMedia(kind, paths, *probe, report);
-    else
-      report.unusable = paths;
+    {
+      LoadAnnouncement announcement(m_hWnd, m_nStartDelay);
+      m_pAnnouncement = &announcement;
+      probe = m_probes ? m_probes() : nullptr;
+      if (probe && kind == LOAD_PROJECT)
+        LoadProject(paths.front(), *probe);
+      else if (probe)
+        LoadMedia(kind, paths, *probe, report);
+      else
+        report.unusable = paths;
+      m_pAnnouncement = nullptr;
+    }
     if (!report.Empty()) Hand([report](FileLoadTarget& t) { t.OnLoadReport(report); });
   }
   if (m_hWnd) ::PostMessage(m_hWnd, WM_FILE_LOAD_END, 0, 0);

@@ -2,7 +2,11 @@
 
 #include <pugixml.hpp>
 
-#include <optional>
+#include <sys/stat.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
 
 #include "base/log.h"
 #include "ui/toolkit/app_context.h"
@@ -26,9 +30,34 @@ std::string_view ElementName(std::string_view xpath) {
   return xpath;
 }
 
-std::optional<pugi::xml_document> LoadDocument(const std::string& path, std::string_view purpose) {
-  pugi::xml_document doc;
-  pugi::xml_parse_result parsed = doc.load_file(path.c_str());
+// Every dialog of a window asks about the skin-control file as it is made:
+// the file is read and parsed once for each version of it (its size and
+// modification time), not once a question. A file that cannot be read or
+// parsed is not kept, so each question still reports it.
+std::shared_ptr<const pugi::xml_document> LoadDocument(const std::string& path, std::string_view purpose) {
+  struct Version {
+    off_t size = -1;
+    timespec modified{};
+    bool operator==(const Version& o) const {
+      return size == o.size && modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+    }
+  };
+  struct Parsed {
+    Version version;
+    std::shared_ptr<const pugi::xml_document> doc;
+  };
+  static std::mutex lock;
+  static std::map<std::string, Parsed> parsed_files;
+  struct stat st {};
+  const bool found = ::stat(path.c_str(), &st) == 0;
+  const Version version{found ? st.st_size : -1, found ? st.st_mtim : timespec{}};
+  {
+    std::lock_guard guard(lock);
+    if (auto kept = parsed_files.find(path); found && kept != parsed_files.end() && kept->second.version == version)
+      return kept->second.doc;
+  }
+  auto doc = std::make_shared<pugi::xml_document>();
+  pugi::xml_parse_result parsed = doc->load_file(path.c_str());
   if (!parsed) {
     if (parsed.status == pugi::status_file_not_found || parsed.status == pugi::status_io_error)
       vs::LogWarning("skin", "skin-control file %s cannot be read; %.*s", path.c_str(),
@@ -36,8 +65,12 @@ std::optional<pugi::xml_document> LoadDocument(const std::string& path, std::str
     else
       vs::LogWarning("skin", "skin-control file %s is malformed (%s at byte %td); %.*s", path.c_str(),
                      parsed.description(), parsed.offset, static_cast<int>(purpose.size()), purpose.data());
-    return std::nullopt;
+    std::lock_guard guard(lock);
+    parsed_files.erase(path);
+    return nullptr;
   }
+  std::lock_guard guard(lock);
+  if (found) parsed_files[path] = Parsed{version, doc};
   return doc;
 }
 

@@ -65,10 +65,11 @@ class MediaLoading : public MainWindowWithEngine {
   // shown are answered with OK.
   void Load(std::vector<std::string> paths, int filter, int boxes = 0) {
     Choose(std::move(paths), filter);
+    // The reports come as modal boxes at the end of the load, which may be
+    // over before the command's own messages are: answered from the start.
+    for (int i = 0; i < boxes; ++i) AnswerNextBox(IDOK);
     W().PostMessage(WM_COMMAND, CVistrelDlg::kLoad, 0);
     PumpUntilIdle();
-    // The reports come as modal boxes at the end of the load.
-    for (int i = 0; i < boxes; ++i) AnswerNextBox(IDOK);
     ASSERT_TRUE(WaitForLoad());
     PumpUntilIdle();
   }

@@ -3,6 +3,8 @@
 // lack the section.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <filesystem>
 #include <map>
 
@@ -369,6 +371,30 @@ TEST_F(SkinLayoutTest, PlacesTabsPicturesAndBackgroundsAreReadFromTheirSection) 
     for (std::size_t at = log.find(file); at != std::string::npos; at = log.find(file, at + 1)) ++lines;
     EXPECT_EQ(lines, 4) << log;
   }
+}
+
+// The file is parsed once for each version of it: one rewritten on disk is
+// read again, even at the same size, and one that went is missed again.
+TEST_F(SkinLayoutTest, AFileChangedOnDiskIsReadAgain) {
+  AppContext context(folder_.Path(), "Vistrel(EN)");
+  const auto places = [&] { return GetSkinControlPlaces(context, "//IDD_TEST_LAYOUT"); };
+  const std::string placed = "<EXT_CONTROL_POSITION><CONTROL_INFO Cid='7' CtrlPoint='1,2' CtrlSize='3,4'/>"
+                             "</EXT_CONTROL_POSITION>";
+  const std::string file = WriteLayout(placed);
+  EXPECT_EQ(places().size(), 1u);
+  EXPECT_EQ(places().size(), 1u);
+  const auto written = std::filesystem::last_write_time(file);
+  WriteLayout(placed, "IDD_TEXT_LAYOUT");  // the same size
+  std::filesystem::last_write_time(file, written + std::chrono::seconds(1));
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(places().empty());
+  std::filesystem::remove(file);
+  EXPECT_TRUE(places().empty());
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("has no section"), std::string::npos) << log;
+  EXPECT_NE(log.find("cannot be read"), std::string::npos) << log;
+  WriteLayout(placed);
+  EXPECT_EQ(places().size(), 1u);
 }
 
 // One control of every type the layouts name, each taken over from the
