@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/utf.h"
+#include "gdiplus/picture_integrity.h"
 
 namespace Gdiplus {
 namespace {
@@ -142,7 +143,8 @@ std::unique_ptr<Image> Image::FromMemory(const void* bytes, std::size_t size) {
     bool written = gdk_pixbuf_loader_write(loader, static_cast<const guchar*>(bytes), size, nullptr);
     bool closed = gdk_pixbuf_loader_close(loader, nullptr);
     failure = gate.refused ? OutOfMemory : UnknownImageFormat;
-    if (written && closed && !gate.refused && delivered.All()) {
+    if (written && closed && !gate.refused && delivered.All() &&
+        PictureStreamIntact(static_cast<const unsigned char*>(bytes), size)) {
       pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
       if (pixbuf) g_object_ref(pixbuf);
     }

@@ -32,7 +32,10 @@ class Image {
   // its pixels; false for a file the loader cannot read or a size that
   // could not be decoded (FromFile would refuse it).
   static bool ReadFileSize(std::string_view utf8_path, UINT* width, UINT* height);
-  // Decodes a picture held in memory (the bytes are not kept).
+  // Decodes a picture held in memory (the bytes are not kept). A picture
+  // whose stream reports damage (picture_integrity.h) or that stops before
+  // its last row is refused (UnknownImageFormat) rather than shown with
+  // noise or grey in it.
   static std::unique_ptr<Image> FromMemory(const void* bytes, std::size_t size);
 
   UINT GetWidth() const;

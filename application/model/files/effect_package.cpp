@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <span>
 #include <string_view>
+
+#include "epn/epn_check.h"
+#include "epn/epn_file.h"
 
 namespace {
 constexpr std::size_t kMaxPackageBytes = 512u << 20;
@@ -65,7 +70,25 @@ int CMoneyFile::Read() {
     m_arrDataOffsets.push_back(static_cast<std::size_t>(offset));
     at = offset + size;
   }
+  // The data files are the pictures the effect draws: one that does not
+  // decode whole lost or had bytes overwritten, and so may the package.
+  for (std::uint32_t i = 0; i < m_nDataFileCount; ++i)
+    if (!DataPictureIntact(m_arrDataOffsets[i], m_arrDataSizes[i])) return EFFECT_FILE_DAMAGED;
   return EFFECT_FILE_OK;
+}
+
+bool CMoneyFile::DataPictureIntact(std::size_t offset, std::uint32_t size) const {
+  if (size > pictures::kMaxPictureFileBytes) return false;
+  std::string from_file;
+  std::string_view bytes;
+  if (offset <= m_file.Size() && size <= m_file.Size() - offset) {
+    bytes = m_file.Bytes().substr(offset, size);
+  } else {
+    if (!m_pRest || !m_pRest->ReadAt(offset, size, from_file)) return false;
+    bytes = from_file;
+  }
+  return pictures::EpnPictureIntact(
+      std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
 bool CMoneyFile::ReadDataEntry(std::size_t offset, std::string& name, std::uint32_t& size, std::size_t* used) {

@@ -20,7 +20,9 @@ class CMoneyFile {
   explicit CMoneyFile(ScrambledReader& file, const PackageFile* rest = nullptr)
       : m_file(file), m_pRest(rest), m_nPackageSize(rest ? rest->Size() : file.Size()) {}
   virtual ~CMoneyFile() = default;
-  // 0, an embedded clip file's error (1 to 3), or EFFECT_FILE_DAMAGED.
+  // 0, an embedded clip file's error (1 to 3), or EFFECT_FILE_DAMAGED (a
+  // part that does not fit, a damaged package picture, or a data file that
+  // is no intact .epn picture).
   virtual int Read();
 
   ScrambledReader& m_file;
@@ -48,6 +50,8 @@ class CMoneyFile {
   // The name and size of the data file whose entry starts at offset; *used:
   // the entry's bytes.
   bool ReadDataEntry(std::size_t offset, std::string& name, std::uint32_t& size, std::size_t* used);
+  // The data file at offset holds a picture the effects can draw.
+  bool DataPictureIntact(std::size_t offset, std::uint32_t size) const;
 };
 
 class CEffectPackageReader {

@@ -10,12 +10,16 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "base/atomic_file.h"
 #include "config/effect_folders.h"
+#include "epn/epn_check.h"
+#include "epn/epn_file.h"
 
 namespace {
 
@@ -23,6 +27,7 @@ struct Part {
   std::string folder, name;
   std::size_t offset;
   std::uint32_t size;
+  bool picture;  // a data file: a .epn picture
   std::string Path() const { return folder + name; }
 };
 
@@ -100,6 +105,14 @@ std::string WriteTemporary(const CEffectPackageReader& reader, const Part& part,
     return close(fd) == 0 && copied ? temp : std::string();
   }
   return {};
+}
+
+// The file as written holds a picture the effects can draw.
+bool WrittenPictureIntact(const std::string& path) {
+  std::string bytes;
+  return vs::ReadWholeFile(path, bytes, pictures::kMaxPictureFileBytes) &&
+         pictures::EpnPictureIntact(
+             std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
 // The temporary file renamed to path, which must still be free.
@@ -181,13 +194,15 @@ PackageExtract ExtractEffectPackage(const CEffectPackageReader& reader, const st
     data_folder = sub_folder + "/";
   }
 
-  std::vector<Part> parts{{clip_folder, body->m_strClipFileName, body->m_nClipFileOffset, body->m_nClipFileSize}};
+  std::vector<Part> parts{
+      {clip_folder, body->m_strClipFileName, body->m_nClipFileOffset, body->m_nClipFileSize, false}};
   for (std::size_t i = 0; i < body->m_arrDataNames.size(); ++i)
-    parts.push_back({data_folder, body->m_arrDataNames[i], body->m_arrDataOffsets[i], body->m_arrDataSizes[i]});
+    parts.push_back({data_folder, body->m_arrDataNames[i], body->m_arrDataOffsets[i], body->m_arrDataSizes[i], true});
   const std::uint64_t package_size = PackageSize(reader);
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const Part& part = parts[i];
     if (part.offset > package_size || part.size > package_size - part.offset) return PackageExtract::kDamaged;
+    if (part.picture && part.size > pictures::kMaxPictureFileBytes) return PackageExtract::kDamaged;
     // Two data files of one name would replace each other.
     for (std::size_t j = 0; j < i; ++j)
       if (parts[j].Path() == part.Path()) return PackageExtract::kExists;
@@ -215,6 +230,9 @@ PackageExtract ExtractEffectPackage(const CEffectPackageReader& reader, const st
   for (const Part& part : parts) {
     temporaries.push_back(WriteTemporary(reader, part, rollback));
     if (temporaries.back().empty()) return PackageExtract::kWriteFailed;
+    // The bytes that go into place are checked, not those read before: the
+    // package file may have changed since.
+    if (part.picture && !WrittenPictureIntact(temporaries.back())) return PackageExtract::kDamaged;
   }
   for (std::size_t i = 0; i < parts.size(); ++i) {
     if (!RenameIntoPlace(temporaries[i], parts[i].Path()))

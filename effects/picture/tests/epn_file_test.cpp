@@ -10,7 +10,7 @@
 #include "base/bounded_child.h"
 #include "base/temp_folder.h"
 #include "effects/common/tests/picture_fixture.h"
-#include "picture/epn_file.h"
+#include "epn/epn_file.h"
 #include "picture/picture_files.h"
 
 using namespace picture_test;

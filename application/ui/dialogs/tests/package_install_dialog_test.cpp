@@ -183,7 +183,7 @@ TEST_F(PackageInstallDialogTest, RefusedPackagesSayWhyAndWriteNothing) {
   shape.id = 987654321;
   shape.thumbnail = PackedDib24(4, 4, 0, 0, 255);
   const std::string clip = BuildClipFile(shape);
-  const PackageRecipe good{.clipName = "Star.ica", .clip = clip, .data = {{"spark.epn", "abc"}}};
+  const PackageRecipe good{.clipName = "Star.ica", .clip = clip, .data = {{"spark.epn", EpnPicture(3, 1)}}};
   auto with = [&](const std::function<void(PackageRecipe&)>& change) {
     PackageRecipe package = good;
     change(package);
