@@ -208,6 +208,9 @@ TEST_F(PackageInstallDialogTest, RefusedPackagesSayWhyAndWriteNothing) {
       {"a data file named ../x", with([](PackageRecipe& s) { s.data[0].first = "../x"; }), 34, 0},
       {"a data file named /etc/x", with([](PackageRecipe& s) { s.data[0].first = "/etc/x"; }), 34, 0},
       {"a data file with a backslash", with([](PackageRecipe& s) { s.data[0].first = "a\\x"; }), 34, 0},
+      {"a data file that is no picture", with([](PackageRecipe& s) { s.data[0].second = "abc"; }), 34, 0},
+      {"a data picture cut short",
+       with([](PackageRecipe& s) { s.data[0].second.resize(s.data[0].second.size() * 2 / 3); }), 34, 0},
       {"a data sub-folder named ../x", with([&](PackageRecipe& s) {
          ClipFileRecipe up = shape;
          up.texts[3] = "../x";
@@ -243,6 +246,45 @@ TEST_F(PackageInstallDialogTest, RefusedPackagesSayWhyAndWriteNothing) {
     EXPECT_EQ(Tree(program_), before) << "nothing written, nothing left";
     EXPECT_EQ(library_->Count(IMAGE_SHAPE), count);
   }
+}
+
+// A package whose file changes between its reading and Install (a large
+// one's data files are copied from the file) gets the damaged package's
+// message, installs nothing and leaves the library as it was.
+TEST_F(PackageInstallDialogTest, APictureDamagedAfterTheReadingInstallsNothing) {
+  ClipFileRecipe shape;
+  shape.major = 1, shape.minor = 3;
+  shape.texts[0] = "Star", shape.texts[1] = "Star.ica", shape.texts[3] = "spark.epn";
+  shape.id = 987654321;
+  shape.thumbnail = PackedDib24(4, 4, 0, 0, 255);
+  std::ifstream in(kPrograms + "effect_data/image_data/image_shape_data/star.epn", std::ios::binary);
+  const std::string picture((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_GT(picture.size(), 100u);
+  const std::string package = BuildPackage({.clipName = "Star.ica",
+                                            .clip = BuildClipFile(shape),
+                                            .data = {{"big.epn", EpnPicture(1200 * 1024, 1)}, {"spark.epn", picture}}});
+  const std::string path = Write("late.eft", package);
+  Choose(path);
+  const std::vector<std::string> before = Tree(program_);
+  const int count = library_->Count(IMAGE_SHAPE);
+  CPopEftFileDeclare dialog(nullptr, context_.get());
+  bool shown = false;
+  const INT_PTR result = Run(dialog, {
+      [&](CPopEftFileDeclare& d) { Click(d.m_open); },
+      [&](CPopEftFileDeclare& d) {
+        shown = d.HasPackage();
+        // Bytes in the middle of the last picture overwritten in the file.
+        std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(static_cast<std::streamoff>(package.size() - picture.size() / 2));
+        file.write("\x5A\xA5\x5A\xA5\x5A\xA5\x5A\xA5", 8);
+        file.close();
+        Click(d.m_declare);
+      }});
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(boxes_, std::vector<std::string>{Message(34)});
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_EQ(Tree(program_), before) << "nothing written, nothing left";
+  EXPECT_EQ(library_->Count(IMAGE_SHAPE), count);
 }
 
 TEST_F(PackageInstallDialogTest, ABrokenPackageAfterAGoodOneKeepsTheGoodOne) {
