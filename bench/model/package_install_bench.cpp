@@ -1,7 +1,9 @@
 // Installing an effect package (read, check, write into the effect folders)
 // against copying the same bytes with cp, for a typical package (a clip
 // file and three pictures of 64 KiB) and a large one (50 MB of data files
-// in ten files). The two sides run alternately, each round into a fresh
+// in ten files). The check decodes every data picture when the package is
+// read and again as written, which cp does not do: the large package's
+// pictures (bitmaps of 5 MB) take most of its time. The two sides run alternately, each round into a fresh
 // folder; the best and median times and their ratio are printed with the
 // load average. Goal (of the work that asked for it): the large package
 // within 1.5 x the time of cp. cp's time includes starting it through the
@@ -51,7 +53,7 @@ Result Run(const Sample& sample, const std::string& scratch, int rounds) {
   fs::create_directories(source);
   for (int i = 0; i < sample.files; ++i) {
     const std::string name = "part" + std::to_string(i) + ".epn";
-    contents.data.push_back({name, VariedBytes(sample.file_size, static_cast<unsigned>(i))});
+    contents.data.push_back({name, EpnPicture(sample.file_size, static_cast<unsigned>(i))});
     std::ofstream(source + "/" + name, std::ios::binary) << contents.data.back().second;
   }
   const std::string package = scratch + "/" + sample.name + ".eft";
