@@ -10,6 +10,8 @@
 #include <vector>
 
 #include <jpeglib.h>
+// After jpeglib.h, which it needs.
+#include <jerror.h>
 
 namespace Gdiplus {
 namespace {
@@ -41,14 +43,28 @@ bool PngChunksIntact(const unsigned char* bytes, std::size_t size) {
   return false;
 }
 
-// The decoder's warnings are counted, never printed; an error ends the
-// decode through the jump.
+// The decoder's warnings of corrupt or missing data are counted (others,
+// such as an unknown JFIF revision, say nothing of damage), none is
+// printed; an error ends the decode through the jump.
 struct JpegErrors {
   jpeg_error_mgr manager;
   std::jmp_buf jump;
   static void Fail(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1); }
   static void Emit(j_common_ptr info, int level) {
-    if (level < 0) ++info->err->num_warnings;
+    if (level >= 0) return;
+    switch (info->err->msg_code) {
+      case JWRN_ARITH_BAD_CODE:
+      case JWRN_BOGUS_PROGRESSION:
+      case JWRN_EXTRANEOUS_DATA:
+      case JWRN_HIT_MARKER:
+      case JWRN_HUFF_BAD_CODE:
+      case JWRN_JPEG_EOF:
+      case JWRN_MUST_RESYNC:
+        ++info->err->num_warnings;
+        break;
+      default:
+        break;
+    }
   }
   static void Output(j_common_ptr) {}
 };
