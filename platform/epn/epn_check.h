@@ -8,7 +8,8 @@ namespace pictures {
 
 // The file's layout is accepted and its picture decodes whole, without
 // damage its stream reports (a failed chunk CRC, corrupt JPEG data, a cut
-// stream).
+// stream). A plain bitmap, which has nothing more to check, is answered
+// from its headers and length (gdiplus/bitmap_layout.h), undecoded.
 bool EpnPictureIntact(std::span<const std::uint8_t> file);
 
 }  // namespace pictures

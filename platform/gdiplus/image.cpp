@@ -16,12 +16,6 @@
 namespace Gdiplus {
 namespace {
 
-constexpr INT kMaxSide = 16384;
-
-bool DecodableSize(std::int64_t width, std::int64_t height) {
-  return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide && width * height <= kMaxImagePixels;
-}
-
 // The size a picture's header claims, checked before a single pixel is
 // decoded: a tiny file can claim a picture that takes gigabytes and many
 // seconds to decode. Asking the loader for size 0 makes it stop there.
@@ -160,7 +154,9 @@ UINT Image::GetHeight() const { return surface_ ? static_cast<UINT>(cairo_image_
 
 namespace {
 
-bool ValidSize(INT width, INT height) { return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide; }
+bool ValidSize(INT width, INT height) {
+  return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide;
+}
 
 }  // namespace
 

@@ -19,6 +19,13 @@ namespace Gdiplus {
 // largest photos fit. A picture whose header claims more, or a side over
 // 16384, is refused from the header, before any pixel is decoded.
 inline constexpr std::int64_t kMaxImagePixels = std::int64_t{1} << 27;
+inline constexpr std::int64_t kMaxImageSide = 16384;
+
+// A size the decoders accept: positive, within both limits.
+inline bool DecodableSize(std::int64_t width, std::int64_t height) {
+  return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide &&
+         width * height <= kMaxImagePixels;
+}
 
 class Image {
  public:

@@ -3,9 +3,9 @@
 // folder (or a sub-folder named after the effect's data name). Every name
 // must be a plain file name, nothing that exists is replaced and no link is
 // followed, each file gets exactly its stored size, copied from the package
-// file in bounded pieces to a hidden name in its folder (a data file must
-// then read back as an intact .epn picture) and renamed into place once
-// every file is written; a failure removes what the install wrote
+// file in bounded pieces to a hidden name in its folder (a data file's
+// bytes must be those whose picture the reader checked) and renamed into
+// place once every file is written; a failure removes what the install wrote
 // so far: an effect is installed whole or not at all.
 #pragma once
 #include <string>
@@ -25,7 +25,7 @@ enum class PackageExtract {
                      // data file's is not a .epn picture's
   kExists,           // a file or link already sits where one would go
   kDamaged,          // a part claims more bytes than the package has, or a
-                     // data file as written is no intact .epn picture
+                     // data file as written differs from the one checked
   kWriteFailed,      // a folder or file could not be made or written
 };
 
