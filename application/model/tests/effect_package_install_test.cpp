@@ -488,3 +488,47 @@ TEST_F(PackageInstall, APictureDamagedAfterThePackageWasReadInstallsNothing) {
   EXPECT_EQ(ExtractEffectPackage(reader, program_, kBalloons), PackageExtract::kDamaged);
   EXPECT_EQ(Files(root_), before) << "no part, no temporary file left";
 }
+
+// The install writes the bytes the reader checked or nothing: a package
+// file rewritten after it was read installs nothing when the change lies
+// in a data file copied from the file, even a change no decoder could see
+// (a bitmap's pixel); what the reader holds in memory since its read is
+// installed as it was read.
+TEST_F(PackageInstall, ADataFileChangedInThePackageFileAfterItWasReadInstallsNothing) {
+  const PackageRecipe recipe{.clipName = "Star.ica",
+                             .clip = Clip(),
+                             .data = {{"near.epn", EpnPicture(1000, 1)}, {"far.epn", EpnPicture(1200 * 1024, 2)}}};
+  const std::string bytes = BuildPackage(recipe);
+  struct Case {
+    const char* what;
+    std::size_t data_file;  // the one changed, in its last row of pixels
+    bool installed;
+  } cases[] = {{"a bitmap past the package's head", 1, false}, {"a bitmap in the package's head", 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path package = root_ / "changed.eft";
+    std::ofstream(package, std::ios::binary | std::ios::trunc) << bytes;
+    fs::remove_all(program_);
+    fs::create_directories(ClipFolder());
+    fs::create_directories(DataFolder());
+    const std::vector<std::string> before = Files(root_);
+    CEffectPackageReader reader;
+    ASSERT_EQ(OpenEffectPackage(reader, package.string()), EFFECT_FILE_OK);
+    const CMoneyFile& body = *reader.m_pBody;
+    const std::size_t at = body.m_arrDataOffsets[c.data_file] + body.m_arrDataSizes[c.data_file] - 10;
+    ASSERT_EQ(reader.m_bytes.size() > at, c.installed) << "the changed byte is in memory only when installed";
+    {
+      std::fstream file(package, std::ios::binary | std::ios::in | std::ios::out);
+      file.seekp(static_cast<std::streamoff>(at));
+      file.put(static_cast<char>(bytes[at] ^ 0x5A));
+    }
+    ASSERT_NE(Read(package), bytes);
+    if (!c.installed) {
+      EXPECT_EQ(ExtractEffectPackage(reader, program_, kShapes), PackageExtract::kDamaged);
+      EXPECT_EQ(Files(root_), before) << "no part, no temporary file left";
+      continue;
+    }
+    ASSERT_EQ(ExtractEffectPackage(reader, program_, kShapes), PackageExtract::kDone);
+    for (const auto& [name, data] : recipe.data) EXPECT_EQ(Read(DataFolder() / name), data) << name;
+  }
+}
