@@ -1,14 +1,17 @@
 // Installing an effect package (read, check, write into the effect folders)
 // against copying the same bytes with cp, for a typical package (a clip
 // file and three pictures of 64 KiB) and a large one (50 MB of data files
-// in ten files). The check decodes every data picture when the package is
-// read and again as written, which cp does not do: the large package's
-// pictures (bitmaps of 5 MB) take most of its time. The two sides run alternately, each round into a fresh
-// folder; the best and median times and their ratio are printed with the
-// load average. Goal (of the work that asked for it): the large package
-// within 1.5 x the time of cp. cp's time includes starting it through the
-// shell (a few milliseconds on an idle machine, more on a busy one), which
-// weighs on the typical package's ratio, hardly on the large one's.
+// in ten files, bitmaps of 5 MB). What cp does not do: the package read
+// checks every data picture (a plain bitmap from its headers and length)
+// and takes a checksum of its bytes, and the install copies the data files
+// through memory to compare their checksums with those, so the large
+// package's bytes are read twice and summed twice. The two sides run
+// alternately, each round into a fresh folder; the best and median times
+// and their ratio are printed with the load average. Goal (of the work
+// that asked for it): the large package within 1.5 x the time of cp. cp's
+// time includes starting it through the shell (a few milliseconds on an
+// idle machine, more on a busy one), which weighs on the typical package's
+// ratio, hardly on the large one's.
 
 #include <algorithm>
 #include <cstdio>
