@@ -21,7 +21,9 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::size_t kInfoHeader = 14;
+// Where the information header and its fields lie in a BMP file.
+constexpr std::size_t kInfoAt = 14, kWidthAt = kInfoAt + 4, kHeightAt = kInfoAt + 8, kBitsAt = kInfoAt + 14,
+                      kCompressionAt = kInfoAt + 16, kColoursUsedAt = kInfoAt + 32;
 
 std::uint32_t Get32(const Bytes& b, std::size_t at) {
   return std::uint32_t{b[at]} | std::uint32_t{b[at + 1]} << 8 | std::uint32_t{b[at + 2]} << 16 |
@@ -43,8 +45,8 @@ std::function<void(Bytes&)> Field(std::size_t at, std::uint32_t value) {
 // The 40-byte information header grown to the 124 bytes of the newest
 // layout (its further fields zero), the pixels moved along.
 void NewestHeader(Bytes& b) {
-  b.insert(b.begin() + kInfoHeader + 40, 84, 0);
-  Put32(b, kInfoHeader, 124);
+  b.insert(b.begin() + kInfoAt + 40, 84, 0);
+  Put32(b, kInfoAt, 124);
   Put32(b, 10, Get32(b, 10) + 84);
   Put32(b, 2, static_cast<std::uint32_t>(b.size()));
 }
@@ -63,7 +65,6 @@ TEST(EpnCheck, PlainBitmapsAreAnsweredFromTheirHeadersAsTheDecoderAnswers) {
   }
   const Bytes& rgb = made[0];
   const Bytes& palette = made[2];
-  const std::size_t height = kInfoHeader + 8, bits = kInfoHeader + 14, compression = kInfoHeader + 16;
   struct Case {
     const char* what;
     Bytes picture;
@@ -77,31 +78,31 @@ TEST(EpnCheck, PlainBitmapsAreAnsweredFromTheirHeadersAsTheDecoderAnswers) {
       {"1 bit a pixel", made[4], true, true},
       {"16 bits a pixel", made[5], true, true},
       {"colour masks", made[6], false, true},
-      {"rows stored top down", Changed(rgb, Field(height, static_cast<std::uint32_t>(-23))), true, true},
+      {"rows stored top down", Changed(rgb, Field(kHeightAt, static_cast<std::uint32_t>(-23))), true, true},
       {"the newest header layout", Changed(rgb, NewestHeader), true, true},
       {"bytes after the pixels", Changed(rgb, [](Bytes& b) { b.insert(b.end(), 100, 0x11); }), true, true},
       {"a file size that is wrong", Changed(rgb, Field(2, 12345)), true, true},
       {"a colour table shorter than the depth allows",
        Changed(palette,
                [](Bytes& b) {
-                 Put32(b, kInfoHeader + 32, 16);
-                 b.erase(b.begin() + kInfoHeader + 40 + 16 * 4, b.begin() + kInfoHeader + 40 + 256 * 4);
-                 Put32(b, 10, kInfoHeader + 40 + 16 * 4);
+                 Put32(b, kColoursUsedAt, 16);
+                 b.erase(b.begin() + kInfoAt + 40 + 16 * 4, b.begin() + kInfoAt + 40 + 256 * 4);
+                 Put32(b, 10, kInfoAt + 40 + 16 * 4);
                }),
        true, true},
       // Damage.
       {"one byte short", Bytes(rgb.begin(), rgb.end() - 1), false, false},
       {"cut in its last row", Bytes(rgb.begin(), rgb.end() - 60), false, false},
       {"cut in its headers", Bytes(rgb.begin(), rgb.begin() + 40), false, false},
-      {"claiming a row more", Changed(rgb, Field(height, 24)), false, false},
-      {"claiming rows top down it lacks", Changed(rgb, Field(height, static_cast<std::uint32_t>(-24))), false, false},
-      {"claiming a wider picture", Changed(rgb, Field(kInfoHeader + 4, 38)), false, false},
-      {"7 bits a pixel", Changed(rgb, [bits](Bytes& b) { b[bits] = 7; }), false, false},
-      {"an unknown compression", Changed(rgb, Field(compression, 9)), false, false},
-      {"no width", Changed(rgb, Field(kInfoHeader + 4, 0)), false, false},
+      {"claiming a row more", Changed(rgb, Field(kHeightAt, 24)), false, false},
+      {"claiming rows top down it lacks", Changed(rgb, Field(kHeightAt, static_cast<std::uint32_t>(-24))), false, false},
+      {"claiming a wider picture", Changed(rgb, Field(kWidthAt, 38)), false, false},
+      {"7 bits a pixel", Changed(rgb, [](Bytes& b) { b[kBitsAt] = 7; }), false, false},
+      {"an unknown compression", Changed(rgb, Field(kCompressionAt, 9)), false, false},
+      {"no width", Changed(rgb, Field(kWidthAt, 0)), false, false},
       {"pixels said to start past the end", Changed(rgb, Field(10, 5000)), false, false},
-      {"a colour table larger than the depth allows", Changed(palette, Field(kInfoHeader + 32, 300)), false, false},
-      {"an unknown header size", Changed(rgb, Field(kInfoHeader, 41)), false, false},
+      {"a colour table larger than the depth allows", Changed(palette, Field(kColoursUsedAt, 300)), false, false},
+      {"an unknown header size", Changed(rgb, Field(kInfoAt, 41)), false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
