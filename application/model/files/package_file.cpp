@@ -72,7 +72,8 @@ void PackageFile::Close() {
 }
 
 bool PackageFile::ReadAt(std::uint64_t offset, std::size_t count, std::string& bytes) const {
-  bytes.assign(count, '\0');
+  // Every byte is read over, so a buffer used again is not cleared first.
+  bytes.resize(count);
   std::size_t done = 0;
   while (done < count) {
     const ssize_t n = pread(fd_, bytes.data() + done, count - done, static_cast<off_t>(offset + done));
