@@ -41,8 +41,8 @@
 #include "dxt/builtin/old_film_effect.h"
 #include "dxt/builtin/pixelate_effect.h"
 #include "dxt/builtin/wave_effect.h"
+#include "epn/epn_file.h"
 #include "overlay/space_effect.h"
-#include "picture/epn_file.h"
 #include "text/mm_effect.h"
 
 namespace {

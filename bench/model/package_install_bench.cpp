@@ -1,12 +1,17 @@
 // Installing an effect package (read, check, write into the effect folders)
 // against copying the same bytes with cp, for a typical package (a clip
 // file and three pictures of 64 KiB) and a large one (50 MB of data files
-// in ten files). The two sides run alternately, each round into a fresh
-// folder; the best and median times and their ratio are printed with the
-// load average. Goal (of the work that asked for it): the large package
-// within 1.5 x the time of cp. cp's time includes starting it through the
-// shell (a few milliseconds on an idle machine, more on a busy one), which
-// weighs on the typical package's ratio, hardly on the large one's.
+// in ten files, bitmaps of 5 MB). What cp does not do: the package read
+// checks every data picture (a plain bitmap from its headers and length)
+// and takes a checksum of its bytes, and the install copies the data files
+// through memory to compare their checksums with those, so the large
+// package's bytes are read twice and summed twice. The two sides run
+// alternately, each round into a fresh folder; the best and median times
+// and their ratio are printed with the load average. Goal (of the work
+// that asked for it): the large package within 1.5 x the time of cp. cp's
+// time includes starting it through the shell (a few milliseconds on an
+// idle machine, more on a busy one), which weighs on the typical package's
+// ratio, hardly on the large one's.
 
 #include <algorithm>
 #include <cstdio>
@@ -51,7 +56,7 @@ Result Run(const Sample& sample, const std::string& scratch, int rounds) {
   fs::create_directories(source);
   for (int i = 0; i < sample.files; ++i) {
     const std::string name = "part" + std::to_string(i) + ".epn";
-    contents.data.push_back({name, VariedBytes(sample.file_size, static_cast<unsigned>(i))});
+    contents.data.push_back({name, EpnPicture(sample.file_size, static_cast<unsigned>(i))});
     std::ofstream(source + "/" + name, std::ios::binary) << contents.data.back().second;
   }
   const std::string package = scratch + "/" + sample.name + ".eft";

@@ -6,7 +6,6 @@
 
 #include "base/paths.h"
 #include "base/utf.h"
-#include "picture/epn_file.h"
 
 namespace pictures {
 namespace {
@@ -33,12 +32,6 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>* bytes) {
 
 std::string PictureFilePath(std::u16string_view path) {
   return vs::ResolvePathIgnoreCase(vs::ToNativePath(vs::Utf16ToUtf8(path)));
-}
-
-std::unique_ptr<Gdiplus::Image> DecodeScrambledPicture(std::span<const std::uint8_t> file) {
-  std::vector<std::uint8_t> picture;
-  if (DescrambleEpn(file, &picture) != EpnStatus::Ok || picture.empty()) return nullptr;
-  return Usable(Gdiplus::Image::FromMemory(picture.data(), picture.size()));
 }
 
 std::unique_ptr<Gdiplus::Image> LoadScrambledPicture(const std::string& path) {

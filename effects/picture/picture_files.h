@@ -1,5 +1,5 @@
-// The pictures the effect plug-ins draw: .epn files (epn_file.h) and plain
-// picture files, decoded to images. Every failure (missing or unreadable
+// The pictures the effect plug-ins draw: .epn files (epn/epn_picture.h) and
+// plain picture files, decoded to images. Every failure (missing or unreadable
 // file, a refused .epn layout, bytes that do not decode) gives no image, so
 // a caller can remember the failure instead of retrying on every frame.
 #pragma once
@@ -9,19 +9,17 @@
 #include <string>
 #include <string_view>
 
+#include "epn/epn_file.h"
+#include "epn/epn_picture.h"
 #include "gdiplus/image.h"
 
 namespace pictures {
-
-// Files larger than this are not read: no effect picture comes near it.
-constexpr std::uintmax_t kMaxPictureFileBytes = 256u << 20;
 
 // The file a picture path of the effects' properties names: the path as the
 // data files write it (backslashes, perhaps a drive letter) made native and
 // matched without regard to case.
 std::string PictureFilePath(std::u16string_view path);
 
-std::unique_ptr<Gdiplus::Image> DecodeScrambledPicture(std::span<const std::uint8_t> file);
 std::unique_ptr<Gdiplus::Image> LoadScrambledPicture(const std::string& path);
 std::unique_ptr<Gdiplus::Image> LoadPlainPicture(const std::string& path);
 

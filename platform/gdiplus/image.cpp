@@ -11,15 +11,10 @@
 #include <vector>
 
 #include "base/utf.h"
+#include "gdiplus/picture_integrity.h"
 
 namespace Gdiplus {
 namespace {
-
-constexpr INT kMaxSide = 16384;
-
-bool DecodableSize(std::int64_t width, std::int64_t height) {
-  return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide && width * height <= kMaxImagePixels;
-}
 
 // The size a picture's header claims, checked before a single pixel is
 // decoded: a tiny file can claim a picture that takes gigabytes and many
@@ -142,7 +137,8 @@ std::unique_ptr<Image> Image::FromMemory(const void* bytes, std::size_t size) {
     bool written = gdk_pixbuf_loader_write(loader, static_cast<const guchar*>(bytes), size, nullptr);
     bool closed = gdk_pixbuf_loader_close(loader, nullptr);
     failure = gate.refused ? OutOfMemory : UnknownImageFormat;
-    if (written && closed && !gate.refused && delivered.All()) {
+    if (written && closed && !gate.refused && delivered.All() &&
+        PictureStreamIntact(static_cast<const unsigned char*>(bytes), size)) {
       pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
       if (pixbuf) g_object_ref(pixbuf);
     }
@@ -158,7 +154,9 @@ UINT Image::GetHeight() const { return surface_ ? static_cast<UINT>(cairo_image_
 
 namespace {
 
-bool ValidSize(INT width, INT height) { return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide; }
+bool ValidSize(INT width, INT height) {
+  return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide;
+}
 
 }  // namespace
 

@@ -19,6 +19,13 @@ namespace Gdiplus {
 // largest photos fit. A picture whose header claims more, or a side over
 // 16384, is refused from the header, before any pixel is decoded.
 inline constexpr std::int64_t kMaxImagePixels = std::int64_t{1} << 27;
+inline constexpr std::int64_t kMaxImageSide = 16384;
+
+// A size the decoders accept: positive, within both limits.
+inline bool DecodableSize(std::int64_t width, std::int64_t height) {
+  return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide &&
+         width * height <= kMaxImagePixels;
+}
 
 class Image {
  public:
@@ -32,7 +39,10 @@ class Image {
   // its pixels; false for a file the loader cannot read or a size that
   // could not be decoded (FromFile would refuse it).
   static bool ReadFileSize(std::string_view utf8_path, UINT* width, UINT* height);
-  // Decodes a picture held in memory (the bytes are not kept).
+  // Decodes a picture held in memory (the bytes are not kept). A picture
+  // whose stream reports damage (picture_integrity.h) or that stops before
+  // its last row is refused (UnknownImageFormat) rather than shown with
+  // noise or grey in it.
   static std::unique_ptr<Image> FromMemory(const void* bytes, std::size_t size);
 
   UINT GetWidth() const;

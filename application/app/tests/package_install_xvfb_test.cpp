@@ -7,9 +7,10 @@
 // the balloon at the end of the balloon page, selected, with that page
 // shown. After a restart the page still lists it. Dragged onto the caption
 // row of a project of three photos, it shows in the preview and in the
-// exported MP4's decoded frames. A copy of the sample shape package with
-// bytes overwritten in its middle is refused with the damaged package's
-// message and writes nothing. The program folder's shape category starts
+// exported MP4's decoded frames. Copies of the sample shape package with
+// bytes overwritten in its middle, and with bytes overwritten in the middle
+// of its data picture, are refused with the damaged package's message and
+// write nothing. The program folder's shape category starts
 // empty (no shape tab): the sample shape package installed shows the tab
 // and its page at once. A screenshot of each step is kept in the output
 // folder and checked for key-coloured pixels.
@@ -159,7 +160,7 @@ fs::path PrivateProgramFolder(const fs::path& program, const fs::path& into) {
 
 struct Session : EditorSession {
   Thumbnail balloon, diamond;
-  fs::path damaged;
+  fs::path damaged, damaged_picture;
   bool installed = false, dropped = false;
 
   int CountNear(const vs::Bitmap& shot, const int (&r)[4], COLORREF colour, int tolerance) const {
@@ -197,6 +198,18 @@ class Environment : public ::testing::Environment {
       bytes[i] = static_cast<char>((noise = noise * 1103515245u + 12345u) >> 24);
     s.damaged = s.out / "Damaged Diamond.eft";
     std::ofstream(s.damaged, std::ios::binary) << bytes;
+    // Another with 8 bytes in the middle of its .epn picture overwritten.
+    {
+      CEffectPackageReader intact;
+      ASSERT_EQ(OpenEffectPackage(intact, shapes.string()), 0);
+      ASSERT_EQ(intact.m_pBody->m_arrDataOffsets.size(), 1u);
+      const std::size_t middle = intact.m_pBody->m_arrDataOffsets[0] + intact.m_pBody->m_arrDataSizes[0] / 2;
+      std::string picture_damaged = intact.m_bytes;
+      ASSERT_EQ(picture_damaged.size(), fs::file_size(shapes));
+      for (std::size_t i = middle; i < middle + 8; ++i) picture_damaged[i] = static_cast<char>(picture_damaged[i] ^ 0x5A);
+      s.damaged_picture = s.out / "Diamond With A Damaged Picture.eft";
+      std::ofstream(s.damaged_picture, std::ios::binary) << picture_damaged;
+    }
     const std::string m = s.media.string() + "/";
     CClipGeneralManager clips;
     for (const char* photo : {"0x203060", "0x602030", "0x206030"}) {
@@ -327,28 +340,36 @@ bool OpenInstallDialog(Geometry* d) {
   return true;
 }
 
-TEST(PackageInstall, Step5_ADamagedPackageIsRefusedAndWritesNothing) {
+TEST(PackageInstall, Step5_DamagedPackagesAreRefusedAndWriteNothing) {
   if (s.Ended()) {
     ASSERT_TRUE(s.Start());
   }
-  Geometry d;
-  ASSERT_TRUE(OpenInstallDialog(&d)) << "the install button opened no dialog";
-  const int open[2] = {d.x - s.g.x + kOpen[0], d.y - s.g.y + kOpen[1]};
-  ASSERT_TRUE(s.ChooseFile(open, "Open File", s.damaged));
-  ASSERT_TRUE(s.AnswerMessageBox("damaged-package-refused")) << "no message for a damaged package";
-  // No picture in the frame, and Install does nothing: the dialog stays.
-  EXPECT_EQ(Find(GrabScreen(), s.diamond, d.x + kPicture[0] - 2, d.y + kPicture[1] - 2, s.diamond.width + 4,
-                 s.diamond.height + 4)
-                .first,
-            -1);
-  ClickAt(d.x + kDeclare[0], d.y + kDeclare[1]);
-  Sleep(800);
-  EXPECT_FALSE(VisibleWindow("Vistrel", 360, 344).empty());
-  s.Shot("damaged-package-not-installed");
-  Keys({"Escape"});
-  ASSERT_TRUE(WaitFor([] { return VisibleWindow("Vistrel", 360, 344).empty(); }, 10));
-  EXPECT_TRUE(fs::is_empty(s.program.parent_path() / kShapeClips)) << "a damaged package wrote a clip file";
-  EXPECT_FALSE(fs::exists(s.program.parent_path() / "effect_data/image_data/image_shape_data/diamond.epn"));
+  const struct {
+    const fs::path* package;
+    std::string step;
+  } damaged[] = {{&s.damaged, "damaged-package"}, {&s.damaged_picture, "damaged-data-picture"}};
+  for (const auto& c : damaged) {
+    SCOPED_TRACE(c.step);
+    Geometry d;
+    ASSERT_TRUE(OpenInstallDialog(&d)) << "the install button opened no dialog";
+    const int open[2] = {d.x - s.g.x + kOpen[0], d.y - s.g.y + kOpen[1]};
+    ASSERT_TRUE(s.ChooseFile(open, "Open File", *c.package));
+    ASSERT_TRUE(s.AnswerMessageBox(c.step + "-refused")) << "no message for a damaged package";
+    // No picture in the frame, and Install does nothing: the dialog stays.
+    EXPECT_EQ(Find(GrabScreen(), s.diamond, d.x + kPicture[0] - 2, d.y + kPicture[1] - 2, s.diamond.width + 4,
+                   s.diamond.height + 4)
+                  .first,
+              -1);
+    ClickAt(d.x + kDeclare[0], d.y + kDeclare[1]);
+    Sleep(800);
+    EXPECT_FALSE(VisibleWindow("Vistrel", 360, 344).empty());
+    EXPECT_TRUE(s.MessageBox().empty()) << "Install did something";
+    s.Shot(c.step + "-not-installed");
+    Keys({"Escape"});
+    ASSERT_TRUE(WaitFor([] { return VisibleWindow("Vistrel", 360, 344).empty(); }, 10));
+    EXPECT_TRUE(fs::is_empty(s.program.parent_path() / kShapeClips)) << "a damaged package wrote a clip file";
+    EXPECT_FALSE(fs::exists(s.program.parent_path() / "effect_data/image_data/image_shape_data/diamond.epn"));
+  }
 }
 
 TEST(PackageInstall, Step6_AShapeInstalledIntoTheEmptyCategoryShowsItsTabAtOnce) {

@@ -2,7 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <span>
 #include <string_view>
+
+#include "epn/epn_check.h"
+#include "epn/epn_file.h"
+#include "files/part_checksum.h"
 
 namespace {
 constexpr std::size_t kMaxPackageBytes = 512u << 20;
@@ -65,7 +71,33 @@ int CMoneyFile::Read() {
     m_arrDataOffsets.push_back(static_cast<std::size_t>(offset));
     at = offset + size;
   }
+  // The data files are the pictures the effect draws: one that does not
+  // decode whole lost or had bytes overwritten, and so may the package.
+  // One buffer for the data files read from the file, sized once.
+  std::string buffer;
+  for (std::uint32_t i = 0; i < m_nDataFileCount; ++i) {
+    std::uint32_t checksum = 0;
+    if (!DataPictureIntact(m_arrDataOffsets[i], m_arrDataSizes[i], buffer, &checksum)) return EFFECT_FILE_DAMAGED;
+    m_arrDataChecksums.push_back(checksum);
+  }
   return EFFECT_FILE_OK;
+}
+
+bool CMoneyFile::DataPictureIntact(std::size_t offset, std::uint32_t size, std::string& buffer,
+                                   std::uint32_t* checksum) const {
+  if (size > pictures::kMaxPictureFileBytes) return false;
+  std::string_view bytes;
+  if (offset <= m_file.Size() && size <= m_file.Size() - offset) {
+    bytes = m_file.Bytes().substr(offset, size);
+  } else {
+    if (!m_pRest || !m_pRest->ReadAt(offset, size, buffer)) return false;
+    bytes = buffer;
+  }
+  PartChecksum sum;
+  sum.Add(bytes.data(), bytes.size());
+  *checksum = sum.Value();
+  return pictures::EpnPictureIntact(
+      std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
 bool CMoneyFile::ReadDataEntry(std::size_t offset, std::string& name, std::uint32_t& size, std::size_t* used) {
@@ -138,14 +170,18 @@ std::uint64_t PackageSize(const CEffectPackageReader& reader) {
   return reader.m_pBody ? reader.m_pBody->m_nPackageSize : 0;
 }
 
-bool CopyPackageBytes(const CEffectPackageReader& reader, std::uint64_t offset, std::uint64_t count, int out_fd) {
+bool CopyPackageBytes(const CEffectPackageReader& reader, std::uint64_t offset, std::uint64_t count, int out_fd,
+                      PartChecksum* seen) {
   if (offset > PackageSize(reader) || count > PackageSize(reader) - offset) return false;
   const std::uint64_t in_memory =
       offset < reader.m_bytes.size() ? std::min<std::uint64_t>(count, reader.m_bytes.size() - offset) : 0;
-  if (in_memory && !WriteAllTo(out_fd, reader.m_bytes.data() + offset, static_cast<std::size_t>(in_memory)))
-    return false;
+  if (in_memory) {
+    const char* bytes = reader.m_bytes.data() + offset;
+    if (seen) seen->Add(bytes, static_cast<std::size_t>(in_memory));
+    if (!WriteAllTo(out_fd, bytes, static_cast<std::size_t>(in_memory))) return false;
+  }
   if (in_memory == count) return true;
-  return reader.m_pPackageFile && reader.m_pPackageFile->CopyTo(out_fd, offset + in_memory, count - in_memory);
+  return reader.m_pPackageFile && reader.m_pPackageFile->CopyTo(out_fd, offset + in_memory, count - in_memory, seen);
 }
 
 std::uint64_t GetPackageTotalSize(const CEffectPackageReader& reader) {

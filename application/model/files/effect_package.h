@@ -20,7 +20,9 @@ class CMoneyFile {
   explicit CMoneyFile(ScrambledReader& file, const PackageFile* rest = nullptr)
       : m_file(file), m_pRest(rest), m_nPackageSize(rest ? rest->Size() : file.Size()) {}
   virtual ~CMoneyFile() = default;
-  // 0, an embedded clip file's error (1 to 3), or EFFECT_FILE_DAMAGED.
+  // 0, an embedded clip file's error (1 to 3), or EFFECT_FILE_DAMAGED (a
+  // part that does not fit, a damaged package picture, or a data file that
+  // is no intact .epn picture).
   virtual int Read();
 
   ScrambledReader& m_file;
@@ -43,11 +45,16 @@ class CMoneyFile {
   std::vector<std::string> m_arrDataNames;
   std::vector<std::uint32_t> m_arrDataSizes;
   std::vector<std::size_t> m_arrDataOffsets;
+  // Each data file's checksum (part_checksum.h) as it was read and checked.
+  std::vector<std::uint32_t> m_arrDataChecksums;
 
  private:
   // The name and size of the data file whose entry starts at offset; *used:
   // the entry's bytes.
   bool ReadDataEntry(std::size_t offset, std::string& name, std::uint32_t& size, std::size_t* used);
+  // The data file at offset holds a picture the effects can draw; *checksum:
+  // that of its bytes. buffer holds them when they are not in memory.
+  bool DataPictureIntact(std::size_t offset, std::uint32_t size, std::string& buffer, std::uint32_t* checksum) const;
 };
 
 class CEffectPackageReader {
@@ -73,8 +80,10 @@ void CloseEffectPackage(CEffectPackageReader& reader);
 // The whole package's size in bytes (0 without a parsed body).
 std::uint64_t PackageSize(const CEffectPackageReader& reader);
 // Copies the package's bytes [offset, offset + count) to the end of what
-// out_fd writes: those in memory from there, the rest from the file. False
-// when the package has fewer bytes or a write fails.
-bool CopyPackageBytes(const CEffectPackageReader& reader, std::uint64_t offset, std::uint64_t count, int out_fd);
+// out_fd writes: those in memory from there, the rest from the file; seen,
+// when given, takes every byte written. False when the package has fewer
+// bytes or a write fails.
+bool CopyPackageBytes(const CEffectPackageReader& reader, std::uint64_t offset, std::uint64_t count, int out_fd,
+                      PartChecksum* seen = nullptr);
 // Clip file size plus the sizes of all data files.
 std::uint64_t GetPackageTotalSize(const CEffectPackageReader& reader);

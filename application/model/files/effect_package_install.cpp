@@ -10,12 +10,15 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "config/effect_folders.h"
+#include "epn/epn_file.h"
+#include "files/part_checksum.h"
 
 namespace {
 
@@ -23,6 +26,9 @@ struct Part {
   std::string folder, name;
   std::size_t offset;
   std::uint32_t size;
+  // A data file's checksum as its picture was checked when read; none for
+  // the clip file, parsed from memory the install copies from.
+  std::optional<std::uint32_t> checked;
   std::string Path() const { return folder + name; }
 };
 
@@ -89,14 +95,16 @@ class Rollback {
 
 // The part's bytes copied into a new temporary file in its folder (never
 // an existing file, never through a link); its name, empty on failure.
-std::string WriteTemporary(const CEffectPackageReader& reader, const Part& part, Rollback& rollback) {
+// seen, when given, takes the bytes as they are written.
+std::string WriteTemporary(const CEffectPackageReader& reader, const Part& part, Rollback& rollback,
+                           PartChecksum* seen) {
   for (int attempt = 0; attempt < kTemporaryTries; ++attempt) {
     const std::string temp = part.folder + TemporaryName(part.name, getpid(), attempt);
     const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return {};
     rollback.Temporary(temp);
-    const bool copied = CopyPackageBytes(reader, part.offset, part.size, fd);
+    const bool copied = CopyPackageBytes(reader, part.offset, part.size, fd, seen);
     return close(fd) == 0 && copied ? temp : std::string();
   }
   return {};
@@ -181,13 +189,18 @@ PackageExtract ExtractEffectPackage(const CEffectPackageReader& reader, const st
     data_folder = sub_folder + "/";
   }
 
-  std::vector<Part> parts{{clip_folder, body->m_strClipFileName, body->m_nClipFileOffset, body->m_nClipFileSize}};
+  // A data file whose picture the reader did not check is never written.
+  if (body->m_arrDataChecksums.size() != body->m_arrDataNames.size()) return PackageExtract::kDamaged;
+  std::vector<Part> parts{
+      {clip_folder, body->m_strClipFileName, body->m_nClipFileOffset, body->m_nClipFileSize, std::nullopt}};
   for (std::size_t i = 0; i < body->m_arrDataNames.size(); ++i)
-    parts.push_back({data_folder, body->m_arrDataNames[i], body->m_arrDataOffsets[i], body->m_arrDataSizes[i]});
+    parts.push_back({data_folder, body->m_arrDataNames[i], body->m_arrDataOffsets[i], body->m_arrDataSizes[i],
+                     body->m_arrDataChecksums[i]});
   const std::uint64_t package_size = PackageSize(reader);
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const Part& part = parts[i];
     if (part.offset > package_size || part.size > package_size - part.offset) return PackageExtract::kDamaged;
+    if (part.checked && part.size > pictures::kMaxPictureFileBytes) return PackageExtract::kDamaged;
     // Two data files of one name would replace each other.
     for (std::size_t j = 0; j < i; ++j)
       if (parts[j].Path() == part.Path()) return PackageExtract::kExists;
@@ -213,8 +226,12 @@ PackageExtract ExtractEffectPackage(const CEffectPackageReader& reader, const st
   // Every part is written whole before any takes its name.
   std::vector<std::string> temporaries;
   for (const Part& part : parts) {
-    temporaries.push_back(WriteTemporary(reader, part, rollback));
+    // The bytes that go into place must be those whose picture was checked:
+    // the package file may have changed since it was read.
+    PartChecksum seen;
+    temporaries.push_back(WriteTemporary(reader, part, rollback, part.checked ? &seen : nullptr));
     if (temporaries.back().empty()) return PackageExtract::kWriteFailed;
+    if (part.checked && seen.Value() != *part.checked) return PackageExtract::kDamaged;
   }
   for (std::size_t i = 0; i < parts.size(); ++i) {
     if (!RenameIntoPlace(temporaries[i], parts[i].Path()))

@@ -3,7 +3,8 @@
 // folder (or a sub-folder named after the effect's data name). Every name
 // must be a plain file name, nothing that exists is replaced and no link is
 // followed, each file gets exactly its stored size, copied from the package
-// file in bounded pieces to a hidden name in its folder and renamed into
+// file in bounded pieces to a hidden name in its folder (a data file's
+// bytes must be those whose picture the reader checked) and renamed into
 // place once every file is written; a failure removes what the install wrote
 // so far: an effect is installed whole or not at all.
 #pragma once
@@ -23,7 +24,8 @@ enum class PackageExtract {
   kBadName,          // a name used in a path is not a plain file name, or a
                      // data file's is not a .epn picture's
   kExists,           // a file or link already sits where one would go
-  kDamaged,          // a part claims more bytes than the package has
+  kDamaged,          // a part claims more bytes than the package has, or a
+                     // data file as written differs from the one checked
   kWriteFailed,      // a folder or file could not be made or written
 };
 

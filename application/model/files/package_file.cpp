@@ -72,7 +72,8 @@ void PackageFile::Close() {
 }
 
 bool PackageFile::ReadAt(std::uint64_t offset, std::size_t count, std::string& bytes) const {
-  bytes.assign(count, '\0');
+  // Every byte is read over, so a buffer used again is not cleared first.
+  bytes.resize(count);
   std::size_t done = 0;
   while (done < count) {
     const ssize_t n = pread(fd_, bytes.data() + done, count - done, static_cast<off_t>(offset + done));
@@ -86,17 +87,19 @@ bool PackageFile::ReadAt(std::uint64_t offset, std::size_t count, std::string& b
   return true;
 }
 
-bool PackageFile::CopyTo(int out_fd, std::uint64_t offset, std::uint64_t count) const {
+bool PackageFile::CopyTo(int out_fd, std::uint64_t offset, std::uint64_t count, PartChecksum* seen) const {
   if (fd_ < 0) return false;
   std::uint64_t done = 0;
-  if (!KernelCopy(fd_, offset, out_fd, count, &done)) return false;
+  if (!seen && !KernelCopy(fd_, offset, out_fd, count, &done)) return false;
   if (done == count) return true;
   const auto buffer = std::make_unique<char[]>(kBufferPiece);
   while (done < count) {
     const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(count - done, kBufferPiece));
     const ssize_t n = pread(fd_, buffer.get(), piece, static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0 || !WriteAllTo(out_fd, buffer.get(), static_cast<std::size_t>(n))) return false;
+    if (n <= 0) return false;
+    if (seen) seen->Add(buffer.get(), static_cast<std::size_t>(n));
+    if (!WriteAllTo(out_fd, buffer.get(), static_cast<std::size_t>(n))) return false;
     done += static_cast<std::uint64_t>(n);
   }
   return true;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "files/part_checksum.h"
+
 class PackageFile {
  public:
   PackageFile() = default;
@@ -21,9 +23,10 @@ class PackageFile {
   // Exactly count bytes from offset; false when the file has fewer.
   bool ReadAt(std::uint64_t offset, std::size_t count, std::string& bytes) const;
   // Copies count bytes from offset to the end of the file out_fd writes,
-  // in bounded pieces (in the kernel where it can); false when the file has
-  // fewer bytes or a write fails.
-  bool CopyTo(int out_fd, std::uint64_t offset, std::uint64_t count) const;
+  // in bounded pieces (in the kernel where it can, unless seen is given:
+  // then through memory, adding each piece to it as it is written); false
+  // when the file has fewer bytes or a write fails.
+  bool CopyTo(int out_fd, std::uint64_t offset, std::uint64_t count, PartChecksum* seen = nullptr) const;
 
  private:
   int fd_ = -1;

@@ -1,11 +1,13 @@
 // Test-only writers of effect clip files and packages, for the malformed
 // cases the generator never produces.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "epn/epn_file.h"
 #include "files/scrambled.h"
 
 // Data file contents of varied bytes, so a piece copied to the wrong place
@@ -18,6 +20,27 @@ inline std::string VariedBytes(std::size_t size, unsigned seed) {
     c = static_cast<char>(v >> 24);
   }
   return out;
+}
+
+// A data file as packages carry them: a .epn picture (a 24-bit bitmap of
+// varied pixels) of at least size bytes, or of a few pixels for a small
+// size. Its bytes differ with the seed, so a piece copied to the wrong place
+// shows, and it decodes, so the readers take it as intact.
+inline std::string EpnPicture(std::size_t size, unsigned seed) {
+  // Wide enough that a large one stays within the pictures' largest side.
+  const std::uint32_t width = size > 4096 ? 256 : 16, stride = width * 3, headers = 14 + 40;
+  const auto height = static_cast<std::uint32_t>(std::max<std::size_t>(2, (size + stride - 1) / stride));
+  const std::uint32_t file_size = headers + stride * height;
+  ScrambledWriter w;
+  w.WritePlain("BM");
+  for (std::uint32_t v : {file_size, 0u, headers, 40u, width, height}) w.WritePlainUInt32(v);
+  w.WritePlain(std::string("\x01\x00\x18\x00", 4));
+  for (int i = 0; i < 6; ++i) w.WritePlainUInt32(0);
+  w.WritePlain(VariedBytes(std::size_t{stride} * height, seed));
+  const std::string& bitmap = w.Bytes();
+  const std::vector<std::uint8_t> epn =
+      pictures::ScrambleEpn({reinterpret_cast<const std::uint8_t*>(bitmap.data()), bitmap.size()});
+  return std::string(epn.begin(), epn.end());
 }
 
 struct ClipFileRecipe {

@@ -191,7 +191,9 @@ TEST(EffectPackage, ReadsPartsAndRefusesDamage) {
     PackageRecipe recipe;
     int error;
   } cases[] = {
-      {"well formed", PackageRecipe{.clip = clip, .data = {{"a.epn", "abc"}, {"empty.epn", ""}, {"b.epn", "xy"}}},
+      {"well formed",
+       PackageRecipe{.clip = clip,
+                     .data = {{"a.epn", EpnPicture(3, 1)}, {"dot.epn", EpnPicture(0, 2)}, {"b.epn", EpnPicture(2, 3)}}},
        EFFECT_FILE_OK},
       {"no data files", PackageRecipe{.clip = clip}, EFFECT_FILE_OK},
       {"version 1", PackageRecipe{.version = 1000000, .clip = clip}, EFFECT_FILE_OK},
@@ -201,8 +203,9 @@ TEST(EffectPackage, ReadsPartsAndRefusesDamage) {
       {"clip size too small", PackageRecipe{.clip = clip, .clipSizeDelta = -1}, EFFECT_FILE_DAMAGED},
       {"clip size too large", PackageRecipe{.clip = clip, .clipSizeDelta = 4}, EFFECT_FILE_DAMAGED},
       {"clip name with a folder", PackageRecipe{.clipName = "../Wave.lca", .clip = clip}, EFFECT_FILE_DAMAGED},
-      {"data name with a folder", PackageRecipe{.clip = clip, .data = {{"../../x", "1"}}}, EFFECT_FILE_DAMAGED},
-      {"empty data name", PackageRecipe{.clip = clip, .data = {{"", "1"}}}, EFFECT_FILE_DAMAGED},
+      {"data name with a folder", PackageRecipe{.clip = clip, .data = {{"../../x", EpnPicture(1, 4)}}},
+       EFFECT_FILE_DAMAGED},
+      {"empty data name", PackageRecipe{.clip = clip, .data = {{"", EpnPicture(1, 5)}}}, EFFECT_FILE_DAMAGED},
   };
   for (const Case& c : cases) {
     CEffectPackageReader reader;
@@ -225,7 +228,7 @@ TEST(EffectPackage, ReadsPartsAndRefusesDamage) {
   CEffectPackageReader marked;
   EXPECT_EQ(ParseEffectPackage(marked, "\xFF\xFE" + BuildPackage(PackageRecipe{.clip = clip})), PACKAGE_BAD_MAGIC);
   // Every prefix fails with a code, reading nothing past its end.
-  const std::string full = BuildPackage(PackageRecipe{.clip = clip, .data = {{"a.epn", "abcdef"}}});
+  const std::string full = BuildPackage(PackageRecipe{.clip = clip, .data = {{"a.epn", EpnPicture(6, 6)}}});
   for (std::size_t n = 0; n < full.size(); ++n) {
     CEffectPackageReader reader;
     EXPECT_NE(ParseEffectPackage(reader, full.substr(0, n)), EFFECT_FILE_OK) << n;

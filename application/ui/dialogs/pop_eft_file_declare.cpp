@@ -97,9 +97,13 @@ void CPopEftFileDeclare::OnDeclare() {
   CDefineEffect* library = Context().InstallableEffectLibrary();
   std::string clip_name;
   ExtractedFiles written;
-  if (!library || ExtractEffectPackage(*package_, library->ProgramFolder(), m_nCategoryCode, &clip_name, &written) !=
-                      PackageExtract::kDone) {
-    ShowMessage(kFileMakeError);
+  const PackageExtract extracted =
+      library ? ExtractEffectPackage(*package_, library->ProgramFolder(), m_nCategoryCode, &clip_name, &written)
+              : PackageExtract::kWriteFailed;
+  if (extracted != PackageExtract::kDone) {
+    // A package found damaged only now (its file changed since it was read)
+    // is told apart from a file that cannot be made.
+    ShowMessage(extracted == PackageExtract::kDamaged ? kLoadError : kFileMakeError);
     EndDialog(IDCANCEL);
     return;
   }

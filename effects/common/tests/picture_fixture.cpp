@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "base/run_program.h"
-#include "picture/epn_file.h"
+#include "epn/epn_file.h"
 
 namespace picture_test {
 

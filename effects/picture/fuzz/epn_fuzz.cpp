@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "picture/epn_file.h"
+#include "epn/epn_file.h"
 #include "picture/picture_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -10,7 +10,7 @@
 #include "base/bounded_child.h"
 #include "base/temp_folder.h"
 #include "effects/common/tests/picture_fixture.h"
-#include "picture/epn_file.h"
+#include "epn/epn_file.h"
 #include "picture/picture_files.h"
 
 using namespace picture_test;
@@ -204,6 +204,59 @@ TEST_F(EpnPictures, DamagedFilesGiveNoPicture) {
   EXPECT_EQ(pictures::LoadScrambledPicture(File("folder.epn")), nullptr);
   EXPECT_EQ(pictures::LoadPlainPicture(File("missing.png")), nullptr);
   EXPECT_EQ(pictures::LoadPlainPicture(File("noise.epn")), nullptr);
+}
+
+// Damage that the pictures' own streams report, which the image loader
+// alone lets through or shows as grey and noise: a chunk whose CRC fails
+// (an ancillary one the loader would drop), a missing end chunk, corrupt or
+// missing JPEG data. The same pictures intact decode.
+TEST_F(EpnPictures, DamageAPicturesStreamReportsGivesNoPicture) {
+  ASSERT_TRUE(MakePictures({File("p.png"), File("s.jpg")}, "testsrc2=s=96x72"));
+  const Bytes png = ReadBytes(File("p.png")), jpeg = ReadBytes(File("s.jpg"));
+  auto chunk = [&png](const char* type) {
+    const std::string text(png.begin(), png.end());
+    const std::size_t at = text.find(type);
+    return at == std::string::npos ? std::size_t{0} : at + 4;
+  };
+  // The chunk after the header, before the pixels: not needed to draw them.
+  const std::size_t ancillary = chunk("IHDR") + 13 + 4 + 4 + 4;
+  ASSERT_LT(ancillary, chunk("IDAT") - 8) << "ffmpeg's PNG has a chunk between its header and its pixels";
+  auto overwritten = [](Bytes bytes, std::size_t at) {
+    for (std::size_t i = at; i < at + 4 && i < bytes.size(); ++i) bytes[i] ^= 0x5A;
+    return bytes;
+  };
+  auto noise = [](Bytes bytes, std::size_t at, std::size_t count) {
+    std::mt19937 random(5);
+    for (std::size_t i = at; i < at + count && i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(random());
+    return bytes;
+  };
+  auto marker = [](Bytes bytes, std::size_t at) {
+    bytes[at] = 0xFF, bytes[at + 1] = 0xD3;
+    return bytes;
+  };
+  auto cut = [](const Bytes& bytes, std::size_t size) { return Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size)); };
+  struct {
+    const char* name;
+    Bytes picture;
+  } cases[] = {
+      {"png: the compressed pixels overwritten", overwritten(png, (chunk("IDAT") + png.size()) / 2)},
+      {"png: a chunk the pixels do not need overwritten", overwritten(png, ancillary)},
+      {"png: the header overwritten", overwritten(png, chunk("IHDR"))},
+      {"png: no end chunk", cut(png, png.size() - 12)},
+      {"png: cut in the pixels", cut(png, png.size() * 2 / 3)},
+      // A JPEG carries no checksum: only damage that leaves codes the
+      // decoder cannot place shows, as noise and stray markers do.
+      {"jpeg: noise written over the middle of its scan", noise(jpeg, jpeg.size() / 2, 64)},
+      {"jpeg: a marker written into its scan", marker(jpeg, jpeg.size() / 2)},
+      {"jpeg: cut in the scan", cut(jpeg, jpeg.size() * 2 / 3)},
+      {"jpeg: no end marker", cut(jpeg, jpeg.size() - 2)},
+  };
+  for (const auto& k : cases) {
+    EXPECT_EQ(pictures::DecodeScrambledPicture(pictures::ScrambleEpn(k.picture)), nullptr) << k.name;
+    EXPECT_NE(Gdiplus::Image::FromMemory(k.picture.data(), k.picture.size())->GetLastStatus(), Gdiplus::Ok) << k.name;
+  }
+  for (const Bytes* intact : {&png, &jpeg})
+    EXPECT_NE(pictures::DecodeScrambledPicture(pictures::ScrambleEpn(*intact)), nullptr);
 }
 
 TEST_F(EpnPictures, PathsAsTheDataFilesWriteThem) {

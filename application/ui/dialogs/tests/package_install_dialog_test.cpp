@@ -47,6 +47,16 @@ std::vector<std::string> Tree(const fs::path& root) {
   return found;
 }
 
+// A shape effect no program folder holds, with its data file spark.epn.
+ClipFileRecipe StarShape() {
+  ClipFileRecipe shape;
+  shape.major = 1, shape.minor = 3;
+  shape.texts[0] = "Star", shape.texts[1] = "Star.ica", shape.texts[3] = "spark.epn";
+  shape.id = 987654321;
+  shape.thumbnail = PackedDib24(4, 4, 0, 0, 255);
+  return shape;
+}
+
 class PackageInstallDialogTest : public HeadlessUiTest {
  protected:
   void SetUp() override {
@@ -177,13 +187,9 @@ TEST_F(PackageInstallDialogTest, SamplePackagesShowAndInstallIntoTheirCategoryAn
 }
 
 TEST_F(PackageInstallDialogTest, RefusedPackagesSayWhyAndWriteNothing) {
-  ClipFileRecipe shape;
-  shape.major = 1, shape.minor = 3;
-  shape.texts[0] = "Star", shape.texts[1] = "Star.ica", shape.texts[3] = "spark.epn";
-  shape.id = 987654321;
-  shape.thumbnail = PackedDib24(4, 4, 0, 0, 255);
+  const ClipFileRecipe shape = StarShape();
   const std::string clip = BuildClipFile(shape);
-  const PackageRecipe good{.clipName = "Star.ica", .clip = clip, .data = {{"spark.epn", "abc"}}};
+  const PackageRecipe good{.clipName = "Star.ica", .clip = clip, .data = {{"spark.epn", EpnPicture(3, 1)}}};
   auto with = [&](const std::function<void(PackageRecipe&)>& change) {
     PackageRecipe package = good;
     change(package);
@@ -195,11 +201,25 @@ TEST_F(PackageInstallDialogTest, RefusedPackagesSayWhyAndWriteNothing) {
   ClipFileRecipe no_data_spec = shape;
   no_data_spec.texts[3] = "missing.epn";
   // The reader itself refuses data names that are not plain file names.
+  // A package whose last data picture lies past what is read at once (its
+  // data files are then copied from the file), and a change to the file
+  // after it was read: bytes in the middle of that picture overwritten.
+  std::ifstream in(kPrograms + "effect_data/image_data/image_shape_data/star.epn", std::ios::binary);
+  const std::string picture((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_GT(picture.size(), 100u);
+  const std::string large =
+      with([&](PackageRecipe& s) { s.data = {{"big.epn", EpnPicture(1200 * 1024, 1)}, {"spark.epn", picture}}; });
+  const auto damage_last_picture = [&](const std::string& path) {
+    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(static_cast<std::streamoff>(large.size() - picture.size() / 2));
+    file.write("\x5A\xA5\x5A\xA5\x5A\xA5\x5A\xA5", 8);
+  };
   struct Case {
     const char* what;
     std::string bytes;
     unsigned read_message;     // 0: read and shown
     unsigned declare_message;  // after Install, when shown; 0: none (the library refused it)
+    std::function<void(const std::string&)> meanwhile = {};  // done to the file before Install
   } cases[] = {
       {"wrong magic", with([](PackageRecipe& s) { s.magic = "other_file_zentaril"; }), 34, 0},
       {"truncated", whole.substr(0, whole.size() - 2), 34, 0},
@@ -208,6 +228,9 @@ TEST_F(PackageInstallDialogTest, RefusedPackagesSayWhyAndWriteNothing) {
       {"a data file named ../x", with([](PackageRecipe& s) { s.data[0].first = "../x"; }), 34, 0},
       {"a data file named /etc/x", with([](PackageRecipe& s) { s.data[0].first = "/etc/x"; }), 34, 0},
       {"a data file with a backslash", with([](PackageRecipe& s) { s.data[0].first = "a\\x"; }), 34, 0},
+      {"a data file that is no picture", with([](PackageRecipe& s) { s.data[0].second = "abc"; }), 34, 0},
+      {"a data picture cut short",
+       with([](PackageRecipe& s) { s.data[0].second.resize(s.data[0].second.size() * 2 / 3); }), 34, 0},
       {"a data sub-folder named ../x", with([&](PackageRecipe& s) {
          ClipFileRecipe up = shape;
          up.texts[3] = "../x";
@@ -221,12 +244,15 @@ TEST_F(PackageInstallDialogTest, RefusedPackagesSayWhyAndWriteNothing) {
        }), 0, 0},
       {"an effect whose data is not in the package",
        with([&](PackageRecipe& s) { s.clip = BuildClipFile(no_data_spec), s.data.clear(); }), 0, 0},
+      // Found damaged only at Install: the damaged package's message.
+      {"a data picture damaged in the file after the reading", large, 0, 34, damage_last_picture},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::vector<std::string> before = Tree(program_);
     const int count = library_->Count(IMAGE_SHAPE);
-    Choose(Write("bad.eft", c.bytes));
+    const std::string path = Write("bad.eft", c.bytes);
+    Choose(path);
     CPopEftFileDeclare dialog(nullptr, context_.get());
     bool shown = false;
     const INT_PTR result = Run(dialog, {
@@ -234,6 +260,7 @@ TEST_F(PackageInstallDialogTest, RefusedPackagesSayWhyAndWriteNothing) {
         [&](CPopEftFileDeclare& d) {
           shown = d.HasPackage();
           EXPECT_EQ(d.m_declare.IsWindowEnabled() != FALSE, shown);
+          if (c.meanwhile) c.meanwhile(path);
           if (shown) Click(d.m_declare);
         }});
     const unsigned message = c.read_message ? c.read_message : c.declare_message;

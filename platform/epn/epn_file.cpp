@@ -1,4 +1,4 @@
-#include "picture/epn_file.h"
+#include "epn/epn_file.h"
 
 #include <algorithm>
 

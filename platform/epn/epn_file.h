@@ -16,6 +16,8 @@
 namespace pictures {
 
 constexpr std::int32_t kMaxScrambledBytes = 260;
+// Files larger than this are not read: no effect picture comes near it.
+constexpr std::uintmax_t kMaxPictureFileBytes = 256u << 20;
 
 enum class EpnStatus {
   Ok,
@@ -29,7 +31,6 @@ EpnStatus DescrambleEpn(std::span<const std::uint8_t> file, std::vector<std::uin
 
 // The .epn form of a picture with its first min(n, size, 260) bytes
 // scrambled (n <= 0: none).
-std::vector<std::uint8_t> ScrambleEpn(std::span<const std::uint8_t> picture,
-                                      std::int32_t n = kMaxScrambledBytes);
+std::vector<std::uint8_t> ScrambleEpn(std::span<const std::uint8_t> picture, std::int32_t n = kMaxScrambledBytes);
 
 }  // namespace pictures

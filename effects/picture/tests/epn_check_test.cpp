@@ -1,0 +1,116 @@
+// The check the package reader makes of a .epn file: it answers as the
+// decoder the plug-ins draw with does, for plain bitmaps from their headers
+// and length alone, and for every other picture by decoding it.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/temp_folder.h"
+#include "effects/common/tests/picture_fixture.h"
+#include "epn/epn_check.h"
+#include "epn/epn_file.h"
+#include "epn/epn_picture.h"
+#include "gdiplus/bitmap_layout.h"
+
+using namespace picture_test;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Where the information header and its fields lie in a BMP file.
+constexpr std::size_t kInfoAt = 14, kWidthAt = kInfoAt + 4, kHeightAt = kInfoAt + 8, kBitsAt = kInfoAt + 14,
+                      kCompressionAt = kInfoAt + 16, kColoursUsedAt = kInfoAt + 32;
+
+std::uint32_t Get32(const Bytes& b, std::size_t at) {
+  return std::uint32_t{b[at]} | std::uint32_t{b[at + 1]} << 8 | std::uint32_t{b[at + 2]} << 16 |
+         std::uint32_t{b[at + 3]} << 24;
+}
+void Put32(Bytes& b, std::size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+// A bitmap with one change to its bytes.
+Bytes Changed(Bytes bitmap, const std::function<void(Bytes&)>& change) {
+  change(bitmap);
+  return bitmap;
+}
+std::function<void(Bytes&)> Field(std::size_t at, std::uint32_t value) {
+  return [at, value](Bytes& b) { Put32(b, at, value); };
+}
+
+// The 40-byte information header grown to the 124 bytes of the newest
+// layout (its further fields zero), the pixels moved along.
+void NewestHeader(Bytes& b) {
+  b.insert(b.begin() + kInfoAt + 40, 84, 0);
+  Put32(b, kInfoAt, 124);
+  Put32(b, 10, Get32(b, 10) + 84);
+  Put32(b, 2, static_cast<std::uint32_t>(b.size()));
+}
+
+}  // namespace
+
+TEST(EpnCheck, PlainBitmapsAreAnsweredFromTheirHeadersAsTheDecoderAnswers) {
+  vs::TempFolder folder;
+  const char* formats[] = {"bgr24", "bgra", "pal8", "gray", "monob", "rgb555le", "rgb565le"};
+  std::vector<Bytes> made;
+  for (const char* format : formats) {
+    const std::string path = folder.File(std::string(format) + ".bmp");
+    // An odd width pads every row.
+    ASSERT_TRUE(MakePicture(path, "testsrc=s=37x23", std::string("-pix_fmt ") + format)) << format;
+    made.push_back(ReadBytes(path));
+  }
+  const Bytes& rgb = made[0];
+  const Bytes& palette = made[2];
+  struct Case {
+    const char* what;
+    Bytes picture;
+    bool from_headers;  // answered without decoding
+    bool intact;
+  } cases[] = {
+      {"24 bits a pixel", rgb, true, true},
+      {"32 bits a pixel", made[1], true, true},
+      {"a colour table of 256", palette, true, true},
+      {"grey levels", made[3], true, true},
+      {"1 bit a pixel", made[4], true, true},
+      {"16 bits a pixel", made[5], true, true},
+      {"colour masks", made[6], false, true},
+      {"rows stored top down", Changed(rgb, Field(kHeightAt, static_cast<std::uint32_t>(-23))), true, true},
+      {"the newest header layout", Changed(rgb, NewestHeader), true, true},
+      {"bytes after the pixels", Changed(rgb, [](Bytes& b) { b.insert(b.end(), 100, 0x11); }), true, true},
+      {"a file size that is wrong", Changed(rgb, Field(2, 12345)), true, true},
+      {"a colour table shorter than the depth allows",
+       Changed(palette,
+               [](Bytes& b) {
+                 Put32(b, kColoursUsedAt, 16);
+                 b.erase(b.begin() + kInfoAt + 40 + 16 * 4, b.begin() + kInfoAt + 40 + 256 * 4);
+                 Put32(b, 10, kInfoAt + 40 + 16 * 4);
+               }),
+       true, true},
+      // Damage.
+      {"one byte short", Bytes(rgb.begin(), rgb.end() - 1), false, false},
+      {"cut in its last row", Bytes(rgb.begin(), rgb.end() - 60), false, false},
+      {"cut in its headers", Bytes(rgb.begin(), rgb.begin() + 40), false, false},
+      {"claiming a row more", Changed(rgb, Field(kHeightAt, 24)), false, false},
+      {"claiming rows top down it lacks", Changed(rgb, Field(kHeightAt, static_cast<std::uint32_t>(-24))), false, false},
+      {"claiming a wider picture", Changed(rgb, Field(kWidthAt, 38)), false, false},
+      {"7 bits a pixel", Changed(rgb, [](Bytes& b) { b[kBitsAt] = 7; }), false, false},
+      {"an unknown compression", Changed(rgb, Field(kCompressionAt, 9)), false, false},
+      {"no width", Changed(rgb, Field(kWidthAt, 0)), false, false},
+      {"pixels said to start past the end", Changed(rgb, Field(10, 5000)), false, false},
+      {"a colour table larger than the depth allows", Changed(palette, Field(kColoursUsedAt, 300)), false, false},
+      {"an unknown header size", Changed(rgb, Field(kInfoAt, 41)), false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Gdiplus::PlainBitmapWhole(c.picture, c.picture.size()), c.from_headers);
+    for (std::int32_t scrambled : {260, 0}) {
+      const Bytes epn = pictures::ScrambleEpn(c.picture, scrambled);
+      EXPECT_EQ(pictures::DecodeScrambledPicture(epn) != nullptr, c.intact) << "decoded";
+      EXPECT_EQ(pictures::EpnPictureIntact(epn), c.intact) << "checked";
+    }
+  }
+}
