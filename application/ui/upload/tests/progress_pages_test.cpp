@@ -187,19 +187,10 @@ TEST_F(UploadWizardTest, ThePortalsProgressPagesDrawTheirFramesAndNameTheirChoic
 // Sans Serif of 9 points, right-aligned and centred in its place.
 TEST_F(UploadWizardTest, ProgressPagesDrawThePercentageInTheirOwnFont) {
   MakeProject(2000);
-  struct Case {
-    CPortalProgressPage* (*page)(CPopUploadSiteList&);
-    RECT percent;
-  };
-  const Case cases[] = {
-      {[](CPopUploadSiteList& w) -> CPortalProgressPage* { return &w.m_kestavoProgress; }, {183, 320, 333, 340}},
-      {[](CPopUploadSiteList& w) -> CPortalProgressPage* { return &w.m_zelvanoProgress; }, {183, 320, 333, 340}},
-      {[](CPopUploadSiteList& w) -> CPortalProgressPage* { return &w.m_youtubeProgress; }, {190, 322, 340, 342}},
-  };
   CPopUploadSiteList popup(nullptr, context_.get());
   PopupScript script = Script();
   script.Wizard([&](CPopUploadSiteList& w) {
-    for (const Case& c : cases) {
+    for (const ProgressPageCase& c : kProgressPages) {
       CPortalProgressPage& page = *c.page(w);
       SCOPED_TRACE(page.TemplateId());
       w.ShowPage(&page);

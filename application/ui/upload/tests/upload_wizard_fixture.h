@@ -235,4 +235,16 @@ class UploadWizardTest : public export_test::ExportMediaSuite {
   std::unique_ptr<CDefineSave> holder_;
 };
 
+// Each site's progress page with the place of its percentage text.
+struct ProgressPageCase {
+  CPortalProgressPage* (*page)(CPopUploadSiteList&);
+  RECT percent;
+};
+
+inline const ProgressPageCase kProgressPages[] = {
+    {[](CPopUploadSiteList& w) -> CPortalProgressPage* { return &w.m_kestavoProgress; }, {183, 320, 333, 340}},
+    {[](CPopUploadSiteList& w) -> CPortalProgressPage* { return &w.m_zelvanoProgress; }, {183, 320, 333, 340}},
+    {[](CPopUploadSiteList& w) -> CPortalProgressPage* { return &w.m_youtubeProgress; }, {190, 322, 340, 342}},
+};
+
 }  // namespace upload_test

@@ -373,20 +373,11 @@ TEST_F(UploadWizardTest, LoginPagesHaveTheirIntroAndTheirSeparatorLines) {
 // "Project Encoding n%" right-aligned in its place.
 TEST_F(UploadWizardTest, ProgressPagesDrawTheirPicturesAndTheRightAlignedPercentage) {
   MakeProject(2000);
-  struct Case {
-    CPortalProgressPage* (*page)(CPopUploadSiteList&);
-    RECT percent;
-  };
-  const Case cases[] = {
-      {[](CPopUploadSiteList& w) -> CPortalProgressPage* { return &w.m_kestavoProgress; }, {183, 320, 333, 340}},
-      {[](CPopUploadSiteList& w) -> CPortalProgressPage* { return &w.m_zelvanoProgress; }, {183, 320, 333, 340}},
-      {[](CPopUploadSiteList& w) -> CPortalProgressPage* { return &w.m_youtubeProgress; }, {190, 322, 340, 342}},
-  };
   const COLORREF grey = RGB(221, 221, 221);
   CPopUploadSiteList popup(nullptr, context_.get());
   PopupScript script = Script();
   script.Wizard([&](CPopUploadSiteList& w) {
-    for (const Case& c : cases) {
+    for (const ProgressPageCase& c : kProgressPages) {
       CPortalProgressPage& page = *c.page(w);
       SCOPED_TRACE(page.TemplateId());
       w.ShowPage(&page);
