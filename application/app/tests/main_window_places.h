@@ -23,6 +23,10 @@ inline constexpr int kTimeDisplayAt[2] = {18, 348};
 inline constexpr int kBottomStripAt[2] = {0, 289}, kBannerFrameAt[2] = {7, 371}, kBannerFrameSize[2] = {420, 26};
 inline constexpr int kDropStripAt[2] = {453, 381}, kDropItemsAt[2] = {24, 22};
 
+// The right panel: the group buttons along the top and the group's pages
+// under them, the drop strip included.
+inline constexpr int kRightPanel[4] = {kMediaBarAt[0], kTransGroupAt[1], 505, 450};
+
 // The skin's buttons along the top.
 inline constexpr int kSaveVideo[2] = {kSaveAt[0] + 48, kSaveAt[1] + 16};
 inline constexpr int kOpenMedia[2] = {kOpenAt[0] + 48, kOpenAt[1] + 16};

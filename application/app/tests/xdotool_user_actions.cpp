@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 
 #include "ui/toolkit/tests/x_screen.h"
 #include "xdotool_driver.h"
@@ -41,6 +44,38 @@ bool WaitUntilPainted(int left, int top, int width, int height, const std::vecto
     if (!before.empty() && look == before) return false;
     Sleep(apartMs);
     return ScreenArea(left, top, width, height) == look;
+  }, seconds);
+}
+
+std::string WaitForWindow(const std::string& title, int width, int height, int seconds) {
+  std::string id;
+  WaitFor([&] { return !(id = VisibleWindow(title, width, height)).empty(); }, seconds);
+  return id;
+}
+
+bool WaitWindowGone(const std::string& title, int width, int height, int seconds) {
+  return WaitFor([&] { return VisibleWindow(title, width, height).empty(); }, seconds);
+}
+
+bool WaitUntilChanged(int left, int top, int width, int height, const std::vector<COLORREF>& before, int seconds) {
+  return WaitFor([&] { return ScreenArea(left, top, width, height) != before; }, seconds);
+}
+
+bool WaitUntilDrawn(int left, int top, int width, int height, int seconds) {
+  return WaitFor([&] {
+    const std::vector<COLORREF> look = ScreenArea(left, top, width, height);
+    if (std::adjacent_find(look.begin(), look.end(), std::not_equal_to<>()) == look.end()) return false;
+    Sleep(60);
+    return ScreenArea(left, top, width, height) == look;
+  }, seconds);
+}
+
+bool WaitForFileText(const std::string& path, const std::string& text, int seconds) {
+  return WaitFor([&] {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return text.empty() ? !content.empty() : content.find(text) != std::string::npos;
   }, seconds);
 }
 
@@ -117,17 +152,19 @@ bool WorkChooser(const std::string& chooser, const std::string& title, const std
   Xdotool({"windowsize", "--sync", chooser, "900", "600"});
   Xdotool({"windowmove", "--sync", chooser, "0", "0"});
   Xdotool({"windowfocus", "--sync", chooser});
-  Sleep(400);
+  WaitUntilDrawn(0, 0, 900, 600);
   if (filterSteps != 0) {
-    ClickAt(824, 530);  // the filter list at the chooser's lower right
-    Sleep(400);
+    // the filter list at the chooser's lower right
+    const std::string list = ClickForNewWindow(824, 530);
+    if (list.empty()) Sleep(400);
     for (int i = 0; i < std::abs(filterSteps); ++i) Keys({filterSteps > 0 ? "Down" : "Up"});
     Keys({"Return"});
-    Sleep(300);
+    if (list.empty() || !WaitFor([&] { return !Shown(list); }, 10)) Sleep(300);
   }
   Keys({title == "Open File" ? "ctrl+l" : "ctrl+a"});
   Xdotool({"type", "--delay", "15", file});
-  Sleep(300);
+  // The typed path and the chooser's completion of it shown.
+  WaitUntilPainted(0, 0, 900, 600, {}, 10, 150);
   shot("chooser-" + std::filesystem::path(file).filename().string());
   Keys({"Return"});
   if (WaitFor([&] { return VisibleWindow(title).empty(); }, 5)) return true;

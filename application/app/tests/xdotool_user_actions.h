@@ -21,6 +21,21 @@ std::string ClickForNewWindow(int x, int y, int button = 1, int seconds = 10);
 // given); false when that did not happen within the bound.
 bool WaitUntilPainted(int left, int top, int width, int height, const std::vector<COLORREF>& before = {},
                       int seconds = 10, int apartMs = 60);
+// Typed waits on what a user sees, each bounded like WaitFor.
+// A window of this title (and size, when given) shown: its id, empty when
+// none came.
+std::string WaitForWindow(const std::string& title, int width = 0, int height = 0, int seconds = 10);
+// No window of this title (and size, when given) shown any more.
+bool WaitWindowGone(const std::string& title, int width = 0, int height = 0, int seconds = 10);
+// The screen's rectangle shows something other than `before`.
+bool WaitUntilChanged(int left, int top, int width, int height, const std::vector<COLORREF>& before,
+                      int seconds = 10);
+// The rectangle holds more than one colour and shows the same on two looks:
+// a window drawn, not its bare background.
+bool WaitUntilDrawn(int left, int top, int width, int height, int seconds = 10);
+// The file is there and holds `text` (any content when empty): a file
+// written, or a line of a program's log.
+bool WaitForFileText(const std::string& path, const std::string& text = {}, int seconds = 30);
 // The pointer moved there (waiting until it is).
 void MoveTo(int x, int y);
 void ClickAt(int x, int y, int button = 1);
