@@ -140,14 +140,18 @@ struct Session : EditorSession {
     std::string dialog;
     for (int tries = 0; tries < 3 && dialog.empty(); ++tries) {
       ClickAt(x, y);
-      Sleep(300);
+      // The clip shown selected.
+      WaitUntilPainted(x - 60, y - 12, 120, 24, {}, 10, 100);
       if (!OpenContextMenu(x, y)) Sleep(600);
       const int right = OpenFirstSubmenu(x, y);
       Shot(std::string(p.name) + "-menu");
       ClickAt(right + 40, MenuTop(y) + 13);
-      WaitFor([&] { return !(dialog = VisibleWindow("Vistrel", p.dialogW, p.dialogH)).empty(); }, 15);
+      dialog = WaitForWindow("Vistrel", p.dialogW, p.dialogH, 15);
     }
-    Sleep(500);
+    if (!dialog.empty()) {
+      const Geometry d = GeometryOf(dialog);
+      WaitUntilDrawn(d.x, d.y, d.width, d.height);
+    }
     return dialog;
   }
   // Enter typed in the dialog's text box: the dialog saves and closes.
@@ -192,7 +196,7 @@ struct Session : EditorSession {
     }
     if (window.empty()) return false;
     *popup = GeometryOf(window);
-    Sleep(300);
+    WaitUntilDrawn(popup->x, popup->y, popup->width, popup->height);
     return true;
   }
   bool Palette(const Geometry& d, const int (&button)[2], int cell, const std::string& step) {
@@ -200,7 +204,7 @@ struct Session : EditorSession {
     if (!OpenPopup(d, button, kPaletteW, kPaletteH, &p)) return false;
     const auto at = Cell(cell);
     MoveTo(p.x + at[0], p.y + at[1]);
-    Sleep(200);
+    WaitUntilPainted(p.x, p.y, p.width, p.height, {}, 10, 100);
     Shot(step);
     // A loaded program may take the first click as a move only.
     for (int tries = 0; tries < 3; ++tries) {
@@ -229,7 +233,8 @@ struct Session : EditorSession {
       Xdotool({"key", "ctrl+Return"});  // a line break; Enter alone saves the dialog
     }
     Xdotool({"type", "--delay", "40", text.substr(from)});
-    Sleep(400);
+    // The dialog's text box and preview show the text.
+    WaitUntilPainted(d.x, d.y, d.width, d.height, {}, 10, 150);
   }
   // Presses, moves in steps and releases the left button.
   static void Drag(int x, int y, int dx, int dy) {
@@ -241,7 +246,8 @@ struct Session : EditorSession {
       Sleep(60);
     }
     Xdotool({"mouseup", "1"});
-    Sleep(400);
+    // What the drop moved repainted around where it ended.
+    WaitUntilPainted(x + dx - 100, y + dy - 100, 200, 200, {}, 10, 150);
   }
   // The next list entry (Down, Return on the open list).
   static void NextEntry(const Geometry& d, const int (&list)[2]) {
@@ -253,7 +259,7 @@ struct Session : EditorSession {
       Xdotool({"key", "--delay", "150", "Down", "Return"});
       WaitFor([&] { return shown() != before; }, 3);
     }
-    Sleep(300);
+    WaitUntilPainted(d.x + list[0] - 90, d.y + list[1] - 8, 150, 16, {}, 10, 100);
   }
   // The save button, clicked again while the dialog stays (after a pop-up
   // the first click may only bring the dialog back to the front).
@@ -264,6 +270,15 @@ struct Session : EditorSession {
       if (WaitFor([&] { return VisibleWindow("Vistrel", p.dialogW, p.dialogH).empty(); }, 8)) return true;
     }
     return false;
+  }
+  // A click in the dialog (its own pixels) that changes what its rectangle
+  // `area` shows (the preview when not given); waits for the repaint.
+  static void ClickInDialogAndWait(const Geometry& d, const int (&at)[2], const RECT& area = kPreview) {
+    const int left = d.x + area.left, top = d.y + area.top, width = RectWidth(area), height = RectHeight(area);
+    const auto before = ScreenArea(left, top, width, height);
+    ClickAt(d.x + at[0], d.y + at[1]);
+    if (!WaitUntilPainted(left, top, width, height, before, 5))
+      std::printf("the click at (%d, %d) left the dialog as it was\n", at[0], at[1]);
   }
   int RowEnd() {
     const vs::Bitmap shot = GrabScreen();
@@ -379,7 +394,10 @@ class CaptionDialogs : public ::testing::Test {
     }
     // The dialog again at the front, as after any pop-up.
     ClickAt(d.x + 250, d.y + 12);
-    Sleep(500);
+    if (preview && k != kEnding)
+      WaitFor([&] { return Session::CountNear(d, kPreview, kEdits[k].colour) > before + 20; }, 10);
+    else
+      WaitUntilPainted(d.x, d.y, d.width, d.height, {}, 10, 100);
     if (preview && k != kEnding) {
       EXPECT_GT(Session::CountNear(d, kPreview, kEdits[k].colour), before + 20)
           << p.name << ": the preview does not show the new colour";
@@ -395,7 +413,7 @@ class CaptionDialogs : public ::testing::Test {
 TEST(CaptionDialogsStart, Step01_TheEditorOpensTheProject) {
   ASSERT_TRUE(s.Start()) << "no main window";
   s.Click(kTimelineTab);
-  Sleep(300);
+  s.WaitUntilStill(kTimelinePage);
   ASSERT_TRUE(s.ChooseFile(kProjectLoad, "Open File", s.project));
   ASSERT_TRUE(WaitFor([&] { return s.RowEnd() > 0; }, 60)) << "no clips on the main row";
   for (int i = 0; i < 10 && std::abs(s.RowEnd() - 16 * kPixelsPerSecond) > 3; ++i) {
@@ -421,8 +439,7 @@ TEST_F(CaptionDialogs, Step02_BasicCaption_FontSizeBoldAndTheAnchorDragged) {
   EditAndSave(kBasic, true, [](const Geometry& d) {
     Session::NextEntry(d, kFontList);
     Session::NextEntry(d, kSizeList);
-    ClickAt(d.x + kBold[0], d.y + kBold[1]);
-    Sleep(300);
+    Session::ClickInDialogAndWait(d, kBold);
     // The anchor from the preview's middle to its lower left: the caption's
     // colour moves with it.
     const RECT left{kPreview.left, kPreview.top, kPreview.left + kPreviewW / 2, kPreview.bottom};
@@ -435,8 +452,7 @@ TEST_F(CaptionDialogs, Step02_BasicCaption_FontSizeBoldAndTheAnchorDragged) {
 
 TEST_F(CaptionDialogs, Step03_TitleCaption_LocationBottom) {
   EditAndSave(kTitleCaption, false, [](const Geometry& d) {
-    ClickAt(d.x + kLocationBottom[0], d.y + kLocationBottom[1]);
-    Sleep(300);
+    Session::ClickInDialogAndWait(d, kLocationBottom);
   });
 }
 
@@ -444,8 +460,8 @@ TEST_F(CaptionDialogs, Step04_NewsCaption_OpacitySavedWithEnter) {
   EditAndSave(kNews, false, [](const Geometry& d) {
     // A click on the slider's track puts its thumb there: halfway (the
     // news dialog's slider lies higher, under its font list).
-    ClickAt(d.x + (kSliderLeft + kSliderRight) / 2, d.y + kNewsSliderY);
-    Sleep(400);
+    Session::ClickInDialogAndWait(d, {(kSliderLeft + kSliderRight) / 2, kNewsSliderY},
+                                  {kSliderLeft - 10, kNewsSliderY - 10, kSliderRight + 10, kNewsSliderY + 10});
   }, true);
 }
 
@@ -458,7 +474,7 @@ TEST_F(CaptionDialogs, Step05_Balloon_TailAndTint) {
     ASSERT_TRUE(WaitFor([&] { return VisibleWindow("Vistrel", kTailW, kTailH).empty(); }, 10));
     const int before = Session::CountNear(d, kPreview, kTint);
     ASSERT_TRUE(s.Palette(d, kFillColour, kTintCell, "balloon-tint"));
-    Sleep(500);
+    WaitFor([&] { return Session::CountNear(d, kPreview, kTint, 30) > before + 200; }, 10);
     EXPECT_GT(Session::CountNear(d, kPreview, kTint, 30), before + 200) << "the balloon is not tinted";
   });
 }
@@ -479,7 +495,7 @@ TEST_F(CaptionDialogs, Step06_Action_ThePictureMoved) {
 TEST_F(CaptionDialogs, Step07_OpeningTitle_FillColour) {
   EditAndSave(kOpening, true, [](const Geometry& d) {
     ASSERT_TRUE(s.Palette(d, kFillColour, kTitleFillCell, "opening-fill"));
-    Sleep(500);
+    WaitFor([&] { return Session::CountNear(d, kPreview, kTitleFill) > kPreviewW * kPreviewH / 2; }, 10);
     EXPECT_GT(Session::CountNear(d, kPreview, kTitleFill), kPreviewW * kPreviewH / 2) << "the preview is not filled";
   });
 }
@@ -527,7 +543,6 @@ TEST_F(CaptionDialogs, Step10b_ThePlacementPictureHoldsTheCaptionOnce) {
 TEST_F(CaptionDialogs, Step11_TheSavedProjectHoldsWhatTheDialogsSet) {
   s.savedProject = s.out / "edited.vpj";
   ASSERT_TRUE(s.SaveProject(s.savedProject));
-  Sleep(500);
   CProjectHandler handler("Vistrel(EN)");
   ASSERT_EQ(handler.LoadProject(s.savedProject.string()), 1);
   CClipGeneralManager clips;
@@ -626,13 +641,12 @@ TEST_F(CaptionDialogs, Step13_APastedCaptionPastTheLimitIsCutWithAMessageAndTheP
   Xdotool({"type", "--delay", "15", typed});
   Xdotool({"key", "--delay", "150", "ctrl+a", "ctrl+c", "ctrl+End", "ctrl+v"});
   ASSERT_TRUE(s.AnswerMessageBox("caption-limit-message")) << "no message at the limit";
-  Sleep(300);
+  WaitUntilPainted(d.x, d.y, d.width, d.height, {}, 10, 100);
   s.Shot("caption-cut");
   ASSERT_TRUE(s.Save(dialog, p)) << "Save did not close the dialog";
 
   const fs::path project = s.out / "long-caption.vpj";
   ASSERT_TRUE(s.SaveProject(project));
-  Sleep(500);
   EXPECT_TRUE(EditorSession::MessageBox().empty()) << "the save failed";
   CProjectHandler handler("Vistrel(EN)");
   ASSERT_EQ(handler.LoadProject(project.string()), 1);

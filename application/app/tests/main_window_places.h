@@ -46,6 +46,8 @@ inline constexpr int kTimelineTab[2] = {kEditTabAt[0] + 45, kEditTabAt[1] + 10},
 inline constexpr int kTimelineX = kEditTabAt[0] + 2 + 105, kTimelineY = kEditTabAt[1] + 24 + 2;
 inline constexpr int kRulerY = kTimelineY + 10, kMainY = kTimelineY + 38, kCaptionY = kTimelineY + 110,
                      kMusicY = kTimelineY + 134;
+// The edit tab's page under its tab row.
+inline constexpr int kTimelinePage[4] = {kEditTabAt[0] + 2, kEditTabAt[1] + 24, 930, 170};
 // The preview panel: its cut button and its trim slider's end mark (8
 // pixels inside the slider's right end).
 inline constexpr int kCutButton[2] = {kPreviewAt[0] + kCutAt[0] + 12, kPreviewAt[1] + kCutAt[1] + 10};
