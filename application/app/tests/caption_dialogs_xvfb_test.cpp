@@ -274,11 +274,7 @@ struct Session : EditorSession {
   // A click in the dialog (its own pixels) that changes what its rectangle
   // `area` shows (the preview when not given); waits for the repaint.
   static void ClickInDialogAndWait(const Geometry& d, const int (&at)[2], const RECT& area = kPreview) {
-    const int left = d.x + area.left, top = d.y + area.top, width = RectWidth(area), height = RectHeight(area);
-    const auto before = ScreenArea(left, top, width, height);
-    ClickAt(d.x + at[0], d.y + at[1]);
-    if (!WaitUntilPainted(left, top, width, height, before, 5))
-      std::printf("the click at (%d, %d) left the dialog as it was\n", at[0], at[1]);
+    xvfb_user::ClickAndWaitRepaint(d.x + at[0], d.y + at[1], d.x + area.left, d.y + area.top, RectWidth(area), RectHeight(area), 5);
   }
   int RowEnd() {
     const vs::Bitmap shot = GrabScreen();

@@ -105,11 +105,7 @@ bool EditorSession::Ended() {
 void EditorSession::Click(const int (&at)[2], int button) const { ClickAt(X(at[0]), Y(at[1]), button); }
 
 bool EditorSession::ClickAndWaitRepaint(const int (&at)[2], const int (&area)[4], int seconds) const {
-  const std::vector<COLORREF> before = ScreenArea(X(area[0]), Y(area[1]), area[2], area[3]);
-  Click(at);
-  if (WaitUntilPainted(X(area[0]), Y(area[1]), area[2], area[3], before, seconds)) return true;
-  std::printf("the click at (%d, %d) repainted nothing in %d s\n", at[0], at[1], seconds);
-  return false;
+  return xvfb_user::ClickAndWaitRepaint(X(at[0]), Y(at[1]), X(area[0]), Y(area[1]), area[2], area[3], seconds);
 }
 
 void EditorSession::WaitUntilStill(const int (&area)[4], int apartMs) const {

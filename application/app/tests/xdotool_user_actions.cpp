@@ -70,6 +70,14 @@ bool WaitUntilDrawn(int left, int top, int width, int height, int seconds) {
   }, seconds);
 }
 
+bool ClickAndWaitRepaint(int x, int y, int left, int top, int width, int height, int seconds) {
+  const std::vector<COLORREF> before = ScreenArea(left, top, width, height);
+  ClickAt(x, y);
+  if (WaitUntilPainted(left, top, width, height, before, seconds)) return true;
+  std::printf("the click at (%d, %d) repainted nothing in %d s\n", x, y, seconds);
+  return false;
+}
+
 bool WaitForFileText(const std::string& path, const std::string& text, int seconds) {
   return WaitFor([&] {
     std::ifstream in(path, std::ios::binary);

@@ -33,6 +33,10 @@ bool WaitUntilChanged(int left, int top, int width, int height, const std::vecto
 // The rectangle holds more than one colour and shows the same on two looks:
 // a window drawn, not its bare background.
 bool WaitUntilDrawn(int left, int top, int width, int height, int seconds = 10);
+// Clicks there and waits until the screen's rectangle shows something
+// else and holds still (a page switched, a box ticked); false, and said on
+// the output, when it did not change within the bound.
+bool ClickAndWaitRepaint(int x, int y, int left, int top, int width, int height, int seconds = 10);
 // The file is there and holds `text` (any content when empty): a file
 // written, or a line of a program's log.
 bool WaitForFileText(const std::string& path, const std::string& text = {}, int seconds = 30);
