@@ -70,12 +70,16 @@ bool WaitUntilDrawn(int left, int top, int width, int height, int seconds) {
   }, seconds);
 }
 
-bool ClickAndWaitRepaint(int x, int y, int left, int top, int width, int height, int seconds) {
+bool DoAndWaitRepaint(const std::function<void()>& act, int left, int top, int width, int height, int seconds) {
   const std::vector<COLORREF> before = ScreenArea(left, top, width, height);
-  ClickAt(x, y);
+  act();
   if (WaitUntilPainted(left, top, width, height, before, seconds)) return true;
-  std::printf("the click at (%d, %d) repainted nothing in %d s\n", x, y, seconds);
+  std::printf("nothing repainted at (%d, %d) %d x %d in %d s\n", left, top, width, height, seconds);
   return false;
+}
+
+bool ClickAndWaitRepaint(int x, int y, int left, int top, int width, int height, int seconds) {
+  return DoAndWaitRepaint([&] { ClickAt(x, y); }, left, top, width, height, seconds);
 }
 
 bool WaitForFileText(const std::string& path, const std::string& text, int seconds) {

@@ -37,6 +37,8 @@ bool WaitUntilDrawn(int left, int top, int width, int height, int seconds = 10);
 // else and holds still (a page switched, a box ticked); false, and said on
 // the output, when it did not change within the bound.
 bool ClickAndWaitRepaint(int x, int y, int left, int top, int width, int height, int seconds = 10);
+// The same for any act (keys, a drag).
+bool DoAndWaitRepaint(const std::function<void()>& act, int left, int top, int width, int height, int seconds = 10);
 // The file is there and holds `text` (any content when empty): a file
 // written, or a line of a program's log.
 bool WaitForFileText(const std::string& path, const std::string& text = {}, int seconds = 30);
