@@ -242,8 +242,8 @@ class LoadingIndicatorWatch {
       if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
         for (unsigned int i = 0; i < count && !showing; ++i) {
           XWindowAttributes a;
-          showing = XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable && a.width == 260 &&
-                    a.height == 60;
+          showing = XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable &&
+                    a.width == loading_indicator::kWidth && a.height == loading_indicator::kHeight;
         }
         if (children) XFree(children);
       }

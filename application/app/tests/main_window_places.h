@@ -80,6 +80,11 @@ namespace tail_chooser {
 inline constexpr int kWidth = 224, kHeight = 110, kRight[2] = {152 + 30, 50 + 22};
 }  // namespace tail_chooser
 
+// The indicator the main window shows while files load.
+namespace loading_indicator {
+inline constexpr int kWidth = 260, kHeight = 60;
+}  // namespace loading_indicator
+
 namespace save_wizard {
 inline constexpr int kWidth = 440, kHeight = 500;
 // Its page lies at (26, 52); where the layout puts the index page's video
