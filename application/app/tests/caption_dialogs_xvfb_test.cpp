@@ -161,7 +161,7 @@ struct Session : EditorSession {
       ClickAt(d.x + kTextAt[0], d.y + kTextAt[1]);
       Sleep(300);
       Keys({"End", "Return"});
-      if (WaitFor([&] { return VisibleWindow("Vistrel", p.dialogW, p.dialogH).empty(); }, 8)) return true;
+      if (WaitWindowGone("Vistrel", p.dialogW, p.dialogH, 8)) return true;
     }
     return false;
   }
@@ -185,7 +185,7 @@ struct Session : EditorSession {
     EXPECT_EQ(CountNear(d, oldPlace, colour, 40), 0) << "the caption's old self in the picture";
     Xdotool({"windowfocus", "--sync", dialog});
     Keys({"Escape"});
-    EXPECT_TRUE(WaitFor([&] { return VisibleWindow("Vistrel", kPlaces[kBasic].dialogW, kPlaces[kBasic].dialogH).empty(); }, 8));
+    EXPECT_TRUE(WaitWindowGone("Vistrel", kPlaces[kBasic].dialogW, kPlaces[kBasic].dialogH, 8));
   }
   // A popup of this size opened by a click in the dialog; its geometry.
   bool OpenPopup(const Geometry& d, const int (&at)[2], int w, int h, Geometry* popup) {
@@ -209,7 +209,7 @@ struct Session : EditorSession {
     // A loaded program may take the first click as a move only.
     for (int tries = 0; tries < 3; ++tries) {
       ClickAt(p.x + at[0], p.y + at[1]);
-      if (WaitFor([&] { return VisibleWindow("Vistrel", kPaletteW, kPaletteH).empty(); }, 6)) return true;
+      if (WaitWindowGone("Vistrel", kPaletteW, kPaletteH, 6)) return true;
     }
     return false;
   }
@@ -267,14 +267,15 @@ struct Session : EditorSession {
     const Geometry d = GeometryOf(dialog);
     for (int tries = 0; tries < 3; ++tries) {
       ClickAt(d.x + buttonX, d.y + p.saveY + 14);
-      if (WaitFor([&] { return VisibleWindow("Vistrel", p.dialogW, p.dialogH).empty(); }, 8)) return true;
+      if (WaitWindowGone("Vistrel", p.dialogW, p.dialogH, 8)) return true;
     }
     return false;
   }
   // A click in the dialog (its own pixels) that changes what its rectangle
   // `area` shows (the preview when not given); waits for the repaint.
   static void ClickInDialogAndWait(const Geometry& d, const int (&at)[2], const RECT& area = kPreview) {
-    xvfb_user::ClickAndWaitRepaint(d.x + at[0], d.y + at[1], d.x + area.left, d.y + area.top, RectWidth(area), RectHeight(area), 5);
+    xvfb_user::ClickAndWaitRepaint(d.x + at[0], d.y + at[1], d.x + area.left, d.y + area.top, RectWidth(area),
+                                   RectHeight(area), 5);
   }
   int RowEnd() {
     const vs::Bitmap shot = GrabScreen();
@@ -367,7 +368,7 @@ class CaptionDialogs : public ::testing::Test {
       for (int tries = 0; tries < 3 && !VisibleWindow("Vistrel", size[0], size[1]).empty(); ++tries) {
         Xdotool({"windowfocus", "--sync", VisibleWindow("Vistrel", size[0], size[1])});
         Keys({"Escape"});
-        WaitFor([&] { return VisibleWindow("Vistrel", size[0], size[1]).empty(); }, 5);
+        WaitWindowGone("Vistrel", size[0], size[1], 5);
       }
   }
   // Opens the clip's dialog, retypes its text and picks its font colour in
@@ -447,9 +448,7 @@ TEST_F(CaptionDialogs, Step02_BasicCaption_FontSizeBoldAndTheAnchorDragged) {
 }
 
 TEST_F(CaptionDialogs, Step03_TitleCaption_LocationBottom) {
-  EditAndSave(kTitleCaption, false, [](const Geometry& d) {
-    Session::ClickInDialogAndWait(d, kLocationBottom);
-  });
+  EditAndSave(kTitleCaption, false, [](const Geometry& d) { Session::ClickInDialogAndWait(d, kLocationBottom); });
 }
 
 TEST_F(CaptionDialogs, Step04_NewsCaption_OpacitySavedWithEnter) {
@@ -467,7 +466,7 @@ TEST_F(CaptionDialogs, Step05_Balloon_TailAndTint) {
     ASSERT_TRUE(s.OpenPopup(d, kTail, kTailW, kTailH, &tail)) << "no tail chooser";
     s.Shot("balloon-tails");
     ClickAt(tail.x + kRight[0], tail.y + kRight[1]);
-    ASSERT_TRUE(WaitFor([&] { return VisibleWindow("Vistrel", kTailW, kTailH).empty(); }, 10));
+    ASSERT_TRUE(WaitWindowGone("Vistrel", kTailW, kTailH, 10));
     const int before = Session::CountNear(d, kPreview, kTint);
     ASSERT_TRUE(s.Palette(d, kFillColour, kTintCell, "balloon-tint"));
     WaitFor([&] { return Session::CountNear(d, kPreview, kTint, 30) > before + 200; }, 10);
@@ -662,7 +661,7 @@ TEST_F(CaptionDialogs, Step13_APastedCaptionPastTheLimitIsCutWithAMessageAndTheP
   ASSERT_FALSE(again.empty()) << "the reopened project has no basic caption";
   s.Shot("caption-reopened");
   Keys({"Escape"});
-  WaitFor([&] { return VisibleWindow("Vistrel", p.dialogW, p.dialogH).empty(); }, 5);
+  WaitWindowGone("Vistrel", p.dialogW, p.dialogH, 5);
 }
 
 }  // namespace

@@ -165,7 +165,7 @@ struct Session : EditorSession {
     WaitUntilPainted(p.x, p.y, p.width, p.height, {}, 10, 100);
     Shot(step);
     ClickAt(p.x + pick_x, p.y + pick_y);
-    return WaitFor([&] { return VisibleWindow("Vistrel", 224, 180).empty(); }, 10);
+    return WaitWindowGone("Vistrel", 224, 180, 10);
   }
   bool UsePalette(const int (&button)[2], int cell, const std::string& step) {
     return UsePalette(button, Cell(cell)[0], Cell(cell)[1], step);
@@ -422,7 +422,7 @@ TEST(EditorCaptions, Step2d_ABalloonWithItsRightTailAndATintFollows) {
     WaitUntilDrawn(t.x, t.y, t.width, t.height);
     s.Shot("balloon-tails");
     ClickAt(t.x + tail_chooser::kRight[0], t.y + tail_chooser::kRight[1]);
-    ASSERT_TRUE(WaitFor([] { return VisibleWindow("Vistrel", tail_chooser::kWidth, tail_chooser::kHeight).empty(); }, 10));
+    ASSERT_TRUE(WaitWindowGone("Vistrel", tail_chooser::kWidth, tail_chooser::kHeight, 10));
     ASSERT_TRUE(s.UsePalette(kBalloonColour, kTintCell, "balloon-tint"));
     Xdotool({"windowfocus", "--sync", s.window});
     ASSERT_TRUE(s.TypeInto(kPictureText, kLater[kBalloon].text));

@@ -165,7 +165,7 @@ TEST(EditorEveryday, Step3_TheFrameSizeListOpensRightAfterMp4IsChosen) {
   ClickAt(w.x + 20, w.y + 460);
   WaitFor([&] { return !Shown(opened); }, 10);
   ClickAt(w.x + kWizardCancel[0], w.y + kWizardCancel[1]);
-  EXPECT_TRUE(WaitFor([&] { return VisibleWindow("Vistrel", save_wizard::kWidth, save_wizard::kHeight).empty(); }, 10));
+  EXPECT_TRUE(WaitWindowGone("Vistrel", save_wizard::kWidth, save_wizard::kHeight, 10));
 }
 
 // An effect dragged from its pick list onto the drop strip under it is

@@ -281,8 +281,7 @@ void ExportThroughTheWizard(const Preset& p) {
   ClickAt(w.x + kNext[0], w.y + kNext[1]);
   if (p.finish != 0) ClickAt(w.x + kFinish[p.finish][0], w.y + kFinish[p.finish][1]);
   if (p.finish == 0) {
-    EXPECT_TRUE(WaitFor([&] { return VisibleWindow("Vistrel", 440, 500).empty(); }, 60))
-        << "the wizard did not close after the export";
+    EXPECT_TRUE(WaitWindowGone("Vistrel", 440, 500, 60)) << "the wizard did not close after the export";
   } else {
     EXPECT_TRUE(WaitFor([&] { return s.Ended(); }, 60)) << "the program did not close after the export";
   }
@@ -433,7 +432,7 @@ TEST_F(EditorExport, AnExportWhoseEncoderCannotBeLoadedShowsTheFailedStepAndLogs
   EXPECT_GT(named, plain + 0.2);
 
   ClickAt(b.x + 138 + 42, b.y + 140 + 14);
-  EXPECT_TRUE(WaitFor([&] { return VisibleWindow("Vistrel", 440, 500).empty(); }, 20)) << "the wizard stayed";
+  EXPECT_TRUE(WaitWindowGone("Vistrel", 440, 500, 20)) << "the wizard stayed";
   EXPECT_FALSE(fs::exists(s.home / "Output.MP4"));
   for (const auto& e : fs::directory_iterator(s.home))
     EXPECT_EQ(e.path().filename().string().find("partial"), std::string::npos) << e.path();

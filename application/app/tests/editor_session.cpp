@@ -166,7 +166,7 @@ bool EditorSession::PickPaletteColour(const int (&button)[2], int cell, const st
   Sleep(200);
   Shot(step);
   ClickAt(p.x + x, p.y + y);
-  return WaitFor([&] { return VisibleWindow("Vistrel", 224, 180).empty(); }, 10);
+  return WaitWindowGone("Vistrel", 224, 180, 10);
 }
 
 vs::Bitmap EditorSession::Shot(const std::string& step) {
@@ -255,7 +255,7 @@ bool EditorSession::ChooseDesktopColour(int x, int y, COLORREF colour, const std
   Shot(step + "-typed");
   // Return may only take the entry's text: then its Select button.
   if (!VisibleWindow("Colour").empty()) ClickAt(e.x + e.width - 50, e.y + e.height - 24);
-  return WaitFor([&] { return VisibleWindow("Colour").empty(); }, 10);
+  return WaitWindowGone("Colour", 0, 0, 10);
 }
 
 std::string EditorSession::MessageBox() { return VisibleWindow("Vistrel", 360, 190); }

@@ -123,8 +123,7 @@ bool ClipBarAt(const vs::Bitmap& shot, const Geometry& g, int ms) {
 // stayed held in the X server and repeated into the program (the next
 // question box took the repeated Escape as its Cancel).
 bool ChooseInChooser(const std::string& title, const std::string& path, bool location) {
-  std::string chooser;
-  for (int i = 0; i < 300 && chooser.empty(); ++i, Sleep(100)) chooser = VisibleWindow(title);
+  const std::string chooser = WaitForWindow(title, 0, 0, 30);
   if (chooser.empty()) return false;
   Xdotool({"windowsize", "--sync", chooser, "900", "600"});
   Xdotool({"windowmove", "--sync", chooser, "0", "0"});
@@ -139,9 +138,7 @@ bool ChooseInChooser(const std::string& title, const std::string& path, bool loc
     WaitUntilPainted(0, 0, 900, 600, {}, 10, 150);
     Xdotool({"key", "Return"});
   }
-  for (int i = 0; i < 300; ++i, Sleep(100))
-    if (VisibleWindow(title).empty()) return true;
-  return false;
+  return WaitWindowGone(title, 0, 0, 30);
 }
 
 // Watches the windows the program maps, from before it starts: the splash
@@ -376,15 +373,11 @@ int main(int argc, char** argv) {
       Shot(out, edition + "-3-save-box");
       const Geometry b = GeometryOf(box);
       ClickAt(b.x + 138 + 42, b.y + 140 + 14);
-      bool gone = false;
-      for (int i = 0; i < 150 && !gone; ++i, Sleep(100))
-        gone = VisibleWindow("Vistrel", 360, 190).empty();
+      const bool gone = WaitWindowGone("Vistrel", 360, 190, 15);
       Check(gone, "OK closes the message box");
     }
     ClickAt(w.x + 268 + 42, w.y + 456 + 14);
-    bool closed = false;
-    for (int i = 0; i < 150 && !closed; ++i, Sleep(100))
-      closed = VisibleWindow("Vistrel", 440, 500).empty();
+    const bool closed = WaitWindowGone("Vistrel", 440, 500, 15);
     Check(closed, "Cancel closes the save wizard");
   }
 
@@ -426,14 +419,13 @@ int main(int argc, char** argv) {
     Shot(out, edition + "-5b-options-logo");
     Check(text > 30 && picker == 0, "the logo page shows its description alone without logo editing");
     ClickAt(o.x + 128 + 42, o.y + 402 + 14);
-    bool gone = false;
-    for (int i = 0; i < 150 && !gone; ++i, Sleep(100)) gone = VisibleWindow("Vistrel", 440, 450).empty();
+    const bool gone = WaitWindowGone("Vistrel", 440, 450, 15);
     Check(gone, "Save closes the options dialog");
   }
 
   ClickAt(g.x + 897 + 9, g.y + 18 + 9);
   std::string help;
-  for (int i = 0; i < 100 && help.empty(); ++i, Sleep(50)) help = ReadAll(opened);
+  if (WaitForFileText(opened.string(), {}, 5)) help = ReadAll(opened);
   Check(help == program.parent_path().string() + "/" + edition + "_Help.html\n", "Help opens the help page");
 
   // A project opened through the edit tab's project button and the chooser.
@@ -513,7 +505,7 @@ int main(int argc, char** argv) {
     for (const auto& back : backs) {
       ask.clear();
       ClickAt(g.x + 939 + 9, g.y + 18 + 9);
-      for (int i = 0; i < 150 && ask.empty(); ++i, Sleep(100)) ask = VisibleWindow("Vistrel", 360, 190);
+      ask = WaitForWindow("Vistrel", 360, 190, 15);
       Check(!ask.empty(), std::string("closing again asks again before ") + back.how);
       if (ask.empty()) continue;
       b = GeometryOf(ask);
@@ -524,8 +516,7 @@ int main(int argc, char** argv) {
       } else {
         ClickAt(b.x + 331 + 9, b.y + 10 + 9);
       }
-      bool gone = false;
-      for (int i = 0; i < 50 && !gone; ++i, Sleep(100)) gone = VisibleWindow("Vistrel", 360, 190).empty();
+      const bool gone = WaitWindowGone("Vistrel", 360, 190, 5);
       Sleep(500);
       shot = GrabScreen();
       Shot(out, edition + (back.escape ? "-9a-escape-stays" : "-9b-close-box-stays"));
@@ -538,7 +529,7 @@ int main(int argc, char** argv) {
 
     ask.clear();
     ClickAt(g.x + 939 + 9, g.y + 18 + 9);
-    for (int i = 0; i < 150 && ask.empty(); ++i, Sleep(100)) ask = VisibleWindow("Vistrel", 360, 190);
+    ask = WaitForWindow("Vistrel", 360, 190, 15);
     Check(!ask.empty(), "closing again asks again");
     if (!ask.empty()) {
       b = GeometryOf(ask);

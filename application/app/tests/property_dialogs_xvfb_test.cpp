@@ -265,9 +265,7 @@ void TypeTime(const Geometry& d, const int (&field)[2], const std::string& secon
   WaitUntilPainted(d.x, d.y, d.width, d.height, {}, 10, 100);
 }
 
-bool Gone(const std::string& dialog) {
-  return WaitFor([&] { return VisibleWindow("Vistrel", kDialogW, kDialogH).empty(); }, 20) && !dialog.empty();
-}
+bool Gone(const std::string& dialog) { return WaitWindowGone("Vistrel", kDialogW, kDialogH, 20) && !dialog.empty(); }
 
 class PropertyDialogs : public ::testing::Test {
  protected:

@@ -57,17 +57,15 @@ bool WaitWindowGone(const std::string& title, int width, int height, int seconds
   return WaitFor([&] { return VisibleWindow(title, width, height).empty(); }, seconds);
 }
 
-bool WaitUntilChanged(int left, int top, int width, int height, const std::vector<COLORREF>& before, int seconds) {
-  return WaitFor([&] { return ScreenArea(left, top, width, height) != before; }, seconds);
-}
-
 bool WaitUntilDrawn(int left, int top, int width, int height, int seconds) {
-  return WaitFor([&] {
-    const std::vector<COLORREF> look = ScreenArea(left, top, width, height);
-    if (std::adjacent_find(look.begin(), look.end(), std::not_equal_to<>()) == look.end()) return false;
-    Sleep(60);
-    return ScreenArea(left, top, width, height) == look;
-  }, seconds);
+  return WaitFor(
+      [&] {
+        const std::vector<COLORREF> look = ScreenArea(left, top, width, height);
+        if (std::adjacent_find(look.begin(), look.end(), std::not_equal_to<>()) == look.end()) return false;
+        Sleep(60);
+        return ScreenArea(left, top, width, height) == look;
+      },
+      seconds);
 }
 
 bool DoAndWaitRepaint(const std::function<void()>& act, int left, int top, int width, int height, int seconds) {
@@ -83,12 +81,14 @@ bool ClickAndWaitRepaint(int x, int y, int left, int top, int width, int height,
 }
 
 bool WaitForFileText(const std::string& path, const std::string& text, int seconds) {
-  return WaitFor([&] {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return text.empty() ? !content.empty() : content.find(text) != std::string::npos;
-  }, seconds);
+  return WaitFor(
+      [&] {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return false;
+        const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return text.empty() ? !content.empty() : content.find(text) != std::string::npos;
+      },
+      seconds);
 }
 
 // A pointer already in place is not moved: xdotool's wait for the move
@@ -179,12 +179,12 @@ bool WorkChooser(const std::string& chooser, const std::string& title, const std
   WaitUntilPainted(0, 0, 900, 600, {}, 10, 150);
   shot("chooser-" + std::filesystem::path(file).filename().string());
   Keys({"Return"});
-  if (WaitFor([&] { return VisibleWindow(title).empty(); }, 5)) return true;
+  if (WaitWindowGone(title, 0, 0, 5)) return true;
   // Opened on its recent files, the chooser can spend the Return on the
   // typed path's completion; its own button then takes the path, as a user
   // would click it.
   if (!VisibleWindow(title).empty()) ClickAt(850, 576);
-  return WaitFor([&] { return VisibleWindow(title).empty(); }, 30);
+  return WaitWindowGone(title, 0, 0, 30);
 }
 
 vs::Bitmap KeepNumberedShot(const std::string& folder, int* count, const std::string& step) {

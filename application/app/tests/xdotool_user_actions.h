@@ -27,9 +27,6 @@ bool WaitUntilPainted(int left, int top, int width, int height, const std::vecto
 std::string WaitForWindow(const std::string& title, int width = 0, int height = 0, int seconds = 10);
 // No window of this title (and size, when given) shown any more.
 bool WaitWindowGone(const std::string& title, int width = 0, int height = 0, int seconds = 10);
-// The screen's rectangle shows something other than `before`.
-bool WaitUntilChanged(int left, int top, int width, int height, const std::vector<COLORREF>& before,
-                      int seconds = 10);
 // The rectangle holds more than one colour and shows the same on two looks:
 // a window drawn, not its bare background.
 bool WaitUntilDrawn(int left, int top, int width, int height, int seconds = 10);

@@ -288,8 +288,9 @@ TEST_F(TranscoderClient, TheMp4FrameGrabTakesItsSizesFromTheEncoder) {
 // or busy the machine (a stop after the end would rightly find a finished
 // file).
 const Source kLongSource = {
-    "long.mkv", "-f lavfi -i testsrc=size=160x120:rate=0.1:duration=3600 -f lavfi -i anullsrc=r=8000:cl=mono "
-                "-t 3600 -c:v mpeg4 -c:a pcm_u8",
+    "long.mkv",
+    "-f lavfi -i testsrc=size=160x120:rate=0.1:duration=3600 -f lavfi -i anullsrc=r=8000:cl=mono "
+    "-t 3600 -c:v mpeg4 -c:a pcm_u8",
     0, 3600000};
 LateBound* g_running = nullptr;
 int g_pumped = 0;
