@@ -36,19 +36,20 @@
 #include <string>
 #include <vector>
 
+#include "caption_rendering.h"
 #include "clips/clip_movie.h"
 #include "clips/clip_text.h"
 #include "clips/clip_title.h"
 #include "clips/general_manager.h"
+#include "editor_session.h"
 #include "effects/define_effect.h"
 #include "files/project_file.h"
 #include "gfx/bitmap.h"
+#include "loading_indicator_watch.h"
 #include "main_window_places.h"
 #include "media_clip.h"
-#include "caption_rendering.h"
-#include "editor_session.h"
-#include "ui/toolkit/tests/x_screen.h"
 #include "shell_command.h"
+#include "ui/toolkit/tests/x_screen.h"
 #include "xdotool_driver.h"
 #include "xdotool_user_actions.h"
 
@@ -655,8 +656,9 @@ TEST_F(CaptionDialogs, Step13_APastedCaptionPastTheLimitIsCutWithAMessageAndTheP
   EXPECT_EQ(basic->GetText(0), (typed + typed).substr(0, 259));
 
   // Opened again in the editor: its caption dialog shows the cut text.
+  LoadingIndicatorWatch watch;
   ASSERT_TRUE(s.ChooseFile(kProjectLoad, "Open File", project));
-  Sleep(3000);
+  EXPECT_TRUE(watch.WaitUntilLoaded()) << "no load seen";
   const std::string again = s.OpenDialog(kBasic);
   ASSERT_FALSE(again.empty()) << "the reopened project has no basic caption";
   s.Shot("caption-reopened");

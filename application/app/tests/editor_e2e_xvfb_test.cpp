@@ -33,9 +33,10 @@
 #include "clips/clip_movie.h"
 #include "clips/clip_photo.h"
 #include "clips/general_manager.h"
+#include "editor_session.h"
 #include "files/project_file.h"
 #include "gfx/bitmap.h"
-#include "editor_session.h"
+#include "loading_indicator_watch.h"
 #include "main_window_places.h"
 #include "media_clip.h"
 #include "shell_command.h"
@@ -217,45 +218,6 @@ bool Near(COLORREF seen, COLORREF want) {
 // The test movies' colours (beach, party, kite) and photos' (sky, sand, leaf).
 constexpr COLORREF kMovieColours[] = {RGB(0x20, 0x70, 0xA0), RGB(0x80, 0x30, 0x20), RGB(0x20, 0x80, 0x40)};
 constexpr COLORREF kPhotoColours[] = {RGB(0x30, 0x60, 0xC0), RGB(0xC0, 0x60, 0x30), RGB(0x30, 0xC0, 0x60)};
-
-// Watches the screen for the editor's loading indicator (a 260 x 60 window
-// shown while files load) from its own connection, often enough to see it
-// even when a load is quick.
-class LoadingIndicatorWatch {
- public:
-  LoadingIndicatorWatch() : thread_([this] { Watch(); }) {}
-  ~LoadingIndicatorWatch() {
-    stop_ = true;
-    thread_.join();
-  }
-  bool Seen() const { return seen_; }
-  bool Showing() const { return showing_; }
-
- private:
-  void Watch() {
-    Display* d = XOpenDisplay(nullptr);
-    if (!d) return;
-    while (!stop_) {
-      Window root = 0, parent = 0, *children = nullptr;
-      unsigned int count = 0;
-      bool showing = false;
-      if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
-        for (unsigned int i = 0; i < count && !showing; ++i) {
-          XWindowAttributes a;
-          showing = XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable &&
-                    a.width == loading_indicator::kWidth && a.height == loading_indicator::kHeight;
-        }
-        if (children) XFree(children);
-      }
-      showing_ = showing;
-      if (showing) seen_ = true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    XCloseDisplay(d);
-  }
-  std::atomic<bool> stop_{false}, seen_{false}, showing_{false};
-  std::thread thread_;
-};
 
 // Clips on a timeline row: pixels that are not the empty row's.
 int ClipPixels(const vs::Bitmap& shot, int y, int from, int to, COLORREF empty) {
@@ -451,7 +413,7 @@ TEST_F(EditorEndToEnd, Step06_AProjectOfTheMediaOpensOnTheTimeline) {
   // once its load has ended.
   LoadingIndicatorWatch watch;
   ASSERT_TRUE(s.ChooseFile(Places::kProjectLoad, "Open File", s.out / "holiday.vpj"));
-  EXPECT_TRUE(WaitFor([&] { return watch.Seen() && !watch.Showing(); }, 60)) << "no load seen";
+  EXPECT_TRUE(watch.WaitUntilLoaded()) << "no load seen";
   // Zoomed in to 20 pixels a second, a 4-second clip is 80 pixels long.
   ASSERT_TRUE(WaitFor([&] {
     return ClipPixels(GrabScreen(), s.Y(Places::kMainY), s.X(Places::kTimelineX), s.X(Places::kTimelineX + 60),
@@ -658,7 +620,7 @@ TEST_F(EditorEndToEnd, Step12b_TheDeleteKeyWorksAfterAnErrorBox) {
   // The saved project again for the next step (not saving this change).
   LoadingIndicatorWatch watch;
   ASSERT_TRUE(s.ChooseFile(Places::kProjectLoad, "Open File", s.out / "edited.vpj"));
-  EXPECT_TRUE(WaitFor([&] { return watch.Seen() && !watch.Showing(); }, 60)) << "no load seen";
+  EXPECT_TRUE(watch.WaitUntilLoaded()) << "no load seen";
 }
 
 TEST_F(EditorEndToEnd, Step13_TheEditorEndsAndStartsAgainWithTheSameProject) {
@@ -669,7 +631,7 @@ TEST_F(EditorEndToEnd, Step13_TheEditorEndsAndStartsAgainWithTheSameProject) {
   s.Shot("started-again");
   LoadingIndicatorWatch watch;
   ASSERT_TRUE(s.ChooseFile(Places::kProjectLoad, "Open File", s.out / "edited.vpj"));
-  EXPECT_TRUE(WaitFor([&] { return watch.Seen() && !watch.Showing(); }, 60)) << "no load seen";
+  EXPECT_TRUE(watch.WaitUntilLoaded()) << "no load seen";
   s.Shot("reopened");
   ASSERT_TRUE(s.SaveProject(s.out / "again.vpj"));
   // What was opened is what had been saved, clip for clip and byte for byte.
