@@ -178,9 +178,10 @@ struct Session : EditorSession {
     const Geometry d = GeometryOf(dialog);
     Shot(step + "-opened");
     Drag(d.x + kPreview.left + anchor.x, d.y + kPreview.top + anchor.y, dx, dy);
-    Shot(step);
     const RECT oldPlace{kPreview.left + old.left, kPreview.top + old.top, kPreview.left + old.right,
                         kPreview.top + old.bottom};
+    WaitFor([&] { return CountNear(d, oldPlace, colour, 40) == 0; }, 10);
+    Shot(step);
     EXPECT_GT(CountNear(d, kPreview, kGround, 12), kPreviewW * kPreviewH / 2) << "the movie's frame behind";
     EXPECT_LT(CountNear(d, kPreview, RGB(0, 0, 0), 8), kPreviewW * kPreviewH / 20) << "a black picture";
     EXPECT_EQ(CountNear(d, oldPlace, colour, 40), 0) << "the caption's old self in the picture";
@@ -239,6 +240,10 @@ struct Session : EditorSession {
   }
   // Presses, moves in steps and releases the left button.
   static void Drag(int x, int y, int dx, int dy) {
+    // The rectangle the dragged thing leaves and reaches.
+    const int left = std::min(x, x + dx) - 60, top = std::min(y, y + dy) - 60;
+    const int width = std::abs(dx) + 120, height = std::abs(dy) + 120;
+    const std::vector<COLORREF> before = ScreenArea(left, top, width, height);
     MoveTo(x, y);
     Sleep(200);
     Xdotool({"mousedown", "1"});
@@ -247,8 +252,7 @@ struct Session : EditorSession {
       Sleep(60);
     }
     Xdotool({"mouseup", "1"});
-    // What the drop moved repainted around where it ended.
-    WaitUntilPainted(x + dx - 100, y + dy - 100, 200, 200, {}, 10, 150);
+    WaitUntilPainted(left, top, width, height, before, 10, 150);
   }
   // The next list entry (Down, Return on the open list).
   static void NextEntry(const Geometry& d, const int (&list)[2]) {
@@ -443,6 +447,7 @@ TEST_F(CaptionDialogs, Step02_BasicCaption_FontSizeBoldAndTheAnchorDragged) {
     const RECT left{kPreview.left, kPreview.top, kPreview.left + kPreviewW / 2, kPreview.bottom};
     const int before = Session::CountNear(d, left, kEdits[kBasic].colour);
     Session::Drag(d.x + kPreview.left + kPreviewW / 2, d.y + kPreview.top + kPreviewH / 2, -61, 46);
+    WaitFor([&] { return Session::CountNear(d, left, kEdits[kBasic].colour) > before + 20; }, 10);
     s.Shot("basic-anchor-dragged");
     EXPECT_GT(Session::CountNear(d, left, kEdits[kBasic].colour), before + 20) << "the caption did not follow";
   });
@@ -483,6 +488,7 @@ TEST_F(CaptionDialogs, Step06_Action_ThePictureMoved) {
     const RECT right{kPreview.left + 100, kPreview.top + 85, kPreview.left + 140, kPreview.bottom};
     const int before = Session::CountNear(d, right, kEdits[kAction].colour);
     Session::Drag(d.x + kPreview.left + 61, d.y + kPreview.top + 92, 60, 0);
+    WaitFor([&] { return Session::CountNear(d, right, kEdits[kAction].colour) > before + 20; }, 10);
     s.Shot("action-moved");
     EXPECT_GT(Session::CountNear(d, right, kEdits[kAction].colour), before + 20) << "the caption did not follow";
   });

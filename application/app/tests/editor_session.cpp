@@ -82,7 +82,8 @@ bool EditorSession::Start(const fs::path& log) {
   if (!WaitFor([&] { return !(window = VisibleWindow(program.filename().string(), 964, 700)).empty(); }, 90))
     return false;
   g = GeometryOf(window);
-  WaitUntilDrawn(g.x, g.y, g.width, g.height, 30);
+  // Its parts paint one after another: still for a while once done.
+  WaitUntilDrawn(g.x, g.y, g.width, g.height, 30, 200);
   return true;
 }
 

@@ -153,8 +153,12 @@ struct Session : EditorSession {
   }
   // A drag on the placement preview, from and to its own pixels.
   void DragOnPreview(int x0, int y0, int x1, int y1) const {
-    Drag({kPreviewX + x0, kPreviewY + y0}, {kPreviewX + x1, kPreviewY + y1});
-    WaitUntilStill(kPlacementPreview, 150);
+    const auto& p = kPlacementPreview;
+    DoAndWaitRepaint(
+        [&] {
+          Drag({kPreviewX + x0, kPreviewY + y0}, {kPreviewX + x1, kPreviewY + y1});
+        },
+        X(p[0]), Y(p[1]), p[2], p[3]);
   }
   // A colour in the main window's rectangle r, outside the rows of the
   // program's logo (its white letters on a blue band) that the preview shows.

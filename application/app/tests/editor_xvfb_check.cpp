@@ -301,7 +301,7 @@ int main(int argc, char** argv) {
   }
   {
     const Geometry m = GeometryOf(main);
-    WaitUntilDrawn(m.x, m.y, m.width, m.height, 30);
+    WaitUntilDrawn(m.x, m.y, m.width, m.height, 30, 200);
   }
   {
     const auto seen = watcher->Seen();
@@ -319,6 +319,16 @@ int main(int argc, char** argv) {
     watcher.reset();
   }
   const Geometry g = GeometryOf(main);
+  // The first paint on the screen as the checks below read it: the media
+  // group's button checked, the preview's bottom strip drawn.
+  WaitFor(
+      [&] {
+        const vs::Bitmap look = GrabScreen();
+        const int x = g.x + main_window::kPreviewAt[0] + 2;
+        const int strip = g.y + main_window::kPreviewAt[1] + main_window::kBottomStripAt[1];
+        return LooksChecked(look, g.x + 450, g.y + 45) && look.GetPixel(x, strip) != look.GetPixel(x, strip + 2);
+      },
+      20);
   Check(g.x == (1280 - 964) / 2 && g.y == (800 - 700) / 2, "the main window is centred on the screen");
   vs::Bitmap shot = Shot(out, edition + "-1-started");
   // The outline cuts the rounded corner: the desktop shows there.

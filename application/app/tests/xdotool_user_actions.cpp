@@ -57,12 +57,12 @@ bool WaitWindowGone(const std::string& title, int width, int height, int seconds
   return WaitFor([&] { return VisibleWindow(title, width, height).empty(); }, seconds);
 }
 
-bool WaitUntilDrawn(int left, int top, int width, int height, int seconds) {
+bool WaitUntilDrawn(int left, int top, int width, int height, int seconds, int apartMs) {
   return WaitFor(
       [&] {
         const std::vector<COLORREF> look = ScreenArea(left, top, width, height);
         if (std::adjacent_find(look.begin(), look.end(), std::not_equal_to<>()) == look.end()) return false;
-        Sleep(60);
+        Sleep(apartMs);
         return ScreenArea(left, top, width, height) == look;
       },
       seconds);

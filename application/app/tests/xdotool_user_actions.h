@@ -27,9 +27,9 @@ bool WaitUntilPainted(int left, int top, int width, int height, const std::vecto
 std::string WaitForWindow(const std::string& title, int width = 0, int height = 0, int seconds = 10);
 // No window of this title (and size, when given) shown any more.
 bool WaitWindowGone(const std::string& title, int width = 0, int height = 0, int seconds = 10);
-// The rectangle holds more than one colour and shows the same on two looks:
-// a window drawn, not its bare background.
-bool WaitUntilDrawn(int left, int top, int width, int height, int seconds = 10);
+// The rectangle holds more than one colour and shows the same on two looks
+// `apartMs` apart: a window drawn, not its bare background.
+bool WaitUntilDrawn(int left, int top, int width, int height, int seconds = 10, int apartMs = 60);
 // Clicks there and waits until the screen's rectangle shows something
 // else and holds still (a page switched, a box ticked); false, and said on
 // the output, when it did not change within the bound.
