@@ -245,8 +245,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   setvbuf(stdout, nullptr, _IONBF, 0);  // each step shows even when the test is stopped
-  const fs::path program = argv[1], out = argv[2];
+  const fs::path out = argv[2];
   fs::create_directories(out);
+  // The program from a folder of its own: the other tests running the
+  // build's program change its folder's option.ini meanwhile (the export
+  // choices), which this check holds unchanged.
+  const fs::path program = PrivateProgramFolder(argv[1], out / "program");
   const std::string edition = program.filename().string();
 
   // A home of its own, as a new user's, so that the editions checked side by

@@ -199,6 +199,26 @@ vs::Bitmap KeepNumberedShot(const std::string& folder, int* count, const std::st
   return shot;
 }
 
+std::filesystem::path PrivateProgramFolder(const std::filesystem::path& program, const std::filesystem::path& into) {
+  namespace fs = std::filesystem;
+  fs::remove_all(into);
+  fs::create_directories(into);
+  for (const auto& entry : fs::directory_iterator(program.parent_path())) {
+    const std::string name = entry.path().filename().string();
+    const fs::path target = into / name;
+    if (name == "effect_clip" || name == "effect_data" || name == "option.ini") {
+      fs::copy(entry.path(), target, fs::copy_options::recursive);
+    } else if (entry.path() == program) {
+      std::error_code error;
+      fs::create_hard_link(entry.path(), target, error);
+      if (error) fs::copy_file(entry.path(), target);
+    } else {
+      fs::create_symlink(entry.path(), target);
+    }
+  }
+  return into / program.filename();
+}
+
 void StartNewUserSession(const std::string& out) {
   namespace fs = std::filesystem;
   const fs::path home = fs::path(out) / "home";

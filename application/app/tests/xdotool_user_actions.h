@@ -2,6 +2,7 @@
 // and keys through xdotool, waits that poll for what the user waits to see,
 // and the desktop's file chooser worked as a user works it.
 #pragma once
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -65,6 +66,13 @@ bool WorkChooser(const std::string& chooser, const std::string& title, const std
 // program still busy drops the click).
 bool ChooseFile(const std::function<void()>& open, const std::string& title, const std::string& file,
                 int filterSteps, const std::function<void(const std::string&)>& shot);
+
+// A program folder of the test's own at `into` (emptied first) beside the
+// build's, for a check of what the program writes there while other tests
+// run the same build: option.ini and the effect folders copied, the
+// program file linked hard (so that it finds this folder as its own),
+// everything else linked. The program's path there.
+std::filesystem::path PrivateProgramFolder(const std::filesystem::path& program, const std::filesystem::path& into);
 
 // A new user's session under `out` (emptied first): `out`/media for the
 // test's files and `out`/home as the user's home and XDG config folder,
