@@ -36,19 +36,20 @@
 #include <string>
 #include <vector>
 
+#include "caption_rendering.h"
 #include "clips/clip_movie.h"
 #include "clips/clip_text.h"
 #include "clips/clip_title.h"
 #include "clips/general_manager.h"
+#include "editor_session.h"
 #include "effects/define_effect.h"
 #include "files/project_file.h"
 #include "gfx/bitmap.h"
+#include "loading_indicator_watch.h"
 #include "main_window_places.h"
 #include "media_clip.h"
-#include "caption_rendering.h"
-#include "editor_session.h"
-#include "ui/toolkit/tests/x_screen.h"
 #include "shell_command.h"
+#include "ui/toolkit/tests/x_screen.h"
 #include "xdotool_driver.h"
 #include "xdotool_user_actions.h"
 
@@ -140,14 +141,18 @@ struct Session : EditorSession {
     std::string dialog;
     for (int tries = 0; tries < 3 && dialog.empty(); ++tries) {
       ClickAt(x, y);
-      Sleep(300);
+      // The clip shown selected.
+      WaitUntilPainted(x - 60, y - 12, 120, 24, {}, 10, 100);
       if (!OpenContextMenu(x, y)) Sleep(600);
       const int right = OpenFirstSubmenu(x, y);
       Shot(std::string(p.name) + "-menu");
       ClickAt(right + 40, MenuTop(y) + 13);
-      WaitFor([&] { return !(dialog = VisibleWindow("Vistrel", p.dialogW, p.dialogH)).empty(); }, 15);
+      dialog = WaitForWindow("Vistrel", p.dialogW, p.dialogH, 15);
     }
-    Sleep(500);
+    if (!dialog.empty()) {
+      const Geometry d = GeometryOf(dialog);
+      WaitUntilDrawn(d.x, d.y, d.width, d.height);
+    }
     return dialog;
   }
   // Enter typed in the dialog's text box: the dialog saves and closes.
@@ -157,7 +162,7 @@ struct Session : EditorSession {
       ClickAt(d.x + kTextAt[0], d.y + kTextAt[1]);
       Sleep(300);
       Keys({"End", "Return"});
-      if (WaitFor([&] { return VisibleWindow("Vistrel", p.dialogW, p.dialogH).empty(); }, 8)) return true;
+      if (WaitWindowGone("Vistrel", p.dialogW, p.dialogH, 8)) return true;
     }
     return false;
   }
@@ -173,15 +178,16 @@ struct Session : EditorSession {
     const Geometry d = GeometryOf(dialog);
     Shot(step + "-opened");
     Drag(d.x + kPreview.left + anchor.x, d.y + kPreview.top + anchor.y, dx, dy);
-    Shot(step);
     const RECT oldPlace{kPreview.left + old.left, kPreview.top + old.top, kPreview.left + old.right,
                         kPreview.top + old.bottom};
+    WaitFor([&] { return CountNear(d, oldPlace, colour, 40) == 0; }, 10);
+    Shot(step);
     EXPECT_GT(CountNear(d, kPreview, kGround, 12), kPreviewW * kPreviewH / 2) << "the movie's frame behind";
     EXPECT_LT(CountNear(d, kPreview, RGB(0, 0, 0), 8), kPreviewW * kPreviewH / 20) << "a black picture";
     EXPECT_EQ(CountNear(d, oldPlace, colour, 40), 0) << "the caption's old self in the picture";
     Xdotool({"windowfocus", "--sync", dialog});
     Keys({"Escape"});
-    EXPECT_TRUE(WaitFor([&] { return VisibleWindow("Vistrel", kPlaces[kBasic].dialogW, kPlaces[kBasic].dialogH).empty(); }, 8));
+    EXPECT_TRUE(WaitWindowGone("Vistrel", kPlaces[kBasic].dialogW, kPlaces[kBasic].dialogH, 8));
   }
   // A popup of this size opened by a click in the dialog; its geometry.
   bool OpenPopup(const Geometry& d, const int (&at)[2], int w, int h, Geometry* popup) {
@@ -192,7 +198,7 @@ struct Session : EditorSession {
     }
     if (window.empty()) return false;
     *popup = GeometryOf(window);
-    Sleep(300);
+    WaitUntilDrawn(popup->x, popup->y, popup->width, popup->height);
     return true;
   }
   bool Palette(const Geometry& d, const int (&button)[2], int cell, const std::string& step) {
@@ -200,12 +206,12 @@ struct Session : EditorSession {
     if (!OpenPopup(d, button, kPaletteW, kPaletteH, &p)) return false;
     const auto at = Cell(cell);
     MoveTo(p.x + at[0], p.y + at[1]);
-    Sleep(200);
+    WaitUntilPainted(p.x, p.y, p.width, p.height, {}, 10, 100);
     Shot(step);
     // A loaded program may take the first click as a move only.
     for (int tries = 0; tries < 3; ++tries) {
       ClickAt(p.x + at[0], p.y + at[1]);
-      if (WaitFor([&] { return VisibleWindow("Vistrel", kPaletteW, kPaletteH).empty(); }, 6)) return true;
+      if (WaitWindowGone("Vistrel", kPaletteW, kPaletteH, 6)) return true;
     }
     return false;
   }
@@ -229,10 +235,15 @@ struct Session : EditorSession {
       Xdotool({"key", "ctrl+Return"});  // a line break; Enter alone saves the dialog
     }
     Xdotool({"type", "--delay", "40", text.substr(from)});
-    Sleep(400);
+    // The dialog's text box and preview show the text.
+    WaitUntilPainted(d.x, d.y, d.width, d.height, {}, 10, 150);
   }
   // Presses, moves in steps and releases the left button.
   static void Drag(int x, int y, int dx, int dy) {
+    // The rectangle the dragged thing leaves and reaches.
+    const int left = std::min(x, x + dx) - 60, top = std::min(y, y + dy) - 60;
+    const int width = std::abs(dx) + 120, height = std::abs(dy) + 120;
+    const std::vector<COLORREF> before = ScreenArea(left, top, width, height);
     MoveTo(x, y);
     Sleep(200);
     Xdotool({"mousedown", "1"});
@@ -241,7 +252,7 @@ struct Session : EditorSession {
       Sleep(60);
     }
     Xdotool({"mouseup", "1"});
-    Sleep(400);
+    WaitUntilPainted(left, top, width, height, before, 10, 150);
   }
   // The next list entry (Down, Return on the open list).
   static void NextEntry(const Geometry& d, const int (&list)[2]) {
@@ -253,7 +264,7 @@ struct Session : EditorSession {
       Xdotool({"key", "--delay", "150", "Down", "Return"});
       WaitFor([&] { return shown() != before; }, 3);
     }
-    Sleep(300);
+    WaitUntilPainted(d.x + list[0] - 90, d.y + list[1] - 8, 150, 16, {}, 10, 100);
   }
   // The save button, clicked again while the dialog stays (after a pop-up
   // the first click may only bring the dialog back to the front).
@@ -261,9 +272,15 @@ struct Session : EditorSession {
     const Geometry d = GeometryOf(dialog);
     for (int tries = 0; tries < 3; ++tries) {
       ClickAt(d.x + buttonX, d.y + p.saveY + 14);
-      if (WaitFor([&] { return VisibleWindow("Vistrel", p.dialogW, p.dialogH).empty(); }, 8)) return true;
+      if (WaitWindowGone("Vistrel", p.dialogW, p.dialogH, 8)) return true;
     }
     return false;
+  }
+  // A click in the dialog (its own pixels) that changes what its rectangle
+  // `area` shows (the preview when not given); waits for the repaint.
+  static void ClickInDialogAndWait(const Geometry& d, const int (&at)[2], const RECT& area = kPreview) {
+    xvfb_user::ClickAndWaitRepaint(d.x + at[0], d.y + at[1], d.x + area.left, d.y + area.top, RectWidth(area),
+                                   RectHeight(area), 5);
   }
   int RowEnd() {
     const vs::Bitmap shot = GrabScreen();
@@ -356,7 +373,7 @@ class CaptionDialogs : public ::testing::Test {
       for (int tries = 0; tries < 3 && !VisibleWindow("Vistrel", size[0], size[1]).empty(); ++tries) {
         Xdotool({"windowfocus", "--sync", VisibleWindow("Vistrel", size[0], size[1])});
         Keys({"Escape"});
-        WaitFor([&] { return VisibleWindow("Vistrel", size[0], size[1]).empty(); }, 5);
+        WaitWindowGone("Vistrel", size[0], size[1], 5);
       }
   }
   // Opens the clip's dialog, retypes its text and picks its font colour in
@@ -379,7 +396,10 @@ class CaptionDialogs : public ::testing::Test {
     }
     // The dialog again at the front, as after any pop-up.
     ClickAt(d.x + 250, d.y + 12);
-    Sleep(500);
+    if (preview && k != kEnding)
+      WaitFor([&] { return Session::CountNear(d, kPreview, kEdits[k].colour) > before + 20; }, 10);
+    else
+      WaitUntilPainted(d.x, d.y, d.width, d.height, {}, 10, 100);
     if (preview && k != kEnding) {
       EXPECT_GT(Session::CountNear(d, kPreview, kEdits[k].colour), before + 20)
           << p.name << ": the preview does not show the new colour";
@@ -395,7 +415,7 @@ class CaptionDialogs : public ::testing::Test {
 TEST(CaptionDialogsStart, Step01_TheEditorOpensTheProject) {
   ASSERT_TRUE(s.Start()) << "no main window";
   s.Click(kTimelineTab);
-  Sleep(300);
+  s.WaitUntilStill(kTimelinePage);
   ASSERT_TRUE(s.ChooseFile(kProjectLoad, "Open File", s.project));
   ASSERT_TRUE(WaitFor([&] { return s.RowEnd() > 0; }, 60)) << "no clips on the main row";
   for (int i = 0; i < 10 && std::abs(s.RowEnd() - 16 * kPixelsPerSecond) > 3; ++i) {
@@ -421,31 +441,28 @@ TEST_F(CaptionDialogs, Step02_BasicCaption_FontSizeBoldAndTheAnchorDragged) {
   EditAndSave(kBasic, true, [](const Geometry& d) {
     Session::NextEntry(d, kFontList);
     Session::NextEntry(d, kSizeList);
-    ClickAt(d.x + kBold[0], d.y + kBold[1]);
-    Sleep(300);
+    Session::ClickInDialogAndWait(d, kBold);
     // The anchor from the preview's middle to its lower left: the caption's
     // colour moves with it.
     const RECT left{kPreview.left, kPreview.top, kPreview.left + kPreviewW / 2, kPreview.bottom};
     const int before = Session::CountNear(d, left, kEdits[kBasic].colour);
     Session::Drag(d.x + kPreview.left + kPreviewW / 2, d.y + kPreview.top + kPreviewH / 2, -61, 46);
+    WaitFor([&] { return Session::CountNear(d, left, kEdits[kBasic].colour) > before + 20; }, 10);
     s.Shot("basic-anchor-dragged");
     EXPECT_GT(Session::CountNear(d, left, kEdits[kBasic].colour), before + 20) << "the caption did not follow";
   });
 }
 
 TEST_F(CaptionDialogs, Step03_TitleCaption_LocationBottom) {
-  EditAndSave(kTitleCaption, false, [](const Geometry& d) {
-    ClickAt(d.x + kLocationBottom[0], d.y + kLocationBottom[1]);
-    Sleep(300);
-  });
+  EditAndSave(kTitleCaption, false, [](const Geometry& d) { Session::ClickInDialogAndWait(d, kLocationBottom); });
 }
 
 TEST_F(CaptionDialogs, Step04_NewsCaption_OpacitySavedWithEnter) {
   EditAndSave(kNews, false, [](const Geometry& d) {
     // A click on the slider's track puts its thumb there: halfway (the
     // news dialog's slider lies higher, under its font list).
-    ClickAt(d.x + (kSliderLeft + kSliderRight) / 2, d.y + kNewsSliderY);
-    Sleep(400);
+    Session::ClickInDialogAndWait(d, {(kSliderLeft + kSliderRight) / 2, kNewsSliderY},
+                                  {kSliderLeft - 10, kNewsSliderY - 10, kSliderRight + 10, kNewsSliderY + 10});
   }, true);
 }
 
@@ -455,10 +472,10 @@ TEST_F(CaptionDialogs, Step05_Balloon_TailAndTint) {
     ASSERT_TRUE(s.OpenPopup(d, kTail, kTailW, kTailH, &tail)) << "no tail chooser";
     s.Shot("balloon-tails");
     ClickAt(tail.x + kRight[0], tail.y + kRight[1]);
-    ASSERT_TRUE(WaitFor([&] { return VisibleWindow("Vistrel", kTailW, kTailH).empty(); }, 10));
+    ASSERT_TRUE(WaitWindowGone("Vistrel", kTailW, kTailH, 10));
     const int before = Session::CountNear(d, kPreview, kTint);
     ASSERT_TRUE(s.Palette(d, kFillColour, kTintCell, "balloon-tint"));
-    Sleep(500);
+    WaitFor([&] { return Session::CountNear(d, kPreview, kTint, 30) > before + 200; }, 10);
     EXPECT_GT(Session::CountNear(d, kPreview, kTint, 30), before + 200) << "the balloon is not tinted";
   });
 }
@@ -471,6 +488,7 @@ TEST_F(CaptionDialogs, Step06_Action_ThePictureMoved) {
     const RECT right{kPreview.left + 100, kPreview.top + 85, kPreview.left + 140, kPreview.bottom};
     const int before = Session::CountNear(d, right, kEdits[kAction].colour);
     Session::Drag(d.x + kPreview.left + 61, d.y + kPreview.top + 92, 60, 0);
+    WaitFor([&] { return Session::CountNear(d, right, kEdits[kAction].colour) > before + 20; }, 10);
     s.Shot("action-moved");
     EXPECT_GT(Session::CountNear(d, right, kEdits[kAction].colour), before + 20) << "the caption did not follow";
   });
@@ -479,7 +497,7 @@ TEST_F(CaptionDialogs, Step06_Action_ThePictureMoved) {
 TEST_F(CaptionDialogs, Step07_OpeningTitle_FillColour) {
   EditAndSave(kOpening, true, [](const Geometry& d) {
     ASSERT_TRUE(s.Palette(d, kFillColour, kTitleFillCell, "opening-fill"));
-    Sleep(500);
+    WaitFor([&] { return Session::CountNear(d, kPreview, kTitleFill) > kPreviewW * kPreviewH / 2; }, 10);
     EXPECT_GT(Session::CountNear(d, kPreview, kTitleFill), kPreviewW * kPreviewH / 2) << "the preview is not filled";
   });
 }
@@ -527,7 +545,6 @@ TEST_F(CaptionDialogs, Step10b_ThePlacementPictureHoldsTheCaptionOnce) {
 TEST_F(CaptionDialogs, Step11_TheSavedProjectHoldsWhatTheDialogsSet) {
   s.savedProject = s.out / "edited.vpj";
   ASSERT_TRUE(s.SaveProject(s.savedProject));
-  Sleep(500);
   CProjectHandler handler("Vistrel(EN)");
   ASSERT_EQ(handler.LoadProject(s.savedProject.string()), 1);
   CClipGeneralManager clips;
@@ -626,13 +643,12 @@ TEST_F(CaptionDialogs, Step13_APastedCaptionPastTheLimitIsCutWithAMessageAndTheP
   Xdotool({"type", "--delay", "15", typed});
   Xdotool({"key", "--delay", "150", "ctrl+a", "ctrl+c", "ctrl+End", "ctrl+v"});
   ASSERT_TRUE(s.AnswerMessageBox("caption-limit-message")) << "no message at the limit";
-  Sleep(300);
+  WaitUntilPainted(d.x, d.y, d.width, d.height, {}, 10, 100);
   s.Shot("caption-cut");
   ASSERT_TRUE(s.Save(dialog, p)) << "Save did not close the dialog";
 
   const fs::path project = s.out / "long-caption.vpj";
   ASSERT_TRUE(s.SaveProject(project));
-  Sleep(500);
   EXPECT_TRUE(EditorSession::MessageBox().empty()) << "the save failed";
   CProjectHandler handler("Vistrel(EN)");
   ASSERT_EQ(handler.LoadProject(project.string()), 1);
@@ -646,13 +662,14 @@ TEST_F(CaptionDialogs, Step13_APastedCaptionPastTheLimitIsCutWithAMessageAndTheP
   EXPECT_EQ(basic->GetText(0), (typed + typed).substr(0, 259));
 
   // Opened again in the editor: its caption dialog shows the cut text.
+  LoadingIndicatorWatch watch;
   ASSERT_TRUE(s.ChooseFile(kProjectLoad, "Open File", project));
-  Sleep(3000);
+  EXPECT_TRUE(watch.WaitUntilLoaded()) << "no load seen";
   const std::string again = s.OpenDialog(kBasic);
   ASSERT_FALSE(again.empty()) << "the reopened project has no basic caption";
   s.Shot("caption-reopened");
   Keys({"Escape"});
-  WaitFor([&] { return VisibleWindow("Vistrel", p.dialogW, p.dialogH).empty(); }, 5);
+  WaitWindowGone("Vistrel", p.dialogW, p.dialogH, 5);
 }
 
 }  // namespace

@@ -162,10 +162,10 @@ struct Session : EditorSession {
     if (palette.empty()) return false;
     const Geometry p = GeometryOf(palette);
     MoveTo(p.x + pick_x, p.y + pick_y);
-    Sleep(200);
+    WaitUntilPainted(p.x, p.y, p.width, p.height, {}, 10, 100);
     Shot(step);
     ClickAt(p.x + pick_x, p.y + pick_y);
-    return WaitFor([&] { return VisibleWindow("Vistrel", 224, 180).empty(); }, 10);
+    return WaitWindowGone("Vistrel", 224, 180, 10);
   }
   bool UsePalette(const int (&button)[2], int cell, const std::string& step) {
     return UsePalette(button, Cell(cell)[0], Cell(cell)[1], step);
@@ -184,7 +184,7 @@ struct Session : EditorSession {
     Sleep(200);
     Xdotool({"mouseup", "1"});
     const bool landed = WaitFor([&] { return row() != before; }, 20);
-    Sleep(800);
+    WaitUntilStill(kTimelinePage, 150);
     Shot(step);
     return landed;
   }
@@ -203,7 +203,7 @@ struct Session : EditorSession {
       Sleep(600);  // apart from the last click by more than the double-click time
       Click({x, kRulerY});
       if (WaitFor(there, 3)) {
-        Sleep(300);
+        WaitUntilStill(kVideo, 150);
         return true;
       }
     }
@@ -215,7 +215,8 @@ struct Session : EditorSession {
   bool Press(const int (&at)[2]) {
     const auto area = [&] { return ScreenArea(X(at[0] - 10), Y(at[1] - 10), 20, 20); };
     MoveTo(X(at[0]), Y(at[1]));
-    Sleep(300);
+    const int button[4] = {at[0] - 10, at[1] - 10, 20, 20};
+    WaitUntilStill(button, 150);
     const auto hovered = area();
     for (int tries = 0; tries < 3; ++tries) {
       Click(at);
@@ -275,15 +276,14 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environ
 TEST(EditorCaptions, Step1_TheEditorStartsAndOpensTwoMovies) {
   ASSERT_TRUE(s.Start());
   ASSERT_TRUE(s.OpenProject(s.out / "two.vpj")) << "no clips on the main row";
-  Sleep(500);
+  s.WaitUntilStill(kVideo, 150);
   s.Shot("project-opened");
   s.projectOpen = true;
 }
 
 TEST(EditorCaptions, Step2_ABasicCaptionIsStyledAndDraggedOntoTheCaptionRow) {
   if (!s.projectOpen) GTEST_SKIP() << "no project open";
-  s.Click(kTextGroup);
-  Sleep(800);
+  s.ClickAndWaitRepaint(kTextGroup, kRightPanel);
   s.Shot("caption-group");
   // The font list: its entries are the machine's families in name order;
   // the user opens it and walks to the Japanese face.
@@ -307,13 +307,14 @@ TEST(EditorCaptions, Step2_ABasicCaptionIsStyledAndDraggedOntoTheCaptionRow) {
       opened = WaitFor([&] { return below() != closed; }, 4);
     }
     ASSERT_TRUE(opened) << step << ": the list did not open";
-    Sleep(400);
+    const int shown[4] = {entry[0], list[1] + 12, 60, 100};
+    s.WaitUntilStill(shown);
     MoveTo(s.X(entry[0]), s.Y(entry[1]));
-    Sleep(200);
+    s.WaitUntilStill(shown);
     s.Shot(step);
     s.Click(entry);
     WaitFor([&] { return below() == closed; }, 10);
-    Sleep(500);
+    s.WaitUntilStill(kRightPanel, 150);
   };
   const int japanese_index = static_cast<int>(japanese - families.begin());
   int default_face = 0;
@@ -326,17 +327,15 @@ TEST(EditorCaptions, Step2_ABasicCaptionIsStyledAndDraggedOntoTheCaptionRow) {
   }
   choose(kFontList, default_face, japanese_index, "font-list");
   choose(kSizeList, 4, 5, "size-list");  // "50%" to "60%"
-  // The list just closed; a loaded program takes a moment to be ready.
-  Sleep(800);
   ASSERT_TRUE(s.Press(kBold)) << "bold did not take the click";
-  Sleep(500);
+  s.WaitUntilStill(kRightPanel);
   ASSERT_TRUE(s.UsePalette(kFontColour, kPaletteCell, "font-colour-palette"));
   ASSERT_TRUE(s.UsePalette(kShadowColour, colour_popup::kNone[0], colour_popup::kNone[1], "shadow-none"));
   ASSERT_TRUE(s.UsePalette(kBoxColour, kPaletteBoxCell, "box-colour-palette"));
   // The opacity slider's thumb dragged to its left end: an opaque box.
   // The palette had the keyboard and the pointer: the main window again.
   Xdotool({"windowfocus", "--sync", s.window});
-  Sleep(800);
+  s.WaitUntilStill(kRightPanel, 150);
   // The thumb's place in the middle, seen with the pointer away from it: a
   // drag that a busy program dropped leaves it there, and the user drags
   // again.
@@ -344,7 +343,8 @@ TEST(EditorCaptions, Step2_ABasicCaptionIsStyledAndDraggedOntoTheCaptionRow) {
   const auto middle = thumb();
   for (int tries = 0; tries < 3; ++tries) {
     MoveTo(s.X(kSliderLeft + 115 / 2), s.Y(kSliderY));
-    Sleep(500);
+    const int slider[4] = {kSliderLeft - 10, kSliderY - 10, 135, 20};
+    s.WaitUntilStill(slider, 150);
     Xdotool({"mousedown", "1"});
     Sleep(200);
     for (int x = kSliderLeft + 50; x >= kSliderLeft - 20; x -= 10) {
@@ -363,7 +363,7 @@ TEST(EditorCaptions, Step2_ABasicCaptionIsStyledAndDraggedOntoTheCaptionRow) {
   // moment only, which a loaded program may read too late).
   MapSpareKeys("世界");
   Xdotool({"type", "--delay", "80", "Hello 世界"});
-  Sleep(500);
+  s.WaitUntilStill(kRightPanel, 150);
   s.Shot("caption-styled");
   // The first basic caption dragged onto the caption row, inside the project.
   ASSERT_TRUE(s.DragOntoRow(kFirstItem, kCaptionY, "caption-dropped")) << "nothing landed on the caption row";
@@ -372,16 +372,14 @@ TEST(EditorCaptions, Step2_ABasicCaptionIsStyledAndDraggedOntoTheCaptionRow) {
 
 TEST(EditorCaptions, Step2b_AFrameWithItsTransparencyIsDraggedOntoTheImageRow) {
   if (!s.captionDropped) GTEST_SKIP() << "no caption on the timeline";
-  s.Click(kImageGroup);
-  Sleep(800);
-  s.Click(kFrameTab);
-  Sleep(800);
+  s.ClickAndWaitRepaint(kImageGroup, kRightPanel);
+  s.ClickAndWaitRepaint(kFrameTab, kRightPanel);
   s.Shot("frame-page");
   // The slider's thumb put at 40 with a click, then the first frame picked
   // and dragged onto the image row (it lands at the play cursor).
   const int room = kFrameSliderWidth - kSliderThumb;
-  ClickAt(s.X(kFrameSliderLeft + kSliderThumb / 2 + room * kFrameTransparency / 100), s.Y(kFrameSliderY));
-  Sleep(500);
+  s.ClickAndWaitRepaint({kFrameSliderLeft + kSliderThumb / 2 + room * kFrameTransparency / 100, kFrameSliderY},
+                        kRightPanel);
   ASSERT_TRUE(s.DragOntoRow(kFirstFrame, kTimelineY + 86, "frame-dropped")) << "nothing landed on the image row";
   s.frameDropped = true;
 }
@@ -393,10 +391,10 @@ void DropLaterCaption(Later k, const int (&tab)[2], const std::function<void()>&
   if (!s.captionDropped) GTEST_SKIP() << "no basic caption on the timeline";
   // The keys go to the main window (a pop-up may have had them last).
   Xdotool({"windowfocus", "--sync", s.window});
+  // The group may show already; the tab is another than the last.
   s.Click(kTextGroup);
-  Sleep(800);
-  s.Click(tab);
-  Sleep(800);
+  s.WaitUntilStill(kRightPanel, 150);
+  s.ClickAndWaitRepaint(tab, kRightPanel);
   s.Shot(std::string(kLater[k].name) + "-page");
   style();
   if (::testing::Test::HasFatalFailure()) return;
@@ -421,10 +419,10 @@ TEST(EditorCaptions, Step2d_ABalloonWithItsRightTailAndATintFollows) {
     const std::string tails = s.OpenWindow(kTailButton, "Vistrel", tail_chooser::kWidth, tail_chooser::kHeight);
     ASSERT_FALSE(tails.empty()) << "no tail chooser";
     const Geometry t = GeometryOf(tails);
-    Sleep(300);
+    WaitUntilDrawn(t.x, t.y, t.width, t.height);
     s.Shot("balloon-tails");
     ClickAt(t.x + tail_chooser::kRight[0], t.y + tail_chooser::kRight[1]);
-    ASSERT_TRUE(WaitFor([] { return VisibleWindow("Vistrel", tail_chooser::kWidth, tail_chooser::kHeight).empty(); }, 10));
+    ASSERT_TRUE(WaitWindowGone("Vistrel", tail_chooser::kWidth, tail_chooser::kHeight, 10));
     ASSERT_TRUE(s.UsePalette(kBalloonColour, kTintCell, "balloon-tint"));
     Xdotool({"windowfocus", "--sync", s.window});
     ASSERT_TRUE(s.TypeInto(kPictureText, kLater[kBalloon].text));
@@ -437,7 +435,7 @@ TEST(EditorCaptions, Step2e_AnActionCaptionColouredInTheDesktopsChooserFollows) 
     ASSERT_TRUE(s.ChooseDesktopColour(s.X(kFontColour[0]), s.Y(kFontColour[1]), kChooserOrange, "action-colour"))
         << "the desktop's colour chooser";
     Xdotool({"windowfocus", "--sync", s.window});
-    Sleep(500);
+    s.WaitUntilStill(kRightPanel, 150);
     ASSERT_TRUE(s.TypeInto(kPictureText, kLater[kAction].text));
     s.Shot("action-styled");
   });
@@ -449,7 +447,7 @@ TEST(EditorCaptions, Step3_ThePreviewSoughtToTheCaptionShowsItInItsColours) {
   // start: 2 s in at the timeline's 5 pixels a second).
   s.Click({kTimelineX + 10, kRulerY});
   WaitFor([&] { return s.CountNear(GrabScreen(), kVideo, kPaletteGreen) > 200; }, 20);
-  Sleep(300);
+  s.WaitUntilStill(kVideo, 150);
   const vs::Bitmap shot = s.Shot("preview-at-caption");
   EXPECT_GT(s.CountNear(shot, kVideo, kPaletteGreen), 200) << "no box in the chosen colour";
   EXPECT_GT(s.CountNear(shot, kVideo, kPaletteRed, 40), 30) << "no text in the chosen colour";
@@ -469,7 +467,7 @@ TEST(EditorCaptions, Step3b_ThePreviewSoughtToEachLaterCaptionShowsItInItsColour
     const COLORREF colour = kLater[k].colour;
     EXPECT_TRUE(s.Seek(MiddleOf(k))) << kLater[k].name;
     WaitFor([&] { return s.CountNear(GrabScreen(), kVideo, colour, 40) > kShownPixels[k]; }, 20);
-    Sleep(300);
+    s.WaitUntilStill(kVideo, 150);
     const vs::Bitmap shot = s.Shot(std::string("preview-at-") + kLater[k].name);
     const int shown = s.CountNear(shot, kVideo, colour, 40);
     std::printf("%s: %d pixels in its colour in the preview\n", kLater[k].name, shown);
@@ -649,7 +647,7 @@ TEST(EditorCaptions, Step7_ReopenedTheProjectShowsAndKeepsEveryCaption) {
   const auto empty = row();
   ASSERT_TRUE(s.ChooseFile(kProjectLoad, "Open File", s.savedProject));
   ASSERT_TRUE(WaitFor([&] { return row() != empty; }, 60)) << "no captions on the caption row";
-  Sleep(500);
+  s.WaitUntilStill(kTimelinePage, 150);
   s.Shot("reopened");
   // The balloon, sought to, in its tint.
   if (s.dropped[kBalloon]) {

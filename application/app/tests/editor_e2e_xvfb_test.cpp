@@ -33,9 +33,10 @@
 #include "clips/clip_movie.h"
 #include "clips/clip_photo.h"
 #include "clips/general_manager.h"
+#include "editor_session.h"
 #include "files/project_file.h"
 #include "gfx/bitmap.h"
-#include "editor_session.h"
+#include "loading_indicator_watch.h"
 #include "main_window_places.h"
 #include "media_clip.h"
 #include "shell_command.h"
@@ -64,7 +65,8 @@ void DragThrough(const std::vector<std::pair<int, int>>& path,
     if (moved) moved(i);
   }
   Xdotool({"mouseup", "1"});
-  Sleep(300);
+  // What the release moved repainted around it.
+  WaitUntilPainted(path.back().first - 100, path.back().second - 50, 200, 100, {}, 10, 150);
 }
 std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -146,8 +148,8 @@ struct Session : EditorSession {
     Click(Places::kListTabRow);
     Xdotool({"windowfocus", window});
     Sleep(200);
-    Keys({"Tab"});
-    Sleep(600);
+    const auto& panel = main_window::kRightPanel;
+    DoAndWaitRepaint([] { Keys({"Tab"}); }, X(panel[0]), Y(panel[1]), panel[2], panel[3]);
   }
 };
 
@@ -216,45 +218,6 @@ bool Near(COLORREF seen, COLORREF want) {
 // The test movies' colours (beach, party, kite) and photos' (sky, sand, leaf).
 constexpr COLORREF kMovieColours[] = {RGB(0x20, 0x70, 0xA0), RGB(0x80, 0x30, 0x20), RGB(0x20, 0x80, 0x40)};
 constexpr COLORREF kPhotoColours[] = {RGB(0x30, 0x60, 0xC0), RGB(0xC0, 0x60, 0x30), RGB(0x30, 0xC0, 0x60)};
-
-// Watches the screen for the editor's loading indicator (a 260 x 60 window
-// shown while files load) from its own connection, often enough to see it
-// even when a load is quick.
-class LoadingIndicatorWatch {
- public:
-  LoadingIndicatorWatch() : thread_([this] { Watch(); }) {}
-  ~LoadingIndicatorWatch() {
-    stop_ = true;
-    thread_.join();
-  }
-  bool Seen() const { return seen_; }
-  bool Showing() const { return showing_; }
-
- private:
-  void Watch() {
-    Display* d = XOpenDisplay(nullptr);
-    if (!d) return;
-    while (!stop_) {
-      Window root = 0, parent = 0, *children = nullptr;
-      unsigned int count = 0;
-      bool showing = false;
-      if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
-        for (unsigned int i = 0; i < count && !showing; ++i) {
-          XWindowAttributes a;
-          showing = XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable && a.width == 260 &&
-                    a.height == 60;
-        }
-        if (children) XFree(children);
-      }
-      showing_ = showing;
-      if (showing) seen_ = true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    XCloseDisplay(d);
-  }
-  std::atomic<bool> stop_{false}, seen_{false}, showing_{false};
-  std::thread thread_;
-};
 
 // Clips on a timeline row: pixels that are not the empty row's.
 int ClipPixels(const vs::Bitmap& shot, int y, int from, int to, COLORREF empty) {
@@ -402,8 +365,7 @@ TEST_F(EditorEndToEnd, Step05_ListItemsDraggedOntoTheStoryboardAndTimeline) {
   s.Shot("dropped-on-timeline");
   s.NextListPage();  // the movies again
   // The kite movie onto the storyboard: its card shows the movie's picture.
-  s.Click(Places::kStoryboardTab);
-  Sleep(600);
+  s.ClickAndWaitRepaint(Places::kStoryboardTab, Places::kStoryboard);
   const auto& b = Places::kStoryboard;
   const auto kitePixels = [&] {
     int n = 0;
@@ -425,7 +387,7 @@ TEST_F(EditorEndToEnd, Step05_ListItemsDraggedOntoTheStoryboardAndTimeline) {
   const auto cardX = [&](int i) { return s.X(b[0] + 20 + 133 * i + 52); };
   const int awayX = s.X(760), awayY = s.Y(300);
   ClickAt(cardX(5), cardY);  // the project into the preview, nothing picked
-  Sleep(300);
+  s.WaitUntilStill(Places::kStoryboard, 150);
   ASSERT_EQ(kiteIn(awayX - 40, awayY - 30, 80, 60), 0);
   bool followed = false;
   DragThrough({{cardX(2), cardY}, {cardX(2) - 10, cardY - 10}, {awayX, awayY}, {cardX(0) + 10, cardY}, {cardX(0), cardY}},
@@ -440,8 +402,7 @@ TEST_F(EditorEndToEnd, Step05_ListItemsDraggedOntoTheStoryboardAndTimeline) {
   EXPECT_TRUE(WaitFor([&] { return kiteIn(s.X(b[0] + 20), s.Y(b[1] + 31), 105, 80) > 4000; }, 10))
       << "the kite's card is not first";
   s.Shot("card-moved");
-  s.Click(Places::kTimelineTab);
-  Sleep(600);
+  s.ClickAndWaitRepaint(Places::kTimelineTab, Places::kStoryboard);
 }
 
 TEST_F(EditorEndToEnd, Step06_AProjectOfTheMediaOpensOnTheTimeline) {
@@ -452,7 +413,7 @@ TEST_F(EditorEndToEnd, Step06_AProjectOfTheMediaOpensOnTheTimeline) {
   // once its load has ended.
   LoadingIndicatorWatch watch;
   ASSERT_TRUE(s.ChooseFile(Places::kProjectLoad, "Open File", s.out / "holiday.vpj"));
-  EXPECT_TRUE(WaitFor([&] { return watch.Seen() && !watch.Showing(); }, 60)) << "no load seen";
+  EXPECT_TRUE(watch.WaitUntilLoaded()) << "no load seen";
   // Zoomed in to 20 pixels a second, a 4-second clip is 80 pixels long.
   ASSERT_TRUE(WaitFor([&] {
     return ClipPixels(GrabScreen(), s.Y(Places::kMainY), s.X(Places::kTimelineX), s.X(Places::kTimelineX + 60),
@@ -495,12 +456,12 @@ TEST_F(EditorEndToEnd, Step08_ClipsMoveTrimAndDeleteWithTheMouse) {
   // The photo (4 s to 8 s) deleted from its context menu: the menu opens at
   // the pointer; "Delete clip" is its fourth entry, below two separators.
   ClickAt(x0 + 120, main);
-  Sleep(300);
-  ClickAt(x0 + 120, main, 3);
-  Sleep(600);
+  // The clip shown selected.
+  WaitUntilPainted(x0 + 60, main - 12, 120, 24, {}, 10, 100);
+  if (!EditorSession::OpenContextMenu(x0 + 120, main)) Sleep(600);
   s.Shot("context-menu");
   ClickAt(x0 + 120 + 40, main + 2 + 22 + 7 + 22 + 22 + 7 + 11);
-  Sleep(600);
+  s.WaitUntilStill(Places::kStoryboard, 150);
   const vs::Bitmap shot = s.Shot("photo-deleted");
   // The main track is 7 s long now: nothing after 140 pixels.
   const COLORREF empty = shot.GetPixel(x0 + 400, main);
@@ -657,8 +618,9 @@ TEST_F(EditorEndToEnd, Step12b_TheDeleteKeyWorksAfterAnErrorBox) {
       << "the Delete key did nothing after the error box";
   s.Shot("deleted-with-the-key");
   // The saved project again for the next step (not saving this change).
+  LoadingIndicatorWatch watch;
   ASSERT_TRUE(s.ChooseFile(Places::kProjectLoad, "Open File", s.out / "edited.vpj"));
-  Sleep(1000);
+  EXPECT_TRUE(watch.WaitUntilLoaded()) << "no load seen";
 }
 
 TEST_F(EditorEndToEnd, Step13_TheEditorEndsAndStartsAgainWithTheSameProject) {
@@ -667,8 +629,9 @@ TEST_F(EditorEndToEnd, Step13_TheEditorEndsAndStartsAgainWithTheSameProject) {
   ASSERT_TRUE(s.Quit()) << "the close button did not end the program with 0";
   ASSERT_TRUE(s.Start()) << "no main window the second time";
   s.Shot("started-again");
+  LoadingIndicatorWatch watch;
   ASSERT_TRUE(s.ChooseFile(Places::kProjectLoad, "Open File", s.out / "edited.vpj"));
-  Sleep(1000);
+  EXPECT_TRUE(watch.WaitUntilLoaded()) << "no load seen";
   s.Shot("reopened");
   ASSERT_TRUE(s.SaveProject(s.out / "again.vpj"));
   // What was opened is what had been saved, clip for clip and byte for byte.

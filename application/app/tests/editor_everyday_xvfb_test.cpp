@@ -69,8 +69,9 @@ struct Session : EditorSession {
   // The look of a button, the pointer away from it.
   std::vector<COLORREF> Unhovered(const int (&at)[2]) const {
     MoveTo(X(at[0] + 150), Y(at[1] + 150));
-    Sleep(400);
-    return ScreenArea(X(at[0] - 8), Y(at[1] - 8), 16, 16);
+    const int button[4] = {at[0] - 8, at[1] - 8, 16, 16};
+    WaitUntilStill(button, 200);
+    return ScreenArea(X(button[0]), Y(button[1]), button[2], button[3]);
   }
 };
 
@@ -103,25 +104,25 @@ TEST(EditorEveryday, Step1_TheEditorStartsAndOpensAMovie) {
 // bold button a moment later, counts: once, with no second try.
 TEST(EditorEveryday, Step2_AClickRightAfterTheFontListClosesActs) {
   if (!s.projectOpen) GTEST_SKIP() << "no project open";
-  s.Click(kTextGroup);
-  Sleep(800);
+  s.ClickAndWaitRepaint(kTextGroup, kRightPanel);
   const std::vector<COLORREF> plain = s.Unhovered(kBold);
   const auto below = [&] { return ScreenArea(s.X(kFontList[0] - 40), s.Y(kFontList[1] + 12), 60, 100); };
   const auto closed = below();
   s.Click(kFontList);
   ASSERT_TRUE(WaitFor([&] { return below() != closed; }, 10)) << "the font list did not open";
-  Sleep(400);
+  const int list[4] = {kFontList[0] - 40, kFontList[1] + 12, 60, 100};
+  s.WaitUntilStill(list);
   // The entry under the chosen one.
   const int entry[2] = {kFontList[0] - 40, kFontList[1] - 7 + 29 + 17 * 5};
   MoveTo(s.X(entry[0]), s.Y(entry[1]));
-  Sleep(200);
+  s.WaitUntilStill(list);
   s.Shot("font-list-open");
   Xdotool({"click", "1"});
   Sleep(50);
   MoveTo(s.X(kBold[0]), s.Y(kBold[1]));
   Xdotool({"click", "1"});
   ASSERT_TRUE(WaitFor([&] { return below() == closed; }, 10)) << "the font list did not close";
-  Sleep(800);
+  WaitFor([&] { return s.Unhovered(kBold) != plain; }, 10);
   s.Shot("bold-clicked-right-after");
   EXPECT_NE(s.Unhovered(kBold), plain) << "the click right after the list closed was lost";
 }
@@ -133,7 +134,7 @@ TEST(EditorEveryday, Step3_TheFrameSizeListOpensRightAfterMp4IsChosen) {
   const std::string wizard = s.OpenWindow(kSaveVideo, "Vistrel", save_wizard::kWidth, save_wizard::kHeight);
   ASSERT_FALSE(wizard.empty()) << "Save opened no wizard";
   const Geometry w = GeometryOf(wizard);
-  Sleep(500);
+  WaitUntilDrawn(w.x, w.y, w.width, w.height);
   const int page[4] = {w.x + save_wizard::kPageX, w.y + save_wizard::kPageY, 388, 377};
   const auto index = ScreenArea(page[0], page[1], page[2], page[3]);
   ClickAt(w.x + save_wizard::kVideoFileChoice[0], w.y + save_wizard::kVideoFileChoice[1]);
@@ -144,7 +145,7 @@ TEST(EditorEveryday, Step3_TheFrameSizeListOpensRightAfterMp4IsChosen) {
   const Geometry l = GeometryOf(list);
   // Its second entry, MP4 (entries of 17 pixels from 2).
   MoveTo(l.x + 40, l.y + 2 + 17 + 8);
-  Sleep(200);
+  WaitUntilPainted(l.x, l.y, l.width, l.height, {}, 10, 100);
   s.Shot("format-list-open");
   const std::vector<std::string> before = VisibleWindows();
   Xdotool({"click", "1"});
@@ -162,9 +163,9 @@ TEST(EditorEveryday, Step3_TheFrameSizeListOpensRightAfterMp4IsChosen) {
   EXPECT_TRUE(shown) << "the click right after the format list closed was lost";
   // The list closed with a click beside it, the wizard with its Cancel.
   ClickAt(w.x + 20, w.y + 460);
-  Sleep(300);
+  WaitFor([&] { return !Shown(opened); }, 10);
   ClickAt(w.x + kWizardCancel[0], w.y + kWizardCancel[1]);
-  EXPECT_TRUE(WaitFor([&] { return VisibleWindow("Vistrel", save_wizard::kWidth, save_wizard::kHeight).empty(); }, 10));
+  EXPECT_TRUE(WaitWindowGone("Vistrel", save_wizard::kWidth, save_wizard::kHeight, 10));
 }
 
 // An effect dragged from its pick list onto the drop strip under it is
@@ -172,15 +173,14 @@ TEST(EditorEveryday, Step3_TheFrameSizeListOpensRightAfterMp4IsChosen) {
 // effect groups and is not shown with the media lists.
 TEST(EditorEveryday, Step4_ATransitionDroppedOnTheDropStripIsListedThere) {
   if (!s.projectOpen) GTEST_SKIP() << "no project open";
-  s.Click(kTransitionGroup);
-  Sleep(800);
+  s.ClickAndWaitRepaint(kTransitionGroup, kRightPanel);
   const std::vector<COLORREF> empty = s.Rect(kStripItems);
   s.Shot("transition-group");
   const auto slot = [&] { return ScreenArea(s.X(kFirstSlot[0] - 30), s.Y(kFirstSlot[1] - 20), 60, 40); };
   const auto before = slot();
   s.Drag(kFirstTransition, kFirstSlot);
   ASSERT_TRUE(WaitFor([&] { return slot() != before; }, 10)) << "nothing landed on the drop strip";
-  Sleep(500);
+  s.WaitUntilStill(kStripItems);
   s.Shot("transition-on-the-strip");
   // The slot shows the effect's picture, the pick list's first item's: a
   // dark red to red blend, where the empty slot was grey.
@@ -192,15 +192,12 @@ TEST(EditorEveryday, Step4_ATransitionDroppedOnTheDropStripIsListedThere) {
   EXPECT_GT(red(slot()), 60 * 40 / 3) << "the slot does not show the transition's picture";
   // The image group's shape page shows the strip too, under its option
   // boxes (named after their flags).
-  s.Click(kImageGroup);
-  Sleep(800);
-  s.Click({kShapeTab[0], kShapeTab[1]});
-  Sleep(800);
+  s.ClickAndWaitRepaint(kImageGroup, kRightPanel);
+  s.ClickAndWaitRepaint({kShapeTab[0], kShapeTab[1]}, kRightPanel);
   s.Shot("shape-page-with-strip");
   EXPECT_GT(red(slot()), 60 * 40 / 3) << "the strip with its transition is not shown on the shape page";
   // With the media group the strip's place shows no strip.
-  s.Click(kFileGroup);
-  Sleep(800);
+  s.ClickAndWaitRepaint(kFileGroup, kRightPanel);
   s.Shot("media-group");
   EXPECT_NE(s.Rect(kStripItems), empty) << "an empty strip under the media lists";
 }
@@ -213,14 +210,14 @@ TEST(EditorEveryday, Step5_DeletingTheLastClipEmptiesThePreview) {
   const int clip[2] = {kTimelineX + 10, kMainY};
   const auto row = [&] { return ScreenArea(s.X(kTimelineX), s.Y(kMainY), 40, 1); };
   const auto shown = row();
-  s.Click(clip);
-  Sleep(500);
+  const int timeline[4] = {kTimelineX, kTimelineY, 500, 150};
+  s.ClickAndWaitRepaint(clip, timeline);
   s.Shot("clip-selected");
   Xdotool({"windowfocus", "--sync", s.window});
   Keys({"Delete"});
   ASSERT_TRUE(WaitFor([&] { return row() != shown && s.RedInVideo() == 0; }, 10))
       << (row() == shown ? "the clip is still on the main row" : "the preview still shows the deleted movie");
-  Sleep(500);
+  s.WaitUntilStill(kVideo);
   s.Shot("last-clip-deleted");
   EXPECT_EQ(s.RedInVideo(), 0);
 }

@@ -231,28 +231,34 @@ void ChooseThroughTheWizard(const Preset& p, std::string* wizardOut) {
   wizard = s.OpenWindow(kSaveVideo, "Vistrel", kWidth, kHeight);
   ASSERT_FALSE(wizard.empty()) << "Save opened no wizard";
   const Geometry w = GeometryOf(wizard);
-  Sleep(300);
+  WaitUntilDrawn(w.x, w.y, w.width, w.height);
   const auto page = [&] { return ScreenArea(w.x + kPageX, w.y + kPageY, 388, 377); };
   const auto index = page();
   s.Shot(std::string(p.name) + "-wizard-index");
   ClickAt(w.x + kVideoFileChoice[0], w.y + kVideoFileChoice[1]);
   ASSERT_TRUE(WaitFor([&] { return page() != index; }, 20)) << "the video-file choice showed no settings page";
   ASSERT_TRUE(VisibleWindow("Vistrel", 360, 190).empty()) << "a message box instead of the settings page";
-  Sleep(300);
+  WaitUntilPainted(w.x + kPageX, w.y + kPageY, 388, 377);
   s.Shot(std::string(p.name) + "-wizard-settings");
   // Each combo: its list opened with a click, the top entry reached with Up,
   // then Down to the wanted one, Enter.
   Xdotool({"windowfocus", "--sync", wizard});
   for (int i = 0; i < 6; ++i) {
-    ClickAt(w.x + kPageX + 200 + 75, w.y + kPageY + kComboTops[i] + 8);
-    Sleep(300);
+    const std::string list = ClickForNewWindow(w.x + kPageX + 200 + 75, w.y + kPageY + kComboTops[i] + 8);
+    if (list.empty()) {
+      Sleep(300);
+    } else {
+      const Geometry l = GeometryOf(list);
+      WaitUntilDrawn(l.x, l.y, l.width, l.height);
+    }
     std::vector<std::string> keys{"key", "--delay", "20"};
     keys.insert(keys.end(), 8, "Up");
     keys.insert(keys.end(), p.choices[i], "Down");
     Xdotool(keys);
     if (i == 0) s.Shot(std::string(p.name) + "-format-list");
     Keys({"Return"});
-    Sleep(200);
+    if (list.empty() || !WaitFor([&] { return !Shown(list); }, 10)) Sleep(200);
+    WaitUntilPainted(w.x + kPageX, w.y + kPageY, 388, 377);
   }
   const vs::Bitmap made = s.Shot(std::string(p.name) + "-choices-made");
   // Each face shows its choice: dark text on its white field.
@@ -275,8 +281,7 @@ void ExportThroughTheWizard(const Preset& p) {
   ClickAt(w.x + kNext[0], w.y + kNext[1]);
   if (p.finish != 0) ClickAt(w.x + kFinish[p.finish][0], w.y + kFinish[p.finish][1]);
   if (p.finish == 0) {
-    EXPECT_TRUE(WaitFor([&] { return VisibleWindow("Vistrel", 440, 500).empty(); }, 60))
-        << "the wizard did not close after the export";
+    EXPECT_TRUE(WaitWindowGone("Vistrel", 440, 500, 60)) << "the wizard did not close after the export";
   } else {
     EXPECT_TRUE(WaitFor([&] { return s.Ended(); }, 60)) << "the program did not close after the export";
   }
@@ -347,7 +352,7 @@ TEST(EditorExportStart, TheEditorStartsAndOpensTheProject) {
   const auto empty = row();
   ASSERT_TRUE(s.ChooseFile(kProjectLoad, "Open File", s.out / "kite.vpj")) << "the chooser did not close";
   ASSERT_TRUE(WaitFor([&] { return row() != empty; }, 60)) << "no clips on the main row";
-  Sleep(500);
+  s.WaitUntilStill(kTimelinePage, 150);
   s.Shot("project-opened");
   s.projectOpen = true;
 }
@@ -402,9 +407,9 @@ TEST_F(EditorExport, AnExportWhoseEncoderCannotBeLoadedShowsTheFailedStepAndLogs
   std::string box;
   ASSERT_TRUE(WaitFor([&] { return !(box = VisibleWindow("Vistrel", 360, 190)).empty(); }, 60))
       << "no message box for the failed export";
-  Sleep(500);
-  const vs::Bitmap shown = s.Shot("failing-message");
   const Geometry b = GeometryOf(box);
+  WaitUntilDrawn(b.x, b.y, b.width, b.height);
+  const vs::Bitmap shown = s.Shot("failing-message");
 
   // The log: the step's line, its cause beneath it, and the export's line,
   // whose text is what the box shows under its heading.
@@ -427,7 +432,7 @@ TEST_F(EditorExport, AnExportWhoseEncoderCannotBeLoadedShowsTheFailedStepAndLogs
   EXPECT_GT(named, plain + 0.2);
 
   ClickAt(b.x + 138 + 42, b.y + 140 + 14);
-  EXPECT_TRUE(WaitFor([&] { return VisibleWindow("Vistrel", 440, 500).empty(); }, 20)) << "the wizard stayed";
+  EXPECT_TRUE(WaitWindowGone("Vistrel", 440, 500, 20)) << "the wizard stayed";
   EXPECT_FALSE(fs::exists(s.home / "Output.MP4"));
   for (const auto& e : fs::directory_iterator(s.home))
     EXPECT_EQ(e.path().filename().string().find("partial"), std::string::npos) << e.path();

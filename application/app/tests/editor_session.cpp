@@ -82,7 +82,8 @@ bool EditorSession::Start(const fs::path& log) {
   if (!WaitFor([&] { return !(window = VisibleWindow(program.filename().string(), 964, 700)).empty(); }, 90))
     return false;
   g = GeometryOf(window);
-  Sleep(500);  // the first paint
+  // Its parts paint one after another: still for a while once done.
+  WaitUntilDrawn(g.x, g.y, g.width, g.height, 30, 200);
   return true;
 }
 
@@ -103,6 +104,14 @@ bool EditorSession::Ended() {
 }
 
 void EditorSession::Click(const int (&at)[2], int button) const { ClickAt(X(at[0]), Y(at[1]), button); }
+
+bool EditorSession::ClickAndWaitRepaint(const int (&at)[2], const int (&area)[4], int seconds) const {
+  return xvfb_user::ClickAndWaitRepaint(X(at[0]), Y(at[1]), X(area[0]), Y(area[1]), area[2], area[3], seconds);
+}
+
+void EditorSession::WaitUntilStill(const int (&area)[4], int apartMs) const {
+  WaitUntilPainted(X(area[0]), Y(area[1]), area[2], area[3], {}, 10, apartMs);
+}
 
 int EditorSession::MenuTop(int y) {
   constexpr int kScreenHeight = 800, kMenuHeight = 149;
@@ -158,7 +167,7 @@ bool EditorSession::PickPaletteColour(const int (&button)[2], int cell, const st
   Sleep(200);
   Shot(step);
   ClickAt(p.x + x, p.y + y);
-  return WaitFor([&] { return VisibleWindow("Vistrel", 224, 180).empty(); }, 10);
+  return WaitWindowGone("Vistrel", 224, 180, 10);
 }
 
 vs::Bitmap EditorSession::Shot(const std::string& step) {
@@ -193,7 +202,7 @@ bool EditorSession::ExportMp4(const std::string& step, int seconds) {
   EXPECT_FALSE(wizard.empty()) << "Save opened no wizard";
   if (wizard.empty()) return false;
   const Geometry w = GeometryOf(wizard);
-  Sleep(500);
+  WaitUntilDrawn(w.x, w.y, w.width, w.height);
   // The video file choice leads to the format page.
   const int page[4] = {w.x + save_wizard::kPageX, w.y + save_wizard::kPageY, 388, 377};
   const auto index = ScreenArea(page[0], page[1], page[2], page[3]);
@@ -201,10 +210,12 @@ bool EditorSession::ExportMp4(const std::string& step, int seconds) {
   if (!WaitUntilPainted(page[0], page[1], page[2], page[3], index)) Sleep(1000);
   // MP4: the format list's second entry, the keys to the open list.
   Xdotool({"windowfocus", "--sync", wizard});
-  if (ClickForNewWindow(w.x + save_wizard::kFormatCombo[0], w.y + save_wizard::kFormatCombo[1]).empty()) Sleep(300);
+  const std::string list = ClickForNewWindow(w.x + save_wizard::kFormatCombo[0], w.y + save_wizard::kFormatCombo[1]);
+  if (list.empty()) Sleep(300);
   Xdotool({"key", "--delay", "40", "Up", "Up", "Up", "Down"});
   Keys({"Return"});
-  Sleep(300);
+  if (!list.empty()) WaitFor([&] { return !Shown(list); }, 10);
+  WaitUntilPainted(page[0], page[1], page[2], page[3]);
   Shot(step);
   ClickAt(w.x + save_wizard::kNext[0], w.y + save_wizard::kNext[1]);  // the encode starts
   return WaitFor([&] { return VisibleWindow("Vistrel", save_wizard::kWidth, save_wizard::kHeight).empty(); }, seconds);
@@ -219,15 +230,17 @@ bool EditorSession::ChooseDesktopColour(int x, int y, COLORREF colour, const std
   }
   if (palette.empty()) return false;
   const Geometry p = GeometryOf(palette);
-  Sleep(300);
+  WaitUntilDrawn(p.x, p.y, p.width, p.height);
   ClickAt(p.x + kOther[0], p.y + kOther[1]);
-  std::string chooser;
-  if (!WaitFor([&] { return !(chooser = VisibleWindow("Colour")).empty(); }, 20)) return false;
-  Sleep(800);
+  const std::string chooser = WaitForWindow("Colour", 0, 0, 20);
+  if (chooser.empty()) return false;
   const Geometry c = GeometryOf(chooser);
+  WaitUntilDrawn(c.x, c.y, c.width, c.height);
   Shot(step + "-chooser");
+  const std::vector<COLORREF> palettes = ScreenArea(c.x, c.y, c.width, c.height);
   ClickAt(c.x + 36, c.y + c.height - 63);
-  Sleep(1000);
+  // The custom colour editor takes the palettes' place.
+  WaitUntilPainted(c.x, c.y, c.width, c.height, palettes);
   Shot(step + "-custom");
   char hex[16];
   std::snprintf(hex, sizeof hex, "#%02x%02x%02x", GetRValue(colour), GetGValue(colour), GetBValue(colour));
@@ -243,7 +256,7 @@ bool EditorSession::ChooseDesktopColour(int x, int y, COLORREF colour, const std
   Shot(step + "-typed");
   // Return may only take the entry's text: then its Select button.
   if (!VisibleWindow("Colour").empty()) ClickAt(e.x + e.width - 50, e.y + e.height - 24);
-  return WaitFor([&] { return VisibleWindow("Colour").empty(); }, 10);
+  return WaitWindowGone("Colour", 0, 0, 10);
 }
 
 std::string EditorSession::MessageBox() { return VisibleWindow("Vistrel", 360, 190); }
@@ -259,9 +272,9 @@ bool EditorSession::CancelMessageBox() {
 
 bool EditorSession::AnswerMessageBox(const std::string& step) {
   if (!WaitFor([] { return !MessageBox().empty(); }, 20)) return false;
-  Sleep(400);
-  Shot(step);
   const Geometry b = GeometryOf(MessageBox());
+  WaitUntilDrawn(b.x, b.y, b.width, b.height);
+  Shot(step);
   // The OK button stands alone in the middle of the button row.
   ClickAt(b.x + 180, b.y + 140 + 13);
   return WaitFor([] { return MessageBox().empty(); }, 10);

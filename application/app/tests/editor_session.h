@@ -46,6 +46,14 @@ class EditorSession {
   int X(int clientX) const { return g.x + clientX; }
   int Y(int clientY) const { return g.y + clientY; }
   void Click(const int (&at)[2], int button = 1) const;
+  // Clicks the place and waits until the client rectangle `area` (x, y,
+  // width, height) shows something else and holds still (a page switched,
+  // a list filled); false, and said on the output, when it did not change
+  // within the bound.
+  bool ClickAndWaitRepaint(const int (&at)[2], const int (&area)[4], int seconds = 10) const;
+  // The client rectangle holds still on two looks `apartMs` apart (what a
+  // hover or a focus change repaints has been painted).
+  void WaitUntilStill(const int (&area)[4], int apartMs = 100) const;
   // A context menu opened with a right click at screen (x, y), waited for
   // until painted; false when none showed. A menu opens with its top-left
   // corner at the pointer, or higher when it would reach past the screen's

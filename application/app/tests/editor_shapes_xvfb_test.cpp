@@ -75,6 +75,7 @@ constexpr int kScaleHalfBox[2] = {Option(2, 1, 0), Option(2, 1, 1)};
 // 75-pixel square in the middle.
 constexpr int kPreviewX = kPageX + 281, kPreviewY = kPageY + 99;
 constexpr int kPreviewW = 200, kPreviewH = 150;
+constexpr int kPlacementPreview[4] = {kPreviewX, kPreviewY, kPreviewW, kPreviewH};
 // Where the user leaves it: moved 40 left and 20 up, then its lower right
 // corner dragged 25 further out: (22, 17) to (122, 117).
 constexpr int kPlaced[4] = {22, 17, 122, 117};
@@ -152,8 +153,12 @@ struct Session : EditorSession {
   }
   // A drag on the placement preview, from and to its own pixels.
   void DragOnPreview(int x0, int y0, int x1, int y1) const {
-    Drag({kPreviewX + x0, kPreviewY + y0}, {kPreviewX + x1, kPreviewY + y1});
-    Sleep(300);
+    const auto& p = kPlacementPreview;
+    DoAndWaitRepaint(
+        [&] {
+          Drag({kPreviewX + x0, kPreviewY + y0}, {kPreviewX + x1, kPreviewY + y1});
+        },
+        X(p[0]), Y(p[1]), p[2], p[3]);
   }
   // A colour in the main window's rectangle r, outside the rows of the
   // program's logo (its white letters on a blue band) that the preview shows.
@@ -193,17 +198,15 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environ
 TEST(EditorShapes, Step1_TheEditorStartsAndOpensAMovie) {
   ASSERT_TRUE(s.Start());
   ASSERT_TRUE(s.OpenProject(s.out / "grey.vpj")) << "no clip on the main row";
-  Sleep(500);
+  s.WaitUntilStill(kVideo, 150);
   s.Shot("project-opened");
   s.projectOpen = true;
 }
 
 TEST(EditorShapes, Step2_ACircleIsPlacedStyledAndDraggedOntoTheImageRow) {
   if (!s.projectOpen) GTEST_SKIP() << "no project open";
-  s.Click(kImageGroup);
-  Sleep(800);
-  s.Click({kShapeTab[0], kShapeTab[1]});
-  Sleep(800);
+  s.ClickAndWaitRepaint(kImageGroup, kRightPanel);
+  s.ClickAndWaitRepaint({kShapeTab[0], kShapeTab[1]}, kRightPanel);
   // The middle of the circle's thumbnail on the strip.
   const vs::Bitmap strip = s.Shot("shape-strip");
   Spot thumbnail;
@@ -211,10 +214,11 @@ TEST(EditorShapes, Step2_ACircleIsPlacedStyledAndDraggedOntoTheImageRow) {
   for (int i = 0; i < static_cast<int>(middle.size()); ++i) thumbnail.Add(i % 8, i / 8, middle[i]);
   thumbnail.Finish();
   s.Click(kCircle);
-  Sleep(500);
   // The placement preview shows the circle white, fitted in the middle,
   // in the colour its thumbnail shows.
-  const int preview[4] = {kPreviewX, kPreviewY, kPreviewW, kPreviewH};
+  const auto& preview = kPlacementPreview;
+  WaitFor([&] { return s.Find(GrabScreen(), preview, kCircleWhite).count > 1500; }, 10);
+  s.WaitUntilStill(preview, 150);
   const Spot fitted = s.Find(s.Shot("shape-page"), preview, kCircleWhite);
   ASSERT_GT(fitted.count, 1500) << "no white circle on the placement preview";
   std::printf("the circle's thumbnail %.0f,%.0f,%.0f, its drawing %.0f,%.0f,%.0f\n", thumbnail.red, thumbnail.green,
@@ -246,22 +250,16 @@ TEST(EditorShapes, Step2_ACircleIsPlacedStyledAndDraggedOntoTheImageRow) {
   // The colour from the palette the swatch opens.
   ASSERT_TRUE(s.PickPaletteColour(kSwatch, kPaletteYellowCell, "colour-palette"));
   Xdotool({"windowfocus", "--sync", s.window});
-  Sleep(500);
+  s.WaitUntilStill(kRightPanel, 150);
   // Opacity and speed: each slider's thumb put with a click.
   EXPECT_TRUE(s.PutThumb(kOpacityLeft + 7 + kSliderRoom * kOpacity / 100, kOpacityY));
   EXPECT_TRUE(s.PutThumb(kSpeedLeft + 7 + kSliderRoom * (kSpeed - 1) / 49, kSpeedY));
-  Sleep(300);
+  s.WaitUntilStill(kRightPanel, 150);
   // "SCALE HALF", then "SCALE X", which takes it off, then "SCALE X" off
   // again and "ROTATE" on.
-  for (const auto* box : {&kScaleHalfBox, &kScaleXBox}) {
-    s.Click(*box);
-    Sleep(300);
-  }
+  for (const auto* box : {&kScaleHalfBox, &kScaleXBox}) s.ClickAndWaitRepaint(*box, kRightPanel);
   s.Shot("scale-x-took-scale-half-off");
-  for (const auto* box : {&kScaleXBox, &kRotateBox}) {
-    s.Click(*box);
-    Sleep(300);
-  }
+  for (const auto* box : {&kScaleXBox, &kRotateBox}) s.ClickAndWaitRepaint(*box, kRightPanel);
   s.Shot("shape-styled");
 
   // The circle picked and dragged onto the image row (it lands at the play
@@ -271,7 +269,7 @@ TEST(EditorShapes, Step2_ACircleIsPlacedStyledAndDraggedOntoTheImageRow) {
   const auto before = row();
   s.Drag(kCircle, {drop_x, imageY});
   ASSERT_TRUE(WaitFor([&] { return row() != before; }, 20)) << "nothing landed on the image row";
-  Sleep(800);
+  s.WaitUntilStill(kTimelinePage, 150);
   s.Shot("shape-dropped");
   s.shapeDropped = true;
 }
@@ -288,7 +286,7 @@ TEST(EditorShapes, Step3_ThePreviewSoughtIntoTheShapeShowsItInItsColourAndPlace)
   // The ruler clicked 2 s in (5 pixels a second).
   s.Click({kTimelineX + 10, kRulerY});
   WaitFor([&] { return s.Find(GrabScreen(), kVideo).count > 500; }, 20);
-  Sleep(300);
+  s.WaitUntilStill(kVideo, 150);
   const Spot spot = s.Find(s.Shot("preview-at-shape"), kVideo);
   ASSERT_GT(spot.count, 500) << "no shape in the chosen colour";
   spot.ExpectColour(kCircleOverGrey, 4);

@@ -176,7 +176,8 @@ struct Session : EditorSession {
     const auto before = area();
     Drag(from, to);
     if (!WaitFor([&] { return area() != before; }, 20)) return false;
-    Sleep(800);
+    WaitUntilStill(watch, 150);
+    WaitUntilStill(kVideo, 150);
     Shot(step);
     return true;
   }
@@ -185,7 +186,7 @@ struct Session : EditorSession {
   Picture PreviewAt(double seconds, const std::string& step, const std::function<bool(const Picture&)>& shows) {
     Click({RulerAt(seconds), kRulerY});
     WaitFor([&] { return shows(VideoArea(GrabScreen())); }, 20);
-    Sleep(300);
+    WaitUntilStill(kVideo, 150);
     return VideoArea(Shot(step));
   }
   // The title page's panel set: text typed, the face `faceSteps` entries
@@ -205,13 +206,14 @@ struct Session : EditorSession {
         opened = WaitFor([&] { return below() != closed; }, 4);
       }
       ASSERT_TRUE(opened) << "the font list did not open";
-      Sleep(400);
+      const int shown[4] = {entry[0], kFontList[1] + 12, 60, 100};
+      WaitUntilStill(shown);
       MoveTo(X(entry[0]), Y(entry[1]));
-      Sleep(200);
+      WaitUntilStill(shown);
       Shot(name + "-font-list");
       Click(entry);
       WaitFor([&] { return below() == closed; }, 10);
-      Sleep(500);
+      WaitUntilStill(kRightPanel, 150);
     }
     // A click soon after the list closed may be taken for a double click,
     // which leaves the toggle as it was: the user looks and clicks again.
@@ -224,7 +226,8 @@ struct Session : EditorSession {
       return blue > 12 * 12 / 2;
     };
     MoveTo(X(kText[0]), Y(kText[1]));
-    Sleep(300);
+    const int boldButton[4] = {kBold[0] - 10, kBold[1] - 10, 20, 20};
+    WaitUntilStill(boldButton, 150);
     ASSERT_FALSE(boldOn()) << "bold was on before it was chosen";
     bool bold = false;
     for (int i = 0; i < 3 && !bold; ++i) {
@@ -280,16 +283,14 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environ
 TEST(EditorTitles, Step1_TheEditorOpensAProjectOfThreePhotos) {
   ASSERT_TRUE(s.Start());
   ASSERT_TRUE(s.OpenProject(s.out / "photos.vpj")) << "no photos on the main row";
-  Sleep(500);
+  s.WaitUntilStill(kVideo, 150);
   s.projectOpen = true;
 }
 
 TEST(EditorTitles, Step2_TheFadeIsDroppedBetweenTheFirstTwoPhotosOnTheStoryboard) {
   if (!s.projectOpen) GTEST_SKIP() << "no project open";
-  s.Click(kStoryboardTab);
-  Sleep(800);
-  s.Click(kTransitionGroup);
-  Sleep(800);
+  s.ClickAndWaitRepaint(kStoryboardTab, kTimelinePage);
+  s.ClickAndWaitRepaint(kTransitionGroup, kRightPanel);
   s.Shot("storyboard-and-transitions");
   const auto gap = StoryboardGap(0);
   ASSERT_TRUE(s.DropOnto(kFirstTransition, {gap[0], gap[1]}, {gap[0] - 10, gap[1] - 30, 20, 60}, "fade-dropped"))
@@ -299,12 +300,11 @@ TEST(EditorTitles, Step2_TheFadeIsDroppedBetweenTheFirstTwoPhotosOnTheStoryboard
 
 TEST(EditorTitles, Step3_TwoStyledTitlesAreDroppedOntoTheVideoRow) {
   if (!s.projectOpen) GTEST_SKIP() << "no project open";
-  s.Click(kTimelineTab);
-  Sleep(800);
-  s.Click(kTitleGroup);
-  Sleep(800);
+  s.ClickAndWaitRepaint(kTimelineTab, kTimelinePage);
+  s.ClickAndWaitRepaint(kTitleGroup, kRightPanel);
+  // The group opens on this tab: nothing may change.
   s.Click({GroupTab(0)[0], GroupTab(0)[1]});
-  Sleep(800);
+  s.WaitUntilStill(kRightPanel, 150);
   s.Shot("title-group");
   // The opening title in a serif face near the default one in the list
   // (the caption effect takes face names of up to 15 characters).
@@ -325,8 +325,7 @@ TEST(EditorTitles, Step3_TwoStyledTitlesAreDroppedOntoTheVideoRow) {
   const int drop[2] = {kTimelineX + 40, kMainY}, row[4] = {kTimelineX, kMainY, 200, 1};
   ASSERT_TRUE(s.DropOnto(kFirstTitle, drop, row, "opening-dropped")) << "the opening title did not land";
 
-  s.Click({GroupTab(1)[0], GroupTab(1)[1]});
-  Sleep(800);
+  s.ClickAndWaitRepaint({GroupTab(1)[0], GroupTab(1)[1]}, kRightPanel);
   s.StyleTitle(kEnding, 0, 0, "ending");
   ASSERT_FALSE(::testing::Test::HasFatalFailure());
   // The caption's cursor dragged up in the position preview.
@@ -336,7 +335,7 @@ TEST(EditorTitles, Step3_TwoStyledTitlesAreDroppedOntoTheVideoRow) {
   for (int step = 1; step <= 5; ++step) MoveTo(s.X(kPositionCentre[0]), s.Y(kPositionCentre[1] - kMovedUp * step / 5));
   Sleep(200);
   Xdotool({"mouseup", "1"});
-  Sleep(500);
+  s.WaitUntilStill(kRightPanel, 150);
   s.Shot("ending-styled");
   ASSERT_TRUE(s.DropOnto(kFirstTitle, drop, row, "ending-dropped")) << "the ending title did not land";
   s.titlesDropped = true;
@@ -348,11 +347,9 @@ TEST(EditorTitles, Step3_TwoStyledTitlesAreDroppedOntoTheVideoRow) {
 TEST(EditorTitles, Step3b_AFramePictureIsLaidOverTheOpeningTitle) {
   if (!s.titlesDropped) GTEST_SKIP() << "no titles on the timeline";
   s.Click({RulerAt(0), kRulerY});
-  Sleep(500);
-  s.Click(kImageGroup);
-  Sleep(800);
-  s.Click({GroupTab(1)[0], GroupTab(1)[1]});
-  Sleep(800);
+  s.WaitUntilStill(kTimelinePage, 150);
+  s.ClickAndWaitRepaint(kImageGroup, kRightPanel);
+  s.ClickAndWaitRepaint({GroupTab(1)[0], GroupTab(1)[1]}, kRightPanel);
   s.Shot("frame-page");
   const int drop[2] = {kTimelineX + 20, kImageY}, row[4] = {kTimelineX, kImageY, 200, 1};
   ASSERT_TRUE(s.DropOnto(kFirstFrame, drop, row, "frame-dropped")) << "nothing landed on the image row";

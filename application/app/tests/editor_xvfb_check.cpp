@@ -44,6 +44,7 @@
 #include "main_window_places.h"
 #include "ui/toolkit/tests/x_screen.h"
 #include "xdotool_driver.h"
+#include "xdotool_user_actions.h"
 
 extern char** environ;
 namespace fs = std::filesystem;
@@ -59,21 +60,6 @@ void Check(bool ok, const std::string& what) {
 }
 
 int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
-
-// A visible window of this title and size, polled for a while.
-std::string FindWindow(const std::string& title, int width, int height) {
-  for (int i = 0; i < 600; ++i, Sleep(100))  // wide: a loaded machine starts slowly
-    if (std::string id = VisibleWindow(title, width, height); !id.empty()) return id;
-  return std::string();
-}
-
-// What a click brings is waited for by each step: the pointer moved first,
-// the press taken after it in order.
-void ClickAt(int x, int y) {
-  Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
-  Sleep(20);
-  Xdotool({"click", "1"});
-}
 
 vs::Bitmap Shot(const fs::path& folder, const std::string& step) {
   vs::Bitmap shot = GrabScreen();
@@ -137,25 +123,22 @@ bool ClipBarAt(const vs::Bitmap& shot, const Geometry& g, int ms) {
 // stayed held in the X server and repeated into the program (the next
 // question box took the repeated Escape as its Cancel).
 bool ChooseInChooser(const std::string& title, const std::string& path, bool location) {
-  std::string chooser;
-  for (int i = 0; i < 300 && chooser.empty(); ++i, Sleep(100)) chooser = VisibleWindow(title);
+  const std::string chooser = WaitForWindow(title, 0, 0, 30);
   if (chooser.empty()) return false;
   Xdotool({"windowsize", "--sync", chooser, "900", "600"});
   Xdotool({"windowmove", "--sync", chooser, "0", "0"});
   Xdotool({"windowfocus", "--sync", chooser});
-  Sleep(500);
+  WaitUntilDrawn(0, 0, 900, 600);
   if (path.empty()) {
     Xdotool({"key", "Escape"});
   } else {
     Xdotool({"key", location ? "ctrl+l" : "ctrl+a"});
-    Sleep(300);
+    Sleep(300);  // the location entry takes the keyboard: nothing to see until typed
     Xdotool({"type", "--delay", "20", path});
-    Sleep(300);
+    WaitUntilPainted(0, 0, 900, 600, {}, 10, 150);
     Xdotool({"key", "Return"});
   }
-  for (int i = 0; i < 300; ++i, Sleep(100))
-    if (VisibleWindow(title).empty()) return true;
-  return false;
+  return WaitWindowGone(title, 0, 0, 30);
 }
 
 // Watches the windows the program maps, from before it starts: the splash
@@ -262,8 +245,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   setvbuf(stdout, nullptr, _IONBF, 0);  // each step shows even when the test is stopped
-  const fs::path program = argv[1], out = argv[2];
+  const fs::path out = argv[2];
   fs::create_directories(out);
+  // The program from a folder of its own: the other tests running the
+  // build's program change its folder's option.ini meanwhile (the export
+  // choices), which this check holds unchanged.
+  const fs::path program = PrivateProgramFolder(argv[1], out / "program");
   const std::string edition = program.filename().string();
 
   // A home of its own, as a new user's, so that the editions checked side by
@@ -308,14 +295,18 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  const std::string main = FindWindow(edition, 964, 700);
+  // A wide bound: a loaded machine starts slowly.
+  const std::string main = WaitForWindow(edition, 964, 700, 60);
   Check(!main.empty(), "the main window appears at 964 x 700 with the edition's name as its title");
   if (main.empty()) {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     return 1;
   }
-  Sleep(800);
+  {
+    const Geometry m = GeometryOf(main);
+    WaitUntilDrawn(m.x, m.y, m.width, m.height, 30, 200);
+  }
   {
     const auto seen = watcher->Seen();
     int splash = -1, window = -1;
@@ -332,6 +323,16 @@ int main(int argc, char** argv) {
     watcher.reset();
   }
   const Geometry g = GeometryOf(main);
+  // The first paint on the screen as the checks below read it: the media
+  // group's button checked, the preview's bottom strip drawn.
+  WaitFor(
+      [&] {
+        const vs::Bitmap look = GrabScreen();
+        const int x = g.x + main_window::kPreviewAt[0] + 2;
+        const int strip = g.y + main_window::kPreviewAt[1] + main_window::kBottomStripAt[1];
+        return LooksChecked(look, g.x + 450, g.y + 45) && look.GetPixel(x, strip) != look.GetPixel(x, strip + 2);
+      },
+      20);
   Check(g.x == (1280 - 964) / 2 && g.y == (800 - 700) / 2, "the main window is centred on the screen");
   vs::Bitmap shot = Shot(out, edition + "-1-started");
   // The outline cuts the rounded corner: the desktop shows there.
@@ -374,39 +375,35 @@ int main(int argc, char** argv) {
   // project its video-file choice answers with the message box, OK closes
   // that, and the wizard's Cancel closes the wizard.
   ClickAt(g.x + 10 + 48, g.y + 45 + 16);
-  const std::string wizard = FindWindow("Vistrel", 440, 500);
+  const std::string wizard = WaitForWindow("Vistrel", 440, 500, 60);
   Check(!wizard.empty(), "Save opens the save wizard");
   if (!wizard.empty()) {
     Shot(out, edition + "-3-save-wizard");
     const Geometry w = GeometryOf(wizard);
     ClickAt(w.x + 26 + 44 + 150, w.y + 52 + 120 + 24);
-    const std::string box = FindWindow("Vistrel", 360, 190);
+    const std::string box = WaitForWindow("Vistrel", 360, 190, 60);
     Check(!box.empty(), "the video-file choice of an empty project answers with the message box");
     if (!box.empty()) {
       Shot(out, edition + "-3-save-box");
       const Geometry b = GeometryOf(box);
       ClickAt(b.x + 138 + 42, b.y + 140 + 14);
-      bool gone = false;
-      for (int i = 0; i < 150 && !gone; ++i, Sleep(100))
-        gone = VisibleWindow("Vistrel", 360, 190).empty();
+      const bool gone = WaitWindowGone("Vistrel", 360, 190, 15);
       Check(gone, "OK closes the message box");
     }
     ClickAt(w.x + 268 + 42, w.y + 456 + 14);
-    bool closed = false;
-    for (int i = 0; i < 150 && !closed; ++i, Sleep(100))
-      closed = VisibleWindow("Vistrel", 440, 500).empty();
+    const bool closed = WaitWindowGone("Vistrel", 440, 500, 15);
     Check(closed, "Cancel closes the save wizard");
   }
 
   // Options: the first page's photo length goes up a quarter second with its
   // spin button, and Save keeps it (option.ini gets it when the program ends).
   ClickAt(g.x + 111 + 48, g.y + 45 + 16);
-  const std::string options_box = FindWindow("Vistrel", 440, 450);
+  const std::string options_box = WaitForWindow("Vistrel", 440, 450, 60);
   Check(!options_box.empty(), "Options opens the options dialog");
   if (!options_box.empty()) {
-    Sleep(500);
-    Shot(out, edition + "-4-options");
     const Geometry o = GeometryOf(options_box);
+    WaitUntilDrawn(o.x, o.y, o.width, o.height);
+    Shot(out, edition + "-4-options");
     // The page sits 2 pixels into the tab bar (18, 40) below its 24-pixel row;
     // the first spin button is at (340, 20), 16 x 24: its upper half.
     ClickAt(o.x + 18 + 2 + 340 + 8, o.y + 40 + 24 + 20 + 6);
@@ -436,14 +433,13 @@ int main(int argc, char** argv) {
     Shot(out, edition + "-5b-options-logo");
     Check(text > 30 && picker == 0, "the logo page shows its description alone without logo editing");
     ClickAt(o.x + 128 + 42, o.y + 402 + 14);
-    bool gone = false;
-    for (int i = 0; i < 150 && !gone; ++i, Sleep(100)) gone = VisibleWindow("Vistrel", 440, 450).empty();
+    const bool gone = WaitWindowGone("Vistrel", 440, 450, 15);
     Check(gone, "Save closes the options dialog");
   }
 
   ClickAt(g.x + 897 + 9, g.y + 18 + 9);
   std::string help;
-  for (int i = 0; i < 100 && help.empty(); ++i, Sleep(50)) help = ReadAll(opened);
+  if (WaitForFileText(opened.string(), {}, 5)) help = ReadAll(opened);
   Check(help == program.parent_path().string() + "/" + edition + "_Help.html\n", "Help opens the help page");
 
   // A project opened through the edit tab's project button and the chooser.
@@ -464,13 +460,16 @@ int main(int argc, char** argv) {
   // moves to the start.
   bool deleted = false;
   for (int attempt = 0; attempt < 3 && loaded && !deleted; ++attempt) {
-    Xdotool({"mousemove", "--sync", std::to_string(g.x + 11 + 2 + 105 + 25), std::to_string(g.y + 497 + 24 + 2 + 40)});
-    Sleep(150);
-    Xdotool({"click", "3"});
-    Sleep(700);
+    const std::string menu = ClickForNewWindow(g.x + 11 + 2 + 105 + 25, g.y + 497 + 24 + 2 + 40, 3);
+    if (menu.empty()) {
+      Sleep(700);
+    } else {
+      const Geometry m = GeometryOf(menu);
+      WaitUntilDrawn(m.x, m.y, m.width, m.height);
+    }
     Shot(out, edition + "-7a-clip-menu");
     Xdotool({"key", "Escape"});
-    Sleep(400);
+    if (menu.empty() || !WaitFor([&] { return !Shown(menu); }, 10)) Sleep(400);
     // Without a window manager nothing gives the focus back once the menu
     // is gone: the user's click on the window would.
     Xdotool({"windowfocus", "--sync", main});
@@ -493,7 +492,7 @@ int main(int argc, char** argv) {
   Check(!question.empty() && Gdiplus::CountMissingGlyphs(font, vs::Utf8ToUtf16(question)) == 0,
         "the question to save has a glyph for every character");
   ClickAt(g.x + 939 + 9, g.y + 18 + 9);
-  std::string ask = FindWindow("Vistrel", 360, 190);
+  std::string ask = WaitForWindow("Vistrel", 360, 190, 60);
   Shot(out, edition + "-8-save-question");
   Check(!ask.empty(), "closing the changed project asks to save it");
   int status = -1;
@@ -520,7 +519,7 @@ int main(int argc, char** argv) {
     for (const auto& back : backs) {
       ask.clear();
       ClickAt(g.x + 939 + 9, g.y + 18 + 9);
-      for (int i = 0; i < 150 && ask.empty(); ++i, Sleep(100)) ask = VisibleWindow("Vistrel", 360, 190);
+      ask = WaitForWindow("Vistrel", 360, 190, 15);
       Check(!ask.empty(), std::string("closing again asks again before ") + back.how);
       if (ask.empty()) continue;
       b = GeometryOf(ask);
@@ -531,8 +530,7 @@ int main(int argc, char** argv) {
       } else {
         ClickAt(b.x + 331 + 9, b.y + 10 + 9);
       }
-      bool gone = false;
-      for (int i = 0; i < 50 && !gone; ++i, Sleep(100)) gone = VisibleWindow("Vistrel", 360, 190).empty();
+      const bool gone = WaitWindowGone("Vistrel", 360, 190, 5);
       Sleep(500);
       shot = GrabScreen();
       Shot(out, edition + (back.escape ? "-9a-escape-stays" : "-9b-close-box-stays"));
@@ -545,7 +543,7 @@ int main(int argc, char** argv) {
 
     ask.clear();
     ClickAt(g.x + 939 + 9, g.y + 18 + 9);
-    for (int i = 0; i < 150 && ask.empty(); ++i, Sleep(100)) ask = VisibleWindow("Vistrel", 360, 190);
+    ask = WaitForWindow("Vistrel", 360, 190, 15);
     Check(!ask.empty(), "closing again asks again");
     if (!ask.empty()) {
       b = GeometryOf(ask);

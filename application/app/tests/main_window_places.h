@@ -23,6 +23,10 @@ inline constexpr int kTimeDisplayAt[2] = {18, 348};
 inline constexpr int kBottomStripAt[2] = {0, 289}, kBannerFrameAt[2] = {7, 371}, kBannerFrameSize[2] = {420, 26};
 inline constexpr int kDropStripAt[2] = {453, 381}, kDropItemsAt[2] = {24, 22};
 
+// The right panel: the group buttons along the top and the group's pages
+// under them, the drop strip included.
+inline constexpr int kRightPanel[4] = {kMediaBarAt[0], kTransGroupAt[1], 505, 450};
+
 // The skin's buttons along the top.
 inline constexpr int kSaveVideo[2] = {kSaveAt[0] + 48, kSaveAt[1] + 16};
 inline constexpr int kOpenMedia[2] = {kOpenAt[0] + 48, kOpenAt[1] + 16};
@@ -42,6 +46,8 @@ inline constexpr int kTimelineTab[2] = {kEditTabAt[0] + 45, kEditTabAt[1] + 10},
 inline constexpr int kTimelineX = kEditTabAt[0] + 2 + 105, kTimelineY = kEditTabAt[1] + 24 + 2;
 inline constexpr int kRulerY = kTimelineY + 10, kMainY = kTimelineY + 38, kCaptionY = kTimelineY + 110,
                      kMusicY = kTimelineY + 134;
+// The edit tab's page under its tab row.
+inline constexpr int kTimelinePage[4] = {kEditTabAt[0] + 2, kEditTabAt[1] + 24, 930, 170};
 // The preview panel: its cut button and its trim slider's end mark (8
 // pixels inside the slider's right end).
 inline constexpr int kCutButton[2] = {kPreviewAt[0] + kCutAt[0] + 12, kPreviewAt[1] + kCutAt[1] + 10};
@@ -73,6 +79,11 @@ inline constexpr int kNone[2] = {9 + 50, 142 + 14}, kOther[2] = {114 + 50, 142 +
 namespace tail_chooser {
 inline constexpr int kWidth = 224, kHeight = 110, kRight[2] = {152 + 30, 50 + 22};
 }  // namespace tail_chooser
+
+// The indicator the main window shows while files load.
+namespace loading_indicator {
+inline constexpr int kWidth = 260, kHeight = 60;
+}  // namespace loading_indicator
 
 namespace save_wizard {
 inline constexpr int kWidth = 440, kHeight = 500;

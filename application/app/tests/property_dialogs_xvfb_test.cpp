@@ -195,34 +195,31 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environ
 // lies 13 pixels down. The storyboard's first entry is the
 // property command; the timeline's opens a submenu of the clips under the
 // pointer, beside the menu's right edge.
-constexpr int kScreenHeight = 800, kMenuHeight = 149;
-int MenuTop(int y) { return std::min(y, kScreenHeight - kMenuHeight); }
-void PickFirstEntry(int x, int y) { ClickAt(x + 40, MenuTop(y) + 13); }
+void PickFirstEntry(int x, int y) { ClickAt(x + 40, EditorSession::MenuTop(y) + 13); }
 void PickFirstOfSubmenu(int x, int y) {
-  y = MenuTop(y);
-  ClickAt(x + 40, y + 13);
-  Sleep(600);
-  // The highlighted first entry runs to the menu's right edge in one colour
-  // above its text.
-  const vs::Bitmap shot = GrabScreen();
-  const COLORREF face = shot.GetPixel(x + 5, y + 4);
-  int right = x + 5;
-  while (right < x + 400 && shot.GetPixel(right, y + 4) == face) ++right;
-  ClickAt(right + 40, y + 13);
+  ClickAt(EditorSession::OpenFirstSubmenu(x, y) + 40, EditorSession::MenuTop(y) + 13);
+}
+
+// The property dialog once shown and drawn; empty when none came.
+std::string WaitForDialog() {
+  const std::string dialog = WaitForWindow("Vistrel", kDialogW, kDialogH, 20);
+  if (!dialog.empty()) {
+    const Geometry d = GeometryOf(dialog);
+    WaitUntilDrawn(d.x, d.y, d.width, d.height);
+  }
+  return dialog;
 }
 
 // Opens the property dialog of the clip at the point from its context menu.
 // The dialog's window, empty when none came.
 std::string OpenDialog(int x, int y, const std::function<void(int, int)>& pick, const std::string& step) {
   ClickAt(x, y);
-  Sleep(300);
-  ClickAt(x, y, 3);
-  Sleep(500);
+  // The clip shown selected.
+  WaitUntilPainted(x - 60, y - 12, 120, 24, {}, 10, 100);
+  if (!EditorSession::OpenContextMenu(x, y)) Sleep(500);
   s.Shot(step + "-menu");
   pick(x, y);
-  std::string dialog;
-  WaitFor([&] { return !(dialog = VisibleWindow("Vistrel", kDialogW, kDialogH)).empty(); }, 20);
-  Sleep(300);
+  const std::string dialog = WaitForDialog();
   s.Shot(step + (dialog.empty() ? "-no-dialog" : "-dialog"));
   return dialog;
 }
@@ -234,9 +231,7 @@ std::string OpenByDoubleClick(int x, int y, const std::string& step) {
   MoveTo(x, y);
   Sleep(700);  // apart from any click before
   Xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
-  std::string dialog;
-  WaitFor([&] { return !(dialog = VisibleWindow("Vistrel", kDialogW, kDialogH)).empty(); }, 20);
-  Sleep(300);
+  const std::string dialog = WaitForDialog();
   s.Shot(step + (dialog.empty() ? "-no-dialog" : "-dialog"));
   return dialog;
 }
@@ -245,14 +240,14 @@ std::string OpenByDoubleClick(int x, int y, const std::string& step) {
 // list's window had the keyboard: the dialog gets it back.
 void PickInList(const std::string& dialog, const int (&list)[2], int entry) {
   const Geometry d = GeometryOf(dialog);
-  ClickAt(d.x + list[0], d.y + list[1]);
-  Sleep(400);
+  const std::string opened = ClickForNewWindow(d.x + list[0], d.y + list[1]);
+  if (opened.empty()) Sleep(400);
   std::vector<std::string> keys{"key", "--delay", "60"};
   for (int i = 0; i < 30; ++i) keys.push_back("Up");
   for (int i = 0; i < entry; ++i) keys.push_back("Down");
   keys.push_back("Return");
   Xdotool(keys);
-  Sleep(400);
+  if (opened.empty() || !WaitFor([&] { return !Shown(opened); }, 10)) Sleep(400);
   Xdotool({"windowfocus", "--sync", dialog});
   Sleep(200);
 }
@@ -267,12 +262,10 @@ void TypeTime(const Geometry& d, const int (&field)[2], const std::string& secon
   Xdotool({"type", "--delay", "80", seconds});
   Xdotool({"key", "--delay", "80", "Tab"});
   Xdotool({"type", "--delay", "80", hundredths});
-  Sleep(200);
+  WaitUntilPainted(d.x, d.y, d.width, d.height, {}, 10, 100);
 }
 
-bool Gone(const std::string& dialog) {
-  return WaitFor([&] { return VisibleWindow("Vistrel", kDialogW, kDialogH).empty(); }, 20) && !dialog.empty();
-}
+bool Gone(const std::string& dialog) { return WaitWindowGone("Vistrel", kDialogW, kDialogH, 20) && !dialog.empty(); }
 
 class PropertyDialogs : public ::testing::Test {
  protected:
@@ -285,7 +278,7 @@ TEST(PropertyDialogsStart, Step01_TheEditorOpensTheProject) {
   ASSERT_TRUE(s.Start()) << "no main window";
   s.Shot("started");
   s.Click(kTimelineTab);
-  Sleep(300);
+  s.WaitUntilStill(kTimelinePage);
   s.empty = GrabScreen().GetPixel(s.X(kTimelineX + 380), s.Y(kMainY));
   ASSERT_TRUE(s.ChooseFile(kProjectLoad, "Open File", s.out / "kite.vpj"));
   ASSERT_TRUE(WaitFor([&] { return s.RowEnd(kMainY) > 0; }, 60)) << "no clips on the main row";
@@ -297,8 +290,7 @@ TEST(PropertyDialogsStart, Step01_TheEditorOpensTheProject) {
 }
 
 TEST_F(PropertyDialogs, Step02_TheMovieCutAndVolumeFromTheStoryboard) {
-  s.Click(kStoryboardTab);
-  Sleep(500);
+  s.ClickAndWaitRepaint(kStoryboardTab, kTimelinePage);
   const std::string dialog = OpenDialog(s.X(kFirstCard[0]), s.Y(kFirstCard[1]), kStoryboardMenu, "storyboard-movie");
   ASSERT_FALSE(dialog.empty()) << "no movie dialog from the storyboard";
   const Geometry d = GeometryOf(dialog);
@@ -306,8 +298,8 @@ TEST_F(PropertyDialogs, Step02_TheMovieCutAndVolumeFromTheStoryboard) {
   TypeTime(d, kEndField, "05", "00");
   // Half volume: the slider's thumb put halfway with a click.
   const int room = kVolumeWidth - kVolumeThumb;
-  ClickAt(d.x + kVolumeLeft + kVolumeThumb / 2 + room * kVolume / 100, d.y + kVolumeY);
-  Sleep(300);
+  ClickAndWaitRepaint(d.x + kVolumeLeft + kVolumeThumb / 2 + room * kVolume / 100, d.y + kVolumeY, d.x + kVolumeLeft,
+                      d.y + kVolumeY - 10, kVolumeWidth, 20);
   s.Shot("movie-values");
   Keys({"Return"});
   ASSERT_TRUE(Gone(dialog)) << "Enter did not close the dialog";
@@ -383,7 +375,7 @@ TEST_F(PropertyDialogs, Step05b_ACutOfTheMovieListFromItsMenu) {
   const auto emptyRow = cell(kMovieRow);
   ASSERT_TRUE(s.ChooseFile(kOpenMedia, "Open File", s.media / "kite.mp4"));
   ASSERT_TRUE(WaitFor([&] { return cell(kMovieRow) != emptyRow; }, 60)) << "the movie is not in the list";
-  Sleep(1000);
+  s.WaitUntilStill(kRightPanel, 200);
   s.Shot("list-loaded");
   const auto cutButton = [&] { return Area(GrabScreen(), s.X(kCutButton[0] - 10), s.Y(kCutButton[1] - 8), 20, 16); };
   const auto disabled = cutButton();
@@ -401,7 +393,8 @@ TEST_F(PropertyDialogs, Step05b_ACutOfTheMovieListFromItsMenu) {
     Sleep(60);
   }
   Xdotool({"mouseup", "1"});
-  Sleep(300);
+  const int trim[4] = {kPreviewAt[0] + kTrimAt[0], kPreviewAt[1] + kTrimAt[1] - 6, kTrimWidth, 20};
+  s.WaitUntilStill(trim, 150);
   s.Shot("list-range-marked");
   s.Click(kCutButton);
   ASSERT_TRUE(WaitFor([&] { return cell(kMovieCut) != emptyCut; }, 20)) << "no cut under the movie";
@@ -414,10 +407,10 @@ TEST_F(PropertyDialogs, Step05b_ACutOfTheMovieListFromItsMenu) {
   Geometry d = GeometryOf(dialog);
   const auto slider = [&] { return Area(GrabScreen(), d.x + volume.left, d.y + volume.top, RectWidth(volume), RectHeight(volume)); };
   const auto full = slider();
-  ClickAt(d.x + kVolumeLeft + kVolumeThumb / 2 + (kVolumeWidth - kVolumeThumb) / 4, d.y + kVolumeY);
-  Sleep(300);
+  ClickAndWaitRepaint(d.x + kVolumeLeft + kVolumeThumb / 2 + (kVolumeWidth - kVolumeThumb) / 4, d.y + kVolumeY,
+                      d.x + volume.left, d.y + volume.top, RectWidth(volume), RectHeight(volume));
   MoveTo(d.x + 10, d.y + 200);
-  Sleep(300);
+  WaitUntilPainted(d.x + volume.left, d.y + volume.top, RectWidth(volume), RectHeight(volume), {}, 10, 150);
   const auto quarter = slider();
   EXPECT_NE(quarter, full) << "the click did not move the slider";
   s.Shot("list-cut-values");
@@ -427,7 +420,7 @@ TEST_F(PropertyDialogs, Step05b_ACutOfTheMovieListFromItsMenu) {
   ASSERT_FALSE(dialog.empty());
   d = GeometryOf(dialog);
   MoveTo(d.x + 10, d.y + 200);
-  Sleep(300);
+  WaitUntilPainted(d.x + volume.left, d.y + volume.top, RectWidth(volume), RectHeight(volume), {}, 10, 150);
   EXPECT_EQ(slider(), quarter) << "the list's clip did not keep its volume";
   Keys({"Escape"});
   ASSERT_TRUE(Gone(dialog));
@@ -531,7 +524,7 @@ bool Near(int seen, int want) { return std::abs(seen - want) <= 3; }
 
 TEST_F(PropertyDialogs, Step08_TheTransitionAndOverlayProjectOpens) {
   s.Click(kTimelineTab);
-  Sleep(300);
+  s.WaitUntilStill(kTimelinePage);
   ASSERT_TRUE(s.ChooseFile(kProjectLoad, "Open File", s.out / "trip.vpj"));
   // The kite project's main row gives way to the trip's (8 s).
   ASSERT_TRUE(WaitFor([&] { return RowSpan(kImageY).last > 0; }, 60)) << "no overlay on the image row";
@@ -547,8 +540,7 @@ TEST_F(PropertyDialogs, Step08_TheTransitionAndOverlayProjectOpens) {
 }
 
 TEST_F(PropertyDialogs, Step09_TheTransitionsEffectAndLengthFromAStoryboardDoubleClick) {
-  s.Click(kStoryboardTab);
-  Sleep(500);
+  s.ClickAndWaitRepaint(kStoryboardTab, kTimelinePage);
   const std::string dialog = OpenByDoubleClick(s.X(kFirstSlot[0]), s.Y(kFirstSlot[1]), "storyboard-trans");
   ASSERT_FALSE(dialog.empty()) << "no transition dialog from a double click on the storyboard's slot";
   const Geometry d = GeometryOf(dialog);
@@ -578,8 +570,8 @@ TEST_F(PropertyDialogs, Step10_TheOverlaysKindTransparencyLengthAndStartFromTheT
   PickInList(dialog, kImageEffect, 0);
   // Half transparent: the slider's thumb put halfway with a click.
   const int room = kVolumeWidth - kVolumeThumb;
-  ClickAt(d.x + kTransparencyLeft + kVolumeThumb / 2 + room * kTransparency / 100, d.y + kTransparencyY);
-  Sleep(300);
+  ClickAndWaitRepaint(d.x + kTransparencyLeft + kVolumeThumb / 2 + room * kTransparency / 100, d.y + kTransparencyY,
+                      d.x + kTransparencyLeft, d.y + kTransparencyY - 10, kVolumeWidth, 20);
   s.Shot("overlay-values");
   Keys({"Return"});
   ASSERT_TRUE(Gone(dialog)) << "Enter did not close the dialog";

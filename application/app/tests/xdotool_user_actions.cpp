@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 
 #include "ui/toolkit/tests/x_screen.h"
 #include "xdotool_driver.h"
@@ -42,6 +45,50 @@ bool WaitUntilPainted(int left, int top, int width, int height, const std::vecto
     Sleep(apartMs);
     return ScreenArea(left, top, width, height) == look;
   }, seconds);
+}
+
+std::string WaitForWindow(const std::string& title, int width, int height, int seconds) {
+  std::string id;
+  WaitFor([&] { return !(id = VisibleWindow(title, width, height)).empty(); }, seconds);
+  return id;
+}
+
+bool WaitWindowGone(const std::string& title, int width, int height, int seconds) {
+  return WaitFor([&] { return VisibleWindow(title, width, height).empty(); }, seconds);
+}
+
+bool WaitUntilDrawn(int left, int top, int width, int height, int seconds, int apartMs) {
+  return WaitFor(
+      [&] {
+        const std::vector<COLORREF> look = ScreenArea(left, top, width, height);
+        if (std::adjacent_find(look.begin(), look.end(), std::not_equal_to<>()) == look.end()) return false;
+        Sleep(apartMs);
+        return ScreenArea(left, top, width, height) == look;
+      },
+      seconds);
+}
+
+bool DoAndWaitRepaint(const std::function<void()>& act, int left, int top, int width, int height, int seconds) {
+  const std::vector<COLORREF> before = ScreenArea(left, top, width, height);
+  act();
+  if (WaitUntilPainted(left, top, width, height, before, seconds)) return true;
+  std::printf("nothing repainted at (%d, %d) %d x %d in %d s\n", left, top, width, height, seconds);
+  return false;
+}
+
+bool ClickAndWaitRepaint(int x, int y, int left, int top, int width, int height, int seconds) {
+  return DoAndWaitRepaint([&] { ClickAt(x, y); }, left, top, width, height, seconds);
+}
+
+bool WaitForFileText(const std::string& path, const std::string& text, int seconds) {
+  return WaitFor(
+      [&] {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return false;
+        const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return text.empty() ? !content.empty() : content.find(text) != std::string::npos;
+      },
+      seconds);
 }
 
 // A pointer already in place is not moved: xdotool's wait for the move
@@ -117,25 +164,27 @@ bool WorkChooser(const std::string& chooser, const std::string& title, const std
   Xdotool({"windowsize", "--sync", chooser, "900", "600"});
   Xdotool({"windowmove", "--sync", chooser, "0", "0"});
   Xdotool({"windowfocus", "--sync", chooser});
-  Sleep(400);
+  WaitUntilDrawn(0, 0, 900, 600);
   if (filterSteps != 0) {
-    ClickAt(824, 530);  // the filter list at the chooser's lower right
-    Sleep(400);
+    // the filter list at the chooser's lower right
+    const std::string list = ClickForNewWindow(824, 530);
+    if (list.empty()) Sleep(400);
     for (int i = 0; i < std::abs(filterSteps); ++i) Keys({filterSteps > 0 ? "Down" : "Up"});
     Keys({"Return"});
-    Sleep(300);
+    if (list.empty() || !WaitFor([&] { return !Shown(list); }, 10)) Sleep(300);
   }
   Keys({title == "Open File" ? "ctrl+l" : "ctrl+a"});
   Xdotool({"type", "--delay", "15", file});
-  Sleep(300);
+  // The typed path and the chooser's completion of it shown.
+  WaitUntilPainted(0, 0, 900, 600, {}, 10, 150);
   shot("chooser-" + std::filesystem::path(file).filename().string());
   Keys({"Return"});
-  if (WaitFor([&] { return VisibleWindow(title).empty(); }, 5)) return true;
+  if (WaitWindowGone(title, 0, 0, 5)) return true;
   // Opened on its recent files, the chooser can spend the Return on the
   // typed path's completion; its own button then takes the path, as a user
   // would click it.
   if (!VisibleWindow(title).empty()) ClickAt(850, 576);
-  return WaitFor([&] { return VisibleWindow(title).empty(); }, 30);
+  return WaitWindowGone(title, 0, 0, 30);
 }
 
 vs::Bitmap KeepNumberedShot(const std::string& folder, int* count, const std::string& step) {
@@ -148,6 +197,26 @@ vs::Bitmap KeepNumberedShot(const std::string& folder, int* count, const std::st
               std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   if (!shot.IsNull()) shot.SavePng((std::filesystem::path(folder) / (name + step + ".png")).string());
   return shot;
+}
+
+std::filesystem::path PrivateProgramFolder(const std::filesystem::path& program, const std::filesystem::path& into) {
+  namespace fs = std::filesystem;
+  fs::remove_all(into);
+  fs::create_directories(into);
+  for (const auto& entry : fs::directory_iterator(program.parent_path())) {
+    const std::string name = entry.path().filename().string();
+    const fs::path target = into / name;
+    if (name == "effect_clip" || name == "effect_data" || name == "option.ini") {
+      fs::copy(entry.path(), target, fs::copy_options::recursive);
+    } else if (entry.path() == program) {
+      std::error_code error;
+      fs::create_hard_link(entry.path(), target, error);
+      if (error) fs::copy_file(entry.path(), target);
+    } else {
+      fs::create_symlink(entry.path(), target);
+    }
+  }
+  return into / program.filename();
 }
 
 void StartNewUserSession(const std::string& out) {

@@ -111,22 +111,26 @@ class TranscoderClient : public ::testing::Test {
                                           vs::Variant::I4(160), vs::Variant::I4(120), vs::Variant::I4(o.sample_rate),
                                           vs::Variant::I4(6), vs::Variant::I4(24)}),
               1);
+    for (const Source& s : kSources) AddSource(t, s);
+  }
+
+  // A source's properties as the media analysis reports them, then its
+  // video range and its audio range, appended after those already added.
+  static void AddSource(const LateBound& t, const Source& s) {
     ComPtr<IDispatch> analysis = Create("MediaAnalysis");
     LateBound a(analysis.Get());
-    for (const Source& s : kSources) {
-      const std::string path = Made(s);
-      ASSERT_EQ(a.CallLong("OpenFile", {vs::Variant::Utf8(path)}), 1) << s.name;
-      for (const char* property : {"MediaFormat", "MediaType", "PlayTime", "VideoDecoder", "AudioDecoder", "VideoWidth",
-                                   "VideoHeight", "SamplesPerSec", "Channels", "BitsPerSample", "FileSize"})
-        t.Put(property, a.Get(property));
-      t.Put("FrameRate", a.Get("FrameRate"));
-      const auto path_arg = vs::Variant::Utf8(path);
-      EXPECT_EQ(t.CallLong("AddVideoSourceFile", {path_arg, vs::Variant::I4(s.start), vs::Variant::I4(s.start)}), 0);
-      EXPECT_EQ(t.CallLong("AddVideoSourceFile", {path_arg, vs::Variant::I4(s.end), vs::Variant::I4(s.start)}), 0);
-      EXPECT_EQ(t.CallLong("AddVideoSourceFile", {path_arg, vs::Variant::I4(s.start), vs::Variant::I4(s.end)}), 1);
-      EXPECT_EQ(t.CallLong("AddAudioSourceFile", {path_arg, vs::Variant::I4(s.end), vs::Variant::I4(s.end - 1)}), 0);
-      EXPECT_EQ(t.CallLong("AddAudioSourceFile", {path_arg, vs::Variant::I4(s.start), vs::Variant::I4(s.end)}), 1);
-    }
+    const std::string path = Made(s);
+    ASSERT_EQ(a.CallLong("OpenFile", {vs::Variant::Utf8(path)}), 1) << s.name;
+    for (const char* property : {"MediaFormat", "MediaType", "PlayTime", "VideoDecoder", "AudioDecoder", "VideoWidth",
+                                 "VideoHeight", "SamplesPerSec", "Channels", "BitsPerSample", "FileSize"})
+      t.Put(property, a.Get(property));
+    t.Put("FrameRate", a.Get("FrameRate"));
+    const auto path_arg = vs::Variant::Utf8(path);
+    EXPECT_EQ(t.CallLong("AddVideoSourceFile", {path_arg, vs::Variant::I4(s.start), vs::Variant::I4(s.start)}), 0);
+    EXPECT_EQ(t.CallLong("AddVideoSourceFile", {path_arg, vs::Variant::I4(s.end), vs::Variant::I4(s.start)}), 0);
+    EXPECT_EQ(t.CallLong("AddVideoSourceFile", {path_arg, vs::Variant::I4(s.start), vs::Variant::I4(s.end)}), 1);
+    EXPECT_EQ(t.CallLong("AddAudioSourceFile", {path_arg, vs::Variant::I4(s.end), vs::Variant::I4(s.end - 1)}), 0);
+    EXPECT_EQ(t.CallLong("AddAudioSourceFile", {path_arg, vs::Variant::I4(s.start), vs::Variant::I4(s.end)}), 1);
   }
 
   static std::unique_ptr<vs::ScopedRegistry> registry_;
@@ -279,7 +283,15 @@ TEST_F(TranscoderClient, TheMp4FrameGrabTakesItsSizesFromTheEncoder) {
 
 // A Stop that arrives while Run waits (through the caller's own window
 // messages) ends the encode, and Run answers 0; a Run from there answers 0
-// as the graph already runs.
+// as the graph already runs. An hour of a still, silent source follows the
+// three ranges, so the encode still runs when the stop arrives however slow
+// or busy the machine (a stop after the end would rightly find a finished
+// file).
+const Source kLongSource = {
+    "long.mkv",
+    "-f lavfi -i testsrc=size=160x120:rate=0.1:duration=3600 -f lavfi -i anullsrc=r=8000:cl=mono "
+    "-t 3600 -c:v mpeg4 -c:a pcm_u8",
+    0, 3600000};
 LateBound* g_running = nullptr;
 int g_pumped = 0;
 INT g_inner_run = -1, g_inner_stop = -1;
@@ -294,7 +306,9 @@ TEST_P(TranscoderOutputs, AStopWhileRunWaitsCancelsTheEncode) {
   ComPtr<IDispatch> object = Create(o.name);
   LateBound t(object.Get());
   Describe(t, o, folder_->File(std::string("cancelled.") + o.extension));
+  AddSource(t, kLongSource);
   ASSERT_EQ(t.CallLong(o.set_encoding), 1);
+  ASSERT_EQ(t.Long("Duration"), kSummedLength + kLongSource.end);
   g_running = &t;
   g_pumped = 0;
   g_inner_run = g_inner_stop = -1;
