@@ -136,28 +136,6 @@ Frame DecodeAt(const fs::path& file, double seconds, int width, int height) {
   return f;
 }
 
-// A program folder of the test's own beside the build's: the effect folders
-// and option.ini copied (the program writes there), the program file linked
-// hard (so that it finds this folder as its own), everything else linked.
-fs::path PrivateProgramFolder(const fs::path& program, const fs::path& into) {
-  fs::remove_all(into);
-  fs::create_directories(into);
-  for (const auto& entry : fs::directory_iterator(program.parent_path())) {
-    const std::string name = entry.path().filename().string();
-    const fs::path target = into / name;
-    if (name == "effect_clip" || name == "effect_data" || name == "option.ini") {
-      fs::copy(entry.path(), target, fs::copy_options::recursive);
-    } else if (entry.path() == program) {
-      std::error_code error;
-      fs::create_hard_link(entry.path(), target, error);
-      if (error) fs::copy_file(entry.path(), target);
-    } else {
-      fs::create_symlink(entry.path(), target);
-    }
-  }
-  return into / program.filename();
-}
-
 struct Session : EditorSession {
   Thumbnail balloon, diamond;
   fs::path damaged, damaged_picture;
