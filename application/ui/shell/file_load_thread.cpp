@@ -7,7 +7,6 @@
 
 #include "base/row_bands.h"
 #include "com/creation.h"
-#include "ui/shell/load_announcement.h"
 #include "ui/shell/main_messages.h"
 
 CFileLoadThread::CFileLoadThread(HWND window, FileLoadTarget* target, MediaProbeFactory probes,
@@ -49,32 +48,25 @@ bool CFileLoadThread::Start(int kind, std::vector<std::string> paths) {
 void CFileLoadThread::Hand(std::function<void(FileLoadTarget&)> fn) {
   std::weak_ptr<bool> alive = m_alive;
   FileLoadTarget* target = m_pTarget;
-  std::function<void()> task = [alive, target, fn = std::move(fn)] {
+  vs::PostThreadTask([alive, target, fn = std::move(fn)] {
     if (auto a = alive.lock(); a && *a && target) fn(*target);
-  };
-  if (m_pAnnouncement)
-    m_pAnnouncement->Post(std::move(task));
-  else
-    vs::PostThreadTask(std::move(task));
+  });
 }
 
 void CFileLoadThread::Run(int kind, std::vector<std::string> paths) {
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  for (int waited = 0; waited < m_nStartDelay && !m_bStop; waited += 10)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (m_hWnd) ::PostMessage(m_hWnd, WM_FILE_LOAD_BEGIN, 0, 0);
   {
-    std::unique_ptr<ProjectMediaProbe> probe;
+    std::unique_ptr<ProjectMediaProbe> probe = m_probes ? m_probes() : nullptr;
     MediaLoadReport report;
-    {
-      LoadAnnouncement announcement(m_hWnd, m_nStartDelay);
-      m_pAnnouncement = &announcement;
-      probe = m_probes ? m_probes() : nullptr;
-      if (probe && kind == LOAD_PROJECT)
-        LoadProject(paths.front(), *probe);
-      else if (probe)
-        LoadMedia(kind, paths, *probe, report);
-      else
-        report.unusable = paths;
-      m_pAnnouncement = nullptr;
-    }
+    if (probe && kind == LOAD_PROJECT)
+      LoadProject(paths.front(), *probe);
+    else if (probe)
+      LoadMedia(kind, paths, *probe, report);
+    else
+      report.unusable = paths;
     if (!report.Empty()) Hand([report](FileLoadTarget& t) { t.OnLoadReport(report); });
   }
   if (m_hWnd) ::PostMessage(m_hWnd, WM_FILE_LOAD_END, 0, 0);

@@ -5,10 +5,7 @@
 // touches windows or the open project is handed to the user-interface
 // thread in order (posted, never waited for, so closing the window during a
 // load cannot deadlock): WM_FILE_LOAD_BEGIN, each clip, the project or its
-// failure, the report of unusable files, then WM_FILE_LOAD_END. The work
-// starts at once; the first notice waits for the start delay, and what the
-// work hands over meanwhile follows it; a load over sooner has no first
-// notice.
+// failure, the report of unusable files, then WM_FILE_LOAD_END.
 #pragma once
 #include <atomic>
 #include <functional>
@@ -22,8 +19,6 @@
 #include "files/scaled_photo_cache.h"
 #include "ui/shell/media_loading.h"
 #include "win/wnd.h"
-
-class LoadAnnouncement;
 
 // What receives a load's results, on the user-interface thread.
 class FileLoadTarget {
@@ -64,8 +59,7 @@ class CFileLoadThread {
   // A load is running from Start until the target heard OnLoadFinished.
   bool Running() const { return m_nPendingKind != LOAD_NONE; }
   int PendingKind() const { return m_nPendingKind; }
-  // The wait before a load still running is announced (WM_FILE_LOAD_BEGIN,
-  // ms); the work itself starts at once.
+  // The wait before the thread announces the load (ms).
   int m_nStartDelay = 300;
   // Scaled photo copies are kept in and taken from this folder (none: every
   // load scales its large photos anew).
@@ -93,8 +87,6 @@ class CFileLoadThread {
   int m_nPendingKind = LOAD_NONE;
   std::thread m_thread;
   std::atomic<bool> m_bStop{false};
-  // The running load's announcement, which results follow (loading thread only).
-  LoadAnnouncement* m_pAnnouncement = nullptr;
   // Shared with the handed-over tasks: false once this object is gone.
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
