@@ -186,26 +186,15 @@ TEST_F(UploadWizardTest, ThePortalsProgressPagesDrawTheirFramesAndNameTheirChoic
 // The percentage of every page: "Project Encoding n%" in black Microsoft
 // Sans Serif of 9 points, right-aligned and centred in its place.
 TEST_F(UploadWizardTest, ProgressPagesDrawThePercentageInTheirOwnFont) {
-  MakeProject(2000);
-  CPopUploadSiteList popup(nullptr, context_.get());
-  PopupScript script = Script();
-  script.Wizard([&](CPopUploadSiteList& w) {
-    for (const ProgressPageCase& c : kProgressPages) {
-      CPortalProgressPage& page = *c.page(w);
-      SCOPED_TRACE(page.TemplateId());
-      w.ShowPage(&page);
-      page.Cancel();
-      EXPECT_EQ(CPortalProgressPage::PercentFont(), vs::PointFont(90, "Microsoft Sans Serif"));
-      const vs::Bitmap shot = vs::testing::WindowPixels(&page);
-      ASSERT_FALSE(shot.IsNull());
-      const std::string text = "Project Encoding 0%";
-      EXPECT_EQ(Differences(shot, Percentage(text, c.percent, vs::PointFont(90, "Microsoft Sans Serif")), c.percent), 0);
-      // The host's font (the dialogs' 13 pixels) would not match: the check can tell.
-      EXPECT_GT(Differences(shot, Percentage(text, c.percent, vs::LogFont{"Liberation Sans", -13}), c.percent), 0);
-    }
-    w.EndDialog(IDCANCEL);
+  OnEachProgressPage([&](CPopUploadSiteList&, const ProgressPageCase& c, CPortalProgressPage& page) {
+    EXPECT_EQ(CPortalProgressPage::PercentFont(), vs::PointFont(90, "Microsoft Sans Serif"));
+    const vs::Bitmap shot = vs::testing::WindowPixels(&page);
+    ASSERT_FALSE(shot.IsNull());
+    const std::string text = "Project Encoding 0%";
+    EXPECT_EQ(Differences(shot, Percentage(text, c.percent, vs::PointFont(90, "Microsoft Sans Serif")), c.percent), 0);
+    // The host's font (the dialogs' 13 pixels) would not match: the check can tell.
+    EXPECT_GT(Differences(shot, Percentage(text, c.percent, vs::LogFont{"Liberation Sans", -13}), c.percent), 0);
   });
-  Run(script, popup);
 }
 
 }  // namespace

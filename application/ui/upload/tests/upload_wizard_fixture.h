@@ -51,6 +51,8 @@ inline std::string JapaneseCategories() {
          "音楽]]></catDisplayNm><catDisplayVal>41</catDisplayVal></c></g></r>";
 }
 
+struct ProgressPageCase;
+
 class UploadWizardTest : public export_test::ExportMediaSuite {
  protected:
   static void SetUpTestSuite() {
@@ -193,6 +195,11 @@ class UploadWizardTest : public export_test::ExportMediaSuite {
   }
   PopupScript Script() { return PopupScript(clock_, 100, 6000, 5); }
 
+  // Shows every site's progress page in a wizard over a short project, its
+  // work cancelled at once, runs `check` on it and closes the wizard.
+  void OnEachProgressPage(const std::function<void(CPopUploadSiteList&, const ProgressPageCase&,
+                                                   CPortalProgressPage&)>& check);
+
   // A site's three pages.
   struct SitePages {
     CSubDialog* login;
@@ -246,5 +253,23 @@ inline const ProgressPageCase kProgressPages[] = {
     {[](CPopUploadSiteList& w) -> CPortalProgressPage* { return &w.m_zelvanoProgress; }, {183, 320, 333, 340}},
     {[](CPopUploadSiteList& w) -> CPortalProgressPage* { return &w.m_youtubeProgress; }, {190, 322, 340, 342}},
 };
+
+inline void UploadWizardTest::OnEachProgressPage(
+    const std::function<void(CPopUploadSiteList&, const ProgressPageCase&, CPortalProgressPage&)>& check) {
+  MakeProject(2000);
+  CPopUploadSiteList popup(nullptr, context_.get());
+  PopupScript script = Script();
+  script.Wizard([&](CPopUploadSiteList& w) {
+    for (const ProgressPageCase& c : kProgressPages) {
+      CPortalProgressPage& page = *c.page(w);
+      SCOPED_TRACE(page.TemplateId());
+      w.ShowPage(&page);
+      page.Cancel();
+      check(w, c, page);
+    }
+    w.EndDialog(IDCANCEL);
+  });
+  Run(script, popup);
+}
 
 }  // namespace upload_test

@@ -372,45 +372,34 @@ TEST_F(UploadWizardTest, LoginPagesHaveTheirIntroAndTheirSeparatorLines) {
 // the phase's mark and name, the bar's ends and channel, and the text
 // "Project Encoding n%" right-aligned in its place.
 TEST_F(UploadWizardTest, ProgressPagesDrawTheirPicturesAndTheRightAlignedPercentage) {
-  MakeProject(2000);
   const COLORREF grey = RGB(221, 221, 221);
-  CPopUploadSiteList popup(nullptr, context_.get());
-  PopupScript script = Script();
-  script.Wizard([&](CPopUploadSiteList& w) {
-    for (const ProgressPageCase& c : kProgressPages) {
-      CPortalProgressPage& page = *c.page(w);
-      SCOPED_TRACE(page.TemplateId());
-      w.ShowPage(&page);
-      page.Cancel();
-      EXPECT_TRUE(page.ArtLoaded());
-      EXPECT_EQ(page.ProgressText(), "Project Encoding 0%");
-      const vs::Bitmap shot = vs::testing::WindowPixels(&page);
-      ASSERT_FALSE(shot.IsNull());
-      // The text's ink: its right edge near the place's right, its left well
-      // inside (right-aligned), nothing of it outside.
-      int left = c.percent.right, right = c.percent.left;
-      for (int y = c.percent.top; y < c.percent.bottom; ++y)
-        for (int x = c.percent.left - 20; x < c.percent.right + 10; ++x)
-          if (GetRValue(shot.GetPixel(x, y)) < 100 && GetBValue(shot.GetPixel(x, y)) < 100) {
-            left = std::min(left, x);
-            right = std::max(right, x);
-          }
-      EXPECT_GE(right, c.percent.right - 6);
-      EXPECT_LT(right, c.percent.right);
-      EXPECT_GT(left, c.percent.left + 10);
-      // The encode's mark and name, the bar's ends and its channel.
-      EXPECT_NE(shot.GetPixel(39 + 3, 320 + 10), grey) << "no phase mark";
-      EXPECT_NE(shot.GetPixel(40 + 7, 344 + 9), grey) << "no left end";
-      EXPECT_NE(shot.GetPixel(334 + 7, 344 + 9), grey) << "no right end";
-      EXPECT_NE(shot.GetPixel(54 + 140, 344 + 2), grey) << "no channel";
-      bool name = false;
-      for (int x = 64; x < 64 + 110 && !name; ++x)
-        for (int y = 320; y < 340 && !name; ++y) name = GetRValue(shot.GetPixel(x, y)) < 100;
-      EXPECT_TRUE(name) << "no phase name";
-    }
-    w.EndDialog(IDCANCEL);
+  OnEachProgressPage([&](CPopUploadSiteList&, const ProgressPageCase& c, CPortalProgressPage& page) {
+    EXPECT_TRUE(page.ArtLoaded());
+    EXPECT_EQ(page.ProgressText(), "Project Encoding 0%");
+    const vs::Bitmap shot = vs::testing::WindowPixels(&page);
+    ASSERT_FALSE(shot.IsNull());
+    // The text's ink: its right edge near the place's right, its left well
+    // inside (right-aligned), nothing of it outside.
+    int left = c.percent.right, right = c.percent.left;
+    for (int y = c.percent.top; y < c.percent.bottom; ++y)
+      for (int x = c.percent.left - 20; x < c.percent.right + 10; ++x)
+        if (GetRValue(shot.GetPixel(x, y)) < 100 && GetBValue(shot.GetPixel(x, y)) < 100) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+    EXPECT_GE(right, c.percent.right - 6);
+    EXPECT_LT(right, c.percent.right);
+    EXPECT_GT(left, c.percent.left + 10);
+    // The encode's mark and name, the bar's ends and its channel.
+    EXPECT_NE(shot.GetPixel(39 + 3, 320 + 10), grey) << "no phase mark";
+    EXPECT_NE(shot.GetPixel(40 + 7, 344 + 9), grey) << "no left end";
+    EXPECT_NE(shot.GetPixel(334 + 7, 344 + 9), grey) << "no right end";
+    EXPECT_NE(shot.GetPixel(54 + 140, 344 + 2), grey) << "no channel";
+    bool name = false;
+    for (int x = 64; x < 64 + 110 && !name; ++x)
+      for (int y = 320; y < 340 && !name; ++y) name = GetRValue(shot.GetPixel(x, y)) < 100;
+    EXPECT_TRUE(name) << "no phase name";
   });
-  Run(script, popup);
 }
 
 // What a finished upload does by the user's finish choice: staying in the
