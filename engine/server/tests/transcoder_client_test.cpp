@@ -286,17 +286,19 @@ TEST_F(TranscoderClient, TheMp4FrameGrabTakesItsSizesFromTheEncoder) {
 // as the graph already runs. An hour of a still, silent source follows the
 // three ranges, so the encode still runs when the stop arrives however slow
 // or busy the machine (a stop after the end would rightly find a finished
-// file).
+// file). The stop comes once the encode is a minute into that source: a
+// stop before the video encoder has given its first frame leaves no video
+// file, and the MP4 writer rightly reports it (its Stop answers 0).
 const Source kLongSource = {
     "long.mkv",
     "-f lavfi -i testsrc=size=160x120:rate=0.1:duration=3600 -f lavfi -i anullsrc=r=8000:cl=mono "
     "-t 3600 -c:v mpeg4 -c:a pcm_u8",
     0, 3600000};
 LateBound* g_running = nullptr;
-int g_pumped = 0;
 INT g_inner_run = -1, g_inner_stop = -1;
+constexpr LONG kStopAt = kSummedLength + 60000;
 void PumpThatStops() {
-  if (!g_running || ++g_pumped != 3) return;
+  if (!g_running || g_inner_stop != -1 || g_running->Long("CurrentPosition") < kStopAt) return;
   g_inner_run = static_cast<INT>(g_running->CallLong("Run"));
   g_inner_stop = static_cast<INT>(g_running->CallLong("Stop"));
 }
@@ -310,7 +312,6 @@ TEST_P(TranscoderOutputs, AStopWhileRunWaitsCancelsTheEncode) {
   ASSERT_EQ(t.CallLong(o.set_encoding), 1);
   ASSERT_EQ(t.Long("Duration"), kSummedLength + kLongSource.end);
   g_running = &t;
-  g_pumped = 0;
   g_inner_run = g_inner_stop = -1;
   vs::SetThreadMessagePump(&PumpThatStops);
   const LONG result = t.CallLong("Run");
