@@ -49,7 +49,8 @@ int Differences(const vs::Bitmap& shot, const vs::Bitmap& expected, const RECT& 
 }
 
 // The finish choices: round boxes of the skin at their places, the first chosen.
-void ExpectRoundChoices(CPortalProgressPage& page, const std::array<POINT, 3>& places) {
+void ExpectRoundChoices(CPortalProgressPage& page) {
+  const std::array<POINT, 3> places = {POINT{68, 286}, POINT{143, 286}, POINT{251, 286}};
   for (std::size_t i = 0; i < places.size(); ++i) {
     SCOPED_TRACE(i);
     CZRHoverButton& choice = page.m_choice[i];
@@ -61,6 +62,16 @@ void ExpectRoundChoices(CPortalProgressPage& page, const std::array<POINT, 3>& p
     EXPECT_EQ(RectWidth(r), choice.Face().ImageSize().cx);
   }
   EXPECT_EQ(page.FinishChoice(), 0);
+}
+
+// The preview: the page's own window under `id`, in its place, clipping the
+// frames drawn round it.
+void ExpectPreviewInItsPlace(CPortalProgressPage& page, UINT id) {
+  CWnd* video = page.GetDlgItem(id);
+  ASSERT_NE(video, nullptr);
+  EXPECT_EQ(video->m_hWnd, page.m_video.m_hWnd);
+  EXPECT_TRUE(SameRect(PlaceInPage(video, &page), CPortalProgressPage::kPreviewRect));
+  EXPECT_TRUE(video->GetStyle() & WS_CLIPSIBLINGS);
 }
 
 TEST_F(UploadWizardTest, TheVideoSitesProgressPageTakesItsFramesAndNamesFromItsSkin) {
@@ -103,14 +114,9 @@ TEST_F(UploadWizardTest, TheVideoSitesProgressPageTakesItsFramesAndNamesFromItsS
       const int next[] = {143, 251, 357};
       EXPECT_LE(r.right, next[i]) << "the name runs into the next choice";
     }
-    ExpectRoundChoices(page, {POINT{68, 286}, POINT{143, 286}, POINT{251, 286}});
+    ExpectRoundChoices(page);
     // The preview in its place, under the skin's id.
-    CWnd* video = page.GetDlgItem(Page::kVideo);
-    ASSERT_NE(video, nullptr);
-    EXPECT_EQ(video->m_hWnd, page.m_video.m_hWnd);
-    const RECT r = PlaceInPage(video, &page);
-    EXPECT_TRUE(SameRect(r, CPortalProgressPage::kPreviewRect));
-    EXPECT_TRUE(video->GetStyle() & WS_CLIPSIBLINGS);
+    ExpectPreviewInItsPlace(page, Page::kVideo);
     w.EndDialog(IDCANCEL);
   });
   Run(script, popup);
@@ -130,17 +136,12 @@ TEST_F(UploadWizardTest, ThePortalsProgressPagesDrawTheirFramesAndNameTheirChoic
       w.ShowPage(&page);
       page.Cancel();
       EXPECT_TRUE(page.DrawsItsFrames());
-      ExpectRoundChoices(page, {POINT{68, 286}, POINT{143, 286}, POINT{251, 286}});
+      ExpectRoundChoices(page);
       // Its children: the three choices and the preview, nothing else.
       int children = 0;
       for (CWnd* child = page.GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) ++children;
       EXPECT_EQ(children, 4);
-      CWnd* video = page.GetDlgItem(CPortalProgressPage::kOwnPreviewId);
-      ASSERT_NE(video, nullptr);
-      EXPECT_EQ(video->m_hWnd, page.m_video.m_hWnd);
-      const RECT r = PlaceInPage(video, &page);
-      EXPECT_TRUE(SameRect(r, CPortalProgressPage::kPreviewRect));
-      EXPECT_TRUE(video->GetStyle() & WS_CLIPSIBLINGS);
+      ExpectPreviewInItsPlace(page, CPortalProgressPage::kOwnPreviewId);
 
       const vs::Bitmap shot = vs::testing::WindowPixels(&page);
       ASSERT_FALSE(shot.IsNull());
