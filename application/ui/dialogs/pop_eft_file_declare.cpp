@@ -3,12 +3,29 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/log.h"
+
 #include "effects/define_effect.h"
 #include "files/effect_package_install.h"
 #include "ui/panels/clips/clip_drawing.h"
 #include "ui/shell/comm_def_dlg.h"
 #include "ui/toolkit/dialog_templates.h"
 #include "win/dialog_service.h"
+
+namespace {
+const char* ExtractFailure(PackageExtract result) {
+  switch (result) {
+    case PackageExtract::kNoPackage: return "no package was read";
+    case PackageExtract::kUnknownCategory: return "its category has no effect folders";
+    case PackageExtract::kBadName: return "a file name in it is not a plain name";
+    case PackageExtract::kExists: return "a file already stands where one of its files would go";
+    case PackageExtract::kDamaged: return "it is damaged or its file changed since it was read";
+    case PackageExtract::kWriteFailed: return "a folder or file could not be written";
+    case PackageExtract::kDone: break;
+  }
+  return "unknown";
+}
+}  // namespace
 
 CPopEftFileDeclare::CPopEftFileDeclare(CWnd* parent, AppContext* context) : CBaseDialog(kTemplateId, parent, context) {
   RequireDialogTemplate(kTemplateId, context ? *context : ContextOf(parent));
@@ -68,7 +85,8 @@ void CPopEftFileDeclare::OnOpen() {
 
 bool CPopEftFileDeclare::ReadEffectPackage(const std::string& path) {
   auto package = std::make_unique<CEffectPackageReader>();
-  if (OpenEffectPackage(*package, path) != 0) {
+  if (const int result = OpenEffectPackage(*package, path); result != 0) {
+    vs::LogError("effect install", "%s cannot be read as an effect package (%d)", path.c_str(), result);
     ShowMessage(kLoadError);
     return false;
   }
@@ -101,6 +119,7 @@ void CPopEftFileDeclare::OnDeclare() {
       library ? ExtractEffectPackage(*package_, library->ProgramFolder(), m_nCategoryCode, &clip_name, &written)
               : PackageExtract::kWriteFailed;
   if (extracted != PackageExtract::kDone) {
+    vs::LogError("effect install", "the package was not installed: %s", ExtractFailure(extracted));
     // A package found damaged only now (its file changed since it was read)
     // is told apart from a file that cannot be made.
     ShowMessage(extracted == PackageExtract::kDamaged ? kLoadError : kFileMakeError);
@@ -110,6 +129,7 @@ void CPopEftFileDeclare::OnDeclare() {
   if (library->InstallEffect(m_nCategoryCode, clip_name) != 1) {
     // Files the library refuses would only fail again at the next start.
     // The refusal has no message of its own: the dialog ends cancelled.
+    vs::LogError("effect install", "the effect library refused the installed clip file %s", clip_name.c_str());
     RemoveExtractedFiles(written);
     EndDialog(IDCANCEL);
     return;

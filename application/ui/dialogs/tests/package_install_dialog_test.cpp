@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/log.h"
 #include "effects/define_effect.h"
 #include "model/tests/effect_file_builder.h"
 #include "modal_steps.h"
@@ -253,6 +254,10 @@ TEST_F(PackageInstallDialogTest, RefusedPackagesSayWhyAndWriteNothing) {
     const int count = library_->Count(IMAGE_SHAPE);
     const std::string path = Write("bad.eft", c.bytes);
     Choose(path);
+    std::vector<std::string> logged;
+    vs::ScopedLogSink sink([&](const vs::LogLine& line) {
+      if (line.level == vs::LogLevel::Error && line.module == "effect install") logged.push_back(line.text);
+    });
     CPopEftFileDeclare dialog(nullptr, context_.get());
     bool shown = false;
     const INT_PTR result = Run(dialog, {
@@ -269,6 +274,8 @@ TEST_F(PackageInstallDialogTest, RefusedPackagesSayWhyAndWriteNothing) {
     EXPECT_EQ(result, shown ? IDCANCEL : kLeftOpen);
     EXPECT_EQ(Tree(program_), before) << "nothing written, nothing left";
     EXPECT_EQ(library_->Count(IMAGE_SHAPE), count);
+    // Each refusal but the already installed effect leaves its cause in the log.
+    EXPECT_EQ(logged.size(), c.read_message == 35 ? 0u : 1u) << ::testing::PrintToString(logged);
   }
 }
 
