@@ -42,7 +42,6 @@ bool StreamUpload::Start(UploadForm form) {
     // takes the last reply for this upload's.
     std::lock_guard lock(mutex_);
     reply_code_ = 0;
-    reply_body_.clear();
     reply_confirmed_ = false;
   }
   cancelled_ = false;
@@ -118,11 +117,6 @@ void StreamUpload::Wait() {
 int StreamUpload::ReplyCode() const {
   std::lock_guard lock(mutex_);
   return reply_code_;
-}
-
-std::string StreamUpload::ReplyBody() const {
-  std::lock_guard lock(mutex_);
-  return reply_body_;
 }
 
 bool StreamUpload::Confirmed() const {
@@ -208,7 +202,6 @@ void StreamUpload::Send() {
     return;
   }
   reply_code_ = code;
-  reply_body_ = std::move(body);
   reply_confirmed_ = confirmed;
 }
 

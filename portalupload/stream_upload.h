@@ -69,9 +69,8 @@ class StreamUpload {
   std::int64_t Total() const { return total_; }  // the file's size
   int Status() const { return status_; }
   // After the sender ended: the status code of a reply read whole (0 when
-  // none was) and, when that status is 2xx, its body.
+  // none was).
   int ReplyCode() const;
-  std::string ReplyBody() const;
   // After the sender ended: whether the form's check accepted that reply.
   bool Confirmed() const;
 
@@ -99,7 +98,6 @@ class StreamUpload {
   mutable std::mutex mutex_;  // the reply, the active stream and the sender's end
   std::condition_variable ended_;
   int reply_code_ = 0;
-  std::string reply_body_;
   bool reply_confirmed_ = false;
   vs::net::ByteStream* active_stream_ = nullptr;
 };
