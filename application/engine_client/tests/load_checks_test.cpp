@@ -330,7 +330,9 @@ TEST_F(LoadChecks, PhotoCopiesAreKeptForTheSameFileAndMadeAgainWhenItChanges) {
     for (const fs::directory_entry& e : fs::directory_iterator(cache.Folder()))
       copies += e.path().extension() == ".bmp";
     EXPECT_EQ(copies, 1);
-    EXPECT_EQ(PictureSizeOf(cache.Find(source)), open.size);
+    int width = 0, height = 0;
+    ASSERT_EQ(std::sscanf(open.size, "%dx%d", &width, &height), 2);
+    EXPECT_EQ(PictureSizeOf(cache.Find(source, width, height)), open.size);
   }
 }
 
