@@ -34,6 +34,12 @@ class PhotoCache : public ::testing::Test {
     return copy;
   }
   static std::string RecordOf(const std::string& copy) { return fs::path(copy).replace_extension(".source"); }
+  // The photo a kept copy was made of.
+  static std::string PhotoOf(const std::string& copy) {
+    std::string photo;
+    EXPECT_TRUE(vs::ReadWholeFile(RecordOf(copy), photo));
+    return photo;
+  }
   static void Age(const std::string& path, std::chrono::hours by) {
     fs::last_write_time(path, fs::file_time_type::clock::now() - by);
   }
@@ -72,6 +78,7 @@ TEST_F(PhotoCache, AChangeOfTheCopySizeMakesANewCopy) {
 // The first copy a cache makes in a run sweeps it; what a writer may still be
 // at work on is left alone, and the sweep is not repeated in that run.
 TEST_F(PhotoCache, TheFirstCopyOfARunRemovesWhatIsNoLongerOfUse) {
+  const ScaledPhotoCache before(folder);
   struct Entry {
     const char* what;
     std::function<void(const std::string& copy)> make;  // given a whole entry
@@ -81,19 +88,15 @@ TEST_F(PhotoCache, TheFirstCopyOfARunRemovesWhatIsNoLongerOfUse) {
       {"used lately", [](const std::string&) {}, true},
       {"used 80 days ago", [](const std::string& copy) { Age(RecordOf(copy), 80 * kDay); }, true},
       {"unused for 100 days", [](const std::string& copy) { Age(RecordOf(copy), 100 * kDay); }, false},
-      {"its photo is gone",
-       [](const std::string& copy) {
-         std::string photo;
-         ASSERT_TRUE(vs::ReadWholeFile(RecordOf(copy), photo));
-         fs::remove(photo);
+      {"unused for 100 days, then used",
+       [&](const std::string& copy) {
+         Age(RecordOf(copy), 100 * kDay);
+         EXPECT_EQ(before.Find(PhotoOf(copy), 64, 48), copy);
        },
-       false},
+       true},
+      {"its photo is gone", [](const std::string& copy) { fs::remove(PhotoOf(copy)); }, false},
       {"its photo changed",
-       [](const std::string& copy) {
-         std::string photo;
-         ASSERT_TRUE(vs::ReadWholeFile(RecordOf(copy), photo));
-         ASSERT_TRUE(vs::WriteFileAtomically(photo, "edited camera bytes"));
-       },
+       [](const std::string& copy) { ASSERT_TRUE(vs::WriteFileAtomically(PhotoOf(copy), "edited camera bytes")); },
        false},
       {"a copy without its record",
        [](const std::string& copy) {
@@ -109,7 +112,6 @@ TEST_F(PhotoCache, TheFirstCopyOfARunRemovesWhatIsNoLongerOfUse) {
        },
        false},
   };
-  const ScaledPhotoCache before(folder);
   for (std::size_t i = 0; i < std::size(entries); ++i) {
     entries[i].copy = Keep(before, "photo" + std::to_string(i) + ".jpg");
     entries[i].make(entries[i].copy);
