@@ -141,6 +141,13 @@ class LoadChecks : public EngineTestSuite {
     m.clips.AdoptProject(handler->LoadedClips());
     return 1;
   }
+  // A saved project of the photo, which an earlier run used from a scaled copy.
+  std::string SavedProjectOfScaledPhoto(const std::string& source) {
+    CClipPhoto* photo = Media<CClipPhoto>(source, 3000);
+    photo->m_strPath = "/tmp/an-earlier-run/1203040001.bmp";
+    m.clips.AddClip(photo);
+    return Save();
+  }
   CClipBase* Main(int i) { return m.clips.SectionArray(0)[i]; }
   CClipBase* Music(int i) { return m.clips.SectionArray(4)[i]; }
 
@@ -296,10 +303,7 @@ TEST_F(LoadChecks, PhotosScaledInAnEarlierRunAreScaledAgainByTheEngine) {
 TEST_F(LoadChecks, PhotoCopiesAreKeptForTheSameFileAndMadeAgainWhenItChanges) {
   const ScaledPhotoCache cache(m.folder.path() + "photo-cache");
   const std::string source = Place("big.jpg", "camera.jpg");
-  CClipPhoto* photo = Media<CClipPhoto>(source, 3000);
-  photo->m_strPath = "/tmp/an-earlier-run/1203040001.bmp";
-  m.clips.AddClip(photo);
-  const std::string saved = Save();
+  const std::string saved = SavedProjectOfScaledPhoto(source);
   struct Open {
     const char* what;
     std::function<void()> before;
@@ -345,10 +349,7 @@ TEST_F(LoadChecks, PhotoCopiesAreKeptForTheSameFileAndMadeAgainWhenItChanges) {
 TEST_F(LoadChecks, ADamagedPhotoCopyIsMadeAgainFromThePhoto) {
   const ScaledPhotoCache cache(m.folder.path() + "photo-cache");
   const std::string source = Place("big.jpg", "camera.jpg");
-  CClipPhoto* photo = Media<CClipPhoto>(source, 3000);
-  photo->m_strPath = "/tmp/an-earlier-run/1203040001.bmp";
-  m.clips.AddClip(photo);
-  const std::string saved = Save();
+  const std::string saved = SavedProjectOfScaledPhoto(source);
   // Whole copies the engine made of another picture (red, not grey), at the
   // copy's size and at another.
   const std::string red = m.folder.path() + "red-640x480.bmp", redNarrow = m.folder.path() + "red-360x480.bmp";
