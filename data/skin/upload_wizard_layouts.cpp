@@ -1,14 +1,40 @@
 #include <array>
+#include <string>
 
 #include "layout_rows.h"
 
 namespace {
 constexpr const char* kLabel = "222222";
 
-// A finish choice of a progress page: a round box at (x, y).
-LayoutControl FinishChoice(unsigned id, int x, int y, bool chosen) {
-  return {id, "BUTTON", "WS_VISIBLE|WS_TABSTOP", x, y, 14, 14, "", "ZRHOVER_BTN",
-          Keep("BasePath='skin/skin00/btn/cmm_cbtn_check_box00.KUB' " + At(x, y) + (chosen ? " Check='true'" : ""))};
+// A round choice box at (x, y): a finish choice of a progress page, or (in
+// the skin's second strip of boxes) a picture size of the second portal's
+// information page. Its name stands beside it.
+LayoutControl RoundChoice(unsigned id, int x, int y, bool chosen, const char* box = "cmm_cbtn_check_box00.KUB") {
+  return {id,
+          "BUTTON",
+          "WS_VISIBLE|WS_TABSTOP",
+          x,
+          y,
+          14,
+          14,
+          "",
+          "ZRHOVER_BTN",
+          Keep("BasePath='skin/skin00/btn/" + std::string(box) + "' " + At(x, y) + (chosen ? " Check='true'" : ""))};
+}
+
+// A check box of an information page without a caption: the page draws
+// its label beside it.
+LayoutControl LabelledBox(unsigned id, int x, int y) {
+  return {id,
+          "BUTTON",
+          "WS_VISIBLE|WS_TABSTOP",
+          x,
+          y,
+          16,
+          16,
+          "",
+          "ZRCHECK_BOX",
+          Keep("BasePath='skin/skin00/ctrl/cmm_check_box.KUB' " + At(x, y))};
 }
 
 // A portal's progress page: the three finish choices (close the wizard,
@@ -16,9 +42,13 @@ LayoutControl FinishChoice(unsigned id, int x, int y, bool chosen) {
 // The page makes its preview window and draws its frames and the choices'
 // names itself.
 LayoutDialog PortalProgressPage(unsigned id, const char* section, const std::array<unsigned, 3>& choices) {
-  return {id, section, 388, 377, "",
-          {FinishChoice(choices[0], 68, 286, true), FinishChoice(choices[1], 143, 286, false),
-           FinishChoice(choices[2], 251, 286, false)},
+  return {id,
+          section,
+          388,
+          377,
+          "",
+          {RoundChoice(choices[0], 68, 286, true), RoundChoice(choices[1], 143, 286, false),
+           RoundChoice(choices[2], 251, 286, false)},
           kPage};
 }
 
@@ -38,20 +68,24 @@ LayoutControl Frame(unsigned id, int x, int y, int w, int h) {
 }
 
 LayoutDialog YoutubeProgressPage() {
-  return {161, "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_PROGRESS", 388, 377, "",
+  return {161,
+          "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_PROGRESS",
+          388,
+          377,
+          "",
           {
               Frame(1280, 31, 5, 326, 246),
               {1289, "STATIC", "WS_VISIBLE|WS_CLIPSIBLINGS", 34, 8, 320, 240, "", "", ""},
               Frame(1278, 31, 255, 326, 57),
               {1274, "STATIC", "WS_VISIBLE", 42, 266, 10, 10, "", "ZRSTATICEX",
                "Text='lang:upload_wizard/finish_caption' TextClr='222222' CtrlPoint='42,266'"},
-              FinishChoice(1271, 68, 286, true),
+              RoundChoice(1271, 68, 286, true),
               {1275, "STATIC", "WS_VISIBLE", 85, 286, 10, 10, "", "ZRSTATIC",
                "Text='lang:upload_wizard/finish_close' TextClr='222222' CtrlPoint='85,286'"},
-              FinishChoice(1272, 143, 286, false),
+              RoundChoice(1272, 143, 286, false),
               {1276, "STATIC", "WS_VISIBLE", 160, 286, 10, 10, "", "ZRSTATIC",
                "Text='lang:upload_wizard/finish_quit' TextClr='222222' CtrlPoint='160,286'"},
-              FinishChoice(1273, 251, 286, false),
+              RoundChoice(1273, 251, 286, false),
               {1277, "STATIC", "WS_VISIBLE", 270, 286, 10, 10, "", "ZRSTATIC",
                "Text='lang:upload_wizard/finish_power_off' TextClr='222222' CtrlPoint='270,286'"},
               Frame(1279, 31, 316, 326, 57),
@@ -63,7 +97,11 @@ LayoutDialog YoutubeProgressPage() {
 const std::vector<LayoutDialog>& UploadWizardDialogs() {
   static const std::vector<LayoutDialog> dialogs{
       // The second portal's login, information and progress pages.
-      {553, "IDD_SAVE_SUB_FILE_UPLOAD_KESTAVO_LOGIN", 388, 377, "",
+      {553,
+       "IDD_SAVE_SUB_FILE_UPLOAD_KESTAVO_LOGIN",
+       388,
+       377,
+       "",
        {
            {1314, "STATIC", "WS_VISIBLE", 29, 18, 10, 10, "", "ZRSTATIC",
             "Text='lang:upload_wizard/kestavo_login_intro' TextClr='222222' CtrlPoint='29,18'"},
@@ -76,9 +114,11 @@ const std::vector<LayoutDialog>& UploadWizardDialogs() {
            {1204, "EDIT", "WS_VISIBLE|WS_TABSTOP|ES_AUTOHSCROLL|ES_PASSWORD", 150, 87, 180, 22, "", "ZRCOLOR_EDIT",
             "CtrlPoint='150,87' CtrlSize='180,22'"},
            {1210, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 150, 132, 10, 10, "", "ZRCHECK_BOX",
-            "BasePath='skin/skin00/ctrl/cmm_check_box.KUB' Text='lang:upload_wizard/id_save' TextClr='222222' CtrlPoint='150,132'"},
+            "BasePath='skin/skin00/ctrl/cmm_check_box.KUB' Text='lang:upload_wizard/id_save' TextClr='222222' "
+            "CtrlPoint='150,132'"},
            {1211, "BUTTON", "WS_TABSTOP", 260, 132, 10, 10, "", "ZRCHECK_BOX",
-            "BasePath='skin/skin00/ctrl/cmm_check_box.KUB' Text='lang:upload_wizard/public' TextClr='222222' CtrlPoint='260,132' Hide='true'"},
+            "BasePath='skin/skin00/ctrl/cmm_check_box.KUB' Text='lang:upload_wizard/public' TextClr='222222' "
+            "CtrlPoint='260,132' Hide='true'"},
            SkinButton(1205, 150, 158, "pop_save_sub_login_btn_login.KUB"),
            {1308, "STATIC", "WS_VISIBLE", 264, 128, 120, 80, "", "ZRPICTURE_STATIC",
             "BasePath='skin/skin00/img/pop_save_sub_kestavo_logo.KUB' CtrlPoint='264,128'"},
@@ -90,47 +130,36 @@ const std::vector<LayoutDialog>& UploadWizardDialogs() {
            SkinButton(1207, 240, 334, "pop_save_sub_kestavo_btn_join.KUB", "", "", 120),
        },
        kPage},
-      {554, "IDD_SAVE_SUB_FILE_UPLOAD_KESTAVO_INFO", 388, 377, "",
+      {554,
+       "IDD_SAVE_SUB_FILE_UPLOAD_KESTAVO_INFO",
+       388,
+       377,
+       "",
        {
-           {1360, "STATIC", "WS_VISIBLE", 13, 11, 10, 10, "", "ZRSTATIC",
-            "Text='lang:upload_wizard/kestavo_info_intro' TextClr='222222' CtrlPoint='13,11'"},
-           {1361, "STATIC", "WS_VISIBLE", 14, 46, 10, 10, "", "ZRSTATIC",
-            "Text='lang:upload_wizard/picture_size' TextClr='222222' CtrlPoint='14,46'"},
-           {1219, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 106, 42, 86, 22, "", "ZRHOVER_BTN",
-            "BasePath='skin/skin00/btn/pop_save_sub_kestavo_hbtn_normal.KUB' CtrlPoint='106,42' Check='true'"},
-           {1220, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 198, 42, 86, 22, "", "ZRHOVER_BTN",
-            "BasePath='skin/skin00/btn/pop_save_sub_kestavo_hbtn_hd.KUB' CtrlPoint='198,42'"},
-           {1362, "STATIC", "WS_VISIBLE", 14, 74, 10, 10, "", "ZRSTATIC",
-            "Text='lang:upload_wizard/file' TextClr='222222' CtrlPoint='14,74'"},
+           RoundChoice(1219, 106, 42, true, "cmm_cbtn_check_box01.KUB"),
+           RoundChoice(1220, 198, 42, false, "cmm_cbtn_check_box01.KUB"),
            {1215, "EDIT", "WS_VISIBLE|ES_READONLY|ES_AUTOHSCROLL", 106, 68, 142, 22, "", "ZRCOLOR_EDIT",
             "CtrlPoint='106,68' CtrlSize='160,22' ReadOnly='true'"},
            {1218, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 276, 65, 84, 28, "", "KUB_SKIN_BTN",
             "BasePath='skin/skin00/btn/pop_save_file_save_info_btn_file_find.KUB' CtrlPoint='276,65' "
             "ToolTip='lang:btn_tooltip_info/pop_save_file_save_info_btn_file_find'"},
-           {1363, "STATIC", "WS_VISIBLE", 14, 101, 10, 10, "", "ZRSTATIC",
-            "Text='lang:upload_wizard/video_title' TextClr='222222' CtrlPoint='14,101'"},
            {1206, "EDIT", "WS_VISIBLE|WS_TABSTOP|ES_AUTOHSCROLL", 106, 97, 267, 22, "", "ZRCOLOR_EDIT",
             "CtrlPoint='106,97' CtrlSize='267,22'"},
-           {1364, "STATIC", "WS_VISIBLE", 14, 129, 10, 10, "", "ZRSTATIC",
-            "Text='lang:upload_wizard/category' TextClr='222222' CtrlPoint='14,129'"},
            {1207, "COMBOBOX", "WS_VISIBLE|WS_TABSTOP|CBS_DROPDOWNLIST", 106, 125, 144, 160, "", "KUBCOMBO_BOX",
             "CtrlPoint='106,125' CtrlSize='144,22'"},
-           {1365, "STATIC", "WS_VISIBLE", 14, 162, 10, 10, "", "ZRSTATIC",
-            "Text='lang:upload_wizard/description' TextClr='222222' CtrlPoint='14,162'"},
            {1211, "EDIT", "WS_VISIBLE|WS_TABSTOP|ES_MULTILINE|ES_WANTRETURN", 106, 158, 267, 142, "", "ZRCOLOR_EDIT",
             "CtrlPoint='106,158' CtrlSize='267,142'"},
-           {1366, "STATIC", "WS_VISIBLE", 14, 314, 10, 10, "", "ZRSTATIC",
-            "Text='lang:upload_wizard/viewer_level' TextClr='222222' CtrlPoint='14,314'"},
            {1212, "COMBOBOX", "WS_VISIBLE|WS_TABSTOP|CBS_DROPDOWNLIST", 106, 310, 144, 120, "", "KUBCOMBO_BOX",
             "CtrlPoint='106,310' CtrlSize='144,22'"},
-           {1208, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 106, 346, 10, 10, "", "ZRCHECK_BOX",
-            "BasePath='skin/skin00/ctrl/cmm_check_box.KUB' Text='lang:upload_wizard/adult' TextClr='222222' CtrlPoint='106,346'"},
-           {1210, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 231, 346, 10, 10, "", "ZRCHECK_BOX",
-            "BasePath='skin/skin00/ctrl/cmm_check_box.KUB' Text='lang:upload_wizard/scrap' TextClr='222222' CtrlPoint='231,346'"},
+           LabelledBox(1208, 106, 346),
+           LabelledBox(1210, 231, 346),
        },
        kPage},
       PortalProgressPage(555, "IDD_SAVE_SUB_FILE_UPLOAD_KESTAVO_PROGRESS", {1211, 1210, 1209}),
-      {550, "IDD_POP_UPLOAD_SITE_LIST", 440, 500,
+      {550,
+       "IDD_POP_UPLOAD_SITE_LIST",
+       440,
+       500,
        "BasePath='skin/skin00/bg/pop_save_main_bg.KUB' RgnPath='rbg/pop_save_main.rbg' Htcaption='top'",
        {
            CloseButton(1198, 412),
@@ -141,7 +170,11 @@ const std::vector<LayoutDialog>& UploadWizardDialogs() {
            SkinButton(1200, 178, 456, "pop_btn_next.KUB", "", "Disable='true'"),
            SkinButton(1201, 268, 456, "pop_btn_cancel.KUB", "Cancel"),
        }},
-      {549, "IDD_SAVE_SUB_FILE_UPLOAD_SITE_LIST", 388, 377, "",
+      {549,
+       "IDD_SAVE_SUB_FILE_UPLOAD_SITE_LIST",
+       388,
+       377,
+       "",
        {
            {1241, "STATIC", "WS_VISIBLE", 134, 20, 120, 80, "", "ZRPICTURE_STATIC",
             "BasePath='skin/skin00/img/pop_save_sub_index_logo.KUB' CtrlPoint='134,20'"},
@@ -150,7 +183,11 @@ const std::vector<LayoutDialog>& UploadWizardDialogs() {
            SkinButton(1238, 44, 240, "pop_save_sub_site_btn_youtube.KUB", "", "", 300, 48),
        },
        kPage},
-      {556, "IDD_SAVE_SUB_FILE_UPLOAD_ZELVANO_LOGIN", 388, 377, "",
+      {556,
+       "IDD_SAVE_SUB_FILE_UPLOAD_ZELVANO_LOGIN",
+       388,
+       377,
+       "",
        {
            {1318, "STATIC", "WS_VISIBLE", 29, 18, 10, 10, "", "ZRSTATIC",
             "Text='lang:upload_wizard/zelvano_login_intro' TextClr='222222' CtrlPoint='29,18'"},
@@ -163,9 +200,11 @@ const std::vector<LayoutDialog>& UploadWizardDialogs() {
            {1216, "EDIT", "WS_VISIBLE|WS_TABSTOP|ES_AUTOHSCROLL|ES_PASSWORD", 150, 87, 180, 22, "", "ZRCOLOR_EDIT",
             "CtrlPoint='150,87' CtrlSize='180,22'"},
            {1213, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 150, 132, 10, 10, "", "ZRCHECK_BOX",
-            "BasePath='skin/skin00/ctrl/cmm_check_box.KUB' Text='lang:upload_wizard/id_save' TextClr='222222' CtrlPoint='150,132'"},
+            "BasePath='skin/skin00/ctrl/cmm_check_box.KUB' Text='lang:upload_wizard/id_save' TextClr='222222' "
+            "CtrlPoint='150,132'"},
            {1214, "BUTTON", "WS_TABSTOP", 260, 132, 10, 10, "", "ZRCHECK_BOX",
-            "BasePath='skin/skin00/ctrl/cmm_check_box.KUB' Text='lang:upload_wizard/public' TextClr='222222' CtrlPoint='260,132' Hide='true'"},
+            "BasePath='skin/skin00/ctrl/cmm_check_box.KUB' Text='lang:upload_wizard/public' TextClr='222222' "
+            "CtrlPoint='260,132' Hide='true'"},
            SkinButton(1217, 150, 158, "pop_save_sub_login_btn_login.KUB"),
            {1319, "STATIC", "WS_VISIBLE", 264, 128, 120, 80, "", "ZRPICTURE_STATIC",
             "BasePath='skin/skin00/img/pop_save_sub_zelvano_logo.KUB' CtrlPoint='264,128'"},
@@ -177,54 +216,43 @@ const std::vector<LayoutDialog>& UploadWizardDialogs() {
            SkinButton(1219, 240, 334, "pop_save_sub_login_btn_join.KUB", "", "", 120),
        },
        kPage},
-      {557, "IDD_SAVE_SUB_FILE_UPLOAD_ZELVANO_INFO", 388, 377, "",
+      {557,
+       "IDD_SAVE_SUB_FILE_UPLOAD_ZELVANO_INFO",
+       388,
+       377,
+       "",
        {
-           {1350, "STATIC", "WS_VISIBLE", 14, 47, 10, 10, "", "ZRSTATIC",
-            "Text='lang:upload_wizard/file' TextClr='222222' CtrlPoint='14,47'"},
            {1220, "EDIT", "WS_VISIBLE|ES_READONLY|ES_AUTOHSCROLL", 106, 43, 142, 22, "", "ZRCOLOR_EDIT",
             "CtrlPoint='106,43' CtrlSize='160,22' ReadOnly='true'"},
            {1221, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 276, 40, 84, 28, "", "KUB_SKIN_BTN",
             "BasePath='skin/skin00/btn/pop_save_file_save_info_btn_file_find.KUB' CtrlPoint='276,40' "
             "ToolTip='lang:btn_tooltip_info/pop_save_file_save_info_btn_file_find'"},
-           {1351, "STATIC", "WS_VISIBLE", 14, 81, 10, 10, "", "ZRSTATIC",
-            "Text='lang:upload_wizard/video_title' TextClr='222222' CtrlPoint='14,81'"},
            {1222, "EDIT", "WS_VISIBLE|WS_TABSTOP|ES_AUTOHSCROLL", 106, 77, 267, 22, "", "ZRCOLOR_EDIT",
             "CtrlPoint='106,77' CtrlSize='267,22'"},
-           {1352, "STATIC", "WS_VISIBLE", 14, 113, 10, 10, "", "ZRSTATIC",
-            "Text='lang:upload_wizard/description' TextClr='222222' CtrlPoint='14,113'"},
            {1224, "EDIT", "WS_VISIBLE|WS_TABSTOP|ES_MULTILINE|ES_WANTRETURN", 106, 109, 267, 94, "", "ZRCOLOR_EDIT",
             "CtrlPoint='106,109' CtrlSize='267,94'"},
-           {1353, "STATIC", "WS_VISIBLE", 14, 218, 10, 10, "", "ZRSTATIC",
-            "Text='lang:upload_wizard/tags' TextClr='222222' CtrlPoint='14,218'"},
            {1229, "EDIT", "WS_VISIBLE|WS_TABSTOP|ES_AUTOHSCROLL", 106, 214, 267, 22, "", "ZRCOLOR_EDIT",
             "CtrlPoint='106,214' CtrlSize='267,22'"},
-           {1354, "STATIC", "WS_VISIBLE", 14, 250, 10, 10, "", "ZRSTATIC",
-            "Text='lang:upload_wizard/category' TextClr='222222' CtrlPoint='14,250'"},
            {1223, "COMBOBOX", "WS_VISIBLE|WS_TABSTOP|CBS_DROPDOWNLIST", 106, 246, 124, 160, "", "KUBCOMBO_BOX",
             "CtrlPoint='106,246' CtrlSize='124,22'"},
            {1231, "COMBOBOX", "WS_VISIBLE|WS_TABSTOP|CBS_DROPDOWNLIST", 249, 246, 124, 160, "", "KUBCOMBO_BOX",
             "CtrlPoint='249,246' CtrlSize='124,22'"},
-           {1355, "STATIC", "WS_VISIBLE", 14, 283, 10, 10, "", "ZRSTATIC",
-            "Text='lang:upload_wizard/folder' TextClr='222222' CtrlPoint='14,283'"},
            {1228, "COMBOBOX", "WS_VISIBLE|WS_TABSTOP|CBS_DROPDOWNLIST", 106, 279, 267, 120, "", "KUBCOMBO_BOX",
             "CtrlPoint='106,279' CtrlSize='267,22'"},
-           {1356, "STATIC", "WS_VISIBLE", 14, 315, 10, 10, "", "ZRSTATIC",
-            "Text='lang:upload_wizard/scope' TextClr='222222' CtrlPoint='14,315'"},
            {1225, "COMBOBOX", "WS_VISIBLE|WS_TABSTOP|CBS_DROPDOWNLIST", 106, 311, 124, 120, "", "KUBCOMBO_BOX",
             "CtrlPoint='106,311' CtrlSize='124,22'"},
-           {1226, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 49, 346, 10, 10, "", "ZRCHECK_BOX",
-            "BasePath='skin/skin00/ctrl/cmm_check_box.KUB' Text='lang:upload_wizard/adult' TextClr='222222' CtrlPoint='49,346'"},
-           {1227, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 174, 346, 10, 10, "", "ZRCHECK_BOX",
-            "BasePath='skin/skin00/ctrl/cmm_check_box.KUB' Text='lang:upload_wizard/scrap' TextClr='222222' CtrlPoint='174,346'"},
-           {1230, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 269, 346, 10, 10, "", "ZRCHECK_BOX",
-            "BasePath='skin/skin00/ctrl/cmm_check_box.KUB' Text='lang:upload_wizard/link' TextClr='222222' CtrlPoint='269,346'"},
-           {1357, "STATIC", "WS_VISIBLE", 14, 12, 10, 10, "", "ZRSTATIC",
-            "Text='lang:upload_wizard/zelvano_info_intro' TextClr='222222' CtrlPoint='14,12'"},
+           LabelledBox(1226, 49, 344),
+           LabelledBox(1227, 174, 344),
+           LabelledBox(1230, 269, 344),
        },
        kPage},
       PortalProgressPage(558, "IDD_SAVE_SUB_FILE_UPLOAD_ZELVANO_PROGRESS", {1228, 1229, 1230}),
       // The video site's login, information and progress pages.
-      {159, "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_LOGIN", 388, 377, "",
+      {159,
+       "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_LOGIN",
+       388,
+       377,
+       "",
        {
            {1256, "STATIC", "WS_VISIBLE", 29, 18, 10, 10, "", "ZRSTATIC",
             "Text='lang:upload_wizard/youtube_login_intro' TextClr='222222' CtrlPoint='29,18'"},
@@ -253,7 +281,11 @@ const std::vector<LayoutDialog>& UploadWizardDialogs() {
            SkinButton(1247, 258, 310, "pop_save_sub_youtube_btn_join.KUB", "", "", 116),
        },
        kPage},
-      {160, "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_INFO", 388, 377, "",
+      {160,
+       "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_INFO",
+       388,
+       377,
+       "",
        {
            {1256, "STATIC", "WS_VISIBLE", 14, 12, 10, 10, "", "ZRSTATIC",
             "Text='lang:upload_wizard/youtube_info_intro' TextClr='222222' CtrlPoint='14,12'"},
