@@ -135,7 +135,7 @@ TEST_F(InfoPageLabelsTest, EachLabelPictureStandsAtItsPlaceClearOfTheControls) {
 }
 
 // A missing or damaged label list: the page shows without its labels and
-// takes input; the log names the list.
+// is set up whole (its title keeps to its length); the log names the list.
 TEST_F(InfoPageLabelsTest, APageWithoutItsLabelListStillWorks) {
   for (const bool damaged : {false, true}) {
     SCOPED_TRACE(damaged ? "damaged" : "missing");
@@ -143,10 +143,11 @@ TEST_F(InfoPageLabelsTest, APageWithoutItsLabelListStillWorks) {
     ::testing::internal::CaptureStderr();
     OnEachInfoPage([&](CPopUploadSiteList& w, const InfoPageCase& c, const vs::Bitmap& shot) {
       for (const POINT& at : c.places) EXPECT_EQ(shot.GetPixel(at.x + 2, at.y + 8), kPageGrey);
+      // Typing stops at the title's length, as with the labels.
       CZRColorEdit& title = *c.title(w);
       title.SetFocus();
-      vs::testing::TypeText("Sea");
-      EXPECT_EQ(title.GetWindowText(), "Sea");
+      vs::testing::TypeText("A day by the sea, and a kite");
+      EXPECT_EQ(title.GetWindowText(), "A day by the sea, an");
     });
     const std::string log = ::testing::internal::GetCapturedStderr();
     for (const InfoPageCase& c : kInfoPages) EXPECT_NE(log.find(c.list), std::string::npos) << log;
