@@ -10,30 +10,14 @@ constexpr const char* kLabel = "222222";
 // the skin's second strip of boxes) a picture size of the second portal's
 // information page. Its name stands beside it.
 LayoutControl RoundChoice(unsigned id, int x, int y, bool chosen, const char* box = "cmm_cbtn_check_box00.KUB") {
-  return {id,
-          "BUTTON",
-          "WS_VISIBLE|WS_TABSTOP",
-          x,
-          y,
-          14,
-          14,
-          "",
-          "ZRHOVER_BTN",
+  return {id, "BUTTON", "WS_VISIBLE|WS_TABSTOP", x, y, 14, 14, "", "ZRHOVER_BTN",
           Keep("BasePath='skin/skin00/btn/" + std::string(box) + "' " + At(x, y) + (chosen ? " Check='true'" : ""))};
 }
 
 // A check box of an information page without a caption: the page draws
 // its label beside it.
 LayoutControl LabelledBox(unsigned id, int x, int y) {
-  return {id,
-          "BUTTON",
-          "WS_VISIBLE|WS_TABSTOP",
-          x,
-          y,
-          16,
-          16,
-          "",
-          "ZRCHECK_BOX",
+  return {id, "BUTTON", "WS_VISIBLE|WS_TABSTOP", x, y, 16, 16, "", "ZRCHECK_BOX",
           Keep("BasePath='skin/skin00/ctrl/cmm_check_box.KUB' " + At(x, y))};
 }
 
@@ -42,11 +26,7 @@ LayoutControl LabelledBox(unsigned id, int x, int y) {
 // The page makes its preview window and draws its frames and the choices'
 // names itself.
 LayoutDialog PortalProgressPage(unsigned id, const char* section, const std::array<unsigned, 3>& choices) {
-  return {id,
-          section,
-          388,
-          377,
-          "",
+  return {id, section, 388, 377, "",
           {RoundChoice(choices[0], 68, 286, true), RoundChoice(choices[1], 143, 286, false),
            RoundChoice(choices[2], 251, 286, false)},
           kPage};
@@ -68,11 +48,7 @@ LayoutControl Frame(unsigned id, int x, int y, int w, int h) {
 }
 
 LayoutDialog YoutubeProgressPage() {
-  return {161,
-          "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_PROGRESS",
-          388,
-          377,
-          "",
+  return {161, "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_PROGRESS", 388, 377, "",
           {
               Frame(1280, 31, 5, 326, 246),
               {1289, "STATIC", "WS_VISIBLE|WS_CLIPSIBLINGS", 34, 8, 320, 240, "", "", ""},
@@ -97,11 +73,7 @@ LayoutDialog YoutubeProgressPage() {
 const std::vector<LayoutDialog>& UploadWizardDialogs() {
   static const std::vector<LayoutDialog> dialogs{
       // The second portal's login, information and progress pages.
-      {553,
-       "IDD_SAVE_SUB_FILE_UPLOAD_KESTAVO_LOGIN",
-       388,
-       377,
-       "",
+      {553, "IDD_SAVE_SUB_FILE_UPLOAD_KESTAVO_LOGIN", 388, 377, "",
        {
            {1314, "STATIC", "WS_VISIBLE", 29, 18, 10, 10, "", "ZRSTATIC",
             "Text='lang:upload_wizard/kestavo_login_intro' TextClr='222222' CtrlPoint='29,18'"},
@@ -114,11 +86,9 @@ const std::vector<LayoutDialog>& UploadWizardDialogs() {
            {1204, "EDIT", "WS_VISIBLE|WS_TABSTOP|ES_AUTOHSCROLL|ES_PASSWORD", 150, 87, 180, 22, "", "ZRCOLOR_EDIT",
             "CtrlPoint='150,87' CtrlSize='180,22'"},
            {1210, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 150, 132, 10, 10, "", "ZRCHECK_BOX",
-            "BasePath='skin/skin00/ctrl/cmm_check_box.KUB' Text='lang:upload_wizard/id_save' TextClr='222222' "
-            "CtrlPoint='150,132'"},
+            "BasePath='skin/skin00/ctrl/cmm_check_box.KUB' Text='lang:upload_wizard/id_save' TextClr='222222' CtrlPoint='150,132'"},
            {1211, "BUTTON", "WS_TABSTOP", 260, 132, 10, 10, "", "ZRCHECK_BOX",
-            "BasePath='skin/skin00/ctrl/cmm_check_box.KUB' Text='lang:upload_wizard/public' TextClr='222222' "
-            "CtrlPoint='260,132' Hide='true'"},
+            "BasePath='skin/skin00/ctrl/cmm_check_box.KUB' Text='lang:upload_wizard/public' TextClr='222222' CtrlPoint='260,132' Hide='true'"},
            SkinButton(1205, 150, 158, "pop_save_sub_login_btn_login.KUB"),
            {1308, "STATIC", "WS_VISIBLE", 264, 128, 120, 80, "", "ZRPICTURE_STATIC",
             "BasePath='skin/skin00/img/pop_save_sub_kestavo_logo.KUB' CtrlPoint='264,128'"},
@@ -130,11 +100,7 @@ const std::vector<LayoutDialog>& UploadWizardDialogs() {
            SkinButton(1207, 240, 334, "pop_save_sub_kestavo_btn_join.KUB", "", "", 120),
        },
        kPage},
-      {554,
-       "IDD_SAVE_SUB_FILE_UPLOAD_KESTAVO_INFO",
-       388,
-       377,
-       "",
+      {554, "IDD_SAVE_SUB_FILE_UPLOAD_KESTAVO_INFO", 388, 377, "",
        {
            RoundChoice(1219, 106, 42, true, "cmm_cbtn_check_box01.KUB"),
            RoundChoice(1220, 198, 42, false, "cmm_cbtn_check_box01.KUB"),
@@ -156,10 +122,7 @@ const std::vector<LayoutDialog>& UploadWizardDialogs() {
        },
        kPage},
       PortalProgressPage(555, "IDD_SAVE_SUB_FILE_UPLOAD_KESTAVO_PROGRESS", {1211, 1210, 1209}),
-      {550,
-       "IDD_POP_UPLOAD_SITE_LIST",
-       440,
-       500,
+      {550, "IDD_POP_UPLOAD_SITE_LIST", 440, 500,
        "BasePath='skin/skin00/bg/pop_save_main_bg.KUB' RgnPath='rbg/pop_save_main.rbg' Htcaption='top'",
        {
            CloseButton(1198, 412),
@@ -170,11 +133,7 @@ const std::vector<LayoutDialog>& UploadWizardDialogs() {
            SkinButton(1200, 178, 456, "pop_btn_next.KUB", "", "Disable='true'"),
            SkinButton(1201, 268, 456, "pop_btn_cancel.KUB", "Cancel"),
        }},
-      {549,
-       "IDD_SAVE_SUB_FILE_UPLOAD_SITE_LIST",
-       388,
-       377,
-       "",
+      {549, "IDD_SAVE_SUB_FILE_UPLOAD_SITE_LIST", 388, 377, "",
        {
            {1241, "STATIC", "WS_VISIBLE", 134, 20, 120, 80, "", "ZRPICTURE_STATIC",
             "BasePath='skin/skin00/img/pop_save_sub_index_logo.KUB' CtrlPoint='134,20'"},
@@ -183,11 +142,7 @@ const std::vector<LayoutDialog>& UploadWizardDialogs() {
            SkinButton(1238, 44, 240, "pop_save_sub_site_btn_youtube.KUB", "", "", 300, 48),
        },
        kPage},
-      {556,
-       "IDD_SAVE_SUB_FILE_UPLOAD_ZELVANO_LOGIN",
-       388,
-       377,
-       "",
+      {556, "IDD_SAVE_SUB_FILE_UPLOAD_ZELVANO_LOGIN", 388, 377, "",
        {
            {1318, "STATIC", "WS_VISIBLE", 29, 18, 10, 10, "", "ZRSTATIC",
             "Text='lang:upload_wizard/zelvano_login_intro' TextClr='222222' CtrlPoint='29,18'"},
@@ -200,11 +155,9 @@ const std::vector<LayoutDialog>& UploadWizardDialogs() {
            {1216, "EDIT", "WS_VISIBLE|WS_TABSTOP|ES_AUTOHSCROLL|ES_PASSWORD", 150, 87, 180, 22, "", "ZRCOLOR_EDIT",
             "CtrlPoint='150,87' CtrlSize='180,22'"},
            {1213, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 150, 132, 10, 10, "", "ZRCHECK_BOX",
-            "BasePath='skin/skin00/ctrl/cmm_check_box.KUB' Text='lang:upload_wizard/id_save' TextClr='222222' "
-            "CtrlPoint='150,132'"},
+            "BasePath='skin/skin00/ctrl/cmm_check_box.KUB' Text='lang:upload_wizard/id_save' TextClr='222222' CtrlPoint='150,132'"},
            {1214, "BUTTON", "WS_TABSTOP", 260, 132, 10, 10, "", "ZRCHECK_BOX",
-            "BasePath='skin/skin00/ctrl/cmm_check_box.KUB' Text='lang:upload_wizard/public' TextClr='222222' "
-            "CtrlPoint='260,132' Hide='true'"},
+            "BasePath='skin/skin00/ctrl/cmm_check_box.KUB' Text='lang:upload_wizard/public' TextClr='222222' CtrlPoint='260,132' Hide='true'"},
            SkinButton(1217, 150, 158, "pop_save_sub_login_btn_login.KUB"),
            {1319, "STATIC", "WS_VISIBLE", 264, 128, 120, 80, "", "ZRPICTURE_STATIC",
             "BasePath='skin/skin00/img/pop_save_sub_zelvano_logo.KUB' CtrlPoint='264,128'"},
@@ -216,11 +169,7 @@ const std::vector<LayoutDialog>& UploadWizardDialogs() {
            SkinButton(1219, 240, 334, "pop_save_sub_login_btn_join.KUB", "", "", 120),
        },
        kPage},
-      {557,
-       "IDD_SAVE_SUB_FILE_UPLOAD_ZELVANO_INFO",
-       388,
-       377,
-       "",
+      {557, "IDD_SAVE_SUB_FILE_UPLOAD_ZELVANO_INFO", 388, 377, "",
        {
            {1220, "EDIT", "WS_VISIBLE|ES_READONLY|ES_AUTOHSCROLL", 106, 43, 142, 22, "", "ZRCOLOR_EDIT",
             "CtrlPoint='106,43' CtrlSize='160,22' ReadOnly='true'"},
@@ -248,11 +197,7 @@ const std::vector<LayoutDialog>& UploadWizardDialogs() {
        kPage},
       PortalProgressPage(558, "IDD_SAVE_SUB_FILE_UPLOAD_ZELVANO_PROGRESS", {1228, 1229, 1230}),
       // The video site's login, information and progress pages.
-      {159,
-       "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_LOGIN",
-       388,
-       377,
-       "",
+      {159, "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_LOGIN", 388, 377, "",
        {
            {1256, "STATIC", "WS_VISIBLE", 29, 18, 10, 10, "", "ZRSTATIC",
             "Text='lang:upload_wizard/youtube_login_intro' TextClr='222222' CtrlPoint='29,18'"},
@@ -281,11 +226,7 @@ const std::vector<LayoutDialog>& UploadWizardDialogs() {
            SkinButton(1247, 258, 310, "pop_save_sub_youtube_btn_join.KUB", "", "", 116),
        },
        kPage},
-      {160,
-       "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_INFO",
-       388,
-       377,
-       "",
+      {160, "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_INFO", 388, 377, "",
        {
            {1256, "STATIC", "WS_VISIBLE", 14, 12, 10, 10, "", "ZRSTATIC",
             "Text='lang:upload_wizard/youtube_info_intro' TextClr='222222' CtrlPoint='14,12'"},
