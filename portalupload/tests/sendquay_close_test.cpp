@@ -2,6 +2,7 @@
 // that never answers: the login returns at once, failed, however long the
 // library's time limits, and the library logs in again afterwards as ever.
 // (The editor closes it so when the program ends with a login left running.)
+#include <ostream>
 #include <thread>
 
 #include "sendquay_fixture.h"
@@ -23,6 +24,7 @@ struct SilentPortalCase {
   const char* name;
   bool handshake_answered;  // false: the connection is made, nothing more
   std::u16string code;      // what the cut login answers
+  friend void PrintTo(const SilentPortalCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class SendquayCloseTest : public SendquayTest, public ::testing::WithParamInterface<SilentPortalCase> {};

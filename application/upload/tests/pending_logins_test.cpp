@@ -1,8 +1,8 @@
 // The logins left running by their pages: the holder's end waits for the
 // last one to give its pass back, and logins take turns.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -170,9 +170,8 @@ TEST(PendingLogins, TheirEndCutsTheRunningLoginAndStartsNoOther) {
   first.join();
   second.join();
   EXPECT_EQ(second_result, kNotRun);
-  const std::vector<std::string> seen = order.Seen();
-  EXPECT_NE(std::find(seen.begin(), seen.end(), "first cut again"), seen.end());
-  EXPECT_EQ(std::find(seen.begin(), seen.end(), "second ran"), seen.end()) << "a login started after the end";
+  EXPECT_THAT(order.Seen(), ::testing::Contains("first cut again"));
+  EXPECT_THAT(order.Seen(), ::testing::Not(::testing::Contains("second ran"))) << "a login started after the end";
 }
 
 }  // namespace
