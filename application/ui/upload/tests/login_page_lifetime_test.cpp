@@ -24,16 +24,7 @@ TEST_F(UploadWizardTest, ClosingTheWizardLeavesAWaitingLoginToEndAlone) {
   HoldLogins(*portal_);
   for (int round = 1; round <= 2; ++round) {
     SCOPED_TRACE(round);
-    {
-      CPopUploadSiteList popup(nullptr, context_.get());
-      PopupScript script = Script();
-      ChooseZelvano(script);
-      Login(script, "mina", "secret", false);
-      script.WizardWhen([](CPopUploadSiteList& w) { return w.m_zelvanoLogin.LoginRunning(); },
-                        [](CPopUploadSiteList& w) { w.EndDialog(IDCANCEL); });
-      EXPECT_EQ(Run(script, popup), IDCANCEL);
-      EXPECT_TRUE(script.BoxTexts().empty());
-    }
+    CloseTheWizardWhileItsLoginWaits();
     EXPECT_EQ(holder_->Logins().Count(), round) << "closing the wizard waited for the login";
   }
   // Both logins end against the portal, one after the other, with no page
@@ -69,14 +60,7 @@ TEST_F(UploadWizardTest, TheProgramsEndCutsTheLoginsOfClosedWizards) {
                  {"network.request_timeout_ms", "60000"}});
   for (int round = 1; round <= 2; ++round) {
     SCOPED_TRACE(round);
-    CPopUploadSiteList popup(nullptr, context_.get());
-    PopupScript script = Script();
-    ChooseZelvano(script);
-    Login(script, "mina", "secret", false);
-    script.WizardWhen([](CPopUploadSiteList& w) { return w.m_zelvanoLogin.LoginRunning(); },
-                      [](CPopUploadSiteList& w) { w.EndDialog(IDCANCEL); });
-    EXPECT_EQ(Run(script, popup), IDCANCEL);
-    EXPECT_TRUE(script.BoxTexts().empty());
+    CloseTheWizardWhileItsLoginWaits();
     if (round == 1) {
       EXPECT_TRUE(silent.WaitForConnection(std::chrono::seconds(10))) << "the login never reached the portal";
     }
