@@ -219,6 +219,18 @@ class UploadWizardTest : public export_test::ExportMediaSuite {
     EXPECT_TRUE(script.Finished()) << "step " << script.StepReached() << " never found its window";
     return result;
   }
+  // A wizard whose first-portal login is started and which is closed while
+  // the login still waits, without any message.
+  void CloseTheWizardWhileItsLoginWaits() {
+    CPopUploadSiteList popup(nullptr, context_.get());
+    PopupScript script = Script();
+    ChooseZelvano(script);
+    Login(script, "mina", "secret", false);
+    script.WizardWhen([](CPopUploadSiteList& w) { return w.m_zelvanoLogin.LoginRunning(); },
+                      [](CPopUploadSiteList& w) { w.EndDialog(IDCANCEL); });
+    EXPECT_EQ(Run(script, popup), IDCANCEL);
+    EXPECT_TRUE(script.BoxTexts().empty());
+  }
   PopupScript Script() { return PopupScript(clock_, 100, 6000, 5); }
 
   // Shows every site's progress page in a wizard over a short project, its
