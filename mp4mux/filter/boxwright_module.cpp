@@ -1,5 +1,7 @@
-// Boxwright.so: the in-process server of the MP4 writer filter.
+// Boxwright.so: the in-process server of the MP4 writer filter and its
+// property page.
 #include "com/server.h"
+#include "mux_property_page.h"
 #include "mux_writer_filter.h"
 
 namespace {
@@ -55,8 +57,26 @@ HKCR
 }
 )";
 
+// The page is a class of its own, with no entry among the filters.
+constexpr char kPageScript[] = R"(
+HKCR
+{
+  NoRemove CLSID
+  {
+    ForceRemove %CLSID% = s 'AacEnc PropertyPage'
+    {
+      InprocServer32 = s '%MODULE%'
+      {
+        val ThreadingModel = s 'Both'
+      }
+    }
+  }
+}
+)";
+
 const vs::ClassEntry kClasses[] = {
     {CLSID_Mpeg4MuxWriter, &CMpeg4MuxWriter::Create, kWriterScript},
+    {CLSID_Mpeg4MuxPropertyPage, &CreateFromInstance<&CMpeg4MuxPropertyPage::CreateInstance>, kPageScript},
 };
 
 vs::ComServer g_server(kClasses);
