@@ -6,21 +6,25 @@
 
 namespace {
 
+// The key of each class: its name and this module, which serves it.
+#define BOXWRIGHT_CLASS_KEY(name)           \
+  "HKCR\n"                                  \
+  "{\n"                                     \
+  "  NoRemove CLSID\n"                      \
+  "  {\n"                                   \
+  "    ForceRemove %CLSID% = s '" name      \
+  "'\n"                                     \
+  "    {\n"                                 \
+  "      InprocServer32 = s '%MODULE%'\n"   \
+  "      {\n"                               \
+  "        val ThreadingModel = s 'Both'\n" \
+  "      }\n"                               \
+  "    }\n"
+
 // The class key, and the filter's entry in the media graph's filter category
 // with its name, merit (never picked by intelligent connect) and two inputs.
-constexpr char kWriterScript[] = R"(
-HKCR
-{
-  NoRemove CLSID
-  {
-    ForceRemove %CLSID% = s 'Varnoth MPEG4 MUX Writer'
-    {
-      InprocServer32 = s '%MODULE%'
-      {
-        val ThreadingModel = s 'Both'
-      }
-    }
-    NoRemove {083863F1-70DE-11D0-BD40-00A0C911CE86}
+constexpr char kWriterScript[] =
+    BOXWRIGHT_CLASS_KEY("Varnoth MPEG4 MUX Writer") R"(    NoRemove {083863F1-70DE-11D0-BD40-00A0C911CE86}
     {
       NoRemove Instance
       {
@@ -58,19 +62,7 @@ HKCR
 )";
 
 // The page is a class of its own, with no entry among the filters.
-constexpr char kPageScript[] = R"(
-HKCR
-{
-  NoRemove CLSID
-  {
-    ForceRemove %CLSID% = s 'AacEnc PropertyPage'
-    {
-      InprocServer32 = s '%MODULE%'
-      {
-        val ThreadingModel = s 'Both'
-      }
-    }
-  }
+constexpr char kPageScript[] = BOXWRIGHT_CLASS_KEY("AacEnc PropertyPage") R"(  }
 }
 )";
 
