@@ -45,8 +45,7 @@ class ModulePageTest : public ::testing::Test {
   void SetUp() override {
     vs::testing::StartHeadlessUi();
     vs::RegisterStandardControls();
-    ASSERT_TRUE(module_.Open(std::string(VISTREL_PROGRAM_DIR) + "/Boxwright.so")) << module_.Error();
-    auto get_class_object = module_.Function<DllGetClassObjectFn>("DllGetClassObject");
+    auto get_class_object = Module().Function<DllGetClassObjectFn>("DllGetClassObject");
     ASSERT_NE(get_class_object, nullptr);
     writer_ = Create<IUnknown>(get_class_object, CLSID_Mpeg4MuxWriter, IID_IUnknown);
     ASSERT_TRUE(writer_);
@@ -74,6 +73,17 @@ class ModulePageTest : public ::testing::Test {
     vs::testing::StopHeadlessUi();
   }
 
+  // Loaded once and kept, as the component layer keeps the modules it
+  // loads: what the module keeps for its life stays its own.
+  static const vs::DynamicLibrary& Module() {
+    static vs::DynamicLibrary* module = [] {
+      auto* opened = new vs::DynamicLibrary;
+      EXPECT_TRUE(opened->Open(std::string(VISTREL_PROGRAM_DIR) + "/Boxwright.so")) << opened->Error();
+      return opened;
+    }();
+    return *module;
+  }
+
   template <class T>
   static ComPtr<T> Create(DllGetClassObjectFn get_class_object, REFCLSID clsid, REFIID iid) {
     ComPtr<IClassFactory> factory;
@@ -97,7 +107,6 @@ class ModulePageTest : public ::testing::Test {
     return frame_.GetWindow(GW_CHILD);
   }
 
-  vs::DynamicLibrary module_;
   ComPtr<IUnknown> writer_;
   ComPtr<IPropertyPage> page_;
   RecordingPageSite site_;
