@@ -15,3 +15,5 @@ struct IMpeg4MuxWriter : IUnknown {
 
 // The registered filter name.
 inline constexpr char kMpeg4MuxWriterName[] = "Varnoth MPEG4 MUX Writer";
+// The registered name of the filter's property page class.
+inline constexpr char kMpeg4MuxPropertyPageName[] = "AacEnc PropertyPage";

@@ -36,20 +36,7 @@ CUnknown* CMpeg4MuxWriter::CreateInstance(IUnknown* outer, HRESULT* hr) {
 }
 
 HRESULT CMpeg4MuxWriter::Create(IUnknown* outer, REFIID iid, void** object) {
-  if (!object) return E_POINTER;
-  *object = nullptr;
-  if (outer && iid != IID_IUnknown) return CLASS_E_NOAGGREGATION;
-  HRESULT hr = S_OK;
-  CUnknown* filter = CreateInstance(outer, &hr);
-  if (!filter) return hr;
-  if (FAILED(hr)) {
-    delete filter;
-    return hr;
-  }
-  filter->NonDelegatingAddRef();
-  hr = outer ? GetInterface(filter->NonDelegatingUnknown(), object) : filter->NonDelegatingQueryInterface(iid, object);
-  filter->NonDelegatingRelease();
-  return hr;
+  return CreateFromInstance<&CreateInstance>(outer, iid, object);
 }
 
 CMpeg4MuxWriter::CMpeg4MuxWriter(IUnknown* outer, HRESULT* hr)

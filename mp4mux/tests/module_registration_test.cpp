@@ -2,14 +2,18 @@
 // creation by CLSID, and unregistration.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "base/dynlib.h"
 #include "com/creation.h"
 #include "com/ptr.h"
 #include "contract/mp4_writer.h"
-#include "dshow/interfaces.h"
 #include "dshow/control.h"
+#include "dshow/interfaces.h"
+#include "proppage/property_page.h"
 #include "registry/registry.h"
 #include "registry/scoped_registry.h"
+#include "testing/module_registration.h"
 
 namespace {
 
@@ -69,6 +73,34 @@ TEST(BoxwrightModule, RegistersAndIsCreatedByClsid) {
   ASSERT_EQ(unreg(), S_OK);
   EXPECT_FALSE(vs::RegKeyExists(HKEY_CLASSES_ROOT, kClassKey));
   EXPECT_FALSE(vs::RegKeyExists(HKEY_CLASSES_ROOT, kFilterKey));
+}
+
+// The property page is registered with the writer by the registration
+// tool: a class of its own, not a filter.
+TEST(BoxwrightModule, RegistersThePropertyPageAsAClassOnly) {
+  vs::ScopedRegistry registry;
+  const std::string page_key = "CLSID\\" + GuidToString(CLSID_Mpeg4MuxPropertyPage);
+  const std::string page_filter_key =
+      "CLSID\\{083863F1-70DE-11D0-BD40-00A0C911CE86}\\Instance\\" + GuidToString(CLSID_Mpeg4MuxPropertyPage);
+  ASSERT_TRUE(vs::testing::RegisterProgramModule("Boxwright.so"));
+  std::string value;
+  ASSERT_EQ(vs::RegGetString(HKEY_CLASSES_ROOT, page_key, "", &value), 0);
+  EXPECT_EQ(value, kMpeg4MuxPropertyPageName);
+  ASSERT_EQ(vs::RegGetString(HKEY_CLASSES_ROOT, page_key + "\\InprocServer32", "", &value), 0);
+  EXPECT_TRUE(std::filesystem::equivalent(value, std::string(VISTREL_PROGRAM_DIR) + "/Boxwright.so")) << value;
+  EXPECT_FALSE(vs::RegKeyExists(HKEY_CLASSES_ROOT, page_filter_key));
+  EXPECT_TRUE(vs::RegKeyExists(HKEY_CLASSES_ROOT, kFilterKey)) << "the writer is registered as a filter";
+
+  ComPtr<IPropertyPage> page;
+  ASSERT_EQ(
+      CoCreateInstance(CLSID_Mpeg4MuxPropertyPage, nullptr, CLSCTX_INPROC_SERVER, IID_IPropertyPage, page.PutVoid()),
+      S_OK);
+  page = nullptr;
+
+  const std::string folder = VISTREL_PROGRAM_DIR;
+  ASSERT_EQ(vs::RunProgram({folder + "/vsregister", "-u", folder + "/Boxwright.so"}).exit_code, 0);
+  EXPECT_FALSE(vs::RegKeyExists(HKEY_CLASSES_ROOT, page_key));
+  EXPECT_FALSE(vs::RegKeyExists(HKEY_CLASSES_ROOT, kClassKey));
 }
 
 }  // namespace

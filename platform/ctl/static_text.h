@@ -1,5 +1,6 @@
 // The standard static control: text aligned by SS_LEFT/SS_CENTER/SS_RIGHT
-// over its parent's face (transparent), clicks reported when SS_NOTIFY.
+// over its parent's face (transparent), or with SS_BITMAP the picture given
+// by STM_SETIMAGE; clicks reported when SS_NOTIFY.
 #pragma once
 #include "win/message_map.h"
 #include "win/wnd.h"
@@ -16,5 +17,7 @@ class CStatic : public CWnd {
   BOOL OnErase(CDC*) { return TRUE; }  // the parent's freshly painted face shows through
   void OnPaint(CDC& dc);
   void OnButtonUp(UINT flags, POINT point);
+  LRESULT OnSetImage(WPARAM type, LPARAM image);
   COLORREF colour_ = RGB(0xF2, 0xF4, 0xF7);
+  vs::Bitmap picture_;
 };

@@ -82,6 +82,19 @@ HRESULT GetInterface(IUnknown* unknown, void** object);
 // when created is null.
 HRESULT HandOutNew(CUnknown* created, HRESULT constructed, REFIID iid, void** object);
 
+// The creation function of a class table entry (com/server.h) over a class's
+// CreateInstance(outer, &hr): alone, or inside an aggregate (then only
+// IUnknown may be asked for).
+template <CUnknown* (*CreateInstance)(IUnknown* outer, HRESULT* hr)>
+HRESULT CreateFromInstance(IUnknown* outer, REFIID iid, void** object) {
+  if (!object) return E_POINTER;
+  *object = nullptr;
+  if (outer && !(iid == IID_IUnknown)) return CLASS_E_NOAGGREGATION;
+  HRESULT hr = S_OK;
+  CUnknown* created = CreateInstance(outer, &hr);
+  return HandOutNew(created, hr, iid, object);
+}
+
 // The creation function of a class made as T(outer, &hr): alone, or inside
 // an aggregate (then only IUnknown may be asked for).
 template <class T>

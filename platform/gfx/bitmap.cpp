@@ -40,6 +40,16 @@ Bitmap Bitmap::Create(int width, int height) {
   return b;
 }
 
+Bitmap Bitmap::Copy() const {
+  Bitmap b = CreateUnpainted(Width(), Height());
+  if (b.IsNull()) return b;
+  cairo_surface_flush(surface_.get());
+  for (int y = 0; y < Height(); ++y)
+    std::memcpy(Row(b.Surface(), y), Row(surface_.get(), y), Width() * sizeof(std::uint32_t));
+  cairo_surface_mark_dirty(b.Surface());
+  return b;
+}
+
 int Bitmap::Width() const { return surface_ ? cairo_image_surface_get_width(surface_.get()) : 0; }
 int Bitmap::Height() const { return surface_ ? cairo_image_surface_get_height(surface_.get()) : 0; }
 

@@ -26,6 +26,9 @@ class Bitmap {
   // Encodes as a bottom-up 24-bit packed DIB.
   std::vector<std::uint8_t> ToPackedDib() const;
 
+  // A bitmap of its own with the same pixels (copies of a Bitmap share them).
+  Bitmap Copy() const;
+
   bool IsNull() const { return !surface_; }
   int Width() const;
   int Height() const;

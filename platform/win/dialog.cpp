@@ -31,19 +31,14 @@ CDialog::~CDialog() {
   if (m_hWnd) DestroyWindow();
 }
 
-BOOL CDialog::CreateFromTemplate(CWnd* owner, CWnd* child_of) {
-  auto t = vs::FindDialogTemplate(template_id_);
-  if (!t) {
-    vs::LogError("window layer", "no dialog template %u", template_id_);
-    return FALSE;
-  }
+BOOL CDialog::CreateFromTemplate(const vs::DialogTemplate& t, CWnd* owner, CWnd* child_of) {
   if (child_of) {
     // A page inside another window (a tab's page, a panel): at the parent's
     // top-left corner, hidden unless the template says visible.
-    if (!CreateEx(t->ex_style, t->class_name, t->title, t->style & ~WS_VISIBLE & ~WS_POPUP, MakeRect(0, 0, t->size.cx, t->size.cy),
-                  child_of, 0))
+    if (!CreateEx(t.ex_style, t.class_name, t.title, t.style & ~WS_VISIBLE & ~WS_POPUP,
+                  MakeRect(0, 0, t.size.cx, t.size.cy), child_of, 0))
       return FALSE;
-    return FillFromTemplate(*t);
+    return FillFromTemplate(t);
   }
   // The dialog appears centred on its owner, or on the screen.
   RECT area{0, 0, 1280, 1024};
@@ -52,11 +47,11 @@ BOOL CDialog::CreateFromTemplate(CWnd* owner, CWnd* child_of) {
     area = RECT{0, 0, screen.cx, screen.cy};
   }
   if (owner) owner->GetWindowRect(&area);
-  RECT rect = MakeRect(area.left + (RectWidth(area) - t->size.cx) / 2, area.top + (RectHeight(area) - t->size.cy) / 2,
-                       t->size.cx, t->size.cy);
-  DWORD style = (t->style & ~WS_VISIBLE & ~WS_CHILD) | WS_POPUP;
-  if (!CreateEx(t->ex_style, t->class_name, t->title, style, rect, owner, 0)) return FALSE;
-  return FillFromTemplate(*t);
+  RECT rect = MakeRect(area.left + (RectWidth(area) - t.size.cx) / 2, area.top + (RectHeight(area) - t.size.cy) / 2,
+                       t.size.cx, t.size.cy);
+  DWORD style = (t.style & ~WS_VISIBLE & ~WS_CHILD) | WS_POPUP;
+  if (!CreateEx(t.ex_style, t.class_name, t.title, style, rect, owner, 0)) return FALSE;
+  return FillFromTemplate(t);
 }
 
 BOOL CDialog::FillFromTemplate(const vs::DialogTemplate& t) {
@@ -65,6 +60,7 @@ BOOL CDialog::FillFromTemplate(const vs::DialogTemplate& t) {
     HWND h = vs::CreateWindowFromClass(item.ex_style, item.class_name, item.text, item.style | WS_CHILD, item.rect, this,
                                        item.id);
     if (!h) vs::LogError("window layer", "control %u of dialog %u not created", item.id, template_id_);
+    if (h && !item.image.IsNull()) ::SendMessage(h, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(&item.image));
   }
   HWND self = m_hWnd;
   SendMessage(WM_INITDIALOG, 0, 0);
@@ -83,7 +79,8 @@ INT_PTR CDialog::DoModal() {
   const HWND was_active = vs::layer::S().active;
   ended_ = false;
   result_ = -1;
-  if (!CreateFromTemplate(owner, nullptr)) return -1;
+  auto t = FindTemplate();
+  if (!t || !CreateFromTemplate(*t, owner, nullptr)) return -1;
   bool owner_was_enabled = owner_handle && ::IsWindowEnabled(owner_handle);
   if (owner_was_enabled) ::EnableWindow(owner_handle, FALSE);
   if (m_hWnd && !ended_) {
@@ -109,12 +106,24 @@ INT_PTR CDialog::DoModal() {
 BOOL CDialog::Create(UINT template_id, CWnd* parent) {
   template_id_ = template_id;
   parent_ = parent;
+  auto t = FindTemplate();
+  return t && CreateIndirect(template_id, *t, parent);
+}
+
+BOOL CDialog::CreateIndirect(UINT template_id, const vs::DialogTemplate& t, CWnd* parent) {
+  template_id_ = template_id;
+  parent_ = parent;
   CWnd* owner = parent ? parent->GetTopLevel() : nullptr;
-  auto t = vs::FindDialogTemplate(template_id_);
-  const bool child = t && (t->style & WS_CHILD) && parent && parent->m_hWnd;
-  if (!CreateFromTemplate(owner, child ? parent : nullptr)) return FALSE;
-  if (t->style & WS_VISIBLE) ShowWindow(SW_SHOW);
+  const bool child = (t.style & WS_CHILD) && parent && parent->m_hWnd;
+  if (!CreateFromTemplate(t, owner, child ? parent : nullptr)) return FALSE;
+  if (t.style & WS_VISIBLE) ShowWindow(SW_SHOW);
   return TRUE;
+}
+
+std::optional<vs::DialogTemplate> CDialog::FindTemplate() const {
+  auto t = vs::FindDialogTemplate(template_id_);
+  if (!t) vs::LogError("window layer", "no dialog template %u", template_id_);
+  return t;
 }
 
 void CDialog::EndDialog(int result) {

@@ -20,6 +20,9 @@ class CDialog : public CWnd {
   // A template with WS_CHILD makes a page inside the parent, at its top-left
   // corner; Escape and Enter in a page go to the dialog around it.
   BOOL Create(UINT template_id, CWnd* parent = nullptr);
+  // The same from a template the caller holds (a module's own dialog),
+  // known by template_id.
+  BOOL CreateIndirect(UINT template_id, const vs::DialogTemplate& dialog_template, CWnd* parent);
   void EndDialog(int result);
 
   virtual BOOL OnInitDialog() { return TRUE; }
@@ -41,8 +44,10 @@ class CDialog : public CWnd {
 
  private:
   // A top-level owned by `owner`, or a child of `child_of` when given.
-  BOOL CreateFromTemplate(CWnd* owner, CWnd* child_of);
+  BOOL CreateFromTemplate(const vs::DialogTemplate& t, CWnd* owner, CWnd* child_of);
   BOOL FillFromTemplate(const vs::DialogTemplate& t);
+  // The registered template of template_id_ (logged when there is none).
+  std::optional<vs::DialogTemplate> FindTemplate() const;
   BOOL HandleInitDialog() { return OnInitDialog(); }
   void HandleClose() { OnCancel(); }
   bool IsDialogKey(MSG* msg);

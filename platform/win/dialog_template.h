@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/bitmap.h"
 #include "gfx/font.h"
 #include "win/messages.h"
 
@@ -18,6 +19,8 @@ struct DialogItemTemplate {
   RECT rect{};             // pixels, dialog client coordinates
   std::string text;
   DWORD ex_style = 0;
+  // The picture of an SS_BITMAP static, handed to it with STM_SETIMAGE.
+  Bitmap image{};
 };
 
 struct DialogTemplate {

@@ -6,6 +6,7 @@
 
 #include "base/message_pump.h"
 #include "win/layer_state.h"
+#include "win/module_dialog_host.h"
 #include "win/ui_clock.h"
 
 
@@ -216,6 +217,7 @@ void InitWindowLayer(std::unique_ptr<Backend> backend) {
   s.shown_cursor = LoadCursor(nullptr, IDC_ARROW);  // what a new back-end shows
   SetThreadMessagePump(&PumpPendingMessages);
   SetWindowMessagePoster(&PostFromBelow);
+  SetModuleDialogCalls(&ModuleDialogHost());
 }
 
 void ShutdownWindowLayer() {
@@ -244,6 +246,7 @@ void ShutdownWindowLayer() {
   for (bool& k : s.sync_keys) k = false;
   SetThreadMessagePump(nullptr);
   SetWindowMessagePoster(nullptr);
+  SetModuleDialogCalls(nullptr);
   s.backend.reset();
   s.ui_thread = std::thread::id();
 }

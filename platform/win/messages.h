@@ -68,6 +68,9 @@ constexpr DWORD BS_PUSHBUTTON = 0x0, BS_DEFPUSHBUTTON = 0x1, BS_CHECKBOX = 0x2, 
                 BS_GROUPBOX = 0x7, BS_OWNERDRAW = 0xB, BS_TYPEMASK = 0xF;
 constexpr DWORD SS_LEFT = 0x0, SS_CENTER = 0x1, SS_RIGHT = 0x2, SS_BITMAP = 0xE, SS_TYPEMASK = 0x1F,
                 SS_NOTIFY = 0x100;
+// Static control pictures: lParam points to the vs::Bitmap to show.
+constexpr UINT STM_SETIMAGE = 0x0172;
+constexpr WPARAM IMAGE_BITMAP = 0;
 constexpr UINT CS_VREDRAW = 0x1, CS_HREDRAW = 0x2, CS_DBLCLKS = 0x8;
 
 // Window relations (GetWindow).

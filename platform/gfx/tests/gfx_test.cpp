@@ -6,6 +6,7 @@
 #include <set>
 
 #include "gfx/dc.h"
+#include "gfx/dialog_units.h"
 #include "gfx/region.h"
 
 namespace {
@@ -216,6 +217,41 @@ TEST(DcTest, EndEllipsisShortensTextThatDoesNotFit) {
   EXPECT_FALSE(same(shortened, draw(text, box, line)));
   // A text that fits is drawn as it is.
   EXPECT_TRUE(same(draw("Delete", box, line | DT_END_ELLIPSIS), draw("Delete", box, line)));
+}
+
+// Dialog units follow the dialog's font: the classic 8-point dialog face
+// (here its metric-compatible stand-in) gives the familiar 6 x 13 pixels per
+// four and eight units, and a larger face a larger dialog.
+TEST(DialogUnitsTest, UnitsAreQuartersAndEighthsOfTheFontsLetters) {
+  const vs::LogFont dialog_font = vs::PointFont(80, "Microsoft Sans Serif");
+  EXPECT_EQ(vs::DialogBaseUnits(dialog_font), (SIZE{6, 13}));
+  struct Case {
+    RECT units;
+    RECT pixels;
+  };
+  const Case cases[] = {
+      {{0, 0, 4, 8}, {0, 0, 6, 13}},
+      {{11, 11, 11, 11}, {17, 18, 17, 18}},  // 16.5 and 17.875, rounded
+      {{0, 0, 199, 125}, {0, 0, 299, 203}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(vs::DialogUnitsToPixels(c.units, dialog_font), c.pixels);
+  const SIZE larger = vs::DialogBaseUnits(vs::PointFont(120, "Microsoft Sans Serif"));
+  EXPECT_GT(larger.cx, 6);
+  EXPECT_GT(larger.cy, 13);
+}
+
+// A copy has pixels of its own; a plain copy shares them.
+TEST(BitmapTest, CopyOwnsItsPixels) {
+  vs::Bitmap original = vs::Bitmap::Create(3, 2);
+  original.SetPixel(2, 1, RGB(1, 2, 3));
+  vs::Bitmap shared = original;
+  vs::Bitmap own = original.Copy();
+  original.SetPixel(2, 1, RGB(9, 9, 9));
+  EXPECT_EQ(shared.GetPixel(2, 1), RGB(9, 9, 9));
+  EXPECT_EQ(own.GetPixel(2, 1), RGB(1, 2, 3));
+  EXPECT_EQ(own.Width(), 3);
+  EXPECT_EQ(own.Height(), 2);
+  EXPECT_TRUE(vs::Bitmap().Copy().IsNull());
 }
 
 }  // namespace
