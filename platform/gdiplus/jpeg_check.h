@@ -5,13 +5,14 @@
 // counted as they arrive, since each one is a pass over every block of the
 // picture and a file can repeat them by the thousand.
 #pragma once
-#include "gdiplus/picture_source.h"
+#include "base/piece_source.h"
+#include "gdiplus/picture_limits.h"
 
 namespace Gdiplus {
 
 // False at the first sign of damage the decoder reports (corrupt or
 // missing data), for a size the decoders refuse or over the limit, or a
 // scan over the limit.
-bool JpegDecodesCleanly(PictureSource& source, const PictureLimits& limits);
+bool JpegDecodesCleanly(vs::PieceSource& source, const PictureLimits& limits);
 
 }  // namespace Gdiplus

@@ -9,11 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "base/piece_source.h"
 #include "files/package_file.h"
 #include "files/part_checksum.h"
-#include "gdiplus/picture_source.h"
 
-class PackagePartSource : public Gdiplus::PictureSource {
+class PackagePartSource : public vs::PieceSource {
  public:
   // The part [offset, offset + size) of the package whose first bytes head
   // holds and whose file (none: all in head) holds the rest. A stop that

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "base/piece_source.h"
 #include "base/temp_folder.h"
 #include "effects/common/tests/picture_fixture.h"
 #include "epn/epn_check.h"
 #include "epn/epn_file.h"
 #include "epn/epn_picture.h"
 #include "gdiplus/bitmap_layout.h"
-#include "gdiplus/picture_source.h"
 
 using namespace picture_test;
 
@@ -121,7 +121,7 @@ TEST(EpnCheck, PlainBitmapsAreAnsweredFromTheirHeadersAsTheDecoderAnswers) {
 namespace {
 
 // A file handed over in pieces of one size.
-class Pieces : public Gdiplus::PictureSource {
+class Pieces : public vs::PieceSource {
  public:
   Pieces(const Bytes& file, std::size_t piece) : file_(file), piece_(piece) {}
   std::span<const std::uint8_t> Next() override {

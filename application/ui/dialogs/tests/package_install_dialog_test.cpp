@@ -450,7 +450,7 @@ TEST_F(PackageInstallDialogTest, WhileAPackageIsReadTheDialogShowsItWaitsAndAnsw
          Click(d.m_open);
        },
        [&](CPopEftFileDeclare& d) {
-         held.go = false;
+         held.go = false, held.started = false;
          Click(d.m_open);
          ASSERT_TRUE(vs::testing::PumpUntil([&] { return held.started.load(); }, std::chrono::seconds(10)));
          during.reading = d.Reading();

@@ -1,10 +1,10 @@
-#include "gdiplus/picture_source.h"
+#include "base/piece_source.h"
 
 #include <algorithm>
 
-namespace Gdiplus {
+namespace vs {
 
-StartedSource::StartedSource(PictureSource& source, std::size_t count) : source_(source) {
+StartedPieces::StartedPieces(PieceSource& source, std::size_t count) : source_(source) {
   while (start_.size() < count) {
     const std::span<const std::uint8_t> piece = source_.Next();
     if (piece.empty()) break;
@@ -14,7 +14,7 @@ StartedSource::StartedSource(PictureSource& source, std::size_t count) : source_
   }
 }
 
-std::span<const std::uint8_t> StartedSource::Next() {
+std::span<const std::uint8_t> StartedPieces::Next() {
   if (handed_ == 0) {
     handed_ = 1;
     if (!start_.empty()) return start_;
@@ -26,4 +26,4 @@ std::span<const std::uint8_t> StartedSource::Next() {
   return source_.Next();
 }
 
-}  // namespace Gdiplus
+}  // namespace vs
