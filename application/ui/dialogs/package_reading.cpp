@@ -1,5 +1,6 @@
 #include "ui/dialogs/package_reading.h"
 
+#include <new>
 #include <system_error>
 #include <utility>
 
@@ -12,7 +13,12 @@ bool PackageReading::Start(const std::string& path, HWND window, UINT message) {
   result_ = Result{std::make_unique<CEffectPackageReader>(), EFFECT_FILE_OPEN_FAILED, path};
   try {
     thread_ = std::thread([this, window, message] {
-      result_.code = read_(*result_.package, result_.path, stop_);
+      try {
+        result_.code = read_(*result_.package, result_.path, stop_);
+      } catch (const std::bad_alloc&) {
+        // A package whose parts claim more memory than there is.
+        result_.code = PACKAGE_NO_MEMORY;
+      }
       done_ = true;
       ::PostMessage(window, message, 0, 0);
     });
