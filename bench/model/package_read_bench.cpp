@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "bench/bench_support.h"
-#include "epn/epn_file.h"
 #include "files/effect_package.h"
 #include "model/tests/effect_file_builder.h"
 #include "model/tests/hostile_pictures.h"
@@ -34,12 +33,6 @@ namespace {
 
 constexpr char kChildVariable[] = "VISTREL_PACKAGE_READ_CHILD";
 
-std::string Epn(const std::string& picture) {
-  const std::vector<std::uint8_t> file =
-      pictures::ScrambleEpn({reinterpret_cast<const std::uint8_t*>(picture.data()), picture.size()});
-  return std::string(file.begin(), file.end());
-}
-
 // A shape effect's package with these data pictures.
 std::string Package(const std::vector<std::string>& pictures) {
   ClipFileRecipe clip;
@@ -48,7 +41,7 @@ std::string Package(const std::vector<std::string>& pictures) {
   clip.thumbnail = PackedDib24(85, 63, 30, 60, 200);
   PackageRecipe recipe{.clipName = "bench.ica", .clip = BuildClipFile(clip), .subFolder = 0, .data = {}};
   for (std::size_t i = 0; i < pictures.size(); ++i)
-    recipe.data.push_back({"part" + std::to_string(i) + ".epn", Epn(pictures[i])});
+    recipe.data.push_back({"part" + std::to_string(i) + ".epn", EpnFile(pictures[i])});
   return BuildPackage(recipe);
 }
 

@@ -11,23 +11,12 @@
 #include <vector>
 
 #include "epn/epn_check.h"
-#include "epn/epn_file.h"
 #include "files/effect_package_install.h"
 #include "hostile_pictures.h"
 #include "package_install_fixture.h"
 
 using namespace package_install_test;
 using namespace hostile_pictures;
-
-namespace {
-
-std::string Epn(const std::string& picture) {
-  const std::vector<std::uint8_t> file =
-      pictures::ScrambleEpn({reinterpret_cast<const std::uint8_t*>(picture.data()), picture.size()});
-  return std::string(file.begin(), file.end());
-}
-
-}  // namespace
 
 TEST_F(PackageInstall, DataPicturesBeyondWhatAnEffectCanUseMakeThePackageDamaged) {
   constexpr int kScans = pictures::kMaxEffectPictureScansPerComponent;
@@ -58,10 +47,8 @@ TEST_F(PackageInstall, DataPicturesBeyondWhatAnEffectCanUseMakeThePackageDamaged
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    fs::remove_all(program_);
-    fs::create_directories(ClipFolder());
-    fs::create_directories(DataFolder());
-    const std::string epn = Epn(c.picture);
+    EmptyProgramFolder();
+    const std::string epn = EpnFile(c.picture);
     const PackageRecipe recipe{.clipName = "Star.ica", .clip = Clip(), .data = {{"star.epn", epn}}};
     const fs::path package = root_ / "star.eft";
     std::ofstream(package, std::ios::binary | std::ios::trunc) << BuildPackage(recipe);

@@ -32,9 +32,7 @@ TEST_F(PackageInstall, WritesTheFileSystemRefusesAreAFailedWriteAndLeaveNothing)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    fs::remove_all(program_);
-    fs::create_directories(ClipFolder());
-    fs::create_directories(DataFolder());
+    EmptyProgramFolder();
     const std::vector<std::string> before = Files(root_);
     CEffectPackageReader reader;
     ASSERT_EQ(OpenEffectPackage(reader, package.string()), EFFECT_FILE_OK);

@@ -46,10 +46,15 @@ class PackageInstall : public ::testing::Test {
     program_ = root_.string() + "/program/";
     outside_ = root_ / "outside";
     fs::create_directories(outside_);
+    EmptyProgramFolder();
+  }
+  void TearDown() override { fs::remove_all(root_); }
+  // The program folder again with nothing but the shape category's folders.
+  void EmptyProgramFolder() {
+    fs::remove_all(program_);
     fs::create_directories(ClipFolder());
     fs::create_directories(DataFolder());
   }
-  void TearDown() override { fs::remove_all(root_); }
   fs::path ClipFolder() const { return EffectFolderPath(program_, kShapes); }
   fs::path DataFolder() const { return EffectFolderPath(program_, kShapes + 1); }
   static std::string Clip(const std::string& data_name = "") {

@@ -32,7 +32,6 @@
 
 #include "base/log.h"
 #include "effects/define_effect.h"
-#include "epn/epn_file.h"
 #include "modal_steps.h"
 #include "model/tests/effect_file_builder.h"
 #include "model/tests/file_size_limit.h"
@@ -66,13 +65,6 @@ ClipFileRecipe StarShape() {
   shape.id = 987654321;
   shape.thumbnail = PackedDib24(4, 4, 0, 0, 255);
   return shape;
-}
-
-// A picture file as a .epn data file.
-std::string Epn(const std::string& picture) {
-  const std::vector<std::uint8_t> file =
-      pictures::ScrambleEpn({reinterpret_cast<const std::uint8_t*>(picture.data()), picture.size()});
-  return std::string(file.begin(), file.end());
 }
 
 // A package read that waits until the test lets it go on (then it reads the
@@ -271,9 +263,9 @@ TEST_F(PackageInstallDialogTest, RefusedPackagesSayWhyAndWriteNothing) {
        with([](PackageRecipe& s) { s.data[0].second.resize(s.data[0].second.size() * 2 / 3); }), 34, 0},
       // Well formed, but far more than an effect can use.
       {"a data picture of 11585 x 11585 pixels in 131 KB",
-       with([](PackageRecipe& s) { s.data[0].second = Epn(hostile_pictures::GreyPng(11585, 11585)); }), 34, 0},
+       with([](PackageRecipe& s) { s.data[0].second = EpnFile(hostile_pictures::GreyPng(11585, 11585)); }), 34, 0},
       {"a progressive JPEG data picture with its last scan written 200 times more", with([](PackageRecipe& s) {
-         s.data[0].second = Epn(hostile_pictures::RepeatLastScan(hostile_pictures::Jpeg({}), 200));
+         s.data[0].second = EpnFile(hostile_pictures::RepeatLastScan(hostile_pictures::Jpeg({}), 200));
        }),
        34, 0},
       {"a data sub-folder named ../x", with([&](PackageRecipe& s) {
