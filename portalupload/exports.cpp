@@ -1,5 +1,8 @@
 // The eleven exports and the library's application object, which owns the one
-// working object of the process.
+// working object of the process. The editor runs a login on a thread of its
+// own and may close the library from another to end it: a working object let
+// go is cut, so no exchange waits on the portal once the library closed.
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -12,27 +15,51 @@ namespace {
 
 class CSendquayApp {
  public:
-  ~CSendquayApp() { Replace(nullptr); }  // runs at unload: stops any sender first
+  ~CSendquayApp() { Close(); }  // runs at unload: stops any sender first
 
   std::shared_ptr<CWexHttpFile> Current() {
     std::lock_guard lock(mutex_);
     return current_;
   }
 
-  // Swaps the working object; the old one (and its sender) ends here, once no
-  // export still uses it.
-  void Replace(std::shared_ptr<CWexHttpFile> next) {
+  // How often the library was closed; a login notes it when it begins.
+  std::uint64_t Closes() {
+    std::lock_guard lock(mutex_);
+    return closes_;
+  }
+
+  // Makes `next` the working object, unless the library was closed since a
+  // login that began at `closes` made it: a close on another thread ends
+  // that login too, even one still making its object. The object let go is
+  // cut: what still runs on it ends now, and it goes once no export uses it.
+  void Replace(std::shared_ptr<CWexHttpFile> next, std::uint64_t closes) {
     std::shared_ptr<CWexHttpFile> old;
     {
       std::lock_guard lock(mutex_);
-      old = std::exchange(current_, std::move(next));
+      if (closes == closes_)
+        old = std::exchange(current_, std::move(next));
+      else
+        old = std::move(next);
     }
-    old.reset();
+    if (old) old->CutExchanges();
+  }
+
+  // HttpClose and unloading: no working object, and any login under way
+  // ends.
+  void Close() {
+    std::shared_ptr<CWexHttpFile> old;
+    {
+      std::lock_guard lock(mutex_);
+      ++closes_;
+      old = std::exchange(current_, nullptr);
+    }
+    if (old) old->CutExchanges();
   }
 
  private:
   std::mutex mutex_;
   std::shared_ptr<CWexHttpFile> current_;
+  std::uint64_t closes_ = 0;
 };
 
 CSendquayApp theApp;
@@ -62,9 +89,10 @@ extern "C" {
 
 void HttpLogin(const char16_t* userid, const char16_t* passwd, char16_t* retcode, char16_t* errordesc) {
   Guarded([&] {
-    theApp.Replace(nullptr);
+    const std::uint64_t closes = theApp.Closes();
+    theApp.Replace(nullptr, closes);
     auto working = std::make_shared<CWexHttpFile>(sendquay::LoadSettings());
-    theApp.Replace(working);
+    theApp.Replace(working, closes);
     working->Login(userid, passwd, retcode, errordesc);
   });
 }
@@ -131,7 +159,7 @@ void HttpUploadCancel(void) {
 void HttpClose(void) {
   Guarded([] {
     if (auto w = theApp.Current()) w->Close();
-    theApp.Replace(nullptr);
+    theApp.Close();
   });
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <exception>
 #include <memory>
 #include <system_error>
 #include <type_traits>
@@ -36,15 +37,17 @@ bool StreamUpload::Start(UploadForm form) {
   Wait();
   CloseFile();
   form_ = std::move(form);
+  {
+    // Cleared while the upload still counts as cancelled, so that no poll
+    // takes the last reply for this upload's.
+    std::lock_guard lock(mutex_);
+    reply_code_ = 0;
+    reply_confirmed_ = false;
+  }
   cancelled_ = false;
   sent_ = 0;
   total_ = 0;
   status_ = 0;
-  {
-    std::lock_guard lock(mutex_);
-    reply_code_ = 0;
-    reply_body_.clear();
-  }
   url_ = SplitUrl(form_.address);
   if ((url_.scheme != "HTTP" && url_.scheme != "HTTPS") || url_.host.empty()) {
     status_ = kUploadBadAddress;
@@ -116,9 +119,9 @@ int StreamUpload::ReplyCode() const {
   return reply_code_;
 }
 
-std::string StreamUpload::ReplyBody() const {
+bool StreamUpload::Confirmed() const {
   std::lock_guard lock(mutex_);
-  return reply_body_;
+  return reply_confirmed_;
 }
 
 void StreamUpload::SetActiveStream(vs::net::ByteStream* stream) {
@@ -187,14 +190,28 @@ void StreamUpload::Send() {
   const ReplyRead head_read = ReadReplyHeader(*stream, limits_.max_header_bytes, header);
   const bool whole = head_read != ReplyRead::kFailed &&
                      ReadReplyBody(*stream, header, limits_.max_body_bytes, body) == ReplyRead::kComplete;
+  const int code = whole ? ReplyStatusCode(header) : 0;
+  if (head_read != ReplyRead::kComplete) body.clear();
+  // Judged outside the lock: a large reply takes a while to read, and the
+  // counters and Cancel must not wait for it.
+  const bool confirmed = whole && CheckReply(code, body);
   std::lock_guard lock(mutex_);
   if (cancelled_) return;
   if (!whole) {
     status_ = kUploadNoReply;
     return;
   }
-  reply_code_ = ReplyStatusCode(header);
-  if (head_read == ReplyRead::kComplete) reply_body_ = std::move(body);
+  reply_code_ = code;
+  reply_confirmed_ = confirmed;
+}
+
+bool StreamUpload::CheckReply(int code, const std::string& body) const {
+  if (!form_.confirms) return false;
+  try {
+    return form_.confirms(code, body);
+  } catch (const std::exception&) {
+    return false;  // a reply that cannot be read confirms nothing, and the sender thread must not throw
+  }
 }
 
 }  // namespace sendquay

@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -23,6 +24,9 @@
 
 namespace sendquay {
 
+// Whether a reply read whole, its status code and body, confirms the upload.
+using ReplyCheck = std::function<bool(int status, const std::string& body)>;
+
 struct UploadForm {
   std::string address;                                      // scheme, host[:port] and path
   std::vector<std::pair<std::string, std::string>> fields;  // UTF-8 names and values, in order
@@ -30,6 +34,10 @@ struct UploadForm {
   std::string file_name;                                    // its filename parameter (escaped when sent)
   std::string file_path;                                    // read-only, from the start
   std::string content_type = "application/octet-stream";
+  // Run once, on the sender thread before the upload ends: counters polled
+  // many times a second read its answer, never the reply, however large.
+  // Without one no reply confirms the upload.
+  ReplyCheck confirms;
 };
 
 // Status of an upload: 0 while sound and after a whole reply; a WinSock error
@@ -61,15 +69,17 @@ class StreamUpload {
   std::int64_t Total() const { return total_; }  // the file's size
   int Status() const { return status_; }
   // After the sender ended: the status code of a reply read whole (0 when
-  // none was) and, when that status is 2xx, its body.
+  // none was).
   int ReplyCode() const;
-  std::string ReplyBody() const;
+  // After the sender ended: whether the form's check accepted that reply.
+  bool Confirmed() const;
 
  private:
   void Send();
   bool SendOrFail(vs::net::ByteStream& stream, const void* data, std::size_t size);
   void SetActiveStream(vs::net::ByteStream* stream);
   void CloseFile();
+  bool CheckReply(int code, const std::string& body) const;
 
   NetworkLimits limits_;
   UploadForm form_;
@@ -88,7 +98,7 @@ class StreamUpload {
   mutable std::mutex mutex_;  // the reply, the active stream and the sender's end
   std::condition_variable ended_;
   int reply_code_ = 0;
-  std::string reply_body_;
+  bool reply_confirmed_ = false;
   vs::net::ByteStream* active_stream_ = nullptr;
 };
 

@@ -30,7 +30,9 @@ int ClampToInt(std::int64_t value) {
 }  // namespace
 
 CWexHttpFile::CWexHttpFile(sendquay::Settings settings)
-    : settings_(std::move(settings)), limits_(sendquay::LimitsFrom(settings_)), log_(settings_.log_path) {}
+    : settings_(std::move(settings)), limits_(sendquay::LimitsFrom(settings_)), log_(settings_.log_path) {
+  limits_.timeouts.cancel = &cut_;
+}
 
 CWexHttpFile::~CWexHttpFile() {
   StopSender();
@@ -159,3 +161,9 @@ void CWexHttpFile::StopSender() {
 }
 
 int CWexHttpFile::Close() { return 1; }
+
+void CWexHttpFile::CutExchanges() {
+  // A sender ends as on a cancel (its log says so), not as on a broken link.
+  RequestStop();
+  cut_.Fire();
+}

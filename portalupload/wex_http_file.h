@@ -15,6 +15,7 @@
 #include "http_client.h"
 #include "http_connect.h"
 #include "multipart_form.h"
+#include "net/cancel_signal.h"
 #include "reply_parser.h"
 #include "settings.h"
 #include "upload_log.h"
@@ -45,6 +46,11 @@ class CWexHttpFile : public CHttpConnect {
   int ConnectStatus() override;
   int UploadCancel() override;
   int Close() override;
+
+  // The library lets go of the object: what still runs on it (a login or a
+  // list on the editor's login thread, the sender) ends at once, and any
+  // later exchange fails without reaching the network. Any thread.
+  void CutExchanges();
 
  private:
   // Portal requests, on the caller's thread.
@@ -98,4 +104,6 @@ class CWexHttpFile : public CHttpConnect {
   std::condition_variable state_changed_;
   std::mutex stream_mutex_;
   vs::net::ByteStream* active_stream_ = nullptr;
+  // Watched by every connection of the object (limits_.timeouts.cancel).
+  vs::net::CancelSignal cut_;
 };

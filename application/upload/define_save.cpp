@@ -7,8 +7,12 @@ CDefineSave::CDefineSave(const UploadClientSetup& setup)
       zelvano_(std::make_unique<CZelvanoUpload>(setup)),
       youtube_(MakeYoutubeUpload(setup)) {}
 
-// Members go in reverse order: YouTube, the first portal, the second portal.
-CDefineSave::~CDefineSave() = default;
+// The logins left running end first, none waiting on a silent portal for its
+// time limits where the client can cut it short (the first portal's); then
+// the members go in reverse order: YouTube, the first portal, the second.
+CDefineSave::~CDefineSave() {
+  logins_.EndAll([this] { zelvano_->CutLogin(); });
+}
 
 bool CDefineSave::OpensInformationPage(UploadSite site) const {
   switch (site) {

@@ -78,8 +78,8 @@ class CDefineSave : public CSingleton<CDefineSave> {
   void SetYoutubeTags(const std::string& text);
   bool YoutubeOpensInformationPage() const;
 
-  // The logins under way off the interface thread; the holder waits for
-  // them before its clients go.
+  // The logins under way off the interface thread; the holder ends them
+  // (cutting the first portal's short) before its clients go.
   PendingLogins& Logins() { return logins_; }
 
   // The clients, for their pages.
@@ -91,8 +91,8 @@ class CDefineSave : public CSingleton<CDefineSave> {
  private:
   bool OpensInformationPage(UploadSite site) const;
 
-  // Made in this order, destroyed in the reverse: the logins go first,
-  // waiting for one still running before the clients go.
+  // Made in this order, destroyed in the reverse after the destructor has
+  // ended the logins: no login is left when the clients go.
   KestavoUploadPtr kestavo_;
   std::unique_ptr<CZelvanoUpload> zelvano_;
   YoutubeUploadPtr youtube_;

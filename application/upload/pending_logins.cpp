@@ -17,7 +17,23 @@ int PendingLogins::Count() const {
   return count_;
 }
 
+bool PendingLogins::Ending() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return ending_;
+}
+
 void PendingLogins::WaitForAll() {
   std::unique_lock<std::mutex> lock(mutex_);
   left_.wait(lock, [this] { return count_ == 0; });
+}
+
+void PendingLogins::EndAll(const std::function<void()>& cut) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  ending_ = true;
+  while (count_ > 0) {
+    lock.unlock();
+    cut();
+    lock.lock();
+    left_.wait_for(lock, kCutAgain, [this] { return count_ == 0; });
+  }
 }

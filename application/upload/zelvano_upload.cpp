@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -35,6 +36,7 @@ CZelvanoUpload::CZelvanoUpload(UploadClientSetup setup)
 CZelvanoUpload::~CZelvanoUpload() { ::explicit_bzero(LoginKey.data(), LoginKey.size()); }
 
 int CZelvanoUpload::LoadTransferLibrary() {
+  std::lock_guard<std::mutex> lock(binding_mutex_);
   if (binding_.IsBound()) return 1;
   if (binding_.Bind(library_path_)) {
     library_error_.clear();
@@ -136,6 +138,11 @@ int CZelvanoUpload::GetUploadProgress() const {
 
 void CZelvanoUpload::CancelUpload() {
   if (binding_.IsBound()) binding_.Entry().HttpUploadCancel();
+}
+
+void CZelvanoUpload::CutLogin() {
+  std::lock_guard<std::mutex> lock(binding_mutex_);
+  if (binding_.IsBound()) binding_.Entry().HttpClose();
 }
 
 int CZelvanoUpload::FinishUpload() {

@@ -7,11 +7,14 @@
 // video's description.
 //
 // One instance lives in the holder CDefineSave for the whole run. Calls come
-// from one thread at a time (the wizard's), except that GetUploadProgress and
-// CancelUpload may come from any thread while an upload runs: they never wait
-// for the library's sender. Login, StartUpload and FinishUpload block for
-// their portal exchanges, each bounded by the library's time limits.
+// from one thread at a time (the wizard's, or the login's), except that
+// GetUploadProgress and CancelUpload may come from any thread while an upload
+// runs: they never wait for the library's sender; and CutLogin comes from the
+// holder's thread while a login runs on another. Login, StartUpload and
+// FinishUpload block for their portal exchanges, each bounded by the
+// library's time limits.
 #pragma once
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +66,10 @@ class CZelvanoUpload {
   int FinishUpload();
   // Stops a running upload at the sender's next chunk; nothing is posted.
   void CancelUpload();
+  // For the program's end, from any thread: a login running on another
+  // thread returns at once, failed (the library is closed, which cuts its
+  // exchange under way and leaves the lists nothing to ask).
+  void CutLogin();
 
   bool IsLibraryBound() const { return binding_.IsBound(); }
   const std::string& LibraryError() const { return library_error_; }
@@ -97,6 +104,8 @@ class CZelvanoUpload {
   UploadClientSetup setup_;
   std::string library_path_;
   std::string library_error_;
+  // Held while the library is bound and while CutLogin reads the binding.
+  std::mutex binding_mutex_;
   SendquayBinding binding_;
   RememberedLogin remembered_;
   // The portal's session key of the login (posted as caSessionKey); never

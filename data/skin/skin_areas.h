@@ -28,7 +28,8 @@ bool WriteCaptionPageSkin(const fs::path& skin);
 // The save wizard's own pictures.
 bool WriteSaveWizardSkin(const fs::path& skin);
 // The upload wizard's own pictures.
-bool WriteUploadWizardSkin(const fs::path& skin);
+bool WriteUploadWizardSkin(const fs::path& skin, Language language);
 bool WriteUploadProgressArt(const fs::path& skin);
+bool WriteUploadInfoLabels(const fs::path& skin, Language language);
 
 }  // namespace skingen

@@ -12,6 +12,16 @@ namespace skingen {
 
 namespace {
 constexpr std::uint32_t kKey = 0xFFFF00FF;  // magenta, opaque
+
+// The caller unrefs the layout.
+PangoLayout* TextLayout(cairo_t* cr, const std::string& text, const char* font) {
+  PangoLayout* layout = pango_cairo_create_layout(cr);
+  PangoFontDescription* d = pango_font_description_from_string(font);
+  pango_layout_set_font_description(layout, d);
+  pango_font_description_free(d);
+  pango_layout_set_text(layout, text.c_str(), -1);
+  return layout;
+}
 }  // namespace
 
 void SetColour(cairo_t* cr, Rgb c) { cairo_set_source_rgb(cr, c.r, c.g, c.b); }
@@ -75,17 +85,25 @@ void WindowBody(cairo_t* cr, int w, int h, int caption, double radius) {
 
 void Text(cairo_t* cr, const std::string& text, const char* font, double x, double y, double w, double h, Rgb colour,
           bool centre) {
-  PangoLayout* layout = pango_cairo_create_layout(cr);
-  PangoFontDescription* d = pango_font_description_from_string(font);
-  pango_layout_set_font_description(layout, d);
-  pango_font_description_free(d);
-  pango_layout_set_text(layout, text.c_str(), -1);
+  PangoLayout* layout = TextLayout(cr, text, font);
   int tw, th;
   pango_layout_get_pixel_size(layout, &tw, &th);
   SetColour(cr, colour);
   cairo_move_to(cr, centre ? x + (w - tw) / 2 : x, y + (h - th) / 2);
   pango_cairo_show_layout(cr, layout);
   g_object_unref(layout);
+}
+
+int TextWidth(const std::string& text, const char* font) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+  cairo_t* cr = cairo_create(s);
+  PangoLayout* layout = TextLayout(cr, text, font);
+  int w = 0, h = 0;
+  pango_layout_get_pixel_size(layout, &w, &h);
+  g_object_unref(layout);
+  cairo_destroy(cr);
+  cairo_surface_destroy(s);
+  return w;
 }
 
 std::function<void(cairo_t*)> FillWith(Rgb colour) {

@@ -63,6 +63,8 @@ void PlayMark(cairo_t* cr, double x, double y, double w, double h);
 void WindowBody(cairo_t* cr, int w, int h, int caption, double radius);
 void Text(cairo_t* cr, const std::string& text, const char* font, double x, double y, double w, double h, Rgb colour,
           bool centre);
+// The width in pixels that Text takes for `text` in `font`.
+int TextWidth(const std::string& text, const char* font);
 
 // One picture: its size, its shape (pixels outside become the key colour)
 // and how its inside is painted.

@@ -212,6 +212,8 @@ const std::vector<Section>& Sections() {
         {"kestavo_no_account", "No Kestavo account yet?", "Kestavo のアカウントをお持ちでない方"},
         {"kestavo_info_intro", "Describe your video for Kestavo.", "Kestavo に載せる動画の情報を入力してください。"},
         {"picture_size", "Picture", "画質"},
+        {"picture_normal", "NORMAL", "標準"},
+        {"picture_hd", "HD", "HD"},
         {"viewer_level", "Who can watch", "視聴できる人"},
         {"kestavo_refused", "Kestavo did not accept the video.", "Kestavo が動画を受け付けませんでした。"},
         {"finish_caption", "When the video is uploaded", "アップロードが終わったら"},
@@ -310,6 +312,15 @@ std::string LanguageFileText(Language language) {
       out += std::string(e.key) + "=" + (language == Language::kJapanese ? e.japanese : e.english) + "\n";
   }
   return out;
+}
+
+std::string LanguageText(const std::string& section, const std::string& key, Language language) {
+  for (const Section& s : Sections()) {
+    if (section != s.name) continue;
+    for (const Entry& e : s.entries)
+      if (key == e.key) return language == Language::kJapanese ? e.japanese : e.english;
+  }
+  return {};
 }
 
 const std::vector<TabLabel>& ListTabLabels() {

@@ -7,6 +7,8 @@
 // The English texts serve the English and the Purevine editions.
 enum class Language { kEnglish, kJapanese };
 std::string LanguageFileText(Language language);
+// The language file's text of `key` in `section`; empty when it has none.
+std::string LanguageText(const std::string& section, const std::string& key, Language language);
 // The help page the main window's help button opens ("<edition>_Help.html").
 std::string HelpPageText();
 

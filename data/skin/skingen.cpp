@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
   ok &= WriteTimelineSkin(skin, language);
   ok &= WriteStoryboardAndListSkin(skin);
   ok &= WriteSaveWizardSkin(skin);
-  ok &= WriteUploadWizardSkin(skin);
+  ok &= WriteUploadWizardSkin(skin, language);
   ok &= WriteMainWindowSkin(root, skin, language);
   ok &= WritePreviewSkin(skin);
   ok &= WriteCaptionPageSkin(skin);

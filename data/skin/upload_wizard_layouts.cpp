@@ -1,14 +1,24 @@
 #include <array>
+#include <string>
 
 #include "layout_rows.h"
 
 namespace {
 constexpr const char* kLabel = "222222";
 
-// A finish choice of a progress page: a round box at (x, y).
-LayoutControl FinishChoice(unsigned id, int x, int y, bool chosen) {
+// A round choice box at (x, y): a finish choice of a progress page, or (in
+// the skin's second strip of boxes) a picture size of the second portal's
+// information page. Its name stands beside it.
+LayoutControl RoundChoice(unsigned id, int x, int y, bool chosen, const char* box = "cmm_cbtn_check_box00.KUB") {
   return {id, "BUTTON", "WS_VISIBLE|WS_TABSTOP", x, y, 14, 14, "", "ZRHOVER_BTN",
-          Keep("BasePath='skin/skin00/btn/cmm_cbtn_check_box00.KUB' " + At(x, y) + (chosen ? " Check='true'" : ""))};
+          Keep("BasePath='skin/skin00/btn/" + std::string(box) + "' " + At(x, y) + (chosen ? " Check='true'" : ""))};
+}
+
+// A check box of an information page without a caption: the page draws
+// its label beside it.
+LayoutControl LabelledBox(unsigned id, int x, int y) {
+  return {id, "BUTTON", "WS_VISIBLE|WS_TABSTOP", x, y, 16, 16, "", "ZRCHECK_BOX",
+          Keep("BasePath='skin/skin00/ctrl/cmm_check_box.KUB' " + At(x, y))};
 }
 
 // A portal's progress page: the three finish choices (close the wizard,
@@ -17,8 +27,8 @@ LayoutControl FinishChoice(unsigned id, int x, int y, bool chosen) {
 // names itself.
 LayoutDialog PortalProgressPage(unsigned id, const char* section, const std::array<unsigned, 3>& choices) {
   return {id, section, 388, 377, "",
-          {FinishChoice(choices[0], 68, 286, true), FinishChoice(choices[1], 143, 286, false),
-           FinishChoice(choices[2], 251, 286, false)},
+          {RoundChoice(choices[0], 68, 286, true), RoundChoice(choices[1], 143, 286, false),
+           RoundChoice(choices[2], 251, 286, false)},
           kPage};
 }
 
@@ -45,13 +55,13 @@ LayoutDialog YoutubeProgressPage() {
               Frame(1278, 31, 255, 326, 57),
               {1274, "STATIC", "WS_VISIBLE", 42, 266, 10, 10, "", "ZRSTATICEX",
                "Text='lang:upload_wizard/finish_caption' TextClr='222222' CtrlPoint='42,266'"},
-              FinishChoice(1271, 68, 286, true),
+              RoundChoice(1271, 68, 286, true),
               {1275, "STATIC", "WS_VISIBLE", 85, 286, 10, 10, "", "ZRSTATIC",
                "Text='lang:upload_wizard/finish_close' TextClr='222222' CtrlPoint='85,286'"},
-              FinishChoice(1272, 143, 286, false),
+              RoundChoice(1272, 143, 286, false),
               {1276, "STATIC", "WS_VISIBLE", 160, 286, 10, 10, "", "ZRSTATIC",
                "Text='lang:upload_wizard/finish_quit' TextClr='222222' CtrlPoint='160,286'"},
-              FinishChoice(1273, 251, 286, false),
+              RoundChoice(1273, 251, 286, false),
               {1277, "STATIC", "WS_VISIBLE", 270, 286, 10, 10, "", "ZRSTATIC",
                "Text='lang:upload_wizard/finish_power_off' TextClr='222222' CtrlPoint='270,286'"},
               Frame(1279, 31, 316, 326, 57),
@@ -92,41 +102,23 @@ const std::vector<LayoutDialog>& UploadWizardDialogs() {
        kPage},
       {554, "IDD_SAVE_SUB_FILE_UPLOAD_KESTAVO_INFO", 388, 377, "",
        {
-           {1360, "STATIC", "WS_VISIBLE", 13, 11, 10, 10, "", "ZRSTATIC",
-            "Text='lang:upload_wizard/kestavo_info_intro' TextClr='222222' CtrlPoint='13,11'"},
-           {1361, "STATIC", "WS_VISIBLE", 14, 46, 10, 10, "", "ZRSTATIC",
-            "Text='lang:upload_wizard/picture_size' TextClr='222222' CtrlPoint='14,46'"},
-           {1219, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 106, 42, 86, 22, "", "ZRHOVER_BTN",
-            "BasePath='skin/skin00/btn/pop_save_sub_kestavo_hbtn_normal.KUB' CtrlPoint='106,42' Check='true'"},
-           {1220, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 198, 42, 86, 22, "", "ZRHOVER_BTN",
-            "BasePath='skin/skin00/btn/pop_save_sub_kestavo_hbtn_hd.KUB' CtrlPoint='198,42'"},
-           {1362, "STATIC", "WS_VISIBLE", 14, 74, 10, 10, "", "ZRSTATIC",
-            "Text='lang:upload_wizard/file' TextClr='222222' CtrlPoint='14,74'"},
+           RoundChoice(1219, 106, 42, true, "cmm_cbtn_check_box01.KUB"),
+           RoundChoice(1220, 198, 42, false, "cmm_cbtn_check_box01.KUB"),
            {1215, "EDIT", "WS_VISIBLE|ES_READONLY|ES_AUTOHSCROLL", 106, 68, 142, 22, "", "ZRCOLOR_EDIT",
             "CtrlPoint='106,68' CtrlSize='160,22' ReadOnly='true'"},
            {1218, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 276, 65, 84, 28, "", "KUB_SKIN_BTN",
             "BasePath='skin/skin00/btn/pop_save_file_save_info_btn_file_find.KUB' CtrlPoint='276,65' "
             "ToolTip='lang:btn_tooltip_info/pop_save_file_save_info_btn_file_find'"},
-           {1363, "STATIC", "WS_VISIBLE", 14, 101, 10, 10, "", "ZRSTATIC",
-            "Text='lang:upload_wizard/video_title' TextClr='222222' CtrlPoint='14,101'"},
            {1206, "EDIT", "WS_VISIBLE|WS_TABSTOP|ES_AUTOHSCROLL", 106, 97, 267, 22, "", "ZRCOLOR_EDIT",
             "CtrlPoint='106,97' CtrlSize='267,22'"},
-           {1364, "STATIC", "WS_VISIBLE", 14, 129, 10, 10, "", "ZRSTATIC",
-            "Text='lang:upload_wizard/category' TextClr='222222' CtrlPoint='14,129'"},
            {1207, "COMBOBOX", "WS_VISIBLE|WS_TABSTOP|CBS_DROPDOWNLIST", 106, 125, 144, 160, "", "KUBCOMBO_BOX",
             "CtrlPoint='106,125' CtrlSize='144,22'"},
-           {1365, "STATIC", "WS_VISIBLE", 14, 162, 10, 10, "", "ZRSTATIC",
-            "Text='lang:upload_wizard/description' TextClr='222222' CtrlPoint='14,162'"},
            {1211, "EDIT", "WS_VISIBLE|WS_TABSTOP|ES_MULTILINE|ES_WANTRETURN", 106, 158, 267, 142, "", "ZRCOLOR_EDIT",
             "CtrlPoint='106,158' CtrlSize='267,142'"},
-           {1366, "STATIC", "WS_VISIBLE", 14, 314, 10, 10, "", "ZRSTATIC",
-            "Text='lang:upload_wizard/viewer_level' TextClr='222222' CtrlPoint='14,314'"},
            {1212, "COMBOBOX", "WS_VISIBLE|WS_TABSTOP|CBS_DROPDOWNLIST", 106, 310, 144, 120, "", "KUBCOMBO_BOX",
             "CtrlPoint='106,310' CtrlSize='144,22'"},
-           {1208, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 106, 346, 10, 10, "", "ZRCHECK_BOX",
-            "BasePath='skin/skin00/ctrl/cmm_check_box.KUB' Text='lang:upload_wizard/adult' TextClr='222222' CtrlPoint='106,346'"},
-           {1210, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 231, 346, 10, 10, "", "ZRCHECK_BOX",
-            "BasePath='skin/skin00/ctrl/cmm_check_box.KUB' Text='lang:upload_wizard/scrap' TextClr='222222' CtrlPoint='231,346'"},
+           LabelledBox(1208, 106, 346),
+           LabelledBox(1210, 231, 346),
        },
        kPage},
       PortalProgressPage(555, "IDD_SAVE_SUB_FILE_UPLOAD_KESTAVO_PROGRESS", {1211, 1210, 1209}),
@@ -179,47 +171,28 @@ const std::vector<LayoutDialog>& UploadWizardDialogs() {
        kPage},
       {557, "IDD_SAVE_SUB_FILE_UPLOAD_ZELVANO_INFO", 388, 377, "",
        {
-           {1350, "STATIC", "WS_VISIBLE", 14, 47, 10, 10, "", "ZRSTATIC",
-            "Text='lang:upload_wizard/file' TextClr='222222' CtrlPoint='14,47'"},
            {1220, "EDIT", "WS_VISIBLE|ES_READONLY|ES_AUTOHSCROLL", 106, 43, 142, 22, "", "ZRCOLOR_EDIT",
             "CtrlPoint='106,43' CtrlSize='160,22' ReadOnly='true'"},
            {1221, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 276, 40, 84, 28, "", "KUB_SKIN_BTN",
             "BasePath='skin/skin00/btn/pop_save_file_save_info_btn_file_find.KUB' CtrlPoint='276,40' "
             "ToolTip='lang:btn_tooltip_info/pop_save_file_save_info_btn_file_find'"},
-           {1351, "STATIC", "WS_VISIBLE", 14, 81, 10, 10, "", "ZRSTATIC",
-            "Text='lang:upload_wizard/video_title' TextClr='222222' CtrlPoint='14,81'"},
            {1222, "EDIT", "WS_VISIBLE|WS_TABSTOP|ES_AUTOHSCROLL", 106, 77, 267, 22, "", "ZRCOLOR_EDIT",
             "CtrlPoint='106,77' CtrlSize='267,22'"},
-           {1352, "STATIC", "WS_VISIBLE", 14, 113, 10, 10, "", "ZRSTATIC",
-            "Text='lang:upload_wizard/description' TextClr='222222' CtrlPoint='14,113'"},
            {1224, "EDIT", "WS_VISIBLE|WS_TABSTOP|ES_MULTILINE|ES_WANTRETURN", 106, 109, 267, 94, "", "ZRCOLOR_EDIT",
             "CtrlPoint='106,109' CtrlSize='267,94'"},
-           {1353, "STATIC", "WS_VISIBLE", 14, 218, 10, 10, "", "ZRSTATIC",
-            "Text='lang:upload_wizard/tags' TextClr='222222' CtrlPoint='14,218'"},
            {1229, "EDIT", "WS_VISIBLE|WS_TABSTOP|ES_AUTOHSCROLL", 106, 214, 267, 22, "", "ZRCOLOR_EDIT",
             "CtrlPoint='106,214' CtrlSize='267,22'"},
-           {1354, "STATIC", "WS_VISIBLE", 14, 250, 10, 10, "", "ZRSTATIC",
-            "Text='lang:upload_wizard/category' TextClr='222222' CtrlPoint='14,250'"},
            {1223, "COMBOBOX", "WS_VISIBLE|WS_TABSTOP|CBS_DROPDOWNLIST", 106, 246, 124, 160, "", "KUBCOMBO_BOX",
             "CtrlPoint='106,246' CtrlSize='124,22'"},
            {1231, "COMBOBOX", "WS_VISIBLE|WS_TABSTOP|CBS_DROPDOWNLIST", 249, 246, 124, 160, "", "KUBCOMBO_BOX",
             "CtrlPoint='249,246' CtrlSize='124,22'"},
-           {1355, "STATIC", "WS_VISIBLE", 14, 283, 10, 10, "", "ZRSTATIC",
-            "Text='lang:upload_wizard/folder' TextClr='222222' CtrlPoint='14,283'"},
            {1228, "COMBOBOX", "WS_VISIBLE|WS_TABSTOP|CBS_DROPDOWNLIST", 106, 279, 267, 120, "", "KUBCOMBO_BOX",
             "CtrlPoint='106,279' CtrlSize='267,22'"},
-           {1356, "STATIC", "WS_VISIBLE", 14, 315, 10, 10, "", "ZRSTATIC",
-            "Text='lang:upload_wizard/scope' TextClr='222222' CtrlPoint='14,315'"},
            {1225, "COMBOBOX", "WS_VISIBLE|WS_TABSTOP|CBS_DROPDOWNLIST", 106, 311, 124, 120, "", "KUBCOMBO_BOX",
             "CtrlPoint='106,311' CtrlSize='124,22'"},
-           {1226, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 49, 346, 10, 10, "", "ZRCHECK_BOX",
-            "BasePath='skin/skin00/ctrl/cmm_check_box.KUB' Text='lang:upload_wizard/adult' TextClr='222222' CtrlPoint='49,346'"},
-           {1227, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 174, 346, 10, 10, "", "ZRCHECK_BOX",
-            "BasePath='skin/skin00/ctrl/cmm_check_box.KUB' Text='lang:upload_wizard/scrap' TextClr='222222' CtrlPoint='174,346'"},
-           {1230, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 269, 346, 10, 10, "", "ZRCHECK_BOX",
-            "BasePath='skin/skin00/ctrl/cmm_check_box.KUB' Text='lang:upload_wizard/link' TextClr='222222' CtrlPoint='269,346'"},
-           {1357, "STATIC", "WS_VISIBLE", 14, 12, 10, 10, "", "ZRSTATIC",
-            "Text='lang:upload_wizard/zelvano_info_intro' TextClr='222222' CtrlPoint='14,12'"},
+           LabelledBox(1226, 49, 344),
+           LabelledBox(1227, 174, 344),
+           LabelledBox(1230, 269, 344),
        },
        kPage},
       PortalProgressPage(558, "IDD_SAVE_SUB_FILE_UPLOAD_ZELVANO_PROGRESS", {1228, 1229, 1230}),

@@ -1,6 +1,10 @@
 #include "skin_areas.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "shared_pictures.h"
 
@@ -10,13 +14,31 @@ namespace {
 
 constexpr Rgb kPageGrey = Hex(0xDDDDDD), kInk = Hex(0x222222), kBarFill = Hex(0x2E5C9E);
 
-vs::Bitmap Label(const char* text, int width, int height = 20) {
+vs::Bitmap Label(const std::string& text, int width, int height = 20,
+                 const std::string& font = "Liberation Sans Bold 12px") {
   return Render(Picture{width, height, nullptr, [=](cairo_t* cr) {
                           SetColour(cr, kPageGrey);
                           cairo_paint(cr);
-                          Text(cr, text, "Liberation Sans Bold 12px", 0, 0, width, height, kInk, false);
+                          Text(cr, text, font.c_str(), 0, 0, width, height, kInk, false);
                         }});
 }
+
+// A label in the labels' font, made smaller (down to 9 pixels) until the
+// text fits `width`; null when even that is too wide.
+vs::Bitmap FittedLabel(const std::string& text, int width) {
+  for (int px = 12; px >= 9; --px) {
+    const std::string font = "Liberation Sans Bold " + std::to_string(px) + "px";
+    if (TextWidth(text, font.c_str()) <= width) return Label(text, width, 16, font);
+  }
+  return {};
+}
+
+// A label of an information page: its text in the language file and the
+// room it has, up to the control right of it.
+struct InfoLabel {
+  const char* key;
+  int width;
+};
 
 // The phase's mark: an arrow up for the upload, a frame of film for the encode.
 vs::Bitmap PhaseMark(bool upload) {
@@ -87,13 +109,63 @@ bool WriteUploadProgressArt(const fs::path& skin) {
     ok &= WriteKub(skin / "txt" / ("pop_save_sub_text_upload_" + std::string(site) + "_progress.KUB"), portal);
   std::vector<vs::Bitmap> box;
   for (int look = 0; look < 5; ++look) box.push_back(ChoiceBox(look));
-  return ok && WriteKub(skin / "btn" / "cmm_cbtn_check_box00.KUB", box);
+  // The second portal's picture-size choices are the same round boxes.
+  return ok && WriteKub(skin / "btn" / "cmm_cbtn_check_box00.KUB", box) &&
+         WriteKub(skin / "btn" / "cmm_cbtn_check_box01.KUB", box);
+}
+
+// The labels the two portals' information pages draw, in the pages' order,
+// in the language file's words. A label that cannot fit its room writes no
+// list, so the page never shows a cut one.
+bool WriteUploadInfoLabels(const fs::path& skin, Language language) {
+  const std::pair<const char*, std::vector<InfoLabel>> pages[] = {
+      {"kestavo",
+       {{"kestavo_info_intro", 360},
+        {"picture_size", 88},
+        {"picture_normal", 70},
+        {"picture_hd", 150},
+        {"file", 88},
+        {"video_title", 88},
+        {"category", 88},
+        {"description", 88},
+        {"viewer_level", 88},
+        {"adult", 100},
+        {"scrap", 130}}},
+      {"zelvano",
+       {{"zelvano_info_intro", 360},
+        {"file", 88},
+        {"video_title", 88},
+        {"description", 88},
+        {"tags", 88},
+        {"category", 88},
+        {"folder", 88},
+        {"scope", 88},
+        {"adult", 100},
+        {"scrap", 76},
+        {"link", 100}}},
+  };
+  bool ok = true;
+  for (const auto& [site, labels] : pages) {
+    std::vector<vs::Bitmap> pictures;
+    for (const InfoLabel& label : labels) {
+      const std::string text = LanguageText("upload_wizard", label.key, language);
+      pictures.push_back(FittedLabel(text, label.width));
+      if (pictures.back().IsNull())
+        std::fprintf(stderr, "skin generator: the %s label \"%s\" is wider than its %d pixels\n", site, text.c_str(),
+                     label.width);
+    }
+    if (std::any_of(pictures.begin(), pictures.end(), [](const vs::Bitmap& p) { return p.IsNull(); }))
+      ok = false;
+    else
+      ok &= WriteKub(skin / "txt" / ("pop_save_sub_text_upload_" + std::string(site) + "_info.KUB"), pictures);
+  }
+  return ok;
 }
 
 // The upload wizard's own pictures: one button per portal on the site list,
-// the portals' marks, their login pages' buttons, the second portal's
-// picture-size choices and the video site's public choice.
-bool WriteUploadWizardSkin(const fs::path& skin) {
+// the portals' marks, their login pages' buttons, the video site's public
+// choice and the pages' drawn labels.
+bool WriteUploadWizardSkin(const fs::path& skin, Language language) {
   struct ButtonSkin {
     const char* file;
     int width, height;
@@ -124,15 +196,13 @@ bool WriteUploadWizardSkin(const fs::path& skin) {
     const char* label;
   };
   const ChoiceSkin choices[] = {
-      {"pop_save_sub_kestavo_hbtn_normal.KUB", 86, 22, "NORMAL"},
-      {"pop_save_sub_kestavo_hbtn_hd.KUB", 86, 22, "HD"},
       {"pop_save_sub_youtube_hbtn_public.KUB", 112, 24, "Public"},
       {"pop_save_sub_youtube_hbtn_private.KUB", 112, 24, "Private"},
   };
   for (const ChoiceSkin& c : choices)
     ok &= WriteKub(skin / "btn" / c.file,
                    States([&](int look) { return GroupButton(c.width, c.height, c.label, look); }, 5));
-  return ok && WriteUploadProgressArt(skin);
+  return ok && WriteUploadProgressArt(skin) && WriteUploadInfoLabels(skin, language);
 }
 
 }  // namespace skingen

@@ -74,7 +74,8 @@ class Reader {
     return false;  // not closed
   }
 
-  // A run of characters that cannot end or delimit a member.
+  // A run of characters that cannot end or delimit a member. A control
+  // character is refused here as in a string: it is never part of a value.
   bool Word(std::string& out) {
     SkipBlanks();
     const std::size_t start = at_;
@@ -83,6 +84,7 @@ class Reader {
       if (c == ',' || c == '}' || c == '{' || c == '[' || c == ']' || c == ':' || c == '"' || c == ' ' || c == '\t' ||
           c == '\r' || c == '\n' || c == '\\')
         break;
+      if (static_cast<unsigned char>(c) < 0x20) return false;
       ++at_;
     }
     out = std::string(text_.substr(start, at_ - start));
@@ -124,8 +126,7 @@ std::optional<FlatJsonObject> FlatJsonObject::Parse(std::string_view text) {
       if (!reader.String(name) || !reader.Take(':')) return std::nullopt;
       value.quoted = reader.Peek('"');
       if (!(value.quoted ? reader.String(value.text) : reader.Word(value.text))) return std::nullopt;
-      if (object.Find(name)) return std::nullopt;
-      object.members_.emplace_back(std::move(name), std::move(value));
+      if (!object.members_.try_emplace(std::move(name), std::move(value)).second) return std::nullopt;
     } while (reader.Take(','));
     if (!reader.Take('}')) return std::nullopt;
   }
@@ -134,9 +135,8 @@ std::optional<FlatJsonObject> FlatJsonObject::Parse(std::string_view text) {
 }
 
 const FlatJsonValue* FlatJsonObject::Find(std::string_view name) const {
-  for (const auto& [member, value] : members_)
-    if (member == name) return &value;
-  return nullptr;
+  auto member = members_.find(name);
+  return member == members_.end() ? nullptr : &member->second;
 }
 
 bool FlatJsonObject::Integer(std::string_view name, long* value) const {

@@ -1,14 +1,16 @@
 // A reply of small services: one JSON object whose members are plain values,
 // a string or a bare word (a number, true, false, null, or an unquoted word
 // as some services write a server name); nothing nested. It is read whole:
-// anything before or after the object, a broken string, a missing comma or a
-// repeated name refuses the reply.
+// anything before or after the object, a broken string, a raw control
+// character in a string or a word, a missing comma or a repeated name
+// refuses the reply. Reading takes time in proportion to the text, and a
+// lookup does not grow with the number of members.
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
+#include <unordered_map>
 
 namespace vs {
 
@@ -27,7 +29,11 @@ class FlatJsonObject {
   bool Integer(std::string_view name, long* value) const;
 
  private:
-  std::vector<std::pair<std::string, FlatJsonValue>> members_;
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
+  std::unordered_map<std::string, FlatJsonValue, NameHash, std::equal_to<>> members_;
 };
 
 }  // namespace vs

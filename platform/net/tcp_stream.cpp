@@ -13,7 +13,7 @@ bool TcpStream::Send(const void* data, std::size_t size, int* error) {
 }
 
 long TcpStream::Receive(void* buffer, std::size_t size, int* error) {
-  return vs::net::Receive(socket_, buffer, size, error, WaitLimit(timeouts_));
+  return vs::net::Receive(socket_, buffer, size, error, WaitLimit(timeouts_), timeouts_.cancel);
 }
 
 void TcpStream::Abort() { ShutdownSocket(socket_); }

@@ -25,12 +25,12 @@ struct SocketBioState {
   int last_errno = 0;
 };
 
-// Waits for the socket within the stream's deadline; on expiry the failure is
-// a time-out.
+// Waits for the socket within the stream's deadline; the failure is a
+// time-out, or an abort when the stream's cancel signal fired.
 bool Ready(SocketBioState* state, short events) {
   int error = 0;
-  if (WaitUntilReady(state->socket, events, WaitLimit(state->timeouts), &error)) return true;
-  state->last_errno = ETIMEDOUT;
+  if (WaitUntilReady(state->socket, events, WaitLimit(state->timeouts), &error, state->timeouts.cancel)) return true;
+  state->last_errno = error == WSAECONNABORTED ? ECONNABORTED : ETIMEDOUT;
   return false;
 }
 

@@ -1,5 +1,7 @@
 #include "net/winsock.h"
 
+#include "net/cancel_signal.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <netdb.h>
@@ -51,8 +53,14 @@ void SetIoTimeouts(SOCKET s, int io_ms) {
   ::setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
 }
 
+bool Cancelled(const CancelSignal* cancel, int* error) {
+  if (!cancel || !cancel->Fired()) return false;
+  if (error) *error = WSAECONNABORTED;
+  return true;
+}
+
 // Non-blocking connect bounded by poll, then back to blocking mode.
-bool ConnectOne(SOCKET s, const addrinfo* address, int timeout_ms, Deadline deadline, int* error) {
+bool ConnectOne(SOCKET s, const addrinfo* address, const SocketTimeouts& timeouts, int* error) {
   int flags = ::fcntl(s, F_GETFL, 0);
   ::fcntl(s, F_SETFL, flags | O_NONBLOCK);
   if (::connect(s, address->ai_addr, address->ai_addrlen) != 0) {
@@ -60,21 +68,9 @@ bool ConnectOne(SOCKET s, const addrinfo* address, int timeout_ms, Deadline dead
       *error = WinsockErrorFromErrno(errno);
       return false;
     }
-    pollfd p{s, POLLOUT, 0};
-    deadline = std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms));
-    for (;;) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      int ready = ::poll(&p, 1, static_cast<int>(std::max<long long>(0, left.count())));
-      if (ready > 0) break;
-      if (ready == 0) {
-        *error = WSAETIMEDOUT;
-        return false;
-      }
-      if (errno != EINTR) {
-        *error = WinsockErrorFromErrno(errno);
-        return false;
-      }
-    }
+    const Deadline deadline =
+        std::min(timeouts.deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(timeouts.connect_ms));
+    if (!WaitUntilReady(s, POLLOUT, deadline, error, timeouts.cancel)) return false;
     int so_error = 0;
     socklen_t length = sizeof so_error;
     ::getsockopt(s, SOL_SOCKET, SO_ERROR, &so_error, &length);
@@ -108,12 +104,13 @@ SOCKET ConnectTcp(const std::string& host, int port, const SocketTimeouts& timeo
   }
   SOCKET connected = INVALID_SOCKET;
   for (const addrinfo* a = found; a && connected == INVALID_SOCKET; a = a->ai_next) {
+    if (Cancelled(timeouts.cancel, error)) break;
     SOCKET s = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
     if (s < 0) {
       *error = WinsockErrorFromErrno(errno);
       continue;
     }
-    if (ConnectOne(s, a, timeouts.connect_ms, timeouts.deadline, error)) {
+    if (ConnectOne(s, a, timeouts, error)) {
       SetIoTimeouts(s, timeouts.io_ms);
       connected = s;
       *error = 0;
@@ -129,13 +126,20 @@ Deadline WaitLimit(const SocketTimeouts& timeouts) {
   return std::min(timeouts.deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(timeouts.io_ms));
 }
 
-bool WaitUntilReady(SOCKET socket, short events, Deadline deadline, int* error) {
-  if (deadline == kNoDeadline) return true;
-  pollfd p{socket, events, 0};
+bool WaitUntilReady(SOCKET socket, short events, Deadline deadline, int* error, const CancelSignal* cancel) {
+  if (Cancelled(cancel, error)) return false;
+  if (deadline == kNoDeadline && !cancel) return true;
+  // The signal's descriptor beside the socket; poll skips it when negative.
+  pollfd p[2] = {{socket, events, 0}, {cancel ? cancel->Fd() : -1, POLLIN, 0}};
+  constexpr long long kLongestPollMs = 60 * 60 * 1000;
   for (;;) {
-    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-    if (left <= 0) break;
-    int ready = ::poll(&p, 1, static_cast<int>(std::min<long long>(left, 60 * 60 * 1000)));
+    long long left = kLongestPollMs;
+    if (deadline != kNoDeadline) {
+      left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+      if (left <= 0) break;
+    }
+    int ready = ::poll(p, 2, static_cast<int>(std::min(left, kLongestPollMs)));
+    if (Cancelled(cancel, error)) return false;
     if (ready > 0) return true;  // errors and hang-ups show in the call that follows
     if (ready < 0 && errno != EINTR) {
       if (error) *error = WinsockErrorFromErrno(errno);
@@ -151,7 +155,7 @@ bool SendAll(SOCKET socket, const void* data, std::size_t size, int* error, cons
   // Every send waits in poll only, never in the kernel.
   const int flags = MSG_NOSIGNAL | MSG_DONTWAIT;
   while (size > 0) {
-    if (!WaitUntilReady(socket, POLLOUT, WaitLimit(timeouts), error)) return false;
+    if (!WaitUntilReady(socket, POLLOUT, WaitLimit(timeouts), error, timeouts.cancel)) return false;
     ssize_t sent = ::send(socket, bytes, size, flags);
     if (sent < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
@@ -164,9 +168,9 @@ bool SendAll(SOCKET socket, const void* data, std::size_t size, int* error, cons
   return true;
 }
 
-long Receive(SOCKET socket, void* buffer, std::size_t size, int* error, Deadline deadline) {
+long Receive(SOCKET socket, void* buffer, std::size_t size, int* error, Deadline deadline, const CancelSignal* cancel) {
   for (;;) {
-    if (!WaitUntilReady(socket, POLLIN, deadline, error)) return -1;
+    if (!WaitUntilReady(socket, POLLIN, deadline, error, cancel)) return -1;
     ssize_t got = ::recv(socket, buffer, size, 0);
     if (got >= 0) return static_cast<long>(got);
     if (errno == EINTR) continue;

@@ -35,6 +35,8 @@ inline constexpr int WSAECONNREFUSED = 10061;
 inline constexpr int WSAEHOSTUNREACH = 10065;
 inline constexpr int WSAHOST_NOT_FOUND = 11001;
 
+class CancelSignal;
+
 // Maps an errno value to the WinSock number a Windows peer would report.
 int WinsockErrorFromErrno(int error);
 
@@ -49,6 +51,8 @@ struct SocketTimeouts {
   // receive) returns later than this: a peer that trickles a byte now and
   // then, well within io_ms, still cannot hold the connection beyond it.
   Deadline deadline = kNoDeadline;
+  // Once fired, every wait on the connection ends with WSAECONNABORTED.
+  const CancelSignal* cancel = nullptr;
 };
 
 // The moment a single send or receive that starts now must give up: io_ms
@@ -56,9 +60,10 @@ struct SocketTimeouts {
 Deadline WaitLimit(const SocketTimeouts& timeouts);
 
 // Waits until the socket is ready for events (POLLIN, POLLOUT) or the
-// deadline passes: false with *error = WSAETIMEDOUT then. At once true
-// without a deadline.
-bool WaitUntilReady(SOCKET socket, short events, Deadline deadline, int* error);
+// deadline passes: false with *error = WSAETIMEDOUT then, or with
+// WSAECONNABORTED once cancel is fired. At once true without a deadline or
+// a cancel signal.
+bool WaitUntilReady(SOCKET socket, short events, Deadline deadline, int* error, const CancelSignal* cancel = nullptr);
 
 // Looks the host up (a failed lookup is WSAHOST_NOT_FOUND, never a connection
 // to 0.0.0.0) and connects to its addresses in order until one answers.
@@ -72,8 +77,9 @@ SOCKET ConnectTcp(const std::string& host, int port, const SocketTimeouts& timeo
 bool SendAll(SOCKET socket, const void* data, std::size_t size, int* error, const SocketTimeouts& timeouts);
 
 // One receive: bytes read (> 0), 0 when the peer closed, -1 on failure or
-// time-out (also at the deadline) with *error set.
-long Receive(SOCKET socket, void* buffer, std::size_t size, int* error, Deadline deadline = kNoDeadline);
+// time-out (also at the deadline) or cancel with *error set.
+long Receive(SOCKET socket, void* buffer, std::size_t size, int* error, Deadline deadline = kNoDeadline,
+             const CancelSignal* cancel = nullptr);
 
 // Wakes any thread blocked on the socket (used to cancel) without closing it.
 void ShutdownSocket(SOCKET socket);

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -43,7 +44,13 @@ bool ReturnCode(const std::string& reply, long* code) {
   return object && object->Integer("Return", code);
 }
 
-TransferSession::TransferSession() : limits_(sendquay::LimitsFrom(ReadSettings(&portal_))), upload_(limits_) {}
+bool PortalConfirms(int status, const std::string& body) {
+  long code = -1;
+  return status >= 200 && status < 300 && ReturnCode(body, &code) && code == 0;
+}
+
+TransferSession::TransferSession(sendquay::ReplyCheck confirms)
+    : limits_(sendquay::LimitsFrom(ReadSettings(&portal_))), confirms_(std::move(confirms)), upload_(limits_) {}
 
 std::string TransferSession::Address(const char* path) const {
   if (sendquay::SplitUrl(portal_).scheme != "HTTPS") return {};  // a password never goes out in the clear
@@ -84,6 +91,7 @@ void TransferSession::StartUpload(const KestavoUploadRecord& record) {
   form.file_name = BoundedText(record.field[TRANSFER_FILE_NAME], TRANSFER_FIELD_TEXT);
   form.file_path = BoundedText(record.field[TRANSFER_FILE_PATH], TRANSFER_FIELD_TEXT);
   form.content_type = "video/mp4";
+  form.confirms = confirms_;
   started_ = true;
   refused_start_ = 0;
   // An empty file is no video: it is refused before anything goes out.
@@ -109,9 +117,7 @@ int TransferSession::TotalSize() const {
 
 bool TransferSession::Confirmed() const {
   if (upload_.Running() || upload_.Status() != 0 || upload_.Cancelled() || refused_start_ != 0) return false;
-  const int http = upload_.ReplyCode();
-  long code = -1;
-  return http >= 200 && http < 300 && ReturnCode(upload_.ReplyBody(), &code) && code == 0;
+  return upload_.Confirmed();
 }
 
 int TransferSession::SentSize() const {

@@ -18,10 +18,13 @@ namespace transfer {
 // The whole-number member "Return" of a reply that is one flat JSON object;
 // false for any other reply.
 bool ReturnCode(const std::string& reply, long* code);
+// The portal's confirmation of an upload: a 2xx status and {"Return":0}.
+bool PortalConfirms(int status, const std::string& body);
 
 class TransferSession {
  public:
-  TransferSession();
+  // confirms reads the portal's reply to an upload, once per reply.
+  explicit TransferSession(sendquay::ReplyCheck confirms = PortalConfirms);
 
   void Connect(const char* id, const char* password, char* reply);
   void Categories(const char* id, char* reply);
@@ -39,6 +42,7 @@ class TransferSession {
 
   std::string portal_;
   sendquay::NetworkLimits limits_;
+  sendquay::ReplyCheck confirms_;
   sendquay::StreamUpload upload_;
   // Written by StartUpload; read by the counters, which may be polled from
   // another thread.

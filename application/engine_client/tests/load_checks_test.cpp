@@ -4,6 +4,7 @@
 // their files. What is repaired lasts for the run only, what is repaired or
 // doubtful is listed for the user, and saving again writes what was loaded.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <functional>
@@ -139,6 +140,13 @@ class LoadChecks : public EngineTestSuite {
     if (!handler->LoadProjectFromBytes(bytes)) return 0;
     m.clips.AdoptProject(handler->LoadedClips());
     return 1;
+  }
+  // A saved project of the photo, which an earlier run used from a scaled copy.
+  std::string SavedProjectOfScaledPhoto(const std::string& source) {
+    CClipPhoto* photo = Media<CClipPhoto>(source, 3000);
+    photo->m_strPath = "/tmp/an-earlier-run/1203040001.bmp";
+    m.clips.AddClip(photo);
+    return Save();
   }
   CClipBase* Main(int i) { return m.clips.SectionArray(0)[i]; }
   CClipBase* Music(int i) { return m.clips.SectionArray(4)[i]; }
@@ -295,10 +303,7 @@ TEST_F(LoadChecks, PhotosScaledInAnEarlierRunAreScaledAgainByTheEngine) {
 TEST_F(LoadChecks, PhotoCopiesAreKeptForTheSameFileAndMadeAgainWhenItChanges) {
   const ScaledPhotoCache cache(m.folder.path() + "photo-cache");
   const std::string source = Place("big.jpg", "camera.jpg");
-  CClipPhoto* photo = Media<CClipPhoto>(source, 3000);
-  photo->m_strPath = "/tmp/an-earlier-run/1203040001.bmp";
-  m.clips.AddClip(photo);
-  const std::string saved = Save();
+  const std::string saved = SavedProjectOfScaledPhoto(source);
   struct Open {
     const char* what;
     std::function<void()> before;
@@ -330,7 +335,80 @@ TEST_F(LoadChecks, PhotoCopiesAreKeptForTheSameFileAndMadeAgainWhenItChanges) {
     for (const fs::directory_entry& e : fs::directory_iterator(cache.Folder()))
       copies += e.path().extension() == ".bmp";
     EXPECT_EQ(copies, 1);
-    EXPECT_EQ(PictureSizeOf(cache.Find(source)), open.size);
+    int width = 0, height = 0;
+    ASSERT_EQ(std::sscanf(open.size, "%dx%d", &width, &height), 2);
+    EXPECT_EQ(PictureSizeOf(cache.Find(source, width, height)), open.size);
+  }
+}
+
+// Whatever stands under a kept copy's name is used only when it is a whole
+// picture of the size copies are made at: a damaged copy, a picture of
+// another size, a link (even to a whole copy), a folder or a pipe is made
+// again from the photo, which then shows as itself, and the new copy is the
+// one the next open uses.
+TEST_F(LoadChecks, ADamagedPhotoCopyIsMadeAgainFromThePhoto) {
+  const ScaledPhotoCache cache(m.folder.path() + "photo-cache");
+  const std::string source = Place("big.jpg", "camera.jpg");
+  const std::string saved = SavedProjectOfScaledPhoto(source);
+  // Whole copies the engine made of another picture (red, not grey), at the
+  // copy's size and at another.
+  const std::string red = m.folder.path() + "red-640x480.bmp", redNarrow = m.folder.path() + "red-360x480.bmp";
+  {
+    CEngineMediaProbe engine;
+    ASSERT_NE(engine.SaveThumbnail(dir_ + "tall.jpg", 0, 640, 480, red), 0);
+    ASSERT_NE(engine.SaveThumbnail(dir_ + "tall.jpg", 0, 360, 480, redNarrow), 0);
+  }
+  // Opens the project; the path the photo is used from.
+  auto open = [&](int copiesMade) {
+    m.clips.ClearProject();
+    AskedQuestions asked;
+    CountedProbe probe(asked);
+    EXPECT_EQ(Load(saved, probe, [&](CProjectMediaChecks& checks) { checks.SetPhotoCache(&cache); }), 1);
+    EXPECT_EQ(asked.Of("copy " + source), copiesMade);
+    return Main(0)->m_strPath;
+  };
+  struct Damage {
+    const char* what;
+    std::function<void(const std::string& copy)> apply;
+  } damages[] = {
+      {"cut to one byte", [](const std::string& copy) { fs::resize_file(copy, 1); }},
+      {"cut to half", [](const std::string& copy) { fs::resize_file(copy, fs::file_size(copy) / 2); }},
+      {"garbage of the same length",
+       [](const std::string& copy) {
+         ASSERT_TRUE(vs::WriteFileAtomically(copy, std::string(fs::file_size(copy), '\xA5')));
+       }},
+      {"a whole picture of another size",
+       [&](const std::string& copy) { fs::copy_file(redNarrow, copy, fs::copy_options::overwrite_existing); }},
+      {"a link to a whole copy of another picture",
+       [&](const std::string& copy) {
+         fs::remove(copy);
+         fs::create_symlink(red, copy);
+       }},
+      {"a folder",
+       [](const std::string& copy) {
+         fs::remove(copy);
+         fs::create_directories(copy + "/inside");
+       }},
+      {"a pipe",
+       [](const std::string& copy) {
+         fs::remove(copy);
+         ASSERT_EQ(::mkfifo(copy.c_str(), 0600), 0);
+       }},
+  };
+  open(1);
+  const std::string copy = cache.Find(source, 640, 480);
+  ASSERT_FALSE(copy.empty());
+  const Frame grey = Uniform(640, 480, {128, 128, 128});
+  for (const Damage& damage : damages) {
+    SCOPED_TRACE(damage.what);
+    damage.apply(copy);
+    const std::string media = open(1);
+    EXPECT_EQ(media.rfind(m.config.m_strTempFolder, 0), 0u) << media;
+    const std::vector<Frame> shown = GrabFrames(media, {0}, 1, 640, 480, m.folder.path() + "shown.rgb");
+    ASSERT_EQ(shown.size(), 1u) << "a 640 x 480 picture";
+    EXPECT_EQ(ChangedShare(shown[0], grey, {0, 0, 640, 480}, 12), 0) << "the photo's own grey";
+    EXPECT_EQ(cache.Find(source, 640, 480), copy) << "made again under its name";
+    open(0);
   }
 }
 

@@ -61,15 +61,14 @@ std::string PlaceInWorkFolder(const std::string& copy, const std::function<std::
 }  // namespace
 
 std::string ScalePhotoIntoWorkFolder(ProjectMediaProbe& probe, const std::string& source,
-                                     const std::function<std::string()>& makeTempName,
-                                     const ScaledPhotoCache* cache) {
-  if (const std::string kept = cache ? cache->Find(source) : std::string(); !kept.empty())
-    if (std::string placed = PlaceInWorkFolder(kept, makeTempName); !placed.empty()) return placed;
+                                     const std::function<std::string()>& makeTempName, const ScaledPhotoCache* cache) {
   int w = 0, h = 0, sw = 0, sh = 0;
   if (!probe.GetPictureSize(source, w, h) || !ScaledPhotoSize(w, h, sw, sh)) return source;
   // A sliver whose short side scales to nothing is used as it is.
   if (sw < 4 || sh < 4) return source;
-  if (const std::string copy = cache ? cache->Prepare(source) : std::string(); !copy.empty()) {
+  if (const std::string kept = cache ? cache->Find(source, sw, sh) : std::string(); !kept.empty())
+    if (std::string placed = PlaceInWorkFolder(kept, makeTempName); !placed.empty()) return placed;
+  if (const std::string copy = cache ? cache->Prepare(source, sw, sh) : std::string(); !copy.empty()) {
     if (probe.SaveThumbnail(source, 0, sw, sh, copy) != 0) {
       if (std::string placed = PlaceInWorkFolder(copy, makeTempName); !placed.empty()) return placed;
     } else {

@@ -49,7 +49,8 @@ class ScaledPhotoCache;
 // read, scales to nothing or no copy can be written; else a scaled copy in
 // the work folder (makeTempName gives a new path without extension). With a
 // cache, a copy kept from an earlier load of the same file is placed there
-// instead of scaling again, and a new copy is kept.
+// instead of scaling again when it is whole at the scaled size; else a new
+// copy is made and kept.
 std::string ScalePhotoIntoWorkFolder(ProjectMediaProbe& probe, const std::string& source,
                                      const std::function<std::string()>& makeTempName,
                                      const ScaledPhotoCache* cache = nullptr);

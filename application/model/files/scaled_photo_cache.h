@@ -2,29 +2,41 @@
 // folder. Decoding and scaling a camera photo takes the best part of a
 // second, and a project names the same photos every time it is opened; a
 // copy made once is reused for as long as its source is the same file (the
-// same path, size and modification time). A changed source gets a new copy
-// and its old one is removed.
+// same path, size and modification time) and the copy is still whole at the
+// size copies are made at. A changed source gets a new copy and its old one
+// is removed; a damaged copy, or anything else under its name, is made
+// again. The first copy a cache makes also sweeps it (photo_cache_sweep.h).
 #pragma once
+#include <memory>
+#include <mutex>
 #include <string>
+
+#include "files/photo_cache_sweep.h"
 
 class ScaledPhotoCache {
  public:
-  // folder: where the copies are kept, made (mode 0700) on the first copy.
-  explicit ScaledPhotoCache(std::string folder);
+  // folder: where the copies are kept, made (mode 0700) on the first copy;
+  // a link in its place is not followed, and nothing is kept then.
+  explicit ScaledPhotoCache(std::string folder, PhotoCacheLimits limits = {});
   // The program's folder in the user's cache folder (XDG_CACHE_HOME).
   static std::string UserFolder();
 
-  // The kept copy of source as the file is now; empty when there is none.
-  std::string Find(const std::string& source) const;
-  // The path to write a new copy of source into, after the copies of its
-  // earlier versions were removed; empty when the folder cannot hold one.
-  // The copy counts once it is written (Find checks that it is there).
-  std::string Prepare(const std::string& source) const;
+  // The kept copy of source as the file is now, made at width x height;
+  // empty when there is none or it is not a whole picture of that size.
+  std::string Find(const std::string& source, int width, int height) const;
+  // The path to write a new copy of source at width x height into, after
+  // whatever stood under the names of source's copies was removed; empty
+  // when the folder cannot hold one. The copy counts once it is written
+  // (Find checks that it is there and whole).
+  std::string Prepare(const std::string& source, int width, int height) const;
   // Removes a copy that could not be made whole.
   void Discard(const std::string& copy) const;
 
-  const std::string& Folder() const { return m_strFolder; }
+  const std::string& Folder() const { return folder_; }
 
  private:
-  std::string m_strFolder;
+  std::string folder_;
+  PhotoCacheLimits limits_;
+  // Shared by the copies of one cache: one sweep a run.
+  std::shared_ptr<std::once_flag> swept_ = std::make_shared<std::once_flag>();
 };

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "base/atomic_file.h"
+#include "bitmap_file_builder.h"
 #include "files/project_media_checks.h"
 #include "files/scaled_photo_cache.h"
 #include "model_test_support.h"
@@ -281,9 +282,9 @@ TEST(ScaledPhotoCacheTest, ACopyIsFoundOnlyForTheFileItWasMadeOf) {
   const std::string photo = temp.path() + "photo.jpg", twin = temp.path() + "twin.jpg";
   auto write = [](const std::string& path, const std::string& bytes) { ASSERT_TRUE(vs::WriteFileAtomically(path, bytes)); };
   auto keep = [&](const std::string& source) {
-    const std::string copy = cache.Prepare(source);
+    const std::string copy = cache.Prepare(source, 64, 48);
     EXPECT_FALSE(copy.empty());
-    write(copy, "scaled " + source);
+    write(copy, BitmapFile24(64, 48, 0x80, 0x80, 0x80));
     return copy;
   };
   auto copies = [&] {
@@ -293,10 +294,10 @@ TEST(ScaledPhotoCacheTest, ACopyIsFoundOnlyForTheFileItWasMadeOf) {
   };
   write(photo, "camera bytes");
   write(twin, "camera bytes");
-  EXPECT_EQ(cache.Find(photo), "") << "nothing kept yet";
+  EXPECT_EQ(cache.Find(photo, 64, 48), "") << "nothing kept yet";
   const std::string copy = keep(photo);
-  EXPECT_EQ(cache.Find(photo), copy);
-  EXPECT_EQ(cache.Find(twin), "") << "the same bytes under another path";
+  EXPECT_EQ(cache.Find(photo, 64, 48), copy);
+  EXPECT_EQ(cache.Find(twin, 64, 48), "") << "the same bytes under another path";
   EXPECT_EQ(std::filesystem::status(cache.Folder()).permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_all);
 
@@ -312,24 +313,24 @@ TEST(ScaledPhotoCacheTest, ACopyIsFoundOnlyForTheFileItWasMadeOf) {
        }},
       {"record names another path",
        [&] {
-         std::filesystem::path record = cache.Find(photo);
+         std::filesystem::path record = cache.Find(photo, 64, 48);
          write(record.replace_extension(".source"), twin);
        }},
   };
   for (const Change& c : changes) {
     SCOPED_TRACE(c.what);
     const std::string before = keep(photo);
-    ASSERT_EQ(cache.Find(photo), before);
+    ASSERT_EQ(cache.Find(photo, 64, 48), before);
     c.change();
-    EXPECT_EQ(cache.Find(photo), "");
+    EXPECT_EQ(cache.Find(photo, 64, 48), "");
     const std::string after = keep(photo);
-    EXPECT_EQ(cache.Find(photo), after);
+    EXPECT_EQ(cache.Find(photo, 64, 48), after);
     EXPECT_EQ(copies(), 1) << "the copy of the earlier version is removed";
   }
   // A copy that could not be made whole is dropped with its record.
-  cache.Discard(cache.Find(photo));
-  EXPECT_EQ(cache.Find(photo), "");
+  cache.Discard(cache.Find(photo, 64, 48));
+  EXPECT_EQ(cache.Find(photo, 64, 48), "");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(cache.Folder()), {}), 0);
   // No folder: nothing is kept.
-  EXPECT_EQ(ScaledPhotoCache("").Prepare(photo), "");
+  EXPECT_EQ(ScaledPhotoCache("").Prepare(photo, 64, 48), "");
 }

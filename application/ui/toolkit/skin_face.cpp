@@ -99,6 +99,10 @@ void SkinFace::DrawImage(CDC& dc, int image, int x, int y, bool transparent) con
     dc.BitBlt(x, y, w, h, source, 0, 0);
 }
 
+void SkinFace::DrawImagesAt(CDC& dc, std::span<const POINT> places) const {
+  for (std::size_t i = 0; i < places.size(); ++i) DrawImage(dc, static_cast<int>(i), places[i].x, places[i].y, true);
+}
+
 void SkinFace::StretchImage(CDC& dc, int image, const RECT& to, SIZE from) const {
   if (const vs::Bitmap* picture = ImageOrFirst(image)) {
     vs::DC source(*picture);

@@ -15,6 +15,7 @@
 // Images are decoded once when the list loads.
 #pragma once
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,9 @@ class SkinFace {
   void DrawTransparent(CDC& dc, int look, int x, int y) const;
   // Draws image `image` itself at (x, y), whatever the looks say.
   void DrawImage(CDC& dc, int image, int x, int y, bool transparent) const;
+  // Draws image i at places[i], the key colour left out: a page's labels
+  // from one list.
+  void DrawImagesAt(CDC& dc, std::span<const POINT> places) const;
   // Stretches the `from` part (from the image's top left) of image `image`
   // over `to`, opaque.
   void StretchImage(CDC& dc, int image, const RECT& to, SIZE from) const;

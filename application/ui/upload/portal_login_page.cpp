@@ -91,10 +91,11 @@ bool CPortalLoginPage::OnLoginButton() {
   std::string password = m_password.GetWindowText();
   EnableInput(false);
   // The call holds the holder's pass, the texts and the site's function:
-  // nothing of the page.
-  login_.Start([login = Login(), holder, pass = holder->Logins().Enter(), id = std::move(id),
-                password = std::move(password)]() mutable {
-    const int result = holder->Logins().InTurn([&] { return login(*holder, id, password); });
+  // nothing of the page. A login the program's end keeps from starting
+  // answers as a holder without the site's client.
+  login_.Start([login = Login(), not_run = NoClientResult(), holder, pass = holder->Logins().Enter(),
+                id = std::move(id), password = std::move(password)]() mutable {
+    const int result = holder->Logins().InTurn(not_run, [&] { return login(*holder, id, password); });
     // The password lives no longer than the login needs it.
     password.assign(password.size(), '\0');
     return result;

@@ -241,7 +241,7 @@ void CPortalProgressPage::DrawFramesAndNames(CDC& dc) const {
     dc.FrameRect(OffsetRectBy(frame, -1, -1), RGB(128, 128, 128));
   }
   if (!art_face_.Loaded()) return;
-  for (int i = 0; i < 4; ++i) art_face_.DrawImage(dc, i, kNamePlaces[i].x, kNamePlaces[i].y, true);
+  art_face_.DrawImagesAt(dc, kNamePlaces);
 }
 
 void CPortalProgressPage::DrawPage(CDC& dc) {

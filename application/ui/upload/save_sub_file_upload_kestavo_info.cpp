@@ -8,6 +8,7 @@
 #include "ui/export/output_file_chooser.h"
 #include "ui/export/output_file_name.h"
 #include "ui/shell/comm_def_dlg.h"
+#include "ui/toolkit/app_context.h"
 #include "ui/toolkit/skin_layout.h"
 #include "ui/upload/upload_clients.h"
 #include "upload/define_save.h"
@@ -62,8 +63,8 @@ void CSaveSubFileUploadKestavoInfo::InitPage() {
   m_viewerLevel.SubclassDlgItem(kViewerLevel, this);
   m_adult.SubclassDlgItem(kAdult, this);
   m_scrap.SubclassDlgItem(kScrap, this);
-  for (int i = 0; i < kLabels; ++i) m_label[i].SubclassDlgItem(kLabelFirst + i, this);
   LoadSkinControls(this, "//IDD_SAVE_SUB_FILE_UPLOAD_KESTAVO_INFO");
+  labels_.Load(ContextOf(this).SkinFolder("txt") + "pop_save_sub_text_upload_kestavo_info.KUB");
   m_title.SetLimitText(kTitleLimit);
   m_description.SetLimitText(kDescriptionLimit);
   UploadPath = MakeUploadFileName();
@@ -120,6 +121,8 @@ void CSaveSubFileUploadKestavoInfo::OnFileFind() {
   user_chose_file_ = true;
   ShowFileName(UploadPath);
 }
+
+void CSaveSubFileUploadKestavoInfo::DrawPage(CDC& dc) { labels_.DrawImagesAt(dc, kLabelPlaces); }
 
 BOOL CSaveSubFileUploadKestavoInfo::Refuse(unsigned message, CWnd& field) {
   CCommDefDlg(message, CCommDefDlg::kOkOnly).DoModal();

@@ -2,11 +2,11 @@
 // the output file (the first free "kestavo-upload" name on the desktop, or
 // one the user picks), title (20 characters) and description (50), the
 // category from the portal's list, the viewer levels the category allows,
-// and the "19" and "scrap" boxes. Every showing refills the two lists and
-// keeps the rest. Next stores the choices in the client, refusing an empty
-// title or description and a category outside the portal's list.
+// and the "19" and "scrap" boxes. Its labels are pictures of the skin,
+// drawn at their places. Every showing refills the two lists and keeps the
+// rest. Next stores the choices in the client, refusing an empty title or
+// description and a category outside the portal's list.
 #pragma once
-#include <array>
 #include <string>
 
 #include "ui/controls/hover_button.h"
@@ -14,8 +14,8 @@
 #include "ui/controls/kub_skin_btn.h"
 #include "ui/controls/zr_check_box.h"
 #include "ui/controls/zr_color_edit.h"
-#include "ui/controls/zr_static.h"
 #include "ui/export/sub_dialog.h"
+#include "ui/toolkit/skin_face.h"
 
 class CSaveSubFileUploadKestavoInfo : public CSubDialog {
  public:
@@ -30,15 +30,19 @@ class CSaveSubFileUploadKestavoInfo : public CSubDialog {
     kFile = 1215,
     kFileFind = 1218,
     kNormal = 1219,
-    kHd = 1220,
-    kLabelFirst = 1360
+    kHd = 1220
   };
   static constexpr int kTitleLimit = 20, kDescriptionLimit = 50;
-  static constexpr int kLabels = 7;
+  // Where picture i of the labels' list stands: the page's intro, then the
+  // names of the picture size and its two choices, of the file, title,
+  // category, description and viewer level, and of the two boxes.
+  static constexpr POINT kLabelPlaces[11] = {{13, 11},  {14, 43},  {125, 43}, {217, 43},  {14, 74},  {14, 102},
+                                             {14, 130}, {14, 158}, {14, 316}, {123, 347}, {248, 347}};
 
   CSaveSubFileUploadKestavoInfo() : CSubDialog(kTemplateId) {}
   void InitPage() override;
   BOOL CanGoNext() override;
+  void DrawPage(CDC& dc) override;
 
   // The first free upload name on the desktop; the edit shows its name.
   std::string MakeUploadFileName();
@@ -52,7 +56,6 @@ class CSaveSubFileUploadKestavoInfo : public CSubDialog {
   CKubSkinBtn m_fileFind;
   CKubComboBox m_category, m_viewerLevel;
   CZRCheckBox m_adult, m_scrap;
-  std::array<CZRStatic, kLabels> m_label;
 
   const vs::MessageMapBase* GetMessageMap() const override { return &Map(); }
   static const vs::MessageMap<CSaveSubFileUploadKestavoInfo>& Map();
@@ -65,4 +68,5 @@ class CSaveSubFileUploadKestavoInfo : public CSubDialog {
   BOOL Refuse(unsigned message, CWnd& field);
 
   bool user_chose_file_ = false;
+  SkinFace labels_;
 };

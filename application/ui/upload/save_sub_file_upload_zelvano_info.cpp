@@ -9,6 +9,7 @@
 #include "ui/export/output_file_chooser.h"
 #include "ui/export/output_file_name.h"
 #include "ui/shell/comm_def_dlg.h"
+#include "ui/toolkit/app_context.h"
 #include "ui/toolkit/skin_layout.h"
 #include "ui/upload/upload_clients.h"
 #include "upload/define_save.h"
@@ -44,8 +45,8 @@ void CSaveSubFileUploadZelvanoInfo::InitPage() {
   m_adult.SubclassDlgItem(kAdult, this);
   m_scrap.SubclassDlgItem(kScrap, this);
   m_link.SubclassDlgItem(kLink, this);
-  for (int i = 0; i < kLabels; ++i) m_label[i].SubclassDlgItem(kLabelFirst + i, this);
   LoadSkinControls(this, "//IDD_SAVE_SUB_FILE_UPLOAD_ZELVANO_INFO");
+  labels_.Load(ContextOf(this).SkinFolder("txt") + "pop_save_sub_text_upload_zelvano_info.KUB");
   m_title.SetLimitText(kTitleLimit);
   m_content.SetLimitText(kContentLimit);
   m_tags.SetLimitText(kTagsLimit);
@@ -122,6 +123,8 @@ void CSaveSubFileUploadZelvanoInfo::OnFileFind() {
   m_file.SetWindowText(UploadPath);
   if (holder) holder->SetZelvanoUploadFilePath(UploadPath);
 }
+
+void CSaveSubFileUploadZelvanoInfo::DrawPage(CDC& dc) { labels_.DrawImagesAt(dc, kLabelPlaces); }
 
 BOOL CSaveSubFileUploadZelvanoInfo::Refuse(unsigned message, CWnd& field) {
   CCommDefDlg(message, CCommDefDlg::kOkOnly).DoModal();

@@ -234,6 +234,25 @@ TEST_F(KestavoUploadTest, EveryByteSentWithoutTheConfirmationIsAFailureNotADoneU
   }
 }
 
+// A portal may confirm with the video's whole record; each upload is still
+// judged by its own reply.
+TEST_F(KestavoUploadTest, LargeConfirmationCompletesAndTheNextUploadGoesByItsOwnReply) {
+  ASSERT_EQ(client_->Login("tester", "secret"), 0);
+  FillInformation(MakeFile("kestavo-upload.mp4", 300000));
+  const struct {
+    std::string reply;
+    int progress;
+  } uploads[] = {{LargeUploadConfirmation(85000), CKestavoUpload::kProgressComplete},
+                 {"{\"Return\":-1}", CKestavoUpload::kProgressConnectionLost},
+                 {LargeUploadConfirmation(85000), CKestavoUpload::kProgressComplete}};
+  for (const auto& upload : uploads) {
+    portal_->SetRoute(kUploadPath, {200, upload.reply});
+    ASSERT_TRUE(client_->StartUpload(1, 1));
+    EXPECT_EQ(FollowUpload(30s), upload.progress);
+    EXPECT_EQ(client_->GetUploadProgress(), upload.progress);
+  }
+}
+
 TEST_F(KestavoUploadTest, PortalThatStopsReadingIsAConnectionFailureNotAHang) {
   ASSERT_EQ(client_->Login("tester", "secret"), 0);
   portal_->SetRoute(kUploadPath, {200, UploadConfirmed(), Fault::kStallMidUpload, 512 * 1024});

@@ -23,6 +23,17 @@ std::string DefaultCategories() { return CategoryReply({"10,20,0,Music", "11,21,
 
 std::string UploadConfirmed() { return "{\"Return\":0,\"VideoId\":\"KV-0001\"}"; }
 
+std::string LargeUploadConfirmation(std::size_t extra_members) {
+  std::string reply = "{\"Return\":0,\"VideoId\":\"KV-0001\"";
+  reply.reserve(reply.size() + extra_members * 11 + 1);
+  char member[32];
+  for (std::size_t i = 0; i < extra_members; ++i) {
+    std::snprintf(member, sizeof member, ",\"m%05zu\":1", i);
+    reply += member;
+  }
+  return reply + "}";
+}
+
 void UseKestavoRoutes(sendquay_test::TestPortal& portal) {
   portal.SetRoute(kLoginPath, {200, LoginReply(0)});
   portal.SetRoute(kCategoryPath, {200, DefaultCategories()});

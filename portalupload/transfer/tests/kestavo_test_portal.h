@@ -1,6 +1,7 @@
 // The second portal's routes on the loopback test portal, its replies, and
 // what the tests need to read back an upload it received.
 #pragma once
+#include <cstddef>
 #include <map>
 #include <string>
 
@@ -18,6 +19,9 @@ std::string LoginReply(int code, const std::string& vod_server = "\"vod7.kestavo
 std::string CategoryReply(const std::vector<std::string>& records);
 std::string DefaultCategories();  // two records, the second's name holding a comma
 std::string UploadConfirmed();
+// A confirmation that also carries extra members of 11 bytes each, as a
+// portal sending the video's whole record may: 85,000 of them make 0.93 MB.
+std::string LargeUploadConfirmation(std::size_t extra_members);
 
 // A working second portal: login accepted, two categories, uploads confirmed.
 void UseKestavoRoutes(sendquay_test::TestPortal& portal);

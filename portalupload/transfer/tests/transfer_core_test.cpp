@@ -47,10 +47,11 @@ TEST(TransferReplies, ReturnCodeIsTheReplysOwnMember) {
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(ReturnCode(" {\"VideoId\":\"{\\\"Return\\\":0}\", \"Return\": -2}\r\n", &code));
   EXPECT_EQ(code, -2);
-  for (const char* reply : {"", "{\"Return\":", "{\"Return\":x}", "{\"return\":0}", "0", "junk{\"Return\": -2}",
-                            "zz\r\n{\"Return\":0,\"VideoId\":\"x\"}\r\n0\r\n\r\n", "{\"Return\":0}{\"Return\":0}",
-                            "{\"Note\":\"{\\\"Return\\\":0\"}", "{\"Return\":\"0\"}", "{\"Return\":-2,\"Return\":0}",
-                            "[{\"Return\":0}]", "{\"Return\":0,}"})
+  for (const char* reply :
+       {"", "{\"Return\":", "{\"Return\":x}", "{\"return\":0}", "0", "junk{\"Return\": -2}",
+        "zz\r\n{\"Return\":0,\"VideoId\":\"x\"}\r\n0\r\n\r\n", "{\"Return\":0}{\"Return\":0}",
+        "{\"Note\":\"{\\\"Return\\\":0\"}", "{\"Return\":\"0\"}", "{\"Return\":-2,\"Return\":0}", "[{\"Return\":0}]",
+        "{\"Return\":0,}", "{\"Return\":0,\"VideoId\":KV\x01z}", "{\"Return\":0,\"VideoId\":\"KV\x01z\"}"})
     EXPECT_FALSE(ReturnCode(reply, &code)) << reply;
 }
 

@@ -2,6 +2,9 @@
 // waits for the portal: the wizard closes without waiting, the login ends
 // alone and its answer goes nowhere (no message, no page). Against the
 // loopback portal holding its answer until the library gives up.
+#include <chrono>
+
+#include "portalupload/tests/silent_listener.h"
 #include "upload_wizard_fixture.h"
 
 using namespace upload_test;
@@ -21,16 +24,7 @@ TEST_F(UploadWizardTest, ClosingTheWizardLeavesAWaitingLoginToEndAlone) {
   HoldLogins(*portal_);
   for (int round = 1; round <= 2; ++round) {
     SCOPED_TRACE(round);
-    {
-      CPopUploadSiteList popup(nullptr, context_.get());
-      PopupScript script = Script();
-      ChooseZelvano(script);
-      Login(script, "mina", "secret", false);
-      script.WizardWhen([](CPopUploadSiteList& w) { return w.m_zelvanoLogin.LoginRunning(); },
-                        [](CPopUploadSiteList& w) { w.EndDialog(IDCANCEL); });
-      EXPECT_EQ(Run(script, popup), IDCANCEL);
-      EXPECT_TRUE(script.BoxTexts().empty());
-    }
+    CloseTheWizardWhileItsLoginWaits();
     EXPECT_EQ(holder_->Logins().Count(), round) << "closing the wizard waited for the login";
   }
   // Both logins end against the portal, one after the other, with no page
@@ -48,6 +42,40 @@ TEST_F(UploadWizardTest, ClosingTheWizardLeavesAWaitingLoginToEndAlone) {
                     [](CPopUploadSiteList& w) { w.EndDialog(IDCANCEL); });
   Run(script, popup);
   EXPECT_EQ(holder_->Zelvano().LoginId, "mina");
+}
+
+// The program's end after two wizards were closed while their logins waited
+// on a portal that takes the connection and never answers, the library's time
+// limits a minute long: the holder of the clients goes within seconds (the
+// login at the portal cut, the one waiting for its turn never started), and
+// no answer reaches a window.
+TEST_F(UploadWizardTest, TheProgramsEndCutsTheLoginsOfClosedWizards) {
+  using Clock = std::chrono::steady_clock;
+  MakeProject(2000);
+  sendquay_test::SilentListener silent;
+  ASSERT_NE(silent.port(), 0);
+  WriteSettings({{"portal.login", silent.Url("https")},
+                 {"network.connect_timeout_ms", "60000"},
+                 {"network.receive_timeout_ms", "60000"},
+                 {"network.request_timeout_ms", "60000"}});
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    CloseTheWizardWhileItsLoginWaits();
+    if (round == 1) {
+      EXPECT_TRUE(silent.WaitForConnection(std::chrono::seconds(10))) << "the login never reached the portal";
+    }
+  }
+  ASSERT_EQ(holder_->Logins().Count(), 2);
+  // A page that took an answer would log it.
+  ::testing::internal::CaptureStderr();
+  const Clock::time_point ending = Clock::now();
+  context_->SetUploadClients(nullptr);
+  holder_.reset();
+  EXPECT_LT(Clock::now() - ending, std::chrono::seconds(10)) << "the end waited for the silent portal";
+  vs::testing::PumpUntilIdle();
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(log.find("login answered"), std::string::npos) << log;
+  EXPECT_EQ(silent.TakeConnections(), 1) << "the second login started while the program was ending";
 }
 
 // Back to the site list while the login waits: the login's answer, when it

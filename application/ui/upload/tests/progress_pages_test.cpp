@@ -19,13 +19,6 @@ bool SameRect(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-RECT PlaceInPage(CWnd* control, CWnd* page) {
-  RECT r;
-  control->GetWindowRect(&r);
-  page->ScreenToClient(&r);
-  return r;
-}
-
 // A percentage drawn black, right-aligned and centred in `place` in `font`,
 // on the page's grey.
 vs::Bitmap Percentage(const std::string& text, const RECT& place, const vs::LogFont& font) {
@@ -165,18 +158,9 @@ TEST_F(UploadWizardTest, ThePortalsProgressPagesDrawTheirFramesAndNameTheirChoic
                              (each == &w.m_kestavoProgress ? "kestavo" : "zelvano") + "_progress.KUB"));
       for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
-        const vs::Bitmap& picture = names.Image(i);
-        const POINT at = CPortalProgressPage::kNamePlaces[i];
-        int differ = 0, inked = 0;
-        for (int y = 0; y < picture.Height(); ++y)
-          for (int x = 0; x < picture.Width(); ++x) {
-            const COLORREF want = picture.GetPixel(x, y);
-            if (want == names.Key()) continue;
-            if (GetRValue(want) < 100) ++inked;
-            if (shot.GetPixel(at.x + x, at.y + y) != want) ++differ;
-          }
-        EXPECT_GT(inked, 20) << "the picture has no text";
-        EXPECT_EQ(differ, 0);
+        const PictureMatch match = MatchPicture(shot, names.Image(i), CPortalProgressPage::kNamePlaces[i], names.Key());
+        EXPECT_GT(match.inked, 20) << "the picture has no text";
+        EXPECT_EQ(match.differ, 0);
       }
     }
     w.EndDialog(IDCANCEL);

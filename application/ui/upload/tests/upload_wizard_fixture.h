@@ -53,6 +53,32 @@ inline std::string JapaneseCategories() {
 
 struct ProgressPageCase;
 
+// A control's rectangle in its page's client coordinates.
+inline RECT PlaceInPage(CWnd* control, CWnd* page) {
+  RECT r;
+  control->GetWindowRect(&r);
+  page->ScreenToClient(&r);
+  return r;
+}
+
+// How a picture of the skin stands at `at` in a page's pixels: how many of
+// its pixels other than the key colour differ there, and how many of them
+// are dark (its text).
+struct PictureMatch {
+  int differ = 0, inked = 0;
+};
+inline PictureMatch MatchPicture(const vs::Bitmap& shot, const vs::Bitmap& picture, POINT at, COLORREF key) {
+  PictureMatch match;
+  for (int y = 0; y < picture.Height(); ++y)
+    for (int x = 0; x < picture.Width(); ++x) {
+      const COLORREF want = picture.GetPixel(x, y);
+      if (want == key) continue;
+      if (GetRValue(want) < 100) ++match.inked;
+      if (shot.GetPixel(at.x + x, at.y + y) != want) ++match.differ;
+    }
+  return match;
+}
+
 class UploadWizardTest : public export_test::ExportMediaSuite {
  protected:
   static void SetUpTestSuite() {
@@ -192,6 +218,18 @@ class UploadWizardTest : public export_test::ExportMediaSuite {
     const INT_PTR result = popup.DoModal();
     EXPECT_TRUE(script.Finished()) << "step " << script.StepReached() << " never found its window";
     return result;
+  }
+  // A wizard whose first-portal login is started and which is closed while
+  // the login still waits, without any message.
+  void CloseTheWizardWhileItsLoginWaits() {
+    CPopUploadSiteList popup(nullptr, context_.get());
+    PopupScript script = Script();
+    ChooseZelvano(script);
+    Login(script, "mina", "secret", false);
+    script.WizardWhen([](CPopUploadSiteList& w) { return w.m_zelvanoLogin.LoginRunning(); },
+                      [](CPopUploadSiteList& w) { w.EndDialog(IDCANCEL); });
+    EXPECT_EQ(Run(script, popup), IDCANCEL);
+    EXPECT_TRUE(script.BoxTexts().empty());
   }
   PopupScript Script() { return PopupScript(clock_, 100, 6000, 5); }
 

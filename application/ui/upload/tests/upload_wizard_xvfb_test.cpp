@@ -14,8 +14,11 @@
 // exactly the encoded file and the 13-field description with the choices.
 // A second upload in the same run (F17) skips the login and is cancelled in
 // the middle: the upload ends, nothing is posted, the wizard says so and
-// closes; F17 then starts again on the site list. The portal runs in this process on 127.0.0.1 over TLS, with the
-// test certificate authority named in the upload library's settings file.
+// closes; F17 then starts again on the site list. Then, in a new run, two
+// logins left waiting on a silent portal by closed wizards do not hold up
+// the program's end. The portal runs in this process on 127.0.0.1 over TLS,
+// with the test certificate authority named in the upload library's settings
+// file.
 // Each step is a screenshot; the program's log never holds the password.
 //
 // Environment: VISTREL_UPLOAD_PROGRAM (the editor), VISTREL_UPLOAD_OUT.
@@ -111,6 +114,17 @@ struct Session : EditorSession {
 };
 Session s;
 
+// The upload library's settings, naming the portal and its authority; the
+// library reads them at each login. `network` adds lines to [network].
+void WriteSettings(const std::string& network) {
+  const std::string http = "http://127.0.0.1:" + std::to_string(s.portal->port());
+  std::ofstream(s.out / "Sendquay.ini") << "[portal]\nlogin=https://127.0.0.1:" << s.portal->tls_port()
+                                        << "\ntarget=" << http << "\nmovie=" << http
+                                        << "/\n[network]\nca_file=" << s.portal->ca_file() << "\n"
+                                        << network << "[log]\npath=" << (s.out / "Zelvlog.txt").string()
+                                        << "\n[pages]\nhome=" << http << "/\n";
+}
+
 class Environment : public ::testing::Environment {
  public:
   void SetUp() override {
@@ -131,11 +145,7 @@ class Environment : public ::testing::Environment {
     s.portal = std::make_unique<sendquay_test::TestPortal>(s.out.string());
     s.portal->UseDefaultRoutes();
     s.portal->SetRoute(kLoginPath, {200, sendquay_test::replies::Login("1500", "")});
-    const std::string http = "http://127.0.0.1:" + std::to_string(s.portal->port());
-    std::ofstream(s.out / "Sendquay.ini")
-        << "[portal]\nlogin=https://127.0.0.1:" << s.portal->tls_port() << "\ntarget=" << http << "\nmovie=" << http
-        << "/\n[network]\nca_file=" << s.portal->ca_file() << "\n[log]\npath=" << (s.out / "Zelvlog.txt").string()
-        << "\n[pages]\nhome=" << http << "/\n";
+    WriteSettings("");
     setenv("VISTREL_SENDQUAY_SETTINGS", (s.out / "Sendquay.ini").c_str(), 1);
     // The desktop's opener: records the address it was given.
     fs::create_directories(s.out / "bin");
@@ -333,6 +343,47 @@ TEST(UploadWizardXvfb, ANewUserUploadsAProjectToTheFirstPortal) {
   ASSERT_TRUE(WaitFor([] { return Popup().empty(); }, 10));
   EXPECT_TRUE(s.Quit());
   EXPECT_EQ(ReadAll(s.out / "editor.log").find("right"), std::string::npos) << "the password reached the log";
+}
+
+// Quitting right after two wizards were closed while their logins waited on
+// a portal that takes the request and never answers, the library's time
+// limits a minute long: the program ends by itself within seconds, and the
+// login that waited for its turn never reached the portal.
+TEST(UploadWizardXvfb, QuittingDoesNotWaitForLoginsLeftOnASilentPortal) {
+  s.portal->SetRoute(kLoginPath, {200, "", sendquay_test::Fault::kNeverAnswer});
+  WriteSettings("connect_timeout_ms=60000\nreceive_timeout_ms=60000\nrequest_timeout_ms=60000\n");
+  const std::size_t logins_before = s.portal->CountRequests(kLoginPath);
+  ASSERT_TRUE(s.Start(s.out / "editor-quit.log"));
+  ASSERT_TRUE(s.OpenProject(s.out / "kite.vpj"));
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    s.Click({480, 18});
+    Xdotool({"windowfocus", "--sync", s.window});
+    Keys({"F17"});
+    std::string popup;
+    ASSERT_TRUE(WaitFor([&] { return !(popup = Popup()).empty(); }, 20)) << "F17 opened nothing";
+    const Geometry w = GeometryOf(popup);
+    ASSERT_TRUE(PagePainted(w)) << "the site list was never painted";
+    ClickIn(w, kZelvano);
+    ASSERT_TRUE(WaitForPage(w, [&] { return LoginPageShown(w); })) << "no login page";
+    ClickIn(w, kId);
+    Type("mina");
+    ClickIn(w, kPassword);
+    Type("secret");
+    Keys({"Return"});
+    // The first login waits at the portal; the second waits for its turn.
+    if (round == 1) {
+      ASSERT_TRUE(WaitFor([&] { return s.portal->CountRequests(kLoginPath) == logins_before + 1; }, 30))
+          << "the login never reached the portal";
+    }
+    s.Shot("login-left-waiting-" + std::to_string(round));
+    ClickIn(w, kCancel);
+    ASSERT_TRUE(WaitFor([] { return Popup().empty(); }, 10)) << "closing the wizard waited for the login";
+  }
+  const auto quitting = std::chrono::steady_clock::now();
+  EXPECT_TRUE(s.Quit()) << "the program did not end by itself";
+  EXPECT_LT(std::chrono::steady_clock::now() - quitting, std::chrono::seconds(10));
+  EXPECT_EQ(s.portal->CountRequests(kLoginPath), logins_before + 1) << "the login waiting for its turn ran";
 }
 
 }  // namespace
