@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <initializer_list>
 #include <mutex>
 
@@ -145,5 +146,23 @@ double OneMinuteLoad() {
   double load[1] = {0};
   return getloadavg(load, 1) == 1 ? load[0] : -1;
 }
+
+namespace {
+// A field of /proc/self/status in KiB (VmRSS resident now, VmHWM its peak).
+long StatusKb(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  long value = 0;
+  while (status >> key) {
+    if (key == field) return status >> value ? value : -1;
+    status.ignore(1 << 10, '\n');
+  }
+  return -1;
+}
+}  // namespace
+
+long ResidentKb() { return StatusKb("VmRSS:"); }
+long PeakResidentKb() { return StatusKb("VmHWM:"); }
+void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 }  // namespace vs::bench

@@ -24,6 +24,13 @@ Times Summarise(std::vector<double> times);
 // The one-minute load average, -1 when unknown.
 double OneMinuteLoad();
 
+// This process's resident memory in KiB: now, and at its peak since it
+// started or since the last ResetPeakMemory; -1 when unknown.
+long ResidentKb();
+long PeakResidentKb();
+// Starts the peak afresh from what the process holds now.
+void ResetPeakMemory();
+
 // Wall time of one call, in milliseconds.
 template <class F>
 double Milliseconds(F&& run) {

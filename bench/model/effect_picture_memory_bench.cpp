@@ -58,18 +58,6 @@ void MakeProgram(const std::string& program, bool large) {
   if (large) std::ofstream(folder + "large.ica", std::ios::binary) << ClipFile("large", 99, LargePicture());
 }
 
-// A field of /proc/self/status in KiB (VmRSS resident now, VmHWM its peak).
-long StatusKb(const std::string& field) {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  long value = 0;
-  while (status >> key) {
-    if (key == field) return status >> value ? value : -1;
-    status.ignore(1 << 10, '\n');
-  }
-  return -1;
-}
-
 struct Growth {
   long held_kb = -1, peak_kb = -1;
   int effects = 0, widest = 0;  // what the start loaded: effects, the widest picture
@@ -83,9 +71,9 @@ constexpr char kChildVariable[] = "VISTREL_PICTURE_MEMORY_CHILD";
 // the editor keeps its library.
 int RunChild(const std::string& kind, const std::string& path) {
   Growth g;
-  const long before = StatusKb("VmRSS:");
+  const long before = vs::bench::ResidentKb();
   // The peak counted from here.
-  std::ofstream("/proc/self/clear_refs") << "5";
+  vs::bench::ResetPeakMemory();
   static CDefineEffect* library = nullptr;
   static CEffectPackageReader reader;
   if (kind == "start") {
@@ -98,8 +86,8 @@ int RunChild(const std::string& kind, const std::string& path) {
   } else if (OpenEffectPackage(reader, path) != EFFECT_FILE_OK) {
     return 1;
   }
-  g.held_kb = StatusKb("VmRSS:") - before;
-  g.peak_kb = StatusKb("VmHWM:") - before;
+  g.held_kb = vs::bench::ResidentKb() - before;
+  g.peak_kb = vs::bench::PeakResidentKb() - before;
   std::printf("%ld %ld %d %d\n", g.held_kb, g.peak_kb, g.effects, g.widest);
   return 0;
 }

@@ -3,12 +3,13 @@
 // file and three pictures of 64 KiB) and a large one (50 MB of data files
 // in ten files, bitmaps of 5 MB). What cp does not do: the package read
 // checks every data picture (a plain bitmap from its headers and length)
-// and takes a checksum of its bytes, and the install copies the data files
-// through memory to compare their checksums with those, so the large
-// package's bytes are read twice and summed twice. The two sides run
-// alternately, each round into a fresh folder; the best and median times
-// and their ratio are printed with the load average. Goal (of the work
-// that asked for it): the large package within 1.5 x the time of cp. cp's
+// and sums its bytes as it reads them, and the install copies the data
+// files through memory to compare their sums with those, so the large
+// package's bytes are read and summed twice. The two sides run
+// alternately, each round into a fresh folder; the best and median times,
+// the ratio of the medians and the largest ratio of one round are printed
+// with the load average. Goal (of the work that asked for it): the large
+// package within 1.5 x the time of cp in every round. cp's
 // time includes starting it through the shell (a few milliseconds on an
 // idle machine, more on a busy one), which weighs on the typical package's
 // ratio, hardly on the large one's.
@@ -43,7 +44,7 @@ struct Sample {
 };
 
 struct Result {
-  double install_best, install_median, copy_best, copy_median, read_median;
+  double install_best, install_median, copy_best, copy_median, read_median, worst_ratio;
 };
 
 Result Run(const Sample& sample, const std::string& scratch, int rounds) {
@@ -88,7 +89,11 @@ Result Run(const Sample& sample, const std::string& scratch, int rounds) {
   std::vector<double> sorted_install = install, sorted_copy = copy;
   std::sort(sorted_install.begin(), sorted_install.end());
   std::sort(sorted_copy.begin(), sorted_copy.end());
-  return {sorted_install.front(), i.median, sorted_copy.front(), c.median, vs::bench::Summarise(read).median};
+  double worst_ratio = 0;
+  for (std::size_t round = 0; round < install.size(); ++round)
+    worst_ratio = std::max(worst_ratio, install[round] / copy[round]);
+  return {
+      sorted_install.front(), i.median, sorted_copy.front(), c.median, vs::bench::Summarise(read).median, worst_ratio};
 }
 
 }  // namespace
@@ -107,15 +112,16 @@ int main(int argc, char** argv) {
   double large_ratio = 0;
   for (const Sample& s : samples) {
     const Result r = Run(s, scratch.Path(), rounds);
-    large_ratio = r.install_median / r.copy_median;
-    std::printf("%-8s %2d x %8zu bytes  install best %8.2f ms median %8.2f ms (read %.2f ms)   cp best %8.2f ms"
-                " median %8.2f ms   ratio (medians) %.2f\n",
-                s.name, s.files, s.file_size, r.install_best, r.install_median, r.read_median, r.copy_best,
-                r.copy_median, r.install_median / r.copy_median);
+    large_ratio = r.worst_ratio;
+    std::printf(
+        "%-8s %2d x %8zu bytes  install best %8.2f ms median %8.2f ms (read %.2f ms)   cp best %8.2f ms"
+        " median %8.2f ms   ratio (medians) %.2f, worst round %.2f\n",
+        s.name, s.files, s.file_size, r.install_best, r.install_median, r.read_median, r.copy_best, r.copy_median,
+        r.install_median / r.copy_median, r.worst_ratio);
   }
   const double load = vs::bench::OneMinuteLoad();
   const unsigned cores = std::thread::hardware_concurrency();
-  std::printf("goal: the large package within 1.5 x cp's time: %s; load average %.2f on %u cores%s\n",
+  std::printf("goal: the large package within 1.5 x cp's time in every round: %s; load average %.2f on %u cores%s\n",
               large_ratio <= 1.5 ? "met" : "missed", load, cores,
               load > cores ? " (the machine was too busy to trust these figures)" : "");
   return 0;

@@ -1,15 +1,37 @@
 // Whether a .epn file holds a picture the effect plug-ins can draw, for
 // callers that need the answer but no picture (the package installer).
+// The check reads the file as it goes, never whole, and holds its picture
+// to what an effect can use before decoding anything, so that a small
+// hostile file costs neither seconds nor gigabytes.
 #pragma once
 #include <cstdint>
 #include <span>
 
+#include "base/piece_source.h"
+
 namespace pictures {
 
-// The file's layout is accepted and its picture decodes whole, without
-// damage its stream reports (a failed chunk CRC, corrupt JPEG data, a cut
-// stream). A plain bitmap, which has nothing more to check, is answered
-// from its headers and length (gdiplus/bitmap_layout.h), undecoded.
+// The most pixels an effect picture may claim. The largest picture of the
+// generated effects and sample packages is a full-frame band or border of
+// 320 x 240, and the largest frame an effect is drawn on is an export's
+// 640 x 480: 4096 x 4096 leaves more than fifty times that room, while the
+// check of a picture that large still takes well under a second and its
+// decode about 64 MB.
+constexpr std::int64_t kMaxEffectPicturePixels = std::int64_t{4096} * 4096;
+// The most scans a progressive JPEG may have for each colour component.
+// Encoders write far fewer: libjpeg's and mozjpeg's progressive scripts 6
+// for grey, about 10 for colour and 18 for CMYK, that is at most about 6 a
+// component; every scan is one more pass over all the picture's blocks.
+constexpr int kMaxEffectPictureScansPerComponent = 16;
+
+// The file's layout is accepted, its picture within those limits and it
+// decodes whole, without damage its stream reports (a failed chunk CRC,
+// corrupt JPEG data, a cut stream). A plain bitmap, which has nothing more
+// to check, is answered from its headers and length (gdiplus/bitmap_layout.h),
+// undecoded. file hands the file's size bytes in pieces; the check may stop
+// before its end.
+bool EpnPictureIntact(vs::PieceSource& file, std::uint64_t size);
+// The same for a file in memory.
 bool EpnPictureIntact(std::span<const std::uint8_t> file);
 
 }  // namespace pictures

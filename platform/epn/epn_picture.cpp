@@ -7,6 +7,7 @@
 #include "epn/epn_check.h"
 #include "epn/epn_file.h"
 #include "gdiplus/bitmap_layout.h"
+#include "gdiplus/picture_check.h"
 
 namespace pictures {
 
@@ -22,16 +23,24 @@ namespace {
 // Enough of a file for its count, every scrambled byte and a bitmap's two
 // headers after them.
 constexpr std::size_t kStartBytes = 4 + kMaxScrambledBytes + 64;
+constexpr Gdiplus::PictureLimits kEffectPictureLimits{kMaxEffectPicturePixels, kMaxEffectPictureScansPerComponent};
 }  // namespace
 
-bool EpnPictureIntact(std::span<const std::uint8_t> file) {
-  if (file.size() > kMaxPictureFileBytes) return false;
-  // Its start descrambled tells a plain bitmap, whole from its headers and
-  // length; any other picture is decoded.
+bool EpnPictureIntact(vs::PieceSource& file, std::uint64_t size) {
+  if (size > kMaxPictureFileBytes) return false;
+  // Its start unscrambled tells a plain bitmap, whole from its headers and
+  // length; any other picture is decoded from there on.
+  vs::StartedPieces picture(file, kStartBytes);
   std::vector<std::uint8_t> start;
-  if (DescrambleEpn(file.first(std::min(file.size(), kStartBytes)), &start) != EpnStatus::Ok) return false;
-  if (Gdiplus::PlainBitmapWhole(start, file.size() - 4)) return true;
-  return DecodeScrambledPicture(file) != nullptr;
+  if (DescrambleEpn(picture.Start(), &start) != EpnStatus::Ok || start.empty()) return false;
+  if (Gdiplus::PlainBitmapWhole(start, size - 4, kMaxEffectPicturePixels)) return true;
+  picture.Start() = std::move(start);
+  return Gdiplus::PictureDecodesWhole(picture, kEffectPictureLimits);
+}
+
+bool EpnPictureIntact(std::span<const std::uint8_t> file) {
+  vs::MemoryPieces source(file);
+  return EpnPictureIntact(source, file.size());
 }
 
 }  // namespace pictures

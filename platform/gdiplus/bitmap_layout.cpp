@@ -1,7 +1,5 @@
 #include "gdiplus/bitmap_layout.h"
 
-#include "gdiplus/image.h"
-
 namespace Gdiplus {
 namespace {
 
@@ -21,7 +19,7 @@ bool KnownDepth(std::uint16_t bits) {
 
 }  // namespace
 
-bool PlainBitmapWhole(std::span<const std::uint8_t> start, std::uint64_t total_size) {
+bool PlainBitmapWhole(std::span<const std::uint8_t> start, std::uint64_t total_size, std::int64_t max_pixels) {
   if (start.size() < kFileHeaderBytes + kInfoHeaderBytes || start[0] != 'B' || start[1] != 'M') return false;
   const std::uint8_t* info = start.data() + kFileHeaderBytes;
   const std::uint32_t pixels_at = LittleEndian32(start.data() + 10), info_size = LittleEndian32(info);
@@ -32,7 +30,7 @@ bool PlainBitmapWhole(std::span<const std::uint8_t> start, std::uint64_t total_s
   if (!KnownInfoHeader(info_size) || planes != 1 || !KnownDepth(bits) || compression != kUncompressed) return false;
   // A negative height stores the rows top down.
   const std::int64_t rows = height < 0 ? -std::int64_t{height} : height;
-  if (!DecodableSize(width, rows)) return false;
+  if (!DecodableSize(width, rows) || width * rows > max_pixels) return false;
   // Up to 8 bits a pixel index a colour table: 2^bits entries unless the
   // header names fewer. Deeper pixels take none here.
   std::uint64_t colours = 0;

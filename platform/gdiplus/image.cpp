@@ -6,27 +6,17 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "base/utf.h"
 #include "gdiplus/picture_integrity.h"
+#include "gdiplus/pixbuf_load.h"
 
 namespace Gdiplus {
 namespace {
-
-// The size a picture's header claims, checked before a single pixel is
-// decoded: a tiny file can claim a picture that takes gigabytes and many
-// seconds to decode. Asking the loader for size 0 makes it stop there.
-struct SizeGate {
-  bool refused = false;
-  static void Prepared(GdkPixbufLoader* loader, gint width, gint height, gpointer self) {
-    if (DecodableSize(width, height)) return;
-    static_cast<SizeGate*>(self)->refused = true;
-    gdk_pixbuf_loader_set_size(loader, 0, 0);
-  }
-};
 
 // Premultiplied ARGB32 copy of a decoded picture.
 cairo_surface_t* SurfaceFromPixbuf(GdkPixbuf* pixbuf) {
@@ -66,23 +56,6 @@ class LoadedImage : public Image {
     surface_ = SurfaceFromPixbuf(pixbuf);
     status_ = surface_ ? Ok : OutOfMemory;
   }
-};
-
-// Rows of the picture the loader has delivered. Some decoders accept data
-// that stops early without complaint and leave the missing rows unwritten;
-// such a picture counts as not decoded.
-struct DeliveredRows {
-  std::vector<bool> rows;
-  static void Updated(GdkPixbufLoader* loader, gint, gint y, gint, gint height, gpointer self) {
-    auto& rows = static_cast<DeliveredRows*>(self)->rows;
-    if (rows.empty()) {
-      GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
-      if (pixbuf) rows.assign(static_cast<std::size_t>(std::max(0, gdk_pixbuf_get_height(pixbuf))), false);
-    }
-    for (gint row = std::max(0, y); row < y + height && row < static_cast<gint>(rows.size()); ++row)
-      rows[static_cast<std::size_t>(row)] = true;
-  }
-  bool All() const { return !rows.empty() && std::find(rows.begin(), rows.end(), false) == rows.end(); }
 };
 
 }  // namespace
@@ -129,20 +102,15 @@ std::unique_ptr<Image> Image::FromMemory(const void* bytes, std::size_t size) {
   GdkPixbuf* pixbuf = nullptr;
   Status failure = UnknownImageFormat;
   if (bytes && size > 0) {
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-    SizeGate gate;
-    DeliveredRows delivered;
-    g_signal_connect(loader, "size-prepared", G_CALLBACK(&SizeGate::Prepared), &gate);
-    g_signal_connect(loader, "area-updated", G_CALLBACK(&DeliveredRows::Updated), &delivered);
-    bool written = gdk_pixbuf_loader_write(loader, static_cast<const guchar*>(bytes), size, nullptr);
-    bool closed = gdk_pixbuf_loader_close(loader, nullptr);
-    failure = gate.refused ? OutOfMemory : UnknownImageFormat;
-    if (written && closed && !gate.refused && delivered.All() &&
-        PictureStreamIntact(static_cast<const unsigned char*>(bytes), size)) {
-      pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
-      if (pixbuf) g_object_ref(pixbuf);
+    const std::span<const std::uint8_t> picture(static_cast<const std::uint8_t*>(bytes), size);
+    PixbufLoad load(kMaxImagePixels);
+    load.Write(picture);
+    pixbuf = load.Finish();
+    failure = load.Refused() ? OutOfMemory : UnknownImageFormat;
+    if (pixbuf && !PictureStreamIntact(picture.data(), picture.size())) {
+      g_object_unref(pixbuf);
+      pixbuf = nullptr;
     }
-    g_object_unref(loader);
   }
   auto image = std::make_unique<LoadedImage>(pixbuf, failure);
   if (pixbuf) g_object_unref(pixbuf);

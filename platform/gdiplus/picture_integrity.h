@@ -5,6 +5,8 @@
 // effect data) is checked here as well.
 #pragma once
 #include <cstddef>
+#include <cstdint>
+#include <span>
 
 namespace Gdiplus {
 
@@ -12,5 +14,10 @@ namespace Gdiplus {
 // end chunk, or a JPEG whose decoder reports corrupt or missing data. Other
 // formats carry nothing to check and pass.
 bool PictureStreamIntact(const unsigned char* bytes, std::size_t size);
+
+// The two formats whose streams carry checks of their own.
+enum class PictureFormat { kPng, kJpeg };
+// A file's first bytes are those of the format.
+bool StartsAs(PictureFormat format, std::span<const std::uint8_t> start);
 
 }  // namespace Gdiplus

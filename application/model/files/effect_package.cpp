@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <span>
 #include <string_view>
 
 #include "epn/epn_check.h"
 #include "epn/epn_file.h"
-#include "files/part_checksum.h"
+#include "files/package_part_source.h"
 
 namespace {
 constexpr std::size_t kMaxPackageBytes = 512u << 20;
@@ -73,31 +72,22 @@ int CMoneyFile::Read() {
   }
   // The data files are the pictures the effect draws: one that does not
   // decode whole lost or had bytes overwritten, and so may the package.
-  // One buffer for the data files read from the file, sized once.
-  std::string buffer;
   for (std::uint32_t i = 0; i < m_nDataFileCount; ++i) {
-    std::uint32_t checksum = 0;
-    if (!DataPictureIntact(m_arrDataOffsets[i], m_arrDataSizes[i], buffer, &checksum)) return EFFECT_FILE_DAMAGED;
+    std::uint64_t checksum = 0;
+    if (!DataPictureIntact(m_arrDataOffsets[i], m_arrDataSizes[i], &checksum)) return EFFECT_FILE_DAMAGED;
     m_arrDataChecksums.push_back(checksum);
   }
   return EFFECT_FILE_OK;
 }
 
-bool CMoneyFile::DataPictureIntact(std::size_t offset, std::uint32_t size, std::string& buffer,
-                                   std::uint32_t* checksum) const {
+bool CMoneyFile::DataPictureIntact(std::size_t offset, std::uint32_t size, std::uint64_t* checksum) const {
   if (size > pictures::kMaxPictureFileBytes) return false;
-  std::string_view bytes;
-  if (offset <= m_file.Size() && size <= m_file.Size() - offset) {
-    bytes = m_file.Bytes().substr(offset, size);
-  } else {
-    if (!m_pRest || !m_pRest->ReadAt(offset, size, buffer)) return false;
-    bytes = buffer;
-  }
-  PartChecksum sum;
-  sum.Add(bytes.data(), bytes.size());
-  *checksum = sum.Value();
-  return pictures::EpnPictureIntact(
-      std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  PackagePartSource part(m_file.Bytes(), m_pRest, offset, size, m_pStop);
+  const bool intact = pictures::EpnPictureIntact(part, size);
+  // The check may stop early: the checksum covers the whole file.
+  if (!part.ReadRest() || !intact) return false;
+  *checksum = part.Checksum();
+  return true;
 }
 
 bool CMoneyFile::ReadDataEntry(std::size_t offset, std::string& name, std::uint32_t& size, std::size_t* used) {
@@ -121,7 +111,8 @@ CEffectPackageReader::~CEffectPackageReader() { CloseEffectPackage(*this); }
 namespace {
 
 // Parses the bytes of the package's start; rest holds any past them.
-int Parse(CEffectPackageReader& reader, std::string bytes, const PackageFile* rest) {
+int Parse(CEffectPackageReader& reader, std::string bytes, const PackageFile* rest,
+          const std::atomic<bool>* stop = nullptr) {
   reader.m_pBody.reset();
   reader.m_bytes = std::move(bytes);
   reader.m_file = std::make_unique<ScrambledReader>(reader.m_bytes);
@@ -129,25 +120,25 @@ int Parse(CEffectPackageReader& reader, std::string bytes, const PackageFile* re
   if (!f.ReadScrambledBytes(19, reader.m_strMagic) || reader.m_strMagic != PACKAGE_FILE_MAGIC) return PACKAGE_BAD_MAGIC;
   if (!f.ReadScrambledUInt(reader.m_nVersion)) return PACKAGE_BAD_VERSION;
   if (!IsVersion2Value(reader.m_nVersion) && !IsVersion1Value(reader.m_nVersion)) return PACKAGE_BAD_VERSION;
-  reader.m_pBody = std::make_unique<CMoneyFile>(f, rest);
+  reader.m_pBody = std::make_unique<CMoneyFile>(f, rest, stop);
   return reader.m_pBody->Read();
 }
 
 }  // namespace
 
-int OpenEffectPackage(CEffectPackageReader& reader, const std::string& path) {
+int OpenEffectPackage(CEffectPackageReader& reader, const std::string& path, const std::atomic<bool>* stop) {
   CloseEffectPackage(reader);
   auto file = std::make_unique<PackageFile>();
   if (!file->Open(path, kMaxPackageBytes)) return errno == EFBIG ? EFFECT_FILE_DAMAGED : EFFECT_FILE_OPEN_FAILED;
   std::string head;
   if (!file->ReadAt(0, static_cast<std::size_t>(std::min<std::uint64_t>(file->Size(), kHeadBytes)), head))
     return EFFECT_FILE_OPEN_FAILED;
-  int result = Parse(reader, std::move(head), file.get());
+  int result = Parse(reader, std::move(head), file.get(), stop);
   // A clip file larger than the first read: its whole head, once.
   const std::size_t needed = reader.m_pBody ? reader.m_pBody->m_nHeadNeeded : 0;
   if (result != EFFECT_FILE_OK && needed > reader.m_bytes.size()) {
     if (!file->ReadAt(0, needed, head)) return EFFECT_FILE_OPEN_FAILED;
-    result = Parse(reader, std::move(head), file.get());
+    result = Parse(reader, std::move(head), file.get(), stop);
   }
   reader.m_pPackageFile = std::move(file);
   return result;
@@ -170,18 +161,19 @@ std::uint64_t PackageSize(const CEffectPackageReader& reader) {
   return reader.m_pBody ? reader.m_pBody->m_nPackageSize : 0;
 }
 
-bool CopyPackageBytes(const CEffectPackageReader& reader, std::uint64_t offset, std::uint64_t count, int out_fd,
-                      PartChecksum* seen) {
-  if (offset > PackageSize(reader) || count > PackageSize(reader) - offset) return false;
+PartCopy CopyPackageBytes(const CEffectPackageReader& reader, std::uint64_t offset, std::uint64_t count, int out_fd,
+                          PartChecksum* seen) {
+  if (offset > PackageSize(reader) || count > PackageSize(reader) - offset) return PartCopy::kReadFailed;
   const std::uint64_t in_memory =
       offset < reader.m_bytes.size() ? std::min<std::uint64_t>(count, reader.m_bytes.size() - offset) : 0;
   if (in_memory) {
     const char* bytes = reader.m_bytes.data() + offset;
     if (seen) seen->Add(bytes, static_cast<std::size_t>(in_memory));
-    if (!WriteAllTo(out_fd, bytes, static_cast<std::size_t>(in_memory))) return false;
+    if (!WriteAllTo(out_fd, bytes, static_cast<std::size_t>(in_memory))) return PartCopy::kWriteFailed;
   }
-  if (in_memory == count) return true;
-  return reader.m_pPackageFile && reader.m_pPackageFile->CopyTo(out_fd, offset + in_memory, count - in_memory, seen);
+  if (in_memory == count) return PartCopy::kDone;
+  if (!reader.m_pPackageFile) return PartCopy::kReadFailed;
+  return reader.m_pPackageFile->CopyTo(out_fd, offset + in_memory, count - in_memory, seen);
 }
 
 std::uint64_t GetPackageTotalSize(const CEffectPackageReader& reader) {

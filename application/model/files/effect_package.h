@@ -5,6 +5,7 @@
 // file is held in memory only up to its head (its first bytes, with the
 // clip file); the data files stay in the file, which stays open.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,9 +17,11 @@
 class CMoneyFile {
  public:
   // file: the package's bytes in memory from its start; rest: the file that
-  // holds the bytes past them (none: they are all in memory).
-  explicit CMoneyFile(ScrambledReader& file, const PackageFile* rest = nullptr)
-      : m_file(file), m_pRest(rest), m_nPackageSize(rest ? rest->Size() : file.Size()) {}
+  // holds the bytes past them (none: they are all in memory); stop, once
+  // set, ends the check of the data files early (the package then counts
+  // as damaged).
+  explicit CMoneyFile(ScrambledReader& file, const PackageFile* rest = nullptr, const std::atomic<bool>* stop = nullptr)
+      : m_file(file), m_pRest(rest), m_nPackageSize(rest ? rest->Size() : file.Size()), m_pStop(stop) {}
   virtual ~CMoneyFile() = default;
   // 0, an embedded clip file's error (1 to 3), or EFFECT_FILE_DAMAGED (a
   // part that does not fit, a damaged package picture, or a data file that
@@ -28,6 +31,7 @@ class CMoneyFile {
   ScrambledReader& m_file;
   const PackageFile* m_pRest;
   std::uint64_t m_nPackageSize;
+  const std::atomic<bool>* m_pStop;
   // When the clip file lies past the bytes in memory: how many the head
   // needs (Read then fails; read that many and parse again).
   std::size_t m_nHeadNeeded = 0;
@@ -46,15 +50,15 @@ class CMoneyFile {
   std::vector<std::uint32_t> m_arrDataSizes;
   std::vector<std::size_t> m_arrDataOffsets;
   // Each data file's checksum (part_checksum.h) as it was read and checked.
-  std::vector<std::uint32_t> m_arrDataChecksums;
+  std::vector<std::uint64_t> m_arrDataChecksums;
 
  private:
   // The name and size of the data file whose entry starts at offset; *used:
   // the entry's bytes.
   bool ReadDataEntry(std::size_t offset, std::string& name, std::uint32_t& size, std::size_t* used);
   // The data file at offset holds a picture the effects can draw; *checksum:
-  // that of its bytes. buffer holds them when they are not in memory.
-  bool DataPictureIntact(std::size_t offset, std::uint32_t size, std::string& buffer, std::uint32_t* checksum) const;
+  // that of its bytes, read once for both.
+  bool DataPictureIntact(std::size_t offset, std::uint32_t size, std::uint64_t* checksum) const;
 };
 
 class CEffectPackageReader {
@@ -73,7 +77,9 @@ class CEffectPackageReader {
   std::unique_ptr<PackageFile> m_pPackageFile;
 };
 
-int OpenEffectPackage(CEffectPackageReader& reader, const std::string& path);
+// stop: as for CMoneyFile; a package whose read was stopped counts as
+// damaged.
+int OpenEffectPackage(CEffectPackageReader& reader, const std::string& path, const std::atomic<bool>* stop = nullptr);
 // The same from bytes in memory.
 int ParseEffectPackage(CEffectPackageReader& reader, std::string bytes);
 void CloseEffectPackage(CEffectPackageReader& reader);
@@ -81,9 +87,8 @@ void CloseEffectPackage(CEffectPackageReader& reader);
 std::uint64_t PackageSize(const CEffectPackageReader& reader);
 // Copies the package's bytes [offset, offset + count) to the end of what
 // out_fd writes: those in memory from there, the rest from the file; seen,
-// when given, takes every byte written. False when the package has fewer
-// bytes or a write fails.
-bool CopyPackageBytes(const CEffectPackageReader& reader, std::uint64_t offset, std::uint64_t count, int out_fd,
-                      PartChecksum* seen = nullptr);
+// when given, takes every byte written.
+PartCopy CopyPackageBytes(const CEffectPackageReader& reader, std::uint64_t offset, std::uint64_t count, int out_fd,
+                          PartChecksum* seen = nullptr);
 // Clip file size plus the sizes of all data files.
 std::uint64_t GetPackageTotalSize(const CEffectPackageReader& reader);

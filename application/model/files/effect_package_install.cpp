@@ -28,7 +28,7 @@ struct Part {
   std::uint32_t size;
   // A data file's checksum as its picture was checked when read; none for
   // the clip file, parsed from memory the install copies from.
-  std::optional<std::uint32_t> checked;
+  std::optional<std::uint64_t> checked;
   std::string Path() const { return folder + name; }
 };
 
@@ -94,20 +94,25 @@ class Rollback {
 };
 
 // The part's bytes copied into a new temporary file in its folder (never
-// an existing file, never through a link); its name, empty on failure.
+// an existing file, never through a link), named in *temp: kDone, kDamaged
+// when the package could not give them (it shrank since it was read), or
+// kWriteFailed when the folder or the file refused them (a full disk).
 // seen, when given, takes the bytes as they are written.
-std::string WriteTemporary(const CEffectPackageReader& reader, const Part& part, Rollback& rollback,
-                           PartChecksum* seen) {
+PackageExtract WriteTemporary(const CEffectPackageReader& reader, const Part& part, Rollback& rollback,
+                              PartChecksum* seen, std::string* temp) {
   for (int attempt = 0; attempt < kTemporaryTries; ++attempt) {
-    const std::string temp = part.folder + TemporaryName(part.name, getpid(), attempt);
-    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    *temp = part.folder + TemporaryName(part.name, getpid(), attempt);
+    const int fd = open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) return {};
-    rollback.Temporary(temp);
-    const bool copied = CopyPackageBytes(reader, part.offset, part.size, fd, seen);
-    return close(fd) == 0 && copied ? temp : std::string();
+    if (fd < 0) return PackageExtract::kWriteFailed;
+    rollback.Temporary(*temp);
+    const PartCopy copied = CopyPackageBytes(reader, part.offset, part.size, fd, seen);
+    // A file system may report a failed write only when the file closes.
+    const bool closed = close(fd) == 0;
+    if (copied == PartCopy::kReadFailed) return PackageExtract::kDamaged;
+    return copied == PartCopy::kDone && closed ? PackageExtract::kDone : PackageExtract::kWriteFailed;
   }
-  return {};
+  return PackageExtract::kWriteFailed;
 }
 
 // The temporary file renamed to path, which must still be free.
@@ -229,9 +234,11 @@ PackageExtract ExtractEffectPackage(const CEffectPackageReader& reader, const st
     // The bytes that go into place must be those whose picture was checked:
     // the package file may have changed since it was read.
     PartChecksum seen;
-    temporaries.push_back(WriteTemporary(reader, part, rollback, part.checked ? &seen : nullptr));
-    if (temporaries.back().empty()) return PackageExtract::kWriteFailed;
+    std::string temp;
+    const PackageExtract written = WriteTemporary(reader, part, rollback, part.checked ? &seen : nullptr, &temp);
+    if (written != PackageExtract::kDone) return written;
     if (part.checked && seen.Value() != *part.checked) return PackageExtract::kDamaged;
+    temporaries.push_back(std::move(temp));
   }
   for (std::size_t i = 0; i < parts.size(); ++i) {
     if (!RenameIntoPlace(temporaries[i], parts[i].Path()))

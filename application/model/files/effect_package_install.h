@@ -24,9 +24,11 @@ enum class PackageExtract {
   kBadName,          // a name used in a path is not a plain file name, or a
                      // data file's is not a .epn picture's
   kExists,           // a file or link already sits where one would go
-  kDamaged,          // a part claims more bytes than the package has, or a
-                     // data file as written differs from the one checked
-  kWriteFailed,      // a folder or file could not be made or written
+  kDamaged,          // a part claims more bytes than the package has, the
+                     // package could not give them, or a data file as
+                     // written differs from the one checked
+  kWriteFailed,      // a folder or file could not be made or written (a
+                     // full disk)
 };
 
 // What an install wrote: its files, and the data sub-folder when the

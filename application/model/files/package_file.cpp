@@ -14,21 +14,19 @@ namespace {
 constexpr std::size_t kKernelPiece = std::size_t{8} << 20;
 constexpr std::size_t kBufferPiece = std::size_t{256} << 10;
 
-// Copies in the kernel, adding to *done; stops early (true) when the kernel
-// cannot copy between these two files (another file system, no support),
-// after which the caller goes on through a buffer. False when the package
-// ends early or a write fails.
-bool KernelCopy(int in_fd, std::uint64_t offset, int out_fd, std::uint64_t count, std::uint64_t* done) {
+// Copies in the kernel, adding to *done, until the kernel stops: at the
+// end, or when it cannot copy between these two files (another file
+// system, no support) or a read or write fails. The copy through a buffer
+// then goes on from there, and tells which side failed.
+void KernelCopy(int in_fd, std::uint64_t offset, int out_fd, std::uint64_t count, std::uint64_t* done) {
   while (*done < count) {
     loff_t from = static_cast<loff_t>(offset + *done);
     const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(count - *done, kKernelPiece));
     const ssize_t n = copy_file_range(in_fd, &from, out_fd, nullptr, piece, 0);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP || errno == EBADF;
-    if (n == 0) return false;
+    if (n <= 0) return;
     *done += static_cast<std::uint64_t>(n);
   }
-  return true;
 }
 }  // namespace
 
@@ -87,20 +85,20 @@ bool PackageFile::ReadAt(std::uint64_t offset, std::size_t count, std::string& b
   return true;
 }
 
-bool PackageFile::CopyTo(int out_fd, std::uint64_t offset, std::uint64_t count, PartChecksum* seen) const {
-  if (fd_ < 0) return false;
+PartCopy PackageFile::CopyTo(int out_fd, std::uint64_t offset, std::uint64_t count, PartChecksum* seen) const {
+  if (fd_ < 0) return PartCopy::kReadFailed;
   std::uint64_t done = 0;
-  if (!seen && !KernelCopy(fd_, offset, out_fd, count, &done)) return false;
-  if (done == count) return true;
+  if (!seen) KernelCopy(fd_, offset, out_fd, count, &done);
+  if (done == count) return PartCopy::kDone;
   const auto buffer = std::make_unique<char[]>(kBufferPiece);
   while (done < count) {
     const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(count - done, kBufferPiece));
     const ssize_t n = pread(fd_, buffer.get(), piece, static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n <= 0) return PartCopy::kReadFailed;
     if (seen) seen->Add(buffer.get(), static_cast<std::size_t>(n));
-    if (!WriteAllTo(out_fd, buffer.get(), static_cast<std::size_t>(n))) return false;
+    if (!WriteAllTo(out_fd, buffer.get(), static_cast<std::size_t>(n))) return PartCopy::kWriteFailed;
     done += static_cast<std::uint64_t>(n);
   }
-  return true;
+  return PartCopy::kDone;
 }

@@ -7,6 +7,13 @@
 
 #include "files/part_checksum.h"
 
+// How a copy out of the package ended.
+enum class PartCopy {
+  kDone,
+  kReadFailed,   // the package has fewer bytes, or they cannot be read
+  kWriteFailed,  // the file written refused them (a full disk, a size limit)
+};
+
 class PackageFile {
  public:
   PackageFile() = default;
@@ -24,9 +31,8 @@ class PackageFile {
   bool ReadAt(std::uint64_t offset, std::size_t count, std::string& bytes) const;
   // Copies count bytes from offset to the end of the file out_fd writes,
   // in bounded pieces (in the kernel where it can, unless seen is given:
-  // then through memory, adding each piece to it as it is written); false
-  // when the file has fewer bytes or a write fails.
-  bool CopyTo(int out_fd, std::uint64_t offset, std::uint64_t count, PartChecksum* seen = nullptr) const;
+  // then through memory, adding each piece to it as it is written).
+  PartCopy CopyTo(int out_fd, std::uint64_t offset, std::uint64_t count, PartChecksum* seen = nullptr) const;
 
  private:
   int fd_ = -1;

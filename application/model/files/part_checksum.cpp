@@ -1,7 +1,18 @@
 #include "files/part_checksum.h"
 
-#include <zlib.h>
+#include <xxhash.h>
 
-void PartChecksum::Add(const char* bytes, std::size_t size) {
-  value_ = static_cast<std::uint32_t>(crc32_z(value_, reinterpret_cast<const Bytef*>(bytes), size));
+#include <new>
+
+PartChecksum::PartChecksum() : state_(XXH3_createState()) {
+  if (!state_) throw std::bad_alloc();
+  XXH3_64bits_reset(state_.get());
 }
+
+PartChecksum::~PartChecksum() = default;
+
+void PartChecksum::Free::operator()(XXH3_state_s* state) const { XXH3_freeState(state); }
+
+void PartChecksum::Add(const void* bytes, std::size_t size) { XXH3_64bits_update(state_.get(), bytes, size); }
+
+std::uint64_t PartChecksum::Value() const { return XXH3_64bits_digest(state_.get()); }

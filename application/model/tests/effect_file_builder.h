@@ -22,6 +22,13 @@ inline std::string VariedBytes(std::size_t size, unsigned seed) {
   return out;
 }
 
+// A picture file as a .epn file, its first 260 bytes scrambled.
+inline std::string EpnFile(const std::string& picture) {
+  const std::vector<std::uint8_t> epn =
+      pictures::ScrambleEpn({reinterpret_cast<const std::uint8_t*>(picture.data()), picture.size()});
+  return std::string(epn.begin(), epn.end());
+}
+
 // A data file as packages carry them: a .epn picture (a 24-bit bitmap of
 // varied pixels) of at least size bytes, or of a few pixels for a small
 // size. Its bytes differ with the seed, so a piece copied to the wrong place
@@ -37,10 +44,7 @@ inline std::string EpnPicture(std::size_t size, unsigned seed) {
   w.WritePlain(std::string("\x01\x00\x18\x00", 4));
   for (int i = 0; i < 6; ++i) w.WritePlainUInt32(0);
   w.WritePlain(VariedBytes(std::size_t{stride} * height, seed));
-  const std::string& bitmap = w.Bytes();
-  const std::vector<std::uint8_t> epn =
-      pictures::ScrambleEpn({reinterpret_cast<const std::uint8_t*>(bitmap.data()), bitmap.size()});
-  return std::string(epn.begin(), epn.end());
+  return EpnFile(w.Bytes());
 }
 
 struct ClipFileRecipe {

@@ -23,58 +23,13 @@
 #include "config/effect_folders.h"
 #include "effect_file_builder.h"
 #include "epn/epn_file.h"
+#include "package_install_fixture.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-constexpr int kShapes = 10300;
-
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-// Every file (and, when asked, folder) below a folder, relative to it.
-std::vector<std::string> Files(const fs::path& root, bool folders = true) {
-  std::vector<std::string> found;
-  for (const auto& e : fs::recursive_directory_iterator(root))
-    if (folders || !e.is_directory() || fs::is_symlink(e.path()))
-      found.push_back(fs::relative(e.path(), root).string());
-  std::sort(found.begin(), found.end());
-  return found;
-}
-
-class PackageInstall : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "vistrel-install-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    program_ = root_.string() + "/program/";
-    outside_ = root_ / "outside";
-    fs::create_directories(outside_);
-    fs::create_directories(ClipFolder());
-    fs::create_directories(DataFolder());
-  }
-  void TearDown() override { fs::remove_all(root_); }
-  fs::path ClipFolder() const { return EffectFolderPath(program_, kShapes); }
-  fs::path DataFolder() const { return EffectFolderPath(program_, kShapes + 1); }
-  static std::string Clip(const std::string& data_name = "") {
-    ClipFileRecipe clip_file;
-    clip_file.major = 1, clip_file.minor = 3;
-    clip_file.texts[3] = data_name;
-    clip_file.thumbnail = PackedDib24(2, 2, 0, 0, 255);
-    return BuildClipFile(clip_file);
-  }
-  fs::path root_;
-  std::string program_;
-  fs::path outside_;
-};
-
-}  // namespace
+using package_install_test::Files;
+using package_install_test::kShapes;
+using package_install_test::PackageInstall;
+using package_install_test::Read;
 
 TEST_F(PackageInstall, EachPartGoesToItsCategorysFolderWithItsBytes) {
   struct Case {
@@ -325,7 +280,9 @@ TEST_F(PackageInstall, ALargePackageCutShortIsRefusedAndOneThatShrinksAfterItsRe
   ASSERT_EQ(OpenEffectPackage(reader, package.string()), EFFECT_FILE_OK);
   fs::resize_file(package, bytes.size() - 1000);
   const std::vector<std::string> before = Files(root_);
-  EXPECT_NE(ExtractEffectPackage(reader, program_, kShapes), PackageExtract::kDone);
+  // The package no longer gives the bytes it was read with: damaged, not a
+  // failed write.
+  EXPECT_EQ(ExtractEffectPackage(reader, program_, kShapes), PackageExtract::kDamaged);
   std::vector<std::string> after = Files(root_);
   EXPECT_EQ(after, before) << "no part, no temporary file left";
 }

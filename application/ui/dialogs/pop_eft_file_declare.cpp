@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "base/log.h"
 
@@ -34,12 +35,16 @@ CPopEftFileDeclare::CPopEftFileDeclare(CWnd* parent, AppContext* context) : CBas
 CPopEftFileDeclare::~CPopEftFileDeclare() { ReleasePackage(); }
 
 const vs::MessageMap<CPopEftFileDeclare>& CPopEftFileDeclare::Map() {
-  static const vs::MessageMap<CPopEftFileDeclare> map{{
-      vs::OnCommand<&CPopEftFileDeclare::OnCloseButton>(kClose),
-      vs::OnCommand<&CPopEftFileDeclare::OnCloseButton>(kCancel),
-      vs::OnCommand<&CPopEftFileDeclare::OnOpen>(kOpen),
-      vs::OnCommand<&CPopEftFileDeclare::OnDeclare>(kDeclare),
-  }, &CBaseDialog::Map()};
+  static const vs::MessageMap<CPopEftFileDeclare> map{
+      {
+          vs::OnCommand<&CPopEftFileDeclare::OnCloseButton>(kClose),
+          vs::OnCommand<&CPopEftFileDeclare::OnCloseButton>(kCancel),
+          vs::OnCommand<&CPopEftFileDeclare::OnOpen>(kOpen),
+          vs::OnCommand<&CPopEftFileDeclare::OnDeclare>(kDeclare),
+          vs::OnMessage<&CPopEftFileDeclare::OnPackageRead>(kPackageRead),
+          vs::OnMessage<&CPopEftFileDeclare::OnSetCursor>(WM_SETCURSOR),
+      },
+      &CBaseDialog::Map()};
   return map;
 }
 
@@ -61,6 +66,12 @@ BOOL CPopEftFileDeclare::OnInitDialog() {
 
 void CPopEftFileDeclare::OnCancel() {
   picture_ = vs::Bitmap();
+  // A read under way is not waited for here: it is asked to stop, its
+  // answer is dropped, and the dialog object waits for its end when it goes.
+  if (Reading()) {
+    reading_.AskToStop();
+    ::SetCursor(LoadCursor(nullptr, IDC_ARROW));
+  }
   CBaseDialog::OnCancel();
 }
 
@@ -71,6 +82,7 @@ void CPopEftFileDeclare::OnDrawExtra(CDC* dc) {
 }
 
 void CPopEftFileDeclare::OnOpen() {
+  if (Reading()) return;
   vs::FileDialogRequest request;
   request.filters = {{Context().LangText("str_txt", "eft_file") + "( eft )", {"*.eft"}}};
   request.owner = m_hWnd;
@@ -84,21 +96,41 @@ void CPopEftFileDeclare::OnOpen() {
 }
 
 bool CPopEftFileDeclare::ReadEffectPackage(const std::string& path) {
-  auto package = std::make_unique<CEffectPackageReader>();
-  if (const int result = OpenEffectPackage(*package, path); result != 0) {
-    vs::LogError("effect install", "%s cannot be read as an effect package (%d)", path.c_str(), result);
+  if (Reading()) return false;
+  if (!reading_.Start(path, m_hWnd, kPackageRead)) {
+    vs::LogError("effect install", "%s could not be read: no thread to read it on", path.c_str());
     ShowMessage(kLoadError);
     return false;
   }
-  const int code = PackageCategoryCode(*package);
-  const CClipFile& clip = *package->m_pBody->m_pClipReader->m_pBody;
+  ShowReading(true);
+  return true;
+}
+
+LRESULT CPopEftFileDeclare::OnPackageRead(WPARAM, LPARAM) {
+  // A read stopped before, or one that ended after the dialog did, is no
+  // answer to show.
+  if (!reading_.Finished() || EndRequested()) return 0;
+  PackageReading::Result read = reading_.Take();
+  ShowReading(false);
+  ShowPackage(std::move(read));
+  return 0;
+}
+
+void CPopEftFileDeclare::ShowPackage(PackageReading::Result read) {
+  if (read.code != EFFECT_FILE_OK) {
+    vs::LogError("effect install", "%s cannot be read as an effect package (%d)", read.path.c_str(), read.code);
+    ShowMessage(kLoadError);
+    return;
+  }
+  const int code = PackageCategoryCode(*read.package);
+  const CClipFile& clip = *read.package->m_pBody->m_pClipReader->m_pBody;
   const CDefineEffect* library = Context().EffectLibrary();
   if (library && library->IsEffectInstalled(code, clip.m_llEffectId)) {
     ShowMessage(kAlreadyInstalled);
-    return false;
+    return;
   }
   ReleasePackage();
-  package_ = std::move(package);
+  package_ = std::move(read.package);
   const CMoneyFile& body = *package_->m_pBody;
   picture_ = body.m_hThumbnail ? BitmapOf(*body.m_hThumbnail) : vs::Bitmap();
   m_name.SetWindowText(body.m_strEffectName);
@@ -107,11 +139,26 @@ bool CPopEftFileDeclare::ReadEffectPackage(const std::string& path) {
   m_nCategoryCode = code;
   m_declare.EnableWindow(TRUE);
   Invalidate(FALSE);
+}
+
+void CPopEftFileDeclare::ShowReading(bool reading) {
+  m_open.EnableWindow(!reading);
+  // The package shown before may be installed again once the read ends,
+  // whatever its answer.
+  m_declare.EnableWindow(!reading && package_ != nullptr);
+  ::SetCursor(LoadCursor(nullptr, reading ? IDC_WAIT : IDC_ARROW));
+}
+
+bool CPopEftFileDeclare::OnSetCursor(WPARAM, LPARAM) {
+  // Over the dialog and its controls (whose own shape asks the dialog
+  // first).
+  if (!Reading()) return false;
+  ::SetCursor(LoadCursor(nullptr, IDC_WAIT));
   return true;
 }
 
 void CPopEftFileDeclare::OnDeclare() {
-  if (!package_) return;
+  if (!package_ || Reading()) return;
   CDefineEffect* library = Context().InstallableEffectLibrary();
   std::string clip_name;
   ExtractedFiles written;

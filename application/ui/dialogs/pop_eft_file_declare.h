@@ -1,6 +1,9 @@
 // The effect package install dialog of the main window's install button:
 // the user opens a package file (.eft) through the desktop's chooser, sees
-// its name, size and picture, and installs it. Installing writes the
+// its name, size and picture, and installs it. The chosen package is read
+// off the window's thread (its data pictures are checked, which a large
+// package makes long); meanwhile the dialog shows the wait cursor, Open
+// and Install cannot be used and the dialog may be closed. Installing writes the
 // package's clip file and data files into the effect folders of the
 // library's program folder, whole or not at all, and appends the new effect
 // to the effect library. After IDOK the caller reads m_nCategoryCode and
@@ -15,6 +18,7 @@
 #include "ui/controls/zr_color_edit.h"
 #include "ui/controls/zr_group_box.h"
 #include "ui/controls/zr_static_ex.h"
+#include "ui/dialogs/package_reading.h"
 #include "ui/toolkit/base_dialog.h"
 #include "ui/toolkit/skin_face.h"
 
@@ -30,6 +34,8 @@ class CPopEftFileDeclare : public CBaseDialog {
   static constexpr POINT kFramePoint{34, 213}, kPicturePoint{39, 218};
   // The common message box's numbers of the dialog's failures.
   static constexpr unsigned kLoadError = 34, kAlreadyInstalled = 35, kFileMakeError = 36;
+  // Posted to the dialog when a package read has ended.
+  static constexpr UINT kPackageRead = WM_APP;
 
   explicit CPopEftFileDeclare(CWnd* parent = nullptr, AppContext* context = nullptr);
   ~CPopEftFileDeclare() override;
@@ -41,10 +47,13 @@ class CPopEftFileDeclare : public CBaseDialog {
 
   // The chooser, then the chosen file read; nothing changes on cancel.
   void OnOpen();
-  // Reads the package at path and shows it: true when it is shown. A package
+  // Starts reading the package at path; once read, it is shown. A package
   // that cannot be read, or whose effect is installed already, is refused
-  // with a message and the package shown before stays.
+  // with a message and the package shown before stays. False when no read
+  // started (one is under way, or none could start: refused at once).
   bool ReadEffectPackage(const std::string& path);
+  // A package is being read.
+  bool Reading() const { return reading_.Running(); }
   // Installs the package shown and ends the dialog: IDOK when the effect is
   // in the library, IDCANCEL (with a message, nothing left written) when not.
   void OnDeclare();
@@ -54,6 +63,11 @@ class CPopEftFileDeclare : public CBaseDialog {
 
   // The category code of the package shown (-1 before one is read).
   int m_nCategoryCode = -1;
+  // How a package is read, off the window's thread (tests read their own).
+  PackageReading::Read read_package = [](CEffectPackageReader& reader, const std::string& path,
+                                         const std::atomic<bool>& stop) {
+    return OpenEffectPackage(reader, path, &stop);
+  };
 
   CKubSkinBtn m_close, m_declare, m_cancel, m_open;
   CZRColorEdit m_name, m_size, m_effectName;
@@ -65,9 +79,18 @@ class CPopEftFileDeclare : public CBaseDialog {
 
  private:
   void OnCloseButton() { OnCancel(); }
+  LRESULT OnPackageRead(WPARAM, LPARAM);
+  bool OnSetCursor(WPARAM, LPARAM);
+  // Shows the package read, or refuses it.
+  void ShowPackage(PackageReading::Result read);
+  // Open and Install usable or not, the wait cursor shown or not.
+  void ShowReading(bool reading);
   void ShowMessage(unsigned number);
   void ReleasePackage();
 
+  PackageReading reading_{[this](CEffectPackageReader& reader, const std::string& path, const std::atomic<bool>& stop) {
+    return read_package(reader, path, stop);
+  }};
   std::unique_ptr<CEffectPackageReader> package_;
   vs::Bitmap picture_;
   SkinFace frame_;

@@ -3,11 +3,14 @@
 // and length alone, and for every other picture by decoding it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "base/piece_source.h"
 #include "base/temp_folder.h"
 #include "effects/common/tests/picture_fixture.h"
 #include "epn/epn_check.h"
@@ -113,4 +116,59 @@ TEST(EpnCheck, PlainBitmapsAreAnsweredFromTheirHeadersAsTheDecoderAnswers) {
       EXPECT_EQ(pictures::EpnPictureIntact(epn), c.intact) << "checked";
     }
   }
+}
+
+namespace {
+
+// A file handed over in pieces of one size.
+class Pieces : public vs::PieceSource {
+ public:
+  Pieces(const Bytes& file, std::size_t piece) : file_(file), piece_(piece) {}
+  std::span<const std::uint8_t> Next() override {
+    const std::size_t count = std::min(piece_, file_.size() - at_);
+    const std::span<const std::uint8_t> piece(file_.data() + at_, count);
+    at_ += count;
+    return piece;
+  }
+
+ private:
+  const Bytes& file_;
+  std::size_t piece_, at_ = 0;
+};
+
+}  // namespace
+
+// The check reads a file as it comes, in pieces of any size, and answers
+// as the decoder the plug-ins draw with answers for the whole file: for
+// pictures of every format the loader reads, whole, cut and with bytes
+// overwritten in their middle.
+TEST(EpnCheck, AFileInPiecesOfAnySizeIsAnsweredAsTheDecoderAnswersTheWholeFile) {
+  vs::TempFolder folder;
+  const std::vector<std::string> names = {"p.png", "s.jpg", "r.gif", "q.bmp", "t.tif"};
+  std::vector<std::string> paths;
+  for (const std::string& name : names) paths.push_back(folder.File(name));
+  ASSERT_TRUE(MakePictures(paths, "testsrc2=s=96x72"));
+  int intact = 0, damaged = 0;
+  for (const std::string& path : paths) {
+    const Bytes picture = ReadBytes(path);
+    ASSERT_GT(picture.size(), 400u) << path;
+    Bytes overwritten(picture);
+    for (std::size_t i = picture.size() / 2; i < picture.size() / 2 + 16; ++i) overwritten[i] ^= 0x5A;
+    Bytes cut(picture.begin(), picture.begin() + static_cast<std::ptrdiff_t>(picture.size() * 2 / 3));
+    for (const Bytes* variant : std::initializer_list<const Bytes*>{&picture, &overwritten, &cut}) {
+      const Bytes epn = pictures::ScrambleEpn(*variant);
+      const bool decodes = pictures::DecodeScrambledPicture(epn) != nullptr;
+      (decodes ? intact : damaged) += 1;
+      for (std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{300}, std::size_t{4096}, epn.size()}) {
+        Pieces pieces(epn, piece);
+        EXPECT_EQ(pictures::EpnPictureIntact(pieces, epn.size()), decodes) << path
+                                                                           << (variant == &picture ? ""
+                                                                               : variant == &cut   ? " cut"
+                                                                                                   : " overwritten")
+                                                                           << " in pieces of " << piece;
+      }
+    }
+  }
+  EXPECT_GE(intact, static_cast<int>(names.size())) << "every whole picture decodes";
+  EXPECT_GE(damaged, 4) << "damage the decoders see";
 }

@@ -3,11 +3,15 @@
 // the active window (the next turn is queued only when the step is done, so
 // the pumping inside a click never runs two steps at once), and a thread
 // beside the loop answers every common message box OK, keeping its text
-// (a box waits in a loop of its own with nothing queued).
+// (a box waits in a loop of its own with nothing queued). Before each step
+// the dialog is waited for while it is not in front (not up yet, a box
+// over it) or reads in the background (Reading()), up to half a minute.
 #pragma once
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "modal_box_answerer.h"
@@ -26,7 +30,8 @@ class ModalSteps {
   auto Run(std::vector<Step> steps, Open&& open) {
     steps_ = std::move(steps);
     next_ = 0;
-    waited_ = 0;
+    last_ = nullptr;
+    waiting_since_ = std::chrono::steady_clock::now();
     alive_ = std::make_shared<bool>(true);
     ModalBoxAnswerer answerer(boxes_);
     Post();
@@ -45,22 +50,39 @@ class ModalSteps {
   }
   void Turn() {
     auto* dialog = dynamic_cast<Dialog*>(CWnd::FromHandle(GetActiveWindow()));
-    if (!dialog || dialog->EndRequested()) {
-      if (++waited_ < 400) Post();  // not up yet, or a box is in front
+    const bool front = dialog && !dialog->EndRequested();
+    // A dialog that reads a file in the background is waited for, as a user
+    // waits for the wait cursor to go.
+    bool reading = false;
+    if constexpr (requires { dialog->Reading(); }) reading = front && dialog->Reading();
+    if (!front || reading) {
+      // Not up yet, or a box over it, or reading: waited for; once every step
+      // is played and their dialog has ended, nothing is.
+      auto* last = dynamic_cast<Dialog*>(CWnd::FromHandle(last_));
+      if (next_ >= steps_.size() && (!last || last->EndRequested())) return;
+      if (std::chrono::steady_clock::now() - waiting_since_ < kLongestWait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        Post();
+      }
       return;
     }
-    waited_ = 0;
     if (next_ >= steps_.size()) {
       dialog->EndDialog(kLeftOpen);
       return;
     }
+    last_ = dialog->m_hWnd;
     steps_[next_++](*dialog);
+    waiting_since_ = std::chrono::steady_clock::now();
     Post();
   }
 
   std::vector<Step> steps_;
   std::size_t next_ = 0;
-  int waited_ = 0;
+  static constexpr std::chrono::seconds kLongestWait{30};
+  // The dialog of the last step.
+  HWND last_ = nullptr;
+  // When the last step was played (or the steps started).
+  std::chrono::steady_clock::time_point waiting_since_;
   std::vector<std::string> boxes_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -4,7 +4,11 @@
 // library and a library read again at a restart holding the effect), a
 // package already installed, damaged and unsafe packages refused with their
 // messages and nothing written, a package the library refuses taken back,
-// and the chooser cancelled.
+// and the chooser cancelled. A package is read off the window's thread:
+// meanwhile the dialog shows the wait cursor, keeps Open and Install from
+// use and answers its messages, and closing it stops the read. An install
+// onto a file system that refuses the writes says the files could not be
+// made and leaves nothing.
 #include "ui/dialogs/pop_eft_file_declare.h"
 #include "ui/panels/clips/clip_drawing.h"
 
@@ -12,6 +16,8 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -20,13 +26,16 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "base/log.h"
 #include "effects/define_effect.h"
-#include "model/tests/effect_file_builder.h"
 #include "modal_steps.h"
+#include "model/tests/effect_file_builder.h"
+#include "model/tests/file_size_limit.h"
+#include "model/tests/hostile_pictures.h"
 #include "ui/toolkit/skin_face.h"
 #include "ui/toolkit/skin_image.h"
 #include "ui/toolkit/tests/ui_fixture.h"
@@ -57,6 +66,26 @@ ClipFileRecipe StarShape() {
   shape.thumbnail = PackedDib24(4, 4, 0, 0, 255);
   return shape;
 }
+
+// A package read that waits until the test lets it go on (then it reads the
+// package), the dialog asks it to stop, or ten seconds pass (so that a read
+// on the window's own thread ends the test instead of holding it).
+struct HeldRead {
+  std::atomic<bool> go{false}, started{false}, stopped{false};
+  PackageReading::Read Read() {
+    return [this](CEffectPackageReader& reader, const std::string& path, const std::atomic<bool>& stop) -> int {
+      started = true;
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (!go && !stop && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (stop) {
+        stopped = true;
+        return EFFECT_FILE_DAMAGED;
+      }
+      return OpenEffectPackage(reader, path, &stop);
+    };
+  }
+};
 
 class PackageInstallDialogTest : public HeadlessUiTest {
  protected:
@@ -232,17 +261,26 @@ TEST_F(PackageInstallDialogTest, RefusedPackagesSayWhyAndWriteNothing) {
       {"a data file that is no picture", with([](PackageRecipe& s) { s.data[0].second = "abc"; }), 34, 0},
       {"a data picture cut short",
        with([](PackageRecipe& s) { s.data[0].second.resize(s.data[0].second.size() * 2 / 3); }), 34, 0},
+      // Well formed, but far more than an effect can use.
+      {"a data picture of 11585 x 11585 pixels in 131 KB",
+       with([](PackageRecipe& s) { s.data[0].second = EpnFile(hostile_pictures::GreyPng(11585, 11585)); }), 34, 0},
+      {"a progressive JPEG data picture with its last scan written 200 times more", with([](PackageRecipe& s) {
+         s.data[0].second = EpnFile(hostile_pictures::RepeatLastScan(hostile_pictures::Jpeg({}), 200));
+       }),
+       34, 0},
       {"a data sub-folder named ../x", with([&](PackageRecipe& s) {
          ClipFileRecipe up = shape;
          up.texts[3] = "../x";
          s.clip = BuildClipFile(up), s.subFolder = 1;
-       }), 0, 36},
+       }),
+       0, 36},
       {"a clip file named otherwise than its record", with([](PackageRecipe& s) { s.clipName = "Other.ica"; }), 0, 0},
       {"a clip file of another category's extension", with([&](PackageRecipe& s) {
          ClipFileRecipe other = shape;
          other.texts[1] = "Star.lca";
          s.clipName = "Star.lca", s.clip = BuildClipFile(other);
-       }), 0, 0},
+       }),
+       0, 0},
       {"an effect whose data is not in the package",
        with([&](PackageRecipe& s) { s.clip = BuildClipFile(no_data_spec), s.data.clear(); }), 0, 0},
       // Found damaged only at Install: the damaged package's message.
@@ -379,6 +417,135 @@ TEST_F(PackageInstallDialogTest, CancelInTheChooserChangesNothingAndEveryWayOutC
     EXPECT_TRUE(boxes_.empty());
     EXPECT_EQ(Tree(program_), before);
   }
+}
+
+// While a package is read the dialog shows the wait cursor wherever the
+// pointer goes on it, Open and Install cannot be used (not even for the
+// package shown before), and it answers its messages: it paints, posted
+// work runs. Once read, the package shows, the controls are usable again
+// and the cursor is the arrow's.
+TEST_F(PackageInstallDialogTest, WhileAPackageIsReadTheDialogShowsItWaitsAndAnswers) {
+  const HCURSOR wait = LoadCursor(nullptr, IDC_WAIT);
+  Choose(Sample("Diamond Shape.eft"));
+  Choose(Sample("Bubble Balloon.eft"));
+  HeldRead held;
+  CPopEftFileDeclare dialog(nullptr, context_.get());
+  dialog.read_package = held.Read();
+  struct Seen {
+    bool reading = false, open = true, declare = true, waits = false, painted = false, posted = false;
+    std::string name;
+  } during, after;
+  const INT_PTR result = Run(
+      dialog,
+      {[&](CPopEftFileDeclare& d) {
+         held.go = true;  // the first package is read at once
+         Click(d.m_open);
+       },
+       [&](CPopEftFileDeclare& d) {
+         held.go = false, held.started = false;
+         Click(d.m_open);
+         ASSERT_TRUE(vs::testing::PumpUntil([&] { return held.started.load(); }, std::chrono::seconds(10)));
+         during.reading = d.Reading();
+         during.open = d.m_open.IsWindowEnabled();
+         during.declare = d.m_declare.IsWindowEnabled();
+         during.waits = GetCursor() == wait;
+         for (CWnd* over : {static_cast<CWnd*>(&d), static_cast<CWnd*>(&d.m_name), static_cast<CWnd*>(&d.m_declare)}) {
+           vs::testing::MoveToWindow(over, 4, 4);
+           during.waits = during.waits && GetCursor() == wait;
+         }
+         bool ran = false;
+         vs::PostThreadTask([&ran] { ran = true; });
+         PumpUntilIdle();
+         during.posted = ran;
+         during.painted = !vs::testing::WindowPixels(&d).IsNull();
+         during.name = Text(d.m_name);
+         held.go = true;
+       },
+       [&](CPopEftFileDeclare& d) {
+         after.reading = d.Reading();
+         after.open = d.m_open.IsWindowEnabled();
+         after.declare = d.m_declare.IsWindowEnabled();
+         vs::testing::MoveToWindow(&d.m_name, 4, 4);
+         after.waits = GetCursor() == wait;
+         after.name = Text(d.m_name);
+         Click(d.m_declare);
+       }});
+  EXPECT_TRUE(during.reading);
+  EXPECT_FALSE(during.open) << "Open while reading";
+  EXPECT_FALSE(during.declare) << "Install while reading";
+  EXPECT_TRUE(during.waits) << "the wait cursor over the dialog and its controls";
+  EXPECT_TRUE(during.posted) << "posted work ran while the package was read";
+  EXPECT_TRUE(during.painted);
+  EXPECT_EQ(during.name, "Diamond Shape") << "the package shown before stays while the next is read";
+  EXPECT_FALSE(after.reading);
+  EXPECT_TRUE(after.open);
+  EXPECT_TRUE(after.declare);
+  EXPECT_FALSE(after.waits);
+  EXPECT_EQ(after.name, "Bubble Balloon");
+  EXPECT_TRUE(boxes_.empty());
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(dialog.m_nCategoryCode, TEXT_BALLOON);
+}
+
+// Closing the dialog while a package is read closes it at once: the read
+// is asked to stop and the dialog waits for it as it goes; nothing is shown
+// or written.
+TEST_F(PackageInstallDialogTest, ClosingTheDialogWhileAPackageIsReadStopsTheRead) {
+  struct Case {
+    const char* what;
+    std::function<void(CPopEftFileDeclare&)> leave;
+  } cases[] = {
+      {"cancel", [](CPopEftFileDeclare& d) { Click(d.m_cancel); }},
+      {"close", [](CPopEftFileDeclare& d) { Click(d.m_close); }},
+      {"escape", [](CPopEftFileDeclare&) { vs::testing::PressKey(VK_ESCAPE); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::string> before = Tree(program_);
+    Choose(Sample("Diamond Shape.eft"));
+    HeldRead held;
+    INT_PTR result = 0;
+    bool reading = false;
+    {
+      CPopEftFileDeclare dialog(nullptr, context_.get());
+      dialog.read_package = held.Read();
+      result = Run(dialog, {[&](CPopEftFileDeclare& d) {
+                     Click(d.m_open);
+                     ASSERT_TRUE(vs::testing::PumpUntil([&] { return held.started.load(); }, std::chrono::seconds(10)));
+                     reading = d.Reading();
+                     c.leave(d);
+                   }});
+      EXPECT_FALSE(dialog.HasPackage());
+    }
+    EXPECT_TRUE(reading);
+    EXPECT_TRUE(held.stopped) << "the read was stopped, not left running";
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(Tree(program_), before);
+  }
+}
+
+// A file system that refuses the install's writes (a full disk; here each
+// file the process writes is held to 100 bytes) makes the install fail as
+// one whose files cannot be made, not as a damaged package, and nothing of
+// it stays.
+TEST_F(PackageInstallDialogTest, AnInstallOntoAFileSystemThatRefusesTheWritesLeavesNothing) {
+  Choose(Sample("Bubble Balloon.eft"));
+  const std::vector<std::string> before = Tree(program_);
+  const int count = library_->Count(TEXT_BALLOON);
+  CPopEftFileDeclare dialog(nullptr, context_.get());
+  bool held = false;
+  const INT_PTR result = Run(dialog, {[&](CPopEftFileDeclare& d) { Click(d.m_open); },
+                                      [&](CPopEftFileDeclare& d) {
+                                        const FileSizeLimit limit(100);
+                                        held = limit.Held();
+                                        Click(d.m_declare);
+                                      }});
+  ASSERT_TRUE(held);
+  EXPECT_EQ(boxes_, std::vector<std::string>{Message(CPopEftFileDeclare::kFileMakeError)});
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_EQ(Tree(program_), before) << "nothing written, no temporary left";
+  EXPECT_EQ(library_->Count(TEXT_BALLOON), count);
 }
 
 }  // namespace

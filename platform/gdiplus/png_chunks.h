@@ -1,0 +1,35 @@
+// A PNG file's chunks followed as its bytes arrive: the image loader drops
+// a chunk whose CRC fails when the chunk is not needed for the pixels, so
+// a picture that must be exactly what was written has its chunks matched
+// with their CRCs here, up to the end chunk (what follows that is no part
+// of the picture).
+#pragma once
+#include <zlib.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace Gdiplus {
+
+class PngChunkWalk {
+ public:
+  // False once the bytes so far break the signature or a chunk's CRC.
+  bool Add(std::span<const std::uint8_t> bytes);
+  // The end chunk arrived whole, every chunk before it intact.
+  bool Ended() const { return stage_ == Stage::kEnded; }
+
+ private:
+  enum class Stage { kSignature, kHead, kData, kCrc, kEnded, kBroken };
+  // Fills field_ up to count bytes from bytes[*at...]; true once it is full.
+  bool Gather(std::span<const std::uint8_t> bytes, std::size_t* at, std::size_t count);
+
+  Stage stage_ = Stage::kSignature;
+  std::uint8_t field_[8] = {};
+  std::size_t held_ = 0;
+  std::uint32_t data_left_ = 0;
+  uLong crc_ = 0;
+  bool end_chunk_ = false;
+};
+
+}  // namespace Gdiplus
