@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "kestavo_wizard_fixture.h"
+#include "info_page_fixture.h"
 #include "ui/toolkit/skin_face.h"
 #include "youtube_wizard_fixture.h"
 
@@ -114,31 +114,14 @@ const InfoPageCase kInfoPages[] = {
      }},
 };
 
-bool Overlap(const RECT& a, const RECT& b) {
-  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
-class InfoPageControlsTest : public KestavoWizardTest {
+class InfoPageControlsTest : public InfoPageTest {
  protected:
-  void SetUp() override {
-    KestavoWizardTest::SetUp();
-    MakeProject(2000);
-  }
-  // Shows each information page in a wizard over the project and runs
-  // `check` on it.
   void OnEachInfoPage(const std::function<void(CPopUploadSiteList&, const InfoPageCase&, CSubDialog&)>& check) {
-    CPopUploadSiteList popup(nullptr, context_.get());
-    PopupScript script = Script();
-    script.Wizard([&](CPopUploadSiteList& w) {
-      for (const InfoPageCase& c : kInfoPages) {
-        SCOPED_TRACE(c.name);
-        CSubDialog& page = *c.page(w);
-        w.ShowPage(&page);
-        check(w, c, page);
-      }
-      w.EndDialog(IDCANCEL);
-    });
-    Run(script, popup);
+    InfoPageTest::OnEachInfoPage<InfoPageCase>(kInfoPages,
+                                               [&](CPopUploadSiteList& w, const InfoPageCase& c, CSubDialog& page) {
+                                                 SCOPED_TRACE(c.name);
+                                                 check(w, c, page);
+                                               });
   }
   SkinFace RoundBoxes() const {
     SkinFace list;
@@ -176,7 +159,7 @@ TEST_F(InfoPageControlsTest, EachControlIsOfItsKindAtItsPlaceWithItsPictures) {
         EXPECT_EQ(RectHeight(r), button->ImageHeight());
       }
       for (const RECT& other : shown)
-        EXPECT_FALSE(Overlap(r, other)) << "it runs over the control at " << other.left << "," << other.top;
+        EXPECT_FALSE(RectsOverlap(r, other)) << "it runs over the control at " << other.left << "," << other.top;
       shown.push_back(r);
     }
   });
