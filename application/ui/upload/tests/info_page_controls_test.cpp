@@ -300,9 +300,9 @@ TEST_F(InfoPageControlsTest, WhatTheUserTicksReachesThePortalsClients) {
   EXPECT_EQ(client.OuterLinkAllowed, 0);
 }
 
-// The agreement as the user ticks it: Next refuses without it and goes on
-// with it.
-TEST_F(YoutubeWizardTest, TheAgreementTickedWithAClickLetsNextGoOn) {
+// The agreement as the user ticks it: clicked on and off again, Next
+// refuses and leaves the focus on it; Space ticks it and Next goes on.
+TEST_F(YoutubeWizardTest, TheAgreementTickedByTheUserLetsNextGoOn) {
   MakeProject(2000);
   CPopUploadSiteList popup(nullptr, context_.get());
   PopupScript script = Script();
@@ -321,7 +321,9 @@ TEST_F(YoutubeWizardTest, TheAgreementTickedWithAClickLetsNextGoOn) {
   script.Wizard([](CPopUploadSiteList& w) {
     CSaveSubFileUploadYoutubeInfo& info = w.m_youtubeInfo;
     EXPECT_EQ(w.CurrentPage, &info);
-    vs::testing::ClickWindow(&info.m_agree, 7, 7);
+    ASSERT_EQ(::GetFocus(), info.m_agree.m_hWnd);
+    vs::testing::PressKey(VK_SPACE);
+    EXPECT_EQ(info.m_agree.Checked, 1);
     EXPECT_TRUE(info.CanGoNext());
     w.EndDialog(IDCANCEL);
   });
