@@ -14,11 +14,11 @@ LayoutControl RoundChoice(unsigned id, int x, int y, bool chosen, const char* bo
           Keep("BasePath='skin/skin00/btn/" + std::string(box) + "' " + At(x, y) + (chosen ? " Check='true'" : ""))};
 }
 
-// A check box of an information page without a caption: the page draws
-// its label beside it.
-LayoutControl LabelledBox(unsigned id, int x, int y) {
-  return {id, "BUTTON", "WS_VISIBLE|WS_TABSTOP", x, y, 16, 16, "", "ZRCHECK_BOX",
-          Keep("BasePath='skin/skin00/ctrl/cmm_check_box.KUB' " + At(x, y))};
+// A box of an information page at (x, y): a check button on the round boxes
+// the finish choices also use. Its label stands beside it.
+LayoutControl RoundBox(unsigned id, int x, int y) {
+  return {id, "BUTTON", "WS_VISIBLE|WS_TABSTOP", x, y, 14, 14, "", "ZRCHECK_BTN",
+          Keep("BasePath='skin/skin00/btn/cmm_cbtn_check_box00.KUB' " + At(x, y))};
 }
 
 // A portal's progress page: the three finish choices (close the wizard,
@@ -105,20 +105,20 @@ const std::vector<LayoutDialog>& UploadWizardDialogs() {
            RoundChoice(1219, 106, 42, true, "cmm_cbtn_check_box01.KUB"),
            RoundChoice(1220, 198, 42, false, "cmm_cbtn_check_box01.KUB"),
            {1215, "EDIT", "WS_VISIBLE|ES_READONLY|ES_AUTOHSCROLL", 106, 68, 142, 22, "", "ZRCOLOR_EDIT",
-            "CtrlPoint='106,68' CtrlSize='160,22' ReadOnly='true'"},
-           {1218, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 276, 65, 84, 28, "", "KUB_SKIN_BTN",
-            "BasePath='skin/skin00/btn/pop_save_file_save_info_btn_file_find.KUB' CtrlPoint='276,65' "
+            "CtrlPoint='106,68' CtrlSize='142,22' ReadOnly='true'"},
+           {1218, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 276, 68, 84, 28, "", "KUB_SKIN_BTN",
+            "BasePath='skin/skin00/btn/pop_save_file_save_info_btn_file_find.KUB' CtrlPoint='276,68' "
             "ToolTip='lang:btn_tooltip_info/pop_save_file_save_info_btn_file_find'"},
            {1206, "EDIT", "WS_VISIBLE|WS_TABSTOP|ES_AUTOHSCROLL", 106, 97, 267, 22, "", "ZRCOLOR_EDIT",
             "CtrlPoint='106,97' CtrlSize='267,22'"},
            {1207, "COMBOBOX", "WS_VISIBLE|WS_TABSTOP|CBS_DROPDOWNLIST", 106, 125, 144, 160, "", "KUBCOMBO_BOX",
-            "CtrlPoint='106,125' CtrlSize='144,22'"},
+            "CtrlPoint='106,125' CtrlSize='144,15'"},
            {1211, "EDIT", "WS_VISIBLE|WS_TABSTOP|ES_MULTILINE|ES_WANTRETURN", 106, 158, 267, 142, "", "ZRCOLOR_EDIT",
             "CtrlPoint='106,158' CtrlSize='267,142'"},
            {1212, "COMBOBOX", "WS_VISIBLE|WS_TABSTOP|CBS_DROPDOWNLIST", 106, 310, 144, 120, "", "KUBCOMBO_BOX",
-            "CtrlPoint='106,310' CtrlSize='144,22'"},
-           LabelledBox(1208, 106, 346),
-           LabelledBox(1210, 231, 346),
+            "CtrlPoint='106,310' CtrlSize='144,15'"},
+           RoundBox(1208, 106, 346),
+           RoundBox(1210, 231, 346),
        },
        kPage},
       PortalProgressPage(555, "IDD_SAVE_SUB_FILE_UPLOAD_KESTAVO_PROGRESS", {1211, 1210, 1209}),
@@ -172,9 +172,9 @@ const std::vector<LayoutDialog>& UploadWizardDialogs() {
       {557, "IDD_SAVE_SUB_FILE_UPLOAD_ZELVANO_INFO", 388, 377, "",
        {
            {1220, "EDIT", "WS_VISIBLE|ES_READONLY|ES_AUTOHSCROLL", 106, 43, 142, 22, "", "ZRCOLOR_EDIT",
-            "CtrlPoint='106,43' CtrlSize='160,22' ReadOnly='true'"},
-           {1221, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 276, 40, 84, 28, "", "KUB_SKIN_BTN",
-            "BasePath='skin/skin00/btn/pop_save_file_save_info_btn_file_find.KUB' CtrlPoint='276,40' "
+            "CtrlPoint='106,43' CtrlSize='142,22' ReadOnly='true'"},
+           {1221, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 276, 43, 84, 28, "", "KUB_SKIN_BTN",
+            "BasePath='skin/skin00/btn/pop_save_file_save_info_btn_file_find.KUB' CtrlPoint='276,43' "
             "ToolTip='lang:btn_tooltip_info/pop_save_file_save_info_btn_file_find'"},
            {1222, "EDIT", "WS_VISIBLE|WS_TABSTOP|ES_AUTOHSCROLL", 106, 77, 267, 22, "", "ZRCOLOR_EDIT",
             "CtrlPoint='106,77' CtrlSize='267,22'"},
@@ -183,16 +183,16 @@ const std::vector<LayoutDialog>& UploadWizardDialogs() {
            {1229, "EDIT", "WS_VISIBLE|WS_TABSTOP|ES_AUTOHSCROLL", 106, 214, 267, 22, "", "ZRCOLOR_EDIT",
             "CtrlPoint='106,214' CtrlSize='267,22'"},
            {1223, "COMBOBOX", "WS_VISIBLE|WS_TABSTOP|CBS_DROPDOWNLIST", 106, 246, 124, 160, "", "KUBCOMBO_BOX",
-            "CtrlPoint='106,246' CtrlSize='124,22'"},
+            "CtrlPoint='106,246' CtrlSize='124,15'"},
            {1231, "COMBOBOX", "WS_VISIBLE|WS_TABSTOP|CBS_DROPDOWNLIST", 249, 246, 124, 160, "", "KUBCOMBO_BOX",
-            "CtrlPoint='249,246' CtrlSize='124,22'"},
+            "CtrlPoint='249,246' CtrlSize='124,15'"},
            {1228, "COMBOBOX", "WS_VISIBLE|WS_TABSTOP|CBS_DROPDOWNLIST", 106, 279, 267, 120, "", "KUBCOMBO_BOX",
-            "CtrlPoint='106,279' CtrlSize='267,22'"},
+            "CtrlPoint='106,279' CtrlSize='267,15'"},
            {1225, "COMBOBOX", "WS_VISIBLE|WS_TABSTOP|CBS_DROPDOWNLIST", 106, 311, 124, 120, "", "KUBCOMBO_BOX",
-            "CtrlPoint='106,311' CtrlSize='124,22'"},
-           LabelledBox(1226, 49, 344),
-           LabelledBox(1227, 174, 344),
-           LabelledBox(1230, 269, 344),
+            "CtrlPoint='106,311' CtrlSize='124,15'"},
+           RoundBox(1226, 49, 344),
+           RoundBox(1227, 174, 344),
+           RoundBox(1230, 269, 344),
        },
        kPage},
       PortalProgressPage(558, "IDD_SAVE_SUB_FILE_UPLOAD_ZELVANO_PROGRESS", {1228, 1229, 1230}),
@@ -263,8 +263,7 @@ const std::vector<LayoutDialog>& UploadWizardDialogs() {
             "Text='lang:upload_wizard/youtube_public_note' TextClr='555555' CtrlPoint='116,282'"},
            {1264, "STATIC", "WS_VISIBLE", 116, 298, 10, 10, "", "ZRSTATIC",
             "Text='lang:upload_wizard/youtube_private_note' TextClr='555555' CtrlPoint='116,298'"},
-           {1286, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 14, 336, 10, 10, "", "ZRCHECK_BOX",
-            "BasePath='skin/skin00/ctrl/cmm_check_box.KUB' CtrlPoint='14,336'"},
+           RoundBox(1286, 14, 336),
            {1288, "STATIC", "WS_VISIBLE", 34, 336, 10, 10, "", "ZRSTATIC",
             "Text='lang:upload_wizard/youtube_agree' TextClr='222222' CtrlPoint='34,336'"},
            {1287, "STATIC", "WS_VISIBLE", 270, 336, 10, 10, "", "ZRSTATIC_LINK",

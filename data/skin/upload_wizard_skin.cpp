@@ -68,27 +68,41 @@ std::vector<vs::Bitmap> Bar() {
   return {Plain(14, 19, edge), Plain(14, 19, edge), Plain(280, 19, channel), Plain(280, 7, kBarFill)};
 }
 
-// The finish choices of the portals' progress pages: a round box with five
-// looks (normal, hover, pressed, chosen, disabled), named by the page's
-// own pictures beside it.
-vs::Bitmap ChoiceBox(int look) {
+// A round box of the upload pages, its face by the look (0 normal, 1 hover,
+// 2 pressed, 3 disabled), with a dot in it when it is on.
+vs::Bitmap RoundBox(int face, bool on) {
   const int s = 14;
-  const Rgb faces[5] = {palette::kPanel, palette::kSecondary[1], palette::kPrimary[2], palette::kPanel,
-                        palette::kSecondary[3]};
+  const Rgb faces[4] = {palette::kPanel, palette::kSecondary[1], palette::kPrimary[2], palette::kSecondary[3]};
   Picture p{s, s, nullptr, nullptr};
   p.shape = [](cairo_t* cr) { EllipsePath(cr, 7, 7, 7, 1, 1); };
   p.paint = [=](cairo_t* cr) {
     SetColour(cr, Hex(0x6A6A6A));
     cairo_paint(cr);
-    SetColour(cr, faces[look]);
+    SetColour(cr, faces[face]);
     EllipsePath(cr, 7, 7, 5.5, 1, 1);
     cairo_fill(cr);
-    if (look != 3) return;
-    SetColour(cr, kBarFill);
+    if (!on) return;
+    SetColour(cr, face == 3 ? Hex(0x8A8A8A) : kBarFill);
     EllipsePath(cr, 7, 7, 3.5, 1, 1);
     cairo_fill(cr);
   };
   return Render(p);
+}
+
+// One list serves the information pages' boxes (check buttons: off and on,
+// each normal, hover and pressed, then off and on disabled) and the progress
+// pages' finish choices (hover buttons, whose normal, hover, pressed and
+// chosen looks are its first four images; they are never disabled, which
+// would show image 4).
+std::vector<vs::Bitmap> CheckButtonBoxes() {
+  return {RoundBox(0, false), RoundBox(1, false), RoundBox(2, false), RoundBox(0, true),
+          RoundBox(1, true),  RoundBox(2, true),  RoundBox(3, false), RoundBox(3, true)};
+}
+
+// The second portal's picture-size choices: hover buttons' five looks
+// (normal, hover, pressed, chosen, disabled).
+std::vector<vs::Bitmap> HoverButtonBoxes() {
+  return {RoundBox(0, false), RoundBox(1, false), RoundBox(2, false), RoundBox(0, true), RoundBox(3, false)};
 }
 
 }  // namespace
@@ -107,11 +121,7 @@ bool WriteUploadProgressArt(const fs::path& skin) {
   bool ok = WriteKub(skin / "img" / "upload_progress.KUB", phases);
   for (const char* site : {"kestavo", "zelvano"})
     ok &= WriteKub(skin / "txt" / ("pop_save_sub_text_upload_" + std::string(site) + "_progress.KUB"), portal);
-  std::vector<vs::Bitmap> box;
-  for (int look = 0; look < 5; ++look) box.push_back(ChoiceBox(look));
-  // The second portal's picture-size choices are the same round boxes.
-  return ok && WriteKub(skin / "btn" / "cmm_cbtn_check_box00.KUB", box) &&
-         WriteKub(skin / "btn" / "cmm_cbtn_check_box01.KUB", box);
+  return ok;
 }
 
 // The labels the two portals' information pages draw, in the pages' order,
@@ -164,7 +174,7 @@ bool WriteUploadInfoLabels(const fs::path& skin, Language language) {
 
 // The upload wizard's own pictures: one button per portal on the site list,
 // the portals' marks, their login pages' buttons, the video site's public
-// choice and the pages' drawn labels.
+// choice, the pages' round boxes and their drawn labels.
 bool WriteUploadWizardSkin(const fs::path& skin, Language language) {
   struct ButtonSkin {
     const char* file;
@@ -202,6 +212,8 @@ bool WriteUploadWizardSkin(const fs::path& skin, Language language) {
   for (const ChoiceSkin& c : choices)
     ok &= WriteKub(skin / "btn" / c.file,
                    States([&](int look) { return GroupButton(c.width, c.height, c.label, look); }, 5));
+  ok &= WriteKub(skin / "btn" / "cmm_cbtn_check_box00.KUB", CheckButtonBoxes()) &&
+        WriteKub(skin / "btn" / "cmm_cbtn_check_box01.KUB", HoverButtonBoxes());
   return ok && WriteUploadProgressArt(skin) && WriteUploadInfoLabels(skin, language);
 }
 

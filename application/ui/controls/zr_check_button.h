@@ -1,9 +1,9 @@
 // The image toggle button (eye buttons of the track header, bold / italic /
-// underline of the caption panels): eight images, off and on each in normal,
-// hover and pressed looks plus two disabled ones; a click flips `Checked`
-// and reports BN_CLICKED; while the left button is held the pointer stays
-// on the button (the window layer lets it go on release, on focus loss and
-// when the button goes away).
+// underline of the caption panels, the upload pages' boxes): eight images,
+// off and on each in normal, hover and pressed looks plus two disabled ones;
+// a click flips `Checked` and reports BN_CLICKED; while the left button is
+// held the pointer stays on the button (the window layer lets it go on
+// release, on focus loss and when the button goes away).
 #pragma once
 #include "ui/toolkit/skin_button.h"
 

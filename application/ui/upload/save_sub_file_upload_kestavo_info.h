@@ -12,7 +12,7 @@
 #include "ui/controls/hover_button.h"
 #include "ui/controls/kub_combo_box.h"
 #include "ui/controls/kub_skin_btn.h"
-#include "ui/controls/zr_check_box.h"
+#include "ui/controls/zr_check_button.h"
 #include "ui/controls/zr_color_edit.h"
 #include "ui/export/sub_dialog.h"
 #include "ui/toolkit/skin_face.h"
@@ -55,7 +55,7 @@ class CSaveSubFileUploadKestavoInfo : public CSubDialog {
   CZRColorEdit m_file, m_title, m_description;
   CKubSkinBtn m_fileFind;
   CKubComboBox m_category, m_viewerLevel;
-  CZRCheckBox m_adult, m_scrap;
+  CZRCheckButton m_adult, m_scrap;
 
   const vs::MessageMapBase* GetMessageMap() const override { return &Map(); }
   static const vs::MessageMap<CSaveSubFileUploadKestavoInfo>& Map();

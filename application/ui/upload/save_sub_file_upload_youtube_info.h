@@ -15,7 +15,7 @@
 #include "ui/controls/hover_button.h"
 #include "ui/controls/kub_combo_box.h"
 #include "ui/controls/kub_skin_btn.h"
-#include "ui/controls/zr_check_box.h"
+#include "ui/controls/zr_check_button.h"
 #include "ui/controls/zr_color_edit.h"
 #include "ui/controls/zr_static.h"
 #include "ui/controls/zr_static_ex.h"
@@ -60,7 +60,7 @@ class CSaveSubFileUploadYoutubeInfo : public CSubDialog {
   CKubComboBox m_category;
   CZRHoverButton m_public, m_private;
   CZRGroupHoverButton PublicGroup;
-  CZRCheckBox m_agree;
+  CZRCheckButton m_agree;
   CZRStaticLink m_terms;
   CZRStatic m_heading, m_agreeLabel;
   std::array<CZRStatic, 2> m_note;

@@ -70,7 +70,7 @@ void CSaveSubFileUploadZelvanoInfo::OnShowWindow(BOOL show) {
   m_adult.EnableWindow(TRUE);
   m_scrap.Checked = 1;
   m_link.Checked = 1;
-  for (CZRCheckBox* box : {&m_adult, &m_scrap, &m_link}) box->Invalidate(FALSE);
+  for (CZRCheckButton* box : {&m_adult, &m_scrap, &m_link}) box->Invalidate(FALSE);
   const CZelvanoUpload& client = holder->Zelvano();
   m_folder.ResetContent();
   for (const std::string& name : client.FolderNames) m_folder.AddString(name);

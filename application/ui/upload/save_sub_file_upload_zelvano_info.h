@@ -12,7 +12,7 @@
 
 #include "ui/controls/kub_combo_box.h"
 #include "ui/controls/kub_skin_btn.h"
-#include "ui/controls/zr_check_box.h"
+#include "ui/controls/zr_check_button.h"
 #include "ui/controls/zr_color_edit.h"
 #include "ui/export/sub_dialog.h"
 #include "ui/toolkit/skin_face.h"
@@ -59,7 +59,7 @@ class CSaveSubFileUploadZelvanoInfo : public CSubDialog {
   CZRColorEdit m_file, m_title, m_content, m_tags;
   CKubSkinBtn m_fileFind;
   CKubComboBox m_group, m_category, m_folder, m_scope;
-  CZRCheckBox m_adult, m_scrap, m_link;
+  CZRCheckButton m_adult, m_scrap, m_link;
 
   const vs::MessageMapBase* GetMessageMap() const override { return &Map(); }
   static const vs::MessageMap<CSaveSubFileUploadZelvanoInfo>& Map();

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "kestavo_wizard_fixture.h"
+#include "info_page_fixture.h"
 #include "ui/toolkit/skin_face.h"
 
 using namespace upload_test;
@@ -55,33 +55,17 @@ const InfoPageCase kInfoPages[] = {
        {285, 345}}}},
 };
 
-bool Overlap(const RECT& a, const RECT& b) {
-  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
-class InfoPageLabelsTest : public KestavoWizardTest {
+class InfoPageLabelsTest : public InfoPageTest {
  protected:
-  void SetUp() override {
-    KestavoWizardTest::SetUp();
-    MakeProject(2000);
-  }
-  // Shows each information page in a wizard over the project and runs
-  // `check` on it with the page's pixels.
+  // Shows each information page and runs `check` on it with the page's pixels.
   void OnEachInfoPage(const std::function<void(CPopUploadSiteList&, const InfoPageCase&, const vs::Bitmap&)>& check) {
-    CPopUploadSiteList popup(nullptr, context_.get());
-    PopupScript script = Script();
-    script.Wizard([&](CPopUploadSiteList& w) {
-      for (const InfoPageCase& c : kInfoPages) {
-        SCOPED_TRACE(c.list);
-        CSubDialog* page = c.page(w);
-        w.ShowPage(page);
-        const vs::Bitmap shot = vs::testing::WindowPixels(page);
-        ASSERT_FALSE(shot.IsNull());
-        check(w, c, shot);
-      }
-      w.EndDialog(IDCANCEL);
-    });
-    Run(script, popup);
+    InfoPageTest::OnEachInfoPage<InfoPageCase>(kInfoPages,
+                                               [&](CPopUploadSiteList& w, const InfoPageCase& c, CSubDialog& page) {
+                                                 SCOPED_TRACE(c.list);
+                                                 const vs::Bitmap shot = vs::testing::WindowPixels(&page);
+                                                 ASSERT_FALSE(shot.IsNull());
+                                                 check(w, c, shot);
+                                               });
   }
   // The program folder's skin, its two label lists left out (`damaged`:
   // replaced by a file that is no image list).
@@ -124,7 +108,7 @@ TEST_F(InfoPageLabelsTest, EachLabelPictureStandsAtItsPlaceClearOfTheControls) {
       const RECT area{at.x, at.y, at.x + picture.Width(), at.y + picture.Height()};
       EXPECT_LE(area.right, page->PageWidth);
       for (const RECT& control : controls)
-        EXPECT_FALSE(Overlap(area, control))
+        EXPECT_FALSE(RectsOverlap(area, control))
             << "the label runs under the control at " << control.left << "," << control.top;
     }
     int keyed = 0;

@@ -51,7 +51,7 @@ void ExpectRoundChoices(CPortalProgressPage& page) {
     EXPECT_EQ(r.left, places[i].x);
     EXPECT_EQ(r.top, places[i].y);
     EXPECT_TRUE(choice.Face().Path().ends_with("btn/cmm_cbtn_check_box00.KUB")) << choice.Face().Path();
-    EXPECT_EQ(choice.Face().ImageCount(), 5);
+    EXPECT_EQ(choice.Face().ImageCount(), 8);
     EXPECT_EQ(RectWidth(r), choice.Face().ImageSize().cx);
   }
   EXPECT_EQ(page.FinishChoice(), 0);
