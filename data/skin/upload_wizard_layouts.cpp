@@ -1,5 +1,7 @@
 #include <array>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "layout_rows.h"
 
@@ -14,11 +16,114 @@ LayoutControl RoundChoice(unsigned id, int x, int y, bool chosen, const char* bo
           Keep("BasePath='skin/skin00/btn/" + std::string(box) + "' " + At(x, y) + (chosen ? " Check='true'" : ""))};
 }
 
-// A box of an information page at (x, y): a check button on the round boxes
-// the finish choices also use. Its label stands beside it.
-LayoutControl RoundBox(unsigned id, int x, int y) {
-  return {id, "BUTTON", "WS_VISIBLE|WS_TABSTOP", x, y, 14, 14, "", "ZRCHECK_BTN",
-          Keep("BasePath='skin/skin00/btn/cmm_cbtn_check_box00.KUB' " + At(x, y))};
+// A box of an upload page at (x, y): a check button on the round boxes the
+// finish choices also use. Its label stands beside it. A box the user has
+// no use for stays hidden.
+LayoutControl RoundBox(unsigned id, int x, int y, bool shown = true) {
+  const char* style = shown ? "WS_VISIBLE|WS_TABSTOP" : "WS_TABSTOP";
+  const std::string skin = "BasePath='skin/skin00/btn/cmm_cbtn_check_box00.KUB' " + At(x, y);
+  return {id, "BUTTON", style, x, y, 14, 14, "", "ZRCHECK_BTN", Keep(shown ? skin : skin + " Hide='true'")};
+}
+
+// A line of the wizard's words at (x, y), of a label's skin type.
+LayoutControl Label(unsigned id, const char* type, const std::string& key, int x, int y, bool shown = true) {
+  const char* style = shown ? "WS_VISIBLE" : "";
+  const std::string skin = "Text='lang:upload_wizard/" + key + "' TextClr='" + kLabel + "' " + At(x, y);
+  return {id, "STATIC", style, x, y, 10, 10, "", type, Keep(skin)};
+}
+
+// The lines a login page's section may add (the page binds them by these ids).
+constexpr unsigned kIntro = 1330, kFindIdPassLabel = 1331, kMemberJoinLabel = 1332;
+
+// The controls each site numbers its own way on its login page.
+struct LoginPageIds {
+  unsigned id, password, login, id_save, second_box, id_save_label, second_box_label, id_label, password_label, logo,
+      picture;
+};
+
+// A site's login page: the intro line, the two fields with their labels, ID
+// SAVE labelled beside it, Log in with the site's logo beside it, the picture
+// area, then the site's `links`. The second box, which the page never reads,
+// stays hidden with its label.
+LayoutDialog LoginPage(unsigned dialog, const char* section, const std::string& site, const LoginPageIds& ids,
+                       const char* id_key, std::vector<LayoutControl> links) {
+  std::vector<LayoutControl> rows{
+      Label(kIntro, "ZRSTATIC", site + "_login_intro", 29, 18),
+      Label(ids.id_label, "ZRSTATICEX", id_key, 50, 63),
+      {ids.id, "EDIT", "WS_VISIBLE|WS_TABSTOP|ES_AUTOHSCROLL", 150, 59, 180, 22, "", "ZRCOLOR_EDIT",
+       "CtrlPoint='150,59' CtrlSize='180,22'"},
+      Label(ids.password_label, "ZRSTATICEX", "password", 50, 91),
+      {ids.password, "EDIT", "WS_VISIBLE|WS_TABSTOP|ES_AUTOHSCROLL|ES_PASSWORD", 150, 87, 180, 22, "", "ZRCOLOR_EDIT",
+       "CtrlPoint='150,87' CtrlSize='180,22'"},
+      RoundBox(ids.id_save, 150, 132),
+      Label(ids.id_save_label, "ZRSTATIC", "id_save", 168, 132),
+      SkinButton(ids.login, 150, 158, "pop_save_sub_login_btn_login.KUB"),
+      RoundBox(ids.second_box, 150, 196, false),
+      Label(ids.second_box_label, "ZRSTATIC", "public", 168, 196, false),
+      {ids.logo, "STATIC", "WS_VISIBLE", 264, 128, 120, 80, "", "ZRPICTURE_STATIC",
+       Keep("BasePath='skin/skin00/img/pop_save_sub_" + site + "_logo.KUB' " + At(264, 128))},
+      {ids.picture, "STATIC", "WS_VISIBLE", 20, 220, 348, 30, "", "ZRPICTURE_STATIC", "CtrlPoint='20,220'"},
+  };
+  rows.insert(rows.end(), links.begin(), links.end());
+  return {dialog, section, 388, 377, "", std::move(rows), kPage};
+}
+
+// The three sites' login pages; the portals' link buttons have a line beside
+// each, the video site's say enough themselves.
+LayoutDialog KestavoLoginPage() {
+  const LoginPageIds ids{.id = 1203,
+                         .password = 1204,
+                         .login = 1205,
+                         .id_save = 1210,
+                         .second_box = 1211,
+                         .id_save_label = 1310,
+                         .second_box_label = 1311,
+                         .id_label = 1312,
+                         .password_label = 1313,
+                         .logo = 1308,
+                         .picture = 1309};
+  return LoginPage(553, "IDD_SAVE_SUB_FILE_UPLOAD_KESTAVO_LOGIN", "kestavo", ids, "id",
+                   {Label(kFindIdPassLabel, "ZRSTATIC", "forgot", 20, 306),
+                    SkinButton(1206, 240, 300, "pop_save_sub_login_btn_find.KUB", "", "", 120),
+                    Label(kMemberJoinLabel, "ZRSTATIC", "kestavo_no_account", 20, 340),
+                    SkinButton(1207, 240, 334, "pop_save_sub_kestavo_btn_join.KUB", "", "", 120)});
+}
+
+LayoutDialog ZelvanoLoginPage() {
+  const LoginPageIds ids{.id = 1215,
+                         .password = 1216,
+                         .login = 1217,
+                         .id_save = 1213,
+                         .second_box = 1214,
+                         .id_save_label = 1314,
+                         .second_box_label = 1315,
+                         .id_label = 1316,
+                         .password_label = 1317,
+                         .logo = 1319,
+                         .picture = 1318};
+  return LoginPage(556, "IDD_SAVE_SUB_FILE_UPLOAD_ZELVANO_LOGIN", "zelvano", ids, "id",
+                   {Label(kFindIdPassLabel, "ZRSTATIC", "forgot", 20, 306),
+                    SkinButton(1218, 240, 300, "pop_save_sub_login_btn_find.KUB", "", "", 120),
+                    Label(kMemberJoinLabel, "ZRSTATIC", "no_account", 20, 340),
+                    SkinButton(1219, 240, 334, "pop_save_sub_login_btn_join.KUB", "", "", 120)});
+}
+
+LayoutDialog YoutubeLoginPage() {
+  const LoginPageIds ids{.id = 1248,
+                         .password = 1249,
+                         .login = 1244,
+                         .id_save = 1242,
+                         .second_box = 1243,
+                         .id_save_label = 1252,
+                         .second_box_label = 1253,
+                         .id_label = 1254,
+                         .password_label = 1255,
+                         .logo = 1251,
+                         .picture = 1250};
+  return LoginPage(159, "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_LOGIN", "youtube", ids, "youtube_user",
+                   {SkinButton(1245, 14, 310, "pop_save_sub_youtube_btn_find_name.KUB", "", "", 116),
+                    SkinButton(1246, 136, 310, "pop_save_sub_youtube_btn_find_pass.KUB", "", "", 116),
+                    SkinButton(1247, 258, 310, "pop_save_sub_youtube_btn_join.KUB", "", "", 116)});
 }
 
 // A portal's progress page: the three finish choices (close the wizard,
@@ -73,34 +178,12 @@ LayoutDialog YoutubeProgressPage() {
 const std::vector<LayoutDialog>& UploadWizardDialogs() {
   static const std::vector<LayoutDialog> dialogs{
       // The second portal's login, information and progress pages.
-      {553, "IDD_SAVE_SUB_FILE_UPLOAD_KESTAVO_LOGIN", 388, 377, "",
-       {
-           {1314, "STATIC", "WS_VISIBLE", 29, 18, 10, 10, "", "ZRSTATIC",
-            "Text='lang:upload_wizard/kestavo_login_intro' TextClr='222222' CtrlPoint='29,18'"},
-           {1312, "STATIC", "WS_VISIBLE", 50, 63, 10, 10, "", "ZRSTATIC",
-            "Text='lang:upload_wizard/id' TextClr='222222' CtrlPoint='50,63'"},
-           {1203, "EDIT", "WS_VISIBLE|WS_TABSTOP|ES_AUTOHSCROLL", 150, 59, 180, 22, "", "ZRCOLOR_EDIT",
-            "CtrlPoint='150,59' CtrlSize='180,22'"},
-           {1313, "STATIC", "WS_VISIBLE", 50, 91, 10, 10, "", "ZRSTATIC",
-            "Text='lang:upload_wizard/password' TextClr='222222' CtrlPoint='50,91'"},
-           {1204, "EDIT", "WS_VISIBLE|WS_TABSTOP|ES_AUTOHSCROLL|ES_PASSWORD", 150, 87, 180, 22, "", "ZRCOLOR_EDIT",
-            "CtrlPoint='150,87' CtrlSize='180,22'"},
-           {1210, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 150, 132, 10, 10, "", "ZRCHECK_BOX",
-            "BasePath='skin/skin00/ctrl/cmm_check_box.KUB' Text='lang:upload_wizard/id_save' TextClr='222222' CtrlPoint='150,132'"},
-           {1211, "BUTTON", "WS_TABSTOP", 260, 132, 10, 10, "", "ZRCHECK_BOX",
-            "BasePath='skin/skin00/ctrl/cmm_check_box.KUB' Text='lang:upload_wizard/public' TextClr='222222' CtrlPoint='260,132' Hide='true'"},
-           SkinButton(1205, 150, 158, "pop_save_sub_login_btn_login.KUB"),
-           {1308, "STATIC", "WS_VISIBLE", 264, 128, 120, 80, "", "ZRPICTURE_STATIC",
-            "BasePath='skin/skin00/img/pop_save_sub_kestavo_logo.KUB' CtrlPoint='264,128'"},
-           {1310, "STATIC", "WS_VISIBLE", 20, 306, 10, 10, "", "ZRSTATIC",
-            "Text='lang:upload_wizard/forgot' TextClr='222222' CtrlPoint='20,306'"},
-           SkinButton(1206, 240, 300, "pop_save_sub_login_btn_find.KUB", "", "", 120),
-           {1311, "STATIC", "WS_VISIBLE", 20, 340, 10, 10, "", "ZRSTATIC",
-            "Text='lang:upload_wizard/kestavo_no_account' TextClr='222222' CtrlPoint='20,340'"},
-           SkinButton(1207, 240, 334, "pop_save_sub_kestavo_btn_join.KUB", "", "", 120),
-       },
-       kPage},
-      {554, "IDD_SAVE_SUB_FILE_UPLOAD_KESTAVO_INFO", 388, 377, "",
+      KestavoLoginPage(),
+      {554,
+       "IDD_SAVE_SUB_FILE_UPLOAD_KESTAVO_INFO",
+       388,
+       377,
+       "",
        {
            RoundChoice(1219, 106, 42, true, "cmm_cbtn_check_box01.KUB"),
            RoundChoice(1220, 198, 42, false, "cmm_cbtn_check_box01.KUB"),
@@ -122,7 +205,10 @@ const std::vector<LayoutDialog>& UploadWizardDialogs() {
        },
        kPage},
       PortalProgressPage(555, "IDD_SAVE_SUB_FILE_UPLOAD_KESTAVO_PROGRESS", {1211, 1210, 1209}),
-      {550, "IDD_POP_UPLOAD_SITE_LIST", 440, 500,
+      {550,
+       "IDD_POP_UPLOAD_SITE_LIST",
+       440,
+       500,
        "BasePath='skin/skin00/bg/pop_save_main_bg.KUB' RgnPath='rbg/pop_save_main.rbg' Htcaption='top'",
        {
            CloseButton(1198, 412),
@@ -133,7 +219,11 @@ const std::vector<LayoutDialog>& UploadWizardDialogs() {
            SkinButton(1200, 178, 456, "pop_btn_next.KUB", "", "Disable='true'"),
            SkinButton(1201, 268, 456, "pop_btn_cancel.KUB", "Cancel"),
        }},
-      {549, "IDD_SAVE_SUB_FILE_UPLOAD_SITE_LIST", 388, 377, "",
+      {549,
+       "IDD_SAVE_SUB_FILE_UPLOAD_SITE_LIST",
+       388,
+       377,
+       "",
        {
            {1241, "STATIC", "WS_VISIBLE", 134, 20, 120, 80, "", "ZRPICTURE_STATIC",
             "BasePath='skin/skin00/img/pop_save_sub_index_logo.KUB' CtrlPoint='134,20'"},
@@ -142,34 +232,12 @@ const std::vector<LayoutDialog>& UploadWizardDialogs() {
            SkinButton(1238, 44, 240, "pop_save_sub_site_btn_youtube.KUB", "", "", 300, 48),
        },
        kPage},
-      {556, "IDD_SAVE_SUB_FILE_UPLOAD_ZELVANO_LOGIN", 388, 377, "",
-       {
-           {1318, "STATIC", "WS_VISIBLE", 29, 18, 10, 10, "", "ZRSTATIC",
-            "Text='lang:upload_wizard/zelvano_login_intro' TextClr='222222' CtrlPoint='29,18'"},
-           {1316, "STATIC", "WS_VISIBLE", 50, 63, 10, 10, "", "ZRSTATIC",
-            "Text='lang:upload_wizard/id' TextClr='222222' CtrlPoint='50,63'"},
-           {1215, "EDIT", "WS_VISIBLE|WS_TABSTOP|ES_AUTOHSCROLL", 150, 59, 180, 22, "", "ZRCOLOR_EDIT",
-            "CtrlPoint='150,59' CtrlSize='180,22'"},
-           {1317, "STATIC", "WS_VISIBLE", 50, 91, 10, 10, "", "ZRSTATIC",
-            "Text='lang:upload_wizard/password' TextClr='222222' CtrlPoint='50,91'"},
-           {1216, "EDIT", "WS_VISIBLE|WS_TABSTOP|ES_AUTOHSCROLL|ES_PASSWORD", 150, 87, 180, 22, "", "ZRCOLOR_EDIT",
-            "CtrlPoint='150,87' CtrlSize='180,22'"},
-           {1213, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 150, 132, 10, 10, "", "ZRCHECK_BOX",
-            "BasePath='skin/skin00/ctrl/cmm_check_box.KUB' Text='lang:upload_wizard/id_save' TextClr='222222' CtrlPoint='150,132'"},
-           {1214, "BUTTON", "WS_TABSTOP", 260, 132, 10, 10, "", "ZRCHECK_BOX",
-            "BasePath='skin/skin00/ctrl/cmm_check_box.KUB' Text='lang:upload_wizard/public' TextClr='222222' CtrlPoint='260,132' Hide='true'"},
-           SkinButton(1217, 150, 158, "pop_save_sub_login_btn_login.KUB"),
-           {1319, "STATIC", "WS_VISIBLE", 264, 128, 120, 80, "", "ZRPICTURE_STATIC",
-            "BasePath='skin/skin00/img/pop_save_sub_zelvano_logo.KUB' CtrlPoint='264,128'"},
-           {1314, "STATIC", "WS_VISIBLE", 20, 306, 10, 10, "", "ZRSTATIC",
-            "Text='lang:upload_wizard/forgot' TextClr='222222' CtrlPoint='20,306'"},
-           SkinButton(1218, 240, 300, "pop_save_sub_login_btn_find.KUB", "", "", 120),
-           {1315, "STATIC", "WS_VISIBLE", 20, 340, 10, 10, "", "ZRSTATIC",
-            "Text='lang:upload_wizard/no_account' TextClr='222222' CtrlPoint='20,340'"},
-           SkinButton(1219, 240, 334, "pop_save_sub_login_btn_join.KUB", "", "", 120),
-       },
-       kPage},
-      {557, "IDD_SAVE_SUB_FILE_UPLOAD_ZELVANO_INFO", 388, 377, "",
+      ZelvanoLoginPage(),
+      {557,
+       "IDD_SAVE_SUB_FILE_UPLOAD_ZELVANO_INFO",
+       388,
+       377,
+       "",
        {
            {1220, "EDIT", "WS_VISIBLE|ES_READONLY|ES_AUTOHSCROLL", 106, 43, 142, 22, "", "ZRCOLOR_EDIT",
             "CtrlPoint='106,43' CtrlSize='142,22' ReadOnly='true'"},
@@ -197,36 +265,12 @@ const std::vector<LayoutDialog>& UploadWizardDialogs() {
        kPage},
       PortalProgressPage(558, "IDD_SAVE_SUB_FILE_UPLOAD_ZELVANO_PROGRESS", {1228, 1229, 1230}),
       // The video site's login, information and progress pages.
-      {159, "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_LOGIN", 388, 377, "",
-       {
-           {1256, "STATIC", "WS_VISIBLE", 29, 18, 10, 10, "", "ZRSTATIC",
-            "Text='lang:upload_wizard/youtube_login_intro' TextClr='222222' CtrlPoint='29,18'"},
-           {1254, "STATIC", "WS_VISIBLE", 50, 63, 10, 10, "", "ZRSTATICEX",
-            "Text='lang:upload_wizard/youtube_user' TextClr='222222' CtrlPoint='50,63'"},
-           {1248, "EDIT", "WS_VISIBLE|WS_TABSTOP|ES_AUTOHSCROLL", 150, 59, 180, 22, "", "ZRCOLOR_EDIT",
-            "CtrlPoint='150,59' CtrlSize='180,22'"},
-           {1255, "STATIC", "WS_VISIBLE", 50, 91, 10, 10, "", "ZRSTATICEX",
-            "Text='lang:upload_wizard/password' TextClr='222222' CtrlPoint='50,91'"},
-           {1249, "EDIT", "WS_VISIBLE|WS_TABSTOP|ES_AUTOHSCROLL|ES_PASSWORD", 150, 87, 180, 22, "", "ZRCOLOR_EDIT",
-            "CtrlPoint='150,87' CtrlSize='180,22'"},
-           {1242, "BUTTON", "WS_VISIBLE|WS_TABSTOP", 150, 132, 10, 10, "", "ZRCHECK_BOX",
-            "BasePath='skin/skin00/ctrl/cmm_check_box.KUB' CtrlPoint='150,132'"},
-           {1252, "STATIC", "WS_VISIBLE", 168, 132, 10, 10, "", "ZRSTATIC",
-            "Text='lang:upload_wizard/id_save' TextClr='222222' CtrlPoint='168,132'"},
-           {1243, "BUTTON", "WS_TABSTOP", 270, 132, 10, 10, "", "ZRCHECK_BOX",
-            "BasePath='skin/skin00/ctrl/cmm_check_box.KUB' CtrlPoint='270,132' Hide='true'"},
-           {1253, "STATIC", "", 288, 132, 10, 10, "", "ZRSTATIC",
-            "Text='lang:upload_wizard/public' TextClr='222222' CtrlPoint='288,132'"},
-           SkinButton(1244, 150, 158, "pop_save_sub_login_btn_login.KUB"),
-           {1251, "STATIC", "WS_VISIBLE", 264, 128, 120, 80, "", "ZRPICTURE_STATIC",
-            "BasePath='skin/skin00/img/pop_save_sub_youtube_logo.KUB' CtrlPoint='264,128'"},
-           {1250, "STATIC", "WS_VISIBLE", 20, 220, 348, 30, "", "ZRPICTURE_STATIC", "CtrlPoint='20,220'"},
-           SkinButton(1245, 14, 310, "pop_save_sub_youtube_btn_find_name.KUB", "", "", 116),
-           SkinButton(1246, 136, 310, "pop_save_sub_youtube_btn_find_pass.KUB", "", "", 116),
-           SkinButton(1247, 258, 310, "pop_save_sub_youtube_btn_join.KUB", "", "", 116),
-       },
-       kPage},
-      {160, "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_INFO", 388, 377, "",
+      YoutubeLoginPage(),
+      {160,
+       "IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_INFO",
+       388,
+       377,
+       "",
        {
            {1256, "STATIC", "WS_VISIBLE", 14, 12, 10, 10, "", "ZRSTATIC",
             "Text='lang:upload_wizard/youtube_info_intro' TextClr='222222' CtrlPoint='14,12'"},

@@ -43,6 +43,17 @@ void CPortalLoginPage::InitPage() {
   m_findIdPass.SubclassDlgItem(controls_.find_id_pass, this);
   m_memberJoin.SubclassDlgItem(controls_.member_join, this);
   m_idSave.SubclassDlgItem(controls_.id_save, this);
+  m_secondBox.SubclassDlgItem(controls_.second_box, this);
+  m_boxLabel[0].SubclassDlgItem(controls_.id_save_label, this);
+  m_boxLabel[1].SubclassDlgItem(controls_.second_box_label, this);
+  m_fieldLabel[0].SubclassDlgItem(controls_.id_label, this);
+  m_fieldLabel[1].SubclassDlgItem(controls_.password_label, this);
+  m_logo.SubclassDlgItem(controls_.logo, this);
+  m_picture.SubclassDlgItem(controls_.picture, this);
+  m_intro.SubclassDlgItem(kIntro, this);
+  // Absent from a site whose link buttons say enough themselves.
+  m_linkLabel[0].SubclassDlgItem(kFindIdPassLabel, this);
+  m_linkLabel[1].SubclassDlgItem(kMemberJoinLabel, this);
   InitSiteControls();
   LoadSkinControls(this, controls_.skin_layout);
 }

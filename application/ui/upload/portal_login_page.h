@@ -1,18 +1,23 @@
 // What every portal's login page does: id, password, ID SAVE and the
-// portal's two links. The login runs off the interface thread (it talks to
-// the portal); meanwhile the page's controls are disabled and a timer waits
-// for the answer; a page hidden or destroyed meanwhile leaves the login to
-// end alone and drops its answer. A login ends with the site's Accept (it
-// keeps ID SAVE and tells the host); every other answer is a message, with
-// the focus on the field to mend. A site's page derives and names its
-// controls, its login, its answers and its pages.
+// portal's two links, its boxes labelled beside them, its pictures and its
+// lines. The login runs off the interface thread (it talks to the portal);
+// meanwhile the page's controls are disabled and a timer waits for the
+// answer; a page hidden or destroyed meanwhile leaves the login to end alone
+// and drops its answer. A login ends with the site's Accept (it keeps ID
+// SAVE and tells the host); every other answer is a message, with the focus
+// on the field to mend. A site's page derives and names its controls, its
+// login, its answers and its pages.
 #pragma once
+#include <array>
 #include <span>
 #include <string>
 
 #include "ui/controls/kub_skin_btn.h"
-#include "ui/controls/zr_check_box.h"
+#include "ui/controls/zr_check_button.h"
 #include "ui/controls/zr_color_edit.h"
+#include "ui/controls/zr_pic_static.h"
+#include "ui/controls/zr_static.h"
+#include "ui/controls/zr_static_ex.h"
 #include "ui/export/sub_dialog.h"
 #include "ui/shell/pop_message.h"
 #include "ui/upload/background_call.h"
@@ -22,7 +27,10 @@ class CDefineSave;
 
 // A login page's common controls in its template.
 struct LoginPageControls {
-  UINT id, password, login, find_id_pass, member_join, id_save;
+  UINT id, password, login, find_id_pass, member_join;
+  UINT id_save, second_box;  // ID SAVE, and a box the page never reads
+  UINT id_save_label, second_box_label, id_label, password_label;
+  UINT logo, picture;       // the portal's logo and its picture area
   const char* skin_layout;  // "//IDD_..."
   const char* find_id_pass_link, *member_join_link;  // "//..." nodes of the skin-control file
 };
@@ -59,9 +67,19 @@ class CPortalLoginPage : public CSubDialog {
   // What the last login answered (kept for the tests and the log).
   int LastResult() const { return last_result_; }
 
+  // The lines every site's skin section may add: the intro above the fields
+  // and, where the link buttons need them, the lines beside those.
+  static constexpr UINT kIntro = 1330, kFindIdPassLabel = 1331, kMemberJoinLabel = 1332;
+
   CZRColorEdit m_id, m_password;
   CKubSkinBtn m_login, m_findIdPass, m_memberJoin;
-  CZRCheckBox m_idSave;
+  // Each box is labelled by the static beside it.
+  CZRCheckButton m_idSave, m_secondBox;
+  std::array<CZRStatic, 2> m_boxLabel;
+  std::array<CZRStaticEx, 2> m_fieldLabel;
+  CZRPicStatic m_logo, m_picture;
+  CZRStatic m_intro;
+  std::array<CZRStatic, 2> m_linkLabel;
 
   const vs::MessageMapBase* GetMessageMap() const override { return &Map(); }
   static const vs::MessageMap<CPortalLoginPage>& Map();

@@ -28,15 +28,10 @@ int LogInToKestavo(CDefineSave& holder, const std::string& id, const std::string
 }  // namespace
 
 CSaveSubFileUploadKestavoLogin::CSaveSubFileUploadKestavoLogin()
-    : CPortalLoginPage(kTemplateId, {kId, kPassword, kLogin, kFindIdPass, kMemberJoin, kIdSave,
+    : CPortalLoginPage(kTemplateId, {kId, kPassword, kLogin, kFindIdPass, kMemberJoin, kIdSave, kSecondBox,
+                                     kIdSaveLabel, kSecondBoxLabel, kIdLabel, kPasswordLabel, kLogo, kPicture,
                                      "//IDD_SAVE_SUB_FILE_UPLOAD_KESTAVO_LOGIN", "//KESTAVO_FIND_ID_PASS",
                                      "//KESTAVO_MEMBER_JOIN"}) {}
-
-void CSaveSubFileUploadKestavoLogin::InitSiteControls() {
-  m_secondBox.SubclassDlgItem(kSecondBox, this);
-  m_logo.SubclassDlgItem(kLogo, this);
-  for (std::size_t i = 0; i < m_label.size(); ++i) m_label[i].SubclassDlgItem(kLabelFirst + static_cast<UINT>(i), this);
-}
 
 SiteLogin CSaveSubFileUploadKestavoLogin::Login() const { return LogInToKestavo; }
 

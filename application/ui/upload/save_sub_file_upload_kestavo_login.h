@@ -3,10 +3,6 @@
 // client's SkipLogin. Enter runs the login (Space is part of what the user
 // types).
 #pragma once
-#include <array>
-
-#include "ui/controls/zr_pic_static.h"
-#include "ui/controls/zr_static.h"
 #include "ui/upload/portal_login_page.h"
 
 class CSaveSubFileUploadKestavoLogin : public CPortalLoginPage {
@@ -21,18 +17,16 @@ class CSaveSubFileUploadKestavoLogin : public CPortalLoginPage {
     kIdSave = 1210,
     kSecondBox = 1211,
     kLogo = 1308,
-    kLabelFirst = 1310
+    kPicture = 1309,
+    kIdSaveLabel = 1310,
+    kSecondBoxLabel = 1311,
+    kIdLabel = 1312,
+    kPasswordLabel = 1313
   };
 
   CSaveSubFileUploadKestavoLogin();
 
-  CZRCheckBox m_secondBox;
-  CZRPicStatic m_logo;
-  // 1310 to 1314: the links' labels, the fields' labels, the page's intro.
-  std::array<CZRStatic, 5> m_label;
-
  protected:
-  void InitSiteControls() override;
   SiteLogin Login() const override;
   int NoClientResult() const override;
   bool Accept(int result) override;

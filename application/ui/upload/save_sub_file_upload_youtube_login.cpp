@@ -27,7 +27,8 @@ int LogInToYoutube(CDefineSave& holder, const std::string& id, const std::string
 }  // namespace
 
 CSaveSubFileUploadYoutubeLogin::CSaveSubFileUploadYoutubeLogin()
-    : CPortalLoginPage(kTemplateId, {kId, kPassword, kLogin, kFindUserName, kMemberJoin, kIdSave,
+    : CPortalLoginPage(kTemplateId, {kId, kPassword, kLogin, kFindUserName, kMemberJoin, kIdSave, kSecondBox,
+                                     kIdSaveLabel, kSecondBoxLabel, kIdLabel, kPasswordLabel, kLogo, kPicture,
                                      "//IDD_SAVE_SUB_FILE_UPLOAD_YOUTUBE_LOGIN", "//YOUTOBE_FIND_USER_NAME",
                                      "//YOUTOBE_MEMBER_JOIN"}) {}
 
@@ -40,17 +41,7 @@ const vs::MessageMap<CSaveSubFileUploadYoutubeLogin>& CSaveSubFileUploadYoutubeL
   return map;
 }
 
-void CSaveSubFileUploadYoutubeLogin::InitSiteControls() {
-  m_findUserPass.SubclassDlgItem(kFindUserPass, this);
-  m_secondBox.SubclassDlgItem(kSecondBox, this);
-  m_logo.SubclassDlgItem(kLogo, this);
-  m_picture.SubclassDlgItem(kPicture, this);
-  m_boxLabel[0].SubclassDlgItem(kIdSaveLabel, this);
-  m_boxLabel[1].SubclassDlgItem(kSecondBoxLabel, this);
-  m_fieldLabel[0].SubclassDlgItem(kIdLabel, this);
-  m_fieldLabel[1].SubclassDlgItem(kPasswordLabel, this);
-  m_intro.SubclassDlgItem(kIntro, this);
-}
+void CSaveSubFileUploadYoutubeLogin::InitSiteControls() { m_findUserPass.SubclassDlgItem(kFindUserPass, this); }
 
 SiteLogin CSaveSubFileUploadYoutubeLogin::Login() const { return LogInToYoutube; }
 

@@ -4,11 +4,6 @@
 // WM_LOGIN_DONE_YOUTUBE with ID SAVE kept as the client's SkipLogin; a
 // refusal or a failure shows its message and keeps the page.
 #pragma once
-#include <array>
-
-#include "ui/controls/zr_pic_static.h"
-#include "ui/controls/zr_static.h"
-#include "ui/controls/zr_static_ex.h"
 #include "ui/upload/portal_login_page.h"
 
 class CSaveSubFileUploadYoutubeLogin : public CPortalLoginPage {
@@ -28,8 +23,7 @@ class CSaveSubFileUploadYoutubeLogin : public CPortalLoginPage {
     kIdSaveLabel = 1252,
     kSecondBoxLabel = 1253,
     kIdLabel = 1254,
-    kPasswordLabel = 1255,
-    kIntro = 1256
+    kPasswordLabel = 1255
   };
   // The page's own answers: a field left empty (the site is not asked).
   static constexpr int kEmptyId = -1101, kEmptyPassword = -1102;
@@ -37,11 +31,6 @@ class CSaveSubFileUploadYoutubeLogin : public CPortalLoginPage {
   CSaveSubFileUploadYoutubeLogin();
 
   CKubSkinBtn m_findUserPass;
-  CZRCheckBox m_secondBox;
-  CZRPicStatic m_logo, m_picture;
-  std::array<CZRStatic, 2> m_boxLabel;
-  std::array<CZRStaticEx, 2> m_fieldLabel;
-  CZRStatic m_intro;
 
   const vs::MessageMapBase* GetMessageMap() const override { return &Map(); }
   static const vs::MessageMap<CSaveSubFileUploadYoutubeLogin>& Map();

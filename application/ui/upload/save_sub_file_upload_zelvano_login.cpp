@@ -23,15 +23,10 @@ int LogInToZelvano(CDefineSave& holder, const std::string& id, const std::string
 }  // namespace
 
 CSaveSubFileUploadZelvanoLogin::CSaveSubFileUploadZelvanoLogin()
-    : CPortalLoginPage(kTemplateId, {kId, kPassword, kLogin, kFindIdPass, kMemberJoin, kIdSave,
-                                     "//IDD_SAVE_SUB_FILE_UPLOAD_ZELVANO_LOGIN", "//ZELVANO_FIND_ID_PASS",
-                                     "//ZELVANO_MEMBER_JOIN"}) {}
-
-void CSaveSubFileUploadZelvanoLogin::InitSiteControls() {
-  m_public.SubclassDlgItem(kPublic, this);
-  m_logo.SubclassDlgItem(kLogo, this);
-  for (std::size_t i = 0; i < m_label.size(); ++i) m_label[i].SubclassDlgItem(kLabelFirst + static_cast<UINT>(i), this);
-}
+    : CPortalLoginPage(kTemplateId,
+                       {kId, kPassword, kLogin, kFindIdPass, kMemberJoin, kIdSave, kPublic, kIdSaveLabel, kPublicLabel,
+                        kIdLabel, kPasswordLabel, kLogo, kPicture, "//IDD_SAVE_SUB_FILE_UPLOAD_ZELVANO_LOGIN",
+                        "//ZELVANO_FIND_ID_PASS", "//ZELVANO_MEMBER_JOIN"}) {}
 
 SiteLogin CSaveSubFileUploadZelvanoLogin::Login() const { return LogInToZelvano; }
 

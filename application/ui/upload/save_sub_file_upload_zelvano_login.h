@@ -3,10 +3,6 @@
 // client's SkipLogin; code 1300 opens the portal's password recovery page.
 // Enter runs the login (Space is part of what the user types).
 #pragma once
-#include <array>
-
-#include "ui/controls/zr_pic_static.h"
-#include "ui/controls/zr_static.h"
 #include "ui/upload/portal_login_page.h"
 
 class CSaveSubFileUploadZelvanoLogin : public CPortalLoginPage {
@@ -20,19 +16,17 @@ class CSaveSubFileUploadZelvanoLogin : public CPortalLoginPage {
     kLogin = 1217,
     kFindIdPass = 1218,
     kMemberJoin = 1219,
-    kLabelFirst = 1314,
+    kIdSaveLabel = 1314,
+    kPublicLabel = 1315,
+    kIdLabel = 1316,
+    kPasswordLabel = 1317,
+    kPicture = 1318,
     kLogo = 1319
   };
 
   CSaveSubFileUploadZelvanoLogin();
 
-  CZRCheckBox m_public;
-  CZRPicStatic m_logo;
-  // 1314 to 1318: the links' labels, the fields' labels, the page's intro.
-  std::array<CZRStatic, 5> m_label;
-
  protected:
-  void InitSiteControls() override;
   SiteLogin Login() const override;
   int NoClientResult() const override;
   bool Accept(int result) override;

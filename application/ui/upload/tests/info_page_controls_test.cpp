@@ -9,43 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "info_page_fixture.h"
-#include "ui/toolkit/skin_face.h"
+#include "wizard_page_fixture.h"
 #include "youtube_wizard_fixture.h"
 
 using namespace upload_test;
 namespace {
 
-constexpr const char* kRoundBoxes = "cmm_cbtn_check_box00.KUB";
 constexpr const char* kSizeChoices = "cmm_cbtn_check_box01.KUB";
 constexpr const char* kFileFind = "pop_save_file_save_info_btn_file_find.KUB";
-
-enum class Kind { kCheckButton, kHoverButton, kEdit, kSkinButton, kComboBox, kStatic, kStaticEx, kStaticLink };
-
-bool IsOfKind(CWnd* control, Kind kind) {
-  switch (kind) {
-    case Kind::kCheckButton: return dynamic_cast<CZRCheckButton*>(control) != nullptr;
-    case Kind::kHoverButton: return dynamic_cast<CZRHoverButton*>(control) != nullptr;
-    case Kind::kEdit: return dynamic_cast<CZRColorEdit*>(control) != nullptr;
-    case Kind::kSkinButton: return dynamic_cast<CKubSkinBtn*>(control) != nullptr;
-    case Kind::kComboBox: return dynamic_cast<CKubComboBox*>(control) != nullptr;
-    case Kind::kStatic: return dynamic_cast<CZRStatic*>(control) && !dynamic_cast<CZRStaticLink*>(control);
-    case Kind::kStaticEx: return dynamic_cast<CZRStaticEx*>(control) != nullptr;
-    case Kind::kStaticLink: return dynamic_cast<CZRStaticLink*>(control) != nullptr;
-  }
-  return false;
-}
-
-constexpr POINT kSkinsPlace{-1, -1};
-
-struct ControlRow {
-  UINT id;
-  Kind kind;
-  POINT at = kSkinsPlace;       // kSkinsPlace: the skin layout's choice
-  SIZE size{};                  // a 0 side: its picture's, its font's or the skin's
-  const char* image = nullptr;  // a button's list in the skin's "btn" folder
-  DWORD styles = 0;             // styles it must have
-};
 
 struct InfoPageCase {
   const char* name;
@@ -114,55 +85,18 @@ const InfoPageCase kInfoPages[] = {
      }},
 };
 
-class InfoPageControlsTest : public InfoPageTest {
+class InfoPageControlsTest : public WizardPageTest {
  protected:
   void OnEachInfoPage(const std::function<void(CPopUploadSiteList&, const InfoPageCase&, CSubDialog&)>& check) {
-    InfoPageTest::OnEachInfoPage<InfoPageCase>(kInfoPages,
-                                               [&](CPopUploadSiteList& w, const InfoPageCase& c, CSubDialog& page) {
-                                                 SCOPED_TRACE(c.name);
-                                                 check(w, c, page);
-                                               });
-  }
-  SkinFace RoundBoxes() const {
-    SkinFace list;
-    EXPECT_TRUE(list.Load(context_->SkinFolder("btn") + kRoundBoxes));
-    return list;
+    OnEachPage<InfoPageCase>(kInfoPages, [&](CPopUploadSiteList& w, const InfoPageCase& c, CSubDialog& page) {
+      SCOPED_TRACE(c.name);
+      check(w, c, page);
+    });
   }
 };
 
 TEST_F(InfoPageControlsTest, EachControlIsOfItsKindAtItsPlaceWithItsPictures) {
-  OnEachInfoPage([&](CPopUploadSiteList&, const InfoPageCase& c, CSubDialog& page) {
-    std::vector<RECT> shown;
-    for (const ControlRow& row : c.rows) {
-      SCOPED_TRACE(row.id);
-      CWnd* control = page.GetDlgItem(static_cast<int>(row.id));
-      ASSERT_NE(control, nullptr);
-      EXPECT_TRUE(IsOfKind(control, row.kind));
-      EXPECT_TRUE(control->IsWindowVisible());
-      EXPECT_EQ(control->GetStyle() & row.styles, row.styles);
-      const RECT r = PlaceInPage(control, &page);
-      if (row.at.x >= 0) {
-        EXPECT_EQ(r.left, row.at.x);
-        EXPECT_EQ(r.top, row.at.y);
-      }
-      if (row.size.cx) {
-        EXPECT_EQ(RectWidth(r), row.size.cx);
-      }
-      if (row.size.cy) {
-        EXPECT_EQ(RectHeight(r), row.size.cy);
-      }
-      if (row.image) {
-        auto* button = dynamic_cast<CSkinButton*>(control);
-        ASSERT_NE(button, nullptr);
-        EXPECT_TRUE(button->Face().Path().ends_with(std::string("btn/") + row.image)) << button->Face().Path();
-        EXPECT_EQ(RectWidth(r), button->ImageWidth()) << "sized from its picture";
-        EXPECT_EQ(RectHeight(r), button->ImageHeight());
-      }
-      for (const RECT& other : shown)
-        EXPECT_FALSE(RectsOverlap(r, other)) << "it runs over the control at " << other.left << "," << other.top;
-      shown.push_back(r);
-    }
-  });
+  OnEachInfoPage([&](CPopUploadSiteList&, const InfoPageCase& c, CSubDialog& page) { ExpectRows(page, c.rows); });
 }
 
 // The file-find button names itself when the pointer rests on it.
@@ -194,29 +128,9 @@ TEST_F(InfoPageControlsTest, TheFileFindButtonShowsItsToolTip) {
 // One list serves the boxes (eight looks) and the progress pages' finish
 // choices (their first four).
 TEST_F(InfoPageControlsTest, TheBoxesFlipOnAClickAndShowTheRoundBoxesPictures) {
-  const SkinFace list = RoundBoxes();
-  ASSERT_EQ(list.ImageCount(), 8);
-  OnEachInfoPage([&](CPopUploadSiteList&, const InfoPageCase& c, CSubDialog& page) {
-    for (const ControlRow& row : c.rows) {
-      if (row.kind != Kind::kCheckButton) continue;
-      SCOPED_TRACE(row.id);
-      auto* box = dynamic_cast<CZRCheckButton*>(page.GetDlgItem(static_cast<int>(row.id)));
-      ASSERT_NE(box, nullptr);
-      const RECT r = PlaceInPage(box, &page);
-      const int at_first = box->Checked;
-      for (int click = 1; click <= 2; ++click) {
-        SCOPED_TRACE(click);
-        vs::testing::ClickWindow(box, 7, 7);
-        vs::testing::MoveToWindow(&page, 2, 2);  // off the box: no hover look
-        const int on = click == 1 ? 1 - at_first : at_first;
-        EXPECT_EQ(box->Checked, on);
-        const PictureMatch match =
-            MatchPicture(vs::testing::WindowPixels(&page), list.Image(on ? CZRCheckButton::kOn : CZRCheckButton::kOff),
-                         POINT{r.left, r.top}, list.Key());
-        EXPECT_EQ(match.differ, 0) << "not the list's " << (on ? "on" : "off") << " picture";
-      }
-    }
-  });
+  ASSERT_EQ(RoundBoxes().ImageCount(), 8);
+  OnEachInfoPage(
+      [&](CPopUploadSiteList&, const InfoPageCase& c, CSubDialog& page) { ExpectBoxesFlipOnAClick(page, c.rows); });
 }
 
 // The category "성인" ticks "19" and locks it: it shows the list's picture

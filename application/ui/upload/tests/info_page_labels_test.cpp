@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "info_page_fixture.h"
 #include "ui/toolkit/skin_face.h"
+#include "wizard_page_fixture.h"
 
 using namespace upload_test;
 namespace {
@@ -55,17 +55,16 @@ const InfoPageCase kInfoPages[] = {
        {285, 345}}}},
 };
 
-class InfoPageLabelsTest : public InfoPageTest {
+class InfoPageLabelsTest : public WizardPageTest {
  protected:
   // Shows each information page and runs `check` on it with the page's pixels.
   void OnEachInfoPage(const std::function<void(CPopUploadSiteList&, const InfoPageCase&, const vs::Bitmap&)>& check) {
-    InfoPageTest::OnEachInfoPage<InfoPageCase>(kInfoPages,
-                                               [&](CPopUploadSiteList& w, const InfoPageCase& c, CSubDialog& page) {
-                                                 SCOPED_TRACE(c.list);
-                                                 const vs::Bitmap shot = vs::testing::WindowPixels(&page);
-                                                 ASSERT_FALSE(shot.IsNull());
-                                                 check(w, c, shot);
-                                               });
+    OnEachPage<InfoPageCase>(kInfoPages, [&](CPopUploadSiteList& w, const InfoPageCase& c, CSubDialog& page) {
+      SCOPED_TRACE(c.list);
+      const vs::Bitmap shot = vs::testing::WindowPixels(&page);
+      ASSERT_FALSE(shot.IsNull());
+      check(w, c, shot);
+    });
   }
   // The program folder's skin, its two label lists left out (`damaged`:
   // replaced by a file that is no image list).

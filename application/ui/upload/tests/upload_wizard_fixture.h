@@ -189,6 +189,31 @@ class UploadWizardTest : public export_test::ExportMediaSuite {
       w.m_zelvanoLogin.PostMessage(WM_COMMAND, CSaveSubFileUploadZelvanoLogin::kLogin);
     });
   }
+  // A site's login as the user gives it: the site chosen, its ID SAVE box
+  // clicked when `click_id_save`, its second box set to `second_box`; the
+  // wizard closes once the information page shows.
+  struct LoginSite {
+    UINT choice;  // the site list's button
+    CPortalLoginPage* (*login)(CPopUploadSiteList&);
+    CSubDialog* (*info)(CPopUploadSiteList&);
+  };
+  void LogInTicking(const LoginSite& site, bool click_id_save, bool second_box) {
+    CPopUploadSiteList popup(nullptr, context_.get());
+    PopupScript script = Script();
+    script.Wizard([&](CPopUploadSiteList& w) { w.m_siteList.PostMessage(WM_COMMAND, site.choice); });
+    script.Wizard([&](CPopUploadSiteList& w) {
+      CPortalLoginPage& page = *site.login(w);
+      ASSERT_EQ(w.CurrentPage, &page);
+      page.m_id.SetWindowText("mina");
+      page.m_password.SetWindowText("secret");
+      if (click_id_save) vs::testing::ClickWindow(&page.m_idSave, 7, 7);
+      page.m_secondBox.Checked = second_box ? 1 : 0;
+      page.OnLoginButton();
+    });
+    script.WizardWhen([&](CPopUploadSiteList& w) { return w.CurrentPage == site.info(w); },
+                      [](CPopUploadSiteList& w) { w.EndDialog(IDCANCEL); });
+    Run(script, popup);
+  }
   static void ChooseZelvano(PopupScript& script) {
     script.Wizard(
         [](CPopUploadSiteList& w) { w.m_siteList.PostMessage(WM_COMMAND, CSaveSubFileUploadSiteList::kZelvano); });
