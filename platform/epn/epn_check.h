@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "base/piece_source.h"
+#include "base/chunk_source.h"
 
 namespace pictures {
 
@@ -30,7 +30,7 @@ constexpr int kMaxEffectPictureScansPerComponent = 16;
 // to check, is answered from its headers and length (gdiplus/bitmap_layout.h),
 // undecoded. file hands the file's size bytes in pieces; the check may stop
 // before its end.
-bool EpnPictureIntact(vs::PieceSource& file, std::uint64_t size);
+bool EpnPictureIntact(vs::ChunkSource& file, std::uint64_t size);
 // The same for a file in memory.
 bool EpnPictureIntact(std::span<const std::uint8_t> file);
 

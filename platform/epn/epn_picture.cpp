@@ -26,11 +26,11 @@ constexpr std::size_t kStartBytes = 4 + kMaxScrambledBytes + 64;
 constexpr Gdiplus::PictureLimits kEffectPictureLimits{kMaxEffectPicturePixels, kMaxEffectPictureScansPerComponent};
 }  // namespace
 
-bool EpnPictureIntact(vs::PieceSource& file, std::uint64_t size) {
+bool EpnPictureIntact(vs::ChunkSource& file, std::uint64_t size) {
   if (size > kMaxPictureFileBytes) return false;
   // Its start unscrambled tells a plain bitmap, whole from its headers and
   // length; any other picture is decoded from there on.
-  vs::StartedPieces picture(file, kStartBytes);
+  vs::StartedChunks picture(file, kStartBytes);
   std::vector<std::uint8_t> start;
   if (DescrambleEpn(picture.Start(), &start) != EpnStatus::Ok || start.empty()) return false;
   if (Gdiplus::PlainBitmapWhole(start, size - 4, kMaxEffectPicturePixels)) return true;
@@ -39,7 +39,7 @@ bool EpnPictureIntact(vs::PieceSource& file, std::uint64_t size) {
 }
 
 bool EpnPictureIntact(std::span<const std::uint8_t> file) {
-  vs::MemoryPieces source(file);
+  vs::MemoryChunks source(file);
   return EpnPictureIntact(source, file.size());
 }
 

@@ -21,7 +21,7 @@ namespace {
 // is printed.
 class JpegCheck {
  public:
-  JpegCheck(vs::PieceSource& pieces, const PictureLimits& limits) : pieces_(pieces), limits_(limits) {}
+  JpegCheck(vs::ChunkSource& pieces, const PictureLimits& limits) : pieces_(pieces), limits_(limits) {}
   bool Run();
 
  private:
@@ -69,7 +69,7 @@ class JpegCheck {
     info->src->bytes_in_buffer -= static_cast<std::size_t>(count);
   }
 
-  vs::PieceSource& pieces_;
+  vs::ChunkSource& pieces_;
   const PictureLimits limits_;
   int max_scans_ = 0;
   jpeg_decompress_struct info_{};
@@ -120,7 +120,7 @@ bool JpegCheck::Run() {
 
 }  // namespace
 
-bool JpegDecodesCleanly(vs::PieceSource& source, const PictureLimits& limits) {
+bool JpegDecodesCleanly(vs::ChunkSource& source, const PictureLimits& limits) {
   return JpegCheck(source, limits).Run();
 }
 

@@ -5,7 +5,7 @@
 // counted as they arrive, since each one is a pass over every block of the
 // picture and a file can repeat them by the thousand.
 #pragma once
-#include "base/piece_source.h"
+#include "base/chunk_source.h"
 #include "gdiplus/picture_limits.h"
 
 namespace Gdiplus {
@@ -13,6 +13,6 @@ namespace Gdiplus {
 // False at the first sign of damage the decoder reports (corrupt or
 // missing data), for a size the decoders refuse or over the limit, or a
 // scan over the limit.
-bool JpegDecodesCleanly(vs::PieceSource& source, const PictureLimits& limits);
+bool JpegDecodesCleanly(vs::ChunkSource& source, const PictureLimits& limits);
 
 }  // namespace Gdiplus

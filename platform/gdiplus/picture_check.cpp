@@ -13,8 +13,8 @@ namespace {
 constexpr std::size_t kSignatureBytes = 8;
 }  // namespace
 
-bool PictureDecodesWhole(vs::PieceSource& source, const PictureLimits& limits) {
-  vs::StartedPieces picture(source, kSignatureBytes);
+bool PictureDecodesWhole(vs::ChunkSource& source, const PictureLimits& limits) {
+  vs::StartedChunks picture(source, kSignatureBytes);
   if (StartsAs(PictureFormat::kJpeg, picture.Start())) return JpegDecodesCleanly(picture, limits);
   const bool png = StartsAs(PictureFormat::kPng, picture.Start());
   PngChunkWalk chunks;

@@ -4,11 +4,11 @@
 // any other picture through the image loader, a PNG's chunks matched with
 // their CRCs besides (picture_integrity.h says why).
 #pragma once
-#include "base/piece_source.h"
+#include "base/chunk_source.h"
 #include "gdiplus/picture_limits.h"
 
 namespace Gdiplus {
 
-bool PictureDecodesWhole(vs::PieceSource& source, const PictureLimits& limits);
+bool PictureDecodesWhole(vs::ChunkSource& source, const PictureLimits& limits);
 
 }  // namespace Gdiplus

@@ -32,7 +32,7 @@ bool PictureStreamIntact(const unsigned char* bytes, std::size_t size) {
   if (StartsAs(PictureFormat::kJpeg, picture)) {
     // The loader has refused larger pictures already; it reads any number
     // of scans.
-    vs::MemoryPieces source(picture);
+    vs::MemoryChunks source(picture);
     return JpegDecodesCleanly(source, {kMaxImagePixels, 0});
   }
   return true;

@@ -9,11 +9,11 @@
 #include <string>
 #include <string_view>
 
-#include "base/piece_source.h"
+#include "base/chunk_source.h"
 #include "files/package_file.h"
 #include "files/part_checksum.h"
 
-class PackagePartSource : public vs::PieceSource {
+class PackagePartSource : public vs::ChunkSource {
  public:
   // The part [offset, offset + size) of the package whose first bytes head
   // holds and whose file (none: all in head) holds the rest. A stop that

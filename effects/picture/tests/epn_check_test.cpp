@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "base/piece_source.h"
+#include "base/chunk_source.h"
 #include "base/temp_folder.h"
 #include "effects/common/tests/picture_fixture.h"
 #include "epn/epn_check.h"
@@ -121,7 +121,7 @@ TEST(EpnCheck, PlainBitmapsAreAnsweredFromTheirHeadersAsTheDecoderAnswers) {
 namespace {
 
 // A file handed over in pieces of one size.
-class Pieces : public vs::PieceSource {
+class Pieces : public vs::ChunkSource {
  public:
   Pieces(const Bytes& file, std::size_t piece) : file_(file), piece_(piece) {}
   std::span<const std::uint8_t> Next() override {

@@ -1,4 +1,4 @@
-// A file's bytes handed to a reader piece by piece, in order, so that the
+// A file's bytes handed to a reader chunk by chunk, in order, so that the
 // reader never needs the whole file in memory (a picture inside an effect
 // package is checked as it is read from the package).
 #pragma once
@@ -9,23 +9,23 @@
 
 namespace vs {
 
-class PieceSource {
+class ChunkSource {
  public:
-  virtual ~PieceSource() = default;
+  virtual ~ChunkSource() = default;
   // The next bytes, valid until the next call; empty at the end and after
   // it (or when the rest cannot be read, which a reader takes as a cut
   // file).
   virtual std::span<const std::uint8_t> Next() = 0;
 };
 
-// Bytes already in memory, handed out in one piece.
-class MemoryPieces : public PieceSource {
+// Bytes already in memory, handed out in one chunk.
+class MemoryChunks : public ChunkSource {
  public:
-  explicit MemoryPieces(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  explicit MemoryChunks(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
   std::span<const std::uint8_t> Next() override {
-    const std::span<const std::uint8_t> piece = bytes_;
+    const std::span<const std::uint8_t> chunk = bytes_;
     bytes_ = {};
-    return piece;
+    return chunk;
   }
 
  private:
@@ -34,22 +34,22 @@ class MemoryPieces : public PieceSource {
 
 // A source whose first bytes are taken at once (to tell a file's format):
 // they come first, as Start() holds them then, then the rest of the source.
-class StartedPieces : public PieceSource {
+class StartedChunks : public ChunkSource {
  public:
-  // Takes pieces of source until count bytes are held (all it has, when
+  // Takes chunks of source until count bytes are held (all it has, when
   // fewer).
-  StartedPieces(PieceSource& source, std::size_t count);
+  StartedChunks(ChunkSource& source, std::size_t count);
   // What is handed out first; a caller may change it before (the .epn
   // check unscrambles it).
   std::vector<std::uint8_t>& Start() { return start_; }
   std::span<const std::uint8_t> Next() override;
 
  private:
-  PieceSource& source_;
+  ChunkSource& source_;
   std::vector<std::uint8_t> start_;
-  // The rest of the piece the start ended in, handed out after it.
+  // The rest of the chunk the start ended in, handed out after it.
   std::span<const std::uint8_t> rest_;
-  int handed_ = 0;  // 0: nothing yet, 1: the start, 2: the rest of its piece
+  int handed_ = 0;  // 0: nothing yet, 1: the start, 2: the rest of its chunk
 };
 
 }  // namespace vs
