@@ -13,6 +13,7 @@
 #include <set>
 
 #include "base/atomic_file.h"
+#include "base/log.h"
 #include "client_test_support.h"
 #include "engine_client/engine_media_probe.h"
 #include "engine_client/timeline_editor.h"
@@ -402,7 +403,12 @@ TEST_F(LoadChecks, ADamagedPhotoCopyIsMadeAgainFromThePhoto) {
   for (const Damage& damage : damages) {
     SCOPED_TRACE(damage.what);
     damage.apply(copy);
+    const vs::LogCapture log(vs::LogLevel::Warning);
     const std::string media = open(1);
+    const std::vector<vs::LogLine> told = log.Lines();
+    ASSERT_EQ(told.size(), 1u) << log.Text();
+    EXPECT_EQ(told[0].module, "photo cache");
+    EXPECT_NE(told[0].text.find(copy), std::string::npos) << told[0].text;
     EXPECT_EQ(media.rfind(m.config.m_strTempFolder, 0), 0u) << media;
     const std::vector<Frame> shown = GrabFrames(media, {0}, 1, 640, 480, m.folder.path() + "shown.rgb");
     ASSERT_EQ(shown.size(), 1u) << "a 640 x 480 picture";

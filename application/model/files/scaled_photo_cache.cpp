@@ -2,10 +2,13 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "base/atomic_file.h"
+#include "base/log.h"
 #include "base/paths.h"
 #include "files/cache_folder.h"
 #include "files/photo_cache_names.h"
@@ -29,7 +32,12 @@ std::string ScaledPhotoCache::Find(const std::string& source, int width, int hei
   const int fd = folder.OpenFile(copy);
   const bool whole = IsWholeBitmapFile(fd, width, height);
   if (fd >= 0) ::close(fd);
-  if (!whole) return {};
+  if (!whole) {
+    // Its record says it was made: a copy missing, cut, overwritten or
+    // replaced by something else.
+    vs::LogWarning("photo cache", "the kept copy %s is not whole; it is made again", folder.PathOf(copy).c_str());
+    return {};
+  }
   folder.Touch(record);  // the sweep keeps what was used lately
   return folder.PathOf(copy);
 }
@@ -38,7 +46,14 @@ std::string ScaledPhotoCache::Prepare(const std::string& source, int width, int 
   const std::string stem = folder_.empty() ? std::string() : PhotoCopyStem(source, width, height);
   if (stem.empty()) return {};
   const CacheFolder folder(folder_, true);
-  if (!folder.IsOpen()) return {};
+  if (!folder.IsOpen()) {
+    const int cause = errno;
+    std::call_once(*unusable_told_, [&] {
+      vs::LogWarning("photo cache", "the folder %s cannot hold copies (%s); photos are scaled for this run only",
+                     folder_.c_str(), std::strerror(cause));
+    });
+    return {};
+  }
   std::call_once(*swept_, [&] { SweepPhotoCache(folder, limits_); });
   // The copies of the source's earlier versions and sizes, and anything
   // standing under its copy's names (and the copies of any path of the same
@@ -46,7 +61,10 @@ std::string ScaledPhotoCache::Prepare(const std::string& source, int width, int 
   const std::string prefix = PhotoPathKey(source) + "-";
   for (const std::string& name : folder.Names())
     if (name.rfind(prefix, 0) == 0) folder.Remove(name);
-  if (!vs::WriteFileAtomically(folder.PathOf(stem + kPhotoRecordExtension), source)) return {};
+  if (!vs::WriteFileAtomically(folder.PathOf(stem + kPhotoRecordExtension), source)) {
+    vs::LogWarning("photo cache", "the record of a copy of %s cannot be written in %s", source.c_str(), folder_.c_str());
+    return {};
+  }
   return folder.PathOf(stem + kPhotoCopyExtension);
 }
 

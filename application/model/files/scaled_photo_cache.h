@@ -39,4 +39,6 @@ class ScaledPhotoCache {
   PhotoCacheLimits limits_;
   // Shared by the copies of one cache: one sweep a run.
   std::shared_ptr<std::once_flag> swept_ = std::make_shared<std::once_flag>();
+  // One warning a run for a folder that cannot be used.
+  std::shared_ptr<std::once_flag> unusable_told_ = std::make_shared<std::once_flag>();
 };

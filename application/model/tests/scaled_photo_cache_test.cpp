@@ -10,6 +10,7 @@
 #include <set>
 
 #include "base/atomic_file.h"
+#include "base/log.h"
 #include "bitmap_file_builder.h"
 #include "files/project_media_checks.h"
 #include "files/scaled_photo_cache.h"
@@ -205,6 +206,7 @@ TEST_F(PhotoCache, ALinkInPlaceOfTheCacheFolderIsNotFollowed) {
   fs::create_directory_symlink(elsewhere, folder);
 
   const ScaledPhotoCache cache(folder);
+  const vs::LogCapture log(vs::LogLevel::Warning);
   EXPECT_EQ(cache.Find(photo, 640, 480), "") << "a whole copy, but behind the link";
   EXPECT_EQ(cache.Prepare(photo, 640, 480), "");
   CameraProbe probe;
@@ -212,6 +214,11 @@ TEST_F(PhotoCache, ALinkInPlaceOfTheCacheFolderIsNotFollowed) {
       probe, photo, [&] { return temp.path() + "work-copy"; }, &cache);
   EXPECT_EQ(used, temp.path() + "work-copy.bmp");
   EXPECT_EQ(fs::file_size(used), BitmapFile24(640, 480, 0, 0, 0).size());
+  // Told once a run, however many photos find the folder unusable.
+  const std::vector<vs::LogLine> told = log.Lines();
+  ASSERT_EQ(told.size(), 1u) << log.Text();
+  EXPECT_EQ(told[0].module, "photo cache");
+  EXPECT_NE(told[0].text.find(folder), std::string::npos) << told[0].text;
 
   EXPECT_EQ(fs::status(elsewhere).permissions(), mode);
   EXPECT_TRUE(fs::is_symlink(folder));
