@@ -1,0 +1,59 @@
+#include "base/picture_signature.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace vs {
+namespace {
+
+struct Signature {
+  PictureFormat format;
+  std::size_t size;
+  std::uint8_t bytes[kPictureSignatureBytes];
+};
+
+constexpr Signature kSignatures[] = {
+    {PictureFormat::kPng, 8, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}},
+    {PictureFormat::kJpeg, 3, {0xFF, 0xD8, 0xFF}},
+    {PictureFormat::kGif, 6, {'G', 'I', 'F', '8', '7', 'a'}},
+    {PictureFormat::kGif, 6, {'G', 'I', 'F', '8', '9', 'a'}},
+    {PictureFormat::kTiff, 4, {'I', 'I', 42, 0}},
+    {PictureFormat::kTiff, 4, {'M', 'M', 0, 42}},
+    {PictureFormat::kBmp, 2, {'B', 'M'}},
+};
+
+// An icon file: reserved 0, type 1, then a count of at least one picture.
+bool IsIcon(std::span<const std::uint8_t> start) {
+  return start.size() >= 6 && start[0] == 0 && start[1] == 0 && start[2] == 1 && start[3] == 0 &&
+         (start[4] != 0 || start[5] != 0);
+}
+
+}  // namespace
+
+PictureFormat PictureFormatOf(std::span<const std::uint8_t> start) {
+  for (const Signature& signature : kSignatures)
+    if (start.size() >= signature.size && std::memcmp(start.data(), signature.bytes, signature.size) == 0)
+      return signature.format;
+  return IsIcon(start) ? PictureFormat::kIco : PictureFormat::kNone;
+}
+
+PictureFormat PictureFormatOfFile(const char* path) {
+  // Never waits on a pipe or a device standing under a picture's name.
+  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return PictureFormat::kNone;
+  std::uint8_t start[kPictureSignatureBytes];
+  std::size_t held = 0;
+  while (held < sizeof start) {
+    const ssize_t n = ::read(fd, start + held, sizeof start - held);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    held += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  return PictureFormatOf(std::span<const std::uint8_t>(start, held));
+}
+
+}  // namespace vs
