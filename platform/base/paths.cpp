@@ -101,21 +101,40 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
   return out;
 }
 
+namespace {
+
+struct XdgKind {
+  std::string_view kind, variable, fallback;
+};
+constexpr XdgKind kXdgKinds[] = {
+    {"config", "XDG_CONFIG_HOME", ".config"},
+    {"state", "XDG_STATE_HOME", ".local/state"},
+    {"data", "XDG_DATA_HOME", ".local/share"},
+    {"cache", "XDG_CACHE_HOME", ".cache"},
+};
+
+const XdgKind* FindXdgKind(std::string_view kind) {
+  for (const XdgKind& k : kXdgKinds)
+    if (k.kind == kind) return &k;
+  return nullptr;
+}
+
+}  // namespace
+
 std::string XdgFolder(std::string_view kind) {
-  struct Entry { std::string_view kind, variable, fallback; };
-  static constexpr Entry kEntries[] = {
-      {"config", "XDG_CONFIG_HOME", ".config"},
-      {"state", "XDG_STATE_HOME", ".local/state"},
-      {"data", "XDG_DATA_HOME", ".local/share"},
-      {"cache", "XDG_CACHE_HOME", ".cache"},
-  };
-  for (const auto& e : kEntries) {
-    if (e.kind != kind) continue;
-    if (const char* v = std::getenv(std::string(e.variable).c_str()); v && *v == '/') return v;
-    const char* home = std::getenv("HOME");
-    return JoinPath(home && *home ? home : "/tmp", e.fallback);
-  }
-  return "/tmp";
+  const XdgKind* k = FindXdgKind(kind);
+  if (!k) return "/tmp";
+  if (std::string own = UserXdgFolder(kind); !own.empty()) return own;
+  const char* home = std::getenv("HOME");
+  return JoinPath(home && *home ? home : "/tmp", k->fallback);
+}
+
+std::string UserXdgFolder(std::string_view kind) {
+  const XdgKind* k = FindXdgKind(kind);
+  if (!k) return {};
+  if (const char* v = std::getenv(std::string(k->variable).c_str()); v && *v == '/') return v;
+  const char* home = std::getenv("HOME");
+  return home && *home == '/' ? JoinPath(home, k->fallback) : std::string();
 }
 
 }  // namespace vs

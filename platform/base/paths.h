@@ -34,5 +34,9 @@ std::string JoinPath(std::string_view folder, std::string_view name);
 // The user's XDG folders ("config", "state", "data", "cache"), with fallbacks
 // to ~/.config and so on; created on demand by callers.
 std::string XdgFolder(std::string_view kind);
+// The same folder only where it is the user's own: the variable's absolute
+// path, else under the home folder; empty without a home folder (HOME unset
+// or not absolute), where XdgFolder falls back to a shared folder under /tmp.
+std::string UserXdgFolder(std::string_view kind);
 
 }  // namespace vs

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -66,6 +67,41 @@ TEST(Paths, XdgFoldersFollowTheEnvironment) {
   EXPECT_EQ(vs::XdgFolder("config"), "/home/someone/.config");
   ::unsetenv("XDG_CACHE_HOME");
   EXPECT_EQ(vs::XdgFolder("cache"), "/home/someone/.cache");
+}
+
+// Without a home folder the user has no folder of their own: XdgFolder
+// falls back to one under /tmp, which anyone can write, UserXdgFolder to none.
+TEST(Paths, TheUsersOwnXdgFolderNeedsAHomeFolder) {
+  struct Case {
+    const char* variable;  // XDG_CACHE_HOME; null: unset
+    const char* home;      // HOME; null: unset
+    const char* own;
+    const char* any;
+  } cases[] = {
+      {"/disk/cache", "/home/someone", "/disk/cache", "/disk/cache"},
+      {"/disk/cache", nullptr, "/disk/cache", "/disk/cache"},
+      {nullptr, "/home/someone", "/home/someone/.cache", "/home/someone/.cache"},
+      {"relative", "/home/someone", "/home/someone/.cache", "/home/someone/.cache"},
+      {nullptr, nullptr, "", "/tmp/.cache"},
+      {"", "", "", "/tmp/.cache"},
+      {"relative", nullptr, "", "/tmp/.cache"},
+      {nullptr, "relative/home", "", "relative/home/.cache"},
+  };
+  const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+  const std::string savedCache = std::getenv("XDG_CACHE_HOME") ? std::getenv("XDG_CACHE_HOME") : "";
+  auto set = [](const char* name, const char* value) {
+    if (value) ::setenv(name, value, 1);
+    else ::unsetenv(name);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.variable ? c.variable : "(unset)") + ", HOME " + (c.home ? c.home : "(unset)"));
+    set("XDG_CACHE_HOME", c.variable);
+    set("HOME", c.home);
+    EXPECT_EQ(vs::UserXdgFolder("cache"), c.own);
+    EXPECT_EQ(vs::XdgFolder("cache"), c.any);
+  }
+  set("HOME", savedHome.empty() ? nullptr : savedHome.c_str());
+  set("XDG_CACHE_HOME", savedCache.empty() ? nullptr : savedCache.c_str());
 }
 
 TEST(Paths, ProgramFolderCanBeSet) {
