@@ -45,6 +45,10 @@ std::string RandomHex() {
   return hex;
 }
 
+bool IsRandomPart(std::string_view text) {
+  return text.size() == kRandomHexDigits && text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
 // The writer's pid when entry is a temporary name of this file, else 0.
 pid_t WriterOf(const std::string& entry, const std::string& prefix) {
   if (entry.compare(0, prefix.size(), prefix) != 0) return 0;
@@ -56,9 +60,7 @@ pid_t WriterOf(const std::string& entry, const std::string& prefix) {
     ++digits;
   }
   if (digits == 0 || pid <= 0 || pid > INT_MAX || at >= entry.size() || entry[at] != '-') return 0;
-  std::string_view random(entry.data() + at + 1, entry.size() - at - 1);
-  if (random.size() != kRandomHexDigits || random.find_first_not_of("0123456789abcdef") != std::string_view::npos)
-    return 0;
+  if (!IsRandomPart(std::string_view(entry).substr(at + 1))) return 0;
   return static_cast<pid_t>(pid);
 }
 
@@ -118,6 +120,24 @@ class Descriptor {
 };
 
 }  // namespace
+
+std::string TemporaryFileTarget(std::string_view entry) {
+  constexpr std::string_view kMark = ".tmp-";
+  if (entry.size() < kRandomHexDigits + 1 || !IsRandomPart(entry.substr(entry.size() - kRandomHexDigits)))
+    return {};
+  std::string_view rest = entry.substr(0, entry.size() - kRandomHexDigits);
+  if (rest.back() != '-') return {};
+  rest.remove_suffix(1);
+  std::size_t digits = 0;
+  while (digits < rest.size() && rest[rest.size() - 1 - digits] >= '0' && rest[rest.size() - 1 - digits] <= '9')
+    ++digits;
+  if (digits == 0 || digits > 10) return {};
+  rest.remove_suffix(digits);
+  if (rest.size() < 1 + 1 + kMark.size() || rest.front() != '.' || rest.substr(rest.size() - kMark.size()) != kMark)
+    return {};
+  rest.remove_suffix(kMark.size());
+  return std::string(rest.substr(1));
+}
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
   std::size_t slash = path.rfind('/');

@@ -18,6 +18,9 @@ namespace vs {
 // writer that died (killed during a write) are removed first.
 // Returns false, with errno set and no temporary file left, on any failure.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+// The name a temporary file of WriteFileAtomically is written for (cut short
+// for a long name), when entry is such a file's name; else empty.
+std::string TemporaryFileTarget(std::string_view entry);
 
 // Files read whole are limited to this unless the reader names its own limit.
 inline constexpr std::size_t kReadWholeFileLimit = std::size_t{256} << 20;

@@ -199,7 +199,8 @@ TEST(AtomicFile, TwoWritersOfOnePathNeverTearIt) {
 }
 
 // What a write finds in the folder: temporary files of writers that died
-// are removed, anything else stays.
+// are removed, anything else stays. A temporary name tells which file it
+// was written for.
 TEST(AtomicFile, TemporariesOfDeadWritersAreRemovedByTheNextWrite) {
   vs::TempFolder folder;
   const std::string path = folder.File("registry");
@@ -207,17 +208,25 @@ TEST(AtomicFile, TemporariesOfDeadWritersAreRemovedByTheNextWrite) {
   struct Planted {
     std::string name;
     bool removed;
+    std::string target;  // of the temporary name; empty for another name
   } planted[] = {
-      {".registry.tmp-" + std::to_string(DeadPid()) + "-" + random, true},
-      {".registry.tmp-1-" + random, false},                              // a live process's write
-      {".registry.tmp-" + std::to_string(DeadPid()) + "-short", false},  // not a name of ours
-      {".other.tmp-" + std::to_string(DeadPid()) + "-" + random, false},  // another file's
-      {"registry.tmp-" + std::to_string(DeadPid()), false},
+      {".registry.tmp-" + std::to_string(DeadPid()) + "-" + random, true, "registry"},
+      {".registry.tmp-1-" + random, false, "registry"},                      // a live process's write
+      {".registry.tmp-" + std::to_string(DeadPid()) + "-short", false, ""},  // not a name of ours
+      {".other.tmp-" + std::to_string(DeadPid()) + "-" + random, false, "other"},  // another file's
+      {"registry.tmp-" + std::to_string(DeadPid()), false, ""},
+      {".x.tmp-5.tmp-12-" + random, false, "x.tmp-5"},
+      {".registry.tmp-12345678901-" + random, false, ""},  // a pid longer than any
+      {".registry.tmp--" + random, false, ""},
+      {".registry.tmp-12-" + random + "0", false, ""},
+      {"..tmp-12-" + random, false, ""},
   };
   for (const auto& p : planted) std::ofstream(folder.File(p.name)) << "half";
   ASSERT_TRUE(vs::WriteFileAtomically(path, "whole"));
-  for (const auto& p : planted)
+  for (const auto& p : planted) {
     EXPECT_EQ(std::filesystem::exists(folder.File(p.name)), !p.removed) << p.name;
+    EXPECT_EQ(vs::TemporaryFileTarget(p.name), p.target) << p.name;
+  }
   EXPECT_EQ(Read(path), "whole");
 }
 
