@@ -344,9 +344,10 @@ TEST_F(LoadChecks, PhotoCopiesAreKeptForTheSameFileAndMadeAgainWhenItChanges) {
 
 // Whatever stands under a kept copy's name is used only when it is a whole
 // picture of the size copies are made at: a damaged copy, a picture of
-// another size, a link (even to a whole copy), a folder or a pipe is made
-// again from the photo, which then shows as itself, and the new copy is the
-// one the next open uses.
+// another size, a link (even to a whole copy) or a pipe is made again from
+// the photo, which then shows as itself, and the new copy is the one the
+// next open uses. A folder there is not the cache's: it stays as it is, and
+// the photo is scaled anew at each open.
 TEST_F(LoadChecks, ADamagedPhotoCopyIsMadeAgainFromThePhoto) {
   const ScaledPhotoCache cache(m.folder.path() + "photo-cache");
   const std::string source = Place("big.jpg", "camera.jpg");
@@ -385,11 +386,6 @@ TEST_F(LoadChecks, ADamagedPhotoCopyIsMadeAgainFromThePhoto) {
          fs::remove(copy);
          fs::create_symlink(red, copy);
        }},
-      {"a folder",
-       [](const std::string& copy) {
-         fs::remove(copy);
-         fs::create_directories(copy + "/inside");
-       }},
       {"a pipe",
        [](const std::string& copy) {
          fs::remove(copy);
@@ -415,6 +411,19 @@ TEST_F(LoadChecks, ADamagedPhotoCopyIsMadeAgainFromThePhoto) {
     EXPECT_EQ(ChangedShare(shown[0], grey, {0, 0, 640, 480}, 12), 0) << "the photo's own grey";
     EXPECT_EQ(cache.Find(source, 640, 480), copy) << "made again under its name";
     open(0);
+  }
+  fs::remove(copy);
+  ASSERT_TRUE(fs::create_directories(copy + "/inside"));
+  ASSERT_TRUE(vs::WriteFileAtomically(copy + "/inside/kept.txt", "the user's"));
+  for (const char* when : {"first open", "next open"}) {
+    SCOPED_TRACE(when);
+    const std::string media = open(1);
+    EXPECT_EQ(media.rfind(m.config.m_strTempFolder, 0), 0u) << media;
+    const std::vector<Frame> shown = GrabFrames(media, {0}, 1, 640, 480, m.folder.path() + "shown.rgb");
+    ASSERT_EQ(shown.size(), 1u) << "a 640 x 480 picture";
+    EXPECT_EQ(ChangedShare(shown[0], grey, {0, 0, 640, 480}, 12), 0) << "the photo's own grey";
+    EXPECT_EQ(cache.Find(source, 640, 480), "");
+    EXPECT_EQ(client_test::ReadBytes(copy + "/inside/kept.txt"), "the user's");
   }
 }
 

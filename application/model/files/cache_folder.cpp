@@ -16,13 +16,16 @@ CacheFolder::CacheFolder(std::string path, bool create) : path_(std::move(path))
   // A trailing slash would make the open follow a link in the folder's place.
   while (path_.size() > 1 && path_.back() == '/') path_.pop_back();
   if (path_.empty()) return;
+  bool made = false;
   if (create) {
     std::error_code ec;
     fs::create_directories(fs::path(path_).parent_path(), ec);
-    if (::mkdir(path_.c_str(), 0700) != 0 && errno != EEXIST) return;
+    made = ::mkdir(path_.c_str(), 0700) == 0;
+    if (!made && errno != EEXIST) return;
   }
   fd_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd_ >= 0 && create && ::fchmod(fd_, 0700) != 0) {
+  // Exactly 0700 on the folder made here: the umask may have cleared some of it.
+  if (fd_ >= 0 && made && ::fchmod(fd_, 0700) != 0) {
     ::close(fd_);
     fd_ = -1;
   }
@@ -92,9 +95,6 @@ void CacheFolder::Touch(const std::string& name) const {
 }
 
 void CacheFolder::Remove(const std::string& name) const {
-  if (fd_ < 0 || ::unlinkat(fd_, name.c_str(), 0) == 0 || errno != EISDIR) return;
-  // Nothing of the program's is a folder: whatever stands there goes whole
-  // (remove_all does not follow the links inside).
-  std::error_code ec;
-  fs::remove_all(PathOf(name), ec);
+  // Without AT_REMOVEDIR a folder is refused (EISDIR).
+  if (fd_ >= 0) ::unlinkat(fd_, name.c_str(), 0);
 }

@@ -1,7 +1,9 @@
 // A folder of the user's cache opened as itself: a link standing where the
 // folder should be is never followed (whatever it points to keeps its mode
 // and contents), and the folder's entries are opened, read and removed
-// through the open folder without following links either.
+// through the open folder without following links either. The folder may
+// be one the user keeps files in (the cache's path is the user's to set):
+// only a folder made here is given a mode, and no folder is ever removed.
 #pragma once
 #include <sys/stat.h>
 
@@ -11,9 +13,9 @@
 class CacheFolder {
  public:
   // Opens the folder at path. With create, it is made first when missing
-  // (its parents as usual) and its mode set to 0700, private to the user.
-  // Not open when anything but a folder stands at path, a link included, or
-  // its mode could not be set.
+  // (its parents as usual), private to the user (mode 0700); a folder that
+  // was there keeps its mode. Not open when anything but a folder stands at
+  // path, a link included, or the mode of the folder made could not be set.
   CacheFolder(std::string path, bool create);
   ~CacheFolder();
   CacheFolder(const CacheFolder&) = delete;
@@ -34,7 +36,8 @@ class CacheFolder {
   bool ReadSmallFile(const std::string& name, std::string& bytes, std::size_t maxBytes) const;
   // Sets the entry's modification time to now.
   void Touch(const std::string& name) const;
-  // Removes the entry, a folder with all it holds.
+  // Removes the entry unless it is a folder: a link goes itself, never what
+  // it points to.
   void Remove(const std::string& name) const;
 
  private:

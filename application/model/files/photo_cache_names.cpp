@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "base/atomic_file.h"
+
 std::string PhotoPathKey(const std::string& path) {
   std::uint64_t hash = 0xcbf29ce484222325u;
   for (unsigned char c : path) hash = (hash ^ c) * 0x100000001b3u;
@@ -56,9 +58,9 @@ bool EndsWith(std::string_view text, std::string_view end) {
   return text.size() > end.size() && text.substr(text.size() - end.size()) == end;
 }
 
-}  // namespace
-
-bool ParsePhotoCacheName(const std::string& name, PhotoCacheName& parsed) {
+// The stem and the extension's kind of a name of either naming: the
+// version, then, with withSize, the copy's size. False for any other name.
+bool ParseName(std::string_view name, bool withSize, PhotoCacheName& parsed) {
   std::string_view stem = name;
   parsed.record = EndsWith(stem, kPhotoRecordExtension);
   const std::string_view extension = parsed.record ? kPhotoRecordExtension : kPhotoCopyExtension;
@@ -69,8 +71,23 @@ bool ParsePhotoCacheName(const std::string& name, PhotoCacheName& parsed) {
   read.Char('-');  // a modification time before 1970 is written with its sign
   if (!(read.Digits() && read.Char('.') && read.Digits(9))) return false;
   const std::size_t versionEnd = read.At();
-  if (!(read.Char('-') && read.Digits() && read.Char('x') && read.Digits() && read.AtEnd())) return false;
+  if (withSize && !(read.Char('-') && read.Digits() && read.Char('x') && read.Digits())) return false;
+  if (!read.AtEnd()) return false;
   parsed.stem = stem;
   parsed.version = stem.substr(0, versionEnd);
   return true;
+}
+
+}  // namespace
+
+bool ParsePhotoCacheName(const std::string& name, PhotoCacheName& parsed) { return ParseName(name, true, parsed); }
+
+PhotoCacheNameForm FormOfPhotoCacheName(const std::string& name) {
+  PhotoCacheName parsed;
+  if (ParseName(name, true, parsed)) return PhotoCacheNameForm::Entry;
+  if (ParseName(name, false, parsed)) return PhotoCacheNameForm::Earlier;
+  const std::string target = vs::TemporaryFileTarget(name);
+  if (!target.empty() && (ParseName(target, true, parsed) || ParseName(target, false, parsed)))
+    return PhotoCacheNameForm::Temporary;
+  return PhotoCacheNameForm::Other;
 }

@@ -28,3 +28,10 @@ struct PhotoCacheName {
   bool record = false;  // the ".source" record, else the copy
 };
 bool ParsePhotoCacheName(const std::string& name, PhotoCacheName& parsed);
+
+// The names the cache makes: its entries', an earlier version's entries'
+// ("<path hash>-<bytes>-<mtime>.bmp" and its ".source", without the copy's
+// size), and the temporary files their writers write them through
+// (base/atomic_file.h). Any other name is not the cache's.
+enum class PhotoCacheNameForm { Other, Entry, Earlier, Temporary };
+PhotoCacheNameForm FormOfPhotoCacheName(const std::string& name);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/log.h"
 #include "files/cache_folder.h"
 #include "files/photo_cache_names.h"
 
@@ -42,21 +43,42 @@ bool PhotoGoneOrChanged(const CacheFolder& folder, const Entry& entry) {
   return !S_ISREG(st.st_mode) || PhotoVersionKey(photo, st) != entry.version;
 }
 
+// One line a sweep, however much the folder holds of the user's.
+void TellLeft(const CacheFolder& folder, std::vector<std::string> left) {
+  if (left.empty()) return;
+  constexpr std::size_t kNamed = 5;
+  std::sort(left.begin(), left.end());
+  std::string named;
+  for (std::size_t i = 0; i < left.size() && i < kNamed; ++i) named += (i ? ", " : "") + left[i];
+  if (left.size() > kNamed) named += " and " + std::to_string(left.size() - kNamed) + " more";
+  // A name may hold a line break.
+  for (char& c : named)
+    if (static_cast<unsigned char>(c) < 0x20) c = '?';
+  vs::LogWarning("photo cache", "%s holds what is not the photo cache's, left as it is: %s", folder.Path().c_str(),
+                 named.c_str());
+}
+
 }  // namespace
 
 void SweepPhotoCache(const CacheFolder& folder, const PhotoCacheLimits& limits) {
   if (!folder.IsOpen()) return;
   const std::time_t now = std::time(nullptr);
   std::map<std::string, Entry> entries;
+  std::vector<std::string> notOurs;  // or folders
   for (const std::string& name : folder.Names()) {
     struct stat st {};
     if (!folder.Status(name, st)) continue;
-    PhotoCacheName parsed;
-    if (!ParsePhotoCacheName(name, parsed)) {
-      // A hidden name is a writer's temporary file.
-      if (name[0] != '.' || now - st.st_mtime > kWriterGrace) folder.Remove(name);
+    const PhotoCacheNameForm form = FormOfPhotoCacheName(name);
+    if (form == PhotoCacheNameForm::Other || S_ISDIR(st.st_mode)) {
+      notOurs.push_back(name);
       continue;
     }
+    if (form == PhotoCacheNameForm::Earlier ||
+        (form == PhotoCacheNameForm::Temporary && now - st.st_mtime > kWriterGrace))
+      folder.Remove(name);
+    if (form != PhotoCacheNameForm::Entry) continue;
+    PhotoCacheName parsed;
+    ParsePhotoCacheName(name, parsed);
     Entry& entry = entries[parsed.stem];
     entry.stem = parsed.stem;
     entry.version = parsed.version;
@@ -94,4 +116,5 @@ void SweepPhotoCache(const CacheFolder& folder, const PhotoCacheLimits& limits) 
     RemoveEntry(folder, *left[i]);
     bytes -= left[i]->bytes;
   }
+  TellLeft(folder, std::move(notOurs));
 }

@@ -1,11 +1,11 @@
 #include "files/scaled_photo_cache.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <system_error>
 
 #include "base/atomic_file.h"
 #include "base/log.h"
@@ -19,7 +19,16 @@ namespace fs = std::filesystem;
 ScaledPhotoCache::ScaledPhotoCache(std::string folder, PhotoCacheLimits limits)
     : folder_(std::move(folder)), limits_(limits) {}
 
-std::string ScaledPhotoCache::UserFolder() { return vs::JoinPath(vs::XdgFolder("cache"), "vistrel/photos"); }
+std::string ScaledPhotoCache::UserFolder() {
+  // Without a home folder the cache would be a shared one under /tmp, where
+  // any user can plant a name of their own.
+  const std::string home = vs::UserXdgFolder("cache");
+  if (home.empty()) {
+    vs::LogWarning("photo cache", "there is no home folder (HOME is not set); photos are scaled for this run only");
+    return {};
+  }
+  return vs::JoinPath(home, "vistrel/photos");
+}
 
 std::string ScaledPhotoCache::Find(const std::string& source, int width, int height) const {
   if (folder_.empty()) return {};
@@ -55,12 +64,15 @@ std::string ScaledPhotoCache::Prepare(const std::string& source, int width, int 
     return {};
   }
   std::call_once(*swept_, [&] { SweepPhotoCache(folder, limits_); });
-  // The copies of the source's earlier versions and sizes, and anything
-  // standing under its copy's names (and the copies of any path of the same
-  // hash: its next open makes its copy again).
+  // The copies of the source's earlier versions and sizes, and whatever else
+  // stands under its copy's names (and the copies of any path of the same
+  // hash: its next open makes its copy again). A folder under the copy's
+  // names stays, and the photo is scaled for this run only.
   const std::string prefix = PhotoPathKey(source) + "-";
   for (const std::string& name : folder.Names())
-    if (name.rfind(prefix, 0) == 0) folder.Remove(name);
+    if (name.rfind(prefix, 0) == 0 && FormOfPhotoCacheName(name) != PhotoCacheNameForm::Other) folder.Remove(name);
+  struct stat st {};
+  if (folder.Status(stem + kPhotoCopyExtension, st) || folder.Status(stem + kPhotoRecordExtension, st)) return {};
   if (!vs::WriteFileAtomically(folder.PathOf(stem + kPhotoRecordExtension), source)) {
     vs::LogWarning("photo cache", "the record of a copy of %s cannot be written in %s", source.c_str(), folder_.c_str());
     return {};
@@ -69,8 +81,8 @@ std::string ScaledPhotoCache::Prepare(const std::string& source, int width, int 
 }
 
 void ScaledPhotoCache::Discard(const std::string& copy) const {
-  std::error_code ec;
-  fs::remove(copy, ec);
-  fs::path record = copy;
-  fs::remove(record.replace_extension(kPhotoRecordExtension), ec);
+  const CacheFolder folder(folder_, false);
+  fs::path name = fs::path(copy).filename();
+  folder.Remove(name);
+  folder.Remove(name.replace_extension(kPhotoRecordExtension));
 }

@@ -4,8 +4,9 @@
 // copy made once is reused for as long as its source is the same file (the
 // same path, size and modification time) and the copy is still whole at the
 // size copies are made at. A changed source gets a new copy and its old one
-// is removed; a damaged copy, or anything else under its name, is made
-// again. The first copy a cache makes also sweeps it (photo_cache_sweep.h).
+// is removed; a damaged copy, or anything but a folder under its name, is
+// made again. The first copy a cache makes also sweeps it
+// (photo_cache_sweep.h).
 #pragma once
 #include <memory>
 #include <mutex>
@@ -16,9 +17,11 @@
 class ScaledPhotoCache {
  public:
   // folder: where the copies are kept, made (mode 0700) on the first copy;
-  // a link in its place is not followed, and nothing is kept then.
+  // a link in its place is not followed, and nothing is kept then. Empty:
+  // nothing is kept.
   explicit ScaledPhotoCache(std::string folder, PhotoCacheLimits limits = {});
-  // The program's folder in the user's cache folder (XDG_CACHE_HOME).
+  // The program's folder in the user's cache folder (XDG_CACHE_HOME, else
+  // ~/.cache); empty, with a warning in the log, without a home folder.
   static std::string UserFolder();
 
   // The kept copy of source as the file is now, made at width x height;

@@ -106,12 +106,12 @@ TEST_F(PhotoCache, TheFirstCopyOfARunRemovesWhatIsNoLongerOfUse) {
        },
        false},
       {"a record whose copy is being written", [](const std::string& copy) { fs::remove(copy); }, true},
-      {"a folder under the copy's name",
+      {"a folder under the copy's name, which is not the cache's",
        [](const std::string& copy) {
          fs::remove(copy);
          fs::create_directories(copy + "/inside");
        },
-       false},
+       true},
   };
   for (std::size_t i = 0; i < std::size(entries); ++i) {
     entries[i].copy = Keep(before, "photo" + std::to_string(i) + ".jpg");
@@ -120,8 +120,8 @@ TEST_F(PhotoCache, TheFirstCopyOfARunRemovesWhatIsNoLongerOfUse) {
   // Not of the present form: an earlier version's entry and what writers
   // leave behind, of a crash long ago and of a write at work now.
   const std::string earlier = folder + "/0123456789abcdef-12-1700000000.000000000.bmp";
-  const std::string crashed = folder + "/.0123456789abcdef-12-1.000000000-64x48.bmp.tmp-1-00ff";
-  const std::string writing = folder + "/.0123456789abcdef-12-1.000000000-64x48.bmp.tmp-2-00ff";
+  const std::string crashed = folder + "/.0123456789abcdef-12-1.000000000-64x48.bmp.tmp-1-0123456789abcdef";
+  const std::string writing = folder + "/.0123456789abcdef-12-1.000000000-64x48.bmp.tmp-2-0123456789abcdef";
   for (const std::string& path : {earlier, crashed, writing}) ASSERT_TRUE(vs::WriteFileAtomically(path, "x"));
   Age(crashed, std::chrono::hours(2));
 
@@ -188,8 +188,8 @@ class CameraProbe : public ProjectMediaProbe {
 
 // A link where the cache folder should be is refused: what it points to keeps
 // its mode and contents, nothing is taken from it, and the photo is used
-// from a copy in the work folder all the same. The folder itself is made
-// private to the user.
+// from a copy in the work folder all the same. The folder itself is taken,
+// and keeps its mode: the cache did not make it.
 TEST_F(PhotoCache, ALinkInPlaceOfTheCacheFolderIsNotFollowed) {
   const std::string elsewhere = temp.path() + "elsewhere";
   const std::string photo = temp.path() + "photo.jpg";
@@ -225,7 +225,95 @@ TEST_F(PhotoCache, ALinkInPlaceOfTheCacheFolderIsNotFollowed) {
   Names now;
   for (const fs::directory_entry& e : fs::directory_iterator(elsewhere)) now.insert(e.path().filename());
   EXPECT_EQ(now, held);
-  // The same folder under its own name is taken, and made private.
+  // The same folder under its own name is taken.
   EXPECT_NE(ScaledPhotoCache(elsewhere).Prepare(photo, 640, 480), "");
-  EXPECT_EQ(fs::status(elsewhere).permissions(), fs::perms::owner_all);
+  EXPECT_EQ(fs::status(elsewhere).permissions(), mode);
+}
+
+// The cache's path is the user's to set and may lead into a folder the user
+// keeps files in: the sweep removes only the names the cache makes, never a
+// folder nor what a link points to, names what it leaves in one line of the
+// log, and leaves the mode of a folder it did not make as it was.
+TEST_F(PhotoCache, TheSweepRemovesOnlyWhatTheCacheMakes) {
+  const std::string mine = temp.path() + "mine/";  // the user's files outside the cache
+  ASSERT_TRUE(fs::create_directories(mine + "album"));
+  const Names userFiles = {mine + "letter.txt", mine + "album/day1.jpg"};
+  for (const std::string& path : userFiles) ASSERT_TRUE(vs::WriteFileAtomically(path, "the user's " + path));
+  const ScaledPhotoCache before(folder);
+  const std::string used = Keep(before, "used.jpg");
+  const fs::perms mode = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec;
+  fs::permissions(folder, mode);
+
+  auto file = [](const std::string& path) { ASSERT_TRUE(vs::WriteFileAtomically(path, "kept by the user")); };
+  auto oldFile = [&](const std::string& path) {
+    file(path);
+    Age(path, std::chrono::hours(2));
+  };
+  auto folderOf = [&](const std::string& path) {
+    ASSERT_TRUE(fs::create_directories(path));
+    file(path + "/inside.jpg");
+  };
+  auto linkTo = [](const std::string& target) {
+    return [target](const std::string& path) { fs::create_symlink(target, path); };
+  };
+  struct Planted {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    bool removed;
+  } planted[] = {
+      // The user's.
+      {"notes.txt", file, false},
+      {"IMG_0001.bmp", file, false},
+      {"holiday.source", file, false},
+      {".hidden", oldFile, false},
+      {".notes.txt.tmp-1-0123456789abcdef", oldFile, false},  // another writer's temporary file
+      {"0123456789abcdef-12-1700000000.000000000.bmp.bak", oldFile, false},
+      {"album", folderOf, false},
+      {"to-letter", linkTo(mine + "letter.txt"), false},
+      {"to-album", linkTo(mine + "album"), false},
+      // Under the cache's names, but a folder: nothing of it goes.
+      {"0123456789abcdef-12-1.000000000-64x48.bmp", folderOf, false},
+      {"0123456789abcdef-12-1700000000.000000000.source", folderOf, false},
+      // The cache's own: an earlier version's entry, a writer's temporary
+      // file of long ago, a copy whose record is gone, and links under the
+      // cache's names (the link goes, what it points to stays).
+      {"0123456789abcdef-12-1700000000.000000000.bmp", file, true},
+      {"fedcba9876543210-12--5.000000000.source", file, true},
+      {".fedcba9876543210-12-1.000000000-64x48.bmp.tmp-1-0123456789abcdef", oldFile, true},
+      {".fedcba9876543210-12-1700000000.000000000.source.tmp-99-0123456789abcdef", oldFile, true},
+      {"1111111111111111-12-1.000000000-64x48.bmp", oldFile, true},
+      {"2222222222222222-12-1.000000000-64x48.bmp", linkTo(mine + "letter.txt"), true},
+      {"3333333333333333-12-1700000000.000000000.bmp", linkTo(mine + "album"), true},
+  };
+  Names left;
+  for (const Planted& p : planted) {
+    p.make(folder + "/" + p.name);
+    if (!p.removed) left.insert(p.name);
+  }
+
+  const vs::LogCapture log(vs::LogLevel::Warning);
+  const ScaledPhotoCache run(folder);
+  Keep(run, "new.jpg");
+  Keep(run, "newer.jpg");
+  for (const Planted& p : planted)
+    EXPECT_EQ(fs::exists(fs::symlink_status(folder + "/" + p.name)), !p.removed) << p.name;
+  for (const std::string& path : userFiles) {
+    std::string bytes;
+    EXPECT_TRUE(vs::ReadWholeFile(path, bytes)) << path;
+    EXPECT_EQ(bytes, "the user's " + path);
+  }
+  for (const char* inside : {"album", "0123456789abcdef-12-1.000000000-64x48.bmp"})
+    EXPECT_TRUE(fs::is_regular_file(folder + "/" + inside + "/inside.jpg")) << inside;
+  EXPECT_EQ(fs::status(folder).permissions(), mode);
+  EXPECT_EQ(run.Find(temp.path() + "used.jpg", 64, 48), used) << "the cache's own entry in use";
+
+  // One line a run, naming the first of what was left and counting the rest.
+  const std::vector<vs::LogLine> told = log.Lines();
+  ASSERT_EQ(told.size(), 1u) << log.Text();
+  EXPECT_EQ(told[0].module, "photo cache");
+  EXPECT_NE(told[0].text.find(folder), std::string::npos) << told[0].text;
+  auto name = left.begin();
+  for (int i = 0; i < 5; ++i, ++name) EXPECT_NE(told[0].text.find(*name), std::string::npos) << *name;
+  EXPECT_NE(told[0].text.find("and " + std::to_string(left.size() - 5) + " more"), std::string::npos)
+      << told[0].text;
 }
