@@ -195,15 +195,21 @@ TEST_P(PhotoCacheHomes, APhotoLoadsAndEveryFileOfTheUsersStays) {
   std::vector<std::string> told;
   for (const vs::LogLine& line : lines)
     if (line.module == "photo cache") told.push_back(line.text);
-  ASSERT_EQ(told.size(), told_.size()) << log_->Text();
-  for (std::size_t i = 0; i < told_.size(); ++i)
+  EXPECT_EQ(told.size(), told_.size()) << log_->Text();
+  for (std::size_t i = 0; i < told_.size() && i < told.size(); ++i)
     EXPECT_NE(told[i].find(told_[i]), std::string::npos) << told[i] << "\n  lacks " << told_[i];
 
   if (cacheFolder_.empty()) {
-    // Nothing kept under /tmp, where anyone could plant a name.
+    // Nothing kept under /tmp, where anyone could plant a name (what this
+    // test finds of its own there goes again).
     std::error_code ec;
+    std::vector<fs::path> found;
     for (const fs::directory_entry& e : fs::directory_iterator("/tmp/.cache/vistrel/photos", ec))
-      EXPECT_NE(e.path().filename().string().rfind(PhotoPathKey(photo_), 0), 0u) << e.path();
+      if (e.path().filename().string().rfind(PhotoPathKey(photo_), 0) == 0) found.push_back(e.path());
+    for (const fs::path& path : found) {
+      ADD_FAILURE() << "kept in a shared folder: " << path;
+      fs::remove(path, ec);
+    }
     return;
   }
   EXPECT_EQ(fs::status(cacheFolder_).permissions(), cacheMode_);
