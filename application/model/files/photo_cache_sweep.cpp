@@ -64,7 +64,7 @@ void SweepPhotoCache(const CacheFolder& folder, const PhotoCacheLimits& limits) 
   if (!folder.IsOpen()) return;
   const std::time_t now = std::time(nullptr);
   std::map<std::string, Entry> entries;
-  std::vector<std::string> notOurs;  // or folders
+  std::vector<std::string> notOurs;  // folders included
   for (const std::string& name : folder.Names()) {
     struct stat st {};
     if (!folder.Status(name, st)) continue;

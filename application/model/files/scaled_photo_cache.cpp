@@ -24,7 +24,7 @@ std::string ScaledPhotoCache::UserFolder() {
   // any user can plant a name of their own.
   const std::string home = vs::UserXdgFolder("cache");
   if (home.empty()) {
-    vs::LogWarning("photo cache", "there is no home folder (HOME is not set); photos are scaled for this run only");
+    vs::LogWarning("photo cache", "there is no home folder (HOME unset or not absolute); photos are scaled for this run only");
     return {};
   }
   return vs::JoinPath(home, "vistrel/photos");

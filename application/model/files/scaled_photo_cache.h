@@ -16,9 +16,9 @@
 
 class ScaledPhotoCache {
  public:
-  // folder: where the copies are kept, made (mode 0700) on the first copy;
-  // a link in its place is not followed, and nothing is kept then. Empty:
-  // nothing is kept.
+  // folder: where the copies are kept, made (mode 0700) on the first copy
+  // when missing; a folder that was there keeps its mode. A link in its
+  // place is not followed, and nothing is kept then; nor when it is empty.
   explicit ScaledPhotoCache(std::string folder, PhotoCacheLimits limits = {});
   // The program's folder in the user's cache folder (XDG_CACHE_HOME, else
   // ~/.cache); empty, with a warning in the log, without a home folder.
