@@ -84,14 +84,14 @@ TEST_F(PackageInstall, AFullDiskIsAFailedWriteThatIsLoggedAndLeavesNothing) {
   const StarPackage star(Clip());
   const fs::path package = root_ / "star.eft";
   std::ofstream(package, std::ios::binary) << BuildPackage(star.recipe);
-  constexpr std::size_t kPage = 4096;
-  const auto pages = [](std::size_t bytes) { return (bytes + kPage - 1) / kPage * kPage; };
-  CEffectPackageReader read;
-  ASSERT_EQ(OpenEffectPackage(read, package.string()), EFFECT_FILE_OK);
-  const std::size_t large_in_memory = read.m_bytes.size() - read.m_pBody->m_arrDataOffsets[1];
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  const auto pages = [page](std::size_t bytes) { return (bytes + page - 1) / page * page; };
+  CEffectPackageReader layout;
+  ASSERT_EQ(OpenEffectPackage(layout, package.string()), EFFECT_FILE_OK);
+  const std::size_t large_in_memory = layout.m_bytes.size() - layout.m_pBody->m_arrDataOffsets[1];
   // The disk fills inside the large data file's part copied from the file.
   const std::size_t past_memory =
-      pages(star.recipe.clip.size()) + pages(star.small.size()) + pages(large_in_memory) + 16 * kPage;
+      pages(star.recipe.clip.size()) + pages(star.small.size()) + pages(large_in_memory + 64 * 1024);
   ASSERT_LT(past_memory, pages(star.recipe.clip.size()) + pages(star.small.size()) + star.large.size());
   struct Case {
     const char* what;
@@ -127,7 +127,7 @@ TEST_F(PackageInstall, AFullDiskIsAFailedWriteThatIsLoggedAndLeavesNothing) {
     std::getline(lines, result);
     std::getline(lines, left);
     const std::string logged(std::istreambuf_iterator<char>(lines), {});
-    ASSERT_EQ(pid.find_first_not_of("0123456789"), std::string::npos) << *answer;
+    ASSERT_TRUE(!pid.empty() && pid.find_first_not_of("0123456789") == std::string::npos) << *answer;
     EXPECT_EQ(result, std::to_string(static_cast<int>(PackageExtract::kWriteFailed))) << *answer;
     EXPECT_EQ(left, "") << "nothing written, no temporary left";
     EXPECT_EQ(logged, RefusedLine("write", DataFolder(), c.refused, std::stoi(pid), ENOSPC));
