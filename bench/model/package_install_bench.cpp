@@ -3,9 +3,10 @@
 // file and three pictures of 64 KiB) and a large one (50 MB of data files
 // in ten files, bitmaps of 5 MB). What cp does not do: the package read
 // checks every data picture (a plain bitmap from its headers and length)
-// and sums its bytes as it reads them, and the install copies the data
-// files through memory to compare their sums with those, so the large
-// package's bytes are read and summed twice. The two sides run
+// and sums its bytes as it reads them, and the install sums each data file
+// in the one pass that copies it (through memory, where the sum sees it)
+// to compare with those, so the large package's bytes are read and summed
+// once by the read and once by the install. The two sides run
 // alternately, each round into a fresh folder; the best and median times,
 // the ratio of the medians and the largest ratio of one round are printed
 // with the load average. Goal (of the work that asked for it): the large

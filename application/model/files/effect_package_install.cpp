@@ -10,12 +10,14 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "base/log.h"
 #include "config/effect_folders.h"
 #include "epn/epn_file.h"
 #include "files/part_checksum.h"
@@ -93,6 +95,13 @@ class Rollback {
   bool done_ = false;
 };
 
+// A step of the install that the file system refused, logged with the
+// system's error (what: "write PATH").
+PackageExtract WriteFailed(const std::string& what, int error) {
+  vs::LogError("effect install", "cannot %s: %s", what.c_str(), std::strerror(error));
+  return PackageExtract::kWriteFailed;
+}
+
 // The part's bytes copied into a new temporary file in its folder (never
 // an existing file, never through a link), named in *temp: kDone, kDamaged
 // when the package could not give them (it shrank since it was read), or
@@ -103,16 +112,20 @@ PackageExtract WriteTemporary(const CEffectPackageReader& reader, const Part& pa
   for (int attempt = 0; attempt < kTemporaryTries; ++attempt) {
     *temp = part.folder + TemporaryName(part.name, getpid(), attempt);
     const int fd = open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) return PackageExtract::kWriteFailed;
+    const int open_error = errno;
+    if (fd < 0 && open_error == EEXIST) continue;
+    if (fd < 0) return WriteFailed("create " + *temp, open_error);
     rollback.Temporary(*temp);
     const PartCopy copied = CopyPackageBytes(reader, part.offset, part.size, fd, seen);
+    const int copy_error = errno;
     // A file system may report a failed write only when the file closes.
-    const bool closed = close(fd) == 0;
+    const int close_error = close(fd) == 0 ? 0 : errno;
     if (copied == PartCopy::kReadFailed) return PackageExtract::kDamaged;
-    return copied == PartCopy::kDone && closed ? PackageExtract::kDone : PackageExtract::kWriteFailed;
+    if (copied == PartCopy::kWriteFailed) return WriteFailed("write " + *temp, copy_error);
+    if (close_error) return WriteFailed("write " + *temp, close_error);
+    return PackageExtract::kDone;
   }
-  return PackageExtract::kWriteFailed;
+  return WriteFailed("create " + *temp, EEXIST);
 }
 
 // The temporary file renamed to path, which must still be free.
@@ -223,9 +236,11 @@ PackageExtract ExtractEffectPackage(const CEffectPackageReader& reader, const st
       rollback.Folder(sub_folder);
     } else {
       // An existing real folder is fine; a link to one elsewhere is not.
+      const int error = errno;
       struct stat st;
-      if (errno != EEXIST || lstat(sub_folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return PackageExtract::kWriteFailed;
+      if (error != EEXIST) return WriteFailed("make the folder " + sub_folder, error);
+      if (lstat(sub_folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return WriteFailed("make the folder " + sub_folder, ENOTDIR);
     }
   }
   // Every part is written whole before any takes its name.
@@ -241,8 +256,11 @@ PackageExtract ExtractEffectPackage(const CEffectPackageReader& reader, const st
     temporaries.push_back(std::move(temp));
   }
   for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (!RenameIntoPlace(temporaries[i], parts[i].Path()))
-      return errno == EEXIST ? PackageExtract::kExists : PackageExtract::kWriteFailed;
+    if (!RenameIntoPlace(temporaries[i], parts[i].Path())) {
+      const int error = errno;
+      if (error == EEXIST) return PackageExtract::kExists;
+      return WriteFailed("rename " + temporaries[i] + " to " + parts[i].Path(), error);
+    }
     rollback.Renamed(temporaries[i], parts[i].Path());
   }
   ExtractedFiles made = rollback.Done();

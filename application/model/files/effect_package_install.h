@@ -3,8 +3,9 @@
 // folder (or a sub-folder named after the effect's data name). Every name
 // must be a plain file name, nothing that exists is replaced and no link is
 // followed, each file gets exactly its stored size, copied from the package
-// file in bounded pieces to a hidden name in its folder (a data file's
-// bytes must be those whose picture the reader checked) and renamed into
+// file in bounded pieces to a hidden name in its folder (a data file is
+// summed in the one pass that reads and writes it: its sum must be the one
+// the reader kept of the bytes whose picture it checked) and renamed into
 // place once every file is written; a failure removes what the install wrote
 // so far: an effect is installed whole or not at all.
 #pragma once
@@ -28,7 +29,7 @@ enum class PackageExtract {
                      // package could not give them, or a data file as
                      // written differs from the one checked
   kWriteFailed,      // a folder or file could not be made or written (a
-                     // full disk)
+                     // full disk); the log names it and the system's error
 };
 
 // What an install wrote: its files, and the data sub-folder when the

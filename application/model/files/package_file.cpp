@@ -34,7 +34,11 @@ bool WriteAllTo(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     const ssize_t n = write(fd, data, size);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n <= 0) {
+      // A write that took nothing has set no error of its own.
+      if (n == 0) errno = EIO;
+      return false;
+    }
     data += n;
     size -= static_cast<std::size_t>(n);
   }
@@ -90,14 +94,21 @@ PartCopy PackageFile::CopyTo(int out_fd, std::uint64_t offset, std::uint64_t cou
   std::uint64_t done = 0;
   if (!seen) KernelCopy(fd_, offset, out_fd, count, &done);
   if (done == count) return PartCopy::kDone;
-  const auto buffer = std::make_unique<char[]>(kBufferPiece);
+  auto buffer = std::make_unique<char[]>(kBufferPiece);
   while (done < count) {
     const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(count - done, kBufferPiece));
     const ssize_t n = pread(fd_, buffer.get(), piece, static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return PartCopy::kReadFailed;
     if (seen) seen->Add(buffer.get(), static_cast<std::size_t>(n));
-    if (!WriteAllTo(out_fd, buffer.get(), static_cast<std::size_t>(n))) return PartCopy::kWriteFailed;
+    if (!WriteAllTo(out_fd, buffer.get(), static_cast<std::size_t>(n))) {
+      // The caller reports the failed write's error: freeing the buffer
+      // must not change it.
+      const int error = errno;
+      buffer.reset();
+      errno = error;
+      return PartCopy::kWriteFailed;
+    }
     done += static_cast<std::uint64_t>(n);
   }
   return PartCopy::kDone;

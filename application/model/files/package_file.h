@@ -11,7 +11,8 @@
 enum class PartCopy {
   kDone,
   kReadFailed,   // the package has fewer bytes, or they cannot be read
-  kWriteFailed,  // the file written refused them (a full disk, a size limit)
+  kWriteFailed,  // the file written refused them (a full disk, a size limit);
+                 // errno is the failed write's
 };
 
 class PackageFile {
@@ -39,5 +40,5 @@ class PackageFile {
   std::uint64_t size_ = 0;
 };
 
-// Writes all the bytes to fd; false when a write fails.
+// Writes all the bytes to fd; false, with errno set, when a write fails.
 bool WriteAllTo(int fd, const char* data, std::size_t size);

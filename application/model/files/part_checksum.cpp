@@ -1,6 +1,13 @@
 #include "files/part_checksum.h"
 
 #include <xxhash.h>
+// The library's own XXH3 is built for any x86-64 (SSE2) and sums about four
+// times slower than its variant that picks AVX2 or AVX-512 when the
+// processor has them, slower then than reading the bytes it sums.
+// The sums are the same.
+#if defined(__x86_64__) && __has_include(<xxh_x86dispatch.h>)
+#include <xxh_x86dispatch.h>
+#endif
 
 #include <new>
 

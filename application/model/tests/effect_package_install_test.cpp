@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +22,7 @@
 #include <system_error>
 #include <utility>
 
+#include "base/log.h"
 #include "config/effect_folders.h"
 #include "effect_file_builder.h"
 #include "epn/epn_file.h"
@@ -30,6 +33,7 @@ using package_install_test::Files;
 using package_install_test::kShapes;
 using package_install_test::PackageInstall;
 using package_install_test::Read;
+using package_install_test::RefusedLine;
 
 TEST_F(PackageInstall, EachPartGoesToItsCategorysFolderWithItsBytes) {
   struct Case {
@@ -170,7 +174,9 @@ TEST_F(PackageInstall, AFailureMidwayTakesBackWhatWasWritten) {
   // The data folder is a file: the clip file is written, the data file
   // cannot be.
   fs::remove_all(DataFolder());
-  std::ofstream(DataFolder()) << "not a folder";
+  // Its path ends in a separator, which names no file.
+  std::ofstream(DataFolder().parent_path()) << "not a folder";
+  ASSERT_TRUE(fs::is_regular_file(DataFolder().parent_path()));
   const std::vector<std::string> before = Files(root_);
   CEffectPackageReader reader;
   ASSERT_EQ(
@@ -178,9 +184,11 @@ TEST_F(PackageInstall, AFailureMidwayTakesBackWhatWasWritten) {
                                                .clip = Clip(),
                                                .data = {{"a.epn", EpnPicture(1, 12)}, {"b.epn", EpnPicture(1, 13)}}})),
       EFFECT_FILE_OK);
+  const vs::LogCapture log(vs::LogLevel::Warning);
   EXPECT_EQ(ExtractEffectPackage(reader, program_, kShapes), PackageExtract::kWriteFailed);
   EXPECT_EQ(Files(root_), before);
   EXPECT_FALSE(fs::exists(ClipFolder() / "Star.ica"));
+  EXPECT_EQ(log.Text(), RefusedLine("create", DataFolder(), "a.epn", getpid(), ENOTDIR));
 }
 
 TEST_F(PackageInstall, ACategoryWithoutADataFolderTakesOnlyAClipFile) {

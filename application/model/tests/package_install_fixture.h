@@ -3,8 +3,10 @@
 #pragma once
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/types.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -35,6 +37,16 @@ inline std::vector<std::string> Files(const fs::path& root, bool folders = true)
       found.push_back(fs::relative(e.path(), root).string());
   std::sort(found.begin(), found.end());
   return found;
+}
+
+// The line an install logs when the file system refuses a step ("create",
+// "write") on the first temporary of the file name in folder, made by
+// process pid, with the system's error.
+inline std::string RefusedLine(const char* step, const fs::path& folder, const std::string& name, pid_t pid,
+                               int error) {
+  return "[error] effect install: cannot " + std::string(step) + " " +
+         (folder / ("." + name + ".install-" + std::to_string(pid) + "-0")).string() + ": " + std::strerror(error) +
+         "\n";
 }
 
 class PackageInstall : public ::testing::Test {
