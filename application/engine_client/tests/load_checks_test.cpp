@@ -150,6 +150,23 @@ class LoadChecks : public EngineTestSuite {
     m.clips.AddClip(photo);
     return Save();
   }
+  // The open project's preview built into a video surface: its length, -1
+  // when it cannot be built.
+  std::int32_t PreviewLength() {
+    std::shared_ptr<vs::VideoSurface> surface;
+    HWND window = vs::CreateDetachedVideoSurface(&surface);
+    std::int32_t length = -1;
+    {
+      CTimelineEditor editor;
+      editor.m_nOutputKind = OUTPUT_PREVIEW;
+      editor.m_hVideoWnd = window;
+      editor.m_nOutputWidth = 160;
+      editor.m_nOutputHeight = 120;
+      if (editor.BuildTimeline() == 1) length = editor.GetDuration();
+    }
+    vs::DetachVideoSurface(window);
+    return length;
+  }
   CClipBase* Main(int i) { return m.clips.SectionArray(0)[i]; }
   CClipBase* Music(int i) { return m.clips.SectionArray(4)[i]; }
 
@@ -194,18 +211,7 @@ TEST_F(LoadChecks, VanishedMediaShowAStandInForThisRunAndAreSavedAsTheyWere) {
   EXPECT_EQ(Music(0)->m_strPath, "");
 
   // The project with its stand-ins plays.
-  std::shared_ptr<vs::VideoSurface> surface;
-  HWND window = vs::CreateDetachedVideoSurface(&surface);
-  {
-    CTimelineEditor editor;
-    editor.m_nOutputKind = OUTPUT_PREVIEW;
-    editor.m_hVideoWnd = window;
-    editor.m_nOutputWidth = 160;
-    editor.m_nOutputHeight = 120;
-    EXPECT_EQ(editor.BuildTimeline(), 1);
-    EXPECT_EQ(editor.GetDuration(), 7000);
-  }
-  vs::DetachVideoSurface(window);
+  EXPECT_EQ(PreviewLength(), 7000);
 
   // Saved again, the file is the one that was loaded: nothing of the
   // user's media was lost to the stand-ins.
@@ -329,18 +335,7 @@ TEST_F(LoadChecks, AnSvgPictureIsReportedAsDamagedMediaWhateverItsName) {
   }
   EXPECT_EQ(Music(0)->m_strPath, "");
 
-  std::shared_ptr<vs::VideoSurface> surface;
-  HWND window = vs::CreateDetachedVideoSurface(&surface);
-  {
-    CTimelineEditor editor;
-    editor.m_nOutputKind = OUTPUT_PREVIEW;
-    editor.m_hVideoWnd = window;
-    editor.m_nOutputWidth = 160;
-    editor.m_nOutputHeight = 120;
-    EXPECT_EQ(editor.BuildTimeline(), 1);
-    EXPECT_EQ(editor.GetDuration(), 2000 * static_cast<std::int32_t>(std::size(items)));
-  }
-  vs::DetachVideoSurface(window);
+  EXPECT_EQ(PreviewLength(), 2000 * static_cast<std::int32_t>(std::size(items)));
 }
 
 TEST_F(LoadChecks, PhotosScaledInAnEarlierRunAreScaledAgainByTheEngine) {
