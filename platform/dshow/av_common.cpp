@@ -6,6 +6,7 @@
 
 #include "base/paths.h"
 #include "base/utf.h"
+#include "dshow/refused_formats.h"
 
 namespace vs::dshow {
 
@@ -34,12 +35,22 @@ HRESULT OpenMediaFile(const std::string& path, FormatPtr* format, AVMediaType on
   if (path.empty() || stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return VFW_E_NOT_FOUND;
   if (info.st_size == 0) return VFW_E_INVALID_FILE_FORMAT;
   AVFormatContext* raw = nullptr;
-  int rc = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
+  // The lists also bind the probe's decoders and any file a demuxer opens
+  // in its turn (a playlist's entries).
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "format_whitelist", AllowedDemuxers(), 0);
+  av_dict_set(&options, "codec_whitelist", AllowedDecoders(), 0);
+  int rc = avformat_open_input(&raw, path.c_str(), nullptr, &options);
+  av_dict_free(&options);
   if (rc < 0) {
     if (rc == AVERROR(ENOENT) || rc == AVERROR(EACCES)) return VFW_E_NOT_FOUND;
-    return rc == AVERROR_INVALIDDATA ? VFW_E_UNKNOWN_FILE_TYPE : VFW_E_INVALID_FILE_FORMAT;
+    // EINVAL: the demuxer that recognised it is left out of the list.
+    return rc == AVERROR_INVALIDDATA || rc == AVERROR(EINVAL) ? VFW_E_UNKNOWN_FILE_TYPE : VFW_E_INVALID_FILE_FORMAT;
   }
   FormatPtr owned(raw);
+  // A picture demuxer takes the codec from the file's name (x.svg): refused
+  // before the probe decodes anything.
+  if (HoldsRefusedStream(*raw)) return VFW_E_UNKNOWN_FILE_TYPE;
   // Only when the header names a stream of that kind: with every stream
   // left out, some demuxers would read the whole file for nothing.
   bool narrowed = false;
@@ -49,6 +60,8 @@ HRESULT OpenMediaFile(const std::string& path, FormatPtr* format, AVMediaType on
     for (unsigned i = 0; i < raw->nb_streams; ++i)
       if (raw->streams[i]->codecpar->codec_type != only) raw->streams[i]->discard = AVDISCARD_ALL;
   if (avformat_find_stream_info(raw, nullptr) < 0) return VFW_E_INVALID_FILE_FORMAT;
+  // Streams found only by the probe are checked as well.
+  if (HoldsRefusedStream(*raw)) return VFW_E_UNKNOWN_FILE_TYPE;
   if (narrowed)
     for (unsigned i = 0; i < raw->nb_streams; ++i) raw->streams[i]->discard = AVDISCARD_DEFAULT;
   *format = std::move(owned);

@@ -43,8 +43,9 @@ std::string NativePath(const char16_t* path);
 std::string AvErrorText(int code);
 
 // Opens and probes a file. Failures: VFW_E_NOT_FOUND (missing or unreadable),
-// VFW_E_UNKNOWN_FILE_TYPE (no demuxer recognises it), VFW_E_INVALID_FILE_FORMAT
-// (recognised but broken).
+// VFW_E_UNKNOWN_FILE_TYPE (no demuxer recognises it, or it holds a format the
+// program refuses: refused_formats.h), VFW_E_INVALID_FILE_FORMAT (recognised
+// but broken).
 // only: probe just the streams of this kind. The others are left out of the
 // probe and its decoding (pictures decoded to learn the video's format are
 // wasted on a caller that wants the sound); they keep what the container's

@@ -4,6 +4,7 @@
 
 #include "base/row_bands.h"
 #include "dshow/alpha_over_black.h"
+#include "dshow/refused_formats.h"
 
 namespace vs::dshow {
 
@@ -48,6 +49,8 @@ HRESULT StreamDecoder::Open(FormatPtr format, AVMediaType type, int stream_index
   if (index < 0 || index >= static_cast<int>(format_->nb_streams)) return VFW_E_INVALID_FILE_FORMAT;
   stream_ = format_->streams[index];
   if (stream_->codecpar->codec_type != type) return VFW_E_INVALID_FILE_FORMAT;
+  // Also when the file was opened elsewhere than in OpenMediaFile.
+  if (IsRefusedStream(*stream_)) return VFW_E_UNKNOWN_FILE_TYPE;
   const AVCodec* decoder = avcodec_find_decoder(stream_->codecpar->codec_id);
   if (!decoder) return VFW_E_NO_DECOMPRESSOR;
   codec_.reset(avcodec_alloc_context3(decoder));
@@ -76,7 +79,11 @@ HRESULT StreamDecoder::Open(FormatPtr format, AVMediaType type, int stream_index
     shared_pictures_.emplace();
     shared_pictures_->ServeDecoder(codec_.get());
   }
-  if (avcodec_open2(codec_.get(), decoder, nullptr) < 0) return VFW_E_NO_DECOMPRESSOR;
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "codec_whitelist", AllowedDecoders(), 0);
+  const int opened = avcodec_open2(codec_.get(), decoder, &options);
+  av_dict_free(&options);
+  if (opened < 0) return VFW_E_NO_DECOMPRESSOR;
   if (type == AVMEDIA_TYPE_VIDEO && (codec_->width <= 0 || codec_->height <= 0)) return VFW_E_INVALID_FILE_FORMAT;
   if (type == AVMEDIA_TYPE_AUDIO && (codec_->sample_rate <= 0 || codec_->ch_layout.nb_channels <= 0))
     return VFW_E_INVALID_FILE_FORMAT;

@@ -33,7 +33,8 @@ class StreamDecoder {
  public:
   // Opens path and decodes its best stream of type (or stream index when
   // given). Failures as OpenMediaFile; VFW_E_INVALID_FILE_FORMAT when there
-  // is no such stream or no decoder for it.
+  // is no such stream or no decoder for it, VFW_E_UNKNOWN_FILE_TYPE when the
+  // stream is of a format the program refuses (refused_formats.h).
   // single_frames: the caller wants few frames at random places (stills,
   // thumbnails); kept for callers, decoding is the same.
   // threads: how a video decoder uses threads (audio decoders: FFmpeg's choice).

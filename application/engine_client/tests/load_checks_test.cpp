@@ -21,6 +21,7 @@
 #include "files/project_file.h"
 #include "files/scaled_photo_cache.h"
 #include "model/tests/effect_file_builder.h"
+#include "testing/aborting_svg.h"
 #include "win/video_surface.h"
 
 using namespace client_test;
@@ -149,6 +150,23 @@ class LoadChecks : public EngineTestSuite {
     m.clips.AddClip(photo);
     return Save();
   }
+  // The open project's preview built into a video surface: its length, -1
+  // when it cannot be built.
+  std::int32_t PreviewLength() {
+    std::shared_ptr<vs::VideoSurface> surface;
+    HWND window = vs::CreateDetachedVideoSurface(&surface);
+    std::int32_t length = -1;
+    {
+      CTimelineEditor editor;
+      editor.m_nOutputKind = OUTPUT_PREVIEW;
+      editor.m_hVideoWnd = window;
+      editor.m_nOutputWidth = 160;
+      editor.m_nOutputHeight = 120;
+      if (editor.BuildTimeline() == 1) length = editor.GetDuration();
+    }
+    vs::DetachVideoSurface(window);
+    return length;
+  }
   CClipBase* Main(int i) { return m.clips.SectionArray(0)[i]; }
   CClipBase* Music(int i) { return m.clips.SectionArray(4)[i]; }
 
@@ -193,18 +211,7 @@ TEST_F(LoadChecks, VanishedMediaShowAStandInForThisRunAndAreSavedAsTheyWere) {
   EXPECT_EQ(Music(0)->m_strPath, "");
 
   // The project with its stand-ins plays.
-  std::shared_ptr<vs::VideoSurface> surface;
-  HWND window = vs::CreateDetachedVideoSurface(&surface);
-  {
-    CTimelineEditor editor;
-    editor.m_nOutputKind = OUTPUT_PREVIEW;
-    editor.m_hVideoWnd = window;
-    editor.m_nOutputWidth = 160;
-    editor.m_nOutputHeight = 120;
-    EXPECT_EQ(editor.BuildTimeline(), 1);
-    EXPECT_EQ(editor.GetDuration(), 7000);
-  }
-  vs::DetachVideoSurface(window);
+  EXPECT_EQ(PreviewLength(), 7000);
 
   // Saved again, the file is the one that was loaded: nothing of the
   // user's media was lost to the stand-ins.
@@ -267,6 +274,68 @@ TEST_F(LoadChecks, ChangedMediaAreCheckedAgain) {
     EXPECT_EQ(loaded->m_tmOut, clip->m_tmOut);
     EXPECT_EQ(Save(), saved);
   }
+}
+
+// A project naming an SVG picture under a photo's, a movie's or a song's
+// name (FFmpeg draws SVG with a library that aborts the whole process on
+// this one): each such clip is reported like damaged media, with a stand-in
+// or silence, and listed, while the process lives on and the project plays;
+// a photo of each format the program reads stays as it is.
+TEST_F(LoadChecks, AnSvgPictureIsReportedAsDamagedMediaWhateverItsName) {
+  const std::string photos = MediaBatch()
+                                 .Picture("photo.bmp", "0x30A050")
+                                 .Picture("photo.gif", "0x30A050")
+                                 .Picture("photo.jpg", "0x30A050")
+                                 .Picture("photo.png", "0x30A050")
+                                 .Picture("photo.tif", "0x30A050")
+                                 .Picture("photo.ico", "0x30A050", 64, 48)
+                                 .Make();
+  ASSERT_FALSE(photos.empty());
+  auto svg = [&](const std::string& name) {
+    const std::string path = m.folder.path() + name;
+    EXPECT_TRUE(vs::WriteFileAtomically(path, vs::testing::AbortingSvg()));
+    return path;
+  };
+  struct Item {
+    std::string path;
+    int type;
+    const char* standIn;  // "" when the clip stays as it is
+  } items[] = {
+      {svg("drawing.svg"), CLIP_TYPE_PHOTO, "subst.jpg"}, {svg("drawing.png"), CLIP_TYPE_PHOTO, "subst.jpg"},
+      {svg("drawing.jpg"), CLIP_TYPE_PHOTO, "subst.jpg"}, {svg("drawing.mp4"), CLIP_TYPE_MOVIE, "subst.gif"},
+      {svg("drawing"), CLIP_TYPE_MOVIE, "subst.gif"},     {photos + "photo.bmp", CLIP_TYPE_PHOTO, ""},
+      {photos + "photo.gif", CLIP_TYPE_PHOTO, ""},        {photos + "photo.jpg", CLIP_TYPE_PHOTO, ""},
+      {photos + "photo.png", CLIP_TYPE_PHOTO, ""},        {photos + "photo.tif", CLIP_TYPE_PHOTO, ""},
+      {photos + "photo.ico", CLIP_TYPE_PHOTO, ""},
+  };
+  Lines listed;
+  for (const Item& clip : items) {
+    CClipBase* added = clip.type == CLIP_TYPE_PHOTO ? static_cast<CClipBase*>(Media<CClipPhoto>(clip.path, 2000))
+                                                    : Media<CClipMovie>(clip.path, 2000);
+    added->m_llEffectId = 1;  // changed since it was saved: every check is made
+    m.clips.AddClip(added);
+    if (*clip.standIn) listed.push_back(clip.path);
+  }
+  const std::string song = svg("song.mp3");
+  CClipBgm* music = Media<CClipBgm>(song, 2000);
+  music->m_llEffectId = 1;
+  m.clips.AddClip(music);
+  listed.push_back(song);
+  m.clips.m_Premier.RelayoutMainTrack();
+
+  ASSERT_EQ(Load(Save()), 1);
+  EXPECT_EQ(handler->m_listReplacedMedia, listed);
+  for (std::size_t i = 0; i < std::size(items); ++i) {
+    SCOPED_TRACE(items[i].path);
+    const bool replaced = *items[i].standIn;
+    EXPECT_EQ(Main(i)->m_nClipType, CLIP_TYPE_PHOTO);
+    EXPECT_EQ(Main(i)->m_strPath, replaced ? m.folder.path() + "sample/" + items[i].standIn : items[i].path);
+    EXPECT_EQ(Main(i)->m_strName == "ERROR", replaced);
+    ASSERT_NE(Main(i)->GetThumbnail(), nullptr);
+  }
+  EXPECT_EQ(Music(0)->m_strPath, "");
+
+  EXPECT_EQ(PreviewLength(), 2000 * static_cast<std::int32_t>(std::size(items)));
 }
 
 TEST_F(LoadChecks, PhotosScaledInAnEarlierRunAreScaledAgainByTheEngine) {

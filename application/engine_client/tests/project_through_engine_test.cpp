@@ -18,11 +18,13 @@
 #include <thread>
 #include <vector>
 
+#include "base/atomic_file.h"
 #include "client_test_support.h"
 #include "engine_client/engine_media_probe.h"
 #include "engine_client/timeline_editor.h"
 #include "engine_media.h"
 #include "files/project_file.h"
+#include "testing/aborting_svg.h"
 #include "win/ui_testing.h"
 #include "win/video_window.h"
 
@@ -201,8 +203,8 @@ class ProjectThroughTheEngine : public EngineTestSuite {
   }
 
   // Encodes as the export page does: build, run, poll the position against
-  // the duration, stop.
-  void Encode(int kind, const std::string& output) {
+  // the duration, which is `length`, stop.
+  void Encode(int kind, const std::string& output, std::int32_t length = kProjectMs) {
     CTimelineEditor editor;
     ASSERT_TRUE(editor.HasEngine());
     editor.m_nOutputKind = kind;
@@ -215,7 +217,7 @@ class ProjectThroughTheEngine : public EngineTestSuite {
     editor.m_dFrameRate = kFrameRate;
     ASSERT_EQ(editor.BuildTimeline(), 1);
     const std::int32_t duration = editor.GetDuration();
-    EXPECT_EQ(duration, kProjectMs);
+    EXPECT_EQ(duration, length);
     ASSERT_EQ(editor.Run(), 1);
     std::int32_t position = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
@@ -472,6 +474,56 @@ TEST_F(PreviewThroughTheEngine, PreviewsSingleListItems) {
   EXPECT_EQ(editor_->GetDuration(), 3000);
   EXPECT_LE(Distance(SurfacePixel(ShownAt(1500), 160, 120), kBlue), 2);
   EXPECT_EQ(editor_->Close(), 1);
+}
+
+// Files that became unreadable after they were loaded (the loader's checks
+// never saw them) reach the engine as they are. An SVG picture, on which
+// FFmpeg's SVG decoder aborts the process, fares as damaged bytes do: the
+// movie item does not preview, and the project previews and exports to its
+// whole length without it.
+TEST_F(PreviewThroughTheEngine, AFileThatBecameSvgIsRefusedByThePreviewAndTheExportAsADamagedOne) {
+  struct Outcome {
+    int photoItem = -1, movieItem = -1, preview = -1, exported = -1;
+    std::int32_t length = -1;
+    double exportedSeconds = -1;
+    bool operator==(const Outcome&) const = default;
+  };
+  auto outcome = [&](const std::string& bytes) {
+    m.clips.ClearProject();
+    auto photo = MediaClip<CClipPhoto>("blue.png", 3000);
+    auto movie = MediaClip<CClipMovie>("red.mp4", 2500);
+    auto music = MediaClip<CClipBgm>("music.mp3", 4000);
+    for (CClipBase* clip : {static_cast<CClipBase*>(photo.get()), static_cast<CClipBase*>(movie.get()),
+                            static_cast<CClipBase*>(music.get())}) {
+      clip->m_strPath = m.folder.path() + clip->GetFileTitle();
+      EXPECT_TRUE(vs::WriteFileAtomically(clip->m_strPath, bytes));
+    }
+    Outcome o;
+    o.photoItem = editor_->PreviewItem(photo.get());
+    o.movieItem = editor_->PreviewItem(movie.get());
+    editor_->Close();
+    CClipGeneralManager& g = m.clips;
+    EXPECT_TRUE(g.PasteClip(CLIP_TRACK_MAIN, MediaClip<CClipMovie>("red.mp4", 2500).get(), 0));
+    EXPECT_TRUE(g.PasteClip(CLIP_TRACK_MAIN, photo.get(), 2500));
+    EXPECT_TRUE(g.PasteClip(CLIP_TRACK_MAIN, movie.get(), 5500));
+    EXPECT_TRUE(g.PasteClip(CLIP_TRACK_AUDIO, music.get(), 0));
+    o.preview = editor_->BuildTimeline();
+    o.length = editor_->GetDuration();
+    editor_->Close();
+    const std::string out = m.folder.path() + "out.mp4";
+    Encode(OUTPUT_MP4, out, 8000);
+    o.exported = fs::exists(out);
+    o.exportedSeconds = vs::testing::ProbeNumber(vs::testing::Probe(out, "-show_entries format=duration"), "duration");
+    fs::remove(out);
+    return o;
+  };
+  const Outcome damaged = outcome(std::string(5000, 'x'));
+  EXPECT_EQ(damaged.movieItem, 0);
+  EXPECT_EQ(damaged.preview, 1);
+  EXPECT_EQ(damaged.length, 8000);
+  EXPECT_EQ(damaged.exported, 1);
+  EXPECT_NEAR(damaged.exportedSeconds, 8.0, 0.1);
+  EXPECT_TRUE(outcome(vs::testing::AbortingSvg()) == damaged);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/picture_signature.h"
 #include "files/cached_media_probe.h"
 #include "files/scaled_photo_cache.h"
 
@@ -17,6 +18,10 @@ namespace fs = std::filesystem;
 bool IsMediaFile(const std::string& path) {
   std::error_code ec;
   return !path.empty() && fs::is_regular_file(path, ec);
+}
+
+bool IsPhotoFile(const std::string& path) {
+  return IsMediaFile(path) && vs::PictureFormatOfFile(path.c_str()) != vs::PictureFormat::kNone;
 }
 
 namespace {
@@ -224,7 +229,9 @@ std::string CProjectMediaChecks::FileChecks::ScaledCopy(const std::string& sourc
 
 int CProjectMediaChecks::FileChecks::CheckPhotoClip(CClipBase& clip) {
   const std::string source = clip.GetOriginalPath();
-  if (!IsMediaFile(source)) {
+  // A file of another kind under the photo's name is not read at all: it
+  // shows a stand-in like a damaged one.
+  if (!IsPhotoFile(source)) {
     ReplaceMissingMedia(clip, false);
     return 1;
   }

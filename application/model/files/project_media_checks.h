@@ -38,6 +38,12 @@ class ProjectMediaProbe {
 // dropped on the window could block the loader for ever.
 bool IsMediaFile(const std::string& path);
 
+// A media file that begins as a picture of a format the program reads (BMP,
+// GIF, JPEG, PNG, TIFF or ICO), whatever it is called: only such a file is
+// used as a photo, so that other bytes (an SVG, a movie, a document) never
+// reach a picture decoder as one.
+bool IsPhotoFile(const std::string& path);
+
 // The size of the scaled copy of a photo larger than the largest export frame
 // (640 x 480): a landscape picture 640 wide, any other 480 high, the other
 // side in proportion, each side rounded down to a multiple of 4. False when

@@ -68,6 +68,9 @@ class MediaChecks : public ::testing::Test {
     EXPECT_TRUE(vs::WriteFileAtomically(path, bytes));
     return path;
   }
+  // A photo's file: the first bytes of a JPEG, ten bytes in all (the probe
+  // answers for the picture).
+  std::string Photo(const char* name) { return File(name, std::string("\xFF\xD8\xFF", 3) + "3456789"); }
   std::string SaveAndLoad(CClipGeneralManager& g, CProjectHandler& loader) {
     std::string bytes;
     CProjectSaver::Sections sections;
@@ -157,7 +160,7 @@ TEST_F(MediaChecks, ChangedMoviesAreCheckedAgain) {
 }
 
 TEST_F(MediaChecks, ScaledPhotosAreScaledAgain) {
-  const std::string path = File("p.jpg");
+  const std::string path = Photo("p.jpg");
   struct Case {
     int w, h;
     int saveResult;
@@ -187,7 +190,7 @@ TEST_F(MediaChecks, ScaledPhotosAreScaledAgain) {
 }
 
 TEST_F(MediaChecks, PhotosAndMusic) {
-  const std::string picture = File("still.jpg");
+  const std::string picture = Photo("still.jpg");
   for (auto [rendering, type] : {std::pair{2, CLIP_TYPE_PHOTO}, std::pair{1, CLIP_TYPE_PHOTO}}) {
     probe.media[picture] = FakeMedia{.rendering = rendering};
     CClipGeneralManager g;
@@ -218,13 +221,55 @@ TEST_F(MediaChecks, PhotosAndMusic) {
   EXPECT_EQ(SaveAndLoad(loaded, again), bytes);  // the music path is kept in the file
 }
 
+// Only a file that begins as a picture of the program's formats is read as
+// a photo: any other, whatever its name, shows a stand-in and is listed like
+// a damaged photo, without a question about it to the engine.
+TEST_F(MediaChecks, APhotoIsReadOnlyWhenItsBytesAreAPicture) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool kept;
+  } cases[] = {
+      {"drawing.jpg", "<?xml version=\"1.0\"?><svg xmlns=\"http://www.w3.org/2000/svg\"/>", false},
+      {"drawing.png", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>", false},
+      {"movie.bmp", std::string("\0\0\0\x18", 4) + "ftypisom", false},
+      {"letter.gif", "Dear photo,", false},
+      {"photo.svg", std::string("\x89PNG\r\n\x1a\n", 8), true},
+      {"photo.jpg", std::string("\xFF\xD8\xFF\xE0", 4), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = File(c.name, c.bytes);
+    probe.media[path] = FakeMedia{.rendering = 2};
+    probe.asked.clear();
+    CClipGeneralManager g;
+    CClipPhoto* photo = MakePhoto(5000, "photo");
+    photo->m_strPath = path;
+    photo->SetOriginalPath(path);
+    photo->m_llEffectId = 1;  // the size changed: every check is made
+    g.AddClip(photo);
+    CProjectHandler h;
+    SaveAndLoad(g, h);
+    const CClipBase* loaded = h.LoadedClips()[0][0];
+    EXPECT_EQ(loaded->m_strPath, c.kept ? path : "/opt/vistrel/sample/subst.jpg");
+    EXPECT_EQ(loaded->m_strName, c.kept ? "photo" : "ERROR");
+    EXPECT_EQ(h.m_listReplacedMedia, c.kept ? std::vector<std::string>{} : std::vector<std::string>{path});
+    int asked = 0;
+    for (const auto& [question, times] : probe.asked) asked += question.find(path) != std::string::npos;
+    if (c.kept)
+      EXPECT_GT(asked, 0);
+    else
+      EXPECT_EQ(asked, 0) << "the engine was asked about it";
+  }
+}
+
 // Two thousand clips cut from one movie (five in-points, two of them in the
 // same second), from one photo scaled into the work folder, and from a
 // missing movie: each file is asked each question once and each second's
 // picture is taken once, yet every clip has its own thumbnail of its own
 // in-point; the missing movie is listed once.
 TEST_F(MediaChecks, ClipsSharingAFileAskAboutItOnce) {
-  const std::string movie = File("long.avi", "changed size"), photo = File("big.jpg");
+  const std::string movie = File("long.avi", "changed size"), photo = Photo("big.jpg");
   const std::string missing = temp.path() + "gone.avi";
   probe.media[photo] = FakeMedia{.rendering = 2, .width = 1600, .height = 1200};
   const int inPoints[] = {0, 2000, 2500, 7000, 9000};

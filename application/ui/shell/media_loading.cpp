@@ -73,7 +73,7 @@ std::unique_ptr<CClipBase> LoadMovie(const std::string& path, ProjectMediaProbe&
 std::unique_ptr<CClipBase> LoadPhoto(const std::string& path, ProjectMediaProbe& probe,
                                      const std::function<std::string()>& makeTempName, MediaLoadReport& report,
                                      const ScaledPhotoCache* cache) {
-  if (probe.IsEnableRendering(path) != 2 || !probe.IsEnableSeeking(path)) {
+  if (!IsPhotoFile(path) || probe.IsEnableRendering(path) != 2 || !probe.IsEnableSeeking(path)) {
     report.unusable.push_back(path);
     return nullptr;
   }

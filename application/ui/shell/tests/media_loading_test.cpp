@@ -25,6 +25,7 @@
 #include "engine_client/engine_media_probe.h"
 #include "files/project_file.h"
 #include "loading_fixture.h"
+#include "testing/aborting_svg.h"
 #include "ui/shell/media_loading.h"
 #include "win/drop_files.h"
 
@@ -52,6 +53,9 @@ class MediaLoading : public MainWindowWithEngine {
                .Picture("fits.jpg", "0x808080", 640, 480)
                .Picture("big.gif", "0x808080", 1000, 1000)
                .Picture("tall.bmp", "0x808080", 300, 900)
+               .Command("-f lavfi -i color=c=0x808080:s=64x48:d=0.1 -frames:v 1 -c:v libwebp -f webp '$webp.jpg'")
+               .Command("-f lavfi -i color=c=0x808080:s=64x48:r=15:d=1 -c:v libx264 -pix_fmt yuv420p -f mp4 "
+                        "'$silent.jpg'")
                .Make();
     ASSERT_FALSE(dir_.empty());
   }
@@ -178,6 +182,12 @@ TEST_F(MediaLoading, EachKindTakesWhatItCanUseAndReportsTheRest) {
   const std::string missing = folder_.path() + "missing.mp4";
   const std::string unseekable = Own("unseekable.mp4", client_test::ReadBytes(Clip(0)));
   const std::string unseekableSong = Own("unseekable.mp3", client_test::ReadBytes(dir_ + "song.mp3"));
+  // A picture that aborts FFmpeg's SVG decoder, under each kind's names.
+  const std::string svgMovie = Own("drawing.mp4", vs::testing::AbortingSvg()),
+                    svgSong = Own("drawing.mp3", vs::testing::AbortingSvg());
+  Lines svgPhotos;
+  for (const char* name : {"drawing.jpg", "drawing.bmp", "drawing.gif"})
+    svgPhotos.push_back(Own(name, vs::testing::AbortingSvg()));
   struct Case {
     const char* what;
     int filter;
@@ -186,12 +196,20 @@ TEST_F(MediaLoading, EachKindTakesWhatItCanUseAndReportsTheRest) {
   } cases[] = {
       // A picture has a picture stream: as a movie it is taken like a movie
       // without sound; sound alone is not.
-      {"movies", LOAD_MOVIE, {Clip(1), dir_ + "song.mp3", missing, garbage, unseekable, dir_ + "fits.jpg"},
-       {"clip1", "fits"}, {unseekable}, {dir_ + "song.mp3", missing, garbage}},
+      {"movies", LOAD_MOVIE,
+       {Clip(1), dir_ + "song.mp3", missing, garbage, unseekable, dir_ + "fits.jpg", svgMovie},
+       {"clip1", "fits"}, {unseekable}, {dir_ + "song.mp3", missing, garbage, svgMovie}},
       // The filter decides the kind: the same sound file as music loads.
-      {"music", LOAD_MUSIC, {dir_ + "song.mp3", Clip(2), dir_ + "fits.jpg", unseekableSong},
-       {"song", "clip2"}, {unseekableSong}, {dir_ + "fits.jpg"}},
-      {"photos", LOAD_PHOTO, {dir_ + "fits.jpg", Clip(3), dir_ + "big.gif"}, {"fits", "big"}, {}, {Clip(3)}},
+      {"music", LOAD_MUSIC, {dir_ + "song.mp3", Clip(2), dir_ + "fits.jpg", unseekableSong, svgSong},
+       {"song", "clip2"}, {unseekableSong}, {dir_ + "fits.jpg", svgSong}},
+      // A photo must be a picture of the formats the program reads, whatever
+      // FFmpeg makes of it: a WebP picture or a movie without sound under a
+      // photo's name is not one.
+      {"photos", LOAD_PHOTO,
+       {dir_ + "fits.jpg", Clip(3), dir_ + "big.gif", svgPhotos[0], svgPhotos[1], svgPhotos[2], dir_ + "webp.jpg",
+        dir_ + "silent.jpg"},
+       {"fits", "big"}, {}, {Clip(3), svgPhotos[0], svgPhotos[1], svgPhotos[2], dir_ + "webp.jpg",
+        dir_ + "silent.jpg"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
