@@ -6,6 +6,7 @@
 // (a box waits in a loop of its own with nothing queued). Before each step
 // the dialog is waited for while it is not in front (not up yet, a box
 // over it) or reads in the background (Reading()), up to half a minute.
+// A quit posted (the program's end) ends the steps.
 #pragma once
 #include <chrono>
 #include <functional>
@@ -49,6 +50,10 @@ class ModalSteps {
     });
   }
   void Turn() {
+    // The program asked to end: nothing more is posted, so that the quit,
+    // which waits behind every other message, reaches the loops.
+    MSG waiting;
+    if (PeekMessage(&waiting, nullptr, 0, 0, PM_NOREMOVE) && waiting.message == WM_QUIT) return;
     auto* dialog = dynamic_cast<Dialog*>(CWnd::FromHandle(GetActiveWindow()));
     const bool front = dialog && !dialog->EndRequested();
     // A dialog that reads a file in the background is waited for, as a user
