@@ -50,10 +50,6 @@ class ModalSteps {
     });
   }
   void Turn() {
-    // The program asked to end: nothing more is posted, so that the quit,
-    // which waits behind every other message, reaches the loops.
-    MSG waiting;
-    if (PeekMessage(&waiting, nullptr, 0, 0, PM_NOREMOVE) && waiting.message == WM_QUIT) return;
     auto* dialog = dynamic_cast<Dialog*>(CWnd::FromHandle(GetActiveWindow()));
     const bool front = dialog && !dialog->EndRequested();
     // A dialog that reads a file in the background is waited for, as a user
@@ -61,6 +57,10 @@ class ModalSteps {
     bool reading = false;
     if constexpr (requires { dialog->Reading(); }) reading = front && dialog->Reading();
     if (!front || reading) {
+      // The program asked to end: nothing more is posted, so that the quit,
+      // which waits behind every other message, reaches the loops.
+      MSG waiting;
+      if (PeekMessage(&waiting, nullptr, 0, 0, PM_NOREMOVE) && waiting.message == WM_QUIT) return;
       // Not up yet, or a box over it, or reading: waited for; once every step
       // is played and their dialog has ended, nothing is.
       auto* last = dynamic_cast<Dialog*>(CWnd::FromHandle(last_));
