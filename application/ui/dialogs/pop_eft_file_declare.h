@@ -8,8 +8,8 @@
 // leaves the read to end on its own. Installing writes the package's clip
 // file and data files into the effect folders of the library's program
 // folder, whole or not at all, and appends the new effect to the effect
-// library. After IDOK the caller reads m_nCategoryCode and
-// lists the category's last entry, which is the new effect.
+// library. After IDOK the caller reads m_nCategoryCode and lists the
+// category's last entry, which is the new effect.
 #pragma once
 #include <memory>
 #include <string>
