@@ -130,6 +130,15 @@ void LoseFocus() {
   Settle();
 }
 
+void CloseFromDesktop(CWnd* wnd) {
+  const layer::WindowData* top = layer::TopLevelOf(layer::Resolve(wnd->m_hWnd));
+  if (!top) return;
+  RawInput in = Input(RawInput::Kind::kClose);
+  in.top_level = top->backend_id;
+  Inject(in);
+  Settle();
+}
+
 void DropFiles(const std::vector<std::string>& files, int screen_x, int screen_y) {
   RawInput in = Input(RawInput::Kind::kDropFiles);
   in.x = screen_x;

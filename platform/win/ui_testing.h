@@ -36,6 +36,9 @@ void TypeText(const std::string& utf8);
 void Compose(const std::string& utf8, int cursor = -1);
 // The program loses the keyboard to another program.
 void LoseFocus();
+// The desktop's close of the window's top level (its title bar's close
+// button, the window manager's close key).
+void CloseFromDesktop(CWnd* wnd);
 // Files dropped from another program at a screen point.
 void DropFiles(const std::vector<std::string>& files, int screen_x, int screen_y);
 

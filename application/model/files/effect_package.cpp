@@ -73,6 +73,7 @@ int CMoneyFile::Read() {
   // The data files are the pictures the effect draws: one that does not
   // decode whole lost or had bytes overwritten, and so may the package.
   for (std::uint32_t i = 0; i < m_nDataFileCount; ++i) {
+    if (m_progress) m_progress(i + 1, m_nDataFileCount);
     std::uint64_t checksum = 0;
     if (!DataPictureIntact(m_arrDataOffsets[i], m_arrDataSizes[i], &checksum)) return EFFECT_FILE_DAMAGED;
     m_arrDataChecksums.push_back(checksum);
@@ -112,7 +113,7 @@ namespace {
 
 // Parses the bytes of the package's start; rest holds any past them.
 int Parse(CEffectPackageReader& reader, std::string bytes, const PackageFile* rest,
-          const std::atomic<bool>* stop = nullptr) {
+          const std::atomic<bool>* stop = nullptr, const PackageReadProgress& progress = {}) {
   reader.m_pBody.reset();
   reader.m_bytes = std::move(bytes);
   reader.m_file = std::make_unique<ScrambledReader>(reader.m_bytes);
@@ -121,24 +122,26 @@ int Parse(CEffectPackageReader& reader, std::string bytes, const PackageFile* re
   if (!f.ReadScrambledUInt(reader.m_nVersion)) return PACKAGE_BAD_VERSION;
   if (!IsVersion2Value(reader.m_nVersion) && !IsVersion1Value(reader.m_nVersion)) return PACKAGE_BAD_VERSION;
   reader.m_pBody = std::make_unique<CMoneyFile>(f, rest, stop);
+  reader.m_pBody->m_progress = progress;
   return reader.m_pBody->Read();
 }
 
 }  // namespace
 
-int OpenEffectPackage(CEffectPackageReader& reader, const std::string& path, const std::atomic<bool>* stop) {
+int OpenEffectPackage(CEffectPackageReader& reader, const std::string& path, const std::atomic<bool>* stop,
+                      const PackageReadProgress& progress) {
   CloseEffectPackage(reader);
   auto file = std::make_unique<PackageFile>();
   if (!file->Open(path, kMaxPackageBytes)) return errno == EFBIG ? EFFECT_FILE_DAMAGED : EFFECT_FILE_OPEN_FAILED;
   std::string head;
   if (!file->ReadAt(0, static_cast<std::size_t>(std::min<std::uint64_t>(file->Size(), kHeadBytes)), head))
     return EFFECT_FILE_OPEN_FAILED;
-  int result = Parse(reader, std::move(head), file.get(), stop);
+  int result = Parse(reader, std::move(head), file.get(), stop, progress);
   // A clip file larger than the first read: its whole head, once.
   const std::size_t needed = reader.m_pBody ? reader.m_pBody->m_nHeadNeeded : 0;
   if (result != EFFECT_FILE_OK && needed > reader.m_bytes.size()) {
     if (!file->ReadAt(0, needed, head)) return EFFECT_FILE_OPEN_FAILED;
-    result = Parse(reader, std::move(head), file.get(), stop);
+    result = Parse(reader, std::move(head), file.get(), stop, progress);
   }
   reader.m_pPackageFile = std::move(file);
   return result;

@@ -7,12 +7,16 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "files/clip_file.h"
 #include "files/package_file.h"
+
+// Told before each data picture is checked: its number from 1, of how many.
+using PackageReadProgress = std::function<void(std::uint32_t picture, std::uint32_t pictures)>;
 
 class CMoneyFile {
  public:
@@ -32,6 +36,8 @@ class CMoneyFile {
   const PackageFile* m_pRest;
   std::uint64_t m_nPackageSize;
   const std::atomic<bool>* m_pStop;
+  // Told of each data picture's check, when set (on the reading thread).
+  PackageReadProgress m_progress;
   // When the clip file lies past the bytes in memory: how many the head
   // needs (Read then fails; read that many and parse again).
   std::size_t m_nHeadNeeded = 0;
@@ -78,8 +84,9 @@ class CEffectPackageReader {
 };
 
 // stop: as for CMoneyFile; a package whose read was stopped counts as
-// damaged.
-int OpenEffectPackage(CEffectPackageReader& reader, const std::string& path, const std::atomic<bool>* stop = nullptr);
+// damaged. progress, when set, is told of each data picture's check.
+int OpenEffectPackage(CEffectPackageReader& reader, const std::string& path, const std::atomic<bool>* stop = nullptr,
+                      const PackageReadProgress& progress = {});
 // The same from bytes in memory.
 int ParseEffectPackage(CEffectPackageReader& reader, std::string bytes);
 void CloseEffectPackage(CEffectPackageReader& reader);

@@ -1,5 +1,6 @@
 #include "ui/dialogs/pop_eft_file_declare.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -42,6 +43,7 @@ const vs::MessageMap<CPopEftFileDeclare>& CPopEftFileDeclare::Map() {
           vs::OnCommand<&CPopEftFileDeclare::OnOpen>(kOpen),
           vs::OnCommand<&CPopEftFileDeclare::OnDeclare>(kDeclare),
           vs::OnMessage<&CPopEftFileDeclare::OnPackageRead>(kPackageRead),
+          vs::OnMessage<&CPopEftFileDeclare::OnPackageProgress>(kPackageProgress),
           vs::OnMessage<&CPopEftFileDeclare::OnSetCursor>(WM_SETCURSOR),
       },
       &CBaseDialog::Map()};
@@ -66,10 +68,10 @@ BOOL CPopEftFileDeclare::OnInitDialog() {
 
 void CPopEftFileDeclare::OnCancel() {
   picture_ = vs::Bitmap();
-  // A read under way is not waited for here: it is asked to stop, its
-  // answer is dropped, and the dialog object waits for its end when it goes.
+  // A read under way is never waited for: it is asked to stop and left to
+  // end on its own thread, its answer dropped.
   if (Reading()) {
-    reading_.AskToStop();
+    reading_.Drop();
     ::SetCursor(LoadCursor(nullptr, IDC_ARROW));
   }
   CBaseDialog::OnCancel();
@@ -97,7 +99,7 @@ void CPopEftFileDeclare::OnOpen() {
 
 bool CPopEftFileDeclare::ReadEffectPackage(const std::string& path) {
   if (Reading()) return false;
-  if (!reading_.Start(path, m_hWnd, kPackageRead)) {
+  if (!reading_.Start(read_package, path, m_hWnd, {kPackageProgress, kPackageRead})) {
     vs::LogError("effect install", "%s could not be read: no thread to read it on", path.c_str());
     ShowMessage(kLoadError);
     return false;
@@ -106,13 +108,25 @@ bool CPopEftFileDeclare::ReadEffectPackage(const std::string& path) {
   return true;
 }
 
-LRESULT CPopEftFileDeclare::OnPackageRead(WPARAM, LPARAM) {
-  // A read stopped before, or one that ended after the dialog did, is no
+LRESULT CPopEftFileDeclare::OnPackageRead(WPARAM serial, LPARAM) {
+  // A read dropped before, or one that ended after the dialog did, is no
   // answer to show.
-  if (!reading_.Finished() || EndRequested()) return 0;
+  if (!reading_.Current(serial) || !reading_.Finished() || EndRequested()) return 0;
   PackageReading::Result read = reading_.Take();
   ShowReading(false);
   ShowPackage(std::move(read));
+  return 0;
+}
+
+LRESULT CPopEftFileDeclare::OnPackageProgress(WPARAM serial, LPARAM) {
+  if (!reading_.Current(serial) || EndRequested()) return 0;
+  const PackageReading::Progress progress = reading_.LatestProgress();
+  // "Reading picture %d of %d"
+  std::string text = Context().LangText("pop_eft_declare", "reading_picture");
+  for (const std::uint32_t number : {progress.picture, progress.pictures})
+    if (const std::size_t mark = text.find("%d"); mark != std::string::npos)
+      text.replace(mark, 2, std::to_string(number));
+  m_name.SetWindowText(text);
   return 0;
 }
 
@@ -131,22 +145,35 @@ void CPopEftFileDeclare::ShowPackage(PackageReading::Result read) {
   }
   ReleasePackage();
   package_ = std::move(read.package);
-  const CMoneyFile& body = *package_->m_pBody;
-  picture_ = body.m_hThumbnail ? BitmapOf(*body.m_hThumbnail) : vs::Bitmap();
-  m_name.SetWindowText(body.m_strEffectName);
-  m_size.SetWindowText(std::to_string(GetPackageTotalSize(*package_)) + " bytes");
-  m_effectName.SetWindowText(clip.m_strTexts[0]);
   m_nCategoryCode = code;
-  m_declare.EnableWindow(TRUE);
-  Invalidate(FALSE);
+  ShowDetails();
 }
 
 void CPopEftFileDeclare::ShowReading(bool reading) {
   m_open.EnableWindow(!reading);
-  // The package shown before may be installed again once the read ends,
-  // whatever its answer.
-  m_declare.EnableWindow(!reading && package_ != nullptr);
   ::SetCursor(LoadCursor(nullptr, reading ? IDC_WAIT : IDC_ARROW));
+  // The package shown before is held: it shows again once the read ends,
+  // whatever its answer, to be installed as before.
+  if (!reading) {
+    ShowDetails();
+    return;
+  }
+  m_declare.EnableWindow(FALSE);
+  picture_ = vs::Bitmap();
+  m_name.SetWindowText(Context().LangText("pop_eft_declare", "reading"));
+  m_size.SetWindowText("");
+  m_effectName.SetWindowText("");
+  Invalidate(FALSE);
+}
+
+void CPopEftFileDeclare::ShowDetails() {
+  const CMoneyFile* body = package_ ? package_->m_pBody.get() : nullptr;
+  picture_ = body && body->m_hThumbnail ? BitmapOf(*body->m_hThumbnail) : vs::Bitmap();
+  m_name.SetWindowText(body ? body->m_strEffectName : "");
+  m_size.SetWindowText(body ? std::to_string(GetPackageTotalSize(*package_)) + " bytes" : "");
+  m_effectName.SetWindowText(body ? body->m_pClipReader->m_pBody->m_strTexts[0] : "");
+  m_declare.EnableWindow(body != nullptr);
+  Invalidate(FALSE);
 }
 
 bool CPopEftFileDeclare::OnSetCursor(WPARAM, LPARAM) {

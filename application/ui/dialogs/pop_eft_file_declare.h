@@ -2,12 +2,14 @@
 // the user opens a package file (.eft) through the desktop's chooser, sees
 // its name, size and picture, and installs it. The chosen package is read
 // off the window's thread (its data pictures are checked, which a large
-// package makes long); meanwhile the dialog shows the wait cursor, Open
-// and Install cannot be used and the dialog may be closed. Installing writes the
-// package's clip file and data files into the effect folders of the
-// library's program folder, whole or not at all, and appends the new effect
-// to the effect library. After IDOK the caller reads m_nCategoryCode and
-// lists the category's last entry, which is the new effect.
+// package makes long); meanwhile the dialog shows the wait cursor and, in
+// place of the package's details, that it is reading (picture k of n);
+// Open and Install cannot be used and the dialog may be closed, which
+// leaves the read to end on its own. Installing writes the package's clip
+// file and data files into the effect folders of the library's program
+// folder, whole or not at all, and appends the new effect to the effect
+// library. After IDOK the caller reads m_nCategoryCode and lists the
+// category's last entry, which is the new effect.
 #pragma once
 #include <memory>
 #include <string>
@@ -34,8 +36,8 @@ class CPopEftFileDeclare : public CBaseDialog {
   static constexpr POINT kFramePoint{34, 213}, kPicturePoint{39, 218};
   // The common message box's numbers of the dialog's failures.
   static constexpr unsigned kLoadError = 34, kAlreadyInstalled = 35, kFileMakeError = 36;
-  // Posted to the dialog when a package read has ended.
-  static constexpr UINT kPackageRead = WM_APP;
+  // Posted to the dialog by a package read: it has ended, it has progressed.
+  static constexpr UINT kPackageRead = WM_APP, kPackageProgress = WM_APP + 1;
 
   explicit CPopEftFileDeclare(CWnd* parent = nullptr, AppContext* context = nullptr);
   ~CPopEftFileDeclare() override;
@@ -49,8 +51,8 @@ class CPopEftFileDeclare : public CBaseDialog {
   void OnOpen();
   // Starts reading the package at path; once read, it is shown. A package
   // that cannot be read, or whose effect is installed already, is refused
-  // with a message and the package shown before stays. False when no read
-  // started (one is under way, or none could start: refused at once).
+  // with a message and the package shown before shows again. False when no
+  // read started (one is under way, or none could start: refused at once).
   bool ReadEffectPackage(const std::string& path);
   // A package is being read.
   bool Reading() const { return reading_.Running(); }
@@ -65,8 +67,8 @@ class CPopEftFileDeclare : public CBaseDialog {
   int m_nCategoryCode = -1;
   // How a package is read, off the window's thread (tests read their own).
   PackageReading::Read read_package = [](CEffectPackageReader& reader, const std::string& path,
-                                         const std::atomic<bool>& stop) {
-    return OpenEffectPackage(reader, path, &stop);
+                                         const std::atomic<bool>& stop, const PackageReadProgress& progress) {
+    return OpenEffectPackage(reader, path, &stop, progress);
   };
 
   CKubSkinBtn m_close, m_declare, m_cancel, m_open;
@@ -79,18 +81,20 @@ class CPopEftFileDeclare : public CBaseDialog {
 
  private:
   void OnCloseButton() { OnCancel(); }
-  LRESULT OnPackageRead(WPARAM, LPARAM);
+  LRESULT OnPackageRead(WPARAM serial, LPARAM);
+  LRESULT OnPackageProgress(WPARAM serial, LPARAM);
   bool OnSetCursor(WPARAM, LPARAM);
   // Shows the package read, or refuses it.
   void ShowPackage(PackageReading::Result read);
-  // Open and Install usable or not, the wait cursor shown or not.
+  // While reading: the wait cursor, Open and Install not usable, the
+  // details blank but for the reading's progress. Else the package held.
   void ShowReading(bool reading);
+  // The package held's details, or blanks when none is.
+  void ShowDetails();
   void ShowMessage(unsigned number);
   void ReleasePackage();
 
-  PackageReading reading_{[this](CEffectPackageReader& reader, const std::string& path, const std::atomic<bool>& stop) {
-    return read_package(reader, path, stop);
-  }};
+  PackageReading reading_;
   std::unique_ptr<CEffectPackageReader> package_;
   vs::Bitmap picture_;
   SkinFace frame_;

@@ -254,6 +254,30 @@ TEST_F(LayerTest, ModalDialogDisablesItsOwnerUntilItEnds) {
   EXPECT_TRUE(owner.IsWindowEnabled());
 }
 
+// The desktop's close reaches the top level of the window named, as
+// WM_CLOSE: a modal dialog ends as cancelled, its owner stays.
+TEST_F(LayerTest, TheDesktopsCloseReachesTheTopLevelAndEndsAModalDialog) {
+  vs::DialogTemplate t;
+  t.size = SIZE{80, 40};
+  vs::RegisterDialogTemplate(9102, t);
+  Recorder owner;
+  ASSERT_TRUE(owner.CreateEx(0, "", "", WS_POPUP | WS_VISIBLE, RECT{0, 0, 400, 300}, nullptr, 0));
+  Recorder child;
+  ASSERT_TRUE(child.CreateEx(0, "", "", WS_CHILD | WS_VISIBLE, RECT{0, 0, 10, 10}, &owner, 7));
+  CDialog dlg(9102, &owner);
+  vs::PostThreadTask([&] {
+    PumpUntilIdle();
+    CloseFromDesktop(&dlg);
+    // A close that went elsewhere fails the test instead of holding it.
+    if (!dlg.EndRequested()) dlg.EndDialog(-1);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_TRUE(::IsWindow(owner.m_hWnd));
+  // A plain window's close destroys it; the child names its top level.
+  CloseFromDesktop(&child);
+  EXPECT_FALSE(::IsWindow(owner.m_hWnd));
+}
+
 TEST_F(LayerTest, AChildTemplateMakesAPageThatLeavesEscapeToItsDialog) {
   RegisterPage(9102, {501, "BUTTON", WS_CHILD | WS_VISIBLE | WS_TABSTOP, RECT{10, 10, 60, 30}, "A"});
   vs::DialogTemplate outer_template;

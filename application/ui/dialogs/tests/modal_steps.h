@@ -6,6 +6,7 @@
 // (a box waits in a loop of its own with nothing queued). Before each step
 // the dialog is waited for while it is not in front (not up yet, a box
 // over it) or reads in the background (Reading()), up to half a minute.
+// A quit posted (the program's end) ends the steps.
 #pragma once
 #include <chrono>
 #include <functional>
@@ -56,6 +57,10 @@ class ModalSteps {
     bool reading = false;
     if constexpr (requires { dialog->Reading(); }) reading = front && dialog->Reading();
     if (!front || reading) {
+      // The program asked to end: nothing more is posted, so that the quit,
+      // which waits behind every other message, reaches the loops.
+      MSG waiting;
+      if (PeekMessage(&waiting, nullptr, 0, 0, PM_NOREMOVE) && waiting.message == WM_QUIT) return;
       // Not up yet, or a box over it, or reading: waited for; once every step
       // is played and their dialog has ended, nothing is.
       auto* last = dynamic_cast<Dialog*>(CWnd::FromHandle(last_));

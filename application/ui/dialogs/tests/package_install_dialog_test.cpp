@@ -4,12 +4,9 @@
 // library and a library read again at a restart holding the effect), a
 // package already installed, damaged and unsafe packages refused with their
 // messages and nothing written, a package the library refuses taken back,
-// and the chooser cancelled. A package is read off the window's thread:
-// meanwhile the dialog shows the wait cursor, keeps Open and Install from
-// use and answers its messages, and closing it stops the read. An install
-// onto a file system that refuses the writes says the files could not be
-// made and leaves nothing.
-#include "ui/dialogs/pop_eft_file_declare.h"
+// and the chooser cancelled. An install onto a file system that refuses the
+// writes says the files could not be made and leaves nothing. (What the
+// dialog does while a package is read: package_install_reading_test.cpp.)
 #include "ui/panels/clips/clip_drawing.h"
 
 #include <gtest/gtest.h>
@@ -32,119 +29,15 @@
 
 #include "base/log.h"
 #include "effects/define_effect.h"
-#include "modal_steps.h"
-#include "model/tests/effect_file_builder.h"
 #include "model/tests/file_size_limit.h"
 #include "model/tests/hostile_pictures.h"
+#include "package_install_dialog_fixture.h"
 #include "ui/toolkit/skin_face.h"
 #include "ui/toolkit/skin_image.h"
-#include "ui/toolkit/tests/ui_fixture.h"
-#include "win/dialog_service.h"
 
-namespace fs = std::filesystem;
-using vs::testing::ClickWindow;
-using vs::testing::PumpUntilIdle;
+using namespace package_install_dialog;
 
 namespace {
-
-const std::string kPrograms = std::string(VISTREL_PROGRAM_DIR) + "/";
-
-// Every file and folder below a folder, relative to it.
-std::vector<std::string> Tree(const fs::path& root) {
-  std::vector<std::string> found;
-  for (const auto& e : fs::recursive_directory_iterator(root)) found.push_back(fs::relative(e.path(), root).string());
-  std::sort(found.begin(), found.end());
-  return found;
-}
-
-// A shape effect no program folder holds, with its data file spark.epn.
-ClipFileRecipe StarShape() {
-  ClipFileRecipe shape;
-  shape.major = 1, shape.minor = 3;
-  shape.texts[0] = "Star", shape.texts[1] = "Star.ica", shape.texts[3] = "spark.epn";
-  shape.id = 987654321;
-  shape.thumbnail = PackedDib24(4, 4, 0, 0, 255);
-  return shape;
-}
-
-// A package read that waits until the test lets it go on (then it reads the
-// package), the dialog asks it to stop, or ten seconds pass (so that a read
-// on the window's own thread ends the test instead of holding it).
-struct HeldRead {
-  std::atomic<bool> go{false}, started{false}, stopped{false};
-  PackageReading::Read Read() {
-    return [this](CEffectPackageReader& reader, const std::string& path, const std::atomic<bool>& stop) -> int {
-      started = true;
-      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      while (!go && !stop && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      if (stop) {
-        stopped = true;
-        return EFFECT_FILE_DAMAGED;
-      }
-      return OpenEffectPackage(reader, path, &stop);
-    };
-  }
-};
-
-class PackageInstallDialogTest : public HeadlessUiTest {
- protected:
-  void SetUp() override {
-    HeadlessUiTest::SetUp();
-    std::string pattern = (fs::temp_directory_path() / "vistrel-declare-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    program_ = root_.string() + "/program/";
-    fs::create_directories(program_);
-    for (const char* folder : {"effect_clip", "effect_data"})
-      fs::copy(kPrograms + folder, program_ + folder, fs::copy_options::recursive);
-    packages_ = root_ / "packages";
-    fs::create_directories(packages_);
-    library_ = std::make_unique<CDefineEffect>(program_);
-    ASSERT_EQ(library_->LoadEffectLibrary(), 1);
-    context_ = std::make_unique<AppContext>(kPrograms, "Vistrel");
-    context_->SetEffectLibrary(library_.get());
-    vs::SetDialogService(&chooser_);
-  }
-  void TearDown() override {
-    vs::SetDialogService(nullptr);
-    context_.reset();
-    library_.reset();
-    fs::remove_all(root_);
-    HeadlessUiTest::TearDown();
-  }
-
-  std::string Sample(const char* name) const { return kPrograms + "effect_package/" + name; }
-  std::string Write(const std::string& name, const std::string& bytes) const {
-    const fs::path path = packages_ / name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path.string();
-  }
-  void Choose(const std::string& path) { chooser_.file_answers.push_back({true, {path}, 1}); }
-  std::string Message(unsigned number) const { return context_->LangText("pop_msg", PopMessageKey(number)); }
-
-  // Runs the dialog modally with the steps (modal_steps.h); its result.
-  static constexpr int kLeftOpen = ModalSteps<CPopEftFileDeclare>::kLeftOpen;
-  INT_PTR Run(CPopEftFileDeclare& dialog, std::vector<ModalSteps<CPopEftFileDeclare>::Step> steps) {
-    ModalSteps<CPopEftFileDeclare> player;
-    const INT_PTR result = player.Run(std::move(steps), [&] { return dialog.DoModal(); });
-    boxes_ = player.Boxes();
-    return result;
-  }
-  static void Click(CWnd& button) {
-    RECT r;
-    button.GetClientRect(&r);
-    ClickWindow(&button, RectWidth(r) / 2, RectHeight(r) / 2);
-  }
-  static std::string Text(const CWnd& edit) { return edit.GetWindowText(); }
-
-  fs::path root_, packages_;
-  std::string program_;
-  std::unique_ptr<CDefineEffect> library_;
-  std::unique_ptr<AppContext> context_;
-  vs::AnsweringDialogService chooser_;
-  std::vector<std::string> boxes_;
-};
 
 TEST_F(PackageInstallDialogTest, SamplePackagesShowAndInstallIntoTheirCategoryAndSurviveARestart) {
   struct Case {
@@ -419,111 +312,6 @@ TEST_F(PackageInstallDialogTest, CancelInTheChooserChangesNothingAndEveryWayOutC
   }
 }
 
-// While a package is read the dialog shows the wait cursor wherever the
-// pointer goes on it, Open and Install cannot be used (not even for the
-// package shown before), and it answers its messages: it paints, posted
-// work runs. Once read, the package shows, the controls are usable again
-// and the cursor is the arrow's.
-TEST_F(PackageInstallDialogTest, WhileAPackageIsReadTheDialogShowsItWaitsAndAnswers) {
-  const HCURSOR wait = LoadCursor(nullptr, IDC_WAIT);
-  Choose(Sample("Diamond Shape.eft"));
-  Choose(Sample("Bubble Balloon.eft"));
-  HeldRead held;
-  CPopEftFileDeclare dialog(nullptr, context_.get());
-  dialog.read_package = held.Read();
-  struct Seen {
-    bool reading = false, open = true, declare = true, waits = false, painted = false, posted = false;
-    std::string name;
-  } during, after;
-  const INT_PTR result = Run(
-      dialog,
-      {[&](CPopEftFileDeclare& d) {
-         held.go = true;  // the first package is read at once
-         Click(d.m_open);
-       },
-       [&](CPopEftFileDeclare& d) {
-         held.go = false, held.started = false;
-         Click(d.m_open);
-         ASSERT_TRUE(vs::testing::PumpUntil([&] { return held.started.load(); }, std::chrono::seconds(10)));
-         during.reading = d.Reading();
-         during.open = d.m_open.IsWindowEnabled();
-         during.declare = d.m_declare.IsWindowEnabled();
-         during.waits = GetCursor() == wait;
-         for (CWnd* over : {static_cast<CWnd*>(&d), static_cast<CWnd*>(&d.m_name), static_cast<CWnd*>(&d.m_declare)}) {
-           vs::testing::MoveToWindow(over, 4, 4);
-           during.waits = during.waits && GetCursor() == wait;
-         }
-         bool ran = false;
-         vs::PostThreadTask([&ran] { ran = true; });
-         PumpUntilIdle();
-         during.posted = ran;
-         during.painted = !vs::testing::WindowPixels(&d).IsNull();
-         during.name = Text(d.m_name);
-         held.go = true;
-       },
-       [&](CPopEftFileDeclare& d) {
-         after.reading = d.Reading();
-         after.open = d.m_open.IsWindowEnabled();
-         after.declare = d.m_declare.IsWindowEnabled();
-         vs::testing::MoveToWindow(&d.m_name, 4, 4);
-         after.waits = GetCursor() == wait;
-         after.name = Text(d.m_name);
-         Click(d.m_declare);
-       }});
-  EXPECT_TRUE(during.reading);
-  EXPECT_FALSE(during.open) << "Open while reading";
-  EXPECT_FALSE(during.declare) << "Install while reading";
-  EXPECT_TRUE(during.waits) << "the wait cursor over the dialog and its controls";
-  EXPECT_TRUE(during.posted) << "posted work ran while the package was read";
-  EXPECT_TRUE(during.painted);
-  EXPECT_EQ(during.name, "Diamond Shape") << "the package shown before stays while the next is read";
-  EXPECT_FALSE(after.reading);
-  EXPECT_TRUE(after.open);
-  EXPECT_TRUE(after.declare);
-  EXPECT_FALSE(after.waits);
-  EXPECT_EQ(after.name, "Bubble Balloon");
-  EXPECT_TRUE(boxes_.empty());
-  EXPECT_EQ(result, IDOK);
-  EXPECT_EQ(dialog.m_nCategoryCode, TEXT_BALLOON);
-}
-
-// Closing the dialog while a package is read closes it at once: the read
-// is asked to stop and the dialog waits for it as it goes; nothing is shown
-// or written.
-TEST_F(PackageInstallDialogTest, ClosingTheDialogWhileAPackageIsReadStopsTheRead) {
-  struct Case {
-    const char* what;
-    std::function<void(CPopEftFileDeclare&)> leave;
-  } cases[] = {
-      {"cancel", [](CPopEftFileDeclare& d) { Click(d.m_cancel); }},
-      {"close", [](CPopEftFileDeclare& d) { Click(d.m_close); }},
-      {"escape", [](CPopEftFileDeclare&) { vs::testing::PressKey(VK_ESCAPE); }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const std::vector<std::string> before = Tree(program_);
-    Choose(Sample("Diamond Shape.eft"));
-    HeldRead held;
-    INT_PTR result = 0;
-    bool reading = false;
-    {
-      CPopEftFileDeclare dialog(nullptr, context_.get());
-      dialog.read_package = held.Read();
-      result = Run(dialog, {[&](CPopEftFileDeclare& d) {
-                     Click(d.m_open);
-                     ASSERT_TRUE(vs::testing::PumpUntil([&] { return held.started.load(); }, std::chrono::seconds(10)));
-                     reading = d.Reading();
-                     c.leave(d);
-                   }});
-      EXPECT_FALSE(dialog.HasPackage());
-    }
-    EXPECT_TRUE(reading);
-    EXPECT_TRUE(held.stopped) << "the read was stopped, not left running";
-    EXPECT_EQ(result, IDCANCEL);
-    EXPECT_TRUE(boxes_.empty());
-    EXPECT_EQ(Tree(program_), before);
-  }
-}
 
 // A file system that refuses the install's writes (a full disk; here each
 // file the process writes is held to 100 bytes) makes the install fail as
