@@ -40,6 +40,19 @@ PictureFormat PictureFormatOf(std::span<const std::uint8_t> start) {
   return IsIcon(start) ? PictureFormat::kIco : PictureFormat::kNone;
 }
 
+const char* PictureFormatName(PictureFormat format) {
+  switch (format) {
+    case PictureFormat::kBmp: return "BMP";
+    case PictureFormat::kGif: return "GIF";
+    case PictureFormat::kJpeg: return "JPEG";
+    case PictureFormat::kPng: return "PNG";
+    case PictureFormat::kTiff: return "TIFF";
+    case PictureFormat::kIco: return "ICO";
+    case PictureFormat::kNone: break;
+  }
+  return "no BMP, GIF, JPEG, PNG, TIFF or ICO";
+}
+
 PictureFormat PictureFormatOfFile(const char* path) {
   // Never waits on a pipe or a device standing under a picture's name.
   const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);

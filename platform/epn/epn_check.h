@@ -8,6 +8,8 @@
 #include <span>
 
 #include "base/chunk_source.h"
+#include "epn/epn_file.h"
+#include "gdiplus/picture_decode.h"
 
 namespace pictures {
 
@@ -24,12 +26,25 @@ constexpr std::int64_t kMaxEffectPicturePixels = std::int64_t{4096} * 4096;
 // component; every scan is one more pass over all the picture's blocks.
 constexpr int kMaxEffectPictureScansPerComponent = 16;
 
-// The file's layout is accepted, its picture within those limits and it
+// What the plug-ins decode effect pictures within; a check may hold a
+// picture to a smaller pixel count and give it a stop.
+constexpr Gdiplus::PictureLimits kEffectPictureLimits{kMaxEffectPicturePixels, kMaxEffectPictureScansPerComponent};
+
+struct EpnCheck {
+  EpnStatus layout = EpnStatus::Ok;  // FileTooLarge, or DescrambleEpn's
+  Gdiplus::PictureOutcome picture;   // when the layout is accepted
+  bool Intact() const { return layout == EpnStatus::Ok && picture.Decoded(); }
+};
+
+// The file's layout is accepted, its picture within the limits and it
 // decodes whole, without damage its stream reports (a failed chunk CRC,
-// corrupt JPEG data, a cut stream). A plain bitmap, which has nothing more
-// to check, is answered from its headers and length (gdiplus/bitmap_layout.h),
+// corrupt JPEG data, a cut stream), by the decoder the plug-ins draw with
+// (epn_picture.h). A plain bitmap, which has nothing more to check, is
+// answered from its headers and length (gdiplus/bitmap_layout.h),
 // undecoded. file hands the file's size bytes in pieces; the check may stop
 // before its end.
+EpnCheck CheckEpnPicture(vs::ChunkSource& file, std::uint64_t size,
+                         const Gdiplus::PictureLimits& limits = kEffectPictureLimits);
 bool EpnPictureIntact(vs::ChunkSource& file, std::uint64_t size);
 // The same for a file in memory.
 bool EpnPictureIntact(std::span<const std::uint8_t> file);
