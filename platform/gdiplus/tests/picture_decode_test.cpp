@@ -298,51 +298,64 @@ TEST_F(PictureDecode, AnIconIsItsFirstEntry) {
   EXPECT_EQ(Decode(Bytes(a.begin(), a.end() - 100), PictureUse::kCheck).fault, PictureFault::kDamaged);
 }
 
-// Hands a file out in two pieces, a small one, then all the rest; while it
-// hands out the rest, another thread sets the stop (and has set it when the
-// rest is handed out). Every byte has arrived: only a stop looked at within
-// the decode's work ends it.
-class StopWithTheLastPiece : public vs::ChunkSource {
+// Hands a file out in two pieces, a small one, then all the rest, and has
+// another thread set the stop (and waits till it has) at the moment given:
+// as it hands out the rest, or once asked for more after it. Every byte has
+// arrived by then: only a stop looked at within the decode's own work ends
+// it. A decoder that streams its bytes has them all once it has the rest;
+// one that holds a file whole (a TIFF's directory may lie at its end) has
+// them once the source is at its end.
+class StoppingSource : public vs::ChunkSource {
  public:
-  StopWithTheLastPiece(const Bytes& bytes, std::atomic<bool>& stop) : bytes_(bytes), stop_(stop) {}
+  enum When { kWithTheRest, kAtTheEnd };
+  StoppingSource(const Bytes& bytes, std::atomic<bool>& stop, When when) : bytes_(bytes), stop_(stop), when_(when) {}
   std::span<const std::uint8_t> Next() override {
     constexpr std::size_t kFirst = 64;
-    if (handed_ == 2) return {};
-    if (handed_++ == 0) return {bytes_.data(), kFirst};
-    std::thread([this] { stop_ = true; }).join();
-    return {bytes_.data() + kFirst, bytes_.size() - kFirst};
+    const int piece = handed_++;
+    if (piece == (when_ == kWithTheRest ? 1 : 2)) std::thread([this] { stop_ = true; }).join();
+    if (piece == 0) return {bytes_.data(), kFirst};
+    if (piece == 1) return {bytes_.data() + kFirst, bytes_.size() - kFirst};
+    return {};
   }
 
  private:
   const Bytes& bytes_;
   std::atomic<bool>& stop_;
+  When when_;
   int handed_ = 0;
 };
 
 TEST_F(PictureDecode, AStopSetFromAnotherThreadEndsADecodeWithinItsWork) {
   const std::string source = "testsrc2=s=1024x768";
-  const char* names[] = {"s.png", "s.jpg", "s.gif", "s.bmp", "s.tif", "s.ico"};
-  ASSERT_TRUE(MakePicture(File("s.png"), source));
-  ASSERT_TRUE(MakePicture(File("s.jpg"), source));
-  ASSERT_TRUE(MakePicture(File("s.gif"), source));
-  ASSERT_TRUE(MakePicture(File("s.bmp"), source));
-  ASSERT_TRUE(MakePicture(File("s.tif"), source));
-  ASSERT_TRUE(MakePicture(File("s.ico"), "testsrc2=s=256x256", "-c:v bmp -pix_fmt bgra"));
-  for (const char* name : names) {
-    const Bytes bytes = ReadBytes(File(name));
+  struct Case {
+    const char* name;
+    std::string source;
+    const char* options;
+    StoppingSource::When when;
+  } cases[] = {
+      {"s.png", source, "", StoppingSource::kWithTheRest},
+      {"s.jpg", source, "", StoppingSource::kWithTheRest},
+      {"s.gif", source, "", StoppingSource::kWithTheRest},
+      {"s.bmp", source, "", StoppingSource::kWithTheRest},
+      {"s.ico", "testsrc2=s=256x256", "-c:v bmp -pix_fmt bgra", StoppingSource::kWithTheRest},
+      {"s.tif", source, "", StoppingSource::kAtTheEnd},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(MakePicture(File(c.name), c.source, c.options));
+    const Bytes bytes = ReadBytes(File(c.name));
     for (PictureUse use : {PictureUse::kCheck, PictureUse::kPixels}) {
-      SCOPED_TRACE(std::string(name) + (use == PictureUse::kCheck ? " checked" : " decoded"));
+      SCOPED_TRACE(std::string(c.name) + (use == PictureUse::kCheck ? " checked" : " decoded"));
       std::atomic<bool> stop{false};
       PictureLimits limits = kLimits;
       limits.stop = &stop;
-      StopWithTheLastPiece stopping(bytes, stop);
+      StoppingSource stopping(bytes, stop, c.when);
       cairo_surface_t* pixels = nullptr;
       EXPECT_EQ(DecodePicture(stopping, limits, use, &pixels).fault, PictureFault::kStopped);
       EXPECT_EQ(pixels, nullptr);
       // Unstopped, the same pieces decode.
       std::atomic<bool> never{false};
       limits.stop = &never;
-      StopWithTheLastPiece pieces(bytes, stop);
+      StoppingSource pieces(bytes, stop, c.when);
       EXPECT_EQ(DecodePicture(pieces, limits, use, &pixels).fault, PictureFault::kNone);
       if (pixels) cairo_surface_destroy(pixels);
     }
