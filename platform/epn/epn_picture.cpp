@@ -36,7 +36,11 @@ EpnCheck CheckEpnPicture(vs::ChunkSource& file, std::uint64_t size, const Gdiplu
   vs::StartedChunks picture(file, kStartBytes);
   std::vector<std::uint8_t> start;
   check.layout = DescrambleEpn(picture.Start(), &start);
-  if (check.layout != EpnStatus::Ok) return check;
+  if (check.layout != EpnStatus::Ok) {
+    // A stop cuts the file short, as no layout is.
+    if (limits.Stopped()) check = {EpnStatus::Ok, {.fault = Gdiplus::PictureFault::kStopped}};
+    return check;
+  }
   if (Gdiplus::PlainBitmapWhole(start, size - 4, limits.max_pixels, &check.picture)) return check;
   picture.Start() = std::move(start);
   check.picture = Gdiplus::DecodePicture(picture, limits, Gdiplus::PictureUse::kCheck);
