@@ -18,10 +18,12 @@
 // The most pixels a package's data pictures may have together, counted
 // from each one's header before it is decoded. The effects' largest
 // package is an animation of 196,608 pixels (twelve frames of 128 x 128),
-// and an animation of full frames of an export's 640 x 480 would take
-// 307,200 a frame: two pictures of the most pixels one may have are more
-// than a hundred such frames, and still checked within a second.
-constexpr std::int64_t kMaxPackagePicturePixels = 2 * pictures::kMaxEffectPicturePixels;
+// and an animation of full frames of an export's 640 x 480 takes 307,200 a
+// frame: the pixels of one picture of the most an effect picture may have,
+// 4096 x 4096, are 85 times the first and 54 such frames, and are checked
+// in well under a second, where a package of many such pictures took
+// minutes.
+constexpr std::int64_t kMaxPackagePicturePixels = pictures::kMaxEffectPicturePixels;
 
 class CMoneyFile {
  public:

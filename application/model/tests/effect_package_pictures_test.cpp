@@ -141,16 +141,15 @@ TEST_F(PackagePictures, DataPicturesOfEveryFormatAreInstalledAndDrawn) {
 // counted from their headers: a picture past them is refused before it is
 // decoded, however small.
 TEST_F(PackagePictures, DataPicturesOverThePackagesBoundMakeItDamaged) {
-  constexpr std::int64_t kSide = 4096;
-  static_assert(kMaxPackagePicturePixels == 2 * kSide * kSide);
-  const std::string most = EpnFile(GreyPng(kSide, kSide));
+  static_assert(kMaxPackagePicturePixels == 4096 * 4096);
+  const std::string half = EpnFile(GreyPng(4096, 2048));
   CEffectPackageReader reader;
-  EXPECT_EQ(OpenEffectPackage(reader, PackageFile({{"a.epn", most}, {"b.epn", most}})), EFFECT_FILE_OK);
-  EXPECT_EQ(OpenEffectPackage(reader, PackageFile({{"a.epn", most}, {"b.epn", most}, {"c.epn", EpnFile(GreyPng(1, 1))}})),
+  EXPECT_EQ(OpenEffectPackage(reader, PackageFile({{"a.epn", half}, {"b.epn", half}})), EFFECT_FILE_OK);
+  EXPECT_EQ(OpenEffectPackage(reader, PackageFile({{"a.epn", half}, {"b.epn", half}, {"c.epn", EpnFile(GreyPng(1, 1))}})),
             EFFECT_FILE_DAMAGED);
   EXPECT_EQ(PackageRefusal(reader),
-            "data file 3 \"c.epn\": its PNG of 1 x 1 pixels is over the package's bound of 33554432 pixels "
-            "(33554432 counted before it)");
+            "data file 3 \"c.epn\": its PNG of 1 x 1 pixels is over the package's bound of 16777216 pixels "
+            "(16777216 counted before it)");
 }
 
 // The stop the read is given reaches the check of its data pictures (whose
