@@ -1,10 +1,8 @@
 #include "base/picture_signature.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
+
+#include "base/chunk_source.h"
 
 namespace vs {
 namespace {
@@ -54,19 +52,9 @@ const char* PictureFormatName(PictureFormat format) {
 }
 
 PictureFormat PictureFormatOfFile(const char* path) {
-  // Never waits on a pipe or a device standing under a picture's name.
-  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return PictureFormat::kNone;
-  std::uint8_t start[kPictureSignatureBytes];
-  std::size_t held = 0;
-  while (held < sizeof start) {
-    const ssize_t n = ::read(fd, start + held, sizeof start - held);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    held += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  return PictureFormatOf(std::span<const std::uint8_t>(start, held));
+  FileChunks file(path, kPictureSignatureBytes);
+  StartedChunks start(file, kPictureSignatureBytes);
+  return PictureFormatOf(start.Start());
 }
 
 }  // namespace vs
