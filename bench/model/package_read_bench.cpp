@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
   // bytes, and still one pass over every block.
   const std::string flat = Jpeg({.width = 2048, .height = 2048, .flat = true});
   std::vector<Sample> samples = {
-      {"ordinary: three pictures of 320 x 240", "",  false, {}},
+      {"ordinary: three pictures of 320 x 240", "", false, {}},
       {"a PNG of 11585 x 11585 grey pixels", "", true, {}},
       {"a progressive JPEG, its last scan 200 times more", "", true, {}},
       {"a progressive JPEG, its last scan 2000 times more", "", true, {}},

@@ -11,9 +11,7 @@ constexpr std::uint8_t kExtension = 0x21, kFrame = 0x2C;
 
 int LittleEndian16(const std::uint8_t* p) { return p[0] | p[1] << 8; }
 // A packed field's colour table: 3 x 2^(n + 1) bytes when its flag is set.
-std::size_t ColourTableBytes(std::uint8_t packed) {
-  return packed & 0x80 ? 3 * (std::size_t{2} << (packed & 7)) : 0;
-}
+std::size_t ColourTableBytes(std::uint8_t packed) { return packed & 0x80 ? 3 * (std::size_t{2} << (packed & 7)) : 0; }
 
 }  // namespace
 
@@ -53,9 +51,9 @@ void GifFirstFrame::Step(std::span<const std::uint8_t> bytes, std::size_t* at) {
       *at += taken;
       skip_ -= taken;
       if (skip_) return;
-      stage_ = stage_ == Stage::kGlobalTable ? Stage::kBlock
+      stage_ = stage_ == Stage::kGlobalTable  ? Stage::kBlock
                : stage_ == Stage::kLocalTable ? Stage::kCodeSize
-                                               : Stage::kSubBlockSize;
+                                              : Stage::kSubBlockSize;
       return;
     }
     case Stage::kBlock: {

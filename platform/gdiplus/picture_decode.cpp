@@ -44,7 +44,8 @@ PictureFault Gather(vs::ChunkSource& source, std::size_t count, std::size_t max_
 void DecodeWithLoader(const char* format, vs::ChunkSource& source, const PictureLimits& limits, PictureUse use,
                       PictureRows& rows, PictureOutcome& outcome) {
   PixbufLoad load(format, limits, use);
-  for (std::span<const std::uint8_t> piece = source.Next(); !piece.empty() && load.Write(piece); piece = source.Next()) {
+  for (std::span<const std::uint8_t> piece = source.Next(); !piece.empty() && load.Write(piece);
+       piece = source.Next()) {
   }
   load.Finish(rows, outcome);
 }
@@ -98,7 +99,8 @@ void DecodeGif(vs::ChunkSource& source, const PictureLimits& limits, PictureUse 
 void DecodeTiffFile(vs::ChunkSource& source, const PictureLimits& limits, PictureUse use, PictureRows& rows,
                     PictureOutcome& outcome) {
   std::vector<std::uint8_t> file;
-  const auto max_bytes = static_cast<std::size_t>(std::min<std::int64_t>(limits.max_pixels, kMaxImagePixels) * 4 + (1 << 20));
+  const auto max_bytes =
+      static_cast<std::size_t>(std::min<std::int64_t>(limits.max_pixels, kMaxImagePixels) * 4 + (1 << 20));
   outcome.fault = Gather(source, SIZE_MAX, max_bytes, limits, file);
   if (outcome.fault == PictureFault::kNone) DecodeTiff(file, limits, use, rows, outcome);
 }

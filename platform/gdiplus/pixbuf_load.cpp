@@ -78,8 +78,8 @@ void PixbufLoad::Finish(PictureRows& rows, PictureOutcome& outcome) {
   outcome.width = width_;
   outcome.height = height_;
   if (stopped_ || refused_ || width_ == 0 || use_ == PictureUse::kSize)
-    outcome.fault = stopped_    ? PictureFault::kStopped
-                    : refused_  ? PictureFault::kOverLimits
+    outcome.fault = stopped_     ? PictureFault::kStopped
+                    : refused_   ? PictureFault::kOverLimits
                     : width_ > 0 ? PictureFault::kNone
                                  : PictureFault::kDamaged;
   else if (failed_ || !whole || !pixbuf)

@@ -25,7 +25,8 @@ TiffBytes& Of(thandle_t handle) { return *static_cast<TiffBytes*>(handle); }
 tmsize_t Read(thandle_t handle, void* buffer, tmsize_t count) {
   TiffBytes& file = Of(handle);
   const toff_t size = file.bytes.size();
-  const toff_t taken = std::min<toff_t>(static_cast<toff_t>(std::max<tmsize_t>(count, 0)), size - std::min(file.at, size));
+  const toff_t taken =
+      std::min<toff_t>(static_cast<toff_t>(std::max<tmsize_t>(count, 0)), size - std::min(file.at, size));
   std::copy_n(file.bytes.data() + file.at, taken, static_cast<std::uint8_t*>(buffer));
   file.at += taken;
   return static_cast<tmsize_t>(taken);
@@ -65,9 +66,7 @@ bool GdiplusCompression(std::uint16_t compression) {
 }
 
 // libtiff's pixel (R in its low byte, alpha premultiplied) as cairo's.
-std::uint32_t Argb(std::uint32_t abgr) {
-  return (abgr & 0xFF00FF00u) | (abgr & 0xFFu) << 16 | (abgr >> 16 & 0xFFu);
-}
+std::uint32_t Argb(std::uint32_t abgr) { return (abgr & 0xFF00FF00u) | (abgr & 0xFFu) << 16 | (abgr >> 16 & 0xFFu); }
 
 class TiffDecode {
  public:

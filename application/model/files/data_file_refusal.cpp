@@ -9,9 +9,11 @@ using std::to_string;
 std::string LayoutRefusal(pictures::EpnStatus layout) {
   switch (layout) {
     case pictures::EpnStatus::NoLength: return "it is shorter than the 4-byte count of an .epn file";
-    case pictures::EpnStatus::CountTooLarge: return "its scrambled count is over " + to_string(pictures::kMaxScrambledBytes);
+    case pictures::EpnStatus::CountTooLarge:
+      return "its scrambled count is over " + to_string(pictures::kMaxScrambledBytes);
     case pictures::EpnStatus::Truncated: return "it is shorter than its scrambled count";
-    case pictures::EpnStatus::FileTooLarge: return "it is larger than " + to_string(pictures::kMaxPictureFileBytes) + " bytes";
+    case pictures::EpnStatus::FileTooLarge:
+      return "it is larger than " + to_string(pictures::kMaxPictureFileBytes) + " bytes";
     case pictures::EpnStatus::Ok: break;
   }
   return "";
@@ -20,12 +22,13 @@ std::string LayoutRefusal(pictures::EpnStatus layout) {
 std::string OverLimits(const Gdiplus::PictureOutcome& picture, const std::string& format, const PackagePixels& pixels) {
   const std::int64_t count = picture.width * picture.height;
   if (count <= 0) return "its " + format + " is over the decoder's bounds";
-  const std::string what = "its " + format + " of " + to_string(picture.width) + " x " + to_string(picture.height) + " pixels";
+  const std::string what =
+      "its " + format + " of " + to_string(picture.width) + " x " + to_string(picture.height) + " pixels";
   if (!Gdiplus::DecodableSize(picture.width, picture.height) || count > pictures::kMaxEffectPicturePixels)
     return what + " is over the bound of " + to_string(pictures::kMaxEffectPicturePixels) + " pixels";
   if (count > pixels.bound - pixels.counted)
-    return what + " is over the package's bound of " + to_string(pixels.bound) + " pixels (" + to_string(pixels.counted) +
-           " counted before it)";
+    return what + " is over the package's bound of " + to_string(pixels.bound) + " pixels (" +
+           to_string(pixels.counted) + " counted before it)";
   return "its progressive " + format + " has more than " + to_string(pictures::kMaxEffectPictureScansPerComponent) +
          " scans a colour component";
 }

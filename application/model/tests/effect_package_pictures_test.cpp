@@ -83,7 +83,9 @@ TEST_F(PackagePictures, DataPicturesGdiplusDoesNotDecodeMakeThePackageDamagedAnd
       {"a progressive JPEG of a scan a component more than the most",
        {{"scans.epn", EpnFile(Jpeg({.progression = Progression::kBands, .bands = 17}))}},
        "data file 1 \"scans.epn\": its progressive JPEG has more than 16 scans a colour component"},
-      {"no .epn file", {{"short.epn", "ab"}}, "data file 1 \"short.epn\": it is shorter than the 4-byte count of an .epn file"},
+      {"no .epn file",
+       {{"short.epn", "ab"}},
+       "data file 1 \"short.epn\": it is shorter than the 4-byte count of an .epn file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -145,8 +147,9 @@ TEST_F(PackagePictures, DataPicturesOverThePackagesBoundMakeItDamaged) {
   const std::string half = EpnFile(GreyPng(4096, 2048));
   CEffectPackageReader reader;
   EXPECT_EQ(OpenEffectPackage(reader, PackageFile({{"a.epn", half}, {"b.epn", half}})), EFFECT_FILE_OK);
-  EXPECT_EQ(OpenEffectPackage(reader, PackageFile({{"a.epn", half}, {"b.epn", half}, {"c.epn", EpnFile(GreyPng(1, 1))}})),
-            EFFECT_FILE_DAMAGED);
+  EXPECT_EQ(
+      OpenEffectPackage(reader, PackageFile({{"a.epn", half}, {"b.epn", half}, {"c.epn", EpnFile(GreyPng(1, 1))}})),
+      EFFECT_FILE_DAMAGED);
   EXPECT_EQ(PackageRefusal(reader),
             "data file 3 \"c.epn\": its PNG of 1 x 1 pixels is over the package's bound of 16777216 pixels "
             "(16777216 counted before it)");

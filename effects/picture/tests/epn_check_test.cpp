@@ -180,7 +180,9 @@ TEST(EpnCheck, AFileInPiecesOfAnySizeIsAnsweredAsTheDecoderAnswersTheWholeFile) 
 namespace {
 
 Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
-Bytes Cut(const Bytes& bytes) { return Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() * 2 / 3)); }
+Bytes Cut(const Bytes& bytes) {
+  return Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() * 2 / 3));
+}
 Bytes Overwritten(Bytes bytes) {
   for (std::size_t i = bytes.size() / 2; i < bytes.size() / 2 + 16; ++i) bytes[i] ^= 0x5A;
   return bytes;

@@ -38,16 +38,16 @@ Bytes ReadBytes(const std::string& path) {
   return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 void WriteBytes(const std::string& path, const Bytes& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                               static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
 // One frame of an ffmpeg source written as the file's extension says, with
 // further output options.
 bool MakePicture(const std::string& path, const std::string& source, const std::string& options = "") {
-  const std::string command = "ffmpeg -nostdin -loglevel error -y -f lavfi -i '" + source + "' -frames:v 1 " + options +
-                              " '" + path + "'";
+  const std::string command =
+      "ffmpeg -nostdin -loglevel error -y -f lavfi -i '" + source + "' -frames:v 1 " + options + " '" + path + "'";
   return std::system(command.c_str()) == 0;
 }
 
