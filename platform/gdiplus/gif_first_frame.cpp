@@ -15,16 +15,6 @@ std::size_t ColourTableBytes(std::uint8_t packed) { return packed & 0x80 ? 3 * (
 
 }  // namespace
 
-bool GifFirstFrame::Gather(std::span<const std::uint8_t> bytes, std::size_t* at, std::size_t count) {
-  const std::size_t taken = std::min(count - held_, bytes.size() - *at);
-  std::memcpy(field_ + held_, bytes.data() + *at, taken);
-  held_ += taken;
-  *at += taken;
-  if (held_ < count) return false;
-  held_ = 0;
-  return true;
-}
-
 std::span<const std::uint8_t> GifFirstFrame::Take(std::span<const std::uint8_t> bytes) {
   std::size_t at = 0;
   while (at < bytes.size() && stage_ != Stage::kEnded && stage_ != Stage::kBroken) Step(bytes, &at);
@@ -34,14 +24,14 @@ std::span<const std::uint8_t> GifFirstFrame::Take(std::span<const std::uint8_t> 
 void GifFirstFrame::Step(std::span<const std::uint8_t> bytes, std::size_t* at) {
   switch (stage_) {
     case Stage::kHeader:
-      if (!Gather(bytes, at, kHeaderBytes)) return;
-      if (std::memcmp(field_, "GIF8", 4) != 0) {
+      if (!field_.Gather(bytes, at, kHeaderBytes)) return;
+      if (std::memcmp(field_.Bytes(), "GIF8", 4) != 0) {
         stage_ = Stage::kBroken;
         return;
       }
-      screen_width = LittleEndian16(field_ + 6);
-      screen_height = LittleEndian16(field_ + 8);
-      skip_ = ColourTableBytes(field_[10]);
+      screen_width = LittleEndian16(field_.Bytes() + 6);
+      screen_height = LittleEndian16(field_.Bytes() + 8);
+      skip_ = ColourTableBytes(field_.Bytes()[10]);
       stage_ = skip_ ? Stage::kGlobalTable : Stage::kBlock;
       return;
     case Stage::kGlobalTable:
@@ -67,10 +57,10 @@ void GifFirstFrame::Step(std::span<const std::uint8_t> bytes, std::size_t* at) {
       stage_ = Stage::kSubBlockSize;
       return;
     case Stage::kFrame:
-      if (!Gather(bytes, at, kFrameBytes)) return;
-      frame_width = LittleEndian16(field_ + 4);
-      frame_height = LittleEndian16(field_ + 6);
-      skip_ = ColourTableBytes(field_[8]);
+      if (!field_.Gather(bytes, at, kFrameBytes)) return;
+      frame_width = LittleEndian16(field_.Bytes() + 4);
+      frame_height = LittleEndian16(field_.Bytes() + 6);
+      skip_ = ColourTableBytes(field_.Bytes()[8]);
       stage_ = skip_ ? Stage::kLocalTable : Stage::kCodeSize;
       return;
     case Stage::kCodeSize:

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <span>
 
+#include "gdiplus/split_field.h"
+
 namespace Gdiplus {
 
 class GifFirstFrame {
@@ -39,13 +41,11 @@ class GifFirstFrame {
     kEnded,
     kBroken,
   };
-  // Fills field_ up to count bytes from bytes[*at...]; true once it is full.
-  bool Gather(std::span<const std::uint8_t> bytes, std::size_t* at, std::size_t count);
   void Step(std::span<const std::uint8_t> bytes, std::size_t* at);
 
   Stage stage_ = Stage::kHeader;
-  std::uint8_t field_[13] = {};
-  std::size_t held_ = 0, skip_ = 0;
+  SplitField<13> field_;
+  std::size_t skip_ = 0;
   // The sub-blocks read are the frame's data, not an extension's.
   bool in_frame_ = false;
 };
