@@ -9,6 +9,7 @@
 
 #include "base/chunk_source.h"
 #include "epn/epn_file.h"
+#include "gdiplus/image.h"
 #include "gdiplus/picture_decode.h"
 
 namespace pictures {
@@ -29,6 +30,10 @@ constexpr int kMaxEffectPictureScansPerComponent = 16;
 // What the plug-ins decode effect pictures within; a check may hold a
 // picture to a smaller pixel count and give it a stop.
 constexpr Gdiplus::PictureLimits kEffectPictureLimits{kMaxEffectPicturePixels, kMaxEffectPictureScansPerComponent};
+// A size within those limits.
+inline bool EffectPictureSize(std::int64_t width, std::int64_t height) {
+  return Gdiplus::DecodableSize(width, height) && width * height <= kMaxEffectPicturePixels;
+}
 
 struct EpnCheck {
   EpnStatus layout = EpnStatus::Ok;  // FileTooLarge, or DescrambleEpn's

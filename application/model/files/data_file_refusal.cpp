@@ -1,7 +1,5 @@
 #include "files/data_file_refusal.h"
 
-#include "gdiplus/image.h"
-
 namespace {
 
 using std::to_string;
@@ -24,7 +22,7 @@ std::string OverLimits(const Gdiplus::PictureOutcome& picture, const std::string
   if (count <= 0) return "its " + format + " is over the decoder's bounds";
   const std::string what =
       "its " + format + " of " + to_string(picture.width) + " x " + to_string(picture.height) + " pixels";
-  if (!Gdiplus::DecodableSize(picture.width, picture.height) || count > pictures::kMaxEffectPicturePixels)
+  if (!pictures::EffectPictureSize(picture.width, picture.height))
     return what + " is over the bound of " + to_string(pictures::kMaxEffectPicturePixels) + " pixels";
   if (count > pixels.bound - pixels.counted)
     return what + " is over the package's bound of " + to_string(pixels.bound) + " pixels (" +
