@@ -1,8 +1,10 @@
 // Whether a .epn file holds a picture the effect plug-ins can draw, for
 // callers that need the answer but no picture (the package installer).
-// The check reads the file as it goes, never whole, and holds its picture
-// to what an effect can use before decoding anything, so that a small
-// hostile file costs neither seconds nor gigabytes.
+// The check reads the file as it goes, never whole (but a TIFF, whose
+// directory may lie at its end), and holds its picture to what an effect
+// can use before decoding anything, so that a small hostile file costs
+// neither seconds nor gigabytes; a stop in its limits ends it within the
+// picture's decode.
 #pragma once
 #include <cstdint>
 #include <span>
@@ -47,7 +49,8 @@ struct EpnCheck {
 // (epn_picture.h). A plain bitmap, which has nothing more to check, is
 // answered from its headers and length (gdiplus/bitmap_layout.h),
 // undecoded. file hands the file's size bytes in pieces; the check may stop
-// before its end.
+// before its end. The outcome says what refused the file, and the size its
+// picture's header gave.
 EpnCheck CheckEpnPicture(vs::ChunkSource& file, std::uint64_t size,
                          const Gdiplus::PictureLimits& limits = kEffectPictureLimits);
 bool EpnPictureIntact(vs::ChunkSource& file, std::uint64_t size);
