@@ -14,7 +14,7 @@ PACKAGES=(
   ffmpeg libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   libx264-dev libmp3lame-dev libass-dev
   libsdl2-dev libx11-dev libxext-dev libxtst-dev libgtk-3-dev libfontconfig-dev
-  libcairo2-dev libpango1.0-dev libgdk-pixbuf-2.0-dev libjpeg-dev
+  libcairo2-dev libpango1.0-dev libgdk-pixbuf-2.0-dev libjpeg-dev libtiff-dev
   libpugixml-dev libcurl4-openssl-dev libssl-dev zlib1g-dev libxxhash-dev
   fonts-liberation2 fonts-dejavu-core fonts-nanum fonts-ipafont-gothic fontconfig
   xvfb xauth xdotool ccache lld

@@ -1,15 +1,17 @@
 // Reading an effect package as the install dialog does (its data pictures
-// checked), for packages whose data pictures are well formed but hostile
-// against an ordinary package of three pictures as the sample packages
-// carry them: a PNG of 11585 x 11585 grey pixels in 131 KB, a progressive
-// JPEG of 2048 x 2048 whose last scan is written 200 and 2000 times more,
-// and one of 16384 x 8192 pixels. Each read runs in a fresh child process (a heap of
-// its own, its peak memory measured from before the read), the packages
-// in turn, several rounds; the medians of the time and of the peak are
-// printed with the load average. Goals (of the work that asked for them):
-// every hostile package answered in under a second, the PNG's under 150 MB
-// at the peak; the ordinary package as fast as before that work (compare
-// with an earlier build's figures).
+// checked), for packages whose data pictures are hostile against an
+// ordinary package of three pictures as the sample packages carry them: a
+// PNG of 11585 x 11585 grey pixels in 131 KB, a progressive JPEG of 2048 x
+// 2048 whose last scan is written 200 and 2000 times more, one of 16384 x
+// 8192 pixels, an SVG that the system's SVG library aborts on, 200 SVGs of a
+// radius-64 dilation over 4096 x 4096 pixels (minutes each for that
+// library), 200 PNGs of 4096 x 4096 and an arithmetic-coded JPEG. Each read
+// runs in a fresh child process (a heap of its own, its peak memory
+// measured from before the read), the packages in turn, several rounds; the
+// medians of the time and of the peak are printed with the load average.
+// Goals (of the work that asked for them): every hostile package answered
+// in under a second and 150 MB at the peak; the ordinary package as fast as
+// before that work (compare with an earlier build's figures).
 
 #include <algorithm>
 #include <cstdio>
@@ -23,6 +25,7 @@
 
 #include "bench/bench_support.h"
 #include "files/effect_package.h"
+#include "gdiplus/tests/refused_pictures.h"
 #include "model/tests/effect_file_builder.h"
 #include "model/tests/hostile_pictures.h"
 
@@ -108,12 +111,17 @@ int main(int argc, char** argv) {
   // bytes, and still one pass over every block.
   const std::string flat = Jpeg({.width = 2048, .height = 2048, .flat = true});
   std::vector<Sample> samples = {
-      {"ordinary: three pictures of 320 x 240", "",  false, {}},
+      {"ordinary: three pictures of 320 x 240", "", false, {}},
       {"a PNG of 11585 x 11585 grey pixels", "", true, {}},
       {"a progressive JPEG, its last scan 200 times more", "", true, {}},
       {"a progressive JPEG, its last scan 2000 times more", "", true, {}},
       {"a progressive JPEG of 16384 x 8192", "", true, {}},
+      {"an SVG the SVG library aborts on", "", true, {}},
+      {"200 SVGs of a dilation over 4096 x 4096", "", true, {}},
+      {"200 PNGs of 4096 x 4096", "", true, {}},
+      {"an arithmetic-coded JPEG of 2048 x 2048", "", true, {}},
   };
+  const std::vector<std::uint8_t> arithmetic = refused_pictures::ArithmeticJpeg(2048, 2048);
   const std::string packages[] = {
       Package({GreyPng(320, 240), Jpeg({.width = 320, .height = 240}),
                Jpeg({.width = 320, .height = 240, .progression = Progression::kNone})}),
@@ -121,6 +129,10 @@ int main(int argc, char** argv) {
       Package({RepeatLastScan(flat, 200)}),
       Package({RepeatLastScan(flat, 2000)}),
       Package({Jpeg({.width = 16384, .height = 8192, .components = 1, .flat = true})}),
+      Package({refused_pictures::AbortingSvg()}),
+      Package(std::vector<std::string>(200, refused_pictures::SlowSvg())),
+      Package(std::vector<std::string>(200, GreyPng(4096, 4096))),
+      Package({std::string(arithmetic.begin(), arithmetic.end())}),
   };
   for (std::size_t i = 0; i < samples.size(); ++i) {
     samples[i].path = scratch.Path() + "/package" + std::to_string(i) + ".eft";

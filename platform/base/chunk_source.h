@@ -32,6 +32,23 @@ class MemoryChunks : public ChunkSource {
   std::span<const std::uint8_t> bytes_;
 };
 
+// A file read piece by piece, each piece at most piece_bytes; a file that
+// cannot be opened or read ends there (Failed() then tells it).
+class FileChunks : public ChunkSource {
+ public:
+  explicit FileChunks(const char* path, std::size_t piece_bytes = std::size_t{64} << 10);
+  ~FileChunks() override;
+  FileChunks(const FileChunks&) = delete;
+  FileChunks& operator=(const FileChunks&) = delete;
+  std::span<const std::uint8_t> Next() override;
+  bool Failed() const { return failed_; }
+
+ private:
+  int fd_;
+  bool failed_ = false;
+  std::vector<std::uint8_t> piece_;
+};
+
 // A source whose first bytes are taken at once (to tell a file's format):
 // they come first, as Start() holds them then, then the rest of the source.
 class StartedChunks : public ChunkSource {

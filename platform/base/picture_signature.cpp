@@ -1,10 +1,8 @@
 #include "base/picture_signature.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
+
+#include "base/chunk_source.h"
 
 namespace vs {
 namespace {
@@ -40,20 +38,23 @@ PictureFormat PictureFormatOf(std::span<const std::uint8_t> start) {
   return IsIcon(start) ? PictureFormat::kIco : PictureFormat::kNone;
 }
 
-PictureFormat PictureFormatOfFile(const char* path) {
-  // Never waits on a pipe or a device standing under a picture's name.
-  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return PictureFormat::kNone;
-  std::uint8_t start[kPictureSignatureBytes];
-  std::size_t held = 0;
-  while (held < sizeof start) {
-    const ssize_t n = ::read(fd, start + held, sizeof start - held);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    held += static_cast<std::size_t>(n);
+const char* PictureFormatName(PictureFormat format) {
+  switch (format) {
+    case PictureFormat::kBmp: return "BMP";
+    case PictureFormat::kGif: return "GIF";
+    case PictureFormat::kJpeg: return "JPEG";
+    case PictureFormat::kPng: return "PNG";
+    case PictureFormat::kTiff: return "TIFF";
+    case PictureFormat::kIco: return "ICO";
+    case PictureFormat::kNone: break;
   }
-  ::close(fd);
-  return PictureFormatOf(std::span<const std::uint8_t>(start, held));
+  return "no BMP, GIF, JPEG, PNG, TIFF or ICO";
+}
+
+PictureFormat PictureFormatOfFile(const char* path) {
+  FileChunks file(path, kPictureSignatureBytes);
+  StartedChunks start(file, kPictureSignatureBytes);
+  return PictureFormatOf(start.Start());
 }
 
 }  // namespace vs

@@ -19,6 +19,10 @@ inline constexpr std::size_t kPictureSignatureBytes = 8;
 // or too few of them.
 PictureFormat PictureFormatOf(std::span<const std::uint8_t> start);
 
+// "BMP", "GIF", "JPEG", "PNG", "TIFF", "ICO"; for kNone, "no BMP, GIF,
+// JPEG, PNG, TIFF or ICO".
+const char* PictureFormatName(PictureFormat format);
+
 // The file at path begins as a picture of one of the formats (kNone when it
 // cannot be read).
 PictureFormat PictureFormatOfFile(const char* path);

@@ -1,13 +1,18 @@
 // Whether a .epn file holds a picture the effect plug-ins can draw, for
 // callers that need the answer but no picture (the package installer).
-// The check reads the file as it goes, never whole, and holds its picture
-// to what an effect can use before decoding anything, so that a small
-// hostile file costs neither seconds nor gigabytes.
+// The check reads the file as it goes, never whole (but a TIFF, whose
+// directory may lie at its end), and holds its picture to what an effect
+// can use before decoding anything, so that a small hostile file costs
+// neither seconds nor gigabytes; a stop in its limits ends it within the
+// picture's decode.
 #pragma once
 #include <cstdint>
 #include <span>
 
 #include "base/chunk_source.h"
+#include "epn/epn_file.h"
+#include "gdiplus/image.h"
+#include "gdiplus/picture_decode.h"
 
 namespace pictures {
 
@@ -24,12 +29,30 @@ constexpr std::int64_t kMaxEffectPicturePixels = std::int64_t{4096} * 4096;
 // component; every scan is one more pass over all the picture's blocks.
 constexpr int kMaxEffectPictureScansPerComponent = 16;
 
-// The file's layout is accepted, its picture within those limits and it
+// What the plug-ins decode effect pictures within; a check may hold a
+// picture to a smaller pixel count and give it a stop.
+constexpr Gdiplus::PictureLimits kEffectPictureLimits{kMaxEffectPicturePixels, kMaxEffectPictureScansPerComponent};
+// A size within those limits.
+inline bool EffectPictureSize(std::int64_t width, std::int64_t height) {
+  return Gdiplus::DecodableSize(width, height) && width * height <= kMaxEffectPicturePixels;
+}
+
+struct EpnCheck {
+  EpnStatus layout = EpnStatus::Ok;  // FileTooLarge, or DescrambleEpn's
+  Gdiplus::PictureOutcome picture;   // when the layout is accepted
+  bool Intact() const { return layout == EpnStatus::Ok && picture.Decoded(); }
+};
+
+// The file's layout is accepted, its picture within the limits and it
 // decodes whole, without damage its stream reports (a failed chunk CRC,
-// corrupt JPEG data, a cut stream). A plain bitmap, which has nothing more
-// to check, is answered from its headers and length (gdiplus/bitmap_layout.h),
+// corrupt JPEG data, a cut stream), by the decoder the plug-ins draw with
+// (epn_picture.h). A plain bitmap, which has nothing more to check, is
+// answered from its headers and length (gdiplus/bitmap_layout.h),
 // undecoded. file hands the file's size bytes in pieces; the check may stop
-// before its end.
+// before its end. The outcome says what refused the file, and the size its
+// picture's header gave.
+EpnCheck CheckEpnPicture(vs::ChunkSource& file, std::uint64_t size,
+                         const Gdiplus::PictureLimits& limits = kEffectPictureLimits);
 bool EpnPictureIntact(vs::ChunkSource& file, std::uint64_t size);
 // The same for a file in memory.
 bool EpnPictureIntact(std::span<const std::uint8_t> file);

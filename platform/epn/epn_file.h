@@ -24,6 +24,7 @@ enum class EpnStatus {
   NoLength,       // shorter than the 4-byte count
   CountTooLarge,  // n above 260
   Truncated,      // fewer than n bytes after the count
+  FileTooLarge,   // over kMaxPictureFileBytes, not read
 };
 
 // The picture bytes held in a .epn file's bytes. Reads only inside file.

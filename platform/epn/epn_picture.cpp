@@ -7,7 +7,6 @@
 #include "epn/epn_check.h"
 #include "epn/epn_file.h"
 #include "gdiplus/bitmap_layout.h"
-#include "gdiplus/picture_check.h"
 
 namespace pictures {
 
@@ -15,7 +14,8 @@ std::unique_ptr<Gdiplus::Image> DecodeScrambledPicture(std::span<const std::uint
   std::vector<std::uint8_t> picture;
   if (file.size() > kMaxPictureFileBytes || DescrambleEpn(file, &picture) != EpnStatus::Ok || picture.empty())
     return nullptr;
-  auto image = Gdiplus::Image::FromMemory(picture.data(), picture.size());
+  vs::MemoryChunks source(picture);
+  auto image = Gdiplus::Image::Decode(source, kEffectPictureLimits);
   return image->GetLastStatus() == Gdiplus::Ok ? std::move(image) : nullptr;
 }
 
@@ -23,20 +23,31 @@ namespace {
 // Enough of a file for its count, every scrambled byte and a bitmap's two
 // headers after them.
 constexpr std::size_t kStartBytes = 4 + kMaxScrambledBytes + 64;
-constexpr Gdiplus::PictureLimits kEffectPictureLimits{kMaxEffectPicturePixels, kMaxEffectPictureScansPerComponent};
 }  // namespace
 
-bool EpnPictureIntact(vs::ChunkSource& file, std::uint64_t size) {
-  if (size > kMaxPictureFileBytes) return false;
+EpnCheck CheckEpnPicture(vs::ChunkSource& file, std::uint64_t size, const Gdiplus::PictureLimits& limits) {
+  EpnCheck check;
+  if (size > kMaxPictureFileBytes) {
+    check.layout = EpnStatus::FileTooLarge;
+    return check;
+  }
   // Its start unscrambled tells a plain bitmap, whole from its headers and
   // length; any other picture is decoded from there on.
   vs::StartedChunks picture(file, kStartBytes);
   std::vector<std::uint8_t> start;
-  if (DescrambleEpn(picture.Start(), &start) != EpnStatus::Ok || start.empty()) return false;
-  if (Gdiplus::PlainBitmapWhole(start, size - 4, kMaxEffectPicturePixels)) return true;
+  check.layout = DescrambleEpn(picture.Start(), &start);
+  if (check.layout != EpnStatus::Ok) {
+    // A stop cuts the file short, as no layout is.
+    if (limits.Stopped()) check = {EpnStatus::Ok, {.fault = Gdiplus::PictureFault::kStopped}};
+    return check;
+  }
+  if (Gdiplus::PlainBitmapWhole(start, size - 4, limits.max_pixels, &check.picture)) return check;
   picture.Start() = std::move(start);
-  return Gdiplus::PictureDecodesWhole(picture, kEffectPictureLimits);
+  check.picture = Gdiplus::DecodePicture(picture, limits, Gdiplus::PictureUse::kCheck);
+  return check;
 }
+
+bool EpnPictureIntact(vs::ChunkSource& file, std::uint64_t size) { return CheckEpnPicture(file, size).Intact(); }
 
 bool EpnPictureIntact(std::span<const std::uint8_t> file) {
   vs::MemoryChunks source(file);

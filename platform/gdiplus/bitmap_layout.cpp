@@ -19,7 +19,8 @@ bool KnownDepth(std::uint16_t bits) {
 
 }  // namespace
 
-bool PlainBitmapWhole(std::span<const std::uint8_t> start, std::uint64_t total_size, std::int64_t max_pixels) {
+bool PlainBitmapWhole(std::span<const std::uint8_t> start, std::uint64_t total_size, std::int64_t max_pixels,
+                      PictureOutcome* outcome) {
   if (start.size() < kFileHeaderBytes + kInfoHeaderBytes || start[0] != 'B' || start[1] != 'M') return false;
   const std::uint8_t* info = start.data() + kFileHeaderBytes;
   const std::uint32_t pixels_at = LittleEndian32(start.data() + 10), info_size = LittleEndian32(info);
@@ -43,7 +44,9 @@ bool PlainBitmapWhole(std::span<const std::uint8_t> start, std::uint64_t total_s
   if (pixels_at != kFileHeaderBytes + info_size + 4 * colours) return false;
   // Rows are padded to 4 bytes; the loader needs every one of them whole.
   const std::uint64_t row = (std::uint64_t{static_cast<std::uint32_t>(width)} * bits + 31) / 32 * 4;
-  return total_size >= pixels_at && total_size - pixels_at >= row * static_cast<std::uint64_t>(rows);
+  if (total_size < pixels_at || total_size - pixels_at < row * static_cast<std::uint64_t>(rows)) return false;
+  if (outcome) *outcome = {vs::PictureFormat::kBmp, PictureFault::kNone, width, rows};
+  return true;
 }
 
 }  // namespace Gdiplus

@@ -1,62 +1,40 @@
 #include "gdiplus/image.h"
 
 #include <cairo.h>
-#include <gdk-pixbuf/gdk-pixbuf.h>
 
-#include <algorithm>
 #include <atomic>
 #include <filesystem>
-#include <span>
 #include <string>
 #include <system_error>
-#include <vector>
 
 #include "base/utf.h"
-#include "gdiplus/picture_integrity.h"
-#include "gdiplus/pixbuf_load.h"
 
 namespace Gdiplus {
 namespace {
 
-// Premultiplied ARGB32 copy of a decoded picture.
-cairo_surface_t* SurfaceFromPixbuf(GdkPixbuf* pixbuf) {
-  const int width = gdk_pixbuf_get_width(pixbuf), height = gdk_pixbuf_get_height(pixbuf);
-  const int channels = gdk_pixbuf_get_n_channels(pixbuf), stride = gdk_pixbuf_get_rowstride(pixbuf);
-  const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
-  if (!DecodableSize(width, height) || channels < 3) return nullptr;
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface);
-    return nullptr;
+constexpr PictureLimits kImageLimits{kMaxImagePixels, 0};
+
+Status StatusOf(PictureFault fault) {
+  switch (fault) {
+    case PictureFault::kNone: return Ok;
+    case PictureFault::kOverLimits:
+    case PictureFault::kNoMemory: return OutOfMemory;
+    default: return UnknownImageFormat;
   }
-  cairo_surface_flush(surface);
-  const guchar* source = gdk_pixbuf_read_pixels(pixbuf);
-  unsigned char* target = cairo_image_surface_get_data(surface);
-  const int target_stride = cairo_image_surface_get_stride(surface);
-  for (int y = 0; y < height; ++y) {
-    const guchar* in = source + static_cast<std::ptrdiff_t>(y) * stride;
-    auto* out = reinterpret_cast<std::uint32_t*>(target + static_cast<std::ptrdiff_t>(y) * target_stride);
-    for (int x = 0; x < width; ++x, in += channels) {
-      std::uint32_t a = alpha ? in[3] : 255;
-      std::uint32_t r = (in[0] * a + 127) / 255, g = (in[1] * a + 127) / 255, b = (in[2] * a + 127) / 255;
-      out[x] = (a << 24) | (r << 16) | (g << 8) | b;
-    }
-  }
-  cairo_surface_mark_dirty(surface);
-  return surface;
 }
 
 class LoadedImage : public Image {
  public:
-  LoadedImage(GdkPixbuf* pixbuf, Status failure) {
-    if (!pixbuf) {
-      status_ = failure;
-      return;
-    }
-    surface_ = SurfaceFromPixbuf(pixbuf);
-    status_ = surface_ ? Ok : OutOfMemory;
+  LoadedImage(cairo_surface_t* surface, Status status) {
+    surface_ = surface;
+    status_ = status;
   }
 };
+
+bool RegularFile(const std::string& path) {
+  std::error_code error;
+  return !path.empty() && std::filesystem::is_regular_file(path, error);
+}
 
 }  // namespace
 
@@ -72,49 +50,33 @@ Image::~Image() {
 std::unique_ptr<Image> Image::FromFile(const WCHAR* path) { return FromFile(std::string_view(vs::Utf16ToUtf8(path))); }
 
 std::unique_ptr<Image> Image::FromFile(std::string_view utf8_path) {
-  std::string path(utf8_path);
-  std::error_code error;
-  if (path.empty() || !std::filesystem::is_regular_file(path, error)) return std::make_unique<LoadedImage>(nullptr, FileNotFound);
-  gint width = 0, height = 0;
-  if (gdk_pixbuf_get_file_info(path.c_str(), &width, &height) && width > 0 && height > 0 &&
-      !DecodableSize(width, height))
-    return std::make_unique<LoadedImage>(nullptr, OutOfMemory);
-  GError* failure = nullptr;
-  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(path.c_str(), &failure);
-  if (failure) g_error_free(failure);
-  auto image = std::make_unique<LoadedImage>(pixbuf, UnknownImageFormat);
-  if (pixbuf) g_object_unref(pixbuf);
-  return image;
+  const std::string path(utf8_path);
+  if (!RegularFile(path)) return std::make_unique<LoadedImage>(nullptr, FileNotFound);
+  vs::FileChunks file(path.c_str());
+  return Decode(file, kImageLimits);
 }
 
 bool Image::ReadFileSize(std::string_view utf8_path, UINT* width, UINT* height) {
   const std::string path(utf8_path);
-  std::error_code error;
-  if (path.empty() || !std::filesystem::is_regular_file(path, error)) return false;
-  gint w = 0, h = 0;
-  if (!gdk_pixbuf_get_file_info(path.c_str(), &w, &h) || !DecodableSize(w, h)) return false;
-  *width = static_cast<UINT>(w);
-  *height = static_cast<UINT>(h);
+  if (!RegularFile(path)) return false;
+  vs::FileChunks file(path.c_str());
+  const PictureOutcome outcome = DecodePicture(file, kImageLimits, PictureUse::kSize);
+  if (!outcome.Decoded()) return false;
+  *width = static_cast<UINT>(outcome.width);
+  *height = static_cast<UINT>(outcome.height);
   return true;
 }
 
 std::unique_ptr<Image> Image::FromMemory(const void* bytes, std::size_t size) {
-  GdkPixbuf* pixbuf = nullptr;
-  Status failure = UnknownImageFormat;
-  if (bytes && size > 0) {
-    const std::span<const std::uint8_t> picture(static_cast<const std::uint8_t*>(bytes), size);
-    PixbufLoad load(kMaxImagePixels);
-    load.Write(picture);
-    pixbuf = load.Finish();
-    failure = load.Refused() ? OutOfMemory : UnknownImageFormat;
-    if (pixbuf && !PictureStreamIntact(picture.data(), picture.size())) {
-      g_object_unref(pixbuf);
-      pixbuf = nullptr;
-    }
-  }
-  auto image = std::make_unique<LoadedImage>(pixbuf, failure);
-  if (pixbuf) g_object_unref(pixbuf);
-  return image;
+  vs::MemoryChunks picture({static_cast<const std::uint8_t*>(bytes), bytes ? size : 0});
+  return Decode(picture, kImageLimits);
+}
+
+std::unique_ptr<Image> Image::Decode(vs::ChunkSource& source, const PictureLimits& limits, PictureOutcome* outcome) {
+  cairo_surface_t* surface = nullptr;
+  const PictureOutcome decoded = DecodePicture(source, limits, PictureUse::kPixels, &surface);
+  if (outcome) *outcome = decoded;
+  return std::make_unique<LoadedImage>(surface, StatusOf(decoded.fault));
 }
 
 UINT Image::GetWidth() const { return surface_ ? static_cast<UINT>(cairo_image_surface_get_width(surface_)) : 0; }

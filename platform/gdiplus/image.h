@@ -1,14 +1,17 @@
-// Images: decoded pictures (PNG, JPEG, BMP, GIF and the other formats of the
-// image loader) and blank bitmaps, held as premultiplied 32-bit ARGB.
-// A picture that cannot be read gives an image whose status says why
-// (FileNotFound, UnknownImageFormat, OutOfMemory: also a picture too large
-// to hold) and that draws nothing.
+// Images: decoded pictures (BMP, GIF, JPEG, PNG, TIFF, ICO, told from their
+// first bytes by the one decoder, picture_decode.h) and blank bitmaps, held
+// as premultiplied 32-bit ARGB. A picture that cannot be read gives an
+// image whose status says why (FileNotFound, UnknownImageFormat: also no
+// picture of those formats, OutOfMemory: also a picture too large to hold)
+// and that draws nothing.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
+#include "base/chunk_source.h"
+#include "gdiplus/picture_decode.h"
 #include "gdiplus/types.h"
 
 typedef struct _cairo_surface cairo_surface_t;
@@ -36,14 +39,18 @@ class Image {
   static std::unique_ptr<Image> FromFile(const WCHAR* path);
   static std::unique_ptr<Image> FromFile(std::string_view utf8_path);
   // The width and height a picture file's header gives, without decoding
-  // its pixels; false for a file the loader cannot read or a size that
-  // could not be decoded (FromFile would refuse it).
+  // its pixels; false for a file that is no picture of the six formats or
+  // a size that could not be decoded (FromFile would refuse it).
   static bool ReadFileSize(std::string_view utf8_path, UINT* width, UINT* height);
   // Decodes a picture held in memory (the bytes are not kept). A picture
-  // whose stream reports damage (picture_integrity.h) or that stops before
-  // its last row is refused (UnknownImageFormat) rather than shown with
-  // noise or grey in it.
+  // whose stream reports damage (a PNG chunk's CRC, corrupt JPEG data) or
+  // that stops before its last row is refused (UnknownImageFormat) rather
+  // than shown with noise or grey in it.
   static std::unique_ptr<Image> FromMemory(const void* bytes, std::size_t size);
+  // Decodes the picture source hands out within limits; outcome, when
+  // given, receives what the decoder found.
+  static std::unique_ptr<Image> Decode(vs::ChunkSource& source, const PictureLimits& limits,
+                                       PictureOutcome* outcome = nullptr);
 
   UINT GetWidth() const;
   UINT GetHeight() const;

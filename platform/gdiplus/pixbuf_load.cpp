@@ -5,13 +5,24 @@
 #include "gdiplus/image.h"
 
 namespace Gdiplus {
+namespace {
+// Handed to the loader at once: a PNG's few kilobytes may inflate to some
+// megabytes of rows, a few milliseconds of work.
+constexpr std::size_t kFeedBytes = 4096;
+}  // namespace
 
-PixbufLoad::PixbufLoad(std::int64_t max_pixels) : loader_(gdk_pixbuf_loader_new()), max_pixels_(max_pixels) {
+PixbufLoad::PixbufLoad(const char* format, const PictureLimits& limits, PictureUse use)
+    : loader_(gdk_pixbuf_loader_new_with_type(format, nullptr)), limits_(limits), use_(use) {
+  if (!loader_) {
+    failed_ = true;
+    return;
+  }
   g_signal_connect(loader_, "size-prepared", G_CALLBACK(&PixbufLoad::Prepared), this);
   g_signal_connect(loader_, "area-updated", G_CALLBACK(&PixbufLoad::Updated), this);
 }
 
 PixbufLoad::~PixbufLoad() {
+  if (!loader_) return;
   // A loader let go unclosed complains.
   if (!closed_) gdk_pixbuf_loader_close(loader_, nullptr);
   g_object_unref(loader_);
@@ -19,8 +30,11 @@ PixbufLoad::~PixbufLoad() {
 
 void PixbufLoad::Prepared(GdkPixbufLoader* loader, gint width, gint height, gpointer self) {
   auto& load = *static_cast<PixbufLoad*>(self);
-  if (DecodableSize(width, height) && std::int64_t{width} * height <= load.max_pixels_) return;
-  load.refused_ = true;
+  load.width_ = width;
+  load.height_ = height;
+  const bool within = DecodableSize(width, height) && std::int64_t{width} * height <= load.limits_.max_pixels;
+  if (within && load.use_ != PictureUse::kSize) return;
+  load.refused_ = !within;
   // Asked for size 0, the loader stops there.
   gdk_pixbuf_loader_set_size(loader, 0, 0);
 }
@@ -36,20 +50,42 @@ void PixbufLoad::Updated(GdkPixbufLoader* loader, gint, gint y, gint, gint heigh
 }
 
 bool PixbufLoad::Write(std::span<const std::uint8_t> bytes) {
-  if (failed_ || refused_ || closed_) return false;
-  if (!bytes.empty() && !gdk_pixbuf_loader_write(loader_, bytes.data(), bytes.size(), nullptr)) failed_ = true;
-  return !failed_ && !refused_;
+  while (!bytes.empty() && !Ended()) {
+    if (limits_.Stopped()) {
+      stopped_ = true;
+      break;
+    }
+    const std::size_t count = std::min(bytes.size(), kFeedBytes);
+    if (!gdk_pixbuf_loader_write(loader_, bytes.data(), count, nullptr)) failed_ = true;
+    bytes = bytes.subspan(count);
+  }
+  return !Ended();
 }
 
-GdkPixbuf* PixbufLoad::Finish() {
-  if (closed_) return nullptr;
-  closed_ = true;
-  const bool closed = gdk_pixbuf_loader_close(loader_, nullptr);
-  const bool whole = !rows_.empty() && std::find(rows_.begin(), rows_.end(), false) == rows_.end();
-  if (failed_ || refused_ || !closed || !whole) return nullptr;
-  GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader_);
-  if (pixbuf) g_object_ref(pixbuf);
-  return pixbuf;
+void PixbufLoad::Finish(PictureRows& rows, PictureOutcome& outcome) {
+  if (!loader_) {
+    outcome.fault = PictureFault::kUnsupported;
+    return;
+  }
+  bool whole = false;
+  GdkPixbuf* pixbuf = nullptr;
+  if (!Ended()) {
+    closed_ = true;
+    if (!gdk_pixbuf_loader_close(loader_, nullptr)) failed_ = true;
+    whole = !rows_.empty() && std::find(rows_.begin(), rows_.end(), false) == rows_.end();
+    pixbuf = gdk_pixbuf_loader_get_pixbuf(loader_);
+  }
+  outcome.width = width_;
+  outcome.height = height_;
+  if (stopped_ || refused_ || width_ == 0 || use_ == PictureUse::kSize)
+    outcome.fault = stopped_     ? PictureFault::kStopped
+                    : refused_   ? PictureFault::kOverLimits
+                    : width_ > 0 ? PictureFault::kNone
+                                 : PictureFault::kDamaged;
+  else if (failed_ || !whole || !pixbuf)
+    outcome.fault = PictureFault::kDamaged;
+  else
+    outcome.fault = rows.TakePixbuf(pixbuf) ? PictureFault::kNone : PictureFault::kNoMemory;
 }
 
 }  // namespace Gdiplus

@@ -14,30 +14,20 @@ std::uint32_t BigEndian32(const std::uint8_t* p) {
 
 }  // namespace
 
-bool PngChunkWalk::Gather(std::span<const std::uint8_t> bytes, std::size_t* at, std::size_t count) {
-  const std::size_t taken = std::min(count - held_, bytes.size() - *at);
-  std::memcpy(field_ + held_, bytes.data() + *at, taken);
-  held_ += taken;
-  *at += taken;
-  if (held_ < count) return false;
-  held_ = 0;
-  return true;
-}
-
 bool PngChunkWalk::Add(std::span<const std::uint8_t> bytes) {
   std::size_t at = 0;
   while (at < bytes.size() && stage_ != Stage::kEnded && stage_ != Stage::kBroken) {
     switch (stage_) {
       case Stage::kSignature:
-        if (Gather(bytes, &at, sizeof kSignature))
-          stage_ = std::memcmp(field_, kSignature, sizeof kSignature) == 0 ? Stage::kHead : Stage::kBroken;
+        if (field_.Gather(bytes, &at, sizeof kSignature))
+          stage_ = std::memcmp(field_.Bytes(), kSignature, sizeof kSignature) == 0 ? Stage::kHead : Stage::kBroken;
         break;
       case Stage::kHead:
         // The length, then the type, which the CRC covers with the data.
-        if (!Gather(bytes, &at, 8)) break;
-        data_left_ = BigEndian32(field_);
-        crc_ = crc32(crc32(0L, Z_NULL, 0), field_ + 4, 4);
-        end_chunk_ = std::memcmp(field_ + 4, "IEND", 4) == 0;
+        if (!field_.Gather(bytes, &at, 8)) break;
+        data_left_ = BigEndian32(field_.Bytes());
+        crc_ = crc32(crc32(0L, Z_NULL, 0), field_.Bytes() + 4, 4);
+        end_chunk_ = std::memcmp(field_.Bytes() + 4, "IEND", 4) == 0;
         stage_ = data_left_ ? Stage::kData : Stage::kCrc;
         break;
       case Stage::kData: {
@@ -49,8 +39,8 @@ bool PngChunkWalk::Add(std::span<const std::uint8_t> bytes) {
         break;
       }
       case Stage::kCrc:
-        if (!Gather(bytes, &at, 4)) break;
-        if (BigEndian32(field_) != crc_)
+        if (!field_.Gather(bytes, &at, 4)) break;
+        if (BigEndian32(field_.Bytes()) != crc_)
           stage_ = Stage::kBroken;
         else
           stage_ = end_chunk_ ? Stage::kEnded : Stage::kHead;

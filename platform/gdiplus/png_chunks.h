@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <span>
 
+#include "gdiplus/split_field.h"
+
 namespace Gdiplus {
 
 class PngChunkWalk {
@@ -21,12 +23,8 @@ class PngChunkWalk {
 
  private:
   enum class Stage { kSignature, kHead, kData, kCrc, kEnded, kBroken };
-  // Fills field_ up to count bytes from bytes[*at...]; true once it is full.
-  bool Gather(std::span<const std::uint8_t> bytes, std::size_t* at, std::size_t count);
-
   Stage stage_ = Stage::kSignature;
-  std::uint8_t field_[8] = {};
-  std::size_t held_ = 0;
+  SplitField<8> field_;
   std::uint32_t data_left_ = 0;
   uLong crc_ = 0;
   bool end_chunk_ = false;

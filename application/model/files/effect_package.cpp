@@ -7,6 +7,7 @@
 
 #include "epn/epn_check.h"
 #include "epn/epn_file.h"
+#include "files/data_file_refusal.h"
 #include "files/package_part_source.h"
 
 namespace {
@@ -62,9 +63,15 @@ int CMoneyFile::Read() {
     std::uint32_t size;
     std::size_t used = 0;
     if (!ReadDataEntry(static_cast<std::size_t>(at), name, size, &used)) return EFFECT_FILE_DAMAGED;
-    if (!IsPlainFileName(name)) return EFFECT_FILE_DAMAGED;
+    if (!IsPlainFileName(name)) {
+      m_strRefusal = DataFileRefusal(i, name, "its name is no plain file name");
+      return EFFECT_FILE_DAMAGED;
+    }
     const std::uint64_t offset = at + used;
-    if (size > m_nPackageSize - offset) return EFFECT_FILE_DAMAGED;
+    if (size > m_nPackageSize - offset) {
+      m_strRefusal = DataFileRefusal(i, name, "it reaches past the package's end");
+      return EFFECT_FILE_DAMAGED;
+    }
     m_arrDataNames.push_back(std::move(name));
     m_arrDataSizes.push_back(size);
     m_arrDataOffsets.push_back(static_cast<std::size_t>(offset));
@@ -72,23 +79,35 @@ int CMoneyFile::Read() {
   }
   // The data files are the pictures the effect draws: one that does not
   // decode whole lost or had bytes overwritten, and so may the package.
+  std::int64_t counted = 0;
   for (std::uint32_t i = 0; i < m_nDataFileCount; ++i) {
     if (m_progress) m_progress(i + 1, m_nDataFileCount);
     std::uint64_t checksum = 0;
-    if (!DataPictureIntact(m_arrDataOffsets[i], m_arrDataSizes[i], &checksum)) return EFFECT_FILE_DAMAGED;
+    if (!DataPictureIntact(i, &counted, &checksum)) return EFFECT_FILE_DAMAGED;
     m_arrDataChecksums.push_back(checksum);
   }
   return EFFECT_FILE_OK;
 }
 
-bool CMoneyFile::DataPictureIntact(std::size_t offset, std::uint32_t size, std::uint64_t* checksum) const {
-  if (size > pictures::kMaxPictureFileBytes) return false;
-  PackagePartSource part(m_file.Bytes(), m_pRest, offset, size, m_pStop);
-  const bool intact = pictures::EpnPictureIntact(part, size);
+bool CMoneyFile::DataPictureIntact(std::uint32_t index, std::int64_t* counted, std::uint64_t* checksum) {
+  const std::uint32_t size = m_arrDataSizes[index];
+  PackagePartSource part(m_file.Bytes(), m_pRest, m_arrDataOffsets[index], size, m_pStop);
+  Gdiplus::PictureLimits limits = pictures::kEffectPictureLimits;
+  limits.max_pixels = std::min(limits.max_pixels, kMaxPackagePicturePixels - *counted);
+  limits.stop = m_pStop;
+  const pictures::EpnCheck check = pictures::CheckEpnPicture(part, size, limits);
+  if (!check.Intact()) return RefuseDataFile(index, EpnCheckRefusal(check, {kMaxPackagePicturePixels, *counted}));
   // The check may stop early: the checksum covers the whole file.
-  if (!part.ReadRest() || !intact) return false;
+  if (!part.ReadRest())
+    return RefuseDataFile(index, m_pStop && *m_pStop ? "its check was stopped" : "it could not be read whole");
+  *counted += check.picture.width * check.picture.height;
   *checksum = part.Checksum();
   return true;
+}
+
+bool CMoneyFile::RefuseDataFile(std::uint32_t index, const std::string& why) {
+  m_strRefusal = DataFileRefusal(index, m_arrDataNames[index], why);
+  return false;
 }
 
 bool CMoneyFile::ReadDataEntry(std::size_t offset, std::string& name, std::uint32_t& size, std::size_t* used) {
@@ -177,6 +196,10 @@ PartCopy CopyPackageBytes(const CEffectPackageReader& reader, std::uint64_t offs
   if (in_memory == count) return PartCopy::kDone;
   if (!reader.m_pPackageFile) return PartCopy::kReadFailed;
   return reader.m_pPackageFile->CopyTo(out_fd, offset + in_memory, count - in_memory, seen);
+}
+
+std::string PackageRefusal(const CEffectPackageReader& reader) {
+  return reader.m_pBody ? reader.m_pBody->m_strRefusal : std::string();
 }
 
 std::uint64_t GetPackageTotalSize(const CEffectPackageReader& reader) {

@@ -12,11 +12,22 @@
 #include <string>
 #include <vector>
 
+#include "epn/epn_check.h"
 #include "files/clip_file.h"
 #include "files/package_file.h"
 
 // Told before each data picture is checked: its number from 1, of how many.
 using PackageReadProgress = std::function<void(std::uint32_t picture, std::uint32_t pictures)>;
+
+// The most pixels a package's data pictures may have together, counted
+// from each one's header before it is decoded. The effects' largest
+// package is an animation of 196,608 pixels (twelve frames of 128 x 128),
+// and an animation of full frames of an export's 640 x 480 takes 307,200 a
+// frame: the pixels of one picture of the most an effect picture may have,
+// 4096 x 4096, are 85 times the first and 54 such frames, and are checked
+// in well under a second, where a package of many such pictures took
+// minutes.
+constexpr std::int64_t kMaxPackagePicturePixels = pictures::kMaxEffectPicturePixels;
 
 class CMoneyFile {
  public:
@@ -28,8 +39,9 @@ class CMoneyFile {
       : m_file(file), m_pRest(rest), m_nPackageSize(rest ? rest->Size() : file.Size()), m_pStop(stop) {}
   virtual ~CMoneyFile() = default;
   // 0, an embedded clip file's error (1 to 3), or EFFECT_FILE_DAMAGED (a
-  // part that does not fit, a damaged package picture, or a data file that
-  // is no intact .epn picture).
+  // part that does not fit, a damaged package picture, a data file that is
+  // no intact .epn picture, or data pictures over kMaxPackagePicturePixels
+  // together).
   virtual int Read();
 
   ScrambledReader& m_file;
@@ -57,14 +69,19 @@ class CMoneyFile {
   std::vector<std::size_t> m_arrDataOffsets;
   // Each data file's checksum (part_checksum.h) as it was read and checked.
   std::vector<std::uint64_t> m_arrDataChecksums;
+  // Why Read refused the data file it refused (data_file_refusal.h).
+  std::string m_strRefusal;
 
  private:
   // The name and size of the data file whose entry starts at offset; *used:
   // the entry's bytes.
   bool ReadDataEntry(std::size_t offset, std::string& name, std::uint32_t& size, std::size_t* used);
-  // The data file at offset holds a picture the effects can draw; *checksum:
-  // that of its bytes, read once for both.
-  bool DataPictureIntact(std::size_t offset, std::uint32_t size, std::uint64_t* checksum) const;
+  // Data file index holds a picture the effects can draw, of at most the
+  // pixels the package's bound leaves after *counted, which it adds its
+  // own to; *checksum: that of its bytes, read once for both.
+  bool DataPictureIntact(std::uint32_t index, std::int64_t* counted, std::uint64_t* checksum);
+  // Refuses data file index, for why.
+  bool RefuseDataFile(std::uint32_t index, const std::string& why);
 };
 
 class CEffectPackageReader {
@@ -97,5 +114,8 @@ std::uint64_t PackageSize(const CEffectPackageReader& reader);
 // when given, takes every byte written.
 PartCopy CopyPackageBytes(const CEffectPackageReader& reader, std::uint64_t offset, std::uint64_t count, int out_fd,
                           PartChecksum* seen = nullptr);
+// Why the package read was refused, when a data file was ("data file 3
+// "band.epn": its JPEG data is damaged"); else empty.
+std::string PackageRefusal(const CEffectPackageReader& reader);
 // Clip file size plus the sizes of all data files.
 std::uint64_t GetPackageTotalSize(const CEffectPackageReader& reader);

@@ -132,7 +132,9 @@ LRESULT CPopEftFileDeclare::OnPackageProgress(WPARAM serial, LPARAM) {
 
 void CPopEftFileDeclare::ShowPackage(PackageReading::Result read) {
   if (read.code != EFFECT_FILE_OK) {
-    vs::LogError("effect install", "%s cannot be read as an effect package (%d)", read.path.c_str(), read.code);
+    const std::string why = read.package ? PackageRefusal(*read.package) : "";
+    vs::LogError("effect install", "%s cannot be read as an effect package (%d)%s%s", read.path.c_str(), read.code,
+                 why.empty() ? "" : ": ", why.c_str());
     ShowMessage(kLoadError);
     return;
   }

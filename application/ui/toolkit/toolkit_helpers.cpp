@@ -4,9 +4,11 @@
 #include <cstring>
 
 #include "base/atomic_file.h"
+#include "base/chunk_source.h"
 #include "base/log.h"
 #include "config/version_number.h"
 #include "ctl/menu.h"
+#include "epn/epn_check.h"
 #include "files/scrambled.h"
 #include "ui/toolkit/lang_text.h"
 
@@ -44,7 +46,9 @@ int LoadEpnPicture(const std::string& path, std::unique_ptr<Gdiplus::Image>* ima
     picture = UnscrambleBytes(rest.substr(0, head));
     picture.append(rest.substr(head));
   }
-  *image = Gdiplus::Image::FromMemory(picture.data(), picture.size());
+  // Decoded as the effect plug-ins decode it, within the same limits.
+  vs::MemoryChunks source({reinterpret_cast<const std::uint8_t*>(picture.data()), picture.size()});
+  *image = Gdiplus::Image::Decode(source, pictures::kEffectPictureLimits);
   return 1;
 }
 

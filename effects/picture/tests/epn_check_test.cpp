@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "base/bounded_child.h"
 #include "base/chunk_source.h"
 #include "base/temp_folder.h"
 #include "effects/common/tests/picture_fixture.h"
@@ -17,6 +19,8 @@
 #include "epn/epn_file.h"
 #include "epn/epn_picture.h"
 #include "gdiplus/bitmap_layout.h"
+#include "gdiplus/tests/refused_pictures.h"
+#include "picture/picture_files.h"
 
 using namespace picture_test;
 
@@ -171,4 +175,77 @@ TEST(EpnCheck, AFileInPiecesOfAnySizeIsAnsweredAsTheDecoderAnswersTheWholeFile) 
   }
   EXPECT_GE(intact, static_cast<int>(names.size())) << "every whole picture decodes";
   EXPECT_GE(damaged, 4) << "damage the decoders see";
+}
+
+namespace {
+
+Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
+Bytes Cut(const Bytes& bytes) {
+  return Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() * 2 / 3));
+}
+Bytes Overwritten(Bytes bytes) {
+  for (std::size_t i = bytes.size() / 2; i < bytes.size() / 2 + 16; ++i) bytes[i] ^= 0x5A;
+  return bytes;
+}
+
+}  // namespace
+
+// The package's check and the plug-ins' drawing decode with the one decoder:
+// the check passes a picture exactly when the plug-ins draw it, from a .epn
+// file or as a plain picture under a name of another format (the picture
+// painter's own pictures). Each case runs in a child: the SVG that the
+// system's SVG library aborts on would end the test program if it reached it.
+TEST(EpnCheck, TheCheckPassesExactlyThePicturesThePluginsDraw) {
+  vs::TempFolder folder;
+  const char* formats[] = {"p.png", "j.jpg", "g.gif", "b.bmp", "t.tif"};
+  std::vector<Bytes> made;
+  for (const char* name : formats) {
+    ASSERT_TRUE(MakePicture(folder.File(name), "testsrc2=s=96x72")) << name;
+    made.push_back(ReadBytes(folder.File(name)));
+  }
+  ASSERT_TRUE(MakePicture(folder.File("i.ico"), "testsrc2=s=48x48", "-c:v bmp -pix_fmt bgra"));
+  ASSERT_TRUE(MakePicture(folder.File("ip.ico"), "testsrc2=s=48x48", "-c:v png -pix_fmt rgba"));
+  ASSERT_TRUE(MakePicture(folder.File("x.tga"), "testsrc2=s=96x72"));
+  ASSERT_TRUE(MakePicture(folder.File("d.tif"), "testsrc2=s=96x72", "-compression_algo deflate"));
+  struct Case {
+    std::string what;
+    Bytes picture;
+    std::optional<bool> drawn;  // none: whichever, as long as all agree
+  };
+  std::vector<Case> cases = {
+      {"an icon of a bitmap", ReadBytes(folder.File("i.ico")), true},
+      {"an icon of a PNG", ReadBytes(folder.File("ip.ico")), true},
+      {"an SVG the SVG library aborts on", Text(refused_pictures::AbortingSvg()), false},
+      {"an SVG of minutes' work", Text(refused_pictures::SlowSvg()), false},
+      {"a TGA", ReadBytes(folder.File("x.tga")), false},
+      {"an arithmetic-coded JPEG", refused_pictures::ArithmeticJpeg(96, 72), false},
+      {"a progressive arithmetic-coded JPEG", refused_pictures::ArithmeticJpeg(96, 72, true), false},
+      {"a TIFF in a compression GDI+ does not read", ReadBytes(folder.File("d.tif")), false},
+      {"a PNG claiming 16000 x 16000", ClaimPictureSize(made[0], 16000, 16000), false},
+      {"a GIF claiming 16000 x 16000", ClaimPictureSize(made[2], 16000, 16000), false},
+      {"a BMP claiming 5000 x 5000", ClaimPictureSize(made[3], 5000, 5000), false},
+  };
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    cases.push_back({std::string(formats[i]), made[i], true});
+    cases.push_back({std::string(formats[i]) + " cut", Cut(made[i]), false});
+    cases.push_back({std::string(formats[i]) + " overwritten in its middle", Overwritten(made[i]), std::nullopt});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_FALSE(c.picture.empty());
+    const Bytes epn = pictures::ScrambleEpn(c.picture);
+    // Named as a picture of another format than it is, or of none.
+    const std::string plain = folder.File(c.picture.size() > 2 && c.picture[0] == 0x89 ? "plain.jpg" : "plain.png");
+    ASSERT_TRUE(WriteBytes(plain, c.picture));
+    const int answers = vs::RunInBoundedChild(
+        [&] {
+          return (pictures::EpnPictureIntact(epn) ? 1 : 0) | (pictures::DecodeScrambledPicture(epn) ? 2 : 0) |
+                 (pictures::LoadPlainPicture(plain) ? 4 : 0);
+        },
+        20);
+    ASSERT_TRUE(answers == 0 || answers == 7) << "checked, drawn, drawn plain: " << answers;
+    if (c.drawn) {
+      EXPECT_EQ(answers == 7, *c.drawn);
+    }
+  }
 }

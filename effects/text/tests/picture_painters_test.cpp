@@ -5,7 +5,9 @@
 
 #include <filesystem>
 
+#include "base/bounded_child.h"
 #include "gdiplus/diagnostics.h"
+#include "gdiplus/tests/refused_pictures.h"
 #include "picture/picture_drawing.h"
 #include "picture/picture_files.h"
 #include "picture_caption_fixture.h"
@@ -54,6 +56,31 @@ TEST_F(PicturePainters, PlainPictureFillsItsRectangleWithItsTransparency) {
   c.text.assign(epn.begin(), epn.end());
   c.box = 0;
   EXPECT_TRUE(AllOf(RunPicture(c), kGrey));
+}
+
+// A plain picture is what its bytes are, whatever its name: a JPEG named as
+// a GIF is drawn, an SVG named as a PNG (one the system's SVG library aborts
+// on) or a TGA draws nothing. Each runs in a child, so that a fault ends it
+// alone.
+TEST_F(PicturePainters, PlainPictureIsWhatItsBytesAreNotItsName) {
+  ASSERT_TRUE(picture_test::MakePicture(Path("red.jpg"), "color=c=red:s=100x80"));
+  ASSERT_TRUE(picture_test::MakePicture(Path("red.tga"), "color=c=red:s=100x80"));
+  std::filesystem::copy_file(Path("red.jpg"), Path("jpeg.gif"), std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy_file(Path("red.tga"), Path("tga.png"), std::filesystem::copy_options::overwrite_existing);
+  const std::string svg = refused_pictures::AbortingSvg();
+  ASSERT_TRUE(picture_test::WriteBytes(Path("svg.png"), std::vector<std::uint8_t>(svg.begin(), svg.end())));
+  struct {
+    const char* name;
+    bool drawn;
+  } cases[] = {{"jpeg.gif", true}, {"svg.png", false}, {"tga.png", false}};
+  for (const auto& k : cases) {
+    Caption c = Picture(MMFX_PICTURE, u"");
+    const std::string path = Path(k.name);
+    c.text.assign(path.begin(), path.end());
+    c.box = 0;
+    const int drawn = vs::RunInBoundedChild([&] { return IsRed(RunPicture(c).At(200, 100)) ? 1 : 0; }, 20);
+    EXPECT_EQ(drawn, k.drawn ? 1 : 0) << k.name;
+  }
 }
 
 TEST_F(PicturePainters, TwoCaptionsOnTheMiddleLineOverAFullFramePicture) {

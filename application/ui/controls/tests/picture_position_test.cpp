@@ -172,6 +172,9 @@ TEST_F(LogoPosiTest, TheLogoTakesItsExportedSizeAndTenThousandths) {
   EXPECT_EQ(picker_.GetPosRect(), (RECT{5000, 5000, 10000, 10000}));
   files_.WriteText("broken.png", "no picture");
   EXPECT_FALSE(picker_.SetImageFile(files_.Path() + "/broken.png"));
+  // A picture is what its bytes are: an SVG named as a PNG is none.
+  files_.WriteText("drawing.png", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"30\"/>");
+  EXPECT_FALSE(picker_.SetImageFile(files_.Path() + "/drawing.png"));
   EXPECT_FALSE(picker_.LogoShown());
   EXPECT_EQ(picker_.LogoRect(), (RECT{140, 105, 280, 210})) << "the rectangle stays";
   EXPECT_FALSE(PressAndTrack(&picker_, 200, 150, [] {})) << "no logo, nothing to drag";

@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "base/bounded_child.h"
 #include "ctl/menu.h"
+#include "epn/epn_file.h"
+#include "gdiplus/tests/refused_pictures.h"
 #include "ui/toolkit/scroll_position.h"
 #include "ui/toolkit/tests/skin_files.h"
 #include "ui/toolkit/tests/ui_fixture.h"
@@ -126,6 +129,37 @@ TEST(HelpersTest, EpnPicturesAreUnscrambledBeforeDecoding) {
   damaged.resize(30);
   EXPECT_EQ(LoadEpnPicture(folder.Write("damaged.epn", damaged), &kept), 1);
   EXPECT_NE(kept->GetLastStatus(), Gdiplus::Ok) << "undecodable, but an image that says so";
+}
+
+// The editor's loader decodes as the effect plug-ins do: a .epn file of an
+// SVG (one the system's SVG library aborts on), a TGA or an arithmetic-coded
+// JPEG is read, and gives an image that says it could not be decoded. In a
+// child, so that a fault ends it alone.
+TEST(HelpersTest, EpnPicturesOfFormatsGdiplusDoesNotReadGiveNoPicture) {
+  Folder folder;
+  const std::string svg = refused_pictures::AbortingSvg();
+  const std::uint8_t tga_header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 24, 0};
+  std::vector<std::uint8_t> tga(std::begin(tga_header), std::end(tga_header));
+  tga.resize(tga.size() + 2 * 2 * 3, 0x80);
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> picture;
+  } cases[] = {{"svg.epn", std::vector<std::uint8_t>(svg.begin(), svg.end())},
+               {"tga.epn", tga},
+               {"jpeg.epn", refused_pictures::ArithmeticJpeg(32, 24)}};
+  for (const Case& c : cases) {
+    const std::vector<std::uint8_t> epn = pictures::ScrambleEpn(c.picture);
+    const std::string path = folder.Write(c.name, std::vector<BYTE>(epn.begin(), epn.end()));
+    const int result = vs::RunInBoundedChild(
+        [&] {
+          std::unique_ptr<Gdiplus::Image> image;
+          if (LoadEpnPicture(path, &image) != 1 || !image) return 1;
+          if (image->GetLastStatus() == Gdiplus::Ok) return 2;
+          return LoadShownEpnPicture(path, &image) ? 3 : 0;
+        },
+        20);
+    EXPECT_EQ(result, 0) << c.name;
+  }
 }
 
 class LocalizeTest : public HeadlessUiTest {};

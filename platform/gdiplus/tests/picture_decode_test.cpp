@@ -1,0 +1,365 @@
+// The one picture decoder: the six formats told from their first bytes
+// whatever the file's name, every other refused before a library sees it,
+// each format's cost bounded past its header, and a stop that ends a
+// decode within its work. Pictures are made with ffmpeg and libjpeg.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/bounded_child.h"
+#include "base/chunk_source.h"
+#include "base/temp_folder.h"
+#include "gdiplus/image.h"
+#include "gdiplus/picture_decode.h"
+#include "refused_pictures.h"
+
+using namespace Gdiplus;
+using vs::PictureFormat;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr PictureLimits kLimits{std::int64_t{4096} * 4096, 16};
+
+Bytes ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+void WriteBytes(const std::string& path, const Bytes& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+// One frame of an ffmpeg source written as the file's extension says, with
+// further output options.
+bool MakePicture(const std::string& path, const std::string& source, const std::string& options = "") {
+  const std::string command =
+      "ffmpeg -nostdin -loglevel error -y -f lavfi -i '" + source + "' -frames:v 1 " + options + " '" + path + "'";
+  return std::system(command.c_str()) == 0;
+}
+
+PictureOutcome Decode(const Bytes& bytes, PictureUse use, cairo_surface_t** pixels = nullptr,
+                      const PictureLimits& limits = kLimits) {
+  vs::MemoryChunks source(bytes);
+  return DecodePicture(source, limits, use, pixels);
+}
+
+std::uint32_t PixelAt(cairo_surface_t* surface, int x, int y) {
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  return reinterpret_cast<const std::uint32_t*>(data + y * cairo_image_surface_get_stride(surface))[x];
+}
+int ChannelDifference(std::uint32_t a, std::uint32_t b) {
+  int most = 0;
+  for (int shift = 0; shift < 32; shift += 8)
+    most = std::max(most, std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)));
+  return most;
+}
+
+// Where a GIF's first image descriptor starts: past the header, the global
+// colour table and the extensions before it (0 when there is none).
+std::size_t FirstFrameAt(const Bytes& gif) {
+  std::size_t at = 13 + (gif[10] & 0x80 ? 3 * (std::size_t{2} << (gif[10] & 7)) : 0);
+  while (at < gif.size() && gif[at] == 0x21) {
+    at += 2;
+    while (at < gif.size() && gif[at]) at += 1 + gif[at];
+    ++at;
+  }
+  return at < gif.size() && gif[at] == 0x2C ? at : 0;
+}
+
+class PictureDecode : public ::testing::Test {
+ protected:
+  std::string File(const std::string& name) const { return folder_.File(name); }
+  vs::TempFolder folder_;
+};
+
+// Every format the decoder reads, in the layouts its encoders write, under
+// a name of another format: its size from the header alone, its check and
+// its pixels agree, and its pixels are the colour it was made of.
+TEST_F(PictureDecode, EachFormatIsDecodedFromItsBytesWhateverItsName) {
+  const std::string colour = "color=c=0x3366CC:s=48x32";
+  struct Case {
+    const char* name;
+    const char* options;
+    PictureFormat format;
+    int tolerance = 8;  // of each channel; a palette of 256 colours for all has fewer of this one's hue
+  } cases[] = {
+      {"p.png", "", PictureFormat::kPng},
+      {"j.jpg", "", PictureFormat::kJpeg},
+      {"g.gif", "", PictureFormat::kGif, 40},
+      {"b.bmp", "", PictureFormat::kBmp},
+      {"b8.bmp", "-pix_fmt pal8", PictureFormat::kBmp, 40},
+      {"t.tif", "", PictureFormat::kTiff},
+      {"tl.tif", "-compression_algo lzw", PictureFormat::kTiff},
+      {"tr.tif", "-compression_algo raw -pix_fmt rgba", PictureFormat::kTiff},
+      {"ib.ico", "-c:v bmp -pix_fmt bgra", PictureFormat::kIco},
+      {"ib24.ico", "-c:v bmp -pix_fmt bgr24", PictureFormat::kIco},
+      {"ip.ico", "-c:v png -pix_fmt rgba", PictureFormat::kIco},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(MakePicture(File(c.name), colour, c.options));
+    const Bytes bytes = ReadBytes(File(c.name));
+    const PictureOutcome size = Decode(bytes, PictureUse::kSize);
+    EXPECT_EQ(size.format, c.format);
+    EXPECT_EQ(size.fault, PictureFault::kNone);
+    EXPECT_EQ(size.width, 48);
+    EXPECT_EQ(size.height, 32);
+    EXPECT_EQ(Decode(bytes, PictureUse::kCheck).fault, PictureFault::kNone);
+    cairo_surface_t* pixels = nullptr;
+    ASSERT_EQ(Decode(bytes, PictureUse::kPixels, &pixels).fault, PictureFault::kNone);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(cairo_image_surface_get_width(pixels), 48);
+    EXPECT_LE(ChannelDifference(PixelAt(pixels, 24, 16), 0xFF3366CC), c.tolerance);
+    EXPECT_LE(ChannelDifference(PixelAt(pixels, 47, 31), 0xFF3366CC), c.tolerance);
+    cairo_surface_destroy(pixels);
+    // Named as no picture at all, the file is read as what it is.
+    const std::string renamed = File(std::string(c.name) + ".svg");
+    std::filesystem::copy_file(File(c.name), renamed);
+    auto image = Image::FromFile(renamed);
+    EXPECT_EQ(image->GetLastStatus(), Ok);
+    UINT width = 0, height = 0;
+    EXPECT_TRUE(Image::ReadFileSize(renamed, &width, &height));
+    EXPECT_EQ(width, 48u);
+    EXPECT_EQ(height, 32u);
+  }
+}
+
+// What is none of the six formats never reaches a decoding library, under
+// any name: the SVG the system's SVG library aborts on (decoded in a child,
+// so that a fault shows as a failed case), the SVG that takes it minutes, a
+// TGA and a PNM (the image loader reads both), text.
+TEST_F(PictureDecode, EveryOtherFormatIsRefusedBeforeALibrarySeesIt) {
+  ASSERT_TRUE(MakePicture(File("x.tga"), "color=c=red:s=48x32"));
+  ASSERT_TRUE(MakePicture(File("x.ppm"), "color=c=red:s=48x32"));
+  struct Case {
+    const char* what;
+    Bytes bytes;
+  } cases[] = {
+      {"an SVG the SVG library aborts on", Text(refused_pictures::AbortingSvg())},
+      {"an SVG of minutes' work", Text(refused_pictures::SlowSvg())},
+      {"a TGA", ReadBytes(File("x.tga"))},
+      {"a PNM", ReadBytes(File("x.ppm"))},
+      {"text", Text("not a picture at all")},
+      {"nothing", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string named_png = File("named.png");
+    WriteBytes(named_png, c.bytes);
+    const int result = vs::RunInBoundedChild(
+        [&] {
+          for (PictureUse use : {PictureUse::kSize, PictureUse::kCheck, PictureUse::kPixels})
+            if (Decode(c.bytes, use).fault != PictureFault::kNoFormat) return 1;
+          UINT width = 0, height = 0;
+          if (Image::ReadFileSize(named_png, &width, &height)) return 2;
+          if (Image::FromFile(named_png)->GetLastStatus() != UnknownImageFormat) return 3;
+          return Image::FromMemory(c.bytes.data(), c.bytes.size())->GetLastStatus() == UnknownImageFormat ? 0 : 4;
+        },
+        20);
+    EXPECT_EQ(result, 0);
+  }
+}
+
+// GDI+ does not decode an arithmetic-coded JPEG: refused from its header,
+// whatever it is wanted for, where libjpeg would decode it.
+TEST_F(PictureDecode, AnArithmeticCodedJpegIsRefused) {
+  for (bool progressive : {false, true}) {
+    SCOPED_TRACE(progressive ? "progressive" : "sequential");
+    const Bytes jpeg = refused_pictures::ArithmeticJpeg(320, 240, progressive);
+    for (PictureUse use : {PictureUse::kSize, PictureUse::kCheck, PictureUse::kPixels}) {
+      const PictureOutcome outcome = Decode(jpeg, use);
+      EXPECT_EQ(outcome.format, PictureFormat::kJpeg);
+      EXPECT_EQ(outcome.fault, PictureFault::kUnsupported);
+      EXPECT_EQ(outcome.width, 320);
+    }
+    EXPECT_EQ(Image::FromMemory(jpeg.data(), jpeg.size())->GetLastStatus(), UnknownImageFormat);
+  }
+}
+
+// A GIF is its first frame, as GDI+ shows it: the decoder is handed the
+// file up to that frame's end and no further, whatever follows (thousands
+// of frames, or bytes that are no GIF's); a frame larger than the limits
+// is refused from its descriptor.
+TEST_F(PictureDecode, AGifIsItsFirstFrameOnly) {
+  ASSERT_TRUE(MakePicture(File("one.gif"), "color=c=red:s=64x48"));
+  const std::string frames = File("frames.gif");
+  ASSERT_EQ(std::system(("ffmpeg -nostdin -loglevel error -y -f lavfi -i 'color=c=red:s=64x48:r=25:d=0.04' -f lavfi "
+                         "-i 'testsrc2=s=64x48:r=25:d=40' -filter_complex concat=n=2 '" +
+                         frames + "'")
+                            .c_str()),
+            0);
+  const Bytes one = ReadBytes(File("one.gif")), animation = ReadBytes(frames);
+  ASSERT_GT(animation.size(), 20 * one.size()) << "a thousand frames follow the first";
+  // The first frame's end: the one-frame file less its trailer byte.
+  Bytes followed_by_junk(one.begin(), one.end() - 1);
+  followed_by_junk.insert(followed_by_junk.end(), 100000, 0xA5);
+
+  // A source in pieces of 256 bytes that counts what it hands out.
+  class Counted : public vs::ChunkSource {
+   public:
+    explicit Counted(const Bytes& bytes) : bytes_(bytes) {}
+    std::span<const std::uint8_t> Next() override {
+      const std::size_t count = std::min<std::size_t>(256, bytes_.size() - handed);
+      const std::span<const std::uint8_t> piece(bytes_.data() + handed, count);
+      handed += count;
+      return piece;
+    }
+    std::size_t handed = 0;
+
+   private:
+    const Bytes& bytes_;
+  };
+  for (const Bytes* gif : std::initializer_list<const Bytes*>{&animation, &followed_by_junk}) {
+    Counted source(*gif);
+    cairo_surface_t* pixels = nullptr;
+    ASSERT_EQ(DecodePicture(source, kLimits, PictureUse::kPixels, &pixels).fault, PictureFault::kNone);
+    EXPECT_LE(source.handed, one.size() + 256 + 1024) << "read past the first frame";
+    EXPECT_LE(ChannelDifference(PixelAt(pixels, 32, 24), 0xFFFF0000), 8) << "the first frame's colour";
+    cairo_surface_destroy(pixels);
+  }
+  // The frame's descriptor made to claim 40000 x 40000.
+  Bytes huge_frame = one;
+  const std::size_t frame = FirstFrameAt(huge_frame);
+  ASSERT_NE(frame, 0u);
+  for (std::size_t at : {frame + 5, frame + 7}) huge_frame[at] = 0x40, huge_frame[at + 1] = 0x9C;
+  const PictureOutcome outcome = Decode(huge_frame, PictureUse::kCheck);
+  EXPECT_EQ(outcome.fault, PictureFault::kOverLimits);
+  EXPECT_EQ(outcome.width, 64);
+}
+
+// A TIFF is decoded in the compressions GDI+ reads; a cut one is damaged.
+TEST_F(PictureDecode, ATiffIsDecodedInTheCompressionsGdiplusReads) {
+  struct Case {
+    const char* options;
+    PictureFault fault;
+  } cases[] = {{"-compression_algo packbits", PictureFault::kNone},
+               {"-compression_algo lzw", PictureFault::kNone},
+               {"-compression_algo raw", PictureFault::kNone},
+               {"-compression_algo deflate", PictureFault::kUnsupported}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    ASSERT_TRUE(MakePicture(File("t.tif"), "testsrc2=s=320x240", c.options));
+    const Bytes tiff = ReadBytes(File("t.tif"));
+    EXPECT_EQ(Decode(tiff, PictureUse::kPixels).fault, c.fault);
+    if (c.fault != PictureFault::kNone) continue;
+    // Cut short: its directory, which ffmpeg writes last, missing.
+    EXPECT_EQ(Decode(Bytes(tiff.begin(), tiff.end() - 2000), PictureUse::kCheck).fault, PictureFault::kDamaged);
+  }
+}
+
+// An icon is its first entry, bounded as an icon's picture is: an entry
+// over 256 x 256 or past the file's end is refused.
+TEST_F(PictureDecode, AnIconIsItsFirstEntry) {
+  ASSERT_TRUE(MakePicture(File("a.ico"), "color=c=red:s=32x16", "-c:v bmp -pix_fmt bgra"));
+  ASSERT_TRUE(MakePicture(File("b.ico"), "color=c=blue:s=48x48", "-c:v png -pix_fmt rgba"));
+  const Bytes a = ReadBytes(File("a.ico")), b = ReadBytes(File("b.ico"));
+  // Two entries: a's directory record, then b's moved past a's picture.
+  auto two = [&](const Bytes& first, const Bytes& second) {
+    Bytes icon(first.begin(), first.begin() + 22);
+    icon[4] = 2;
+    icon.insert(icon.end(), second.begin() + 6, second.begin() + 22);
+    const std::uint32_t first_size = first.size() - 22, second_at = 38 + first_size;
+    for (int i = 0; i < 4; ++i) {
+      icon[18 + i] = static_cast<std::uint8_t>(38 >> (8 * i));
+      icon[34 + i] = static_cast<std::uint8_t>(second_at >> (8 * i));
+    }
+    icon.insert(icon.end(), first.begin() + 22, first.end());
+    icon.insert(icon.end(), second.begin() + 22, second.end());
+    return icon;
+  };
+  for (const auto& [icon, width, colour] : {std::tuple{two(a, b), 32, 0xFFFF0000u}, {two(b, a), 48, 0xFF0000FFu}}) {
+    cairo_surface_t* pixels = nullptr;
+    ASSERT_EQ(Decode(icon, PictureUse::kPixels, &pixels).fault, PictureFault::kNone);
+    EXPECT_EQ(cairo_image_surface_get_width(pixels), width);
+    EXPECT_LE(ChannelDifference(PixelAt(pixels, 8, 8), colour), 8);
+    cairo_surface_destroy(pixels);
+  }
+  ASSERT_TRUE(MakePicture(File("big.png"), "color=c=red:s=300x300"));
+  Bytes big_png_entry = b;
+  big_png_entry.resize(22);
+  const Bytes big = ReadBytes(File("big.png"));
+  big_png_entry.insert(big_png_entry.end(), big.begin(), big.end());
+  for (int i = 0; i < 4; ++i) big_png_entry[14 + i] = static_cast<std::uint8_t>(big.size() >> (8 * i));
+  EXPECT_EQ(Decode(big_png_entry, PictureUse::kCheck).fault, PictureFault::kOverLimits);
+  EXPECT_EQ(Decode(Bytes(a.begin(), a.end() - 100), PictureUse::kCheck).fault, PictureFault::kDamaged);
+}
+
+// Hands a file out in two pieces, a small one, then all the rest, and has
+// another thread set the stop (and waits till it has) at the moment given:
+// as it hands out the rest, or once asked for more after it. Every byte has
+// arrived by then: only a stop looked at within the decode's own work ends
+// it. A decoder that streams its bytes has them all once it has the rest;
+// one that holds a file whole (a TIFF's directory may lie at its end) has
+// them once the source is at its end.
+class StoppingSource : public vs::ChunkSource {
+ public:
+  enum When { kWithTheRest, kAtTheEnd };
+  StoppingSource(const Bytes& bytes, std::atomic<bool>& stop, When when) : bytes_(bytes), stop_(stop), when_(when) {}
+  std::span<const std::uint8_t> Next() override {
+    constexpr std::size_t kFirst = 64;
+    const int piece = handed_++;
+    if (piece == (when_ == kWithTheRest ? 1 : 2)) std::thread([this] { stop_ = true; }).join();
+    if (piece == 0) return {bytes_.data(), kFirst};
+    if (piece == 1) return {bytes_.data() + kFirst, bytes_.size() - kFirst};
+    return {};
+  }
+
+ private:
+  const Bytes& bytes_;
+  std::atomic<bool>& stop_;
+  When when_;
+  int handed_ = 0;
+};
+
+TEST_F(PictureDecode, AStopSetFromAnotherThreadEndsADecodeWithinItsWork) {
+  const std::string source = "testsrc2=s=1024x768";
+  struct Case {
+    const char* name;
+    std::string source;
+    const char* options;
+    StoppingSource::When when;
+  } cases[] = {
+      {"s.png", source, "", StoppingSource::kWithTheRest},
+      {"s.jpg", source, "", StoppingSource::kWithTheRest},
+      {"s.gif", source, "", StoppingSource::kWithTheRest},
+      {"s.bmp", source, "", StoppingSource::kWithTheRest},
+      {"s.ico", "testsrc2=s=256x256", "-c:v bmp -pix_fmt bgra", StoppingSource::kWithTheRest},
+      {"s.tif", source, "", StoppingSource::kAtTheEnd},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(MakePicture(File(c.name), c.source, c.options));
+    const Bytes bytes = ReadBytes(File(c.name));
+    for (PictureUse use : {PictureUse::kCheck, PictureUse::kPixels}) {
+      SCOPED_TRACE(std::string(c.name) + (use == PictureUse::kCheck ? " checked" : " decoded"));
+      std::atomic<bool> stop{false};
+      PictureLimits limits = kLimits;
+      limits.stop = &stop;
+      StoppingSource stopping(bytes, stop, c.when);
+      cairo_surface_t* pixels = nullptr;
+      EXPECT_EQ(DecodePicture(stopping, limits, use, &pixels).fault, PictureFault::kStopped);
+      EXPECT_EQ(pixels, nullptr);
+      // Unstopped, the same pieces decode.
+      std::atomic<bool> never{false};
+      limits.stop = &never;
+      StoppingSource pieces(bytes, stop, c.when);
+      EXPECT_EQ(DecodePicture(pieces, limits, use, &pixels).fault, PictureFault::kNone);
+      if (pixels) cairo_surface_destroy(pixels);
+    }
+  }
+}
+
+}  // namespace
