@@ -1,8 +1,9 @@
 // The effect package install dialog closed while it reads a package,
 // headless: the time from the close (its Cancel button clicked) to the
 // window given back (the dialog's modal loop returned and the dialog
-// object gone), during reads of hostile packages - 200 data pictures of
-// 4096 x 4096 read by the real reader, closed inside a picture's check,
+// object gone), during reads of costly packages - as many pictures as a
+// package may hold (sixteen progressive JPEGs of 1024 x 1024, sixteen scans
+// a component) read by the real reader, closed inside a picture's check,
 // and a read that does not look at its stop for seconds - against closing
 // the dialog with nothing read. Each round closes the three in turn; the
 // median and worst of each are printed with the load average, and how long
@@ -118,8 +119,8 @@ int main(int argc, char** argv) {
   const std::vector<std::string> operands = vs::bench::Operands(
       argc, argv,
       "[ROUNDS]\n"
-      "  Times closing the effect package install dialog while it reads a package of 200 pictures of\n"
-      "  4096 x 4096 and while a read ignores its stop, against closing it with nothing read, in turn\n"
+      "  Times closing the effect package install dialog while it reads a package of 16 progressive\n"
+      "  pictures of 1024 x 1024 and while a read ignores its stop, against closing it with nothing read, in turn\n"
       "  ROUNDS times (default 5), headless; prints the median and worst of each.\n",
       1);
   const int rounds = operands.empty() ? 5 : std::max(1, std::atoi(operands[0].c_str()));
@@ -129,8 +130,9 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   const std::string hostile = scratch.Path() + "/hostile.eft";
   {
-    const std::string picture = hostile_pictures::Jpeg({.width = 4096, .height = 4096, .flat = true});
-    std::ofstream(hostile, std::ios::binary) << Package(200, picture);
+    const std::string picture = hostile_pictures::Jpeg(
+        {.width = 1024, .height = 1024, .progression = hostile_pictures::Progression::kBands, .bands = 16});
+    std::ofstream(hostile, std::ios::binary) << Package(16, picture);
   }
   std::ifstream sized(hostile, std::ios::binary | std::ios::ate);
   const double megabytes = static_cast<double>(sized.tellg()) / 1e6;
@@ -142,7 +144,7 @@ int main(int argc, char** argv) {
   AppContext context(folder);
 
   char hostile_what[96];
-  std::snprintf(hostile_what, sizeof hostile_what, "during a read of 200 pictures of 4096 x 4096 (%.1f MB)", megabytes);
+  std::snprintf(hostile_what, sizeof hostile_what, "during a read of 16 pictures of 1024 x 1024 (%.1f MB)", megabytes);
   std::vector<Side> sides = {
       {"with nothing read", "", nullptr, nullptr, {}, {}},
       // Closed inside the second picture's check.

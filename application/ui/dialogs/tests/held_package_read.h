@@ -33,6 +33,7 @@ class HeldPackageRead {
         self->held = true;
         Wait([&] { return self->go.load(); });
       });
+      self->refusal = PackageRefusal(reader);
       self->result = code;
       self->returned = true;
       return code;
@@ -47,6 +48,8 @@ class HeldPackageRead {
   std::atomic<bool> go{false}, held{false}, returned{false};
   std::atomic<int> result{-1};
   std::atomic<std::uint32_t> last_picture{0};
+  // What the reader said it refused, once returned is set.
+  std::string refusal;
 
  private:
   template <class Until>

@@ -255,12 +255,16 @@ TEST_F(PackageInstallDialogTest, ClosingTheDialogMidReadNeverWaitsForTheRead) {
   }
 }
 
-// A package that takes the real reader long to read (large progressive
-// pictures, each a pass over every block for each scan) closed as its
-// first pictures are read: the read is stopped before its end.
+// A package that takes the real reader long to read (as many progressive
+// pictures of 1024 x 1024 as a package may hold, each of sixteen scans a
+// component, every scan a pass over all the picture's blocks) closed as its
+// first picture is read: the read is stopped before its end, by its stop
+// and not by a bound.
 TEST_F(PackageInstallDialogTest, ClosingTheDialogDuringALongReadStopsIt) {
-  constexpr std::uint32_t kPictures = 12;
-  const std::string picture = EpnFile(hostile_pictures::Jpeg({.width = 4096, .height = 4096, .flat = true}));
+  constexpr std::uint32_t kPictures = 16;
+  static_assert(std::int64_t{1024} * 1024 * kPictures <= kMaxPackagePicturePixels);
+  const std::string picture = EpnFile(hostile_pictures::Jpeg(
+      {.width = 1024, .height = 1024, .progression = hostile_pictures::Progression::kBands, .bands = 16}));
   Choose(Write("long.eft", StarPackage(kPictures, picture)));
   auto read = HeldPackageRead::At(0);  // never held
   std::string shown;
@@ -278,6 +282,7 @@ TEST_F(PackageInstallDialogTest, ClosingTheDialogDuringALongReadStopsIt) {
   EXPECT_EQ(shown, ProgressText(*context_, 1, kPictures)) << "the read was under way when the dialog closed";
   ASSERT_TRUE(PackageReading::AllEndedWithin(std::chrono::seconds(60)));
   EXPECT_EQ(read->result, EFFECT_FILE_DAMAGED);
+  EXPECT_NE(read->refusal.find("its check was stopped"), std::string::npos) << read->refusal;
   EXPECT_LT(read->last_picture, kPictures) << "stopped before its last picture";
   EXPECT_TRUE(boxes_.empty());
 }
