@@ -1,0 +1,93 @@
+// The library's cancel from another thread while a login or its category
+// request waits on a portal that never answers: the call returns at once,
+// failed, however long the library's time limits; what that login asks later
+// fails without the network, and the next login runs as ever. (The editor
+// cancels so when the program ends with a login left running.)
+#include <ostream>
+#include <thread>
+
+#include "portalupload/tests/silent_listener.h"
+#include "transfer_fixture.h"
+
+namespace kestavo_test {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using sendquay_test::Fault;
+
+// The limits every silent wait would run to, and the bound a cut call ends
+// within: far above what a busy machine needs, far below the limits.
+const std::map<std::string, std::string> kLongLimits = {
+    {"connect_timeout_ms", "60000"}, {"receive_timeout_ms", "60000"}, {"request_timeout_ms", "60000"}};
+constexpr auto kCutBound = 10s;
+
+enum class Waits { kLogin, kCategories };
+
+struct SilentCase {
+  const char* name;
+  Waits waits;
+  bool handshake_answered;  // false: the connection is made, nothing more
+  std::string reply;        // what the cut call answers
+  friend void PrintTo(const SilentCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class TransferCutTest : public TransferTest, public ::testing::WithParamInterface<SilentCase> {};
+
+TEST_P(TransferCutTest, CancelEndsACallWaitingOnASilentPortal) {
+  const SilentCase& c = GetParam();
+  sendquay_test::SilentListener silent;
+  ASSERT_NE(silent.port(), 0);
+  WriteTransferSettings(folder_, c.handshake_answered ? PortalAddress(*portal_) : silent.Url("https") + "/kestavo",
+                        portal_->ca_file(), kLongLimits);
+  const char* waiting_path = c.waits == Waits::kLogin ? kLoginPath : kCategoryPath;
+  if (c.waits == Waits::kCategories) {
+    ASSERT_EQ(Login("mina", "secret"), LoginReply(0));
+  }
+  portal_->SetRoute(waiting_path, {200, "{}", Fault::kNeverAnswer});
+
+  std::string reply;
+  Clock::time_point returned;
+  std::thread call([&] {
+    reply = c.waits == Waits::kLogin ? Login("mina", "secret") : Categories("mina");
+    returned = Clock::now();
+  });
+  const bool at_portal = c.handshake_answered ? portal_->WaitForRequest(waiting_path, kCutBound).has_value()
+                                              : silent.WaitForConnection(kCutBound);
+  EXPECT_TRUE(at_portal) << "the call never reached the portal";
+  const Clock::time_point cut = Clock::now();
+  Lib().HttpUploadCancle();
+  call.join();
+  EXPECT_LT(returned - cut, kCutBound) << "the call waited for the portal after the cancel";
+  EXPECT_EQ(reply, c.reply);
+
+  // The cut login's categories fail without reaching the portal.
+  const std::size_t asked = portal_->CountRequests(kCategoryPath);
+  EXPECT_EQ(Categories("mina"), "ERROR");
+  EXPECT_EQ(portal_->CountRequests(kCategoryPath), asked) << "a cut login's request reached the portal";
+
+  // The next login, against a portal that answers, runs as ever.
+  UseKestavoRoutes(*portal_);
+  WriteTransferSettings(folder_, PortalAddress(*portal_), portal_->ca_file());
+  EXPECT_EQ(Login("mina", "secret"), LoginReply(0));
+  EXPECT_EQ(Categories("mina"), DefaultCategories());
+}
+
+INSTANTIATE_TEST_SUITE_P(Portals, TransferCutTest,
+                         ::testing::Values(SilentCase{"LoginSilentAtTheHandshake", Waits::kLogin, false,
+                                                      "{\"Return\":-10}"},
+                                           SilentCase{"LoginSilentAfterTheRequest", Waits::kLogin, true, ""},
+                                           SilentCase{"CategoriesSilentAfterTheRequest", Waits::kCategories, true,
+                                                      "ERROR"}),
+                         [](const ::testing::TestParamInfo<SilentCase>& info) { return std::string(info.param.name); });
+
+// A cancel with no login under way (the user's cancel of an upload) leaves
+// the next login alone.
+TEST_F(TransferTest, ACancelBeforeALoginDoesNotCutIt) {
+  Lib().HttpUploadCancle();
+  EXPECT_EQ(Login("mina", "secret"), LoginReply(0));
+  EXPECT_EQ(Categories("mina"), DefaultCategories());
+}
+
+}  // namespace
+}  // namespace kestavo_test
