@@ -3,9 +3,9 @@
 // failed, however long the library's time limits; what that login asks later
 // fails without the network, and the next login runs as ever. (The editor
 // cancels so when the program ends with a login left running.)
-#include <ostream>
 #include <thread>
 
+#include "portalupload/tests/cut_call_case.h"
 #include "portalupload/tests/silent_listener.h"
 #include "transfer_fixture.h"
 
@@ -16,21 +16,10 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using sendquay_test::Fault;
 
-// The limits every silent wait would run to, and the bound a cut call ends
-// within: far above what a busy machine needs, far below the limits.
-const std::map<std::string, std::string> kLongLimits = {
-    {"connect_timeout_ms", "60000"}, {"receive_timeout_ms", "60000"}, {"request_timeout_ms", "60000"}};
-constexpr auto kCutBound = 10s;
-
-enum class Waits { kLogin, kCategories };
-
-struct SilentCase {
-  const char* name;
-  Waits waits;
-  bool handshake_answered;  // false: the connection is made, nothing more
-  std::string reply;        // what the cut call answers
-  friend void PrintTo(const SilentCase& c, std::ostream* out) { *out << c.name; }
-};
+using portal_test::kCutBound;
+using portal_test::kLongLimits;
+using portal_test::Waits;
+using SilentCase = portal_test::CutCallCase;
 
 class TransferCutTest : public TransferTest, public ::testing::WithParamInterface<SilentCase> {};
 
