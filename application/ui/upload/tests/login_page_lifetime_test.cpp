@@ -3,8 +3,12 @@
 // alone and its answer goes nowhere (no message, no page). Against the
 // loopback portal holding its answer until the library gives up.
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <ostream>
 
 #include "portalupload/tests/silent_listener.h"
+#include "portalupload/transfer/tests/kestavo_test_portal.h"
 #include "upload_wizard_fixture.h"
 
 using namespace upload_test;
@@ -77,6 +81,76 @@ TEST_F(UploadWizardTest, TheProgramsEndCutsTheLoginsOfClosedWizards) {
   EXPECT_EQ(log.find("login answered"), std::string::npos) << log;
   EXPECT_EQ(silent.TakeConnections(), 1) << "the second login started while the program was ending";
 }
+
+// The same for the second portal's and the video site's logins: the end cuts
+// the one at the silent portal through its library's cancel.
+struct OtherSiteCase {
+  const char* name;
+  UINT choice;  // the site list's button
+  CPortalLoginPage* (*login)(CPopUploadSiteList&);
+  CSubDialog* (*info)(CPopUploadSiteList&);
+  // Names the silent listener as the site's portal, the limits a minute long.
+  void (*settings)(const std::string& folder, const sendquay_test::SilentListener& silent, const std::string& ca);
+  friend void PrintTo(const OtherSiteCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class OtherSiteEndTest : public UploadWizardTest, public ::testing::WithParamInterface<OtherSiteCase> {};
+
+TEST_P(OtherSiteEndTest, TheProgramsEndCutsTheLoginsOfClosedWizards) {
+  using Clock = std::chrono::steady_clock;
+  const OtherSiteCase& c = GetParam();
+  MakeProject(2000);
+  sendquay_test::SilentListener silent;
+  ASSERT_NE(silent.port(), 0);
+  c.settings(m.folder.path(), silent, portal_->ca_file());
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    CloseTheWizardWhileItsLoginWaits({c.choice, c.login, c.info});
+    if (round == 1) {
+      EXPECT_TRUE(silent.WaitForConnection(std::chrono::seconds(10))) << "the login never reached the portal";
+    }
+  }
+  ASSERT_EQ(holder_->Logins().Count(), 2);
+  ::testing::internal::CaptureStderr();
+  const Clock::time_point ending = Clock::now();
+  context_->SetUploadClients(nullptr);
+  holder_.reset();
+  EXPECT_LT(Clock::now() - ending, std::chrono::seconds(10)) << "the end waited for the silent portal";
+  vs::testing::PumpUntilIdle();
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(log.find("login answered"), std::string::npos) << log;
+  EXPECT_EQ(silent.TakeConnections(), 1) << "the second login started while the program was ending";
+}
+
+constexpr const char* kLongLimitMs = "60000";
+
+void KestavoOnSilentPortal(const std::string& folder, const sendquay_test::SilentListener& silent,
+                           const std::string& ca) {
+  kestavo_test::WriteTransferSettings(folder, silent.Url("https") + "/kestavo", ca,
+                                      {{"connect_timeout_ms", kLongLimitMs},
+                                       {"receive_timeout_ms", kLongLimitMs},
+                                       {"request_timeout_ms", kLongLimitMs}});
+}
+
+void YoutubeOnSilentSite(const std::string& folder, const sendquay_test::SilentListener& silent,
+                         const std::string& ca) {
+  const std::string path = folder + "/Sendmoor-silent.ini";
+  std::ofstream(path) << "[portal]\nservice=" << silent.Url("https") << "/yt\n[network]\nconnect_timeout_ms="
+                      << kLongLimitMs << "\nreceive_timeout_ms=" << kLongLimitMs
+                      << "\nrequest_timeout_ms=" << kLongLimitMs << "\nca_file=" << ca << "\n";
+  ::setenv("VISTREL_SENDMOOR_SETTINGS", path.c_str(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sites, OtherSiteEndTest,
+    ::testing::Values(
+        OtherSiteCase{"SecondPortal", CSaveSubFileUploadSiteList::kKestavo,
+                      [](CPopUploadSiteList& w) -> CPortalLoginPage* { return &w.m_kestavoLogin; },
+                      [](CPopUploadSiteList& w) -> CSubDialog* { return &w.m_kestavoInfo; }, KestavoOnSilentPortal},
+        OtherSiteCase{"VideoSite", CSaveSubFileUploadSiteList::kYoutube,
+                      [](CPopUploadSiteList& w) -> CPortalLoginPage* { return &w.m_youtubeLogin; },
+                      [](CPopUploadSiteList& w) -> CSubDialog* { return &w.m_youtubeInfo; }, YoutubeOnSilentSite}),
+    [](const ::testing::TestParamInfo<OtherSiteCase>& info) { return std::string(info.param.name); });
 
 // Back to the site list while the login waits: the login's answer, when it
 // comes, neither shows a message nor opens the information page, and the

@@ -247,11 +247,22 @@ class UploadWizardTest : public export_test::ExportMediaSuite {
   // A wizard whose first-portal login is started and which is closed while
   // the login still waits, without any message.
   void CloseTheWizardWhileItsLoginWaits() {
+    CloseTheWizardWhileItsLoginWaits({CSaveSubFileUploadSiteList::kZelvano,
+                                      [](CPopUploadSiteList& w) -> CPortalLoginPage* { return &w.m_zelvanoLogin; },
+                                      [](CPopUploadSiteList& w) -> CSubDialog* { return &w.m_zelvanoInfo; }});
+  }
+  void CloseTheWizardWhileItsLoginWaits(const LoginSite& site) {
     CPopUploadSiteList popup(nullptr, context_.get());
     PopupScript script = Script();
-    ChooseZelvano(script);
-    Login(script, "mina", "secret", false);
-    script.WizardWhen([](CPopUploadSiteList& w) { return w.m_zelvanoLogin.LoginRunning(); },
+    script.Wizard([&](CPopUploadSiteList& w) { w.m_siteList.PostMessage(WM_COMMAND, site.choice); });
+    script.Wizard([&](CPopUploadSiteList& w) {
+      CPortalLoginPage& page = *site.login(w);
+      ASSERT_EQ(w.CurrentPage, &page);
+      page.m_id.SetWindowText("mina");
+      page.m_password.SetWindowText("secret");
+      page.OnLoginButton();
+    });
+    script.WizardWhen([&](CPopUploadSiteList& w) { return site.login(w)->LoginRunning(); },
                       [](CPopUploadSiteList& w) { w.EndDialog(IDCANCEL); });
     EXPECT_EQ(Run(script, popup), IDCANCEL);
     EXPECT_TRUE(script.BoxTexts().empty());
