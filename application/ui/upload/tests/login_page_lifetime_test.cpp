@@ -48,61 +48,38 @@ TEST_F(UploadWizardTest, ClosingTheWizardLeavesAWaitingLoginToEndAlone) {
   EXPECT_EQ(holder_->Zelvano().LoginId, "mina");
 }
 
-// The program's end after two wizards were closed while their logins waited
-// on a portal that takes the connection and never answers, the library's time
-// limits a minute long: the holder of the clients goes within seconds (the
-// login at the portal cut, the one waiting for its turn never started), and
-// no answer reaches a window.
-TEST_F(UploadWizardTest, TheProgramsEndCutsTheLoginsOfClosedWizards) {
-  using Clock = std::chrono::steady_clock;
-  MakeProject(2000);
-  sendquay_test::SilentListener silent;
-  ASSERT_NE(silent.port(), 0);
-  WriteSettings({{"portal.login", silent.Url("https")},
-                 {"network.connect_timeout_ms", "60000"},
-                 {"network.receive_timeout_ms", "60000"},
-                 {"network.request_timeout_ms", "60000"}});
-  for (int round = 1; round <= 2; ++round) {
-    SCOPED_TRACE(round);
-    CloseTheWizardWhileItsLoginWaits();
-    if (round == 1) {
-      EXPECT_TRUE(silent.WaitForConnection(std::chrono::seconds(10))) << "the login never reached the portal";
-    }
-  }
-  ASSERT_EQ(holder_->Logins().Count(), 2);
-  // A page that took an answer would log it.
-  ::testing::internal::CaptureStderr();
-  const Clock::time_point ending = Clock::now();
-  context_->SetUploadClients(nullptr);
-  holder_.reset();
-  EXPECT_LT(Clock::now() - ending, std::chrono::seconds(10)) << "the end waited for the silent portal";
-  vs::testing::PumpUntilIdle();
-  const std::string log = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(log.find("login answered"), std::string::npos) << log;
-  EXPECT_EQ(silent.TakeConnections(), 1) << "the second login started while the program was ending";
-}
-
-// The same for the second portal's and the video site's logins: the end cuts
-// the one at the silent portal through its library's cancel.
-struct OtherSiteCase {
+// The program's end after two wizards of one site were closed while their
+// logins waited on a portal that takes the connection and never answers, the
+// library's time limits a minute long: the holder of the clients goes within
+// seconds (the login at the portal cut, the one waiting for its turn never
+// started), and no answer reaches a window. For each of the three sites.
+struct EndCase {
   const char* name;
   UINT choice;  // the site list's button
   CPortalLoginPage* (*login)(CPopUploadSiteList&);
   CSubDialog* (*info)(CPopUploadSiteList&);
-  // Names the silent listener as the site's portal, the limits a minute long.
+  // Names the silent listener as the site's portal, the limits a minute
+  // long; none for the first portal, whose settings the fixture writes.
   void (*settings)(const std::string& folder, const sendquay_test::SilentListener& silent, const std::string& ca);
-  friend void PrintTo(const OtherSiteCase& c, std::ostream* out) { *out << c.name; }
+  friend void PrintTo(const EndCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class OtherSiteEndTest : public UploadWizardTest, public ::testing::WithParamInterface<OtherSiteCase> {};
+class ProgramEndTest : public UploadWizardTest, public ::testing::WithParamInterface<EndCase> {};
 
-TEST_P(OtherSiteEndTest, TheProgramsEndCutsTheLoginsOfClosedWizards) {
+TEST_P(ProgramEndTest, TheProgramsEndCutsTheLoginsOfClosedWizards) {
   using Clock = std::chrono::steady_clock;
-  const OtherSiteCase& c = GetParam();
+  const EndCase& c = GetParam();
   MakeProject(2000);
   sendquay_test::SilentListener silent;
   ASSERT_NE(silent.port(), 0);
-  c.settings(m.folder.path(), silent, portal_->ca_file());
+  if (c.settings) {
+    c.settings(m.folder.path(), silent, portal_->ca_file());
+  } else {
+    WriteSettings({{"portal.login", silent.Url("https")},
+                   {"network.connect_timeout_ms", "60000"},
+                   {"network.receive_timeout_ms", "60000"},
+                   {"network.request_timeout_ms", "60000"}});
+  }
   for (int round = 1; round <= 2; ++round) {
     SCOPED_TRACE(round);
     CloseTheWizardWhileItsLoginWaits({c.choice, c.login, c.info});
@@ -111,6 +88,7 @@ TEST_P(OtherSiteEndTest, TheProgramsEndCutsTheLoginsOfClosedWizards) {
     }
   }
   ASSERT_EQ(holder_->Logins().Count(), 2);
+  // A page that took an answer would log it.
   ::testing::internal::CaptureStderr();
   const Clock::time_point ending = Clock::now();
   context_->SetUploadClients(nullptr);
@@ -142,15 +120,18 @@ void YoutubeOnSilentSite(const std::string& folder, const sendquay_test::SilentL
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Sites, OtherSiteEndTest,
+    Sites, ProgramEndTest,
     ::testing::Values(
-        OtherSiteCase{"SecondPortal", CSaveSubFileUploadSiteList::kKestavo,
+        EndCase{"FirstPortal", CSaveSubFileUploadSiteList::kZelvano,
+                [](CPopUploadSiteList& w) -> CPortalLoginPage* { return &w.m_zelvanoLogin; },
+                [](CPopUploadSiteList& w) -> CSubDialog* { return &w.m_zelvanoInfo; }, nullptr},
+        EndCase{"SecondPortal", CSaveSubFileUploadSiteList::kKestavo,
                       [](CPopUploadSiteList& w) -> CPortalLoginPage* { return &w.m_kestavoLogin; },
                       [](CPopUploadSiteList& w) -> CSubDialog* { return &w.m_kestavoInfo; }, KestavoOnSilentPortal},
-        OtherSiteCase{"VideoSite", CSaveSubFileUploadSiteList::kYoutube,
+        EndCase{"VideoSite", CSaveSubFileUploadSiteList::kYoutube,
                       [](CPopUploadSiteList& w) -> CPortalLoginPage* { return &w.m_youtubeLogin; },
                       [](CPopUploadSiteList& w) -> CSubDialog* { return &w.m_youtubeInfo; }, YoutubeOnSilentSite}),
-    [](const ::testing::TestParamInfo<OtherSiteCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
 // Back to the site list while the login waits: the login's answer, when it
 // comes, neither shows a message nor opens the information page, and the
