@@ -4,7 +4,6 @@
 // fails without the network, and the next login runs as ever. (The editor
 // cancels so when the program ends with a login left running.)
 #include <fstream>
-#include <thread>
 
 #include "portalupload/tests/cut_call_case.h"
 #include "portalupload/tests/silent_listener.h"
@@ -55,19 +54,15 @@ TEST_P(SendmoorCutTest, CancelEndsACallWaitingOnASilentSite) {
   }
   site_->portal().SetRoute(waiting_path, {200, "1", Fault::kNeverAnswer});
 
-  std::string reply;
-  Clock::time_point returned;
-  std::thread call([&] {
-    reply = c.waits == Waits::kLogin ? Login() : Categories();
-    returned = Clock::now();
-  });
-  const bool at_site = c.handshake_answered ? site_->portal().WaitForRequest(waiting_path, kCutBound).has_value()
-                                            : silent.WaitForConnection(kCutBound);
-  EXPECT_TRUE(at_site) << "the call never reached the site";
-  const Clock::time_point cut = Clock::now();
-  Lib().HttpUploadCancel();
-  call.join();
-  EXPECT_LT(returned - cut, kCutBound) << "the call waited for the site after the cancel";
+  Clock::duration took{};
+  const std::string reply = portal_test::CutWhileWaiting(
+      [&] { return c.waits == Waits::kLogin ? Login() : Categories(); },
+      [&] {
+        return c.handshake_answered ? site_->portal().WaitForRequest(waiting_path, kCutBound).has_value()
+                                    : silent.WaitForConnection(kCutBound);
+      },
+      [] { Lib().HttpUploadCancel(); }, &took);
+  EXPECT_LT(took, kCutBound) << "the call waited for the site after the cancel";
   EXPECT_EQ(reply, c.reply);
 
   // The cut login's categories fail without reaching the site.

@@ -3,8 +3,6 @@
 // failed, however long the library's time limits; what that login asks later
 // fails without the network, and the next login runs as ever. (The editor
 // cancels so when the program ends with a login left running.)
-#include <thread>
-
 #include "portalupload/tests/cut_call_case.h"
 #include "portalupload/tests/silent_listener.h"
 #include "transfer_fixture.h"
@@ -35,19 +33,15 @@ TEST_P(TransferCutTest, CancelEndsACallWaitingOnASilentPortal) {
   }
   portal_->SetRoute(waiting_path, {200, "{}", Fault::kNeverAnswer});
 
-  std::string reply;
-  Clock::time_point returned;
-  std::thread call([&] {
-    reply = c.waits == Waits::kLogin ? Login("mina", "secret") : Categories("mina");
-    returned = Clock::now();
-  });
-  const bool at_portal = c.handshake_answered ? portal_->WaitForRequest(waiting_path, kCutBound).has_value()
-                                              : silent.WaitForConnection(kCutBound);
-  EXPECT_TRUE(at_portal) << "the call never reached the portal";
-  const Clock::time_point cut = Clock::now();
-  Lib().HttpUploadCancle();
-  call.join();
-  EXPECT_LT(returned - cut, kCutBound) << "the call waited for the portal after the cancel";
+  Clock::duration took{};
+  const std::string reply = portal_test::CutWhileWaiting(
+      [&] { return c.waits == Waits::kLogin ? Login("mina", "secret") : Categories("mina"); },
+      [&] {
+        return c.handshake_answered ? portal_->WaitForRequest(waiting_path, kCutBound).has_value()
+                                    : silent.WaitForConnection(kCutBound);
+      },
+      [] { Lib().HttpUploadCancle(); }, &took);
+  EXPECT_LT(took, kCutBound) << "the call waited for the portal after the cancel";
   EXPECT_EQ(reply, c.reply);
 
   // The cut login's categories fail without reaching the portal.
