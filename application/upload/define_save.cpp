@@ -8,10 +8,16 @@ CDefineSave::CDefineSave(const UploadClientSetup& setup)
       youtube_(MakeYoutubeUpload(setup)) {}
 
 // The logins left running end first, none waiting on a silent portal for its
-// time limits where the client can cut it short (the first portal's); then
-// the members go in reverse order: YouTube, the first portal, the second.
+// time limits; then the members go in reverse order: YouTube, the first
+// portal, the second.
 CDefineSave::~CDefineSave() {
-  logins_.EndAll([this] { zelvano_->CutLogin(); });
+  logins_.EndAll([this] { CutLogins(); });
+}
+
+void CDefineSave::CutLogins() {
+  zelvano_->CutLogin();
+  CutKestavoLogin();
+  CutYoutubeLogin();
 }
 
 bool CDefineSave::OpensInformationPage(UploadSite site) const {

@@ -79,7 +79,7 @@ class CDefineSave : public CSingleton<CDefineSave> {
   bool YoutubeOpensInformationPage() const;
 
   // The logins under way off the interface thread; the holder ends them
-  // (cutting the first portal's short) before its clients go.
+  // (cutting each site's short) before its clients go.
   PendingLogins& Logins() { return logins_; }
 
   // The clients, for their pages.
@@ -90,6 +90,11 @@ class CDefineSave : public CSingleton<CDefineSave> {
 
  private:
   bool OpensInformationPage(UploadSite site) const;
+  // The program's end: each site's login under way returns at once (defined
+  // with the second portal's and the video site's clients for theirs).
+  void CutLogins();
+  void CutKestavoLogin();
+  void CutYoutubeLogin();
 
   // Made in this order, destroyed in the reverse after the destructor has
   // ended the logins: no login is left when the clients go.

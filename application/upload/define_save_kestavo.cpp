@@ -15,3 +15,4 @@ void CDefineSave::SetKestavoCategorySecondCode(const std::string& text) { kestav
 void CDefineSave::SetKestavoViewerLevel(const std::string& level_name) { kestavo_->SetViewerLevel(level_name); }
 std::string CDefineSave::GetKestavoAdultFlag() const { return kestavo_->AdultFlag; }
 bool CDefineSave::KestavoOpensInformationPage() const { return kestavo_->IsLibraryBound() && kestavo_->SkipLogin != 0; }
+void CDefineSave::CutKestavoLogin() { kestavo_->CutLogin(); }

@@ -10,3 +10,4 @@ void CDefineSave::SetYoutubeTitle(const std::string& text) { youtube_->Title = t
 void CDefineSave::SetYoutubeDescription(const std::string& text) { youtube_->Description = text; }
 void CDefineSave::SetYoutubeTags(const std::string& text) { youtube_->Tags = text; }
 bool CDefineSave::YoutubeOpensInformationPage() const { return youtube_->IsLibraryBound() && youtube_->SkipLogin != 0; }
+void CDefineSave::CutYoutubeLogin() { youtube_->CutLogin(); }

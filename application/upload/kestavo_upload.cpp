@@ -1,6 +1,7 @@
 #include "upload/kestavo_upload.h"
 
 #include <cstring>
+#include <mutex>
 
 #include "base/log.h"
 #include "upload/define_save.h"
@@ -56,6 +57,7 @@ int CKestavoUpload::Login(const std::string& id, const std::string& password) {
 }
 
 int CKestavoUpload::LoadTransferLibrary() {
+  std::lock_guard<std::mutex> lock(binding_mutex_);
   if (binding_.IsBound()) return 1;
   if (!binding_.Bind(UploadLibraryPath(setup_, "Transfer.so"))) {
     library_error_ = binding_.Error();
@@ -167,6 +169,11 @@ int CKestavoUpload::UploadStatus() const {
 
 void CKestavoUpload::CancelUpload() {
   if (binding_.IsBound() && binding_.Entry().HttpUploadCancle) binding_.Entry().HttpUploadCancle();
+}
+
+void CKestavoUpload::CutLogin() {
+  std::lock_guard<std::mutex> lock(binding_mutex_);
+  CancelUpload();
 }
 
 int CKestavoUpload::ViewerLevelCode(const std::string& level_name) const {

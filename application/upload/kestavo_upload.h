@@ -7,10 +7,12 @@
 //
 // One instance lives in the holder CDefineSave for the whole run. Calls come
 // from the wizard's thread, except that GetUploadProgress and CancelUpload may
-// come from any thread while an upload runs: neither waits for the sender.
+// come from any thread while an upload runs: neither waits for the sender;
+// and CutLogin comes from the holder's thread while a login runs on another.
 #pragma once
 #include <array>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -59,6 +61,10 @@ class CKestavoUpload {
   // confirmed, else a TRANSFER_STATUS value (or the portal's code).
   int UploadStatus() const;
   void CancelUpload();
+  // For the program's end, from any thread: a login running on another
+  // thread returns at once, failed (the library's cancel cuts its exchange
+  // under way and those still to come).
+  void CutLogin();
 
   void SetViewerLevel(const std::string& level_name);
   // Empties names, then adds the names of the levels allowed from code upward.
@@ -87,6 +93,8 @@ class CKestavoUpload {
 
  private:
   UploadClientSetup setup_;
+  // Held while the library is bound and while CutLogin reads the binding.
+  std::mutex binding_mutex_;
   TransferBinding binding_;
   RememberedLogin remembered_;
   std::string library_error_;

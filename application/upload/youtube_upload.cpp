@@ -1,6 +1,7 @@
 #include "upload/youtube_upload.h"
 
 #include <cstdint>
+#include <mutex>
 
 #include "base/log.h"
 #include "upload/ansi_buffer.h"
@@ -67,6 +68,7 @@ bool CYoutubeUpload::Bind() {
 }
 
 int CYoutubeUpload::LoadTransferLibrary() {
+  std::lock_guard<std::mutex> lock(binding_mutex_);
   if (library_.IsOpen()) return 1;
   if (Bind()) {
     library_error_.clear();
@@ -145,4 +147,9 @@ bool CYoutubeUpload::CancelUpload() {
   if (!entry_.HttpUploadCancel) return false;
   entry_.HttpUploadCancel();
   return true;
+}
+
+void CYoutubeUpload::CutLogin() {
+  std::lock_guard<std::mutex> lock(binding_mutex_);
+  if (library_.IsOpen()) CancelUpload();
 }

@@ -8,9 +8,12 @@
 // a success.
 //
 // One instance lives in the holder CDefineSave for the whole run. Calls come
-// from the wizard's thread; Login, LoadCategories and FinishUpload block for
-// the library's exchanges, each bounded by the library's time limits.
+// from the wizard's thread, except CutLogin, which comes from the holder's
+// thread while a login runs on another; Login, LoadCategories and
+// FinishUpload block for the library's exchanges, each bounded by the
+// library's time limits.
 #pragma once
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -55,6 +58,10 @@ class CYoutubeUpload {
   int FinishUpload();
   // The library's cancel; false when it does not export one.
   bool CancelUpload();
+  // For the program's end, from any thread: a login running on another
+  // thread returns at once, failed (the library's cancel cuts its exchange
+  // under way and those still to come). Nothing without the cancel export.
+  void CutLogin();
 
   bool IsLibraryBound() const { return library_.IsOpen(); }
   const std::string& LibraryError() const { return library_error_; }
@@ -83,6 +90,8 @@ class CYoutubeUpload {
 
   UploadClientSetup setup_;
   std::string library_path_;
+  // Held while the library is bound and while CutLogin reads the binding.
+  std::mutex binding_mutex_;
   vs::DynamicLibrary library_;
   EntryPoints entry_;
   std::string library_error_;

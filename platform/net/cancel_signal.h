@@ -17,7 +17,8 @@ class CancelSignal {
   void Fire();
   bool Fired() const { return fired_.load(std::memory_order_acquire); }
   // Readable once fired, for poll beside a socket; -1 when none could be
-  // made (the waits then see the signal only when they start).
+  // made (the process out of descriptors): the waits then look at the
+  // signal every few milliseconds.
   int Fd() const { return fd_; }
 
  private:

@@ -132,13 +132,17 @@ bool WaitUntilReady(SOCKET socket, short events, Deadline deadline, int* error, 
   // The signal's descriptor beside the socket; poll skips it when negative.
   pollfd p[2] = {{socket, events, 0}, {cancel ? cancel->Fd() : -1, POLLIN, 0}};
   constexpr long long kLongestPollMs = 60 * 60 * 1000;
+  // A signal without a descriptor cannot wake the poll: a fire during the
+  // wait is seen at the next look at its flag.
+  constexpr long long kFlagLookMs = 20;
+  const long long longest = cancel && cancel->Fd() < 0 ? kFlagLookMs : kLongestPollMs;
   for (;;) {
     long long left = kLongestPollMs;
     if (deadline != kNoDeadline) {
       left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
       if (left <= 0) break;
     }
-    int ready = ::poll(p, 2, static_cast<int>(std::min(left, kLongestPollMs)));
+    int ready = ::poll(p, 2, static_cast<int>(std::min(left, longest)));
     if (Cancelled(cancel, error)) return false;
     if (ready > 0) return true;  // errors and hang-ups show in the call that follows
     if (ready < 0 && errno != EINTR) {

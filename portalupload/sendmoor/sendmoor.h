@@ -30,7 +30,9 @@ enum {
      int HttpTotalSize(void), int HttpSendedSize(void)
      int HttpConnectStatus(void)  0 while the connection is sound, else the
          failure's code.
-     int HttpUploadCancel(void)
+     int HttpUploadCancel(void)  stops the upload; from any thread, a login
+         or category request under way also returns at once, failed, as does
+         any later one of that login (the next HttpLogin is not affected).
      int HttpUploadReturn(char* reply)
          reply: the upload's result, the portal's HTTP status (201 done),
          waited for within the library's request time limit.

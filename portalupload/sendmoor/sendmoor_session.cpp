@@ -36,6 +36,10 @@ bool NonEmptyFile(const std::string& path) {
 std::string SendmoorSession::Address(const std::string& path) const { return sendquay::ServiceAddress(service_, path); }
 
 std::string SendmoorSession::Login(const std::string& id, const std::string& password) {
+  {
+    std::lock_guard lock(mutex_);
+    cut_ = std::make_shared<vs::net::CancelSignal>();
+  }
   sendquay::Settings settings;
   service_.clear();
   session_key_.clear();
@@ -46,7 +50,8 @@ std::string SendmoorSession::Login(const std::string& id, const std::string& pas
   limits_ = sendquay::LimitsFrom(settings);
   sendquay::ExchangeResult reply;
   std::string form = "id=" + sendquay::FormEncode(id) + "&password=" + sendquay::FormEncode(password);
-  if (service_.empty() || !sendquay::HttpsPost(Address("/login"), form, reply, limits_)) return kLoginUnreachable;
+  if (service_.empty() || !sendquay::HttpsPost(Address("/login"), form, reply, ExchangeLimits()))
+    return kLoginUnreachable;
   std::string rest;
   std::string status = FirstLine(reply.body, &rest);
   if (status == "1") session_key_ = FirstLine(rest, nullptr);
@@ -56,7 +61,8 @@ std::string SendmoorSession::Login(const std::string& id, const std::string& pas
 std::string SendmoorSession::Categories() {
   sendquay::ExchangeResult reply;
   if (service_.empty() ||
-      !sendquay::HttpsExchange(Address("/categories?session=" + sendquay::FormEncode(session_key_)), reply, limits_))
+      !sendquay::HttpsExchange(Address("/categories?session=" + sendquay::FormEncode(session_key_)), reply,
+                               ExchangeLimits()))
     return {};
   return reply.body;
 }
@@ -110,7 +116,20 @@ int SendmoorSession::Status() const {
 }
 
 void SendmoorSession::Cancel() {
+  std::shared_ptr<vs::net::CancelSignal> cut;
+  {
+    std::lock_guard lock(mutex_);
+    cut = cut_;
+  }
+  if (cut) cut->Fire();
   if (auto upload = Current()) upload->Cancel();
+}
+
+sendquay::NetworkLimits SendmoorSession::ExchangeLimits() const {
+  sendquay::NetworkLimits limits = limits_;
+  std::lock_guard lock(mutex_);
+  limits.timeouts.cancel = cut_.get();
+  return limits;
 }
 
 int SendmoorSession::Result() {

@@ -20,6 +20,7 @@
 #include <mutex>
 #include <string>
 
+#include "net/cancel_signal.h"
 #include "portalupload/http_client.h"
 #include "portalupload/stream_upload.h"
 
@@ -51,6 +52,9 @@ class SendmoorSession {
   std::int64_t Total() const;
   std::int64_t Sent() const;
   int Status() const;
+  // Any thread: stops the upload, and the login or category request under
+  // way returns at once, failed, as does any later one of the same login (the
+  // next login is not cut). A later upload still runs.
   void Cancel();
   // The upload's HTTP status once the portal answered, waiting for it within
   // the request time limit; 0 when no answer came or no upload ran.
@@ -59,6 +63,8 @@ class SendmoorSession {
  private:
   std::string Address(const std::string& path) const;
   std::shared_ptr<sendquay::StreamUpload> Current() const;
+  // limits_ watching the current login's cut.
+  sendquay::NetworkLimits ExchangeLimits() const;
 
   std::string service_;
   sendquay::NetworkLimits limits_;
@@ -68,6 +74,10 @@ class SendmoorSession {
   mutable std::mutex mutex_;
   std::shared_ptr<sendquay::StreamUpload> upload_;
   int refused_ = 0;
+  // The current login's cut: made as the login begins, so that a cancel from
+  // then on reaches its exchanges; shared, as a cancel on another thread may
+  // still fire the one the next login replaces.
+  std::shared_ptr<vs::net::CancelSignal> cut_;
 };
 
 }  // namespace sendmoor

@@ -53,6 +53,9 @@ TRANSFER_EXPORT int HttpFileUpload(KestavoUploadRecord* record);
    both scaled down alike. */
 TRANSFER_EXPORT int HttpTotalSize(void);
 TRANSFER_EXPORT int HttpSendedSize(void);
+/* Stops the running upload. From any thread: a login or category request
+   under way also returns at once, failed, as does any later one of the same
+   login; the next HttpServerConnect is not affected. */
 TRANSFER_EXPORT int HttpUploadCancle(void);
 /* 0 while the upload is sound; else a socket error number or one of the
    TRANSFER_STATUS values. */

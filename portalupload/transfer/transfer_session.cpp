@@ -50,7 +50,17 @@ bool PortalConfirms(int status, const std::string& body) {
 }
 
 TransferSession::TransferSession(sendquay::ReplyCheck confirms)
-    : limits_(sendquay::LimitsFrom(ReadSettings(&portal_))), confirms_(std::move(confirms)), upload_(limits_) {}
+    : limits_(sendquay::LimitsFrom(ReadSettings(&portal_))),
+      exchange_limits_(limits_),
+      confirms_(std::move(confirms)),
+      upload_(limits_) {
+  exchange_limits_.timeouts.cancel = &cut_;
+}
+
+void TransferSession::Cancel() {
+  upload_.Cancel();
+  cut_.Fire();
+}
 
 std::string TransferSession::Address(const char* path) const {
   if (sendquay::SplitUrl(portal_).scheme != "HTTPS") return {};  // a password never goes out in the clear
@@ -62,7 +72,7 @@ void TransferSession::Connect(const char* id, const char* password, char* reply)
   sendquay::ExchangeResult result;
   std::string body = "id=" + sendquay::FormEncode(BoundedText(id, TRANSFER_LOGIN_TEXT)) +
                      "&password=" + sendquay::FormEncode(BoundedText(password, TRANSFER_LOGIN_TEXT));
-  const bool answered = !address.empty() && sendquay::HttpsPost(address, body, result, limits_);
+  const bool answered = !address.empty() && sendquay::HttpsPost(address, body, result, exchange_limits_);
   ::explicit_bzero(body.data(), body.size());  // the password lives no longer than the request
   if (!answered) {
     CopyOut(result.body == "-1" || address.empty() ? kUnreachable : "", reply, TRANSFER_REPLY_TEXT);
@@ -75,7 +85,7 @@ void TransferSession::Categories(const char* id, char* reply) {
   std::string address = Address("categories");
   sendquay::ExchangeResult result;
   std::string body = "id=" + sendquay::FormEncode(BoundedText(id, TRANSFER_LOGIN_TEXT));
-  if (address.empty() || !sendquay::HttpsPost(address, body, result, limits_) || result.body.empty()) {
+  if (address.empty() || !sendquay::HttpsPost(address, body, result, exchange_limits_) || result.body.empty()) {
     CopyOut(kNoCategories, reply, TRANSFER_REPLY_TEXT);
     return;
   }

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <string>
 
+#include "net/cancel_signal.h"
 #include "portalupload/http_client.h"
 #include "portalupload/stream_upload.h"
 #include "portalupload/transfer.h"
@@ -29,7 +30,10 @@ class TransferSession {
   void Connect(const char* id, const char* password, char* reply);
   void Categories(const char* id, char* reply);
   void StartUpload(const KestavoUploadRecord& record);
-  void Cancel() { upload_.Cancel(); }
+  // Any thread: stops the upload, and a login or category request under way
+  // on this session returns at once, failed, as does any it makes later
+  // (the next login has a session of its own). A later upload still runs.
+  void Cancel();
 
   int TotalSize() const;
   int SentSize() const;
@@ -42,6 +46,9 @@ class TransferSession {
 
   std::string portal_;
   sendquay::NetworkLimits limits_;
+  // The login's and the categories' limits: limits_ watching cut_.
+  sendquay::NetworkLimits exchange_limits_;
+  vs::net::CancelSignal cut_;
   sendquay::ReplyCheck confirms_;
   sendquay::StreamUpload upload_;
   // Written by StartUpload; read by the counters, which may be polled from

@@ -180,4 +180,26 @@ TEST(KestavoWizardXvfb, ANewUserUploadsAProjectToTheSecondPortal) {
   EXPECT_EQ(ReadAll(s.out / "editor.log").find(kPasswordText), std::string::npos) << "the password reached the log";
 }
 
+// Quitting right after two wizards were closed while their logins waited on
+// a portal that takes the request and never answers, the library's time
+// limits a minute long: the program ends by itself within seconds, and the
+// login that waited for its turn never reached the portal.
+TEST(KestavoWizardXvfb, QuittingDoesNotWaitForLoginsLeftOnASilentPortal) {
+  s.portal->SetRoute(kestavo_test::kLoginPath, {200, "", sendquay_test::Fault::kNeverAnswer});
+  kestavo_test::WriteTransferSettings(
+      s.out.string(), kestavo_test::PortalAddress(*s.portal), s.portal->ca_file(),
+      {{"connect_timeout_ms", "60000"}, {"receive_timeout_ms", "60000"}, {"request_timeout_ms", "60000"}});
+  const std::size_t logins_before = s.portal->CountRequests(kestavo_test::kLoginPath);
+  ASSERT_TRUE(s.Start(s.out / "editor-quit.log"));
+  ASSERT_TRUE(s.OpenProject(s.out / "kite.vpj"));
+  std::chrono::steady_clock::duration took{};
+  EXPECT_TRUE(QuitWithTwoLoginsLeft(
+      s, {kKestavo, kId, kPassword},
+      [&] { return s.portal->CountRequests(kestavo_test::kLoginPath) == logins_before + 1; }, &took))
+      << "the program did not end by itself";
+  EXPECT_LT(took, std::chrono::seconds(10));
+  EXPECT_EQ(s.portal->CountRequests(kestavo_test::kLoginPath), logins_before + 1)
+      << "the login waiting for its turn ran";
+}
+
 }  // namespace

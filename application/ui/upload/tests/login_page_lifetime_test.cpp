@@ -3,8 +3,12 @@
 // alone and its answer goes nowhere (no message, no page). Against the
 // loopback portal holding its answer until the library gives up.
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <ostream>
 
 #include "portalupload/tests/silent_listener.h"
+#include "portalupload/transfer/tests/kestavo_test_portal.h"
 #include "upload_wizard_fixture.h"
 
 using namespace upload_test;
@@ -44,23 +48,41 @@ TEST_F(UploadWizardTest, ClosingTheWizardLeavesAWaitingLoginToEndAlone) {
   EXPECT_EQ(holder_->Zelvano().LoginId, "mina");
 }
 
-// The program's end after two wizards were closed while their logins waited
-// on a portal that takes the connection and never answers, the library's time
-// limits a minute long: the holder of the clients goes within seconds (the
-// login at the portal cut, the one waiting for its turn never started), and
-// no answer reaches a window.
-TEST_F(UploadWizardTest, TheProgramsEndCutsTheLoginsOfClosedWizards) {
+// The program's end after two wizards of one site were closed while their
+// logins waited on a portal that takes the connection and never answers, the
+// library's time limits a minute long: the holder of the clients goes within
+// seconds (the login at the portal cut, the one waiting for its turn never
+// started), and no answer reaches a window. For each of the three sites.
+struct EndCase {
+  const char* name;
+  UINT choice;  // the site list's button
+  CPortalLoginPage* (*login)(CPopUploadSiteList&);
+  CSubDialog* (*info)(CPopUploadSiteList&);
+  // Names the silent listener as the site's portal, the limits a minute
+  // long; none for the first portal, whose settings the fixture writes.
+  void (*settings)(const std::string& folder, const sendquay_test::SilentListener& silent, const std::string& ca);
+  friend void PrintTo(const EndCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class ProgramEndTest : public UploadWizardTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(ProgramEndTest, TheProgramsEndCutsTheLoginsOfClosedWizards) {
   using Clock = std::chrono::steady_clock;
+  const EndCase& c = GetParam();
   MakeProject(2000);
   sendquay_test::SilentListener silent;
   ASSERT_NE(silent.port(), 0);
-  WriteSettings({{"portal.login", silent.Url("https")},
-                 {"network.connect_timeout_ms", "60000"},
-                 {"network.receive_timeout_ms", "60000"},
-                 {"network.request_timeout_ms", "60000"}});
+  if (c.settings) {
+    c.settings(m.folder.path(), silent, portal_->ca_file());
+  } else {
+    WriteSettings({{"portal.login", silent.Url("https")},
+                   {"network.connect_timeout_ms", "60000"},
+                   {"network.receive_timeout_ms", "60000"},
+                   {"network.request_timeout_ms", "60000"}});
+  }
   for (int round = 1; round <= 2; ++round) {
     SCOPED_TRACE(round);
-    CloseTheWizardWhileItsLoginWaits();
+    CloseTheWizardWhileItsLoginWaits({c.choice, c.login, c.info});
     if (round == 1) {
       EXPECT_TRUE(silent.WaitForConnection(std::chrono::seconds(10))) << "the login never reached the portal";
     }
@@ -77,6 +99,39 @@ TEST_F(UploadWizardTest, TheProgramsEndCutsTheLoginsOfClosedWizards) {
   EXPECT_EQ(log.find("login answered"), std::string::npos) << log;
   EXPECT_EQ(silent.TakeConnections(), 1) << "the second login started while the program was ending";
 }
+
+constexpr const char* kLongLimitMs = "60000";
+
+void KestavoOnSilentPortal(const std::string& folder, const sendquay_test::SilentListener& silent,
+                           const std::string& ca) {
+  kestavo_test::WriteTransferSettings(folder, silent.Url("https") + "/kestavo", ca,
+                                      {{"connect_timeout_ms", kLongLimitMs},
+                                       {"receive_timeout_ms", kLongLimitMs},
+                                       {"request_timeout_ms", kLongLimitMs}});
+}
+
+void YoutubeOnSilentSite(const std::string& folder, const sendquay_test::SilentListener& silent,
+                         const std::string& ca) {
+  const std::string path = folder + "/Sendmoor-silent.ini";
+  std::ofstream(path) << "[portal]\nservice=" << silent.Url("https") << "/yt\n[network]\nconnect_timeout_ms="
+                      << kLongLimitMs << "\nreceive_timeout_ms=" << kLongLimitMs
+                      << "\nrequest_timeout_ms=" << kLongLimitMs << "\nca_file=" << ca << "\n";
+  ::setenv("VISTREL_SENDMOOR_SETTINGS", path.c_str(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sites, ProgramEndTest,
+    ::testing::Values(
+        EndCase{"FirstPortal", CSaveSubFileUploadSiteList::kZelvano,
+                [](CPopUploadSiteList& w) -> CPortalLoginPage* { return &w.m_zelvanoLogin; },
+                [](CPopUploadSiteList& w) -> CSubDialog* { return &w.m_zelvanoInfo; }, nullptr},
+        EndCase{"SecondPortal", CSaveSubFileUploadSiteList::kKestavo,
+                      [](CPopUploadSiteList& w) -> CPortalLoginPage* { return &w.m_kestavoLogin; },
+                      [](CPopUploadSiteList& w) -> CSubDialog* { return &w.m_kestavoInfo; }, KestavoOnSilentPortal},
+        EndCase{"VideoSite", CSaveSubFileUploadSiteList::kYoutube,
+                      [](CPopUploadSiteList& w) -> CPortalLoginPage* { return &w.m_youtubeLogin; },
+                      [](CPopUploadSiteList& w) -> CSubDialog* { return &w.m_youtubeInfo; }, YoutubeOnSilentSite}),
+    [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
 // Back to the site list while the login waits: the login's answer, when it
 // comes, neither shows a message nor opens the information page, and the

@@ -197,18 +197,26 @@ class UploadWizardTest : public export_test::ExportMediaSuite {
     CPortalLoginPage* (*login)(CPopUploadSiteList&);
     CSubDialog* (*info)(CPopUploadSiteList&);
   };
-  void LogInTicking(const LoginSite& site, bool click_id_save, bool second_box) {
-    CPopUploadSiteList popup(nullptr, context_.get());
-    PopupScript script = Script();
-    script.Wizard([&](CPopUploadSiteList& w) { w.m_siteList.PostMessage(WM_COMMAND, site.choice); });
-    script.Wizard([&](CPopUploadSiteList& w) {
+  // The script's steps to choose the site and log in as "mina"; `boxes` sets
+  // the login page's boxes first.
+  static void ChooseAndLogIn(PopupScript& script, const LoginSite& site,
+                             std::function<void(CPortalLoginPage&)> boxes = {}) {
+    script.Wizard([site](CPopUploadSiteList& w) { w.m_siteList.PostMessage(WM_COMMAND, site.choice); });
+    script.Wizard([site, boxes](CPopUploadSiteList& w) {
       CPortalLoginPage& page = *site.login(w);
       ASSERT_EQ(w.CurrentPage, &page);
       page.m_id.SetWindowText("mina");
       page.m_password.SetWindowText("secret");
+      if (boxes) boxes(page);
+      page.OnLoginButton();
+    });
+  }
+  void LogInTicking(const LoginSite& site, bool click_id_save, bool second_box) {
+    CPopUploadSiteList popup(nullptr, context_.get());
+    PopupScript script = Script();
+    ChooseAndLogIn(script, site, [=](CPortalLoginPage& page) {
       if (click_id_save) vs::testing::ClickWindow(&page.m_idSave, 7, 7);
       page.m_secondBox.Checked = second_box ? 1 : 0;
-      page.OnLoginButton();
     });
     script.WizardWhen([&](CPopUploadSiteList& w) { return w.CurrentPage == site.info(w); },
                       [](CPopUploadSiteList& w) { w.EndDialog(IDCANCEL); });
@@ -247,11 +255,15 @@ class UploadWizardTest : public export_test::ExportMediaSuite {
   // A wizard whose first-portal login is started and which is closed while
   // the login still waits, without any message.
   void CloseTheWizardWhileItsLoginWaits() {
+    CloseTheWizardWhileItsLoginWaits({CSaveSubFileUploadSiteList::kZelvano,
+                                      [](CPopUploadSiteList& w) -> CPortalLoginPage* { return &w.m_zelvanoLogin; },
+                                      [](CPopUploadSiteList& w) -> CSubDialog* { return &w.m_zelvanoInfo; }});
+  }
+  void CloseTheWizardWhileItsLoginWaits(const LoginSite& site) {
     CPopUploadSiteList popup(nullptr, context_.get());
     PopupScript script = Script();
-    ChooseZelvano(script);
-    Login(script, "mina", "secret", false);
-    script.WizardWhen([](CPopUploadSiteList& w) { return w.m_zelvanoLogin.LoginRunning(); },
+    ChooseAndLogIn(script, site);
+    script.WizardWhen([&](CPopUploadSiteList& w) { return site.login(w)->LoginRunning(); },
                       [](CPopUploadSiteList& w) { w.EndDialog(IDCANCEL); });
     EXPECT_EQ(Run(script, popup), IDCANCEL);
     EXPECT_TRUE(script.BoxTexts().empty());

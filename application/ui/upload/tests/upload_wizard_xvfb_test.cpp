@@ -355,34 +355,11 @@ TEST(UploadWizardXvfb, QuittingDoesNotWaitForLoginsLeftOnASilentPortal) {
   const std::size_t logins_before = s.portal->CountRequests(kLoginPath);
   ASSERT_TRUE(s.Start(s.out / "editor-quit.log"));
   ASSERT_TRUE(s.OpenProject(s.out / "kite.vpj"));
-  for (int round = 1; round <= 2; ++round) {
-    SCOPED_TRACE(round);
-    s.Click({480, 18});
-    Xdotool({"windowfocus", "--sync", s.window});
-    Keys({"F17"});
-    std::string popup;
-    ASSERT_TRUE(WaitFor([&] { return !(popup = Popup()).empty(); }, 20)) << "F17 opened nothing";
-    const Geometry w = GeometryOf(popup);
-    ASSERT_TRUE(PagePainted(w)) << "the site list was never painted";
-    ClickIn(w, kZelvano);
-    ASSERT_TRUE(WaitForPage(w, [&] { return LoginPageShown(w); })) << "no login page";
-    ClickIn(w, kId);
-    Type("mina");
-    ClickIn(w, kPassword);
-    Type("secret");
-    Keys({"Return"});
-    // The first login waits at the portal; the second waits for its turn.
-    if (round == 1) {
-      ASSERT_TRUE(WaitFor([&] { return s.portal->CountRequests(kLoginPath) == logins_before + 1; }, 30))
-          << "the login never reached the portal";
-    }
-    s.Shot("login-left-waiting-" + std::to_string(round));
-    ClickIn(w, kCancel);
-    ASSERT_TRUE(WaitFor([] { return Popup().empty(); }, 10)) << "closing the wizard waited for the login";
-  }
-  const auto quitting = std::chrono::steady_clock::now();
-  EXPECT_TRUE(s.Quit()) << "the program did not end by itself";
-  EXPECT_LT(std::chrono::steady_clock::now() - quitting, std::chrono::seconds(10));
+  std::chrono::steady_clock::duration took{};
+  EXPECT_TRUE(QuitWithTwoLoginsLeft(s, {kZelvano, kId, kPassword},
+                                    [&] { return s.portal->CountRequests(kLoginPath) == logins_before + 1; }, &took))
+      << "the program did not end by itself";
+  EXPECT_LT(took, std::chrono::seconds(10));
   EXPECT_EQ(s.portal->CountRequests(kLoginPath), logins_before + 1) << "the login waiting for its turn ran";
 }
 

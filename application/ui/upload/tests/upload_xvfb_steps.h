@@ -2,7 +2,10 @@
 // (440 x 500, its page at (26, 52)) and the message box's, and a user's
 // steps in them.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -174,6 +177,62 @@ inline bool SaveMovieProject(const xvfb_user::EditorSession& s, const std::strin
 // The same with a slowly turning colour at 160x120, 25 frames a second.
 inline bool SaveMovieProject(const xvfb_user::EditorSession& s, int seconds) {
   return SaveMovieProject(s, "color=c=0x2070A0:size=160x120:rate=25,hue=H=t*2", seconds);
+}
+
+// A site's place in the F17 popup's site list and its login page's boxes.
+struct LoginPlaces {
+  const int (&site)[2];
+  const int (&id)[2];
+  const int (&password)[2];
+};
+
+// Twice: F17's popup, the site, a login, and the popup closed while the
+// login waits (the first at the portal once `at_portal` says so, the second
+// waiting for its turn behind it); then quits. True when the program ended
+// by itself; `took` is how long the quit took.
+inline bool QuitWithTwoLoginsLeft(xvfb_user::EditorSession& s, const LoginPlaces& places,
+                                  const std::function<bool()>& at_portal, std::chrono::steady_clock::duration* took) {
+  using namespace xvfb_user;
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    s.Click({480, 18});
+    Xdotool({"windowfocus", "--sync", s.window});
+    Keys({"F17"});
+    std::string popup;
+    if (!WaitFor([&] { return !(popup = Popup()).empty(); }, 20)) {
+      ADD_FAILURE() << "F17 opened nothing";
+      return false;
+    }
+    const Geometry w = GeometryOf(popup);
+    if (!PagePainted(w)) {
+      ADD_FAILURE() << "the site list was never painted";
+      return false;
+    }
+    ClickIn(w, places.site);
+    if (!WaitForPage(w, [&] { return LoginPageShown(w); })) {
+      ADD_FAILURE() << "no login page";
+      return false;
+    }
+    ClickIn(w, places.id);
+    Type("mina");
+    ClickIn(w, places.password);
+    Type("secret");
+    Keys({"Return"});
+    if (round == 1 && !WaitFor(at_portal, 30)) {
+      ADD_FAILURE() << "the login never reached the portal";
+      return false;
+    }
+    s.Shot("login-left-waiting-" + std::to_string(round));
+    ClickIn(w, kCancel);
+    if (!WaitFor([] { return Popup().empty(); }, 10)) {
+      ADD_FAILURE() << "closing the wizard waited for the login";
+      return false;
+    }
+  }
+  const auto quitting = std::chrono::steady_clock::now();
+  const bool ended = s.Quit();
+  *took = std::chrono::steady_clock::now() - quitting;
+  return ended;
 }
 
 }  // namespace upload_xvfb

@@ -171,4 +171,25 @@ TEST(YoutubeUploadXvfb, ANewUserUploadsAProjectToTheVideoSite) {
   EXPECT_EQ(ReadAll(s.out / "editor.log").find("Right-Pass-42"), std::string::npos) << "the password reached the log";
 }
 
+// Quitting right after two wizards were closed while their logins waited on
+// a site that takes the request and never answers, the library's time limits
+// a minute long: the program ends by itself within seconds, and the login
+// that waited for its turn never reached the site.
+TEST(YoutubeUploadXvfb, QuittingDoesNotWaitForLoginsLeftOnASilentSite) {
+  s.site->portal().SetRoute(sendmoor_test::kLoginPath, {200, "", sendquay_test::Fault::kNeverAnswer});
+  s.site->WriteSettings((s.out / "Sendmoor.ini").string(),
+                        {{"connect_timeout_ms", "60000"}, {"receive_timeout_ms", "60000"}, {"request_timeout_ms", "60000"}});
+  const std::size_t logins_before = s.site->portal().CountRequests(sendmoor_test::kLoginPath);
+  ASSERT_TRUE(s.Start(s.out / "editor-quit.log"));
+  ASSERT_TRUE(s.OpenProject(s.out / "kite.vpj"));
+  std::chrono::steady_clock::duration took{};
+  EXPECT_TRUE(QuitWithTwoLoginsLeft(
+      s, {kYoutube, kId, kPassword},
+      [&] { return s.site->portal().CountRequests(sendmoor_test::kLoginPath) == logins_before + 1; }, &took))
+      << "the program did not end by itself";
+  EXPECT_LT(took, std::chrono::seconds(10));
+  EXPECT_EQ(s.site->portal().CountRequests(sendmoor_test::kLoginPath), logins_before + 1)
+      << "the login waiting for its turn ran";
+}
+
 }  // namespace
