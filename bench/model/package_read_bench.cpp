@@ -26,6 +26,7 @@
 #include "bench/bench_support.h"
 #include "files/effect_package.h"
 #include "gdiplus/tests/refused_pictures.h"
+#include "testing/aborting_svg.h"
 #include "model/tests/effect_file_builder.h"
 #include "model/tests/hostile_pictures.h"
 
@@ -129,7 +130,7 @@ int main(int argc, char** argv) {
       Package({RepeatLastScan(flat, 200)}),
       Package({RepeatLastScan(flat, 2000)}),
       Package({Jpeg({.width = 16384, .height = 8192, .components = 1, .flat = true})}),
-      Package({refused_pictures::AbortingSvg()}),
+      Package({vs::testing::AbortingSvg()}),
       Package(std::vector<std::string>(200, refused_pictures::SlowSvg())),
       Package(std::vector<std::string>(200, GreyPng(4096, 4096))),
       Package({std::string(arithmetic.begin(), arithmetic.end())}),

@@ -1,8 +1,9 @@
-// An SVG picture of 1.1 KB that FFmpeg's SVG decoder cannot survive here:
-// the library it draws with panics on the 25 x 25 convolution filter and
-// aborts the whole process. With its XML declaration FFmpeg's probe takes it
-// for SVG whatever the file is called; without, only by the name (x.svg),
-// through the demuxer that reads the codec from a picture's name.
+// An SVG picture of 1.1 KB that the system's SVG library cannot survive
+// here: it panics on the 25 x 25 convolution filter and aborts the whole
+// process, whether FFmpeg's SVG decoder or the image loader's SVG module
+// hands it over. With its XML declaration FFmpeg's probe takes it for SVG
+// whatever the file is called; without, only by the name (x.svg), through
+// the demuxer that reads the codec from a picture's name.
 #pragma once
 #include <string>
 

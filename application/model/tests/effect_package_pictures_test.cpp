@@ -19,6 +19,7 @@
 #include "files/effect_package.h"
 #include "files/effect_package_install.h"
 #include "gdiplus/tests/refused_pictures.h"
+#include "testing/aborting_svg.h"
 #include "hostile_pictures.h"
 #include "package_install_fixture.h"
 
@@ -65,7 +66,7 @@ TEST_F(PackagePictures, DataPicturesGdiplusDoesNotDecodeMakeThePackageDamagedAnd
     std::string refusal;
   } cases[] = {
       {"the SVG the SVG library aborts on",
-       {{"band.epn", EpnFile(refused_pictures::AbortingSvg())}},
+       {{"band.epn", EpnFile(vs::testing::AbortingSvg())}},
        std::string("data file 1 \"band.epn\": ") + kNoFormat},
       {"an SVG named as a PNG",
        {{"ok.epn", ordinary}, {"band.png", EpnFile(refused_pictures::SlowSvg())}},

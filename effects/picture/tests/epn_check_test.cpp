@@ -20,6 +20,7 @@
 #include "epn/epn_picture.h"
 #include "gdiplus/bitmap_layout.h"
 #include "gdiplus/tests/refused_pictures.h"
+#include "testing/aborting_svg.h"
 #include "picture/picture_files.h"
 
 using namespace picture_test;
@@ -215,7 +216,7 @@ TEST(EpnCheck, TheCheckPassesExactlyThePicturesThePluginsDraw) {
   std::vector<Case> cases = {
       {"an icon of a bitmap", ReadBytes(folder.File("i.ico")), true},
       {"an icon of a PNG", ReadBytes(folder.File("ip.ico")), true},
-      {"an SVG the SVG library aborts on", Text(refused_pictures::AbortingSvg()), false},
+      {"an SVG the SVG library aborts on", Text(vs::testing::AbortingSvg()), false},
       {"an SVG of minutes' work", Text(refused_pictures::SlowSvg()), false},
       {"a TGA", ReadBytes(folder.File("x.tga")), false},
       {"an arithmetic-coded JPEG", refused_pictures::ArithmeticJpeg(96, 72), false},

@@ -8,6 +8,7 @@
 #include "base/bounded_child.h"
 #include "gdiplus/diagnostics.h"
 #include "gdiplus/tests/refused_pictures.h"
+#include "testing/aborting_svg.h"
 #include "picture/picture_drawing.h"
 #include "picture/picture_files.h"
 #include "picture_caption_fixture.h"
@@ -67,7 +68,7 @@ TEST_F(PicturePainters, PlainPictureIsWhatItsBytesAreNotItsName) {
   ASSERT_TRUE(picture_test::MakePicture(Path("red.tga"), "color=c=red:s=100x80"));
   std::filesystem::copy_file(Path("red.jpg"), Path("jpeg.gif"), std::filesystem::copy_options::overwrite_existing);
   std::filesystem::copy_file(Path("red.tga"), Path("tga.png"), std::filesystem::copy_options::overwrite_existing);
-  const std::string svg = refused_pictures::AbortingSvg();
+  const std::string svg = vs::testing::AbortingSvg();
   ASSERT_TRUE(picture_test::WriteBytes(Path("svg.png"), std::vector<std::uint8_t>(svg.begin(), svg.end())));
   struct {
     const char* name;

@@ -23,6 +23,7 @@
 #include "gdiplus/image.h"
 #include "gdiplus/picture_decode.h"
 #include "refused_pictures.h"
+#include "testing/aborting_svg.h"
 
 using namespace Gdiplus;
 using vs::PictureFormat;
@@ -149,7 +150,7 @@ TEST_F(PictureDecode, EveryOtherFormatIsRefusedBeforeALibrarySeesIt) {
     const char* what;
     Bytes bytes;
   } cases[] = {
-      {"an SVG the SVG library aborts on", Text(refused_pictures::AbortingSvg())},
+      {"an SVG the SVG library aborts on", Text(vs::testing::AbortingSvg())},
       {"an SVG of minutes' work", Text(refused_pictures::SlowSvg())},
       {"a TGA", ReadBytes(File("x.tga"))},
       {"a PNM", ReadBytes(File("x.ppm"))},

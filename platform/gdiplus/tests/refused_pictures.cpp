@@ -8,14 +8,6 @@
 
 namespace refused_pictures {
 
-std::string AbortingSvg() {
-  std::string kernel;
-  for (int i = 0; i < 25 * 25; ++i) kernel += i ? " 1" : "1";
-  return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\"><filter id=\"f\">"
-         "<feConvolveMatrix order=\"25\" kernelMatrix=\"" +
-         kernel + "\"/></filter><rect width=\"64\" height=\"64\" fill=\"red\" filter=\"url(#f)\"/></svg>";
-}
-
 std::string SlowSvg() {
   return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4096\" height=\"4096\"><filter id=\"d\">"
          "<feMorphology operator=\"dilate\" radius=\"64\"/></filter>"

@@ -1,6 +1,6 @@
 // Pictures the program's decoder refuses although a decoding library would
-// take them: SVG documents that the system's SVG library aborts on or takes
-// minutes over, and an arithmetic-coded JPEG, which GDI+ does not decode
+// take them: an SVG document that the system's SVG library takes minutes
+// over (testing/aborting_svg.h holds one it aborts on), and an arithmetic-coded JPEG, which GDI+ does not decode
 // (made with libjpeg, which writes one when asked).
 #pragma once
 #include <cstdint>
@@ -9,9 +9,6 @@
 
 namespace refused_pictures {
 
-// 1.4 KB: a 25 x 25 convolution filter that the SVG library aborts the
-// process on.
-std::string AbortingSvg();
 // 204 bytes: a radius-64 dilation over 4096 x 4096 pixels, a minute and more
 // of the SVG library's work.
 std::string SlowSvg();

@@ -16,6 +16,7 @@
 #include "ctl/menu.h"
 #include "epn/epn_file.h"
 #include "gdiplus/tests/refused_pictures.h"
+#include "testing/aborting_svg.h"
 #include "ui/toolkit/scroll_position.h"
 #include "ui/toolkit/tests/skin_files.h"
 #include "ui/toolkit/tests/ui_fixture.h"
@@ -137,7 +138,7 @@ TEST(HelpersTest, EpnPicturesAreUnscrambledBeforeDecoding) {
 // child, so that a fault ends it alone.
 TEST(HelpersTest, EpnPicturesOfFormatsGdiplusDoesNotReadGiveNoPicture) {
   Folder folder;
-  const std::string svg = refused_pictures::AbortingSvg();
+  const std::string svg = vs::testing::AbortingSvg();
   const std::uint8_t tga_header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 24, 0};
   std::vector<std::uint8_t> tga(std::begin(tga_header), std::end(tga_header));
   tga.resize(tga.size() + 2 * 2 * 3, 0x80);
