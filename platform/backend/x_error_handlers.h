@@ -7,8 +7,8 @@ namespace vs {
 
 // Puts the handlers in force, or back in force where a library reached Xlib
 // past the program (the handler it left is then the one every error that is
-// not a wake-up's goes to). Call on the thread that starts and ends SDL's
-// video: after SDL opens the display, and again before SDL closes it.
+// not a wake-up's goes to). The back-end calls it once SDL has opened the
+// display, and again before SDL closes it.
 void InstallXErrorHandlers();
 
 }  // namespace vs
