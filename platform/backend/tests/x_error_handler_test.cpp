@@ -81,10 +81,24 @@ TEST(SdlBackendXErrors, WakeupsToDestroyedWindowsAreIgnoredAndOtherErrorsPassOn)
 int EarlierHandler(Display*, XErrorEvent* error) { EndAs("earlier", error); }
 int LibraryHandler(Display*, XErrorEvent* error) { EndAs("library's", error); }
 
+// Something a library does, the test's body run after it, and how that
+// body must end: with the exit code, having said what matches the pattern.
+struct Case {
+  const char* library;
+  void (*does)();
+  const char* said;
+};
+
 // Each case runs in a program of its own (the test program started again),
 // so that a handler ending it shows as its exit and each starts SDL's video
 // once.
-void RunEachCaseInAProgramOfItsOwn() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+void ExpectEachToEnd(const std::vector<Case>& cases, void (*body)(void (*)()), int code) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.library);
+    EXPECT_EXIT(body(c.does), ::testing::ExitedWithCode(code), c.said);
+  }
+}
 
 // The program's handler is set before the back-end starts (as the test
 // above does); a library then does as libraries do to the handler; then a
@@ -108,24 +122,16 @@ void RunEachCaseInAProgramOfItsOwn() { GTEST_FLAG_SET(death_test_style, "threads
 }
 
 TEST(SdlBackendXErrors, AWakeupEndsNothingWhateverALibraryDidToTheHandler) {
-  RunEachCaseInAProgramOfItsOwn();
-  const struct {
-    const char* library;
-    void (*does)();
-    const char* owner_said;  // what the owner of the handler says of the error
-  } cases[] = {
-      {"installs its own for good, as GDK does when GTK opens its display",
-       [] { XSetErrorHandler(LibraryHandler); }, "library's handler: error 3 of request 8"},
-      {"sets its own for a moment and puts back what it found, as SDL does around a window's creation",
-       [] { XSetErrorHandler(XSetErrorHandler(LibraryHandler)); }, "earlier handler: error 3 of request 8"},
-      {"puts back Xlib's default, as SDL does before it closes its connections",
-       [] { XSetErrorHandler(nullptr); }, "X Error of failed request.*X_MapWindow"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.library);
-    EXPECT_EXIT(WakeupThenOrdinaryError(c.does), ::testing::ExitedWithCode(1),
-                std::string("the wake-up ended nothing\n.*") + c.owner_said);
-  }
+  // The wake-up ends nothing; the ordinary error then reaches the owner.
+  ExpectEachToEnd(
+      {{"installs its own for good, as GDK does when GTK opens its display", [] { XSetErrorHandler(LibraryHandler); },
+        "the wake-up ended nothing\n.*library's handler: error 3 of request 8"},
+       {"sets its own for a moment and puts back what it found, as SDL does around a window's creation",
+        [] { XSetErrorHandler(XSetErrorHandler(LibraryHandler)); },
+        "the wake-up ended nothing\n.*earlier handler: error 3 of request 8"},
+       {"puts back Xlib's default, as SDL does before it closes its connections", [] { XSetErrorHandler(nullptr); },
+        "the wake-up ended nothing\n.*X Error of failed request.*X_MapWindow"}},
+      WakeupThenOrdinaryError, 1);
 }
 
 // GTK's display opened, as the first chooser opens it: GDK sets its handler
@@ -174,19 +180,10 @@ void SetHandlerPastTheProgram() {
 }
 
 TEST(SdlBackendXErrors, AWakeupAnsweredAsTheProgramEndsEndsNothing) {
-  RunEachCaseInAProgramOfItsOwn();
-  const struct {
-    const char* before;
-    void (*does)();
-  } cases[] = {
-      {"nothing more", [] {}},
-      {"the choosers used", OpenGtkDisplay},
-      {"a library's handler set past the program", SetHandlerPastTheProgram},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.before);
-    EXPECT_EXIT(EndWithAWakeupUnread(c.does), ::testing::ExitedWithCode(0), "the program ended");
-  }
+  ExpectEachToEnd({{"nothing more", [] {}, "the program ended"},
+                   {"the choosers used", OpenGtkDisplay, "the program ended"},
+                   {"a library's handler set past the program", SetHandlerPastTheProgram, "the program ended"}},
+                  EndWithAWakeupUnread, 0);
 }
 
 // Cuts every socket of the process, as a display server that goes away
