@@ -9,8 +9,6 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
@@ -23,44 +21,13 @@
 #include <vector>
 
 #include "backend/backend.h"
+#include "backend/x_error_handlers.h"
 #include "base/log.h"
 #include "base/types.h"
 
 namespace vs {
 
 namespace {
-
-XErrorHandler g_earlier_x_error_handler = nullptr;
-// The core protocol's SendEvent request (X11/Xproto.h, whose BOOL clashes
-// with ours).
-constexpr unsigned char kXSendEventRequest = 25;
-
-// SDL wakes its waiting event loop from another thread by sending an event to
-// one of the program's windows. When that window is destroyed between the
-// choice and the send (a message box closing while a worker posts), the
-// server answers BadWindow, and Xlib's default handler would end the whole
-// program for a wake-up nobody needs any more.
-int IgnoreWakeupsToDestroyedWindows(Display* display, XErrorEvent* error) {
-  if (error->error_code == BadWindow && error->request_code == kXSendEventRequest) return 0;
-  return g_earlier_x_error_handler ? g_earlier_x_error_handler(display, error) : 0;
-}
-
-// The X server went away (the desktop session ended, the display was
-// killed): nothing can be shown or asked any more. Xlib's own handler calls
-// exit(), which runs the program's exit handlers and static destructors
-// while its windows and worker threads are still alive, and those crash.
-// The program says why and ends at once instead.
-int EndOnLostDisplay(Display*) {
-  static const char kMessage[] = "window layer: the connection to the X display was lost; the program ends\n";
-  [[maybe_unused]] ssize_t written = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
-  _exit(1);
-}
-
-void InstallXErrorHandler() {
-  XErrorHandler earlier = XSetErrorHandler(IgnoreWakeupsToDestroyedWindows);
-  if (earlier != IgnoreWakeupsToDestroyedWindows) g_earlier_x_error_handler = earlier;
-  XSetIOErrorHandler(EndOnLostDisplay);
-}
 
 RawInput In(RawInput::Kind kind, int x = 0, int y = 0) {
   RawInput in;
@@ -107,6 +74,9 @@ class Sdl2Backend : public Backend {
     for (SDL_Window* w : retired_) SDL_DestroyWindow(w);
     for (SDL_Cursor* c : cursors_)
       if (c) SDL_FreeCursor(c);
+    // Back in force if a library reached Xlib past the program: a wake-up's
+    // error may still wait on SDL's connection, read as SDL closes it.
+    InstallXErrorHandlers();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   }
   bool Start() {
@@ -132,7 +102,7 @@ class Sdl2Backend : public Backend {
       vs::LogWarning("window layer", "SDL2 video unavailable (%s); using the headless back-end", SDL_GetError());
       return false;
     }
-    InstallXErrorHandler();
+    InstallXErrorHandlers();
     wake_event_ = SDL_RegisterEvents(1);
     SDL_EventState(SDL_TEXTINPUT, SDL_ENABLE);
     // Files dropped from the desktop; before any window exists, so that

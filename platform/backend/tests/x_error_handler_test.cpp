@@ -1,10 +1,15 @@
 // The SDL2 back-end on a real display (run under Xvfb): a late wake-up sent
-// to a window that is already gone must not end the program, every other X
-// error still reaches the handler that was there before, and a display that
-// goes away ends the program at once with a message, without running its
-// exit handlers over a user interface that is still alive.
+// to a window that is already gone must not end the program, whatever the
+// libraries do to the X error handler and up to the closing of the display,
+// every other X error still reaches the handler that was there before, and a
+// display that goes away ends the program at once with a message, without
+// running its exit handlers over a user interface that is still alive.
 #include <gtest/gtest.h>
+// After the test framework: Xlib's macros (None, Bool) would break it.
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
 #include <X11/Xlib.h>
+#include <dlfcn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -37,6 +42,15 @@ Window DestroyedWindow(Display* display) {
   return gone;
 }
 
+// A wake-up as SDL sends one: a client message straight to the window.
+void SendWakeup(Display* display, Window window) {
+  XEvent wake{};
+  wake.xclient.type = ClientMessage;
+  wake.xclient.window = window;
+  wake.xclient.format = 8;
+  XSendEvent(display, window, False, NoEventMask, &wake);
+}
+
 TEST(SdlBackendXErrors, WakeupsToDestroyedWindowsAreIgnoredAndOtherErrorsPassOn) {
   XSetErrorHandler(RecordingHandler);
   auto backend = vs::CreateSdl2Backend();
@@ -47,11 +61,7 @@ TEST(SdlBackendXErrors, WakeupsToDestroyedWindowsAreIgnoredAndOtherErrorsPassOn)
   const Window gone = DestroyedWindow(display);
 
   // The wake-up: the process must still be here after the server's answer.
-  XEvent wake{};
-  wake.xclient.type = ClientMessage;
-  wake.xclient.window = gone;
-  wake.xclient.format = 8;
-  XSendEvent(display, gone, False, NoEventMask, &wake);
+  SendWakeup(display, gone);
   XSync(display, False);
   EXPECT_TRUE(g_seen_by_earlier_handler.empty()) << "the ignored wake-up reached the earlier handler";
 
@@ -60,6 +70,120 @@ TEST(SdlBackendXErrors, WakeupsToDestroyedWindowsAreIgnoredAndOtherErrorsPassOn)
   XSync(display, False);
   EXPECT_EQ(g_seen_by_earlier_handler, std::vector<int>{BadWindow});
   XCloseDisplay(display);
+}
+
+// Handlers that end the program on any error, as Xlib's default does,
+// saying whose they are and what they were handed.
+[[noreturn]] void EndAs(const char* whose, const XErrorEvent* error) {
+  std::fprintf(stderr, "%s handler: error %d of request %d\n", whose, error->error_code, error->request_code);
+  _exit(1);
+}
+int EarlierHandler(Display*, XErrorEvent* error) { EndAs("earlier", error); }
+int LibraryHandler(Display*, XErrorEvent* error) { EndAs("library's", error); }
+
+// Something a library does, the test's body run after it, and how that
+// body must end: with the exit code, having said what matches the pattern.
+struct Case {
+  const char* library;
+  void (*does)();
+  const char* said;
+};
+
+// Each case runs in a program of its own (the test program started again),
+// so that a handler ending it shows as its exit and each starts SDL's video
+// once.
+void ExpectEachToEnd(const std::vector<Case>& cases, void (*body)(void (*)()), int code) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.library);
+    EXPECT_EXIT(body(c.does), ::testing::ExitedWithCode(code), c.said);
+  }
+}
+
+// The program's handler is set before the back-end starts (as the test
+// above does); a library then does as libraries do to the handler; then a
+// wake-up to a destroyed window, and an ordinary error: the wake-up ends
+// nothing, the error reaches whoever owns the handler now and ends it there.
+[[noreturn]] void WakeupThenOrdinaryError(void (*library)()) {
+  XSetErrorHandler(EarlierHandler);
+  auto backend = vs::CreateSdl2Backend();
+  if (!backend) _exit(3);
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) _exit(3);
+  library();
+  const Window gone = DestroyedWindow(display);
+  SendWakeup(display, gone);
+  XSync(display, False);
+  std::fputs("the wake-up ended nothing\n", stderr);
+  XMapWindow(display, gone);
+  XSync(display, False);
+  std::fputs("no handler saw the ordinary error\n", stderr);
+  _exit(0);
+}
+
+TEST(SdlBackendXErrors, AWakeupEndsNothingWhateverALibraryDidToTheHandler) {
+  // The wake-up ends nothing; the ordinary error then reaches the owner.
+  ExpectEachToEnd(
+      {{"installs its own for good, as GDK does when GTK opens its display", [] { XSetErrorHandler(LibraryHandler); },
+        "the wake-up ended nothing\n.*library's handler: error 3 of request 8"},
+       {"sets its own for a moment and puts back what it found, as SDL does around a window's creation",
+        [] { XSetErrorHandler(XSetErrorHandler(LibraryHandler)); },
+        "the wake-up ended nothing\n.*earlier handler: error 3 of request 8"},
+       {"puts back Xlib's default, as SDL does before it closes its connections", [] { XSetErrorHandler(nullptr); },
+        "the wake-up ended nothing\n.*X Error of failed request.*X_MapWindow"}},
+      WakeupThenOrdinaryError, 1);
+}
+
+// GTK's display opened, as the first chooser opens it: GDK sets its handler
+// for good, and its own errors must still reach it.
+void OpenGtkDisplay() {
+  if (!gtk_init_check(nullptr, nullptr)) _exit(3);
+  GdkDisplay* gdk = gdk_display_get_default();
+  Display* gdk_display = GDK_DISPLAY_XDISPLAY(gdk);
+  const Window gone = DestroyedWindow(gdk_display);
+  gdk_x11_display_error_trap_push(gdk);
+  XMapWindow(gdk_display, gone);
+  if (gdk_x11_display_error_trap_pop(gdk) != BadWindow) {
+    std::fputs("GDK's own error did not reach GDK\n", stderr);
+    _exit(4);
+  }
+}
+
+// A library whose X functions were looked up in Xlib itself (as SDL does
+// where it loads Xlib at run time) sets its handler past the program's.
+void SetHandlerPastTheProgram() {
+  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (!xlib) _exit(3);
+  using Set = XErrorHandler (*)(XErrorHandler);
+  reinterpret_cast<Set>(dlsym(xlib, "XSetErrorHandler"))(LibraryHandler);
+}
+
+// The program's end: a wake-up sent to a window closed last is answered
+// while the back-end ends; the answer waits unread on the connection that
+// sent it (SDL's own), read as that connection is closed, which is after SDL
+// has put back the handler it found at its start.
+[[noreturn]] void EndWithAWakeupUnread(void (*before)()) {
+  auto backend = vs::CreateSdl2Backend();
+  if (!backend) _exit(3);
+  vs::TopLevelLook look;
+  look.screen_rect = RECT{10, 10, 110, 110};
+  backend->Show(backend->CreateTopLevel(look), true);
+  before();
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) _exit(3);
+  const Window gone = DestroyedWindow(display);
+  SendWakeup(display, gone);  // queued: sent and answered as the connection closes
+  backend.reset();
+  XCloseDisplay(display);
+  std::fputs("the program ended\n", stderr);
+  _exit(0);
+}
+
+TEST(SdlBackendXErrors, AWakeupAnsweredAsTheProgramEndsEndsNothing) {
+  ExpectEachToEnd({{"nothing more", [] {}, "the program ended"},
+                   {"the choosers used", OpenGtkDisplay, "the program ended"},
+                   {"a library's handler set past the program", SetHandlerPastTheProgram, "the program ended"}},
+                  EndWithAWakeupUnread, 0);
 }
 
 // Cuts every socket of the process, as a display server that goes away
