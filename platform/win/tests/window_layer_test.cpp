@@ -164,6 +164,13 @@ void RegisterPage(UINT id, const vs::DialogItemTemplate& control) {
   vs::RegisterDialogTemplate(id, page);
 }
 
+// An empty dialog of 80 x 40.
+void RegisterEmptyDialog(UINT id) {
+  vs::DialogTemplate empty;
+  empty.size = SIZE{80, 40};
+  vs::RegisterDialogTemplate(id, empty);
+}
+
 TEST_F(LayerTest, KeyboardHookRunsInsideNestedModalLoopsAndCanSwallow) {
   vs::DialogTemplate t;
   t.size = SIZE{100, 60};
@@ -232,9 +239,7 @@ TEST_F(LayerTest, PreTranslationWalksFromTheTargetToItsTopLevel) {
 }
 
 TEST_F(LayerTest, ModalDialogDisablesItsOwnerUntilItEnds) {
-  vs::DialogTemplate t;
-  t.size = SIZE{80, 40};
-  vs::RegisterDialogTemplate(9101, t);
+  RegisterEmptyDialog(9101);
   Recorder owner;
   ASSERT_TRUE(owner.CreateEx(0, "", "", WS_POPUP | WS_VISIBLE, RECT{0, 0, 400, 300}, nullptr, 0));
   AfxSetMainWnd(&owner);
@@ -257,9 +262,7 @@ TEST_F(LayerTest, ModalDialogDisablesItsOwnerUntilItEnds) {
 // The desktop's close reaches the top level of the window named, as
 // WM_CLOSE: a modal dialog ends as cancelled, its owner stays.
 TEST_F(LayerTest, TheDesktopsCloseReachesTheTopLevelAndEndsAModalDialog) {
-  vs::DialogTemplate t;
-  t.size = SIZE{80, 40};
-  vs::RegisterDialogTemplate(9102, t);
+  RegisterEmptyDialog(9102);
   Recorder owner;
   ASSERT_TRUE(owner.CreateEx(0, "", "", WS_POPUP | WS_VISIBLE, RECT{0, 0, 400, 300}, nullptr, 0));
   Recorder child;
