@@ -143,6 +143,7 @@ TEST_F(PackageInstallDialogTest, RefusedPackagesSayWhyAndWriteNothing) {
     unsigned read_message;     // 0: read and shown
     unsigned declare_message;  // after Install, when shown; 0: none (the library refused it)
     std::function<void(const std::string&)> meanwhile = {};  // done to the file before Install
+    const char* logged_why = nullptr;  // in the refusal's log line: which check refused which data file
   } cases[] = {
       {"wrong magic", with([](PackageRecipe& s) { s.magic = "other_file_zentaril"; }), 34, 0},
       {"truncated", whole.substr(0, whole.size() - 2), 34, 0},
@@ -151,12 +152,21 @@ TEST_F(PackageInstallDialogTest, RefusedPackagesSayWhyAndWriteNothing) {
       {"a data file named ../x", with([](PackageRecipe& s) { s.data[0].first = "../x"; }), 34, 0},
       {"a data file named /etc/x", with([](PackageRecipe& s) { s.data[0].first = "/etc/x"; }), 34, 0},
       {"a data file with a backslash", with([](PackageRecipe& s) { s.data[0].first = "a\\x"; }), 34, 0},
-      {"a data file that is no picture", with([](PackageRecipe& s) { s.data[0].second = "abc"; }), 34, 0},
+      {"a data file that is no picture",
+       with([](PackageRecipe& s) { s.data[0].second = "abc"; }),
+       34,
+       0,
+       {},
+       ": data file 1 \""},
       {"a data picture cut short",
        with([](PackageRecipe& s) { s.data[0].second.resize(s.data[0].second.size() * 2 / 3); }), 34, 0},
       // Well formed, but far more than an effect can use.
       {"a data picture of 11585 x 11585 pixels in 131 KB",
-       with([](PackageRecipe& s) { s.data[0].second = EpnFile(hostile_pictures::GreyPng(11585, 11585)); }), 34, 0},
+       with([](PackageRecipe& s) { s.data[0].second = EpnFile(hostile_pictures::GreyPng(11585, 11585)); }),
+       34,
+       0,
+       {},
+       ": data file 1 \""},
       {"a progressive JPEG data picture with its last scan written 200 times more", with([](PackageRecipe& s) {
          s.data[0].second = EpnFile(hostile_pictures::RepeatLastScan(hostile_pictures::Jpeg({}), 200));
        }),
@@ -207,6 +217,10 @@ TEST_F(PackageInstallDialogTest, RefusedPackagesSayWhyAndWriteNothing) {
     EXPECT_EQ(library_->Count(IMAGE_SHAPE), count);
     // Each refusal but the already installed effect leaves its cause in the log.
     EXPECT_EQ(logged.size(), c.read_message == 35 ? 0u : 1u) << ::testing::PrintToString(logged);
+    if (c.logged_why) {
+      EXPECT_TRUE(!logged.empty() && logged[0].find(c.logged_why) != std::string::npos)
+          << ::testing::PrintToString(logged);
+    }
   }
 }
 
