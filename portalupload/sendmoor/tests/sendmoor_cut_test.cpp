@@ -16,12 +16,10 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using sendquay_test::Fault;
 
-using portal_test::kCutBound;
-using portal_test::kLongLimits;
-using portal_test::Waits;
-using SilentCase = portal_test::CutCallCase;
+// The cut cases' shape, limits and bound, shared with the other library's test.
+using namespace portal_test;
 
-class SendmoorCutTest : public SendmoorTest, public ::testing::WithParamInterface<SilentCase> {
+class SendmoorCutTest : public SendmoorTest, public ::testing::WithParamInterface<CutCallCase> {
  public:
   std::string Categories() {
     CharBuffer list(SENDMOOR_LONG_TEXT);
@@ -41,7 +39,7 @@ class SendmoorCutTest : public SendmoorTest, public ::testing::WithParamInterfac
 };
 
 TEST_P(SendmoorCutTest, CancelEndsACallWaitingOnASilentSite) {
-  const SilentCase& c = GetParam();
+  const CutCallCase& c = GetParam();
   sendquay_test::SilentListener silent;
   ASSERT_NE(silent.port(), 0);
   if (c.handshake_answered)
@@ -79,11 +77,11 @@ TEST_P(SendmoorCutTest, CancelEndsACallWaitingOnASilentSite) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sites, SendmoorCutTest,
-                         ::testing::Values(SilentCase{"LoginSilentAtTheHandshake", Waits::kLogin, false, "-99"},
-                                           SilentCase{"LoginSilentAfterTheRequest", Waits::kLogin, true, "-99"},
-                                           SilentCase{"CategoriesSilentAfterTheRequest", Waits::kCategories, true,
+                         ::testing::Values(CutCallCase{"LoginSilentAtTheHandshake", Waits::kLogin, false, "-99"},
+                                           CutCallCase{"LoginSilentAfterTheRequest", Waits::kLogin, true, "-99"},
+                                           CutCallCase{"CategoriesSilentAfterTheRequest", Waits::kCategories, true,
                                                       ""}),
-                         [](const ::testing::TestParamInfo<SilentCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<CutCallCase>& info) { return std::string(info.param.name); });
 
 // A cancel with no login under way (the user's cancel of an upload) leaves
 // the next login alone.

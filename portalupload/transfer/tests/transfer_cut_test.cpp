@@ -14,15 +14,13 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using sendquay_test::Fault;
 
-using portal_test::kCutBound;
-using portal_test::kLongLimits;
-using portal_test::Waits;
-using SilentCase = portal_test::CutCallCase;
+// The cut cases' shape, limits and bound, shared with the other library's test.
+using namespace portal_test;
 
-class TransferCutTest : public TransferTest, public ::testing::WithParamInterface<SilentCase> {};
+class TransferCutTest : public TransferTest, public ::testing::WithParamInterface<CutCallCase> {};
 
 TEST_P(TransferCutTest, CancelEndsACallWaitingOnASilentPortal) {
-  const SilentCase& c = GetParam();
+  const CutCallCase& c = GetParam();
   sendquay_test::SilentListener silent;
   ASSERT_NE(silent.port(), 0);
   WriteTransferSettings(folder_, c.handshake_answered ? PortalAddress(*portal_) : silent.Url("https") + "/kestavo",
@@ -57,12 +55,12 @@ TEST_P(TransferCutTest, CancelEndsACallWaitingOnASilentPortal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Portals, TransferCutTest,
-                         ::testing::Values(SilentCase{"LoginSilentAtTheHandshake", Waits::kLogin, false,
+                         ::testing::Values(CutCallCase{"LoginSilentAtTheHandshake", Waits::kLogin, false,
                                                       "{\"Return\":-10}"},
-                                           SilentCase{"LoginSilentAfterTheRequest", Waits::kLogin, true, ""},
-                                           SilentCase{"CategoriesSilentAfterTheRequest", Waits::kCategories, true,
+                                           CutCallCase{"LoginSilentAfterTheRequest", Waits::kLogin, true, ""},
+                                           CutCallCase{"CategoriesSilentAfterTheRequest", Waits::kCategories, true,
                                                       "ERROR"}),
-                         [](const ::testing::TestParamInfo<SilentCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<CutCallCase>& info) { return std::string(info.param.name); });
 
 // A cancel with no login under way (the user's cancel of an upload) leaves
 // the next login alone.
