@@ -22,8 +22,9 @@ static_assert(std::endian::native == std::endian::little);
 // One decode with its data source, its error and progress hooks (they find
 // it through the decoder's client data). A warning of corrupt or missing
 // data ends the decode at once, through the jump, as an error does; other
-// warnings (an unknown JFIF revision) say nothing of damage. Nothing is
-// printed. No object with a destructor lives in Run past its setjmp.
+// warnings (an unknown JFIF revision) say nothing of damage, and nor do
+// stray bytes before the end marker, which cameras and encoders leave
+// after a picture decoded whole. Nothing is printed. No object with a destructor lives in Run past its setjmp.
 class JpegDecode {
  public:
   JpegDecode(vs::ChunkSource& pieces, const PictureLimits& limits, PictureUse use, PictureRows& rows,
@@ -41,9 +42,11 @@ class JpegDecode {
   static void Emit(j_common_ptr info, int level) {
     if (level >= 0) return;
     switch (info->err->msg_code) {
+      case JWRN_EXTRANEOUS_DATA:
+        if (info->err->msg_parm.i[1] != JPEG_EOI) Fail(info);
+        break;
       case JWRN_ARITH_BAD_CODE:
       case JWRN_BOGUS_PROGRESSION:
-      case JWRN_EXTRANEOUS_DATA:
       case JWRN_HIT_MARKER:
       case JWRN_HUFF_BAD_CODE:
       case JWRN_JPEG_EOF:

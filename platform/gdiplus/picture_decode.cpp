@@ -64,12 +64,27 @@ void DecodePng(vs::ChunkSource& source, const PictureLimits& limits, PictureUse 
 
 // The loader is handed the file up to its first frame's end, then its
 // trailer; the screen's and the frame's sizes are held to the limits from
-// their descriptors.
+// their descriptors. The loader decodes the frame from its start again at
+// each write, so a small file goes to it in one piece and a large one in
+// pieces each at least as large as all before it: its work stays within
+// twice one decode, with the stop looked at between the pieces. The frame
+// may cover only part of the screen (the rest stays transparent): its own
+// rows are the ones that must arrive.
 void DecodeGif(vs::ChunkSource& source, const PictureLimits& limits, PictureUse use, PictureRows& rows,
                PictureOutcome& outcome) {
+  constexpr std::size_t kFirstPieceBytes = std::size_t{1} << 20;
   GifFirstFrame frame;
-  PixbufLoad load("gif", limits, use);
-  for (std::span<const std::uint8_t> piece = source.Next(); !piece.empty(); piece = source.Next()) {
+  PixbufLoad load("gif", limits, use, SIZE_MAX);
+  std::vector<std::uint8_t> pending;
+  std::size_t fed = 0;
+  const auto feed = [&] {
+    fed += pending.size();
+    const bool more = load.Write(pending);
+    pending.clear();
+    return more;
+  };
+  for (std::span<const std::uint8_t> piece = source.Next(); !piece.empty() && !limits.Stopped();
+       piece = source.Next()) {
     const std::span<const std::uint8_t> part = frame.Take(piece);
     if (frame.screen_width > 0 || frame.screen_height > 0) {
       outcome.width = frame.screen_width;
@@ -84,12 +99,16 @@ void DecodeGif(vs::ChunkSource& source, const PictureLimits& limits, PictureUse 
         return;
       }
     }
-    if (frame.Broken() || !load.Write(part)) break;
+    if (frame.Broken()) break;
+    load.CountFrameRows(frame.frame_height);
+    pending.insert(pending.end(), part.begin(), part.end());
     if (frame.Ended()) {
-      load.Write(std::span(&GifFirstFrame::kTrailer, 1));
+      pending.push_back(GifFirstFrame::kTrailer);
       break;
     }
+    if (pending.size() >= std::max(kFirstPieceBytes, fed) && !feed()) break;
   }
+  if (!pending.empty()) feed();
   load.Finish(rows, outcome);
   if (outcome.Decoded() && !frame.Ended()) outcome.fault = PictureFault::kDamaged;
 }

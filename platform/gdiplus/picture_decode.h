@@ -10,7 +10,7 @@
 // bounded as well: a GIF is its first frame (as GDI+ shows it), a TIFF its
 // first directory in the compressions GDI+ reads, an ICO its first entry,
 // a progressive JPEG its scans. The limits' stop is looked at between
-// small pieces of every decode.
+// pieces of every decode.
 #pragma once
 #include <cstdint>
 

@@ -5,14 +5,9 @@
 #include "gdiplus/image.h"
 
 namespace Gdiplus {
-namespace {
-// Handed to the loader at once: a PNG's few kilobytes may inflate to some
-// megabytes of rows, a few milliseconds of work.
-constexpr std::size_t kFeedBytes = 4096;
-}  // namespace
 
-PixbufLoad::PixbufLoad(const char* format, const PictureLimits& limits, PictureUse use)
-    : loader_(gdk_pixbuf_loader_new_with_type(format, nullptr)), limits_(limits), use_(use) {
+PixbufLoad::PixbufLoad(const char* format, const PictureLimits& limits, PictureUse use, std::size_t feed_bytes)
+    : loader_(gdk_pixbuf_loader_new_with_type(format, nullptr)), limits_(limits), use_(use), feed_bytes_(feed_bytes) {
   if (!loader_) {
     failed_ = true;
     return;
@@ -40,10 +35,12 @@ void PixbufLoad::Prepared(GdkPixbufLoader* loader, gint width, gint height, gpoi
 }
 
 void PixbufLoad::Updated(GdkPixbufLoader* loader, gint, gint y, gint, gint height, gpointer self) {
-  std::vector<bool>& rows = static_cast<PixbufLoad*>(self)->rows_;
+  auto& load = *static_cast<PixbufLoad*>(self);
+  std::vector<bool>& rows = load.rows_;
   if (rows.empty()) {
     GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
-    if (pixbuf) rows.assign(static_cast<std::size_t>(std::max(0, gdk_pixbuf_get_height(pixbuf))), false);
+    const int count = load.frame_rows_ > 0 ? load.frame_rows_ : pixbuf ? gdk_pixbuf_get_height(pixbuf) : 0;
+    rows.assign(static_cast<std::size_t>(std::max(0, count)), false);
   }
   for (gint row = std::max(0, y); row < y + height && row < static_cast<gint>(rows.size()); ++row)
     rows[static_cast<std::size_t>(row)] = true;
@@ -55,7 +52,7 @@ bool PixbufLoad::Write(std::span<const std::uint8_t> bytes) {
       stopped_ = true;
       break;
     }
-    const std::size_t count = std::min(bytes.size(), kFeedBytes);
+    const std::size_t count = std::min(bytes.size(), feed_bytes_);
     if (!gdk_pixbuf_loader_write(loader_, bytes.data(), count, nullptr)) failed_ = true;
     bytes = bytes.subspan(count);
   }

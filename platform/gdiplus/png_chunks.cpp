@@ -28,6 +28,8 @@ bool PngChunkWalk::Add(std::span<const std::uint8_t> bytes) {
         data_left_ = BigEndian32(field_.Bytes());
         crc_ = crc32(crc32(0L, Z_NULL, 0), field_.Bytes() + 4, 4);
         end_chunk_ = std::memcmp(field_.Bytes() + 4, "IEND", 4) == 0;
+        // The case of a type's first letter tells: upper for critical.
+        critical_ = (field_.Bytes()[4] & 0x20) == 0;
         stage_ = data_left_ ? Stage::kData : Stage::kCrc;
         break;
       case Stage::kData: {
@@ -40,7 +42,7 @@ bool PngChunkWalk::Add(std::span<const std::uint8_t> bytes) {
       }
       case Stage::kCrc:
         if (!field_.Gather(bytes, &at, 4)) break;
-        if (BigEndian32(field_.Bytes()) != crc_)
+        if (BigEndian32(field_.Bytes()) != crc_ && critical_)
           stage_ = Stage::kBroken;
         else
           stage_ = end_chunk_ ? Stage::kEnded : Stage::kHead;

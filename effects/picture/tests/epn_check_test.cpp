@@ -19,6 +19,7 @@
 #include "epn/epn_file.h"
 #include "epn/epn_picture.h"
 #include "gdiplus/bitmap_layout.h"
+#include "gdiplus/tests/flawed_pictures.h"
 #include "gdiplus/tests/refused_pictures.h"
 #include "testing/aborting_svg.h"
 #include "picture/picture_files.h"
@@ -225,6 +226,13 @@ TEST(EpnCheck, TheCheckPassesExactlyThePicturesThePluginsDraw) {
       {"a PNG claiming 16000 x 16000", ClaimPictureSize(made[0], 16000, 16000), false},
       {"a GIF claiming 16000 x 16000", ClaimPictureSize(made[2], 16000, 16000), false},
       {"a BMP claiming 5000 x 5000", ClaimPictureSize(made[3], 5000, 5000), false},
+      {"a GIF whose frame covers part of its screen",
+       flawed_pictures::FrameOnALargerScreen(made[2], 128, 128, 16, 24), true},
+      {"a JPEG with stray bytes before its end", flawed_pictures::StrayBytesBeforeEnd(made[1]), true},
+      {"a JPEG with stray bytes before a restart",
+       flawed_pictures::StrayBytesBeforeRestart(flawed_pictures::RestartJpeg(96, 72)), false},
+      {"a PNG whose text chunk's CRC fails", flawed_pictures::BadTextChunk(made[0]), true},
+      {"a PNG whose data's CRC fails", flawed_pictures::BadChunkCrc(made[0], "IDAT"), false},
   };
   for (std::size_t i = 0; i < made.size(); ++i) {
     cases.push_back({std::string(formats[i]), made[i], true});

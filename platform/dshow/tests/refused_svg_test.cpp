@@ -90,16 +90,26 @@ const struct Named {
 } kSvgs[] = {{"drawing.svg", true}, {"drawing.png", true}, {"drawing.jpg", true},
              {"drawing.mp4", true}, {"drawing", true},     {"bare.svg", false}};
 
-// What every test below relies on: the picture kills FFmpeg's own tool.
+// Why the tests below matter: the picture kills FFmpeg's own tool. That is
+// the system's SVG library's fault, not the program's: the day an update
+// mends it, this test says so and skips, and the program's refusals below
+// are still held to.
 TEST_F(RefusedSvg, ThePictureAbortsFfmpegsOwnTool) {
+  std::string survived;
   for (const Named& svg : {kSvgs[1], kSvgs[5]}) {
     const std::string command =
         "ffmpeg -nostdin -loglevel quiet -i '" + Svg(svg.name, svg.declared) + "' -f null - 2>/dev/null";
     const int status = std::system(command.c_str());
+    ASSERT_NE(status, -1) << "ffmpeg could not be started";
+    ASSERT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 127) << "ffmpeg is not installed";
     const bool aborted = (WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT) ||
                          (WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGABRT);
-    EXPECT_TRUE(aborted) << svg.name << ": status " << status;
+    if (!aborted) survived += std::string(survived.empty() ? "" : ", ") + svg.name + " (status " +
+                              std::to_string(status) + ")";
   }
+  if (!survived.empty())
+    GTEST_SKIP() << "the system's SVG library no longer aborts on the fixture: " << survived
+                 << "; the program's refusals are still tested below";
 }
 
 TEST_F(RefusedSvg, EveryEntryRefusesItUnderEveryName) {

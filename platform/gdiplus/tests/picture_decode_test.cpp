@@ -22,6 +22,7 @@
 #include "base/temp_folder.h"
 #include "gdiplus/image.h"
 #include "gdiplus/picture_decode.h"
+#include "flawed_pictures.h"
 #include "refused_pictures.h"
 #include "testing/aborting_svg.h"
 
@@ -240,6 +241,120 @@ TEST_F(PictureDecode, AGifIsItsFirstFrameOnly) {
   const PictureOutcome outcome = Decode(huge_frame, PictureUse::kCheck);
   EXPECT_EQ(outcome.fault, PictureFault::kOverLimits);
   EXPECT_EQ(outcome.width, 64);
+}
+
+// A GIF whose first frame covers only part of its logical screen is shown
+// as GDI+ shows it: a picture of the screen's size with the frame at its
+// place and the rest transparent, whether the file arrives whole or in
+// small pieces; cut within the frame's data it is damaged.
+TEST_F(PictureDecode, AGifFrameSmallerThanItsScreenIsDrawnAtItsPlace) {
+  ASSERT_TRUE(MakePicture(File("frame.gif"), "color=c=red:s=32x32"));
+  const Bytes frame = ReadBytes(File("frame.gif"));
+  cairo_surface_t* alone = nullptr;
+  ASSERT_EQ(Decode(frame, PictureUse::kPixels, &alone).fault, PictureFault::kNone);
+  // Pieces of 100 bytes, as a file read in pieces may give it.
+  class Pieces : public vs::ChunkSource {
+   public:
+    explicit Pieces(const Bytes& bytes) : bytes_(bytes) {}
+    std::span<const std::uint8_t> Next() override {
+      const std::size_t count = std::min<std::size_t>(100, bytes_.size() - at_);
+      const std::span<const std::uint8_t> piece(bytes_.data() + at_, count);
+      at_ += count;
+      return piece;
+    }
+
+   private:
+    const Bytes& bytes_;
+    std::size_t at_ = 0;
+  };
+  const struct Case {
+    const char* what;
+    int left, top;
+  } cases[] = {{"at the top left", 0, 0}, {"in the middle", 16, 16}, {"at the bottom right", 32, 32}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Bytes gif = flawed_pictures::FrameOnALargerScreen(frame, 64, 64, c.left, c.top);
+    const PictureOutcome size = Decode(gif, PictureUse::kSize);
+    EXPECT_EQ(size.fault, PictureFault::kNone);
+    EXPECT_EQ(size.width, 64);
+    EXPECT_EQ(size.height, 64);
+    EXPECT_EQ(Decode(gif, PictureUse::kCheck).fault, PictureFault::kNone);
+    for (bool in_pieces : {false, true}) {
+      SCOPED_TRACE(in_pieces ? "in pieces" : "whole");
+      cairo_surface_t* pixels = nullptr;
+      Pieces pieces(gif);
+      vs::MemoryChunks whole(gif);
+      vs::ChunkSource& source = in_pieces ? static_cast<vs::ChunkSource&>(pieces) : whole;
+      ASSERT_EQ(DecodePicture(source, kLimits, PictureUse::kPixels, &pixels).fault, PictureFault::kNone);
+      ASSERT_EQ(cairo_image_surface_get_width(pixels), 64);
+      ASSERT_EQ(cairo_image_surface_get_height(pixels), 64);
+      for (int y = 0; y < 64; y += 3)
+        for (int x = 0; x < 64; x += 3) {
+          const bool in_frame = x >= c.left && x < c.left + 32 && y >= c.top && y < c.top + 32;
+          const std::uint32_t pixel = PixelAt(pixels, x, y);
+          if (in_frame)
+            ASSERT_EQ(pixel, PixelAt(alone, x - c.left, y - c.top)) << x << ", " << y;
+          else
+            ASSERT_EQ(pixel, 0u) << x << ", " << y;
+        }
+      cairo_surface_destroy(pixels);
+    }
+    const Bytes cut(gif.begin(), gif.end() - 8);
+    EXPECT_EQ(Decode(cut, PictureUse::kCheck).fault, PictureFault::kDamaged);
+    EXPECT_EQ(Decode(cut, PictureUse::kPixels).fault, PictureFault::kDamaged);
+  }
+  cairo_surface_destroy(alone);
+}
+
+// Flaws the decoding libraries pass over, decoding the picture whole, are
+// no damage: stray bytes before a JPEG's end marker (a camera's full-size
+// photo as a small one) and an ancillary PNG chunk whose CRC fails. Their
+// kin stay damage: stray bytes within a JPEG's data, before a restart
+// marker, and a critical PNG chunk's CRC failing.
+TEST_F(PictureDecode, FlawsTheLibrariesPassOverAreNoDamage) {
+  ASSERT_TRUE(MakePicture(File("camera.jpg"), "testsrc2=s=3264x2448"));
+  ASSERT_TRUE(MakePicture(File("small.jpg"), "testsrc2=s=320x240"));
+  ASSERT_TRUE(MakePicture(File("p.png"), "testsrc2=s=320x240"));
+  const Bytes camera = ReadBytes(File("camera.jpg")), small = ReadBytes(File("small.jpg")), png = ReadBytes(File("p.png"));
+  const Bytes restarts = flawed_pictures::RestartJpeg(320, 240);
+  const struct Case {
+    const char* what;
+    Bytes flawed, clean;
+    PictureFault fault;
+  } cases[] = {
+      {"a 3264 x 2448 JPEG with stray bytes before its end", flawed_pictures::StrayBytesBeforeEnd(camera), camera,
+       PictureFault::kNone},
+      {"a 320 x 240 JPEG with stray bytes before its end", flawed_pictures::StrayBytesBeforeEnd(small), small,
+       PictureFault::kNone},
+      {"a JPEG with restarts and stray bytes before its end", flawed_pictures::StrayBytesBeforeEnd(restarts),
+       restarts, PictureFault::kNone},
+      {"a PNG whose text chunk's CRC fails", flawed_pictures::BadTextChunk(png), png, PictureFault::kNone},
+      {"a JPEG with stray bytes before a restart", flawed_pictures::StrayBytesBeforeRestart(restarts), restarts,
+       PictureFault::kDamaged},
+      {"a PNG whose header's CRC fails", flawed_pictures::BadChunkCrc(png, "IHDR"), png, PictureFault::kDamaged},
+      {"a PNG whose data's CRC fails", flawed_pictures::BadChunkCrc(png, "IDAT"), png, PictureFault::kDamaged},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Decode(c.flawed, PictureUse::kCheck).fault, c.fault);
+    cairo_surface_t* pixels = nullptr;
+    const PictureOutcome outcome = Decode(c.flawed, PictureUse::kPixels, &pixels);
+    EXPECT_EQ(outcome.fault, c.fault);
+    EXPECT_EQ(Image::FromMemory(c.flawed.data(), c.flawed.size())->GetLastStatus(),
+              c.fault == PictureFault::kNone ? Ok : UnknownImageFormat);
+    if (c.fault != PictureFault::kNone) continue;
+    // The same pixels as the picture without its flaw.
+    cairo_surface_t* clean = nullptr;
+    ASSERT_EQ(Decode(c.clean, PictureUse::kPixels, &clean).fault, PictureFault::kNone);
+    const int width = cairo_image_surface_get_width(clean), height = cairo_image_surface_get_height(clean);
+    ASSERT_EQ(cairo_image_surface_get_width(pixels), width);
+    ASSERT_EQ(cairo_image_surface_get_height(pixels), height);
+    for (int y = 0; y < height; y += height / 16)
+      for (int x = 0; x < width; x += width / 16) ASSERT_EQ(PixelAt(pixels, x, y), PixelAt(clean, x, y)) << x << ", " << y;
+    ASSERT_EQ(PixelAt(pixels, width - 1, height - 1), PixelAt(clean, width - 1, height - 1));
+    cairo_surface_destroy(clean);
+    cairo_surface_destroy(pixels);
+  }
 }
 
 // A TIFF is decoded in the compressions GDI+ reads; a cut one is damaged.
