@@ -2,7 +2,7 @@
 // headless: the time from the close (its Cancel button clicked) to the
 // window given back (the dialog's modal loop returned and the dialog
 // object gone), during reads of costly packages - as many pictures as a
-// package may hold (sixteen progressive JPEGs of 1024 x 1024, sixteen scans
+// package may hold (64 progressive JPEGs of 1024 x 1024, sixteen scans
 // a component) read by the real reader, closed inside a picture's check,
 // and a read that does not look at its stop for seconds - against closing
 // the dialog with nothing read. Each round closes the three in turn; the
@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> operands = vs::bench::Operands(
       argc, argv,
       "[ROUNDS]\n"
-      "  Times closing the effect package install dialog while it reads a package of 16 progressive\n"
+      "  Times closing the effect package install dialog while it reads a package of 64 progressive\n"
       "  pictures of 1024 x 1024 and while a read ignores its stop, against closing it with nothing read, in turn\n"
       "  ROUNDS times (default 5), headless; prints the median and worst of each.\n",
       1);
@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
   {
     const std::string picture = hostile_pictures::Jpeg(
         {.width = 1024, .height = 1024, .progression = hostile_pictures::Progression::kBands, .bands = 16});
-    std::ofstream(hostile, std::ios::binary) << Package(16, picture);
+    std::ofstream(hostile, std::ios::binary) << Package(64, picture);
   }
   std::ifstream sized(hostile, std::ios::binary | std::ios::ate);
   const double megabytes = static_cast<double>(sized.tellg()) / 1e6;
@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
   AppContext context(folder);
 
   char hostile_what[96];
-  std::snprintf(hostile_what, sizeof hostile_what, "during a read of 16 pictures of 1024 x 1024 (%.1f MB)", megabytes);
+  std::snprintf(hostile_what, sizeof hostile_what, "during a read of 64 pictures of 1024 x 1024 (%.1f MB)", megabytes);
   std::vector<Side> sides = {
       {"with nothing read", "", nullptr, nullptr, {}, {}},
       // Closed inside the second picture's check.

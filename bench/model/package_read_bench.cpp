@@ -5,13 +5,20 @@
 // 2048 whose last scan is written 200 and 2000 times more, one of 16384 x
 // 8192 pixels, an SVG that the system's SVG library aborts on, 200 SVGs of a
 // radius-64 dilation over 4096 x 4096 pixels (minutes each for that
-// library), 200 PNGs of 4096 x 4096 and an arithmetic-coded JPEG. Each read
+// library), 200 PNGs of 4096 x 4096, an arithmetic-coded JPEG, and TIFFs
+// (written with libtiff) that declare far more than their picture: a tile
+// of 16384 x 8192 for a picture of 64 x 64 (PackBits; alone, and twenty in
+// one package) and of 1 x 1 (LZW), 4096 x 4096 in 4.2 million tiles of
+// 2 x 2, and 4,000 unknown tags; and the largest package the package's
+// bound allows, four progressive JPEGs of 4096 x 4096 of sixteen scans a
+// component (the costliest a picture may be), which is read. Each read
 // runs in a fresh child process (a heap of its own, its peak memory
 // measured from before the read), the packages in turn, several rounds; the
 // medians of the time and of the peak are printed with the load average.
 // Goals (of the work that asked for them): every hostile package answered
 // in under a second and 150 MB at the peak; the ordinary package as fast as
-// before that work (compare with an earlier build's figures).
+// before that work (compare with an earlier build's figures); the largest
+// package's figures are printed for what the bound costs.
 
 #include <algorithm>
 #include <cstdio>
@@ -26,6 +33,7 @@
 #include "bench/bench_support.h"
 #include "files/effect_package.h"
 #include "gdiplus/tests/refused_pictures.h"
+#include "gdiplus/tests/tiff_pictures.h"
 #include "testing/aborting_svg.h"
 #include "model/tests/effect_file_builder.h"
 #include "model/tests/hostile_pictures.h"
@@ -86,9 +94,11 @@ T Median(std::vector<T> v) {
 struct Sample {
   const char* what;
   std::string path;
-  bool hostile;
+  bool hostile;  // to be refused within the goal; else read
   std::vector<Read> reads;
 };
+
+std::string String(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 }  // namespace
 
@@ -121,7 +131,17 @@ int main(int argc, char** argv) {
       {"200 SVGs of a dilation over 4096 x 4096", "", true, {}},
       {"200 PNGs of 4096 x 4096", "", true, {}},
       {"an arithmetic-coded JPEG of 2048 x 2048", "", true, {}},
+      {"a TIFF of 64 x 64 with a tile of 16384 x 8192", "", true, {}},
+      {"twenty such TIFFs", "", true, {}},
+      {"a TIFF of 1 x 1 with a tile of 16384 x 8192 (LZW)", "", true, {}},
+      {"a TIFF of 4096 x 4096 in tiles of 2 x 2", "", true, {}},
+      {"a TIFF of 64 x 64 with 4,000 unknown tags", "", true, {}},
+      {"largest allowed: 4 progressive JPEGs of 4096 x 4096", "", false, {}},
   };
+  using tiff_pictures::Tiff;
+  const std::string big_tile = String(
+      Tiff({.compression = 32773 /* PackBits */, .tile_width = 16384, .tile_height = 8192, .bilevel = true}));
+  const std::string costliest = Jpeg({.width = 4096, .height = 4096, .progression = Progression::kBands, .bands = 16});
   const std::vector<std::uint8_t> arithmetic = refused_pictures::ArithmeticJpeg(2048, 2048);
   const std::string packages[] = {
       Package({GreyPng(320, 240), Jpeg({.width = 320, .height = 240}),
@@ -134,6 +154,17 @@ int main(int argc, char** argv) {
       Package(std::vector<std::string>(200, refused_pictures::SlowSvg())),
       Package(std::vector<std::string>(200, GreyPng(4096, 4096))),
       Package({std::string(arithmetic.begin(), arithmetic.end())}),
+      Package({big_tile}),
+      Package(std::vector<std::string>(20, big_tile)),
+      Package({String(Tiff({.width = 1,
+                            .height = 1,
+                            .compression = 5 /* LZW */,
+                            .tile_width = 16384,
+                            .tile_height = 8192,
+                            .bilevel = true}))}),
+      Package({String(tiff_pictures::TinyTileTiff(4096, 4096, 2))}),
+      Package({String(Tiff({.unknown_tags = 4000}))}),
+      Package(std::vector<std::string>(4, costliest)),
   };
   for (std::size_t i = 0; i < samples.size(); ++i) {
     samples[i].path = scratch.Path() + "/package" + std::to_string(i) + ".eft";
@@ -151,13 +182,15 @@ int main(int argc, char** argv) {
     const double median_ms = Median(ms);
     const long median_peak = Median(peak);
     if (s.hostile) met = met && median_ms < 1000 && median_peak < 150 * 1024 && result == EFFECT_FILE_DAMAGED;
+    if (!s.hostile) met = met && result == EFFECT_FILE_OK;
     std::printf("%-52s %9ju bytes  read median %8.2f ms (worst %8.2f)  peak %7ld KiB  %s\n", s.what,
                 static_cast<std::uintmax_t>(fs::file_size(s.path, error)), median_ms, *std::max_element(ms.begin(), ms.end()),
                 median_peak, result == EFFECT_FILE_OK ? "read" : result == EFFECT_FILE_DAMAGED ? "refused as damaged" : "failed");
   }
   const double load = vs::bench::OneMinuteLoad();
   const unsigned cores = std::thread::hardware_concurrency();
-  std::printf("goal: every hostile package refused in under 1 s and 150 MB: %s; load average %.2f on %u cores%s\n",
+  std::printf("goal: every hostile package refused in under 1 s and 150 MB, the others read: %s; load average %.2f on "
+              "%u cores%s\n",
               met ? "met" : "missed", load, cores,
               load > cores ? " (the machine was too busy to trust these figures)" : "");
   return 0;

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "gdiplus/image.h"
+#include "gdiplus/tiff_directory.h"
 
 namespace Gdiplus {
 namespace {
@@ -53,6 +55,23 @@ int Error(TIFF*, void* file, const char*, const char*, va_list) {
 }
 int Warning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
+// A first directory of more entries is refused before libtiff reads it:
+// writers put a few dozen tags there, and libtiff's cost for each unknown
+// one grows with those before it (4,000 took a third of a second).
+constexpr std::uint32_t kMaxDirectoryEntries = 512;
+// What a tile may hold past the picture's own pixels, and libtiff allocate
+// past the picture's rows: tiles are multiples of 16 on each side, and
+// tiffcp writes 256 x 256 however small the picture, so a small picture
+// with a tile that large is valid; a megabyte covers a directory's tags.
+constexpr std::int64_t kTileMarginPixels = 256 * 256;
+constexpr std::int64_t kAllocationMarginBytes = std::int64_t{1} << 20;
+// The most bytes a pixel takes in libtiff's buffers: 16 bits a sample with
+// alpha.
+constexpr std::int64_t kMaxPixelBytes = 8;
+
+// How many pieces of a side of piece pixels cover length.
+std::int64_t PiecesOver(std::int64_t length, std::int64_t piece) { return (length + piece - 1) / piece; }
+
 bool GdiplusCompression(std::uint16_t compression) {
   switch (compression) {
     case COMPRESSION_NONE:
@@ -76,20 +95,25 @@ class TiffDecode {
     file_.bytes = bytes;
   }
   ~TiffDecode() {
+    if (image_begun_) TIFFRGBAImageEnd(&image_);
     if (tiff_) TIFFClose(tiff_);
   }
   void Run();
 
  private:
+  // The directory's entries held to their bound and libtiff's allocations
+  // to the picture's rows its directory gives; false ends the decode with
+  // the outcome's fault.
   bool Open();
   // Header and compression held to the limits; false ends the decode with
   // the outcome's fault.
   bool Header();
   PictureFault Strips();
   PictureFault Tiles();
-  // Rows of a strip or tile that libtiff gives bottom up, left at x.
-  void Place(const std::uint32_t* raster, std::uint32_t raster_width, std::uint32_t raster_rows, std::uint32_t x,
-             std::uint32_t y, std::uint32_t columns, std::uint32_t rows);
+  // The picture's columns x rows at (x, y) into the raster, and placed.
+  PictureFault Piece(std::uint32_t x, std::uint32_t y, std::uint32_t columns, std::uint32_t rows);
+  // Rows that libtiff gives bottom up, left at x.
+  void Place(std::uint32_t x, std::uint32_t y, std::uint32_t columns, std::uint32_t rows);
 
   TiffBytes file_;
   const PictureLimits& limits_;
@@ -99,17 +123,32 @@ class TiffDecode {
   TIFF* tiff_ = nullptr;
   std::uint32_t width_ = 0, height_ = 0;
   std::vector<std::uint32_t> raster_;
+  // One for the whole decode: each begin and end costs as much as a small
+  // piece's decode.
+  TIFFRGBAImage image_{};
+  bool image_begun_ = false;
 };
 
 bool TiffDecode::Open() {
+  outcome_.fault = PictureFault::kDamaged;
+  const std::optional<TiffDirectoryHead> head = FirstTiffDirectoryHead(file_.bytes);
+  if (head && head->entries > kMaxDirectoryEntries) {
+    outcome_.fault = PictureFault::kOverLimits;
+    return false;
+  }
+  // Nothing libtiff allocates for a picture is larger than its rows at 16
+  // bits a sample with alpha, and its directory's tags.
+  std::int64_t pixels = limits_.max_pixels;
+  if (head && head->width && head->height) pixels = std::min(pixels, std::int64_t{head->width} * head->height);
   TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
   if (!options) return false;
   TIFFOpenOptionsSetErrorHandlerExtR(options, &Error, &file_);
   TIFFOpenOptionsSetWarningHandlerExtR(options, &Warning, nullptr);
-  // Nothing libtiff allocates for a picture within the limits is larger
-  // than its rows at 16 bits a sample with alpha.
-  TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(limits_.max_pixels * 8 + (1 << 20)));
-  tiff_ = TIFFClientOpenExt("picture", "r", &file_, &Read, &Write, &Seek, &Close, &Size, &Map, &Unmap, options);
+  TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(pixels * kMaxPixelBytes + kAllocationMarginBytes));
+  // "O": the strips' and tiles' offsets are read as each is decoded, not
+  // as arrays of all of them, which a directory of millions of tiles would
+  // have allocated before their count is looked at.
+  tiff_ = TIFFClientOpenExt("picture", "rO", &file_, &Read, &Write, &Seek, &Close, &Size, &Map, &Unmap, options);
   TIFFOpenOptionsFree(options);
   return tiff_ != nullptr;
 }
@@ -136,15 +175,13 @@ bool TiffDecode::Header() {
 }
 
 void TiffDecode::Run() {
-  if (!Open()) {
+  if (!Open() || !Header() || use_ == PictureUse::kSize) return;
+  char message[1024];
+  if (!TIFFRGBAImageBegin(&image_, tiff_, 1, message)) {
     outcome_.fault = PictureFault::kDamaged;
     return;
   }
-  if (!Header() || use_ == PictureUse::kSize) return;
-  if (!rows_.Begin(static_cast<int>(width_), static_cast<int>(height_))) {
-    outcome_.fault = PictureFault::kNoMemory;
-    return;
-  }
+  image_begun_ = true;
   outcome_.fault = TIFFIsTiled(tiff_) ? Tiles() : Strips();
 }
 
@@ -152,36 +189,49 @@ PictureFault TiffDecode::Strips() {
   std::uint32_t per_strip = height_;
   TIFFGetFieldDefaulted(tiff_, TIFFTAG_ROWSPERSTRIP, &per_strip);
   per_strip = std::clamp<std::uint32_t>(per_strip, 1, height_);
+  if (!rows_.Begin(static_cast<int>(width_), static_cast<int>(height_))) return PictureFault::kNoMemory;
   raster_.assign(std::size_t{width_} * per_strip, 0);
-  for (std::uint32_t y = 0; y < height_; y += per_strip) {
-    if (limits_.Stopped()) return PictureFault::kStopped;
-    if (!TIFFReadRGBAStripExt(tiff_, y, raster_.data(), 1) || file_.failed) return PictureFault::kDamaged;
-    const std::uint32_t rows = std::min(per_strip, height_ - y);
-    Place(raster_.data(), width_, rows, 0, y, width_, rows);
-  }
+  for (std::uint32_t y = 0; y < height_; y += per_strip)
+    if (const PictureFault fault = Piece(0, y, width_, std::min(per_strip, height_ - y)); fault != PictureFault::kNone)
+      return fault;
   return PictureFault::kNone;
 }
 
+// A tile is decoded whole, so one larger than the picture by more than the
+// margin is refused before it is read, as is a picture of more tiles than
+// tiles of the smallest valid size (16 x 16) would make it: each costs a
+// read however small.
 PictureFault TiffDecode::Tiles() {
   std::uint32_t tile_width = 0, tile_height = 0;
   if (!TIFFGetField(tiff_, TIFFTAG_TILEWIDTH, &tile_width) || !TIFFGetField(tiff_, TIFFTAG_TILELENGTH, &tile_height) ||
-      !DecodableSize(tile_width, tile_height))
+      !tile_width || !tile_height)
     return PictureFault::kDamaged;
-  raster_.assign(std::size_t{tile_width} * tile_height, 0);
+  const std::int64_t picture = std::int64_t{width_} * height_;
+  if (std::int64_t{tile_width} * tile_height > picture + kTileMarginPixels ||
+      PiecesOver(width_, tile_width) * PiecesOver(height_, tile_height) > PiecesOver(width_, 16) * PiecesOver(height_, 16))
+    return PictureFault::kOverLimits;
+  if (!rows_.Begin(static_cast<int>(width_), static_cast<int>(height_))) return PictureFault::kNoMemory;
+  raster_.assign(std::size_t{std::min(tile_width, width_)} * std::min(tile_height, height_), 0);
   for (std::uint32_t y = 0; y < height_; y += tile_height)
-    for (std::uint32_t x = 0; x < width_; x += tile_width) {
-      if (limits_.Stopped()) return PictureFault::kStopped;
-      if (!TIFFReadRGBATileExt(tiff_, x, y, raster_.data(), 1) || file_.failed) return PictureFault::kDamaged;
-      Place(raster_.data(), tile_width, tile_height, x, y, std::min(tile_width, width_ - x),
-            std::min(tile_height, height_ - y));
-    }
+    for (std::uint32_t x = 0; x < width_; x += tile_width)
+      if (const PictureFault fault = Piece(x, y, std::min(tile_width, width_ - x), std::min(tile_height, height_ - y));
+          fault != PictureFault::kNone)
+        return fault;
   return PictureFault::kNone;
 }
 
-void TiffDecode::Place(const std::uint32_t* raster, std::uint32_t raster_width, std::uint32_t raster_rows,
-                       std::uint32_t x, std::uint32_t y, std::uint32_t columns, std::uint32_t rows) {
+PictureFault TiffDecode::Piece(std::uint32_t x, std::uint32_t y, std::uint32_t columns, std::uint32_t rows) {
+  if (limits_.Stopped()) return PictureFault::kStopped;
+  image_.col_offset = static_cast<int>(x);
+  image_.row_offset = static_cast<int>(y);
+  if (!TIFFRGBAImageGet(&image_, raster_.data(), columns, rows) || file_.failed) return PictureFault::kDamaged;
+  Place(x, y, columns, rows);
+  return PictureFault::kNone;
+}
+
+void TiffDecode::Place(std::uint32_t x, std::uint32_t y, std::uint32_t columns, std::uint32_t rows) {
   for (std::uint32_t row = 0; row < rows; ++row) {
-    const std::uint32_t* in = raster + std::size_t{raster_rows - 1 - row} * raster_width;
+    const std::uint32_t* in = raster_.data() + std::size_t{rows - 1 - row} * columns;
     std::uint32_t* out = rows_.Row(static_cast<int>(y + row)) + x;
     for (std::uint32_t column = 0; column < columns; ++column) out[column] = Argb(in[column]);
   }

@@ -23,10 +23,12 @@ std::string OverLimits(const Gdiplus::PictureOutcome& picture, const std::string
   const std::string what =
       "its " + format + " of " + to_string(picture.width) + " x " + to_string(picture.height) + " pixels";
   if (!pictures::EffectPictureSize(picture.width, picture.height))
-    return what + " is over the bound of " + to_string(pictures::kMaxEffectPicturePixels) + " pixels";
+    return what + " is over one picture's bound of " + to_string(pictures::kMaxEffectPicturePixels) + " pixels";
   if (count > pixels.bound - pixels.counted)
-    return what + " is over the package's bound of " + to_string(pixels.bound) + " pixels (" +
+    return what + " is over the package's bound of " + to_string(pixels.bound) + " pixels for its pictures together (" +
            to_string(pixels.counted) + " counted before it)";
+  if (picture.format == vs::PictureFormat::kTiff)
+    return what + " declares tiles larger or more than its picture needs";
   return "its progressive " + format + " has more than " + to_string(pictures::kMaxEffectPictureScansPerComponent) +
          " scans a colour component";
 }

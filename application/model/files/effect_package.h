@@ -23,11 +23,11 @@ using PackageReadProgress = std::function<void(std::uint32_t picture, std::uint3
 // from each one's header before it is decoded. The effects' largest
 // package is an animation of 196,608 pixels (twelve frames of 128 x 128),
 // and an animation of full frames of an export's 640 x 480 takes 307,200 a
-// frame: the pixels of one picture of the most an effect picture may have,
-// 4096 x 4096, are 85 times the first and 54 such frames, and are checked
-// in well under a second, where a package of many such pictures took
-// minutes.
-constexpr std::int64_t kMaxPackagePicturePixels = pictures::kMaxEffectPicturePixels;
+// frame. Four times one picture's own bound (4096 x 4096) leaves room for
+// a picture at that bound beside others, and for as many pixels again as
+// 218 such frames, while a package of many such pictures, which took
+// minutes, is still refused once it has checked four.
+constexpr std::int64_t kMaxPackagePicturePixels = 4 * pictures::kMaxEffectPicturePixels;
 
 class CMoneyFile {
  public:

@@ -4,8 +4,9 @@
 // pictures over the package's bound on all its pictures' pixels make it
 // damaged, and the reader says which check refused which data file; data
 // pictures of every format are installed and drawn as the plug-ins draw
-// them. Pictures are made with ffmpeg, zlib and libjpeg.
+// them. Pictures are made with ffmpeg, zlib, libjpeg and libtiff.
 #include <gtest/gtest.h>
+#include <tiffio.h>
 
 #include <atomic>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include "files/effect_package.h"
 #include "files/effect_package_install.h"
 #include "gdiplus/tests/refused_pictures.h"
+#include "gdiplus/tests/tiff_pictures.h"
 #include "testing/aborting_svg.h"
 #include "hostile_pictures.h"
 #include "package_install_fixture.h"
@@ -80,7 +82,13 @@ TEST_F(PackagePictures, DataPicturesGdiplusDoesNotDecodeMakeThePackageDamagedAnd
        "data file 1 \"cut.epn\": its PNG data is damaged"},
       {"a PNG of a row more than the most pixels",
        {{"big.epn", EpnFile(GreyPng(4096, 4097))}},
-       "data file 1 \"big.epn\": its PNG of 4096 x 4097 pixels is over the bound of 16777216 pixels"},
+       "data file 1 \"big.epn\": its PNG of 4096 x 4097 pixels is over one picture's bound of 16777216 pixels"},
+      {"a TIFF of 64 x 64 with a tile of 16384 x 8192",
+       {{"ok.epn", ordinary}, {"tile.epn", EpnFile(Bytes(tiff_pictures::Tiff({.compression = COMPRESSION_PACKBITS,
+                                                                               .tile_width = 16384,
+                                                                               .tile_height = 8192,
+                                                                               .bilevel = true})))}},
+       "data file 2 \"tile.epn\": its TIFF of 64 x 64 pixels declares tiles larger or more than its picture needs"},
       {"a progressive JPEG of a scan a component more than the most",
        {{"scans.epn", EpnFile(Jpeg({.progression = Progression::kBands, .bands = 17}))}},
        "data file 1 \"scans.epn\": its progressive JPEG has more than 16 scans a colour component"},
@@ -141,19 +149,24 @@ TEST_F(PackagePictures, DataPicturesOfEveryFormatAreInstalledAndDrawn) {
 }
 
 // The package's data pictures together may have kMaxPackagePicturePixels,
-// counted from their headers: a picture past them is refused before it is
-// decoded, however small.
+// four times one picture's bound, counted from their headers: a picture at
+// its own bound fits beside others, and a picture past the package's
+// bound is refused before it is decoded, however small, naming that bound.
 TEST_F(PackagePictures, DataPicturesOverThePackagesBoundMakeItDamaged) {
-  static_assert(kMaxPackagePicturePixels == 4096 * 4096);
-  const std::string half = EpnFile(GreyPng(4096, 2048));
+  static_assert(kMaxPackagePicturePixels == 4 * 4096 * 4096);
+  const std::string whole = EpnFile(GreyPng(4096, 4096));
   CEffectPackageReader reader;
-  EXPECT_EQ(OpenEffectPackage(reader, PackageFile({{"a.epn", half}, {"b.epn", half}})), EFFECT_FILE_OK);
-  EXPECT_EQ(
-      OpenEffectPackage(reader, PackageFile({{"a.epn", half}, {"b.epn", half}, {"c.epn", EpnFile(GreyPng(1, 1))}})),
-      EFFECT_FILE_DAMAGED);
+  EXPECT_EQ(OpenEffectPackage(reader, PackageFile({{"a.epn", whole}, {"b.epn", EpnFile(GreyPng(128, 128))}})),
+            EFFECT_FILE_OK)
+      << PackageRefusal(reader);
+  const Data four = {{"a.epn", whole}, {"b.epn", whole}, {"c.epn", whole}, {"d.epn", whole}};
+  EXPECT_EQ(OpenEffectPackage(reader, PackageFile(four)), EFFECT_FILE_OK) << PackageRefusal(reader);
+  Data past = four;
+  past.push_back({"e.epn", EpnFile(GreyPng(1, 1))});
+  EXPECT_EQ(OpenEffectPackage(reader, PackageFile(past)), EFFECT_FILE_DAMAGED);
   EXPECT_EQ(PackageRefusal(reader),
-            "data file 3 \"c.epn\": its PNG of 1 x 1 pixels is over the package's bound of 16777216 pixels "
-            "(16777216 counted before it)");
+            "data file 5 \"e.epn\": its PNG of 1 x 1 pixels is over the package's bound of 67108864 pixels for its "
+            "pictures together (67108864 counted before it)");
 }
 
 // The stop the read is given reaches the check of its data pictures (whose

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
+#include <tiffio.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -24,6 +25,7 @@
 #include "gdiplus/picture_decode.h"
 #include "flawed_pictures.h"
 #include "refused_pictures.h"
+#include "tiff_pictures.h"
 #include "testing/aborting_svg.h"
 
 using namespace Gdiplus;
@@ -374,6 +376,73 @@ TEST_F(PictureDecode, ATiffIsDecodedInTheCompressionsGdiplusReads) {
     if (c.fault != PictureFault::kNone) continue;
     // Cut short: its directory, which ffmpeg writes last, missing.
     EXPECT_EQ(Decode(Bytes(tiff.begin(), tiff.end() - 2000), PictureUse::kCheck).fault, PictureFault::kDamaged);
+  }
+}
+
+// A TIFF's decode costs what its picture's own size allows, not what its
+// directory declares: a tile far larger than the picture, more tiles than
+// tiles of 16 x 16 would make, or a directory of thousands of entries is
+// refused before it is read; a small picture with a tile up to the fixed
+// margin, strips of one row, the edges' part tiles and a flipped
+// orientation decode to the pixels written.
+TEST_F(PictureDecode, ATiffCostsWhatItsPictureAllows) {
+  using tiff_pictures::TiffRecipe;
+  struct Case {
+    const char* what;
+    TiffRecipe recipe;
+    PictureFault fault;
+    bool tiny_tiles = false;  // bilevel tiles under 16 x 16, of TinyTileTiff
+  } cases[] = {
+      {"10 x 10, a tile of 16 x 16", {.width = 10, .height = 10, .tile_width = 16, .tile_height = 16},
+       PictureFault::kNone},
+      {"10 x 10, LZW, a tile of 256 x 256 as tiffcp writes",
+       {.width = 10, .height = 10, .compression = COMPRESSION_LZW, .tile_width = 256, .tile_height = 256},
+       PictureFault::kNone},
+      {"100 x 70, PackBits, tiles of 32 x 16 cut at the edges",
+       {.width = 100, .height = 70, .compression = COMPRESSION_PACKBITS, .tile_width = 32, .tile_height = 16},
+       PictureFault::kNone},
+      {"64 x 64, LZW, one row a strip", {.compression = COMPRESSION_LZW, .rows_per_strip = 1}, PictureFault::kNone},
+      {"64 x 64, strips of 5 rows", {.rows_per_strip = 5}, PictureFault::kNone},
+      {"64 x 64, tiles of 16 x 16", {.tile_width = 16, .tile_height = 16}, PictureFault::kNone},
+      {"64 x 64 bilevel CCITT G4", {.compression = COMPRESSION_CCITTFAX4, .bilevel = true}, PictureFault::kNone},
+      {"64 x 64 with 100 unknown tags", {.unknown_tags = 100}, PictureFault::kNone},
+      {"64 x 64, PackBits, a tile of 16384 x 8192",
+       {.compression = COMPRESSION_PACKBITS, .tile_width = 16384, .tile_height = 8192, .bilevel = true},
+       PictureFault::kOverLimits},
+      {"1 x 1, LZW, a tile of 16384 x 8192",
+       {.width = 1, .height = 1, .compression = COMPRESSION_LZW, .tile_width = 16384, .tile_height = 8192,
+        .bilevel = true},
+       PictureFault::kOverLimits},
+      {"16 x 16, a tile of 272 x 256, one row past the margin",
+       {.width = 16, .height = 16, .tile_width = 272, .tile_height = 256}, PictureFault::kOverLimits},
+      {"16 x 16 in tiles of 8 x 8", {.width = 16, .height = 16, .tile_width = 8, .bilevel = true},
+       PictureFault::kOverLimits, true},
+      {"512 x 512 in tiles of 2 x 2", {.width = 512, .height = 512, .tile_width = 2, .bilevel = true},
+       PictureFault::kOverLimits, true},
+      {"64 x 64 with 4000 unknown tags", {.unknown_tags = 4000}, PictureFault::kOverLimits},
+      {"64 x 64 with 600 unknown tags", {.unknown_tags = 600}, PictureFault::kOverLimits},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Bytes tiff = c.tiny_tiles ? tiff_pictures::TinyTileTiff(c.recipe.width, c.recipe.height, c.recipe.tile_width)
+                                    : tiff_pictures::Tiff(c.recipe);
+    ASSERT_FALSE(tiff.empty());
+    cairo_surface_t* pixels = nullptr;
+    const PictureOutcome outcome = Decode(tiff, PictureUse::kPixels, &pixels);
+    ASSERT_EQ(outcome.fault, c.fault);
+    if (!pixels) continue;
+    const TiffRecipe& r = c.recipe;
+    ASSERT_EQ(cairo_image_surface_get_width(pixels), static_cast<int>(r.width));
+    ASSERT_EQ(cairo_image_surface_get_height(pixels), static_cast<int>(r.height));
+    const bool flipped = r.orientation == ORIENTATION_BOTLEFT;
+    for (std::uint32_t y = 0; y < r.height; ++y)
+      for (std::uint32_t x = 0; x < r.width; ++x) {
+        const std::uint32_t stored_y = flipped ? r.height - 1 - y : y;
+        const std::uint32_t want = r.bilevel ? 0xFFFFFFFFu : tiff_pictures::ExpectedPixel(x, stored_y);
+        ASSERT_EQ(PixelAt(pixels, static_cast<int>(x), static_cast<int>(y)), want) << x << ", " << y;
+      }
+    cairo_surface_destroy(pixels);
+    EXPECT_EQ(Decode(tiff, PictureUse::kCheck).fault, PictureFault::kNone);
   }
 }
 

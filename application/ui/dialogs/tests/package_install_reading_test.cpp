@@ -261,8 +261,7 @@ TEST_F(PackageInstallDialogTest, ClosingTheDialogMidReadNeverWaitsForTheRead) {
 // first picture is read: the read is stopped before its end, by its stop
 // and not by a bound.
 TEST_F(PackageInstallDialogTest, ClosingTheDialogDuringALongReadStopsIt) {
-  constexpr std::uint32_t kPictures = 16;
-  static_assert(std::int64_t{1024} * 1024 * kPictures <= kMaxPackagePicturePixels);
+  constexpr std::uint32_t kPictures = kMaxPackagePicturePixels / (1024 * 1024);
   const std::string picture = EpnFile(hostile_pictures::Jpeg(
       {.width = 1024, .height = 1024, .progression = hostile_pictures::Progression::kBands, .bands = 16}));
   Choose(Write("long.eft", StarPackage(kPictures, picture)));
