@@ -95,6 +95,12 @@ TEST(SdlBackendXErrors, WakeupsToDestroyedWindowsAreIgnoredAndOtherErrorsPassOn)
   XSync(other, False);
   EXPECT_EQ(g_seen_by_earlier_handler, (std::vector<int>{BadWindow, BadWindow}));
   XCloseDisplay(other);
+
+  // SDL's connection is the window layer's until SDL closes it, not after:
+  // a connection opened later may be given the same address.
+  EXPECT_TRUE(vs::IsWindowLayerDisplay(display));
+  backend.reset();
+  EXPECT_FALSE(vs::IsWindowLayerDisplay(display)) << "a connection SDL closed is still taken for its own";
 }
 
 // Handlers that end the program on any error, as Xlib's default does,
