@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "backend/backend.h"
+#include "backend/window_layer_displays.h"
 #include "backend/x_error_handlers.h"
 #include "base/log.h"
 #include "base/types.h"
@@ -98,7 +99,13 @@ class Sdl2Backend : public Backend {
     // and no driver named by the user, take X11 or nothing, rather than let
     // SDL fall through to a driver whose windows nobody sees.
     if (std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    bool started = false;
+    {
+      // SDL's connections, the one it wakes its event loop on among them.
+      OpeningWindowLayerDisplays opening;
+      started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    }
+    if (!started) {
       vs::LogWarning("window layer", "SDL2 video unavailable (%s); using the headless back-end", SDL_GetError());
       return false;
     }

@@ -18,6 +18,8 @@
 #include <atomic>
 #include <mutex>
 
+#include "backend/window_layer_displays.h"
+
 // Last: Xlib's internal header defines min and max as macros.
 #include <X11/Xlib.h>
 #include <X11/Xlibint.h>
@@ -43,9 +45,12 @@ std::atomic<XErrorHandler> g_chained{nullptr};  // whom the rest of the program 
 // is destroyed between the choice and the send (a message box closing while a
 // worker posts), the server answers BadWindow, read at the next wake-up or
 // when SDL closes the connection. A handler that ends the program on it would
-// end it for a wake-up nobody needs any more.
+// end it for a wake-up nobody needs any more. Only on the window layer's own
+// connections: another library's sends (GDK's to other clients' windows, in
+// drags and selections) are that library's, which may be waiting for the
+// error in a trap of its own.
 int IgnoreWakeupsToDestroyedWindows(Display* display, XErrorEvent* error) {
-  if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+  if (error->error_code == BadWindow && error->request_code == X_SendEvent && IsWindowLayerDisplay(display)) return 0;
   const XErrorHandler chained = g_chained.load();
   return chained ? chained(display, error) : _XDefaultError(display, error);
 }

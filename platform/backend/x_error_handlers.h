@@ -1,6 +1,7 @@
-// The program's own X error handlers for the SDL2 back-end: a wake-up sent to
-// a window already destroyed is ignored, and a lost display ends the program
-// at once with a message.
+// The program's own X error handlers for the SDL2 back-end: a wake-up sent on
+// the window layer's own connection (see window_layer_displays.h) to a window
+// already destroyed is ignored, and a lost display ends the program at once
+// with a message.
 #pragma once
 
 namespace vs {

@@ -1,15 +1,18 @@
 // The SDL2 back-end on a real display (run under Xvfb): a late wake-up sent
-// to a window that is already gone must not end the program, whatever the
-// libraries do to the X error handler and up to the closing of the display,
-// every other X error still reaches the handler that was there before, and a
+// on the window layer's own connection to a window that is already gone must
+// not end the program, whatever the libraries do to the X error handler and
+// up to the closing of the display, every other X error, and every error on
+// another connection (GTK's), still reaches the handler set for it, and a
 // display that goes away ends the program at once with a message, without
 // running its exit handlers over a user interface that is still alive.
 #include <gtest/gtest.h>
 // After the test framework: Xlib's macros (None, Bool) would break it.
-#include <gdk/gdkx.h>
-#include <gtk/gtk.h>
+#include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <dlfcn.h>
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -23,6 +26,7 @@
 #include <vector>
 
 #include "backend/backend.h"
+#include "backend/window_layer_displays.h"
 
 namespace {
 
@@ -51,12 +55,25 @@ void SendWakeup(Display* display, Window window) {
   XSendEvent(display, window, False, NoEventMask, &wake);
 }
 
+// The connection SDL made its windows on (the back-end's started video), as
+// a window's information names it.
+Display* WindowLayerDisplay() {
+  SDL_Window* probe = SDL_CreateWindow("", 0, 0, 10, 10, SDL_WINDOW_HIDDEN);
+  if (!probe) return nullptr;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  Display* display = nullptr;
+  if (SDL_GetWindowWMInfo(probe, &info) && info.subsystem == SDL_SYSWM_X11) display = info.info.x11.display;
+  SDL_DestroyWindow(probe);
+  return display;
+}
+
 TEST(SdlBackendXErrors, WakeupsToDestroyedWindowsAreIgnoredAndOtherErrorsPassOn) {
   XSetErrorHandler(RecordingHandler);
   auto backend = vs::CreateSdl2Backend();
   ASSERT_NE(backend, nullptr) << "no display: run under xvfb-run";
 
-  Display* display = XOpenDisplay(nullptr);
+  Display* display = WindowLayerDisplay();
   ASSERT_NE(display, nullptr);
   const Window gone = DestroyedWindow(display);
 
@@ -69,7 +86,21 @@ TEST(SdlBackendXErrors, WakeupsToDestroyedWindowsAreIgnoredAndOtherErrorsPassOn)
   XMapWindow(display, gone);
   XSync(display, False);
   EXPECT_EQ(g_seen_by_earlier_handler, std::vector<int>{BadWindow});
-  XCloseDisplay(display);
+
+  // On a connection of another library's, the same send is that library's
+  // error: it may be waiting for it.
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_NE(other, nullptr);
+  SendWakeup(other, gone);
+  XSync(other, False);
+  EXPECT_EQ(g_seen_by_earlier_handler, (std::vector<int>{BadWindow, BadWindow}));
+  XCloseDisplay(other);
+
+  // SDL's connection is the window layer's until SDL closes it, not after:
+  // a connection opened later may be given the same address.
+  EXPECT_TRUE(vs::IsWindowLayerDisplay(display));
+  backend.reset();
+  EXPECT_FALSE(vs::IsWindowLayerDisplay(display)) << "a connection SDL closed is still taken for its own";
 }
 
 // Handlers that end the program on any error, as Xlib's default does,
@@ -108,7 +139,7 @@ void ExpectEachToEnd(const std::vector<Case>& cases, void (*body)(void (*)()), i
   XSetErrorHandler(EarlierHandler);
   auto backend = vs::CreateSdl2Backend();
   if (!backend) _exit(3);
-  Display* display = XOpenDisplay(nullptr);
+  Display* display = WindowLayerDisplay();
   if (!display) _exit(3);
   library();
   const Window gone = DestroyedWindow(display);
@@ -134,18 +165,24 @@ TEST(SdlBackendXErrors, AWakeupEndsNothingWhateverALibraryDidToTheHandler) {
       WakeupThenOrdinaryError, 1);
 }
 
+void MapWindow(Display* display, Window window) { XMapWindow(display, window); }
+
 // GTK's display opened, as the first chooser opens it: GDK sets its handler
-// for good, and its own errors must still reach it.
+// for good, and its own errors must still reach its traps, those of the
+// events it sends to other clients' windows (drags, selections) as well.
 void OpenGtkDisplay() {
   if (!gtk_init_check(nullptr, nullptr)) _exit(3);
   GdkDisplay* gdk = gdk_display_get_default();
   Display* gdk_display = GDK_DISPLAY_XDISPLAY(gdk);
   const Window gone = DestroyedWindow(gdk_display);
-  gdk_x11_display_error_trap_push(gdk);
-  XMapWindow(gdk_display, gone);
-  if (gdk_x11_display_error_trap_pop(gdk) != BadWindow) {
-    std::fputs("GDK's own error did not reach GDK\n", stderr);
-    _exit(4);
+  for (void (*request)(Display*, Window) : {MapWindow, SendWakeup}) {
+    gdk_x11_display_error_trap_push(gdk);
+    request(gdk_display, gone);
+    const int trapped = gdk_x11_display_error_trap_pop(gdk);
+    if (trapped != BadWindow) {
+      std::fprintf(stderr, "GDK's trap read error %d, not its own BadWindow\n", trapped);
+      _exit(4);
+    }
   }
 }
 
@@ -160,8 +197,9 @@ void SetHandlerPastTheProgram() {
 
 // The program's end: a wake-up sent to a window closed last is answered
 // while the back-end ends; the answer waits unread on the connection that
-// sent it (SDL's own), read as that connection is closed, which is after SDL
-// has put back the handler it found at its start.
+// sent it (SDL's own, which SDL names to nobody: here one opened as the
+// window layer opens its own), read as that connection is closed, which is
+// after SDL has put back the handler it found at its start.
 [[noreturn]] void EndWithAWakeupUnread(void (*before)()) {
   auto backend = vs::CreateSdl2Backend();
   if (!backend) _exit(3);
@@ -169,7 +207,11 @@ void SetHandlerPastTheProgram() {
   look.screen_rect = RECT{10, 10, 110, 110};
   backend->Show(backend->CreateTopLevel(look), true);
   before();
-  Display* display = XOpenDisplay(nullptr);
+  Display* display = nullptr;
+  {
+    vs::OpeningWindowLayerDisplays opening;
+    display = XOpenDisplay(nullptr);
+  }
   if (!display) _exit(3);
   const Window gone = DestroyedWindow(display);
   SendWakeup(display, gone);  // queued: sent and answered as the connection closes
@@ -181,7 +223,7 @@ void SetHandlerPastTheProgram() {
 
 TEST(SdlBackendXErrors, AWakeupAnsweredAsTheProgramEndsEndsNothing) {
   ExpectEachToEnd({{"nothing more", [] {}, "the program ended"},
-                   {"the choosers used", OpenGtkDisplay, "the program ended"},
+                   {"the choosers used, whose traps read their own errors", OpenGtkDisplay, "the program ended"},
                    {"a library's handler set past the program", SetHandlerPastTheProgram, "the program ended"}},
                   EndWithAWakeupUnread, 0);
 }
