@@ -26,7 +26,7 @@ const std::vector<Section>& Sections() {
         {"project_file", "Vistrel projects", "Vistrel プロジェクト"},
         {"trans_file_load", "@@@These files can be played but not searched, so they cannot be trimmed.", "@@@上のファイルは再生できますが、シークできないためカットできません。"},
         {"error_file_load", "@@@These files could not be opened.", "@@@上のファイルを開けませんでした。"},
-        {"error_project_load_clip", "@@@These clips of the project were replaced because their files are missing.", "@@@ファイルが見つからないため、上のクリップを置き換えました。"},
+        {"error_project_load_clip", "@@@These clips of the project were replaced because their files are missing or cannot be used.", "@@@ファイルが見つからないか使用できないため、上のクリップを置き換えました。"},
         {"error_project_load_effect", "@@@The effects of these clips are not installed: each shows the first effect of its kind.", "@@@上のクリップのエフェクトはインストールされていないため、同じ種類の最初のエフェクトで表示します。"},
         {"eft_file", "Effect packages", "エフェクトパッケージ"}}},
       {"pop_menu",

@@ -9,8 +9,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "base/picture_signature.h"
+#include "base/log.h"
 #include "files/cached_media_probe.h"
+#include "files/media_refusal.h"
 #include "files/scaled_photo_cache.h"
 
 namespace fs = std::filesystem;
@@ -20,9 +21,7 @@ bool IsMediaFile(const std::string& path) {
   return !path.empty() && fs::is_regular_file(path, ec);
 }
 
-bool IsPhotoFile(const std::string& path) {
-  return IsMediaFile(path) && vs::PictureFormatOfFile(path.c_str()) != vs::PictureFormat::kNone;
-}
+bool IsPhotoFile(const std::string& path) { return PhotoFileRefusal(path).empty(); }
 
 namespace {
 // The largest frame of the export sizes.
@@ -97,12 +96,14 @@ class CProjectMediaChecks::FileChecks {
   int CheckPhotoClip(CClipBase& clip);
   int CheckTitleClip(CClipBase&) { return 1; }
   int CheckBgmClip(CClipBase& clip);
-  void ReplaceMissingMedia(CClipBase& clip, bool asMovie);
+  // why: the cause, as the log gives it after "is replaced by a stand-in: ".
+  void ReplaceMissingMedia(CClipBase& clip, bool asMovie, const std::string& why);
 
-  std::string listed;
+  // The file the last clip lists, and what was done with it and why.
+  std::string listed, listedWhy;
 
  private:
-  void List(const std::string& path) { listed = path; }
+  void List(const std::string& path, std::string why) { listed = path, listedWhy = std::move(why); }
   std::string ScaledCopy(const std::string& source);
 
   CachedMediaProbe m_probe;
@@ -168,7 +169,7 @@ int CProjectMediaChecks::CheckLoadedMedia(CProjectHandler& handler, ProjectClipA
     files[it->second].push_back(i);
   }
   std::vector<int> results(order.size(), 1);
-  std::vector<std::string> listed(order.size());
+  std::vector<std::string> listed(order.size()), listedWhy(order.size());
   CheckFiles(files.size(), [&](FileChecks& checks, std::size_t file) {
     for (std::size_t i : files[file]) {
       CClipBase& clip = *order[i];
@@ -183,37 +184,43 @@ int CProjectMediaChecks::CheckLoadedMedia(CProjectHandler& handler, ProjectClipA
         }
       }
       listed[i] = std::move(checks.listed);
+      listedWhy[i] = std::move(checks.listedWhy);
       checks.listed.clear();
+      checks.listedWhy.clear();
     }
   });
   std::set<std::string> seen;
   for (std::size_t i = 0; i < order.size(); ++i) {
     if (!results[i]) return 0;
-    if (!listed[i].empty() && seen.insert(listed[i]).second) handler.m_listReplacedMedia.push_back(listed[i]);
+    if (listed[i].empty() || !seen.insert(listed[i]).second) continue;
+    handler.m_listReplacedMedia.push_back(listed[i]);
+    vs::LogWarning("media", "%s %s", listed[i].c_str(), listedWhy[i].c_str());
   }
   return 1;
 }
 
 int CProjectMediaChecks::FileChecks::CheckMovieClip(CClipBase& clip) {
   const std::string source = clip.GetOriginalPath();
-  if (!IsMediaFile(source)) {
-    ReplaceMissingMedia(clip, true);
+  if (std::string refusal = MediaFileRefusal(source); !refusal.empty()) {
+    ReplaceMissingMedia(clip, true, refusal);
     return 1;
   }
   // A file without a picture (damaged, or sound only) is unusable like a
   // missing one: one such file does not keep the whole project from opening.
   ClipBitmapPtr thumbnail = m_probe.GetThumbnail(source, clip.m_tmIn.m_nTime);
   if (!thumbnail) {
-    ReplaceMissingMedia(clip, true);
+    ReplaceMissingMedia(clip, true, "no picture of it can be decoded (damaged, or sound only)");
     return 1;
   }
   clip.SetThumbnail(std::move(thumbnail));
   if (FileSizeMatches(source, clip.m_llEffectId)) return 1;
   const int rendering = m_probe.IsEnableRendering(source);
-  if (rendering == 0 || rendering == 3 || !m_probe.IsEnableSeeking(source))
-    ReplaceMissingMedia(clip, true);
+  if (rendering == 0 || rendering == 3)
+    ReplaceMissingMedia(clip, true, rendering == 0 ? "it cannot be played" : "it has no picture");
+  else if (!m_probe.IsEnableSeeking(source))
+    ReplaceMissingMedia(clip, true, "it cannot be sought");
   else if (m_probe.GetPlayTime100(source) < clip.m_tmLength.m_nTime)
-    List(source);
+    List(source, "is kept: it is shorter than its clip");
   return 1;
 }
 
@@ -231,8 +238,8 @@ int CProjectMediaChecks::FileChecks::CheckPhotoClip(CClipBase& clip) {
   const std::string source = clip.GetOriginalPath();
   // A file of another kind under the photo's name is not read at all: it
   // shows a stand-in like a damaged one.
-  if (!IsPhotoFile(source)) {
-    ReplaceMissingMedia(clip, false);
+  if (std::string refusal = PhotoFileRefusal(source); !refusal.empty()) {
+    ReplaceMissingMedia(clip, false, refusal);
     return 1;
   }
   // The media path named a scaled copy in the last run's work folder, which
@@ -243,37 +250,40 @@ int CProjectMediaChecks::FileChecks::CheckPhotoClip(CClipBase& clip) {
   ClipBitmapPtr thumbnail = media != source ? m_probe.GetThumbnail(media, 0) : nullptr;
   if (!thumbnail) thumbnail = m_probe.GetThumbnail(source, 0);
   if (!thumbnail) {
-    ReplaceMissingMedia(clip, false);
+    ReplaceMissingMedia(clip, false, UndecodedPhotoCause(source));
     return 1;
   }
   clip.SetThumbnail(std::move(thumbnail));
   clip.m_strPath = media;
   if (FileSizeMatches(source, clip.m_llEffectId)) return 1;
-  if (!(m_probe.IsEnableRendering(source) == 2 && m_probe.IsEnableSeeking(source))) ReplaceMissingMedia(clip, false);
+  if (!(m_probe.IsEnableRendering(source) == 2 && m_probe.IsEnableSeeking(source)))
+    ReplaceMissingMedia(clip, false, "it cannot be played as a still picture");
   return 1;
 }
 
 int CProjectMediaChecks::FileChecks::CheckBgmClip(CClipBase& clip) {
   const std::string source = clip.GetOriginalPath();
-  auto silence = [&] {
+  auto silence = [&](const std::string& why) {
     clip.RememberSubstitutedMedia();
-    List(source);
+    List(source, "is silenced: " + why);
     clip.m_strPath.clear();
   };
-  if (!IsMediaFile(source)) {
-    silence();
+  if (std::string refusal = MediaFileRefusal(source); !refusal.empty()) {
+    silence(refusal);
     return 1;
   }
   if (FileSizeMatches(source, clip.m_llEffectId)) return 1;
   const int rendering = m_probe.IsEnableRendering(source);
-  if (rendering == 0 || rendering == 2 || !m_probe.IsEnableSeeking(source))
-    silence();
+  if (rendering == 0 || rendering == 2)
+    silence(rendering == 0 ? "it cannot be played" : "it has no sound");
+  else if (!m_probe.IsEnableSeeking(source))
+    silence("it cannot be sought");
   else if (m_probe.GetPlayTime100(source) < clip.m_tmLength.m_nTime)
-    List(source);
+    List(source, "is kept: it is shorter than its clip");
   return 1;
 }
 
-void CProjectMediaChecks::FileChecks::ReplaceMissingMedia(CClipBase& clip, bool asMovie) {
+void CProjectMediaChecks::FileChecks::ReplaceMissingMedia(CClipBase& clip, bool asMovie, const std::string& why) {
   clip.RememberSubstitutedMedia();
   const std::string fileName = asMovie ? "subst.gif" : "subst.jpg";
   if (asMovie) clip.m_nClipType = CLIP_TYPE_PHOTO;
@@ -282,5 +292,5 @@ void CProjectMediaChecks::FileChecks::ReplaceMissingMedia(CClipBase& clip, bool 
   clip.m_strName = "ERROR";
   clip.m_strName2 = "ERROR";
   clip.SetThumbnail(m_probe.GetThumbnail(clip.m_strPath, clip.m_tmIn.m_nTime));
-  List(clip.GetOriginalPath());
+  List(clip.GetOriginalPath(), "is replaced by a stand-in: " + why);
 }

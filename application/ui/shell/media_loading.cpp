@@ -8,7 +8,9 @@
 #include "clips/clip_bgm.h"
 #include "clips/clip_movie.h"
 #include "clips/clip_photo.h"
+#include "base/log.h"
 #include "clips/string_parsing.h"
+#include "files/media_refusal.h"
 
 namespace {
 
@@ -70,16 +72,30 @@ std::unique_ptr<CClipBase> LoadMovie(const std::string& path, ProjectMediaProbe&
   return clip;
 }
 
+// The box only lists the file: the log says why it was refused.
+void RefusePhoto(const std::string& path, const std::string& why, MediaLoadReport& report) {
+  vs::LogError("media", "%s cannot be loaded as a photo: %s", path.c_str(), why.c_str());
+  report.unusable.push_back(path);
+}
+
 std::unique_ptr<CClipBase> LoadPhoto(const std::string& path, ProjectMediaProbe& probe,
                                      const std::function<std::string()>& makeTempName, MediaLoadReport& report,
                                      const ScaledPhotoCache* cache) {
-  if (!IsPhotoFile(path) || probe.IsEnableRendering(path) != 2 || !probe.IsEnableSeeking(path)) {
-    report.unusable.push_back(path);
+  if (std::string refusal = PhotoFileRefusal(path); !refusal.empty()) {
+    RefusePhoto(path, refusal, report);
+    return nullptr;
+  }
+  if (probe.IsEnableRendering(path) != 2) {
+    RefusePhoto(path, UndecodedPhotoCause(path), report);
+    return nullptr;
+  }
+  if (!probe.IsEnableSeeking(path)) {
+    RefusePhoto(path, "it cannot be sought", report);
     return nullptr;
   }
   ClipBitmapPtr thumbnail = probe.GetThumbnail(path, 0);
   if (!thumbnail) {
-    report.unusable.push_back(path);
+    RefusePhoto(path, UndecodedPhotoCause(path), report);
     return nullptr;
   }
   auto clip = std::make_unique<CClipPhoto>();
@@ -119,8 +135,10 @@ std::unique_ptr<CClipBase> LoadMediaFile(int kind, const std::string& path, Proj
                                          const ScaledPhotoCache* cache) {
   // A file that vanished since it was chosen, or a device or pipe, is not
   // handed to the engine at all.
-  if (!IsMediaFile(path)) {
-    if (kind >= LOAD_MOVIE && kind <= LOAD_MUSIC) report.unusable.push_back(path);
+  if (std::string refusal = MediaFileRefusal(path); !refusal.empty()) {
+    if (kind < LOAD_MOVIE || kind > LOAD_MUSIC) return nullptr;
+    vs::LogError("media", "%s cannot be loaded: %s", path.c_str(), refusal.c_str());
+    report.unusable.push_back(path);
     return nullptr;
   }
   switch (kind) {

@@ -3,6 +3,7 @@
 // each kind takes only what it can use and reports the rest, large photos
 // are scaled into the work folder, dropped files, and projects (a damaged
 // one is refused and the open project stays).
+#include <algorithm>
 #include <atomic>
 #include <compare>
 #include <condition_variable>
@@ -17,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/log.h"
 #include "clips/clip_bgm.h"
 #include "clips/clip_movie.h"
 #include "clips/clip_photo.h"
@@ -237,6 +239,94 @@ TEST_F(MediaLoading, EachKindTakesWhatItCanUseAndReportsTheRest) {
     report(c.unusable, "error_file_load");
     EXPECT_EQ(box_texts_, expected);
     EXPECT_FALSE(W().LoadRunning());
+  }
+}
+
+// The texts of the lines the "media" module logged that begin with the path.
+Lines MediaLinesOf(const vs::LogCapture& log, const std::string& path) {
+  Lines texts;
+  for (const vs::LogLine& line : log.Lines())
+    if (line.module == "media" && line.text.rfind(path + " ", 0) == 0) texts.push_back(line.text);
+  return texts;
+}
+
+// The first bytes of a JPEG, then none of its structure.
+std::string DamagedJpeg() { return std::string("\xFF\xD8\xFF\xE0", 4) + std::string(4000, 'x'); }
+
+const char kNoPicture[] = "its bytes are no BMP, GIF, JPEG, PNG, TIFF or ICO picture";
+
+// The box of a refused photo only lists it: the log says which file was
+// refused and why, whether its bytes are no picture of the program's
+// formats (never shown to a decoder) or its picture cannot be decoded.
+TEST_F(MediaLoading, ARefusedPhotoIsLoggedWithItsCause) {
+  const std::string kRefused = " cannot be loaded as a photo: ";
+  const struct {
+    const char* what;
+    std::string path;
+    std::string logged;  // after the path
+  } cases[] = {
+      {"a WebP picture under a JPEG's name", dir_ + "webp.jpg", kRefused + kNoPicture},
+      {"an SVG drawing under a JPEG's name",
+       Own("drawing.jpg", "<?xml version=\"1.0\"?><svg xmlns=\"http://www.w3.org/2000/svg\"/>"),
+       kRefused + kNoPicture},
+      {"a damaged JPEG", Own("damaged.jpg", DamagedJpeg()), kRefused + "its JPEG picture cannot be decoded"},
+      {"a photo gone since it was chosen", folder_.path() + "gone.jpg", " cannot be loaded: it is missing"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    box_texts_.clear();
+    const vs::LogCapture log(vs::LogLevel::Warning);
+    Load({c.path}, LOAD_PHOTO, 1);
+    EXPECT_EQ(W().MediaList(LOAD_PHOTO)->RowCount(), 0);
+    EXPECT_EQ(box_texts_, Lines{c.path + "\n\nThese files could not be opened."});
+    // (The engine logs a file it cannot decode on its own line too.)
+    const Lines logged = MediaLinesOf(log, c.path);
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), c.path + c.logged), 1) << log.Text();
+  }
+}
+
+// A project whose photo is missing, or there but no picture the program
+// can use, opens with the stand-in and a notice true for either; the log
+// gives each replaced file once, with its cause, however many clips use it.
+TEST_F(MediaLoading, AProjectsReplacedPhotosAreNoticedAndLoggedWithTheirCauses) {
+  const struct {
+    const char* what;
+    std::string bytes;  // the file's bytes after the save; none: removed
+    std::string cause;
+  } cases[] = {
+      {"a missing photo", "", "it is missing"},
+      {"a photo that became a WebP picture", client_test::ReadBytes(dir_ + "webp.jpg"), kNoPicture},
+      {"a photo that became damaged", DamagedJpeg(), "its JPEG picture cannot be decoded"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    box_texts_.clear();
+    const std::string photo = Own("photo.jpg", client_test::ReadBytes(dir_ + "fits.jpg"));
+    for (int i = 0; i < 2; ++i) {
+      auto* clip = new CClipPhoto();
+      clip->m_strPath = photo;
+      clip->SetOriginalPath(photo);
+      clip->m_tmLength = clip->m_tmOut = 2000;
+      clip->m_llEffectId = static_cast<std::int64_t>(fs::file_size(photo));
+      clips_->AddClip(clip);
+    }
+    clips_->m_Premier.RelayoutMainTrack();
+    const std::string saved = folder_.path() + "photos.vpj";
+    ASSERT_EQ(CProjectHandler("Vistrel(EN)").SaveProject(saved, *clips_), 1);
+    clips_->ClearProject();
+    if (c.bytes.empty())
+      fs::remove(photo);
+    else
+      Own("photo.jpg", c.bytes);
+
+    const vs::LogCapture log(vs::LogLevel::Warning);
+    Load({saved}, LOAD_PROJECT, 1);
+    ASSERT_EQ(clips_->GetCount(CLIP_TRACK_MAIN, CLIP_LIST_MAIN), 2);
+    EXPECT_EQ(clips_->GetAt(CLIP_TRACK_MAIN, CLIP_LIST_MAIN, 0)->m_strName, "ERROR");
+    EXPECT_EQ(box_texts_, Lines{photo + "\n\nThese clips of the project were replaced because their files are "
+                                        "missing or cannot be used."});
+    EXPECT_EQ(MediaLinesOf(log, photo), Lines{photo + " is replaced by a stand-in: " + c.cause}) << log.Text();
+    clips_->ClearProject();
   }
 }
 
