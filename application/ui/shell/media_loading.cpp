@@ -40,17 +40,27 @@ void Describe(CClipBase& clip, const std::string& path) {
   clip.m_llEffectId = FileSize(path);
 }
 
+// The box only lists the file: the log says why it was refused.
+void Refuse(const std::string& path, const char* as, const std::string& why, MediaLoadReport& report) {
+  vs::LogError("media", "%s cannot be loaded as %s: %s", path.c_str(), as, why.c_str());
+  report.unusable.push_back(path);
+}
+
 // Movies and music: a file that cannot be played at all or only with the
 // other kind's streams (`wrongStreams`: 3 sound only, 2 picture only) is
 // unusable; one that cannot be sought is reported apart.
 bool PlayableAndSeekable(const std::string& path, int wrongStreams, ProjectMediaProbe& probe,
                          MediaLoadReport& report) {
+  const char* as = wrongStreams == 3 ? "a movie" : "music";
   const int rendering = probe.IsEnableRendering(path);
   if (rendering == 0 || rendering == wrongStreams) {
-    report.unusable.push_back(path);
+    Refuse(path, as,
+           rendering == 0 ? "it cannot be played" : wrongStreams == 3 ? "it has no picture" : "it has no sound",
+           report);
     return false;
   }
   if (!probe.IsEnableSeeking(path)) {
+    vs::LogWarning("media", "%s cannot be trimmed as %s: it cannot be sought", path.c_str(), as);
     report.unseekable.push_back(path);
     return false;
   }
@@ -61,7 +71,7 @@ std::unique_ptr<CClipBase> LoadMovie(const std::string& path, ProjectMediaProbe&
   if (!PlayableAndSeekable(path, 3, probe, report)) return nullptr;
   ClipBitmapPtr thumbnail = probe.GetThumbnail(path, 0);
   if (!thumbnail) {
-    report.unusable.push_back(path);
+    Refuse(path, "a movie", "no picture of it can be decoded", report);
     return nullptr;
   }
   auto clip = std::make_unique<CClipMovie>();
@@ -72,30 +82,24 @@ std::unique_ptr<CClipBase> LoadMovie(const std::string& path, ProjectMediaProbe&
   return clip;
 }
 
-// The box only lists the file: the log says why it was refused.
-void RefusePhoto(const std::string& path, const std::string& why, MediaLoadReport& report) {
-  vs::LogError("media", "%s cannot be loaded as a photo: %s", path.c_str(), why.c_str());
-  report.unusable.push_back(path);
-}
-
 std::unique_ptr<CClipBase> LoadPhoto(const std::string& path, ProjectMediaProbe& probe,
                                      const std::function<std::string()>& makeTempName, MediaLoadReport& report,
                                      const ScaledPhotoCache* cache) {
   if (std::string refusal = PhotoFileRefusal(path); !refusal.empty()) {
-    RefusePhoto(path, refusal, report);
+    Refuse(path, "a photo", refusal, report);
     return nullptr;
   }
   if (probe.IsEnableRendering(path) != 2) {
-    RefusePhoto(path, UndecodedPhotoCause(path), report);
+    Refuse(path, "a photo", UndecodedPhotoCause(path), report);
     return nullptr;
   }
   if (!probe.IsEnableSeeking(path)) {
-    RefusePhoto(path, "it cannot be sought", report);
+    Refuse(path, "a photo", "it cannot be sought", report);
     return nullptr;
   }
   ClipBitmapPtr thumbnail = probe.GetThumbnail(path, 0);
   if (!thumbnail) {
-    RefusePhoto(path, UndecodedPhotoCause(path), report);
+    Refuse(path, "a photo", UndecodedPhotoCause(path), report);
     return nullptr;
   }
   auto clip = std::make_unique<CClipPhoto>();

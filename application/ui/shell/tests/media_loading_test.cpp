@@ -255,29 +255,34 @@ std::string DamagedJpeg() { return std::string("\xFF\xD8\xFF\xE0", 4) + std::str
 
 const char kNoPicture[] = "its bytes are no BMP, GIF, JPEG, PNG, TIFF or ICO picture";
 
-// The box of a refused photo only lists it: the log says which file was
-// refused and why, whether its bytes are no picture of the program's
-// formats (never shown to a decoder) or its picture cannot be decoded.
-TEST_F(MediaLoading, ARefusedPhotoIsLoggedWithItsCause) {
+// The box of a refused file only lists it: the log says which file was
+// refused and why, whether a photo's bytes are no picture of the program's
+// formats (never shown to a decoder) or its picture cannot be decoded, or
+// a movie or music file lacks the kind's stream.
+TEST_F(MediaLoading, ARefusedFileIsLoggedWithItsCause) {
   const std::string kRefused = " cannot be loaded as a photo: ";
   const struct {
     const char* what;
+    int kind;
     std::string path;
     std::string logged;  // after the path
   } cases[] = {
-      {"a WebP picture under a JPEG's name", dir_ + "webp.jpg", kRefused + kNoPicture},
-      {"an SVG drawing under a JPEG's name",
+      {"a WebP picture under a JPEG's name", LOAD_PHOTO, dir_ + "webp.jpg", kRefused + kNoPicture},
+      {"an SVG drawing under a JPEG's name", LOAD_PHOTO,
        Own("drawing.jpg", "<?xml version=\"1.0\"?><svg xmlns=\"http://www.w3.org/2000/svg\"/>"),
        kRefused + kNoPicture},
-      {"a damaged JPEG", Own("damaged.jpg", DamagedJpeg()), kRefused + "its JPEG picture cannot be decoded"},
-      {"a photo gone since it was chosen", folder_.path() + "gone.jpg", " cannot be loaded: it is missing"},
+      {"a damaged JPEG", LOAD_PHOTO, Own("damaged.jpg", DamagedJpeg()),
+       kRefused + "its JPEG picture cannot be decoded"},
+      {"a photo gone since it was chosen", LOAD_PHOTO, folder_.path() + "gone.jpg", " cannot be loaded: it is missing"},
+      {"a song as a movie", LOAD_MOVIE, dir_ + "song.mp3", " cannot be loaded as a movie: it has no picture"},
+      {"a picture as music", LOAD_MUSIC, dir_ + "fits.jpg", " cannot be loaded as music: it has no sound"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     box_texts_.clear();
     const vs::LogCapture log(vs::LogLevel::Warning);
-    Load({c.path}, LOAD_PHOTO, 1);
-    EXPECT_EQ(W().MediaList(LOAD_PHOTO)->RowCount(), 0);
+    Load({c.path}, c.kind, 1);
+    EXPECT_EQ(W().MediaList(c.kind)->RowCount(), 0);
     EXPECT_EQ(box_texts_, Lines{c.path + "\n\nThese files could not be opened."});
     // (The engine logs a file it cannot decode on its own line too.)
     const Lines logged = MediaLinesOf(log, c.path);
