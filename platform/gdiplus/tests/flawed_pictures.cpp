@@ -2,14 +2,10 @@
 
 #include <zlib.h>
 
-// jpeglib.h needs size_t and FILE declared before it.
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
-#include <jpeglib.h>
+#include "gradient_jpeg.h"
 
 namespace flawed_pictures {
 namespace {
@@ -45,33 +41,7 @@ void PutLittleEndian16(std::uint8_t* at, int value) {
 
 }  // namespace
 
-Bytes RestartJpeg(int width, int height) {
-  jpeg_compress_struct info;
-  jpeg_error_mgr errors;
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&info);
-  unsigned char* bytes = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &bytes, &size);
-  info.image_width = static_cast<JDIMENSION>(width);
-  info.image_height = static_cast<JDIMENSION>(height);
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&info);
-  info.restart_in_rows = 1;
-  jpeg_start_compress(&info, TRUE);
-  std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * 3);
-  while (info.next_scanline < info.image_height) {
-    for (std::size_t x = 0; x < row.size(); ++x) row[x] = static_cast<JSAMPLE>((x * 5 + info.next_scanline * 3) & 0xFF);
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&info, rows, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  Bytes jpeg(bytes, bytes + size);
-  std::free(bytes);
-  return jpeg;
-}
+Bytes RestartJpeg(int width, int height) { return test_pictures::GradientJpeg(width, height, {.restart_rows = 1}); }
 
 Bytes StrayBytesBeforeEnd(const Bytes& jpeg, int count) {
   if (jpeg.size() < 4 || jpeg[jpeg.size() - 2] != 0xFF || jpeg[jpeg.size() - 1] != 0xD9)

@@ -84,6 +84,24 @@ std::size_t FirstFrameAt(const Bytes& gif) {
   return at < gif.size() && gif[at] == 0x2C ? at : 0;
 }
 
+// The bytes in pieces of a few bytes each, as a file read in pieces may
+// give them, counting what it hands out.
+class Pieces : public vs::ChunkSource {
+ public:
+  Pieces(const Bytes& bytes, std::size_t piece_bytes) : bytes_(bytes), piece_bytes_(piece_bytes) {}
+  std::span<const std::uint8_t> Next() override {
+    const std::size_t count = std::min(piece_bytes_, bytes_.size() - handed);
+    const std::span<const std::uint8_t> piece(bytes_.data() + handed, count);
+    handed += count;
+    return piece;
+  }
+  std::size_t handed = 0;
+
+ private:
+  const Bytes& bytes_;
+  std::size_t piece_bytes_;
+};
+
 class PictureDecode : public ::testing::Test {
  protected:
   std::string File(const std::string& name) const { return folder_.File(name); }
@@ -212,23 +230,8 @@ TEST_F(PictureDecode, AGifIsItsFirstFrameOnly) {
   Bytes followed_by_junk(one.begin(), one.end() - 1);
   followed_by_junk.insert(followed_by_junk.end(), 100000, 0xA5);
 
-  // A source in pieces of 256 bytes that counts what it hands out.
-  class Counted : public vs::ChunkSource {
-   public:
-    explicit Counted(const Bytes& bytes) : bytes_(bytes) {}
-    std::span<const std::uint8_t> Next() override {
-      const std::size_t count = std::min<std::size_t>(256, bytes_.size() - handed);
-      const std::span<const std::uint8_t> piece(bytes_.data() + handed, count);
-      handed += count;
-      return piece;
-    }
-    std::size_t handed = 0;
-
-   private:
-    const Bytes& bytes_;
-  };
   for (const Bytes* gif : std::initializer_list<const Bytes*>{&animation, &followed_by_junk}) {
-    Counted source(*gif);
+    Pieces source(*gif, 256);
     cairo_surface_t* pixels = nullptr;
     ASSERT_EQ(DecodePicture(source, kLimits, PictureUse::kPixels, &pixels).fault, PictureFault::kNone);
     EXPECT_LE(source.handed, one.size() + 256 + 1024) << "read past the first frame";
@@ -254,21 +257,6 @@ TEST_F(PictureDecode, AGifFrameSmallerThanItsScreenIsDrawnAtItsPlace) {
   const Bytes frame = ReadBytes(File("frame.gif"));
   cairo_surface_t* alone = nullptr;
   ASSERT_EQ(Decode(frame, PictureUse::kPixels, &alone).fault, PictureFault::kNone);
-  // Pieces of 100 bytes, as a file read in pieces may give it.
-  class Pieces : public vs::ChunkSource {
-   public:
-    explicit Pieces(const Bytes& bytes) : bytes_(bytes) {}
-    std::span<const std::uint8_t> Next() override {
-      const std::size_t count = std::min<std::size_t>(100, bytes_.size() - at_);
-      const std::span<const std::uint8_t> piece(bytes_.data() + at_, count);
-      at_ += count;
-      return piece;
-    }
-
-   private:
-    const Bytes& bytes_;
-    std::size_t at_ = 0;
-  };
   const struct Case {
     const char* what;
     int left, top;
@@ -284,7 +272,7 @@ TEST_F(PictureDecode, AGifFrameSmallerThanItsScreenIsDrawnAtItsPlace) {
     for (bool in_pieces : {false, true}) {
       SCOPED_TRACE(in_pieces ? "in pieces" : "whole");
       cairo_surface_t* pixels = nullptr;
-      Pieces pieces(gif);
+      Pieces pieces(gif, 100);
       vs::MemoryChunks whole(gif);
       vs::ChunkSource& source = in_pieces ? static_cast<vs::ChunkSource&>(pieces) : whole;
       ASSERT_EQ(DecodePicture(source, kLimits, PictureUse::kPixels, &pixels).fault, PictureFault::kNone);
