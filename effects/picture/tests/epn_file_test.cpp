@@ -207,9 +207,10 @@ TEST_F(EpnPictures, DamagedFilesGiveNoPicture) {
 }
 
 // Damage that the pictures' own streams report, which the image loader
-// alone lets through or shows as grey and noise: a chunk whose CRC fails
-// (an ancillary one the loader would drop), a missing end chunk, corrupt or
-// missing JPEG data. The same pictures intact decode.
+// alone lets through or shows as grey and noise: a critical chunk whose CRC
+// fails, a missing end chunk, corrupt or missing JPEG data. The same
+// pictures intact decode, and so does a PNG whose ancillary chunk's CRC
+// fails: the decoder drops that chunk, as the loader and GDI+ do.
 TEST_F(EpnPictures, DamageAPicturesStreamReportsGivesNoPicture) {
   ASSERT_TRUE(MakePictures({File("p.png"), File("s.jpg")}, "testsrc2=s=96x72"));
   const Bytes png = ReadBytes(File("p.png")), jpeg = ReadBytes(File("s.jpg"));
@@ -225,8 +226,8 @@ TEST_F(EpnPictures, DamageAPicturesStreamReportsGivesNoPicture) {
     for (std::size_t i = at; i < at + 4 && i < bytes.size(); ++i) bytes[i] ^= 0x5A;
     return bytes;
   };
-  auto noise = [](Bytes bytes, std::size_t at, std::size_t count) {
-    std::mt19937 random(5);
+  auto noise = [](Bytes bytes, std::size_t at, std::size_t count, unsigned seed) {
+    std::mt19937 random(seed);
     for (std::size_t i = at; i < at + count && i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(random());
     return bytes;
   };
@@ -240,13 +241,18 @@ TEST_F(EpnPictures, DamageAPicturesStreamReportsGivesNoPicture) {
     Bytes picture;
   } cases[] = {
       {"png: the compressed pixels overwritten", overwritten(png, (chunk("IDAT") + png.size()) / 2)},
-      {"png: a chunk the pixels do not need overwritten", overwritten(png, ancillary)},
       {"png: the header overwritten", overwritten(png, chunk("IHDR"))},
       {"png: no end chunk", cut(png, png.size() - 12)},
       {"png: cut in the pixels", cut(png, png.size() * 2 / 3)},
       // A JPEG carries no checksum: only damage that leaves codes the
-      // decoder cannot place shows, as noise and stray markers do.
-      {"jpeg: noise written over the middle of its scan", noise(jpeg, jpeg.size() / 2, 64)},
+      // decoder cannot place shows, as noise and stray markers may. (Noise
+      // that leaves the scan's codes ending before its end marker looks
+      // like the stray bytes cameras leave there, which libjpeg and GDI+
+      // pass over: these two seeds' noise does not.)
+      {"jpeg: noise written over the middle of its scan, a code it cannot place",
+       noise(jpeg, jpeg.size() / 2, 64, 7)},
+      {"jpeg: noise written over the middle of its scan, its data ending early",
+       noise(jpeg, jpeg.size() / 2, 64, 1)},
       {"jpeg: a marker written into its scan", marker(jpeg, jpeg.size() / 2)},
       {"jpeg: cut in the scan", cut(jpeg, jpeg.size() * 2 / 3)},
       {"jpeg: no end marker", cut(jpeg, jpeg.size() - 2)},
@@ -255,7 +261,8 @@ TEST_F(EpnPictures, DamageAPicturesStreamReportsGivesNoPicture) {
     EXPECT_EQ(pictures::DecodeScrambledPicture(pictures::ScrambleEpn(k.picture)), nullptr) << k.name;
     EXPECT_NE(Gdiplus::Image::FromMemory(k.picture.data(), k.picture.size())->GetLastStatus(), Gdiplus::Ok) << k.name;
   }
-  for (const Bytes* intact : {&png, &jpeg})
+  const Bytes ancillary_overwritten = overwritten(png, ancillary);
+  for (const Bytes* intact : {&png, &jpeg, &ancillary_overwritten})
     EXPECT_NE(pictures::DecodeScrambledPicture(pictures::ScrambleEpn(*intact)), nullptr);
 }
 
