@@ -2,6 +2,7 @@
 // reader never needs the whole file in memory (a picture inside an effect
 // package is checked as it is read from the package).
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -18,18 +19,25 @@ class ChunkSource {
   virtual std::span<const std::uint8_t> Next() = 0;
 };
 
-// Bytes already in memory, handed out in one chunk.
+// Bytes already in memory, handed out in one chunk, or in chunks of at most
+// piece_bytes (as a file read in pieces gives them).
 class MemoryChunks : public ChunkSource {
  public:
-  explicit MemoryChunks(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  explicit MemoryChunks(std::span<const std::uint8_t> bytes, std::size_t piece_bytes = SIZE_MAX)
+      : bytes_(bytes), piece_bytes_(piece_bytes) {}
   std::span<const std::uint8_t> Next() override {
-    const std::span<const std::uint8_t> chunk = bytes_;
-    bytes_ = {};
+    const std::span<const std::uint8_t> chunk = bytes_.first(std::min(piece_bytes_, bytes_.size()));
+    bytes_ = bytes_.subspan(chunk.size());
+    handed_ += chunk.size();
     return chunk;
   }
+  // How many bytes Next has handed out.
+  std::size_t Handed() const { return handed_; }
 
  private:
   std::span<const std::uint8_t> bytes_;
+  std::size_t piece_bytes_;
+  std::size_t handed_ = 0;
 };
 
 // A file read piece by piece, each piece at most piece_bytes; a file that

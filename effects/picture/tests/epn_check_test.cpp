@@ -124,26 +124,6 @@ TEST(EpnCheck, PlainBitmapsAreAnsweredFromTheirHeadersAsTheDecoderAnswers) {
   }
 }
 
-namespace {
-
-// A file handed over in pieces of one size.
-class Pieces : public vs::ChunkSource {
- public:
-  Pieces(const Bytes& file, std::size_t piece) : file_(file), piece_(piece) {}
-  std::span<const std::uint8_t> Next() override {
-    const std::size_t count = std::min(piece_, file_.size() - at_);
-    const std::span<const std::uint8_t> piece(file_.data() + at_, count);
-    at_ += count;
-    return piece;
-  }
-
- private:
-  const Bytes& file_;
-  std::size_t piece_, at_ = 0;
-};
-
-}  // namespace
-
 // The check reads a file as it comes, in pieces of any size, and answers
 // as the decoder the plug-ins draw with answers for the whole file: for
 // pictures of every format the loader reads, whole, cut and with bytes
@@ -166,7 +146,7 @@ TEST(EpnCheck, AFileInPiecesOfAnySizeIsAnsweredAsTheDecoderAnswersTheWholeFile) 
       const bool decodes = pictures::DecodeScrambledPicture(epn) != nullptr;
       (decodes ? intact : damaged) += 1;
       for (std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{300}, std::size_t{4096}, epn.size()}) {
-        Pieces pieces(epn, piece);
+        vs::MemoryChunks pieces(epn, piece);
         EXPECT_EQ(pictures::EpnPictureIntact(pieces, epn.size()), decodes) << path
                                                                            << (variant == &picture ? ""
                                                                                : variant == &cut   ? " cut"

@@ -84,24 +84,6 @@ std::size_t FirstFrameAt(const Bytes& gif) {
   return at < gif.size() && gif[at] == 0x2C ? at : 0;
 }
 
-// The bytes in pieces of a few bytes each, as a file read in pieces may
-// give them, counting what it hands out.
-class Pieces : public vs::ChunkSource {
- public:
-  Pieces(const Bytes& bytes, std::size_t piece_bytes) : bytes_(bytes), piece_bytes_(piece_bytes) {}
-  std::span<const std::uint8_t> Next() override {
-    const std::size_t count = std::min(piece_bytes_, bytes_.size() - handed);
-    const std::span<const std::uint8_t> piece(bytes_.data() + handed, count);
-    handed += count;
-    return piece;
-  }
-  std::size_t handed = 0;
-
- private:
-  const Bytes& bytes_;
-  std::size_t piece_bytes_;
-};
-
 class PictureDecode : public ::testing::Test {
  protected:
   std::string File(const std::string& name) const { return folder_.File(name); }
@@ -231,10 +213,10 @@ TEST_F(PictureDecode, AGifIsItsFirstFrameOnly) {
   followed_by_junk.insert(followed_by_junk.end(), 100000, 0xA5);
 
   for (const Bytes* gif : std::initializer_list<const Bytes*>{&animation, &followed_by_junk}) {
-    Pieces source(*gif, 256);
+    vs::MemoryChunks source(*gif, 256);
     cairo_surface_t* pixels = nullptr;
     ASSERT_EQ(DecodePicture(source, kLimits, PictureUse::kPixels, &pixels).fault, PictureFault::kNone);
-    EXPECT_LE(source.handed, one.size() + 256 + 1024) << "read past the first frame";
+    EXPECT_LE(source.Handed(), one.size() + 256 + 1024) << "read past the first frame";
     EXPECT_LE(ChannelDifference(PixelAt(pixels, 32, 24), 0xFFFF0000), 8) << "the first frame's colour";
     cairo_surface_destroy(pixels);
   }
@@ -272,7 +254,7 @@ TEST_F(PictureDecode, AGifFrameSmallerThanItsScreenIsDrawnAtItsPlace) {
     for (bool in_pieces : {false, true}) {
       SCOPED_TRACE(in_pieces ? "in pieces" : "whole");
       cairo_surface_t* pixels = nullptr;
-      Pieces pieces(gif, 100);
+      vs::MemoryChunks pieces(gif, 100);
       vs::MemoryChunks whole(gif);
       vs::ChunkSource& source = in_pieces ? static_cast<vs::ChunkSource&>(pieces) : whole;
       ASSERT_EQ(DecodePicture(source, kLimits, PictureUse::kPixels, &pixels).fault, PictureFault::kNone);
